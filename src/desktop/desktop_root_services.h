@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/desktop_settings_workspace.h"
 #include "features/analytics/collection_analytics_dependencies.h"
 #include "features/card_details/card_details_dependencies.h"
 #include "features/catalog/set_detail_view.h"
@@ -104,6 +105,9 @@ struct DesktopRootServices {
     std::optional<CloudSyncScreenServices> cloudSyncScreens;
     // The main window's return from hidden or minimised, which pages that reload then follow; none when null.
     std::shared_ptr<WindowActivation> windowActivation;
+    // ---- Settings page ----
+    // What the settings page reaches; without it the settings destination keeps its stand-in page.
+    std::optional<DesktopSettingsServices> settings;
 };
 
 } // namespace tessavane

@@ -12,6 +12,7 @@
 #include "desktop/desktop_portability_pages.h"
 #include "desktop/desktop_pricing_page.h"
 #include "desktop/desktop_scan_import_page.h"
+#include "desktop/desktop_settings_page.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
 #include "domain/models/analytics/analytics_collection_query_box.h"
@@ -217,6 +218,7 @@ void DesktopRootView::registerPages()
     registerDesktopCloudSyncPage(m_detail->pages(), m_detail->routePages(), m_detail->path(), *m_workspace,
                                  m_services ? m_services->cloudSyncScreens : std::nullopt,
                                  m_services ? m_services->windowActivation.get() : nullptr);
+    registerDesktopSettingsPage(m_detail->pages(), *m_workspace, m_services ? m_services->settings : std::nullopt);
     if (!m_services) {
         // The settings and cloud-sync pages need the application's services: without them the column stays empty.
         for (const DesktopDestination destination : {DesktopDestination::settings, DesktopDestination::cloudSync}) {

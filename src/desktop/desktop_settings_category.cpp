@@ -33,4 +33,33 @@ std::optional<DesktopSettingsCategory> desktopSettingsCategoryFromString(std::st
     return categoryNames.fromString(text);
 }
 
+std::string_view titleKey(DesktopSettingsCategory category)
+{
+    switch (category) {
+    case DesktopSettingsCategory::general:
+        return "desktop.settings_general";
+    case DesktopSettingsCategory::collection:
+        return "settings.collection";
+    case DesktopSettingsCategory::scanner:
+        return "desktop.settings_scanner";
+    case DesktopSettingsCategory::camera:
+        return "desktop.settings_camera";
+    case DesktopSettingsCategory::condition:
+        return "condition.title";
+    case DesktopSettingsCategory::pricing:
+        return "settings.pricing";
+    case DesktopSettingsCategory::cloud:
+        return "cloud.title";
+    case DesktopSettingsCategory::catalog:
+        return "settings.catalog";
+    case DesktopSettingsCategory::iPhoneCatalog:
+        return "catalog_sync.iphone_catalog";
+    case DesktopSettingsCategory::advanced:
+        return "desktop.settings_advanced";
+    case DesktopSettingsCategory::developer:
+        return "desktop.settings_developer";
+    }
+    return "desktop.settings_general";
+}
+
 } // namespace tessavane

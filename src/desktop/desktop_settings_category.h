@@ -29,5 +29,7 @@ inline constexpr std::array<DesktopSettingsCategory, 11> allDesktopSettingsCateg
 
 std::string_view toString(DesktopSettingsCategory category);
 std::optional<DesktopSettingsCategory> desktopSettingsCategoryFromString(std::string_view text);
+// The localization key of the category's title in the sidebar and over its content.
+std::string_view titleKey(DesktopSettingsCategory category);
 
 } // namespace tessavane

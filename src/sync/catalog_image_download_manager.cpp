@@ -527,4 +527,18 @@ ArtworkPrefetchScope CatalogImageDownloadManager::prefetchScope(const CatalogIma
     return ArtworkPrefetchScope::trackedSets(scope.title);
 }
 
+void CatalogImageDownloadManager::retryFailed()
+{
+    if (const auto job = currentJob()) {
+        start(prefetchScope(job->scope), true);
+    }
+}
+
+void CatalogImageDownloadManager::retryRemaining()
+{
+    if (const auto job = currentJob()) {
+        start(prefetchScope(job->scope), false);
+    }
+}
+
 } // namespace tessavane

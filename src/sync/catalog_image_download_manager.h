@@ -71,6 +71,10 @@ public:
     // Continues a paused run, or starts a new job over the scope of an interrupted or ended one.
     void resume();
     void cancel();
+    // A new job over the current job's scope for its failed images only, or for every image still missing;
+    // nothing without a current job.
+    void retryFailed();
+    void retryRemaining();
     void noteAppDidEnterBackground();
     void noteAppDidBecomeActive();
     // Returns once no run is working.

@@ -108,7 +108,7 @@ private:
 
     void buildCatalogSync()
     {
-        // No catalog provider is bound yet; the sync service only uses one to cancel its requests.
+        // The catalog provider is attached once the core builds it; the service only uses it to cancel requests.
         m_stores.catalogSync = std::make_shared<CatalogSyncService>(nullptr, m_stores.repository);
         m_stores.catalogBootstrap = std::make_shared<CatalogBootstrapCoordinator>(
             m_stores.catalogSync, m_stores.repository, m_stores.repository);
@@ -165,6 +165,8 @@ void CoreWiring::buildCatalogSource()
                             makeProductionTCGdexTransport(configuration.requestTimeout, isReachable));
     m_tcgdexProvider = std::make_shared<TCGdexProvider>(CatalogLanguage::english, configuration, std::move(client));
     m_catalogProvider = std::make_shared<AppCatalogProvider>(m_tcgdexProvider);
+    // The stores were opened before the provider existed: from now on a cancelled update stops its fetches too.
+    m_stores.catalogSync->attachProvider(m_catalogProvider);
 }
 
 void CoreWiring::buildMemoryService()

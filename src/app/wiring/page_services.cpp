@@ -1,6 +1,7 @@
 // Every page factory of the application: what each page reaches, put together from the areas of the container.
 
 #include "app/app_dependencies.h"
+#include "app/wiring/settings_page_services.h"
 #include "data/providers/competitive/limitless_competitive_deck_provider.h"
 #include "data/providers/sync/cloud_sync_account_store.h"
 #include "data/providers/sync/couch_personal_sync_provider.h"
@@ -144,6 +145,7 @@ DesktopRootServices AppDependencies::rootServices() const
         services.camera =
             std::shared_ptr<DesktopCameraCaptureService>(&cameras->capture(), [](DesktopCameraCaptureService*) {});
     }
+    services.settings = settingsPageServices(*this, services.camera);
     return services;
 }
 

@@ -258,25 +258,21 @@ void ImageFeatureGenerationService::prepareCachedImages(std::int64_t initialInde
     if (progress) {
         progress(initialIndexed, pendingTotal);
     }
-    std::int64_t offset = 0;
+    // Pages follow the last card read, so cards that get their print behind the walk never move one still waiting
+    // past a page, and a card whose print cannot be made is stepped over once.
+    std::optional<ArtworkStore::FeatureIndexPageKey> after;
     std::int64_t processed = 0;
-    auto pendingNow = pendingTotal;
     while (!cancellation.isCancelled()) {
-        const auto page = store.cardsNeedingFeatureIndex(algorithm, version, pageSize, offset);
+        const auto page = store.cardsNeedingFeatureIndexAfter(algorithm, version, pageSize, after);
         if (page.empty()) {
             break;
         }
         runBatch(page, cancellation);
-        const auto pendingAfter = store.countCardsNeedingFeatureIndex(algorithm, version);
-        const auto pageSizeRead = static_cast<std::int64_t>(page.size());
-        // Indexed cards leave the selection; only the ones that stayed are stepped over.
-        const auto left = std::clamp<std::int64_t>(pendingNow - pendingAfter, 0, pageSizeRead);
-        offset += pageSizeRead - left;
-        pendingNow = pendingAfter;
-        processed += pageSizeRead;
+        processed += static_cast<std::int64_t>(page.size());
         if (progress) {
             progress(initialIndexed + processed, pendingTotal);
         }
+        after = ArtworkStore::FeatureIndexPageKey{page.back().name, page.back().id.rawValue()};
         std::this_thread::yield();
     }
     store.pruneOrphanFeatures();

@@ -59,6 +59,8 @@ public:
                              const CancellationToken& cancellation = {});
 
     int maxConcurrentWorkers() const;
+    SQLiteDatabase& database() const { return m_database; }
+    const ImageSimilarityProvider& similarity() const { return *m_similarity; }
 
     // While a scope is open, each card's answer is kept: one scan reads and checks every candidate's picture once,
     // however often its steps ask. The answers go when the last scope closes.

@@ -59,4 +59,15 @@ template <typename Work> QCoro::Task<std::invoke_result_t<Work&>> onWorker(Work 
     }
 }
 
+// Runs blocking work on a worker thread and resumes the awaiting coroutine on its own thread with the outcome, value
+// or exception, never throwing. The future is held in the frame, not as a temporary of the awaiting expression.
+template <typename Work>
+QCoro::Task<WorkerResult<
+    std::conditional_t<std::is_void_v<std::invoke_result_t<Work&>>, WorkerDone, std::invoke_result_t<Work&>>>>
+attemptOnWorker(Work work)
+{
+    auto future = runOnWorker(std::move(work));
+    co_return co_await future;
+}
+
 } // namespace tessavane

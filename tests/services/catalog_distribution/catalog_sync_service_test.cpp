@@ -51,6 +51,34 @@ protected:
     CatalogSyncService service{nullptr, repository};
 };
 
+// A source that fetches nothing and counts the cancels of its pending requests.
+class CancelCountingProvider final : public CatalogProvider, public CatalogProviderMetricsReporting {
+public:
+    std::string sourceName() const override { return "fake"; }
+    std::string language() const override { return "en"; }
+    CatalogTaxonomy fetchTaxonomy() override { return {}; }
+    std::vector<CatalogIngestSeries> fetchSeries() override { return {}; }
+    std::vector<CatalogIngestSet> fetchSetBriefs() override { return {}; }
+    CatalogIngestSetWithCards fetchSet(const std::string&) override { return {}; }
+    CatalogIngestCard fetchCard(const std::string&) override { return {}; }
+    using CatalogProvider::fetchCard;
+    void beginCatalogSyncSession() override {}
+    std::string currentMetricsSummary() override { return {}; }
+    void logSyncMetrics() override {}
+    void cancelPendingRequests() override { ++cancels; }
+
+    int cancels = 0;
+};
+
+TEST_F(CatalogSyncServiceTest, ACancelStopsThePendingRequestsOfTheProviderAttachedLater)
+{
+    service.cancel();
+    auto provider = std::make_shared<CancelCountingProvider>();
+    service.attachProvider(provider);
+    service.cancel();
+    EXPECT_EQ(provider->cancels, 1);
+}
+
 TEST_F(CatalogSyncServiceTest, RecoveryFailsAJobLeftRunningAndShowsItsCounters)
 {
     storedJob(SyncStatus::running);

@@ -62,6 +62,18 @@ public:
     std::int64_t countCardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version);
     std::vector<RecognitionCatalogRow> cardsNeedingFeatureIndex(std::string_view algorithm, std::int64_t version,
                                                                 std::int64_t limit, std::int64_t offset);
+    // Where a walk over the cards needing a print stands: after the card with this name and id.
+    struct FeatureIndexPageKey {
+        std::string name;
+        std::string cardID;
+
+        friend bool operator==(const FeatureIndexPageKey&, const FeatureIndexPageKey&) = default;
+    };
+    // The same cards in name then id order, `limit` after `after`: each page seeks to its key, so cards that get
+    // their print behind the walk never make it skip one still waiting.
+    std::vector<RecognitionCatalogRow> cardsNeedingFeatureIndexAfter(std::string_view algorithm, std::int64_t version,
+                                                                     std::int64_t limit,
+                                                                     const std::optional<FeatureIndexPageKey>& after);
     // Pairs of a feature row and a local picture of its card that disagree on version, data or checksum.
     std::int64_t countStaleFeatures(std::string_view algorithm, std::int64_t version);
     // Clears the local path of small card pictures at the given paths; others are skipped. Returns rows changed.
@@ -128,6 +140,8 @@ public:
     std::int64_t countCardsWithLocalImages();
     // Removes the feature rows of cards that left the catalog.
     void pruneOrphanFeatures();
+    // Removes every stored feature row, so recognition prepares every card again.
+    void deleteAllFeatures();
     VisualIndexProgress visualIndexProgress(std::string_view algorithm, std::int64_t version);
     RecognitionReadiness featureCounts();
     // The run and all its candidates, or nothing.

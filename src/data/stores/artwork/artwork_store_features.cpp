@@ -109,6 +109,11 @@ void ArtworkStore::pruneOrphanFeatures()
     m_db.execute("DELETE FROM image_features\nWHERE card_id IS NOT NULL\n  AND card_id NOT IN (SELECT id FROM cards);");
 }
 
+void ArtworkStore::deleteAllFeatures()
+{
+    m_db.execute("DELETE FROM image_features;");
+}
+
 std::int64_t ArtworkStore::countCardsWithLocalImages()
 {
     return m_db.scalarInt("SELECT COUNT(DISTINCT card_id) FROM card_images WHERE card_id IS NOT NULL AND "

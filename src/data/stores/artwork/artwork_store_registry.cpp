@@ -109,6 +109,27 @@ std::vector<RecognitionCatalogRow> ArtworkStore::cardsNeedingFeatureIndex(std::s
         mapRecognitionCatalogRow);
 }
 
+std::vector<RecognitionCatalogRow>
+ArtworkStore::cardsNeedingFeatureIndexAfter(std::string_view algorithm, std::int64_t version, std::int64_t limit,
+                                            const std::optional<FeatureIndexPageKey>& after)
+{
+    const std::string sql = RecognitionCatalogRowSQL::baseRowQuery() + "WHERE " +
+                            FeaturePrintSQL::hasLocalImage("c.id") + " AND NOT " +
+                            FeaturePrintSQL::hasCurrentFeaturePrint("c.id") +
+                            (after ? " AND (c.name, c.id) > (?, ?)" : "") + "\nORDER BY c.name, c.id LIMIT ?;";
+    return m_db.query(
+        sql,
+        [&](SQLiteStatement& statement) {
+            if (after) {
+                bindAll(statement, algorithm, algorithm, version, std::string_view(after->name),
+                        std::string_view(after->cardID), limit);
+            } else {
+                bindAll(statement, algorithm, algorithm, version, limit);
+            }
+        },
+        mapRecognitionCatalogRow);
+}
+
 std::int64_t ArtworkStore::countStaleFeatures(std::string_view algorithm, std::int64_t version)
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM image_features f JOIN card_images i ON i.card_id = f.card_id AND "

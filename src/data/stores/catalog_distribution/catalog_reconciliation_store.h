@@ -83,6 +83,7 @@ private:
 
     void migrateIdentity(const std::string& source, const std::string& target);
     void moveCollectionItems(const std::string& source, const std::string& target);
+    void mergeMatchingVariants(const std::string& source, const std::string& target);
     void retargetCardReferences(const std::string& source, const std::string& target);
     void retargetColumn(const std::string& table, const std::string& column, const std::string& from,
                         const std::string& to);

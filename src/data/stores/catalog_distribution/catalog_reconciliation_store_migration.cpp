@@ -8,6 +8,7 @@
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "domain/models/catalog_distribution/provisional_catalog_matcher.h"
+#include "domain/models/collection/collection_item_draft.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/iso8601.h"
 
@@ -151,6 +152,7 @@ void CatalogReconciliationStore::migrateIdentity(const std::string& source, cons
     m_db.run("UPDATE card_images SET card_id = ?\n"
              "WHERE card_id = ? AND (provider = 'user' OR local_relative_path IS NOT NULL);",
              bindValues(target, source));
+    mergeMatchingVariants(source, target);
     moveCollectionItems(source, target);
     DeckStore(m_db).moveDeckLines(CardID(source), CardID(target));
     retargetCardReferences(source, target);
@@ -171,10 +173,13 @@ void CatalogReconciliationStore::moveCollectionItems(const std::string& source, 
     const auto targetCopies = copiesOf(m_db, target);
     std::vector<StoredCopy> merged;
     std::vector<StoredCopy> repointed;
+    // A merge never takes the keeper past the largest quantity one copy may hold; a copy that would stays apart.
+    std::int64_t keeperQuantity = targetCopies.empty() ? 0 : targetCopies.front().quantity;
     for (auto& copy : copiesOf(m_db, source)) {
         const auto item = collection.collectionItem(CollectionItemID(copy.id));
-        if (!targetCopies.empty() && item &&
+        if (!targetCopies.empty() && item && keeperQuantity + copy.quantity <= CollectionItemDraft::maximumQuantity &&
             collection.isCompatibleCollectionItem(CollectionItemID(targetCopies.front().id), *item)) {
+            keeperQuantity += copy.quantity;
             merged.push_back(std::move(copy));
         } else {
             repointed.push_back(std::move(copy));
@@ -240,6 +245,43 @@ void CatalogReconciliationStore::moveCollectionItems(const std::string& source, 
     }
     collection.rewriteCollectionStacks(CardID(source));
     collection.rewriteCollectionStacks(CardID(target));
+}
+
+// Variants both cards have (the same provider key) become the official card's: every reference to the provisional
+// card's variant moves to the official one first, so re-pointing the variants never meets their unique key.
+void CatalogReconciliationStore::mergeMatchingVariants(const std::string& source, const std::string& target)
+{
+    const auto pairs = m_db.query("SELECT s.id, t.id FROM card_variants s JOIN card_variants t\n"
+                                  "    ON t.card_id = ? AND t.provider_variant_key IS s.provider_variant_key\n"
+                                  "WHERE s.card_id = ?;",
+                                  bindValues(target, source), [](SQLiteStatement& row) {
+                                      return std::make_pair(row.text(0).value_or(""), row.text(1).value_or(""));
+                                  });
+    if (pairs.empty()) {
+        return;
+    }
+    const auto tables = m_db.query(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '%_fts%'\n"
+        "AND name <> 'card_variants' ORDER BY name;",
+        {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    std::vector<std::pair<std::string, std::string>> references;
+    for (const auto& table : tables) {
+        if (!isSafeIdentifier(table)) {
+            continue;
+        }
+        for (const auto& column :
+             m_db.query("SELECT name FROM pragma_table_info(?) WHERE name IN ('card_variant_id', "
+                        "'preferred_collection_variant_id');",
+                        bindValues(table), [](SQLiteStatement& row) { return row.text(0).value_or(""); })) {
+            references.emplace_back(table, column);
+        }
+    }
+    for (const auto& [sourceVariant, targetVariant] : pairs) {
+        for (const auto& [table, column] : references) {
+            retargetColumn(table, column, sourceVariant, targetVariant);
+        }
+        m_db.run("DELETE FROM card_variants WHERE id = ?;", bindValues(sourceVariant));
+    }
 }
 
 // Every other table that refers to cards: a table that holds one row per card (the column leads its primary key or

@@ -30,7 +30,14 @@ public:
         return InstalledCatalogIdentityReader::readIfPresent(CatalogDistributionPaths::currentCatalog(m_storageRoot));
     }
 
-    std::string integrityCheck() override { return m_database->integrityCheck(); }
+    // The check reads the whole file: on a reader of its own it leaves the main connection free meanwhile.
+    std::string integrityCheck() override
+    {
+        if (const auto reader = m_database->openCommittedReader()) {
+            return reader->integrityCheck();
+        }
+        return m_database->integrityCheck();
+    }
 
 private:
     std::shared_ptr<SQLiteDatabase> m_database;

@@ -60,16 +60,24 @@ void CatalogSyncService::recoverInterruptedJobIfNeeded()
     }
 }
 
+void CatalogSyncService::attachProvider(std::shared_ptr<CatalogProvider> provider)
+{
+    std::lock_guard lock(m_mutex);
+    m_provider = std::move(provider);
+}
+
 void CatalogSyncService::cancel()
 {
+    std::shared_ptr<CatalogProvider> provider;
     {
         std::lock_guard lock(m_mutex);
         if (m_activeSync) {
             m_activeSync->cancel();
             m_activeSync.reset();
         }
+        provider = m_provider;
     }
-    if (auto* reporting = dynamic_cast<CatalogProviderMetricsReporting*>(m_provider.get())) {
+    if (auto* reporting = dynamic_cast<CatalogProviderMetricsReporting*>(provider.get())) {
         reporting->cancelPendingRequests();
     }
 }

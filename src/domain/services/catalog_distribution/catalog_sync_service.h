@@ -28,6 +28,8 @@ public:
     void recoverInterruptedJobIfNeeded() override;
     void cancel() override;
     void synchronizeSet(const SetID& id) override;
+    // The provider whose pending requests a cancel stops, once the application has one.
+    void attachProvider(std::shared_ptr<CatalogProvider> provider);
 
     // The progress shown for a stored job.
     static SyncProgress progress(const CatalogUpdatePersistentJob& job);

@@ -258,6 +258,36 @@ TEST_F(CatalogIdentityMigrationTest, ALostScanFailsWithIdentityCollisionAndChang
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+TEST_F(CatalogReconciliationStoreTest, SharedVariantsMergeAndNoCopyIsPushedPastTheLargestQuantity)
+{
+    // The provisional Pikachu and the official one both have a "normal" variant; the official card's copy holds
+    // 2,000 and the provisional card's 9,000, more than one copy may hold together.
+    addProvisionalCard("card.user.n", "Pikachu Binder", R"({"stableProviderCardID":"base1-58"})");
+    db().execute("INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, is_default, "
+                 "created_at) VALUES ('card.user.n.variant.normal', 'card.user.n', 'user', 'normal', 'Standard', 1, "
+                 "'2025-01-01');");
+    auto keeper = makeItem("keeper", Keys::pikachuBase, 60);
+    keeper.quantity = 2000;
+    keeper.cardVariantID = CardVariantID("card.tcgdex.base1-58.variant.normal");
+    insert(keeper);
+    auto large = makeItem("large", "card.user.n", 30);
+    large.quantity = 9000;
+    large.cardVariantID = CardVariantID("card.user.n.variant.normal");
+    insert(large);
+    static_cast<void>(store().reconcileProvisionalCards("r000001"));
+    const auto totals = personalTotals();
+
+    store().replaceProvisionalCard("card.user.n");
+
+    EXPECT_EQ(personalTotals(), totals);
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(id || ':' || quantity || ':' || card_id || ':' || card_variant_id, ' ') FROM "
+                   "(SELECT * FROM collection_items ORDER BY id);"),
+              "keeper:2000:card.tcgdex.base1-58:card.tcgdex.base1-58.variant.normal "
+              "large:9000:card.tcgdex.base1-58:card.tcgdex.base1-58.variant.normal");
+    EXPECT_EQ(count("card_variants", "card_id = 'card.tcgdex.base1-58'"), 1);
+    EXPECT_EQ(count("card_variants", "id = 'card.user.n.variant.normal'"), 0);
+}
+
 TEST_F(CatalogIdentityMigrationTest, RejectsTargetsThatAreNoLongerOfficial)
 {
     // Replace-all handles only exact open proposals; a target that became user-created is refused.

@@ -1,0 +1,45 @@
+#include "app/wiring/settings_page_services.h"
+
+#include "app/app_dependencies.h"
+#include "app/desktop_install_wiring.h"
+#include "domain/services/catalog_distribution/catalog_sync_service.h"
+#include "domain/services/pricing/catalog_price_build_service.h"
+#include "features/memory/memory_diagnostics_view_model.h"
+
+namespace tessavane {
+
+DesktopSettingsServices settingsPageServices(const AppDependencies& dependencies,
+                                             std::shared_ptr<DesktopCameraCaptureService> camera)
+{
+    // The container outlives the window's pages; what it holds by reference is reached through it.
+    const auto container = dependencies.shared_from_this();
+    DesktopSettingsServices services;
+    auto& model = services.model;
+    model.database = dependencies.database();
+    model.store = dependencies.cardRepository();
+    model.storageRoot = dependencies.storageRoot();
+    model.imageCache = dependencies.imageCache();
+    model.featureGeneration = dependencies.featureGeneration();
+    model.visualCardIndex = dependencies.visualCardIndex();
+    model.referenceArtwork = dependencies.referenceArtworkPrefetch();
+    model.credentials = dependencies.credentials();
+    model.catalogPriceBuild = dependencies.catalogPriceBuild();
+    model.pricingRefresh = dependencies.pricingRefresh();
+    model.catalogSync = std::shared_ptr<CatalogSyncServicing>(container, &dependencies.catalogSync());
+    model.imageDownloads = dependencies.imageDownloads();
+    model.artworkPrefetch = dependencies.artworkPrefetch();
+    model.catalogRelease = &dependencies.catalogRelease();
+    model.trustManifest = &dependencies.trustManifest();
+    model.considerReferenceArtworkPrefetch =
+        [weak = std::weak_ptr<const AppDependencies>(container)]() -> QCoro::Task<void> {
+        if (const auto container = weak.lock()) {
+            co_await container->considerReferenceArtworkPrefetch();
+        }
+    };
+    services.camera = std::move(camera);
+    services.memoryDiagnostics = dependencies.memoryDiagnostics();
+    services.install = desktopInstallServices(dependencies);
+    return services;
+}
+
+} // namespace tessavane
