@@ -126,9 +126,9 @@ CollectionStore::UsablePriceSource SQLiteCardRepository::usablePriceSource()
         if (!valuator) {
             return std::make_shared<const UsableCurrentPrices>();
         }
-        // Called within the browse's hold on the database, after its reads: the stamp is that of the rows it filters.
-        return m_usablePrices.prices(m_database->contentStamp(), currency, rates,
-                                     [&] { return valuator->usableCurrentPrices(currency, rates); });
+        // Called within the browse's hold on the database, after its reads: the prices are those of the rows it
+        // filters.
+        return m_usablePrices.prices(currency, rates, *valuator);
     };
 }
 
