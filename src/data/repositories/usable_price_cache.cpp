@@ -146,8 +146,10 @@ bool UsablePriceCache::valueChangedCards(Kept& kept, CollectionUsablePriceValuat
         // Only tables no price reads changed.
         return true;
     }
-    // A browse may still hold the prices handed out before the write: the update goes to a copy of them.
-    auto prices = std::make_shared<UsableCurrentPrices>(*kept.prices);
+    // A browse still holding the prices handed out before the write keeps them as they were: the update goes to a
+    // copy of them then.
+    auto prices =
+        kept.prices.use_count() == 1 ? std::move(kept.prices) : std::make_shared<UsableCurrentPrices>(*kept.prices);
     for (const auto& card : *cards) {
         if (const auto found = kept.copiesOfCards.find(card); found != kept.copiesOfCards.end()) {
             for (const auto& item : found->second) {

@@ -55,7 +55,8 @@ private:
         Key key;
         SQLiteDatabase::ChangeMark mark;
         std::chrono::steady_clock::time_point madeAt;
-        std::shared_ptr<const UsableCurrentPrices> prices;
+        // Handed out only as const, so a count of one means no browse still reads it.
+        std::shared_ptr<UsableCurrentPrices> prices;
         std::unordered_map<CardID, std::vector<CollectionItemID>> copiesOfCards;
     };
 

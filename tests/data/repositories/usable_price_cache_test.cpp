@@ -1,4 +1,5 @@
 #include "data/repositories/usable_price_cache.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "data/support/analytics_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,11 @@ public:
 
 class UsablePriceCacheTest : public ::testing::Test {
 protected:
-    UsablePriceCacheTest() { fixture.addOneSetCatalog(1); }
+    UsablePriceCacheTest()
+    {
+        fixture.addOneSetCatalog(1);
+        PricingStore(fixture.database()).rebuildNewestObservations();
+    }
 
     UsableCurrentPrices ask(const std::string& currency = "USD", const std::vector<CurrencyRate>& rates = {})
     {
@@ -72,6 +77,17 @@ TEST_F(UsablePriceCacheTest, InsideATransactionEveryAskValuesAgainAndNothingIsKe
     ask();
     EXPECT_EQ(valuator.valuations, 4);
     EXPECT_TRUE(cache.lastValuation().everyCopy);
+}
+
+TEST_F(UsablePriceCacheTest, AWriteLeavesThePricesABrowseStillHoldsAsTheyWere)
+{
+    const auto held = cache.prices("USD", {}, valuator);
+    fixture.addItem({.id = "item-2", .cardID = "card-1"});
+    const auto updated = cache.prices("USD", {}, valuator);
+    EXPECT_EQ(held->at(CollectionItemID("item-1")).amount, Decimal(1));
+    EXPECT_EQ(updated->at(CollectionItemID("item-1")).amount, Decimal(2));
+    EXPECT_EQ(cache.lastValuation().everyCopy, false);
+    EXPECT_EQ(cache.lastValuation().cards, 1U);
 }
 
 } // namespace
