@@ -1,26 +1,19 @@
 #include "data/repositories/usable_price_cache.h"
 
-#include "data/stores/pricing/pricing_store.h"
+#include "data/stores/pricing/valuation_inputs.h"
 
 #include <algorithm>
 #include <array>
-#include <string_view>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace tessavane {
 namespace {
 
-// The tables a copy's usable price reads, each by the column naming the card (none: a change leaves every card in
-// doubt). The manual values name their copy, whose card is looked up.
-struct PriceInput {
-    std::string_view table;
-    std::optional<std::string_view> cardColumn;
-};
-constexpr std::string_view valuationsTable = "collection_item_valuations";
-constexpr std::array<PriceInput, 8> priceInputs{{
+// The tables a copy's usable price reads; a set override moves a copy's series, which its row joins.
+constexpr std::array<ValuationInput, 8> priceInputs{{
     {"collection_items", "card_id"},
-    {valuationsTable, "collection_item_id"},
+    {manualValuationsTable, "collection_item_id"},
     {"card_variants", "card_id"},
     {"cards", "id"},
     {"price_snapshot_newest", "card_id"},
@@ -91,34 +84,7 @@ UsablePriceCache::Valuation UsablePriceCache::lastValuation() const
 
 void UsablePriceCache::watchInputs()
 {
-    for (const auto& input : priceInputs) {
-        m_database.watchChanges(std::string(input.table),
-                                input.cardColumn ? std::optional<std::string>(*input.cardColumn) : std::nullopt);
-    }
-}
-
-std::optional<std::vector<CardID>> UsablePriceCache::changedCards(const SQLiteDatabase::ChangeMark& since)
-{
-    PricingStore pricing(m_database);
-    if (!pricing.newestObservationsUsable()) {
-        return std::nullopt;
-    }
-    const auto changed = m_database.changedKeysSince(since);
-    if (!changed) {
-        return std::nullopt;
-    }
-    std::unordered_set<CardID> cards;
-    for (const auto& [table, keys] : *changed) {
-        if (table == valuationsTable) {
-            const auto ofItems = pricing.cardsOfItems(std::vector<std::string>(keys.begin(), keys.end()));
-            cards.insert(ofItems.begin(), ofItems.end());
-            continue;
-        }
-        for (const auto& card : keys) {
-            cards.emplace(card);
-        }
-    }
-    return std::vector<CardID>(cards.begin(), cards.end());
+    watchValuationInputs(m_database, priceInputs);
 }
 
 void UsablePriceCache::valueEveryCopy(Kept& kept, CollectionUsablePriceValuator& valuator)
@@ -137,12 +103,16 @@ void UsablePriceCache::valueEveryCopy(Kept& kept, CollectionUsablePriceValuator&
 
 bool UsablePriceCache::valueChangedCards(Kept& kept, CollectionUsablePriceValuator& valuator)
 {
-    const auto cards = changedCards(kept.mark);
-    if (!cards || cards->size() > std::max(fewChangedCards, kept.copiesOfCards.size() / 4)) {
+    const auto changed = cardsChangedSince(m_database, kept.mark);
+    if (!changed) {
         return false;
     }
-    m_last = {.everyCopy = false, .cards = cards->size()};
-    if (cards->empty()) {
+    const std::vector<CardID> cards(changed->begin(), changed->end());
+    if (cards.size() > std::max(fewChangedCards, kept.copiesOfCards.size() / 4)) {
+        return false;
+    }
+    m_last = {.everyCopy = false, .cards = cards.size()};
+    if (cards.empty()) {
         // Only tables no price reads changed.
         return true;
     }
@@ -150,7 +120,7 @@ bool UsablePriceCache::valueChangedCards(Kept& kept, CollectionUsablePriceValuat
     // copy of them then.
     auto prices =
         kept.prices.use_count() == 1 ? std::move(kept.prices) : std::make_shared<UsableCurrentPrices>(*kept.prices);
-    for (const auto& card : *cards) {
+    for (const auto& card : cards) {
         if (const auto found = kept.copiesOfCards.find(card); found != kept.copiesOfCards.end()) {
             for (const auto& item : found->second) {
                 prices->erase(item);
@@ -159,7 +129,7 @@ bool UsablePriceCache::valueChangedCards(Kept& kept, CollectionUsablePriceValuat
         }
     }
     valuator.visitUsableCurrentPrices(
-        kept.key.currency, kept.key.rates, *cards,
+        kept.key.currency, kept.key.rates, cards,
         [&](const CardID& card, const CollectionItemID& item, const UsableCurrentPrice& price) {
             (*prices)[item] = price;
             kept.copiesOfCards[card].push_back(item);

@@ -61,7 +61,6 @@ private:
     };
 
     void watchInputs();
-    std::optional<std::vector<CardID>> changedCards(const SQLiteDatabase::ChangeMark& since);
     void valueEveryCopy(Kept& kept, CollectionUsablePriceValuator& valuator);
     bool valueChangedCards(Kept& kept, CollectionUsablePriceValuator& valuator);
     std::chrono::steady_clock::time_point now() const;
