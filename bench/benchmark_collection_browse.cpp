@@ -263,7 +263,8 @@ BENCHMARK(BM_BrowsePageValueBand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 // The same filter as the collection page asks it, through the repository, with the usable prices the collection
 // keeps for its content (made by a first page before timing): the first page with its count (arg 0) and the next
-// page (arg 1). Arg 2 is the first page with its count when nothing is kept yet, valuing the collection.
+// page (arg 1). Arg 2 is the first page with its count when nothing is kept yet, valuing the collection; arg 3 the
+// same right after a write to one copy (untimed), as the page asks again after an edit.
 void BM_BrowsePageValueBandThroughRepository(benchmark::State& state)
 {
     auto& data = shared();
@@ -277,19 +278,27 @@ void BM_BrowsePageValueBandThroughRepository(benchmark::State& state)
     auto next = query;
     next.offset = query.limit;
     const bool cold = state.range(0) == 2;
+    const bool written = state.range(0) == 3;
     const auto& asked = state.range(0) == 1 ? next : query;
     repository.browse(query);
     std::size_t found = 0;
+    std::int64_t step = 1;
     for (auto _ : state) {
         if (cold) {
             repository.attachUsablePriceValuator(valuator);
+        }
+        if (written) {
+            state.PauseTiming();
+            repository.incrementQuantity(CollectionItemID("item-000042"), step);
+            step = -step;
+            state.ResumeTiming();
         }
         found = repository.browse(asked).size();
         benchmark::DoNotOptimize(repository.browseCount(asked));
     }
     state.counters["rows"] = static_cast<double>(found);
 }
-BENCHMARK(BM_BrowsePageValueBandThroughRepository)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowsePageValueBandThroughRepository)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // ---- Page + count at 100,000 copies, through the store and as plain SQL ----
 

@@ -20,15 +20,6 @@
 
 namespace tessavane {
 
-namespace {
-
-bool filtersByPrice(const CollectionQuery& query)
-{
-    return query.pricedOnly || query.unpricedOnly || query.stalePriceOnly || query.valueBand.has_value();
-}
-
-} // namespace
-
 SQLiteCardRepository::SQLiteCardRepository(std::shared_ptr<SQLiteDatabase> database, NotificationCenter& notifications)
     : m_database(std::move(database))
     , m_notifications(notifications)
@@ -126,9 +117,9 @@ CollectionStore::UsablePriceSource SQLiteCardRepository::usablePriceSource()
         if (!valuator) {
             return std::make_shared<const UsableCurrentPrices>();
         }
-        // Called within the browse's hold on the database, after its reads: the stamp is that of the rows it filters.
-        return m_usablePrices.prices(m_database->contentStamp(), currency, rates,
-                                     [&] { return valuator->usableCurrentPrices(currency, rates); });
+        // Called within the browse's hold on the database, after its reads: the prices are those of the rows it
+        // filters.
+        return m_usablePrices.prices(currency, rates, *valuator);
     };
 }
 
@@ -252,7 +243,7 @@ std::int64_t SQLiteCardRepository::browseCount(const CollectionQuery& query)
 std::shared_ptr<const std::vector<CollectionItemID>>
 SQLiteCardRepository::priceFilteredItems(const CollectionQuery& query, const CollectionStore::UsablePriceSource& source)
 {
-    if (!filtersByPrice(query) || query.usablePriceItemIDs) {
+    if (!query.hasPriceFilter() || query.usablePriceItemIDs) {
         return nullptr;
     }
     // The copies a price filter keeps do not depend on the order or the page.
@@ -276,7 +267,7 @@ SQLiteCardRepository::priceFilteredItems(const CollectionQuery& query, const Col
 
 CollectionStore::UsablePriceSource SQLiteCardRepository::priceSourceFor(const CollectionQuery& query)
 {
-    if (filtersByPrice(query)) {
+    if (query.hasPriceFilter()) {
         return usablePriceSource();
     }
     // The price filter is off: the prices kept for its pages are let go.

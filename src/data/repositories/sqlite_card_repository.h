@@ -230,7 +230,7 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<CatalogArtworkAvailabilityScheduler> m_ownedCatalogArtwork;
     std::shared_ptr<CollectionUsablePriceValuator> m_usablePriceValuator;
-    UsablePriceCache m_usablePrices;
+    UsablePriceCache m_usablePrices{*m_database};
     ContentKeptValue<CollectionQuery, std::vector<CollectionItemID>> m_priceFilteredItems{UsablePriceCache::lifetime};
     // The market, currency and rates a ledger was made for.
     using LedgerKey = OwnedValuationKey;

@@ -13,9 +13,11 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_names.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,18 +32,39 @@ public:
     std::vector<CardID> scheduled;
 };
 
+// Visits the owned copies it holds a price for, as the database pairs them with their cards.
 class RecordingPriceValuator final : public CollectionUsablePriceValuator {
 public:
-    UsableCurrentPrices usableCurrentPrices(const std::string& preferredCurrency,
-                                            const std::vector<CurrencyRate>& rates) override
+    explicit RecordingPriceValuator(SQLiteDatabase& database)
+        : m_database(database)
+    {
+    }
+
+    void visitUsableCurrentPrices(const std::string& preferredCurrency, const std::vector<CurrencyRate>& rates,
+                                  const std::optional<std::vector<CardID>>& cards, const CopyVisit& visit) override
     {
         currencies.push_back(preferredCurrency);
         lastRates = rates;
-        return prices;
+        valuedCards.push_back(cards);
+        const auto copies = m_database.query("SELECT id, card_id FROM collection_items;", {}, [](SQLiteStatement& row) {
+            return std::pair(CollectionItemID(row.string(0)), CardID(row.string(1)));
+        });
+        for (const auto& [item, card] : copies) {
+            const auto price = prices.find(item);
+            if (price != prices.end() && (!cards || std::ranges::find(*cards, card) != cards->end())) {
+                visit(card, item, price->second);
+            }
+        }
     }
+
     UsableCurrentPrices prices;
     std::vector<std::string> currencies;
     std::vector<CurrencyRate> lastRates;
+    // The cards of each valuation; none when it valued every copy.
+    std::vector<std::optional<std::vector<CardID>>> valuedCards;
+
+private:
+    SQLiteDatabase& m_database;
 };
 
 class SQLiteCardRepositoryTest : public ::testing::Test {
@@ -451,7 +474,7 @@ TEST_F(SQLiteCardRepositoryTest, ReadsReturnWhatTheDatabaseGives)
 
 TEST_F(SQLiteCardRepositoryTest, BrowseValuesOnlyForPriceFiltersWithSettingsAndRatesItCanRead)
 {
-    auto valuator = std::make_shared<RecordingPriceValuator>();
+    auto valuator = std::make_shared<RecordingPriceValuator>(db());
     valuator->prices[CollectionItemID("item-pikachu-1")] = UsableCurrentPrice{.amount = Decimal::fromString("2.50")};
     repository.attachUsablePriceValuator(valuator);
     AppSettings settings;
@@ -494,7 +517,7 @@ TEST_F(SQLiteCardRepositoryTest, BrowseValuesOnlyForPriceFiltersWithSettingsAndR
 
 TEST_F(SQLiteCardRepositoryTest, APriceFilteredPageAndItsCountValueTheCollectionOnceUntilItChanges)
 {
-    auto valuator = std::make_shared<RecordingPriceValuator>();
+    auto valuator = std::make_shared<RecordingPriceValuator>(db());
     valuator->prices[CollectionItemID("item-pikachu-1")] = UsableCurrentPrice{.amount = Decimal::fromString("7.50")};
     repository.attachUsablePriceValuator(valuator);
     CollectionQuery band;
@@ -505,8 +528,18 @@ TEST_F(SQLiteCardRepositoryTest, APriceFilteredPageAndItsCountValueTheCollection
     EXPECT_EQ(repository.browseCount(band), 1);
     EXPECT_EQ(valuator->currencies.size(), 1u);
 
+    // The written copy's price shows at once; only its card is valued again.
     repository.insert(makeItem("item-new", Keys::raichu));
     valuator->prices[CollectionItemID("item-new")] = UsableCurrentPrice{.amount = Decimal::fromString("6")};
+    EXPECT_EQ(repository.browseCount(band), 2);
+    EXPECT_EQ(repository.browse(band).size(), 2u);
+    ASSERT_EQ(valuator->currencies.size(), 2u);
+    EXPECT_EQ(valuator->valuedCards.back(), std::vector<CardID>{CardID(Keys::raichu)});
+
+    // A write that no price reads keeps the prices as they were.
+    AppSettings settings;
+    settings.itemsPerPage = 50;
+    repository.save(settings);
     EXPECT_EQ(repository.browseCount(band), 2);
     EXPECT_EQ(valuator->currencies.size(), 2u);
 
@@ -530,7 +563,7 @@ TEST_F(SQLiteCardRepositoryTest, APriceFilteredCountIsTheRowsItsPagesShowUnderEv
     // Two more copies of one card, so the representative and stacked views show fewer rows than there are copies.
     ASSERT_TRUE(repository.insert(makeItem("item-raichu-a", Keys::raichu)));
     ASSERT_TRUE(repository.insert(makeItem("item-raichu-b", Keys::raichu)));
-    auto valuator = std::make_shared<RecordingPriceValuator>();
+    auto valuator = std::make_shared<RecordingPriceValuator>(db());
     for (const auto& id : db().query("SELECT id FROM collection_items;", {},
                                      [](SQLiteStatement& row) { return CollectionItemID(row.string(0)); })) {
         valuator->prices[id] = UsableCurrentPrice{.amount = Decimal::fromString("7.50")};

@@ -97,6 +97,20 @@ AnalyticsSQLFilter::AnalyticsSQLFilter(const AnalyticsDashboardFilter& filter)
 {
 }
 
+AnalyticsSQLFilter AnalyticsSQLFilter::ofCards(const std::vector<CardID>& cards) const
+{
+    auto narrowed = *this;
+    Clause clause{"ci.card_id IN " + std::string(SQLiteInList::sql),
+                  [list = SQLiteInList(cards)](SQLiteStatement& statement, int first) {
+                      StatementBinder(statement, first)(list);
+                  }};
+    narrowed.m_whereClause += " AND " + clause.sql;
+    narrowed.m_firstIndexes.push_back(narrowed.m_nextIndex);
+    narrowed.m_nextIndex += 1;
+    narrowed.m_clauses.push_back(std::move(clause));
+    return narrowed;
+}
+
 const std::string& AnalyticsSQLFilter::fromClause()
 {
     static const std::string text = "FROM collection_items ci\n"

@@ -57,6 +57,8 @@ public:
     // The first parameter a query binds its own values at.
     int nextIndex() const { return m_nextIndex; }
     const std::vector<Clause>& clauses() const { return m_clauses; }
+    // The same filter narrowed to the copies of the given cards.
+    AnalyticsSQLFilter ofCards(const std::vector<CardID>& cards) const;
 
     // The conditions with "ci.created_at" read as "COALESCE(ci.created_at, a.created_at)", numbered from
     // `firstIndex`, so an event whose item is gone compares its own time.

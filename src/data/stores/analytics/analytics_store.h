@@ -116,8 +116,11 @@ public:
     void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay) override;
 
     // ---- CollectionUsablePriceValuator: the TCGplayer market, the given currency and rates ----
+    void visitUsableCurrentPrices(const std::string& preferredCurrency, const std::vector<CurrencyRate>& rates,
+                                  const std::optional<std::vector<CardID>>& cards, const CopyVisit& visit) override;
+    // Every owned copy's usable price in the same market.
     UsableCurrentPrices usableCurrentPrices(const std::string& preferredCurrency,
-                                            const std::vector<CurrencyRate>& rates) override;
+                                            const std::vector<CurrencyRate>& rates);
 
 private:
     Timestamp now() const;

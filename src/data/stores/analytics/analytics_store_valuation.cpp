@@ -836,4 +836,21 @@ UsableCurrentPrices AnalyticsStore::usableCurrentPrices(const std::string& prefe
                                valuationChunkSize);
 }
 
+void AnalyticsStore::visitUsableCurrentPrices(const std::string& preferredCurrency,
+                                              const std::vector<CurrencyRate>& rates,
+                                              const std::optional<std::vector<CardID>>& cards, const CopyVisit& visit)
+{
+    const CardValuationService service(PreferredPricingMarket::tcgplayer, preferredCurrency, rates);
+    const auto everyCopy = sqlFilter(AnalyticsDashboardFilter::empty);
+    if (cards && cards->empty()) {
+        return;
+    }
+    forEachValuationPage(m_db, cards ? everyCopy.ofCards(*cards) : everyCopy, valuationChunkSize, service,
+                         [&](const ValuationLine& line, const LineValue& value) {
+                             visit(line.valuation.cardID, CollectionItemID(line.itemID),
+                                   UsableCurrentPrice{value.unitValue, value.valuation->retrievedAt,
+                                                      value.valuation->freshness, value.valuation->source});
+                         });
+}
+
 } // namespace tessavane

@@ -1,6 +1,7 @@
 #include "data/stores/pricing/owned_valuation_summary_keeper.h"
 
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/pricing/valuation_inputs.h"
 #include "domain/models/pricing/card_valuation_service.h"
 #include "domain/models/pricing/collection_pricing_ledger_builder.h"
 
@@ -13,16 +14,10 @@
 namespace tessavane {
 namespace {
 
-// The tables a card's part of the summary reads, each by the column naming the card (none: a change leaves every
-// card in doubt). The manual values name their copy, whose card is looked up.
-struct ValuationInput {
-    std::string_view table;
-    std::optional<std::string_view> cardColumn;
-};
-constexpr std::string_view valuationsTable = "collection_item_valuations";
+// The tables a card's part of the summary reads.
 constexpr std::array<ValuationInput, 7> valuationInputs{{
     {"collection_items", "card_id"},
-    {valuationsTable, "collection_item_id"},
+    {manualValuationsTable, "collection_item_id"},
     {"card_variants", "card_id"},
     {"cards", "id"},
     {"price_snapshot_newest", "card_id"},
@@ -82,38 +77,21 @@ std::size_t OwnedValuationSummaryKeeper::keptCardCount() const
 
 void OwnedValuationSummaryKeeper::watchInputs()
 {
-    for (const auto& input : valuationInputs) {
-        m_database.watchChanges(std::string(input.table),
-                                input.cardColumn ? std::optional<std::string>(*input.cardColumn) : std::nullopt);
-    }
+    watchValuationInputs(m_database, valuationInputs);
 }
 
 bool OwnedValuationSummaryKeeper::valueChangedCards(PricingStore& pricing, const CardValuationService& service,
                                                     const OwnedValuationKey& key,
                                                     const std::optional<SQLiteDatabase::ChangeMark>& since)
 {
-    if (!since || m_key != key || !pricing.newestObservationsUsable()) {
+    if (!since || m_key != key) {
         return false;
     }
-    const auto changed = m_database.changedKeysSince(*since);
-    if (!changed) {
+    const auto cards = cardsChangedSince(m_database, *since);
+    if (!cards || cards->size() > std::max(fewChangedCards, m_parts.size() / 4)) {
         return false;
     }
-    std::unordered_set<CardID> cards;
-    for (const auto& [table, keys] : *changed) {
-        if (table == valuationsTable) {
-            const auto ofItems = pricing.cardsOfItems(std::vector<std::string>(keys.begin(), keys.end()));
-            cards.insert(ofItems.begin(), ofItems.end());
-            continue;
-        }
-        for (const auto& card : keys) {
-            cards.emplace(card);
-        }
-    }
-    if (cards.size() > std::max(fewChangedCards, m_parts.size() / 4)) {
-        return false;
-    }
-    const std::vector<CardID> changedCards(cards.begin(), cards.end());
+    const std::vector<CardID> changedCards(cards->begin(), cards->end());
     for (const auto& card : changedCards) {
         m_parts.erase(card);
     }

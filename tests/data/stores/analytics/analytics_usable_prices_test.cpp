@@ -1,12 +1,17 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/analytics_fixture.h"
 #include "domain/models/collection/collection_item_record.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,6 +99,131 @@ TEST_F(AnalyticsUsablePricesTest, EveryOwnedItemGetsAnEntryPricedOrNot)
     const auto inDollars = AnalyticsStore(fixture.database()).usableCurrentPrices("USD", {});
     EXPECT_EQ(inDollars.at(CollectionItemID("item-2")).amount, Decimal(10));
     EXPECT_EQ(inDollars.at(CollectionItemID("item-2")).source, ValuationSourceKind::tcgplayerMarket);
+}
+
+// The real valuation, telling which cards each ask valued (none: every copy).
+class CountingValuator final : public CollectionUsablePriceValuator {
+public:
+    explicit CountingValuator(SQLiteDatabase& database)
+        : m_store(database)
+    {
+    }
+
+    void visitUsableCurrentPrices(const std::string& preferredCurrency, const std::vector<CurrencyRate>& rates,
+                                  const std::optional<std::vector<CardID>>& cards, const CopyVisit& visit) override
+    {
+        auto sorted = cards;
+        if (sorted) {
+            std::ranges::sort(*sorted, {}, [](const CardID& card) { return card.rawValue(); });
+        }
+        asked.push_back(std::move(sorted));
+        m_store.visitUsableCurrentPrices(preferredCurrency, rates, cards, visit);
+    }
+
+    std::vector<std::optional<std::vector<CardID>>> asked;
+
+private:
+    AnalyticsStore m_store;
+};
+
+TEST_F(AnalyticsUsablePricesTest, AfterAWriteThePricesKeptAreThoseOfAFreshValuationValuingOnlyTheCardsItTouched)
+{
+    PricingStore(fixture.database()).rebuildNewestObservations();
+    auto valuator = std::make_shared<CountingValuator>(fixture.database());
+    repository.attachUsablePriceValuator(valuator);
+    std::vector<CollectionQuery> filters(5);
+    filters[0].valueBand = AnalyticsValueBand::fiveToTen;
+    filters[1].valueBand = AnalyticsValueBand::oneToFive;
+    filters[2].valueBand = AnalyticsValueBand::underOne;
+    filters[3].pricedOnly = true;
+    filters[4].unpricedOnly = true;
+    const auto browseEveryFilter = [&] {
+        for (const auto& filter : filters) {
+            SQLiteCardRepository fresh{fixture.shared()};
+            fresh.attachUsablePriceValuator(std::make_shared<AnalyticsStore>(fixture.database()));
+            EXPECT_EQ(browsedItems(repository, filter), browsedItems(fresh, filter));
+            EXPECT_EQ(repository.browseCount(filter), fresh.browseCount(filter));
+        }
+    };
+    browseEveryFilter();
+    ASSERT_EQ(valuator->asked.size(), 1U);
+
+    const auto quote = [](const std::string& card, const std::string& market) {
+        NormalizedMarketQuote made{};
+        made.cardID = CardID(card);
+        made.marketplaceCode = "tcgplayer";
+        made.currency = "USD";
+        made.market = Decimal::fromString(market);
+        made.retrievedAt = std::chrono::sys_days{std::chrono::year{2024} / 6 / 1};
+        made.dataSource = "tcgdex";
+        return made;
+    };
+    using Cards = std::optional<std::vector<CardID>>;
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        // What the next browse values: nothing, the listed cards or (none) every copy.
+        std::optional<Cards> valued;
+    };
+    const std::vector<Case> cases{
+        {"a new price of an unpriced copy's card",
+         [&] { PricingStore(fixture.database()).insertQuotes({quote("card-4", "7.00")}, {}); },
+         Cards{{CardID("card-4")}}},
+        {"a lower price of a card in the band",
+         [&] { PricingStore(fixture.database()).insertQuotes({quote("card-2", "2.00")}, {}); },
+         Cards{{CardID("card-2")}}},
+        {"a copy added", [&] { fixture.addItem({.id = "item-5", .cardID = "card-3"}); }, Cards{{CardID("card-3")}}},
+        {"a copy removed", [&] { fixture.database().execute("DELETE FROM collection_items WHERE id = 'item-1';"); },
+         Cards{{CardID("card-1")}}},
+        {"a manual value",
+         [&] {
+             auto item = *CollectionStore(fixture.database()).collectionItem(CollectionItemID("item-5"));
+             item.manualEstimatedValue = Decimal::fromString("0.50");
+             item.manualValueCurrency = "EUR";
+             item.valuationSourcePreference = ItemValuationPreference::manual;
+             PricingStore(fixture.database()).upsertItemValuation(item);
+         },
+         Cards{{CardID("card-3")}}},
+        {"a write no price reads",
+         [&] {
+             SettingsStore settings(fixture.database());
+             auto values = settings.loadSettings();
+             values.itemsPerPage = 50;
+             settings.saveSettings(values);
+         },
+         std::nullopt},
+        {"work rolled back",
+         [&] {
+             try {
+                 fixture.database().transaction([&] {
+                     fixture.addItem({.id = "item-lost", .cardID = "card-2"});
+                     throw std::runtime_error("rolled back");
+                 });
+             } catch (const std::runtime_error&) {
+             }
+         },
+         std::nullopt},
+        {"a set renamed", [&] { fixture.database().execute("UPDATE sets SET name = 'Renamed';"); }, Cards{}},
+        {"another connection's write",
+         [&] {
+             SQLiteDatabase other(fixture.database().filePath());
+             other.open();
+             other.execute("UPDATE collection_items SET quantity = 2 WHERE id = 'item-3';");
+         },
+         Cards{}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto before = valuator->asked.size();
+        testCase.write();
+        browseEveryFilter();
+        if (!testCase.valued) {
+            EXPECT_EQ(valuator->asked.size(), before);
+            continue;
+        }
+        ASSERT_EQ(valuator->asked.size(), before + 1);
+        EXPECT_EQ(valuator->asked.back(), *testCase.valued);
+    }
 }
 
 } // namespace
