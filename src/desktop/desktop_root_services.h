@@ -16,6 +16,7 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/settings/personal_data_purge_view_model.h"
 #include "features/storage/storage_services.h"
+#include "features/wishlist/wishlist_tracked_view_model.h"
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@ class CollectionSyncCoordinator;
 class DesktopCameraCaptureService;
 class DesktopCollectionRepository;
 class NoticeReleaseActions;
+class OfflineArtworkServices;
 
 // What the main window's root view reaches of the application's services once launch is ready; the root view
 // holds none of them before. Every pointer must outlive the root view.
@@ -92,6 +94,13 @@ struct DesktopRootServices {
     // ---- The erase-personal-data sheet ----
     // What the sheet reaches (`PersonalDataPurgeSheet::present`); it is not offered without it.
     std::optional<PersonalDataPurgeDependencies> personalDataPurge;
+
+    // ---- Wishlist page and offline artwork ----
+    // What the wishlist page reads and changes; it stays on its progress indicator without it.
+    std::optional<WishlistTrackedDependencies> wishlist;
+    // The artwork prefetch and image download of the offline-artwork views and the download status page; those
+    // views are not offered without it.
+    std::shared_ptr<OfflineArtworkServices> offlineArtwork;
 };
 
 } // namespace tessavane
