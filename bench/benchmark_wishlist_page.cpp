@@ -1,6 +1,7 @@
 // The wishlist page over 10,000 wishlist entries and 100 tracked sets, each tab from its creation to its first page on
 // screen (ceiling 100 ms, and 3x the raw reads of the same lists in the same run), with the main thread's own work
-// during the load as a counter (ceiling 16 ms); and the raw reads alone.
+// over the whole load (the page built and shown, both lists applied) as a counter (ceiling 16 ms); and the raw reads,
+// whole and in their two parts.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "domain/services/wishlist/wishlist_tracked_repository.h"
@@ -103,6 +104,28 @@ void BM_WishlistRawReads(benchmark::State& state)
 }
 BENCHMARK(BM_WishlistRawReads)->Unit(benchmark::kMillisecond)->MinTime(1);
 
+// The two parts of those reads apart: the entries alone, then the goals with their two reads each.
+void BM_WishlistEntriesRead(benchmark::State& state)
+{
+    auto& repository = *collection().repository;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(repository.wishlistItems());
+    }
+}
+BENCHMARK(BM_WishlistEntriesRead)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+void BM_TrackedRowsRead(benchmark::State& state)
+{
+    auto& repository = *collection().repository;
+    for (auto _ : state) {
+        for (const SetGoal& goal : repository.setGoals()) {
+            benchmark::DoNotOptimize(repository.set(goal.setID));
+            benchmark::DoNotOptimize(repository.setCompletionSummary(goal.setID));
+        }
+    }
+}
+BENCHMARK(BM_TrackedRowsRead)->Unit(benchmark::kMillisecond)->MinTime(1);
+
 // Argument 0: the wishlist tab; 1: the tracked-sets tab.
 void BM_WishlistPageFirstShown(benchmark::State& state)
 {
@@ -117,12 +140,12 @@ void BM_WishlistPageFirstShown(benchmark::State& state)
         WishlistView view(WishlistTrackedDependencies{collection().repository, nullptr}, WishlistPageEnvironment{});
         view.resize(1200, 800);
         view.show();
-        runUntil([&] {
-            return view.content() && !view.isLoading() && !view.content()->findChildren<QWidget*>(shownCell).isEmpty();
-        });
-        QApplication::processEvents();
+        runUntil([&] { return view.content() && !view.content()->findChildren<QWidget*>(shownCell).isEmpty(); });
         const auto elapsed = std::chrono::steady_clock::now() - started;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+        // The rest of the load (the other tab's list, the prefetch model) counts as main-thread work too.
+        runUntil([&] { return !view.isLoading(); });
+        QApplication::processEvents();
         mainThreadMilliseconds = threadCPUMilliseconds() - cpuBefore;
         cells = static_cast<std::size_t>(view.content()->findChildren<QWidget*>(shownCell).size());
     }

@@ -156,17 +156,19 @@ WishlistTrackedContent::WishlistTrackedContent(WishlistTrackedViewModel& model, 
     connect(&m_model, &WishlistTrackedViewModel::wishlistChanged, this, [this] {
         refreshCounts();
         if (m_model.tab() == WishlistTrackedTab::wishlist) {
-            refreshBody();
+            scheduleBody();
         }
     });
     connect(&m_model, &WishlistTrackedViewModel::trackedChanged, this, [this] {
         refreshCounts();
         if (m_model.tab() == WishlistTrackedTab::tracked) {
-            refreshBody();
+            scheduleBody();
         }
     });
     connect(&m_model, &WishlistTrackedViewModel::pagesChanged, this, [this] {
-        refreshBody();
+        if (shownTabWindow() != m_shownWindow) {
+            scheduleBody();
+        }
         refreshBar();
     });
     connect(&m_model, &WishlistTrackedViewModel::prefetchModelChanged, this,
@@ -226,8 +228,32 @@ void WishlistTrackedContent::refreshBar()
                                                                        : m_model.wishlistPage());
 }
 
+const PageWindow& WishlistTrackedContent::shownTabWindow() const
+{
+    return m_model.tab() == WishlistTrackedTab::tracked ? m_model.trackedPage() : m_model.wishlistPage();
+}
+
+void WishlistTrackedContent::scheduleBody()
+{
+    // A load changes a list and its window in one turn: the tab is rebuilt once, after both.
+    if (m_bodyPending) {
+        return;
+    }
+    m_bodyPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_bodyPending) {
+                refreshBody();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void WishlistTrackedContent::refreshBody()
 {
+    m_bodyPending = false;
+    m_shownWindow = shownTabWindow();
     OfflineArtworkLines::discard(m_body);
     m_banner = nullptr;
     m_bannerHolder = nullptr;
@@ -252,9 +278,7 @@ void WishlistTrackedContent::followPrefetchModel()
             refreshBanner();
         });
     }
-    if (m_model.tab() == WishlistTrackedTab::tracked) {
-        refreshBody();
-    }
+    refreshBanner();
 }
 
 void WishlistTrackedContent::push(const NavigationRoute& route)

@@ -97,7 +97,10 @@ public:
 private:
     QWidget* buildChrome();
     void refreshCounts();
+    // The selected tab's body, rebuilt at once or once after the changes of this turn.
     void refreshBody();
+    void scheduleBody();
+    const PageWindow& shownTabWindow() const;
     void refreshBar();
     void followPrefetchModel();
     QWidget* wishlistBody();
@@ -115,6 +118,8 @@ private:
     QButtonGroup* m_segments = nullptr;
     QVBoxLayout* m_bodyHolder = nullptr;
     QWidget* m_body = nullptr;
+    bool m_bodyPending = false;
+    PageWindow m_shownWindow;
     QWidget* m_banner = nullptr;
     QVBoxLayout* m_bannerHolder = nullptr;
     PaginationBarModel* m_barModel = nullptr;

@@ -50,6 +50,8 @@ protected:
         view->resize(900, 700);
         view->show();
         EXPECT_TRUE(eventually([&] { return view->model() && !view->isLoading(); }));
+        // The tab's body is rebuilt once after the load's changes.
+        QCoreApplication::processEvents();
         return *view;
     }
 
