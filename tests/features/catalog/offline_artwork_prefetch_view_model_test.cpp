@@ -14,7 +14,7 @@ namespace {
 using testing::FakeOfflineArtworkServices;
 using Phase = ArtworkPrefetchProgress::Phase;
 
-bool eventually(const std::function<bool()>& condition)
+bool prefetchEventually(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, 10000);
 }
@@ -38,7 +38,7 @@ protected:
                 flag = true;
             }(*model, done),
             "load the test summary");
-        ASSERT_TRUE(eventually([&] { return done; }));
+        ASSERT_TRUE(prefetchEventually([&] { return done; }));
     }
 
     std::shared_ptr<FakeOfflineArtworkServices> services = std::make_shared<FakeOfflineArtworkServices>();
@@ -69,7 +69,7 @@ TEST_F(OfflineArtworkPrefetchViewModelTest, AnActiveJobFoundByTheLoadShowsRunnin
     auto next = *services->job;
     next.downloaded = 3;
     services->publishJob(next);
-    EXPECT_TRUE(eventually([&] { return model->downloadJob() && model->downloadJob()->downloaded == 3; }));
+    EXPECT_TRUE(prefetchEventually([&] { return model->downloadJob() && model->downloadJob()->downloaded == 3; }));
 }
 
 TEST_F(OfflineArtworkPrefetchViewModelTest, StartingDuringARunOfAnyScopeStartsNoSecondRunAndReadsTheJobAgain)
@@ -82,14 +82,14 @@ TEST_F(OfflineArtworkPrefetchViewModelTest, StartingDuringARunOfAnyScopeStartsNo
     EXPECT_FALSE(model->showConfirmation());
     EXPECT_TRUE(model->isRunning());
     EXPECT_TRUE(model->isObserving());
-    EXPECT_TRUE(eventually([&] { return model->downloadJob() == services->job; }));
+    EXPECT_TRUE(prefetchEventually([&] { return model->downloadJob() == services->job; }));
     EXPECT_EQ(services->prefetchStarts.load(), 0);
 }
 
 TEST_F(OfflineArtworkPrefetchViewModelTest, StartingWhileIdleRequestsOneFullRunOfTheModelsScope)
 {
     model->startDownload();
-    EXPECT_TRUE(eventually([&] { return services->prefetchStarts.load() == 1; }));
+    EXPECT_TRUE(prefetchEventually([&] { return services->prefetchStarts.load() == 1; }));
     std::lock_guard lock(services->mutex);
     EXPECT_EQ(services->lastStartScope, model->scope());
     EXPECT_FALSE(services->lastRetryFailedOnly);
@@ -99,20 +99,20 @@ TEST_F(OfflineArtworkPrefetchViewModelTest, AFinishedPhaseEndsTheRunAndReloadsTh
 {
     services->summary = testing::scopeSummary(10, 4, 4);
     model->startDownload();
-    ASSERT_TRUE(eventually([&] { return services->prefetchStarts.load() == 1; }));
+    ASSERT_TRUE(prefetchEventually([&] { return services->prefetchStarts.load() == 1; }));
     services->summary = testing::scopeSummary(10, 10, 10);
     ArtworkPrefetchProgress done;
     done.phase = Phase::complete;
     services->publishProgress(done);
-    EXPECT_TRUE(eventually([&] { return model->summary() && model->summary()->artworkCached == 10; }));
+    EXPECT_TRUE(prefetchEventually([&] { return model->summary() && model->summary()->artworkCached == 10; }));
     EXPECT_FALSE(model->isRunning());
     // The reload finds nothing running, so it starts no observation of its own that would replay and reload again.
     const int reads = services->summaryReads.load();
     ArtworkPrefetchProgress marker = done;
     marker.scopeTitle = "marker";
     services->publishProgress(marker);
-    ASSERT_TRUE(eventually([&] { return model->progress() && model->progress()->scopeTitle == "marker"; }));
-    EXPECT_TRUE(eventually([&] { return services->summaryReads.load() == reads + 1; }));
+    ASSERT_TRUE(prefetchEventually([&] { return model->progress() && model->progress()->scopeTitle == "marker"; }));
+    EXPECT_TRUE(prefetchEventually([&] { return services->summaryReads.load() == reads + 1; }));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(services->summaryReads.load(), reads + 1);
@@ -127,13 +127,14 @@ TEST_F(OfflineArtworkPrefetchViewModelTest, ASettledJobReloadsTheSummaryAndAnAct
     auto paused = *services->job;
     paused.state = CatalogImageDownloadState::paused;
     services->publishJob(paused);
-    ASSERT_TRUE(eventually([&] { return model->downloadJob() == paused; }));
+    ASSERT_TRUE(prefetchEventually([&] { return model->downloadJob() == paused; }));
     EXPECT_EQ(services->summaryReads.load(), reads);
     auto settled = paused;
     settled.state = CatalogImageDownloadState::interrupted;
     services->publishJob(settled);
-    EXPECT_TRUE(eventually([&] { return services->summaryReads.load() == reads + 1; }));
-    EXPECT_TRUE(model->isRunning()) << "the job loop never clears the running state";
+    EXPECT_TRUE(prefetchEventually([&] { return services->summaryReads.load() == reads + 1; }));
+    // The job loop leaves the running state alone; the reload derives it from the settled job and the idle run.
+    EXPECT_TRUE(prefetchEventually([&] { return !model->isRunning(); }));
 }
 
 TEST_F(OfflineArtworkPrefetchViewModelTest, CancelShowsNothingRunningAtOnceAndPauseChangesNoField)
@@ -143,22 +144,22 @@ TEST_F(OfflineArtworkPrefetchViewModelTest, CancelShowsNothingRunningAtOnceAndPa
     load();
     ASSERT_TRUE(model->isRunning());
     model->pause();
-    EXPECT_TRUE(eventually([&] { return services->prefetchPauses.load() == 1; }));
+    EXPECT_TRUE(prefetchEventually([&] { return services->prefetchPauses.load() == 1; }));
     EXPECT_TRUE(model->isRunning());
     ArtworkPrefetchProgress paused = services->progress;
     paused.isPaused = true;
     services->publishProgress(paused);
-    EXPECT_TRUE(eventually([&] { return model->progress() && model->progress()->isPaused; }));
+    EXPECT_TRUE(prefetchEventually([&] { return model->progress() && model->progress()->isPaused; }));
     model->cancel();
     EXPECT_FALSE(model->isRunning());
-    EXPECT_TRUE(eventually([&] { return services->prefetchCancels.load() == 1; }));
+    EXPECT_TRUE(prefetchEventually([&] { return services->prefetchCancels.load() == 1; }));
 }
 
 TEST_F(OfflineArtworkPrefetchViewModelTest, RetryAsksForTheFailedImagesThenFollows)
 {
     model->retryFailed();
     EXPECT_FALSE(model->isRunning()) << "nothing changes before the request returns";
-    EXPECT_TRUE(eventually([&] { return model->isRunning() && model->isObserving(); }));
+    EXPECT_TRUE(prefetchEventually([&] { return model->isRunning() && model->isObserving(); }));
     std::lock_guard lock(services->mutex);
     EXPECT_TRUE(services->lastRetryFailedOnly);
 }

@@ -25,7 +25,7 @@ namespace {
 using testing::setGoal;
 using testing::wishlistItem;
 
-bool eventually(const std::function<bool()>& condition)
+bool wishlistPageEventually(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, 10000);
 }
@@ -49,7 +49,7 @@ protected:
         view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, environment);
         view->resize(900, 700);
         view->show();
-        EXPECT_TRUE(eventually([&] { return view->model() && !view->isLoading(); }));
+        EXPECT_TRUE(wishlistPageEventually([&] { return view->model() && !view->isLoading(); }));
         // The tab's body is rebuilt once after the load's changes.
         QCoreApplication::processEvents();
         return *view;
@@ -98,7 +98,7 @@ TEST_F(WishlistViewTest, APageSizeChosenOnTheWishlistTabIsTheTrackedTabsToo)
     repository->items = {wishlistItem(1)};
     WishlistView& page = shownPage();
     page.content()->paginationModel().choosePageSize(50);
-    ASSERT_TRUE(eventually([&] { return repository->storedPageSize == 50; }));
+    ASSERT_TRUE(wishlistPageEventually([&] { return repository->storedPageSize == 50; }));
     page.content()->tabSegment(WishlistTrackedTab::tracked)->click();
     EXPECT_EQ(page.content()->paginationModel().window().pageSize, 50);
 }
@@ -110,8 +110,8 @@ TEST_F(WishlistViewTest, ADesktopRefreshReloadsBothTabs)
     const int goalReads = repository->goalReads.load();
     repository->items = {wishlistItem(7)};
     NotificationCenter::shared().post(std::string(NotificationName::desktopRefresh));
-    EXPECT_TRUE(eventually([&] { return view->model()->wishlistItems().size() == 1u; }));
-    EXPECT_TRUE(eventually([&] { return repository->goalReads.load() > goalReads; }));
+    EXPECT_TRUE(wishlistPageEventually([&] { return view->model()->wishlistItems().size() == 1u; }));
+    EXPECT_TRUE(wishlistPageEventually([&] { return repository->goalReads.load() > goalReads; }));
     EXPECT_GT(repository->wishlistReads.load(), wishlistReads);
 }
 
@@ -133,15 +133,15 @@ TEST_F(WishlistViewTest, TheTrackedBannerOffersTheMissingArtworkAndItsDownloadAs
     artwork->summary = testing::scopeSummary(20, 5, 5);
     WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
     WishlistView& page = shownPage();
-    ASSERT_TRUE(eventually([&] { return page.content()->trackedBanner() != nullptr; }));
+    ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->trackedBanner() != nullptr; }));
     page.content()->trackedBanner()->findChild<QAbstractButton*>("wishlist.downloadMissing")->click();
-    ASSERT_TRUE(eventually([&] { return page.content()->confirmation()->sheet() != nullptr; }));
+    ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->confirmation()->sheet() != nullptr; }));
     page.content()
         ->confirmation()
         ->sheet()
         ->findChild<QAbstractButton*>("offlineArtwork.confirmation.download")
         ->click();
-    EXPECT_TRUE(eventually([&] { return artwork->prefetchStarts.load() == 1; }));
+    EXPECT_TRUE(wishlistPageEventually([&] { return artwork->prefetchStarts.load() == 1; }));
 
     auto job = testing::downloadJob(CatalogImageDownloadState::downloading, 10);
     job.downloaded = 3;
@@ -149,12 +149,12 @@ TEST_F(WishlistViewTest, TheTrackedBannerOffersTheMissingArtworkAndItsDownloadAs
     job.unavailable = 1;
     job.failed = 1;
     artwork->publishJob(job);
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(wishlistPageEventually([&] {
         auto* banner = page.content()->trackedBanner();
         return banner && banner->findChild<QWidget*>("catalogImageDownload.progress");
     }));
     page.content()->trackedBanner()->findChild<QAbstractButton*>("catalogImageDownload.viewProgress")->click();
-    EXPECT_TRUE(eventually([&] { return statusPagesOpened == 1; }));
+    EXPECT_TRUE(wishlistPageEventually([&] { return statusPagesOpened == 1; }));
 }
 
 } // namespace
