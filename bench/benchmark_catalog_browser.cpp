@@ -5,9 +5,11 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "domain/services/catalog_browser/artwork_store_offline_artwork_status_source.h"
 #include "domain/services/catalog_browser/catalog_browser_engine.h"
 #include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "foundation/text/localized_comparison.h"
+#include "recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
@@ -158,7 +160,9 @@ public:
         settingsStore = std::make_shared<SettingsStore>(*database);
         repository = std::make_shared<SQLiteCardRepository>(database);
         browser = std::make_shared<FacadeCatalogBrowserRepository>(FacadeCatalogBrowserRepository::Sources{
-            repository, catalogStore, repository, std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()});
+            repository, catalogStore, repository,
+            std::make_shared<ArtworkStoreOfflineArtworkStatusSource>(
+                database, std::make_shared<HueGradientGridSimilarityProvider>())});
     }
 
     std::shared_ptr<CatalogStore> catalogStore;

@@ -38,6 +38,7 @@ class DeckRepository;
 class DesktopCollectionRepository;
 class MemoryDiagnosticsSource;
 class NoticeReleaseActions;
+class OfflineArtworkServices;
 class ScanCandidateArtworkPrefetchGate;
 class ScanMetadataExtracting;
 struct CollectionItemModelServices;
@@ -49,6 +50,7 @@ struct PersonalDataPurgeDependencies;
 struct PortabilityServices;
 struct SetIntelligenceServices;
 struct SetPageDependencies;
+struct WishlistTrackedDependencies;
 struct StorageServices;
 
 // Owns every long-lived service for the life of the process, area by area (src/app/wiring/); built once per
@@ -161,6 +163,9 @@ public:
     {
         return m_offlineArtwork->artworkPrefetch();
     }
+    // The prefetch coordinator and the download manager as the offline-artwork views and the download status page
+    // reach them.
+    std::shared_ptr<OfflineArtworkServices> offlineArtworkServices() const;
     // Series and set logos and set symbols in the background; memory participant "reference-artwork-prefetch".
     const std::shared_ptr<ReferenceArtworkPrefetchCoordinator>& referenceArtworkPrefetch() const
     {
@@ -306,6 +311,8 @@ public:
     DesktopScanImportDependencies desktopScanImport() const;
     // What a set page reads and changes: the facade's reads and the set editing service; no feedback center.
     SetPageDependencies setPage() const;
+    // What the wishlist page reads and changes.
+    WishlistTrackedDependencies wishlistPage() const;
     // What the missing cards and set checklist screens read: the facade as each of their repositories.
     SetIntelligenceServices setIntelligence() const;
     // What the export, import and backup screens and the menus' portability reach: the main database, the facade's

@@ -19,6 +19,7 @@
 #include "features/settings/personal_data_purge_view_model.h"
 #include "features/storage/storage_services.h"
 #include "features/sync/cloud_sync_settings_view.h"
+#include "features/wishlist/wishlist_tracked_view_model.h"
 
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@ class DesktopCameraCaptureService;
 class DesktopCollectionRepository;
 class NoticeReleaseActions;
 class WindowActivation;
+class OfflineArtworkServices;
 
 // What the main window's root view reaches of the application's services once launch is ready; the root view
 // holds none of them before. Every pointer must outlive the root view.
@@ -108,6 +110,12 @@ struct DesktopRootServices {
     // ---- Settings page ----
     // What the settings page reaches; without it the settings destination keeps its stand-in page.
     std::optional<DesktopSettingsServices> settings;
+    // ---- Wishlist page and offline artwork ----
+    // What the wishlist page reads and changes; it stays on its progress indicator without it.
+    std::optional<WishlistTrackedDependencies> wishlist;
+    // The artwork prefetch and image download of the offline-artwork views and the download status page; those
+    // views are not offered without it.
+    std::shared_ptr<OfflineArtworkServices> offlineArtwork;
 };
 
 } // namespace tessavane

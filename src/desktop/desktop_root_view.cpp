@@ -20,6 +20,7 @@
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/card_details/desktop_card_details_later_sheets.h"
+#include "features/catalog/catalog_image_download_status_view.h"
 #include "features/catalog/set_detail_pages.h"
 #include "features/catalog/set_list_pages.h"
 #include "features/catalog/set_list_view.h"
@@ -148,23 +149,29 @@ void DesktopRootView::registerPages()
     std::optional<SetPageDependencies> setPage = m_services ? m_services->setPage : std::nullopt;
     if (setPage) {
         setPage->feedback = &m_workspace->actionFeedback();
+        setPage->offlineArtwork = m_services->offlineArtwork;
+        setPage->openDownloadStatus = downloadStatusOpener();
     }
-    const CatalogBrowserPageServices catalogBrowser{m_services ? m_services->catalogBrowser : nullptr,
-                                                    &m_workspace->actionFeedback(),
-                                                    &UserDefaults::standard(),
-                                                    m_detail->catalogClient(),
-                                                    std::string(DesktopDetailColumn::setRouteType),
-                                                    std::string(DesktopDetailRoute::catalogCardType),
-                                                    std::make_shared<FileDialogPanels>(),
-                                                    m_services ? m_services->setEditing : nullptr,
-                                                    m_services ? m_services->setEditorCards : nullptr};
+    CatalogBrowserPageServices catalogBrowser{m_services ? m_services->catalogBrowser : nullptr,
+                                              &m_workspace->actionFeedback(),
+                                              &UserDefaults::standard(),
+                                              m_detail->catalogClient(),
+                                              std::string(DesktopDetailColumn::setRouteType),
+                                              std::string(DesktopDetailRoute::catalogCardType),
+                                              std::make_shared<FileDialogPanels>(),
+                                              m_services ? m_services->setEditing : nullptr,
+                                              m_services ? m_services->setEditorCards : nullptr};
+    catalogBrowser.offlineArtwork = m_services ? m_services->offlineArtwork : nullptr;
+    catalogBrowser.openDownloadStatus = downloadStatusOpener();
+    const WishlistPageServices wishlist = wishlistPageServices();
     const CatalogNavigationContext catalogNavigation = registerCatalogNavigation(
         m_detail->routePages(), m_detail->path(),
         [](const NavigationRoute& route, const QString& heading, QWidget* parent) -> QWidget* {
             return new UnbuiltRoutePage(route, heading, parent);
         },
         pokedexCatalogPages(pokedex), setDetailCatalogPages(setPage),
-        setListCatalogPages({catalogBrowser, m_services ? m_services->setIntelligence : std::nullopt}));
+        setListCatalogPages({catalogBrowser, m_services ? m_services->setIntelligence : std::nullopt}),
+        wishlistCatalogPages(wishlist));
     m_detail->routePages().registerPage(std::string(DesktopDetailColumn::setRouteType),
                                         [setPage, catalogNavigation](const NavigationRoute& route, QWidget* parent) {
                                             return new SetDetailView(setPage, SetID(route.identifier),
@@ -205,6 +212,7 @@ void DesktopRootView::registerPages()
     };
     registerCollectionPage(cardPage);
     registerStorageArea();
+    registerWishlistPages(wishlist);
     registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
                                   m_services ? m_services->camera : nullptr, cardPage);
     registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
@@ -292,6 +300,42 @@ void DesktopRootView::registerStorageArea()
     const StorageDestinationPages pages = registerStoragePages(m_detail->routePages(), std::move(services));
     m_detail->pages().registerPage(DesktopDestination::storage, pages.storage);
     m_detail->pages().registerPage(DesktopDestination::audit, pages.inventoryIssues);
+}
+
+WishlistPageServices DesktopRootView::wishlistPageServices()
+{
+    WishlistPageServices wishlist;
+    wishlist.dependencies = m_services ? m_services->wishlist : std::nullopt;
+    wishlist.environment.path = &m_detail->path();
+    wishlist.environment.feedback = &m_workspace->actionFeedback();
+    if (m_services && m_services->offlineArtwork) {
+        wishlist.environment.openDownloadStatus = downloadStatusOpener();
+    }
+    return wishlist;
+}
+
+std::function<void()> DesktopRootView::downloadStatusOpener()
+{
+    if (!m_services || !m_services->offlineArtwork) {
+        return {};
+    }
+    return [path = QPointer<NavigationPath>(&m_detail->path())] {
+        if (path) {
+            path->push({std::string(CatalogImageDownloadStatusView::routeType), {}});
+        }
+    };
+}
+
+void DesktopRootView::registerWishlistPages(const WishlistPageServices& wishlist)
+{
+    m_detail->pages().registerPage(DesktopDestination::wishlist, [wishlist](QWidget* parent) -> QWidget* {
+        return new WishlistView(wishlist.dependencies, wishlist.environment, parent);
+    });
+    m_detail->routePages().registerPage(
+        std::string(CatalogImageDownloadStatusView::routeType),
+        [services = m_services ? m_services->offlineArtwork : nullptr](const NavigationRoute&, QWidget* parent) {
+            return new CatalogImageDownloadStatusView(services, parent);
+        });
 }
 
 void DesktopRootView::observeNotifications()

@@ -4,6 +4,7 @@
 #include "domain/models/catalog_distribution/catalog_setup_state.h"
 #include "features/card_details/card_details_view.h"
 #include "features/collection_item/catalog_card_page_factory.h"
+#include "features/wishlist/wishlist_pages.h"
 #include "foundation/notifications/notification_center.h"
 
 #include <QCoroTask>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,6 +82,10 @@ private:
     void registerPages();
     void registerCollectionPage(CatalogCardPageFactory cardPage);
     void registerStorageArea();
+    // The wishlist destination and the download status page the offline-artwork views open.
+    WishlistPageServices wishlistPageServices();
+    std::function<void()> downloadStatusOpener();
+    void registerWishlistPages(const WishlistPageServices& wishlist);
     CardDetailsPageServices cardDetailsPageServices();
 
     QPointer<DesktopWorkspace> m_workspace;

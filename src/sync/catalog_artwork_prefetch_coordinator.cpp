@@ -123,6 +123,38 @@ void CatalogArtworkPrefetchCoordinator::cancel()
     m_services.imageDownloads->cancel();
 }
 
+void CatalogArtworkPrefetchCoordinator::pause()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_isPaused = true;
+        // The user's pause outlasts the memory pressure that may have held the run.
+        m_pausedByMemoryPressure = false;
+        m_progress.isPaused = true;
+        publishLocked();
+    }
+    m_services.imageDownloads->pause();
+}
+
+void CatalogArtworkPrefetchCoordinator::resume()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_isPaused = false;
+        m_pausedByMemoryPressure = false;
+        m_progress.isPaused = false;
+        publishLocked();
+    }
+    m_wake.notify_all();
+    m_services.imageDownloads->resume();
+}
+
+bool CatalogArtworkPrefetchCoordinator::isRunUnderWay() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_runActive || m_isStarting;
+}
+
 void CatalogArtworkPrefetchCoordinator::waitUntilFinished()
 {
     std::unique_lock lock(m_mutex);

@@ -59,6 +59,11 @@ public:
     // Nothing while a run is active or starting. `retryFailedOnly` limits the download to cards that failed before.
     void start(const ArtworkPrefetchScope& scope, bool retryFailedOnly);
     void cancel();
+    // Holds the run and its download job until `resume`; the progress says so at once.
+    void pause();
+    void resume();
+    // A run is working or starting.
+    bool isRunUnderWay() const;
     // Returns once no run is working.
     void waitUntilFinished();
     // Throws what the repositories, the store and the folder walk throw.

@@ -22,6 +22,8 @@
 #include "features/camera/live_card_scanner_fixture.h"
 #include "features/camera/live_card_scanner_view.h"
 #include "features/card_details/card_details_view.h"
+#include "features/catalog/catalog_image_download_status_view.h"
+#include "features/catalog/fake_offline_artwork_services.h"
 #include "features/catalog/series_detail_view.h"
 #include "features/catalog/set_detail_card_browser.h"
 #include "features/catalog/set_detail_view.h"
@@ -58,6 +60,8 @@
 #include "features/sync/fake_cloud_sync_backend.h"
 #include "features/sync/sync_conflict_review_view.h"
 #include "features/sync/sync_issues_view.h"
+#include "features/wishlist/fake_wishlist_tracked_repository.h"
+#include "features/wishlist/wishlist_view.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/notifications/notification_center.h"
@@ -75,6 +79,7 @@
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -89,6 +94,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <filesystem>
 #include <fstream>
@@ -311,6 +317,8 @@ TEST_F(DesktopRootViewTest, EveryRowShowsItsPageAndWithoutServicesSettingsAndClo
                 EXPECT_NE(qobject_cast<BackupRestoreView*>(page), nullptr);
             } else if (destination == DesktopDestination::cloudSync) {
                 EXPECT_NE(qobject_cast<CloudSyncSettingsView*>(page), nullptr);
+            } else if (destination == DesktopDestination::wishlist) {
+                EXPECT_NE(qobject_cast<WishlistView*>(page), nullptr);
             } else {
                 auto* unbuilt = qobject_cast<UnbuiltDestinationPage*>(page);
                 ASSERT_NE(unbuilt, nullptr) << toString(destination);
@@ -922,6 +930,41 @@ TEST_F(DesktopRootViewTest, ABannerPresentedWhileTheSetupSheetIsOpenShowsOnTheSh
     ASSERT_EQ(showing.size(), 1U);
     EXPECT_EQ(showing.front()->parent(), sheet);
     setSheetFeedbackOverlayInstaller({});
+}
+
+} // namespace
+} // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+TEST_F(DesktopRootViewTest, TheHomeTrackedLinkOpensTheWishlistOnItsTrackedTabWhoseBannerOpensTheDownloadStatus)
+{
+    auto repository = std::make_shared<testing::FakeWishlistTrackedRepository>();
+    repository->goals = {testing::setGoal(1)};
+    auto artwork = std::make_shared<testing::FakeOfflineArtworkServices>();
+    artwork->summary = testing::scopeSummary(20, 5, 5);
+    artwork->runUnderWay = true;
+    DesktopRootServices made = services();
+    made.wishlist = WishlistTrackedDependencies{repository, artwork};
+    made.offlineArtwork = artwork;
+    auto view = std::make_unique<DesktopRootView>(&workspace, made);
+    view->resize(1280, 800);
+    view->show();
+    // What the home page's "show all tracked sets" does.
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    workspace.setDestination(DesktopDestination::wishlist);
+    auto* page = qobject_cast<WishlistView*>(view->detailColumn().rootPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->content() && page->content()->trackedBanner(); }, 10000));
+    EXPECT_EQ(page->model()->tab(), WishlistTrackedTab::tracked);
+    page->content()->trackedBanner()->findChild<QAbstractButton*>("catalogImageDownload.viewProgress")->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<CatalogImageDownloadStatusView*>(view->detailColumn().currentPage()) != nullptr; },
+        10000));
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::wishlist);
+    view.reset();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace

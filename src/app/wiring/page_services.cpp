@@ -18,6 +18,7 @@
 #include "desktop/desktop_root_services.h"
 #include "domain/models/evolution/evolution_catalog_load_coordinator.h"
 #include "domain/services/catalog/catalog_set_editing_service.h"
+#include "domain/services/catalog_browser/artwork_store_offline_artwork_status_source.h"
 #include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "domain/services/catalog_provider/app_catalog_provider.h"
 #include "domain/services/condition/card_condition_analysis_service.h"
@@ -32,6 +33,7 @@
 #include "domain/services/pricing/pricing_refresh_service.h"
 #include "domain/services/pricing/pricing_request_coordinator.h"
 #include "domain/services/scanning/scan_persistence_service.h"
+#include "domain/services/wishlist/wishlist_tracked_repository.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_services.h"
 #include "features/catalog/set_detail_view.h"
@@ -44,8 +46,10 @@
 #include "features/scanner/scan_queue_service.h"
 #include "features/storage/storage_services.h"
 #include "features/sync/cloud_sync_screen_backend.h"
+#include "features/wishlist/wishlist_tracked_view_model.h"
 #include "foundation/network/http_client.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
+#include "sync/offline_artwork_services.h"
 
 namespace tessavane {
 
@@ -140,6 +144,9 @@ DesktopRootServices AppDependencies::rootServices() const
     services.setPage = setPage();
     services.setIntelligence = setIntelligence();
     services.portability = portabilityServices();
+    // The wishlist page and the offline artwork views.
+    services.wishlist = wishlistPage();
+    services.offlineArtwork = offlineArtworkServices();
     if (auto* cameras = DesktopCameraServices::shared()) {
         // The application object owns the cameras and outlives the window's pages.
         services.camera =
@@ -186,7 +193,7 @@ std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() cons
         .cards = cardRepository(),
         .search = m_core->stores().catalog,
         .settings = cardRepository(),
-        .offlineArtwork = std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()});
+        .offlineArtwork = std::make_shared<ArtworkStoreOfflineArtworkStatusSource>(database(), imageSimilarity())});
 }
 
 std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection() const
@@ -265,7 +272,19 @@ SetPageDependencies AppDependencies::setPage() const
     if (setEditing()) {
         page.editor = SetEditorServices{.cards = facade, .editing = setEditing()};
     }
+    page.offlineArtwork = offlineArtworkServices();
     return page;
+}
+
+std::shared_ptr<OfflineArtworkServices> AppDependencies::offlineArtworkServices() const
+{
+    return std::make_shared<PrefetchCoordinatorOfflineArtworkServices>(artworkPrefetch(), imageDownloads());
+}
+
+WishlistTrackedDependencies AppDependencies::wishlistPage() const
+{
+    return {.repository = std::make_shared<FacadeWishlistTrackedRepository>(cardRepository(), database()),
+            .offlineArtwork = offlineArtworkServices()};
 }
 
 SetIntelligenceServices AppDependencies::setIntelligence() const

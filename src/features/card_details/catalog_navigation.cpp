@@ -154,11 +154,12 @@ CatalogNavigationContext CatalogNavigationOwner::install(const CatalogNavigation
 CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt,
                                                             CatalogNavigationOwner::PageFactory pokedexPages,
                                                             CatalogNavigationOwner::PageFactory setPages,
-                                                            CatalogNavigationOwner::PageFactory setListPages)
+                                                            CatalogNavigationOwner::PageFactory setListPages,
+                                                            CatalogNavigationOwner::PageFactory wishlistPages)
 {
-    return [unbuilt, pokedexPages, setPages,
-            setListPages](const CatalogDestinationPage& page, const NavigationRoute& route,
-                          const CatalogNavigationContext& context, QWidget* parent) -> QWidget* {
+    return [unbuilt, pokedexPages, setPages, setListPages,
+            wishlistPages](const CatalogDestinationPage& page, const NavigationRoute& route,
+                           const CatalogNavigationContext& context, QWidget* parent) -> QWidget* {
         using Kind = CatalogDestinationPage::Kind;
         switch (page.kind) {
         case Kind::empty: {
@@ -182,6 +183,9 @@ CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFa
         case Kind::ownedCopies:
             return unbuilt(route, localizedText("desktop.card_details"), parent);
         case Kind::wishlist:
+            if (wishlistPages) {
+                return wishlistPages(page, route, context, parent);
+            }
             return unbuilt(route, localizedText("more.wishlist"), parent);
         case Kind::pokemonList:
         case Kind::pokemonDetail:
@@ -208,11 +212,13 @@ CatalogNavigationContext registerCatalogNavigation(NavigationPageRegistry& regis
                                                    UnbuiltCatalogPageFactory unbuilt,
                                                    CatalogNavigationOwner::PageFactory pokedexPages,
                                                    CatalogNavigationOwner::PageFactory setPages,
-                                                   CatalogNavigationOwner::PageFactory setListPages)
+                                                   CatalogNavigationOwner::PageFactory setListPages,
+                                                   CatalogNavigationOwner::PageFactory wishlistPages)
 {
     return CatalogNavigationOwner::install({}, registry, &path, false,
                                            catalogDestinationPages(std::move(unbuilt), std::move(pokedexPages),
-                                                                   std::move(setPages), std::move(setListPages)));
+                                                                   std::move(setPages), std::move(setListPages),
+                                                                   std::move(wishlistPages)));
 }
 
 } // namespace tessavane

@@ -99,19 +99,22 @@ public:
 
 // The pages of later screens until they are built: `unbuilt` makes the named empty page with a heading; the search
 // destination shows an empty page. `pokedexPages`, when given, builds the Pokédex and species pages; `setPages` the
-// set pages; `setListPages` the series page, the set list, the missing cards and the set checklist.
+// set pages; `setListPages` the series page, the set list, the missing cards and the set checklist; `wishlistPages`
+// the wishlist page.
 using UnbuiltCatalogPageFactory =
     std::function<QWidget*(const NavigationRoute& route, const QString& heading, QWidget* parent)>;
 CatalogNavigationOwner::PageFactory catalogDestinationPages(UnbuiltCatalogPageFactory unbuilt,
                                                             CatalogNavigationOwner::PageFactory pokedexPages = {},
                                                             CatalogNavigationOwner::PageFactory setPages = {},
-                                                            CatalogNavigationOwner::PageFactory setListPages = {});
+                                                            CatalogNavigationOwner::PageFactory setListPages = {},
+                                                            CatalogNavigationOwner::PageFactory wishlistPages = {});
 
 // The main window's owner: installed once, on the root of its detail stack, with that stack's path.
 CatalogNavigationContext registerCatalogNavigation(NavigationPageRegistry& registry, NavigationPath& path,
                                                    UnbuiltCatalogPageFactory unbuilt,
                                                    CatalogNavigationOwner::PageFactory pokedexPages = {},
                                                    CatalogNavigationOwner::PageFactory setPages = {},
-                                                   CatalogNavigationOwner::PageFactory setListPages = {});
+                                                   CatalogNavigationOwner::PageFactory setListPages = {},
+                                                   CatalogNavigationOwner::PageFactory wishlistPages = {});
 
 } // namespace tessavane

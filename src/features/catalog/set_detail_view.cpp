@@ -2,6 +2,9 @@
 
 #include "data/repositories/catalog_repositories.h"
 #include "domain/services/collection/pagination_preference.h"
+#include "features/catalog/offline_artwork_download_confirmation_sheet.h"
+#include "features/catalog/offline_artwork_prefetch_view_model.h"
+#include "features/catalog/offline_artwork_status_card.h"
 #include "features/catalog/set_completion_panel.h"
 #include "features/catalog/set_detail_card_browser.h"
 #include "features/catalog/set_detail_pages.h"
@@ -133,6 +136,41 @@ SetDetailView::SetDetailView(std::optional<SetPageDependencies> dependencies, Se
     m_summary = buildSummaryPanel();
     m_summary->setParent(body);
     column->addWidget(m_summary);
+    OfflineArtworkStatusActions offlineActions;
+    offlineActions.onDownload = [this] {
+        if (m_prefetch) {
+            m_prefetch->setShowConfirmation(true);
+        }
+    };
+    offlineActions.onRetryFailed = [this] {
+        if (m_prefetch) {
+            m_prefetch->retryFailed();
+        }
+    };
+    offlineActions.onPause = [this] {
+        if (m_prefetch) {
+            m_prefetch->pause();
+        }
+    };
+    offlineActions.onResume = [this] {
+        if (m_prefetch) {
+            m_prefetch->resume();
+        }
+    };
+    offlineActions.onCancel = [this] {
+        if (m_prefetch) {
+            m_prefetch->cancel();
+        }
+    };
+    if (m_dependencies && m_dependencies->openDownloadStatus) {
+        offlineActions.onViewProgress = [this] {
+            if (m_prefetch) {
+                m_prefetch->setShowDownloadStatus(true);
+            }
+        };
+    }
+    m_offlineCard = new OfflineArtworkStatusCard(std::move(offlineActions), body);
+    column->addWidget(m_offlineCard);
     m_search = new ExplicitSearchField(QString(), "sets.search_in_set", std::nullopt, false, body);
     m_search->setObjectName(QStringLiteral("setDetails.search"));
     m_search->setOnSubmit([this](const QString& query) { m_model->submitSearch(query.toStdString()); });
@@ -307,9 +345,51 @@ QCoro::Task<void> SetDetailView::reload()
     ++m_loadsRunning;
     auto loading = m_model->load();
     co_await loading;
+    if (!self) {
+        co_return;
+    }
+    auto offline = loadOfflineArtwork();
+    co_await offline;
     if (self) {
         --m_loadsRunning;
     }
+}
+
+QCoro::Task<void> SetDetailView::loadOfflineArtwork()
+{
+    if (!m_dependencies || !m_dependencies->offlineArtwork) {
+        co_return;
+    }
+    if (!m_prefetch) {
+        const std::string title = m_model->set() ? m_model->set()->name : m_model->setID().rawValue();
+        m_prefetch = new OfflineArtworkPrefetchViewModel(m_dependencies->offlineArtwork,
+                                                         ArtworkPrefetchScope::set(m_model->setID(), title), this);
+        m_confirmation = new OfflineArtworkConfirmationPresenter(m_prefetch, this);
+        connect(m_prefetch, &OfflineArtworkPrefetchViewModel::changed, this, &SetDetailView::refreshOfflineArtwork);
+    }
+    const QPointer<OfflineArtworkPrefetchViewModel> prefetch(m_prefetch);
+    auto loading = m_prefetch->loadSummary();
+    co_await loading;
+    if (prefetch) {
+        refreshOfflineArtwork();
+    }
+}
+
+void SetDetailView::refreshOfflineArtwork()
+{
+    if (!m_prefetch) {
+        return;
+    }
+    m_prefetch->takeDownloadStatusRequest(m_dependencies ? m_dependencies->openDownloadStatus : nullptr);
+    const auto& summary = m_prefetch->summary();
+    const bool shown = SetDetailViewModel::showsOfflineArtworkStatus(true, m_prefetch->isRunning(), summary);
+    if (!shown) {
+        m_offlineCard->hide();
+        return;
+    }
+    m_offlineCard->setContent({summary.value_or(ArtworkPrefetchScopeSummary{}), m_prefetch->progress(),
+                               m_prefetch->downloadJob(), m_prefetch->isRunning()});
+    m_offlineCard->show();
 }
 
 void SetDetailView::showEvent(QShowEvent* event)

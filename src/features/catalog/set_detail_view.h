@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -21,6 +23,10 @@ class QButtonGroup;
 namespace tessavane {
 
 class ExplicitSearchField;
+class OfflineArtworkConfirmationPresenter;
+class OfflineArtworkPrefetchViewModel;
+class OfflineArtworkServices;
+class OfflineArtworkStatusCard;
 class SetCompletionPanel;
 class SetDetailCardBrowser;
 class SetEditorView;
@@ -34,6 +40,10 @@ struct SetPageDependencies {
     std::optional<SetEditorServices> editor;
     // The goal and resync banners; the uninjected center when null.
     UserActionFeedbackCenter* feedback = nullptr;
+    // The offline-artwork card's services; without them the page shows no card.
+    std::shared_ptr<OfflineArtworkServices> offlineArtwork;
+    // Shows the catalog image download status page; without it the card offers no progress page.
+    std::function<void()> openDownloadStatus;
 };
 
 // The page of one catalog set: the summary card (header, completion, the ownership and completion-mode pickers and
@@ -79,6 +89,11 @@ public:
     QCoro::Task<void> reload();
     // A load started by the page is still running.
     bool isLoading() const { return m_loadsRunning > 0; }
+    // The set's offline artwork, made after the page's first load; none without its services.
+    OfflineArtworkPrefetchViewModel* prefetchModel() const { return m_prefetch; }
+    // Hidden unless the model's state asks for it.
+    OfflineArtworkStatusCard* offlineArtworkCard() const { return m_offlineCard; }
+    OfflineArtworkConfirmationPresenter* offlineArtworkConfirmation() const { return m_confirmation; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,6 +112,8 @@ private:
     void refreshBrowser();
     void followPageSize();
     void arrangeOwnershipControls();
+    QCoro::Task<void> loadOfflineArtwork();
+    void refreshOfflineArtwork();
 
     std::optional<SetPageDependencies> m_dependencies;
     SetDetailViewModel* m_model = nullptr;
@@ -121,6 +138,9 @@ private:
     QPointer<SetEditorView> m_editor;
     std::int64_t m_persistedPageSize;
     int m_loadsRunning = 0;
+    OfflineArtworkPrefetchViewModel* m_prefetch = nullptr;
+    OfflineArtworkStatusCard* m_offlineCard = nullptr;
+    OfflineArtworkConfirmationPresenter* m_confirmation = nullptr;
 };
 
 } // namespace tessavane

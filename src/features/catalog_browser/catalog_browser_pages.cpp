@@ -19,6 +19,8 @@ CatalogBrowserView::Environment catalogBrowserEnvironment(const CatalogBrowserPa
     environment.setRouteType = services.setRouteType;
     environment.cardRouteType = services.cardRouteType;
     environment.panels = services.panels.get();
+    environment.offlineArtwork = services.offlineArtwork;
+    environment.openDownloadStatus = services.openDownloadStatus;
     return environment;
 }
 

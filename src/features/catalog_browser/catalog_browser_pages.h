@@ -32,6 +32,9 @@ struct CatalogBrowserPageServices {
     // The set actions and the set editor; neither is offered when null.
     std::shared_ptr<CatalogSetEditingService> setEditing;
     std::shared_ptr<CardRepository> setEditorCards;
+    // The series banner's offline artwork and the download status page it opens; no banner without them.
+    std::shared_ptr<OfflineArtworkServices> offlineArtwork;
+    std::function<void()> openDownloadStatus;
 };
 
 // The environment of a browser page over `services`: no view model without a repository, no editor without set

@@ -234,7 +234,7 @@ void CatalogBrowserView::buildChrome()
     m_actionMessage->setWordWrap(true);
     m_actionMessage->setContentsMargins(sectionPadding, 0, sectionPadding, 0);
     m_chromeLayout->addWidget(m_actionMessage);
-    m_banner = new UnbuiltSeriesArtworkPrefetchBanner(this);
+    m_banner = new SeriesArtworkPrefetchBanner(m_environment.offlineArtwork, m_environment.openDownloadStatus, this);
     m_chromeLayout->addWidget(m_banner);
     refreshActionMessage();
 }

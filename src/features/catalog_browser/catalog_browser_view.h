@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ namespace tessavane {
 class CatalogBrowserToolbar;
 class DesktopPageScroll;
 class PaginationBarModel;
+class OfflineArtworkServices;
 class SeriesArtworkPrefetchBanner;
 class TessavaneFilePanels;
 class TzPaginationBar;
@@ -53,6 +55,10 @@ public:
         TessavaneFilePanels* panels = nullptr;
         // What the set editor sheet reaches; without it the edit button opens nothing.
         std::optional<SetEditorServices> editor;
+        // The series banner's offline artwork; without it no banner shows.
+        std::shared_ptr<OfflineArtworkServices> offlineArtwork;
+        // Shows the catalog image download status page; without it the banner offers no progress page.
+        std::function<void()> openDownloadStatus;
     };
 
     CatalogBrowserView(Environment environment, CatalogBrowserScope scope,

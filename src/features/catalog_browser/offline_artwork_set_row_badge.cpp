@@ -1,7 +1,7 @@
 #include "features/catalog_browser/offline_artwork_set_row_badge.h"
 
 #include "features/catalog_browser/catalog_text_line.h"
-#include "foundation/localization/localized_format.h"
+#include "foundation/localization/l10n.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -40,11 +40,13 @@ QString OfflineArtworkSetRowBadge::countsText(const std::optional<SetOfflineArtw
     if (!status || status->cardCount <= 0) {
         return {};
     }
-    const QString cards = QString::fromStdString(formatLocalizedInteger(status->cardCount));
+    // The keys are the formats themselves, so a strings table may reword them.
     if (isComplete(*status)) {
-        return cards + " / " + cards + " \u2713";
+        return QString::fromStdString(
+            L10n::resolved("%lld / %lld \u2713", "%lld / %lld \u2713", {status->cardCount, status->cardCount}));
     }
-    return QString::fromStdString(formatLocalizedInteger(status->artworkCached)) + " / " + cards;
+    return QString::fromStdString(
+        L10n::resolved("%lld / %lld", "%lld / %lld", {status->artworkCached, status->cardCount}));
 }
 
 bool OfflineArtworkSetRowBadge::isComplete(const SetOfflineArtworkStatus& status)

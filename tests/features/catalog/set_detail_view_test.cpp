@@ -2,6 +2,10 @@
 #include "data/support/catalog_fixture.h"
 #include "domain/services/catalog/set_card_browse_engine.h"
 #include "features/card_details/catalog_navigation.h"
+#include "features/catalog/fake_offline_artwork_services.h"
+#include "features/catalog/offline_artwork_download_confirmation_sheet.h"
+#include "features/catalog/offline_artwork_prefetch_view_model.h"
+#include "features/catalog/offline_artwork_status_card.h"
 #include "features/catalog/set_completion_figures.h"
 #include "features/catalog/set_completion_panel.h"
 #include "features/catalog/set_detail_card_browser.h"
@@ -21,6 +25,7 @@
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/components/tz_search_field.h"
+#include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_page_registry.h"
 #include "ui/navigation/navigation_path.h"
@@ -396,6 +401,41 @@ TEST(SetIdentityHeaderTest, TheResyncLineReplacesTheStatusAndTheErrorShowsBeside
     header.setState(std::nullopt, false, std::nullopt, std::nullopt);
     EXPECT_EQ(header.logo(), nullptr);
     EXPECT_TRUE(header.titleLine()->text().isEmpty());
+}
+
+} // namespace
+} // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+TEST_F(SetDetailViewTest, ASetWithMissingArtworkShowsTheOfflineCardWhoseDownloadAsksFirst)
+{
+    auto artwork = std::make_shared<testing::FakeOfflineArtworkServices>();
+    artwork->summary = testing::scopeSummary(5, 2, 2);
+    SetPageDependencies withArtwork = dependencies();
+    withArtwork.offlineArtwork = artwork;
+    int statusPages = 0;
+    withArtwork.openDownloadStatus = [&] { ++statusPages; };
+    SetDetailView page(withArtwork, SetID(Keys::baseSet), recordingNavigation());
+    showLoaded(page);
+    ASSERT_TRUE(setPageEventually([&] { return page.offlineArtworkCard()->isVisible(); }));
+    ASSERT_NE(page.prefetchModel(), nullptr);
+    EXPECT_EQ(page.prefetchModel()->scope(), ArtworkPrefetchScope::set(SetID(Keys::baseSet), "Base Set"));
+    page.offlineArtworkCard()->findChild<QAbstractButton*>("offlineArtwork.download")->click();
+    ASSERT_NE(page.offlineArtworkConfirmation()->sheet(), nullptr);
+    page.offlineArtworkConfirmation()
+        ->sheet()
+        ->findChild<QAbstractButton*>("offlineArtwork.confirmation.cancel")
+        ->click();
+    EXPECT_FALSE(page.prefetchModel()->showConfirmation());
+    EXPECT_EQ(artwork->prefetchStarts.load(), 0);
+
+    // A scope whose every card is ready offline shows no card.
+    artwork->summary = testing::scopeSummary(5, 5, 5);
+    detached(page.reload(), "reload the test page");
+    EXPECT_TRUE(setPageEventually([&] { return !page.isLoading() && page.offlineArtworkCard()->isHidden(); }));
+    EXPECT_EQ(statusPages, 0);
 }
 
 } // namespace

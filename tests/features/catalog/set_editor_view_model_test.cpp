@@ -206,8 +206,7 @@ TEST(SetEditorViewTest, CatalogBrowserEditButtonOpensTheEditorWhichSaves)
     CatalogBrowserView::Environment environment;
     environment.browser = CatalogBrowserViewModel::Environment{
         std::make_shared<FacadeCatalogBrowserRepository>(
-            FacadeCatalogBrowserRepository::Sources{fixture.repository, fixture.store, fixture.repository,
-                                                    std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()}),
+            FacadeCatalogBrowserRepository::Sources{fixture.repository, fixture.store, fixture.repository, nullptr}),
         fixture.editing, &feedback};
     environment.defaults = &defaults;
     environment.editor = SetEditorServices{fixture.repository, fixture.editing};

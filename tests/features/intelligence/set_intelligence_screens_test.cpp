@@ -238,8 +238,7 @@ protected:
     {
         SetListPageServices services;
         services.browser.repository = std::make_shared<FacadeCatalogBrowserRepository>(
-            FacadeCatalogBrowserRepository::Sources{fixture.repository, search, fixture.repository,
-                                                    std::make_shared<UnbuiltCatalogOfflineArtworkStatusSource>()});
+            FacadeCatalogBrowserRepository::Sources{fixture.repository, search, fixture.repository, nullptr});
         services.browser.defaults = &defaults;
         services.intelligence = fixture.services();
         registerCatalogNavigation(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/catalog/card_artwork_ref.h"
 #include "domain/models/wishlist/wishlist_priority.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
@@ -29,6 +30,9 @@ struct WishlistItem {
     std::optional<std::string> estimatedCurrency;
     std::optional<std::string> supertype;
     std::optional<std::string> primaryTypeCode;
+
+    // The card's small catalog picture, its large one beside it, and the placeholder of its family or type.
+    CardArtworkRef displayArtwork() const;
 
     friend bool operator==(const WishlistItem&, const WishlistItem&) = default;
 };

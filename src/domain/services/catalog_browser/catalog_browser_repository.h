@@ -48,13 +48,6 @@ public:
     virtual SetOfflineArtworkStatuses statusBySet() = 0;
 };
 
-// The empty implementation until the offline-artwork coordinator and its visual-feature provider exist: no set has
-// counts, so no offline badge is drawn.
-class UnbuiltCatalogOfflineArtworkStatusSource final : public CatalogOfflineArtworkStatusSource {
-public:
-    SetOfflineArtworkStatuses statusBySet() override { return {}; }
-};
-
 // The browser's reads forwarded to the repository interfaces that serve them. Holds its sources as long as it lives.
 class FacadeCatalogBrowserRepository final : public CatalogBrowserRepository {
 public:
@@ -62,6 +55,7 @@ public:
         std::shared_ptr<CardRepository> cards;
         std::shared_ptr<SearchRepository> search;
         std::shared_ptr<SettingsRepository> settings;
+        // None: no set has counts.
         std::shared_ptr<CatalogOfflineArtworkStatusSource> offlineArtwork;
     };
 

@@ -1,0 +1,159 @@
+// The wishlist page over 10,000 wishlist entries and 100 tracked sets, each tab from its creation to its first page on
+// screen (ceiling 100 ms, and 3x the raw reads of the same lists in the same run), with the main thread's own work
+// over the whole load (the page built and shown, both lists applied) as a counter (ceiling 16 ms); and the raw reads,
+// whole and in their two parts.
+#include "data/database/sqlite_database.h"
+#include "data/repositories/sqlite_card_repository.h"
+#include "domain/services/wishlist/wishlist_tracked_repository.h"
+#include "features/wishlist/wishlist_view.h"
+#include "foundation/notifications/notification_center.h"
+#include "generated_collection.h"
+#include "scratch_database.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+using namespace tessavane;
+
+constexpr int wishlistEntries = 10'000;
+constexpr int trackedSets = 100;
+
+class WishlistCollection : public bench::ScratchDatabase {
+public:
+    WishlistCollection()
+        : ScratchDatabase("wishlist-page")
+    {
+        bench::fillGeneratedCollection(*database, {.cards = 25'000, .items = 20'000});
+        database->transaction([this] {
+            database->execute("INSERT OR IGNORE INTO wishlists (id, name, created_at) VALUES "
+                              "('wishlist-default', 'Wishlist', '2024-01-01T00:00:00Z');");
+            database->execute(bench::numbersUpTo(wishlistEntries) +
+                              "INSERT INTO wishlist_items (id, wishlist_id, card_id, priority, notes, created_at) "
+                              "SELECT 'wish-' || i, 'wishlist-default', 'card-' || (i * 2), "
+                              "CASE i % 3 WHEN 0 THEN 'high' WHEN 1 THEN 'medium' ELSE 'low' END, "
+                              "CASE WHEN i % 5 = 0 THEN 'for the binder' END, "
+                              "printf('2024-01-01T00:%02d:%02dZ', (i / 60) % 60, i % 60) FROM n;");
+            database->execute(bench::numbersUpTo(trackedSets) +
+                              "INSERT INTO set_goals (id, set_id, completion_mode, priority, created_at) "
+                              "SELECT 'goal-' || i, 'set-' || i, 'core', i % 4, '2024-01-01T00:00:00Z' FROM n;");
+        });
+        repository = std::make_shared<FacadeWishlistTrackedRepository>(
+            std::make_shared<SQLiteCardRepository>(database, notifications), database);
+    }
+
+    NotificationCenter notifications;
+    std::shared_ptr<WishlistTrackedRepository> repository;
+};
+
+WishlistCollection& collection()
+{
+    static WishlistCollection shared;
+    return shared;
+}
+
+double threadCPUMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1'000'000.0;
+}
+
+// Runs the event loop until `done` holds; the main thread sleeps while it waits, so its CPU time is its own work.
+void runUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    poll.start();
+    if (!done()) {
+        loop.exec();
+    }
+}
+
+// The reads one load of both tabs makes: the settings, the entries, the goals and two reads per goal.
+void BM_WishlistRawReads(benchmark::State& state)
+{
+    auto& repository = *collection().repository;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto settings = repository.loadSettings();
+        const auto items = repository.wishlistItems();
+        const auto goals = repository.setGoals();
+        for (const SetGoal& goal : goals) {
+            benchmark::DoNotOptimize(repository.set(goal.setID));
+            benchmark::DoNotOptimize(repository.setCompletionSummary(goal.setID));
+        }
+        rows = items.size() + goals.size();
+        benchmark::DoNotOptimize(settings);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_WishlistRawReads)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// The two parts of those reads apart: the entries alone, then the goals with their two reads each.
+void BM_WishlistEntriesRead(benchmark::State& state)
+{
+    auto& repository = *collection().repository;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(repository.wishlistItems());
+    }
+}
+BENCHMARK(BM_WishlistEntriesRead)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+void BM_TrackedRowsRead(benchmark::State& state)
+{
+    auto& repository = *collection().repository;
+    for (auto _ : state) {
+        for (const SetGoal& goal : repository.setGoals()) {
+            benchmark::DoNotOptimize(repository.set(goal.setID));
+            benchmark::DoNotOptimize(repository.setCompletionSummary(goal.setID));
+        }
+    }
+}
+BENCHMARK(BM_TrackedRowsRead)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// Argument 0: the wishlist tab; 1: the tracked-sets tab.
+void BM_WishlistPageFirstShown(benchmark::State& state)
+{
+    const auto tab = state.range(0) == 0 ? WishlistTrackedTab::wishlist : WishlistTrackedTab::tracked;
+    const char* shownCell = tab == WishlistTrackedTab::wishlist ? "wishlist.cell" : "wishlist.trackedCell";
+    double mainThreadMilliseconds = 0;
+    std::size_t cells = 0;
+    for (auto _ : state) {
+        WishlistTrackedSession::setSelectedTab(tab);
+        const double cpuBefore = threadCPUMilliseconds();
+        const auto started = std::chrono::steady_clock::now();
+        WishlistView view(WishlistTrackedDependencies{collection().repository, nullptr}, WishlistPageEnvironment{});
+        view.resize(1200, 800);
+        view.show();
+        runUntil([&] { return view.content() && !view.content()->findChildren<QWidget*>(shownCell).isEmpty(); });
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+        // The rest of the load (the other tab's list, the prefetch model) counts as main-thread work too.
+        runUntil([&] { return !view.isLoading(); });
+        QApplication::processEvents();
+        mainThreadMilliseconds = threadCPUMilliseconds() - cpuBefore;
+        cells = static_cast<std::size_t>(view.content()->findChildren<QWidget*>(shownCell).size());
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::wishlist);
+    state.counters["main_thread_ms"] = mainThreadMilliseconds;
+    state.counters["cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_WishlistPageFirstShown)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace

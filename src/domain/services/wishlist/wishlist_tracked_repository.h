@@ -1,0 +1,60 @@
+#pragma once
+
+#include "domain/models/catalog/expansion_set.h"
+#include "domain/models/settings/app_settings.h"
+#include "domain/models/tracked_sets/set_completion_summary.h"
+#include "domain/models/tracked_sets/set_goal.h"
+#include "domain/models/wishlist/wishlist_item.h"
+#include "foundation/ids/typed_id.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tessavane {
+
+class SQLiteCardRepository;
+class SQLiteDatabase;
+
+// What the wishlist page reads and changes. Blocking calls that throw the database errors; the page makes them on
+// worker threads, its two list reads at the same time.
+class WishlistTrackedRepository {
+public:
+    virtual ~WishlistTrackedRepository() = default;
+
+    virtual AppSettings loadSettings() = 0;
+    // High, medium, then any other priority; newest first within each.
+    virtual std::vector<WishlistItem> wishlistItems() = 0;
+    // Goal priority descending, then set name.
+    virtual std::vector<SetGoal> setGoals() = 0;
+    // With the user's set overrides applied.
+    virtual std::optional<ExpansionSet> set(const SetID& id) = 0;
+    virtual std::optional<SetCompletionSummary> setCompletionSummary(const SetID& setID) = 0;
+    virtual void deleteWishlistItem(const WishlistItemID& id, bool enqueueSync) = 0;
+    virtual void deleteSetGoal(const SetID& setID, bool enqueueSync) = 0;
+    // Stores the page size only when it changes; failures are swallowed.
+    virtual void persistPageSize(std::int64_t size) = 0;
+};
+
+// The reads and deletes over the repository facade and the wishlist store of its database.
+class FacadeWishlistTrackedRepository final : public WishlistTrackedRepository {
+public:
+    FacadeWishlistTrackedRepository(std::shared_ptr<SQLiteCardRepository> facade,
+                                    std::shared_ptr<SQLiteDatabase> database);
+
+    AppSettings loadSettings() override;
+    std::vector<WishlistItem> wishlistItems() override;
+    std::vector<SetGoal> setGoals() override;
+    std::optional<ExpansionSet> set(const SetID& id) override;
+    std::optional<SetCompletionSummary> setCompletionSummary(const SetID& setID) override;
+    void deleteWishlistItem(const WishlistItemID& id, bool enqueueSync) override;
+    void deleteSetGoal(const SetID& setID, bool enqueueSync) override;
+    void persistPageSize(std::int64_t size) override;
+
+private:
+    std::shared_ptr<SQLiteCardRepository> m_facade;
+    std::shared_ptr<SQLiteDatabase> m_database;
+};
+
+} // namespace tessavane

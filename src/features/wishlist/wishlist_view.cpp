@@ -1,0 +1,291 @@
+#include "features/wishlist/wishlist_view.h"
+
+#include "domain/models/tracked_sets/tracked_set_progress.h"
+#include "domain/models/wishlist/wishlist_item.h"
+#include "features/catalog/offline_artwork_download_confirmation_sheet.h"
+#include "features/catalog/offline_artwork_prefetch_view_model.h"
+#include "features/catalog/offline_artwork_text_lines.h"
+#include "foundation/localization/l10n.h"
+#include "foundation/notifications/notification_names.h"
+#include "ui/components/pagination_bar_model.h"
+#include "ui/components/tz_pagination_bar.h"
+#include "ui/concurrency/detached.h"
+#include "ui/localization/localized_text.h"
+#include "ui/navigation/navigation_path.h"
+#include "ui/theme/scheme_background.h"
+#include "ui/theme/tessavane_color.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tessavane {
+namespace {
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    QPalette palette = line->palette();
+    QColor color = TessavaneColor::textMuted();
+    color.setAlphaF(0.35);
+    palette.setColor(QPalette::WindowText, color);
+    line->setPalette(palette);
+    return line;
+}
+
+QString segmentText(WishlistTrackedTab tab, std::int64_t count)
+{
+    if (tab == WishlistTrackedTab::wishlist) {
+        return QString::fromStdString(L10n::resolved("intelligence.wishlist_count", "Wishlist %lld", {count}));
+    }
+    return QString::fromStdString(L10n::resolved("intelligence.tracked_count", "Tracked %lld", {count}));
+}
+
+} // namespace
+
+WishlistView::WishlistView(std::optional<WishlistTrackedDependencies> dependencies, WishlistPageEnvironment environment,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_dependencies(std::move(dependencies))
+    , m_environment(std::move(environment))
+{
+    setObjectName(QStringLiteral("wishlist.root"));
+    setWindowTitle(localizedText("more.wishlist"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    auto* indicator = new QProgressBar(m_stack);
+    indicator->setObjectName(QStringLiteral("wishlist.progress"));
+    indicator->setRange(0, 0);
+    indicator->setTextVisible(false);
+    indicator->setMaximumWidth(160);
+    auto* waiting = new QWidget(m_stack);
+    auto* waitingLayout = new QVBoxLayout(waiting);
+    waitingLayout->addWidget(indicator, 0, Qt::AlignCenter);
+    m_stack->addWidget(waiting);
+    layout->addWidget(m_stack);
+    SchemeBackground::install(this, &TessavaneColor::background, false);
+
+    const QPointer<WishlistView> self(this);
+    m_refreshObserver =
+        NotificationCenter::shared().addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
+            if (self && self->m_model) {
+                detached(self->reload(), "reload the wishlist page");
+            }
+        });
+}
+
+WishlistView::~WishlistView()
+{
+    NotificationCenter::shared().removeObserver(m_refreshObserver);
+}
+
+void WishlistView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    detached(appear(), "show the wishlist page");
+}
+
+QCoro::Task<void> WishlistView::appear()
+{
+    if (!m_dependencies) {
+        co_return;
+    }
+    if (!m_model) {
+        m_model = new WishlistTrackedViewModel(*m_dependencies, WishlistTrackedSession::selectedTab(), this);
+        m_content = new WishlistTrackedContent(*m_model, m_environment, m_stack);
+        m_stack->addWidget(m_content);
+        m_stack->setCurrentWidget(m_content);
+    }
+    auto loading = reload();
+    co_await loading;
+}
+
+QCoro::Task<void> WishlistView::reload()
+{
+    const QPointer<WishlistView> self(this);
+    ++m_loadsRunning;
+    auto loading = m_model->load();
+    co_await loading;
+    if (self) {
+        --m_loadsRunning;
+    }
+}
+
+WishlistTrackedContent::WishlistTrackedContent(WishlistTrackedViewModel& model, WishlistPageEnvironment environment,
+                                               QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_environment(std::move(environment))
+{
+    setObjectName(QStringLiteral("wishlist.content"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildChrome());
+    layout->addWidget(divider(this));
+    m_bodyHolder = new QVBoxLayout;
+    m_bodyHolder->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_bodyHolder, 1);
+    layout->addWidget(divider(this));
+    m_barModel = new PaginationBarModel({}, this);
+    m_bar = new TzPaginationBar(*m_barModel, this);
+    m_bar->setObjectName(QStringLiteral("wishlist.pagination"));
+    layout->addWidget(m_bar);
+
+    connect(m_barModel, &PaginationBarModel::windowWritten, this, [this](const PageWindow& window) {
+        if (m_model.tab() == WishlistTrackedTab::tracked) {
+            m_model.setTrackedPage(window);
+        } else {
+            m_model.setWishlistPage(window);
+        }
+    });
+    // The bar has applied the size to the bound window; the model gives it to the other tab and stores it.
+    m_barModel->setOnPageSizeChange(
+        [this](std::int64_t size) { detached(m_model.persistPageSize(size), "store the wishlist page size"); });
+    connect(&m_model, &WishlistTrackedViewModel::tabChanged, this, [this] {
+        refreshBody();
+        refreshBar();
+    });
+    connect(&m_model, &WishlistTrackedViewModel::wishlistChanged, this, [this] {
+        refreshCounts();
+        if (m_model.tab() == WishlistTrackedTab::wishlist) {
+            scheduleBody();
+        }
+    });
+    connect(&m_model, &WishlistTrackedViewModel::trackedChanged, this, [this] {
+        refreshCounts();
+        if (m_model.tab() == WishlistTrackedTab::tracked) {
+            scheduleBody();
+        }
+    });
+    connect(&m_model, &WishlistTrackedViewModel::pagesChanged, this, [this] {
+        if (shownTabWindow() != m_shownWindow) {
+            scheduleBody();
+        }
+        refreshBar();
+    });
+    connect(&m_model, &WishlistTrackedViewModel::prefetchModelChanged, this,
+            &WishlistTrackedContent::followPrefetchModel);
+    refreshCounts();
+    refreshBody();
+    refreshBar();
+}
+
+QWidget* WishlistTrackedContent::buildChrome()
+{
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("wishlist-tracked-tab-picker"));
+    row->setAccessibleName(localizedText("more.wishlist"));
+    row->setAccessibleDescription(localizedText("intelligence.wishlist_tracked_tabs_hint"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(24, 10, 24, 8);
+    layout->setSpacing(0);
+    m_segments = new QButtonGroup(row);
+    m_segments->setExclusive(true);
+    for (const WishlistTrackedTab tab : {WishlistTrackedTab::wishlist, WishlistTrackedTab::tracked}) {
+        auto* segment = new QPushButton(row);
+        segment->setCheckable(true);
+        segment->setObjectName(tab == WishlistTrackedTab::wishlist ? QStringLiteral("wishlist.segment.wishlist")
+                                                                   : QStringLiteral("wishlist.segment.tracked"));
+        segment->setAccessibleName(tab == WishlistTrackedTab::wishlist ? localizedText("intelligence.wishlist")
+                                                                       : localizedText("sets.tracked"));
+        segment->setMaximumWidth(210);
+        m_segments->addButton(segment, static_cast<int>(tab));
+        layout->addWidget(segment, 1);
+    }
+    layout->addStretch(1);
+    connect(m_segments, &QButtonGroup::idClicked, this,
+            [this](int id) { m_model.setTab(static_cast<WishlistTrackedTab>(id)); });
+    return row;
+}
+
+QAbstractButton* WishlistTrackedContent::tabSegment(WishlistTrackedTab tab) const
+{
+    return m_segments->button(static_cast<int>(tab));
+}
+
+void WishlistTrackedContent::refreshCounts()
+{
+    const auto wishlistCount = static_cast<std::int64_t>(m_model.wishlistItems().size());
+    const auto trackedCount = static_cast<std::int64_t>(m_model.trackedSets().size());
+    tabSegment(WishlistTrackedTab::wishlist)->setText(segmentText(WishlistTrackedTab::wishlist, wishlistCount));
+    tabSegment(WishlistTrackedTab::wishlist)->setAccessibleDescription(QString::number(wishlistCount));
+    tabSegment(WishlistTrackedTab::tracked)->setText(segmentText(WishlistTrackedTab::tracked, trackedCount));
+    tabSegment(WishlistTrackedTab::tracked)->setAccessibleDescription(QString::number(trackedCount));
+}
+
+void WishlistTrackedContent::refreshBar()
+{
+    tabSegment(m_model.tab())->setChecked(true);
+    m_barModel->setWindow(m_model.tab() == WishlistTrackedTab::tracked ? m_model.trackedPage()
+                                                                       : m_model.wishlistPage());
+}
+
+const PageWindow& WishlistTrackedContent::shownTabWindow() const
+{
+    return m_model.tab() == WishlistTrackedTab::tracked ? m_model.trackedPage() : m_model.wishlistPage();
+}
+
+void WishlistTrackedContent::scheduleBody()
+{
+    // A load changes a list and its window in one turn: the tab is rebuilt once, after both.
+    if (m_bodyPending) {
+        return;
+    }
+    m_bodyPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_bodyPending) {
+                refreshBody();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void WishlistTrackedContent::refreshBody()
+{
+    m_bodyPending = false;
+    m_shownWindow = shownTabWindow();
+    OfflineArtworkLines::discard(m_body);
+    m_banner = nullptr;
+    m_bannerHolder = nullptr;
+    m_body = m_model.tab() == WishlistTrackedTab::tracked ? trackedBody() : wishlistBody();
+    m_bodyHolder->addWidget(m_body);
+}
+
+void WishlistTrackedContent::followPrefetchModel()
+{
+    if (m_prefetch == m_model.prefetchModel()) {
+        return;
+    }
+    delete m_confirmation;
+    m_confirmation = nullptr;
+    m_prefetch = m_model.prefetchModel();
+    if (m_prefetch) {
+        m_confirmation = new OfflineArtworkConfirmationPresenter(m_prefetch, this);
+        connect(m_prefetch, &OfflineArtworkPrefetchViewModel::changed, this, [this] {
+            if (m_prefetch) {
+                m_prefetch->takeDownloadStatusRequest(m_environment.openDownloadStatus);
+            }
+            refreshBanner();
+        });
+    }
+    refreshBanner();
+}
+
+void WishlistTrackedContent::push(const NavigationRoute& route)
+{
+    if (m_environment.path) {
+        m_environment.path->push(route);
+    }
+}
+
+} // namespace tessavane

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "features/wishlist/wishlist_tracked_view_model.h"
+#include "foundation/notifications/notification_center.h"
+#include "ui/navigation/navigation_route.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tessavane {
+
+class CatalogImageLoading;
+class NavigationPath;
+class OfflineArtworkConfirmationPresenter;
+class PaginationBarModel;
+class TzPaginationBar;
+class UserActionFeedbackCenter;
+
+// Where the wishlist page reports and navigates.
+struct WishlistPageEnvironment {
+    // The stack the card, set and set-list pages are pushed on; nothing opens without one.
+    NavigationPath* path = nullptr;
+    UserActionFeedbackCenter* feedback = nullptr;
+    // Shows the catalog image download status page; the tracked-sets banner offers no progress page without it.
+    std::function<void()> openDownloadStatus;
+    std::shared_ptr<const CatalogImageLoading> artworkLoading;
+};
+
+class WishlistTrackedContent;
+
+// The wishlist page: a progress indicator until its model exists, then the tab picker with both counts, the selected
+// tab and the pagination bar. The model is made the first time the page is shown (on the tab the process last
+// chose) and loaded on every showing and on every desktop refresh. Without dependencies it stays on its indicator.
+class WishlistView : public QWidget {
+    Q_OBJECT
+
+public:
+    WishlistView(std::optional<WishlistTrackedDependencies> dependencies, WishlistPageEnvironment environment,
+                 QWidget* parent = nullptr);
+    ~WishlistView() override;
+
+    WishlistTrackedViewModel* model() const { return m_model; }
+    WishlistTrackedContent* content() const { return m_content; }
+    // A load started by the page is still running.
+    bool isLoading() const { return m_loadsRunning > 0; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QCoro::Task<void> appear();
+    QCoro::Task<void> reload();
+
+    std::optional<WishlistTrackedDependencies> m_dependencies;
+    WishlistPageEnvironment m_environment;
+    QStackedWidget* m_stack = nullptr;
+    WishlistTrackedViewModel* m_model = nullptr;
+    WishlistTrackedContent* m_content = nullptr;
+    NotificationCenter::Token m_refreshObserver = 0;
+    int m_loadsRunning = 0;
+};
+
+// The frame over the model: the picker row ("wishlist-tracked-tab-picker"), the body of the selected tab and the
+// pagination bar bound to that tab's window. The tab bodies are rebuilt from the model's lists and windows.
+class WishlistTrackedContent : public QWidget {
+    Q_OBJECT
+
+public:
+    WishlistTrackedContent(WishlistTrackedViewModel& model, WishlistPageEnvironment environment,
+                           QWidget* parent = nullptr);
+
+    QAbstractButton* tabSegment(WishlistTrackedTab tab) const;
+    TzPaginationBar* paginationBar() const { return m_bar; }
+    PaginationBarModel& paginationModel() const { return *m_barModel; }
+    // The body of the selected tab.
+    QWidget* body() const { return m_body; }
+    // The tracked-sets banner, or null when it takes no space.
+    QWidget* trackedBanner() const { return m_banner; }
+    OfflineArtworkConfirmationPresenter* confirmation() const { return m_confirmation; }
+
+    // The removal and untrack of the tabs, with their banners.
+    QCoro::Task<void> removeWishlist(WishlistItem item);
+    QCoro::Task<void> untrack(TrackedSetProgress row);
+
+    // The spoken value of an entry's tile: its priority, then its notes when it has some.
+    static QString wishlistVoiceOver(const WishlistItem& item);
+
+private:
+    QWidget* buildChrome();
+    void refreshCounts();
+    // The selected tab's body, rebuilt at once or once after the changes of this turn.
+    void refreshBody();
+    void scheduleBody();
+    const PageWindow& shownTabWindow() const;
+    void refreshBar();
+    void followPrefetchModel();
+    QWidget* wishlistBody();
+    QWidget* wishlistCell(const WishlistItem& item, QWidget* parent);
+    QWidget* emptyState(const char* name, const char* titleKey, const char* detailKey, const char* symbol);
+    QWidget* trackedBody();
+    // Replaces the banner alone, so a running download does not rebuild the rows.
+    void refreshBanner();
+    QWidget* trackedPrefetchBanner(QWidget* parent);
+    QWidget* trackedCell(const TrackedSetProgress& row, QWidget* parent);
+    void push(const NavigationRoute& route);
+
+    WishlistTrackedViewModel& m_model;
+    WishlistPageEnvironment m_environment;
+    QButtonGroup* m_segments = nullptr;
+    QVBoxLayout* m_bodyHolder = nullptr;
+    QWidget* m_body = nullptr;
+    bool m_bodyPending = false;
+    PageWindow m_shownWindow;
+    QWidget* m_banner = nullptr;
+    QVBoxLayout* m_bannerHolder = nullptr;
+    PaginationBarModel* m_barModel = nullptr;
+    TzPaginationBar* m_bar = nullptr;
+    QPointer<OfflineArtworkPrefetchViewModel> m_prefetch;
+    OfflineArtworkConfirmationPresenter* m_confirmation = nullptr;
+};
+
+} // namespace tessavane

@@ -1,0 +1,161 @@
+#include "features/card_details/catalog_destinations.h"
+#include "features/catalog/fake_offline_artwork_services.h"
+#include "features/catalog/offline_artwork_download_confirmation_sheet.h"
+#include "features/catalog/offline_artwork_prefetch_view_model.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "features/wishlist/fake_wishlist_tracked_repository.h"
+#include "features/wishlist/tracked_set_progress_row.h"
+#include "features/wishlist/wishlist_view.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+#include "support/manual_feedback_timer_source.h"
+#include "ui/components/pagination_bar_model.h"
+#include "ui/components/tz_progress_bar.h"
+#include "ui/navigation/navigation_path.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+using testing::setGoal;
+using testing::wishlistItem;
+
+bool wishlistPageEventually(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 10000);
+}
+
+class WishlistViewTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        view.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::wishlist);
+    }
+
+    WishlistView& shownPage()
+    {
+        WishlistPageEnvironment environment;
+        environment.path = &path;
+        environment.feedback = &feedback;
+        environment.openDownloadStatus = [this] { ++statusPagesOpened; };
+        view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, environment);
+        view->resize(900, 700);
+        view->show();
+        EXPECT_TRUE(wishlistPageEventually([&] { return view->model() && !view->isLoading(); }));
+        // The tab's body is rebuilt once after the load's changes.
+        QCoreApplication::processEvents();
+        return *view;
+    }
+
+    std::shared_ptr<testing::FakeWishlistTrackedRepository> repository =
+        std::make_shared<testing::FakeWishlistTrackedRepository>();
+    std::shared_ptr<testing::FakeOfflineArtworkServices> artwork =
+        std::make_shared<testing::FakeOfflineArtworkServices>();
+    NavigationPath path;
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    std::unique_ptr<WishlistView> view;
+    int statusPagesOpened = 0;
+};
+
+TEST_F(WishlistViewTest, BothTabsShowTheirEmptyStatesUnderThePicker)
+{
+    WishlistView& page = shownPage();
+    EXPECT_NE(page.findChild<QWidget*>("wishlist-tracked-tab-picker"), nullptr);
+    EXPECT_NE(page.findChild<QWidget*>("wishlist-empty"), nullptr);
+    page.content()->tabSegment(WishlistTrackedTab::tracked)->click();
+    EXPECT_EQ(WishlistTrackedSession::selectedTab(), WishlistTrackedTab::tracked);
+    EXPECT_NE(page.content()->body()->objectName(), QString());
+    EXPECT_EQ(page.content()->body()->objectName(), QStringLiteral("tracked-empty"));
+    EXPECT_EQ(page.content()->trackedBanner(), nullptr);
+    page.content()->findChild<QAbstractButton*>("wishlist.browseSets")->click();
+    ASSERT_FALSE(path.routes().empty());
+    EXPECT_EQ(path.routes().back(), WishlistTrackedDestination::browseSets().route());
+}
+
+TEST_F(WishlistViewTest, ThePageOpensOnTheRememberedTabAndCountsWholeLists)
+{
+    for (int index = 0; index < 120; ++index) {
+        repository->items.push_back(wishlistItem(index));
+    }
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    WishlistView& page = shownPage();
+    EXPECT_EQ(page.model()->tab(), WishlistTrackedTab::tracked);
+    EXPECT_EQ(page.content()->tabSegment(WishlistTrackedTab::wishlist)->text(), QStringLiteral("Wishlist 120"));
+    page.content()->tabSegment(WishlistTrackedTab::wishlist)->click();
+    EXPECT_EQ(page.content()->findChildren<QWidget*>("wishlist.cell").size(), 25);
+}
+
+TEST_F(WishlistViewTest, APageSizeChosenOnTheWishlistTabIsTheTrackedTabsToo)
+{
+    repository->items = {wishlistItem(1)};
+    WishlistView& page = shownPage();
+    page.content()->paginationModel().choosePageSize(50);
+    ASSERT_TRUE(wishlistPageEventually([&] { return repository->storedPageSize == 50; }));
+    page.content()->tabSegment(WishlistTrackedTab::tracked)->click();
+    EXPECT_EQ(page.content()->paginationModel().window().pageSize, 50);
+}
+
+TEST_F(WishlistViewTest, ADesktopRefreshReloadsBothTabs)
+{
+    shownPage();
+    const int wishlistReads = repository->wishlistReads.load();
+    const int goalReads = repository->goalReads.load();
+    repository->items = {wishlistItem(7)};
+    NotificationCenter::shared().post(std::string(NotificationName::desktopRefresh));
+    EXPECT_TRUE(wishlistPageEventually([&] { return view->model()->wishlistItems().size() == 1u; }));
+    EXPECT_TRUE(wishlistPageEventually([&] { return repository->goalReads.load() > goalReads; }));
+    EXPECT_GT(repository->wishlistReads.load(), wishlistReads);
+}
+
+TEST_F(WishlistViewTest, ASetWithoutCardsShowsAnEmptyBarThatIsNotComplete)
+{
+    repository->goals = {setGoal(1)};
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    WishlistView& page = shownPage();
+    const auto rows = page.content()->findChildren<TrackedSetProgressRow*>();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.front()->row().total, 0);
+    EXPECT_EQ(rows.front()->progressBar()->progress(), 0);
+    EXPECT_FALSE(rows.front()->progressBar()->isComplete());
+}
+
+TEST_F(WishlistViewTest, TheTrackedBannerOffersTheMissingArtworkAndItsDownloadAsksFirst)
+{
+    repository->goals = {setGoal(1)};
+    artwork->summary = testing::scopeSummary(20, 5, 5);
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    WishlistView& page = shownPage();
+    ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->trackedBanner() != nullptr; }));
+    page.content()->trackedBanner()->findChild<QAbstractButton*>("wishlist.downloadMissing")->click();
+    ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->confirmation()->sheet() != nullptr; }));
+    page.content()
+        ->confirmation()
+        ->sheet()
+        ->findChild<QAbstractButton*>("offlineArtwork.confirmation.download")
+        ->click();
+    EXPECT_TRUE(wishlistPageEventually([&] { return artwork->prefetchStarts.load() == 1; }));
+
+    auto job = testing::downloadJob(CatalogImageDownloadState::downloading, 10);
+    job.downloaded = 3;
+    job.cacheHitsDuringDownload = 1;
+    job.unavailable = 1;
+    job.failed = 1;
+    artwork->publishJob(job);
+    ASSERT_TRUE(wishlistPageEventually([&] {
+        auto* banner = page.content()->trackedBanner();
+        return banner && banner->findChild<QWidget*>("catalogImageDownload.progress");
+    }));
+    page.content()->trackedBanner()->findChild<QAbstractButton*>("catalogImageDownload.viewProgress")->click();
+    EXPECT_TRUE(wishlistPageEventually([&] { return statusPagesOpened == 1; }));
+}
+
+} // namespace
+} // namespace tessavane
