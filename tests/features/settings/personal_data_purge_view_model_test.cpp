@@ -195,8 +195,10 @@ TEST_F(PersonalDataPurgeViewModelTest, RetryReplacesTheResultOrKeepsItWithTheRet
         model.setAcknowledged(true);
         QCoro::waitFor(model.execute());
 
+        fixture.purging->holdRetries();
         QCoro::Task<void> retrying = model.retryCleanup();
         EXPECT_EQ(model.isRetryingCleanup(), testCase.retries > 0);
+        fixture.purging->releaseRetries();
         QCoro::waitFor(std::move(retrying));
         EXPECT_EQ(fixture.purging->retries, testCase.retries);
         ASSERT_TRUE(model.result());

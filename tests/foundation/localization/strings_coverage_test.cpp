@@ -264,6 +264,26 @@ TEST(StringsCoverageTest, EveryKeyTheSourcesNameHasEnglishText)
         << "prefixes no key begins with:" << stringsCoverageListed(unmatchedPrefixes);
 }
 
+// A key written twice keeps only one of its texts, silently: two branches that each add a key meet this way.
+TEST(StringsCoverageTest, EveryKeyIsWrittenOnce)
+{
+    std::ifstream file(stringsCoverageRoot / "resources/strings/en.json");
+    std::map<std::string, int> written;
+    nlohmann::json::parse(file, [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (depth == 1 && event == nlohmann::json::parse_event_t::key) {
+            ++written[parsed.get<std::string>()];
+        }
+        return true;
+    });
+    std::vector<std::string> repeated;
+    for (const auto& [key, count] : written) {
+        if (count > 1) {
+            repeated.push_back(key);
+        }
+    }
+    EXPECT_TRUE(repeated.empty()) << "written more than once: " << ::testing::PrintToString(repeated);
+}
+
 TEST(StringsCoverageTest, TheScanSeesKeysButNotObjectNamesCommentsOrRawStrings)
 {
     const auto literals = stringsCoverageLiterals(R"source(

@@ -6,50 +6,50 @@
 namespace tessavane {
 namespace {
 
-using Code = LocalCollectionSyncFailureCode;
-using Kind = LocalCollectionSyncError::Kind;
+using FailureCode = LocalCollectionSyncFailureCode;
+using ErrorKind = LocalCollectionSyncError::Kind;
 
 struct FailureCodeText {
-    Code code;
+    FailureCode code;
     std::string_view name;
     std::string_view messageKey;
 };
 
 constexpr std::array<FailureCodeText, 11> failureCodeTexts{{
-    {Code::peerUnavailable, "peerUnavailable", "collection_sync.peer_unavailable"},
-    {Code::peerNotTrusted, "peerNotTrusted", "collection_sync.peer_not_trusted"},
-    {Code::incompatibleProtocol, "incompatibleProtocol", "collection_sync.incompatible_protocol"},
-    {Code::transferInterrupted, "transferInterrupted", "collection_sync.transfer_interrupted"},
-    {Code::checksumMismatch, "checksumMismatch", "collection_sync.invalid_payload"},
-    {Code::malformedMessage, "malformedMessage", "collection_sync.sync_failed"},
-    {Code::reconciliationFailed, "reconciliationFailed", "collection_sync.sync_failed"},
-    {Code::insufficientStorage, "insufficientStorage", "collection_sync.not_enough_storage"},
-    {Code::cancelled, "cancelled", "collection_sync.cancelled"},
-    {Code::personalDataPurgeIsolated, "personalDataPurgeIsolated", "collection_sync.purge_isolated"},
-    {Code::unknown, "unknown", "collection_sync.sync_failed"},
+    {FailureCode::peerUnavailable, "peerUnavailable", "collection_sync.peer_unavailable"},
+    {FailureCode::peerNotTrusted, "peerNotTrusted", "collection_sync.peer_not_trusted"},
+    {FailureCode::incompatibleProtocol, "incompatibleProtocol", "collection_sync.incompatible_protocol"},
+    {FailureCode::transferInterrupted, "transferInterrupted", "collection_sync.transfer_interrupted"},
+    {FailureCode::checksumMismatch, "checksumMismatch", "collection_sync.invalid_payload"},
+    {FailureCode::malformedMessage, "malformedMessage", "collection_sync.sync_failed"},
+    {FailureCode::reconciliationFailed, "reconciliationFailed", "collection_sync.sync_failed"},
+    {FailureCode::insufficientStorage, "insufficientStorage", "collection_sync.not_enough_storage"},
+    {FailureCode::cancelled, "cancelled", "collection_sync.cancelled"},
+    {FailureCode::personalDataPurgeIsolated, "personalDataPurgeIsolated", "collection_sync.purge_isolated"},
+    {FailureCode::unknown, "unknown", "collection_sync.sync_failed"},
 }};
 
 // Each error kind with the code it maps to, in the order of both enumerations.
-constexpr std::array<std::pair<Kind, Code>, 11> kindCodes{{
-    {Kind::incompatibleProtocol, Code::incompatibleProtocol},
-    {Kind::notConnected, Code::peerUnavailable},
-    {Kind::untrustedPeer, Code::peerNotTrusted},
-    {Kind::checksumMismatch, Code::checksumMismatch},
-    {Kind::transferInterrupted, Code::transferInterrupted},
-    {Kind::malformedMessage, Code::malformedMessage},
-    {Kind::reconciliationFailed, Code::reconciliationFailed},
-    {Kind::insufficientStorage, Code::insufficientStorage},
-    {Kind::cancelled, Code::cancelled},
-    {Kind::personalDataPurgeIsolated, Code::personalDataPurgeIsolated},
-    {Kind::unknown, Code::unknown},
+constexpr std::array<std::pair<ErrorKind, FailureCode>, 11> kindCodes{{
+    {ErrorKind::incompatibleProtocol, FailureCode::incompatibleProtocol},
+    {ErrorKind::notConnected, FailureCode::peerUnavailable},
+    {ErrorKind::untrustedPeer, FailureCode::peerNotTrusted},
+    {ErrorKind::checksumMismatch, FailureCode::checksumMismatch},
+    {ErrorKind::transferInterrupted, FailureCode::transferInterrupted},
+    {ErrorKind::malformedMessage, FailureCode::malformedMessage},
+    {ErrorKind::reconciliationFailed, FailureCode::reconciliationFailed},
+    {ErrorKind::insufficientStorage, FailureCode::insufficientStorage},
+    {ErrorKind::cancelled, FailureCode::cancelled},
+    {ErrorKind::personalDataPurgeIsolated, FailureCode::personalDataPurgeIsolated},
+    {ErrorKind::unknown, FailureCode::unknown},
 }};
 
-const FailureCodeText& textOf(Code code)
+const FailureCodeText& textOf(FailureCode code)
 {
     return failureCodeTexts[static_cast<std::size_t>(code)];
 }
 
-Code codeOf(Kind kind)
+FailureCode codeOf(ErrorKind kind)
 {
     return kindCodes[static_cast<std::size_t>(kind)].second;
 }
@@ -66,7 +66,7 @@ std::string_view userMessageKey(LocalCollectionSyncFailureCode code)
     return textOf(code).messageKey;
 }
 
-LocalCollectionSyncError::LocalCollectionSyncError(Kind kind, std::int64_t peerProtocolVersion)
+LocalCollectionSyncError::LocalCollectionSyncError(ErrorKind kind, std::int64_t peerProtocolVersion)
     : std::runtime_error("collection sync failed: " + std::string(textOf(codeOf(kind)).name))
     , m_kind(kind)
     , m_peerProtocolVersion(peerProtocolVersion)
@@ -81,14 +81,14 @@ LocalCollectionSyncFailureCode LocalCollectionSyncError::failureCode() const
 LocalCollectionSyncError LocalCollectionSyncError::fromWire(std::string_view code)
 {
     if (code == "unknown") {
-        return LocalCollectionSyncError(Kind::unknown);
+        return LocalCollectionSyncError(ErrorKind::unknown);
     }
     for (const auto& [kind, mapped] : kindCodes) {
         if (textOf(mapped).name == code) {
             return LocalCollectionSyncError(kind);
         }
     }
-    return LocalCollectionSyncError(Kind::unknown);
+    return LocalCollectionSyncError(ErrorKind::unknown);
 }
 
 } // namespace tessavane
