@@ -350,30 +350,34 @@ void CloudSyncSettingsView::confirmDeleteCloud()
 
 QCoro::Task<void> CloudSyncSettingsView::resetSyncState()
 {
-    co_await runConfirmed(&CloudSyncSettingsViewModel::resetSyncState, "feedback.cloud_sync_reset", "reset_sync");
+    co_await runConfirmed(ConfirmedOperation::resetSyncState);
 }
 
 QCoro::Task<void> CloudSyncSettingsView::deleteCloudData()
 {
-    co_await runConfirmed(&CloudSyncSettingsViewModel::deleteCloudData, "feedback.cloud_data_deleted",
-                          "delete_cloud_data");
+    co_await runConfirmed(ConfirmedOperation::deleteCloudData);
 }
 
-QCoro::Task<void> CloudSyncSettingsView::runConfirmed(QCoro::Task<void> (CloudSyncSettingsViewModel::*operation)(),
-                                                      const char* successKey, const char* operationName)
+QCoro::Task<void> CloudSyncSettingsView::runConfirmed(ConfirmedOperation operation)
 {
     if (!m_model) {
         co_return;
     }
+    const bool resetting = operation == ConfirmedOperation::resetSyncState;
     const QPointer<CloudSyncSettingsView> self(this);
     std::exception_ptr failure;
     try {
-        co_await (m_model->*operation)();
+        if (resetting) {
+            co_await m_model->resetSyncState();
+        } else {
+            co_await m_model->deleteCloudData();
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (self) {
-        reportConfirmed(failure, successKey, operationName);
+        reportConfirmed(failure, resetting ? "feedback.cloud_sync_reset" : "feedback.cloud_data_deleted",
+                        resetting ? "reset_sync" : "delete_cloud_data");
     }
 }
 

@@ -159,9 +159,9 @@ private:
     void observeStatus();
     void showAccountCard();
     UserActionFeedbackCenter& feedback() const;
+    enum class ConfirmedOperation { resetSyncState, deleteCloudData };
     // A confirmed reset or deletion of the model, then its banner.
-    QCoro::Task<void> runConfirmed(QCoro::Task<void> (CloudSyncSettingsViewModel::*operation)(), const char* successKey,
-                                   const char* operationName);
+    QCoro::Task<void> runConfirmed(ConfirmedOperation operation);
     // The banner of a confirmed reset or deletion: success, the failure's, or none after a cancellation.
     void reportConfirmed(const std::exception_ptr& failure, const char* successKey, const char* operationName);
 

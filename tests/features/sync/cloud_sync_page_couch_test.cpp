@@ -33,6 +33,8 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace tessavane {
 namespace {
@@ -146,8 +148,9 @@ protected:
     testing::TemporaryDirectory folder;
     NotificationCenter notifications;
     std::shared_ptr<SQLiteDatabase> database;
+    // One service per test process: the tests run side by side against one Secret Service.
     std::shared_ptr<KeychainCredentialStore> credentials =
-        std::make_shared<KeychainCredentialStore>("tessavane.tests.cloud-sync-page");
+        std::make_shared<KeychainCredentialStore>("tessavane.tests.cloud-sync-page." + std::to_string(getpid()));
     std::shared_ptr<StoredCloudSyncAccount> account;
     std::shared_ptr<CouchPersonalSyncProvider> provider;
     std::shared_ptr<CollectionSyncCoordinator> coordinator;
