@@ -6,6 +6,7 @@
 #include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/catalog/tcg_type_sql.h"
 #include "domain/models/catalog/card_family.h"
+#include "domain/models/catalog/foil_type.h"
 #include "domain/models/catalog/tcg_type_normalization.h"
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
@@ -65,22 +66,6 @@ std::string stackForm(std::string_view havingLines)
            "    FROM collection_items\n"
            "    GROUP BY card_id, COALESCE(card_variant_id, '')\n" +
            std::string(havingLines) + "\n)";
-}
-
-const std::vector<std::string>& foilTypeKeys(FoilType type)
-{
-    static const std::vector<std::string> standard{"normal", "standard", "unlimited"};
-    static const std::vector<std::string> holofoil{"holo", "holofoil"};
-    static const std::vector<std::string> reverse{"reverse", "reverse_holo", "reverseHolofoil"};
-    switch (type) {
-    case FoilType::standard:
-        return standard;
-    case FoilType::holofoil:
-        return holofoil;
-    case FoilType::reverseHolofoil:
-        return reverse;
-    }
-    return standard;
 }
 
 // A list of the copies a price filter keeps gives few copies to start from unless it is long beside the page: a list
@@ -182,7 +167,7 @@ BrowseClause collectionBrowseClause(const CollectionQuery& query, int firstIndex
               query.pokemonID);
     addEquals(clause, "ci.card_variant_id = ?", query.variantID);
     if (query.foilType) {
-        clause.bindText(SQLiteInList(foilTypeKeys(*query.foilType)).json());
+        clause.bindText(SQLiteInList(matchingCatalogKeys(*query.foilType)).json());
         p.push_back("cv.provider_variant_key IN " + std::string(SQLiteInList::sql));
     }
     addEquals(clause, "ci.language_id = ?", query.languageID);
