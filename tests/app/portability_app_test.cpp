@@ -156,7 +156,9 @@ INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_for_tra
         [&] { return collection() && collection()->model() && collection()->model()->records().size() == 4; }));
     DesktopCollectionViewModel& model = *collection()->model();
     EXPECT_TRUE(model.offersExport());
-    for (const std::size_t index : {0u, 1u, 2u}) {
+    // A plain click first replaces whatever the page selected by itself; the others add to it.
+    model.select(model.records()[0].item.id, {});
+    for (const std::size_t index : {1u, 2u}) {
         model.select(model.records()[index].item.id, {.command = true});
     }
     ASSERT_TRUE(portabilityAppEventually(
