@@ -57,6 +57,9 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_value_desc
 -- Stacks: copies grouped by card and variant in index order, with every column the stack page and count read.
 CREATE INDEX IF NOT EXISTS idx_collection_items_stack
     ON collection_items (card_id, COALESCE(card_variant_id, ''), created_at, id, quantity, is_for_trade);
+-- The catalog's content fingerprint reads the newest official card change, and the ids of the official cards its
+-- other counts are limited to, from this index alone, never the cards' long rows.
+CREATE INDEX IF NOT EXISTS idx_cards_provider_updated ON cards (primary_provider, updated_at, id);
 -- By collector number: the cards in the order of their number, then its text.
 CREATE INDEX IF NOT EXISTS idx_cards_collector_order ON cards (CAST(collector_number AS INTEGER), collector_number, id);
 -- Card recognition: a collector number without spaces and upper-cased, as scans are compared with it.

@@ -188,7 +188,7 @@ TEST_F(SchemaInstallerTest, NewFileReceivesBaselineWithBookkeepingAndAdditiveTab
                     "'collection_fts') AND sql LIKE 'CREATE VIRTUAL TABLE%fts5%';"),
               2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"),
-              108 + 2 + 8 + 6 + 1 + 1 + 5 + 3 + 1 + 1 + 1 + 1 + 1 + 10);
+              108 + 2 + 8 + 6 + 1 + 1 + 5 + 3 + 1 + 1 + 1 + 1 + 1 + 10 + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                     "('idx_enriched_card_variants_card', 'idx_deferred_market_observations_variant', "
                     "'idx_pokemon_evolves_from', 'idx_pokemon_evolution_family', "
@@ -275,6 +275,18 @@ TEST_F(SchemaInstallerTest, CurrentFileRegainsMissingAdditiveTables)
                     "'deferred_market_observations', 'idx_enriched_card_variants_card', "
                     "'idx_deferred_market_observations_variant');"),
               4);
+}
+
+TEST_F(SchemaInstallerTest, AnEarlierCatalogGainsTheIndexTheFingerprintReadsCardChangesFrom)
+{
+    database.ensureSchema("1.0.0");
+    database.execute("DROP INDEX idx_cards_provider_updated;");
+    database.ensureSchema("1.0.1");
+    const auto plan = database.query(
+        "EXPLAIN QUERY PLAN SELECT 0, MAX(rowid), MAX(updated_at) FROM cards WHERE primary_provider != 'user';", {},
+        [](SQLiteStatement& row) { return row.string(3); });
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_NE(plan.front().find("COVERING INDEX idx_cards_provider_updated"), std::string::npos) << plan.front();
 }
 
 TEST_F(SchemaInstallerTest, CurrentFileRegainsMissingAdditiveColumns)
@@ -364,7 +376,7 @@ TEST_F(ProductionCatalogTest, AcceptedFileKeepsItsVersionAndMigrationsAndGainsNe
     std::set<std::string> expected = baselineTables;
     expected.insert(additiveTables.begin(), additiveTables.end());
     EXPECT_EQ(plainTables(), expected);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 149);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 150);
 }
 
 TEST_F(ProductionCatalogTest, RecognitionNeedsVersionTableAndMarker)
