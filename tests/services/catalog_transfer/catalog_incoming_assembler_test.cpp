@@ -1,5 +1,7 @@
 #include "domain/models/catalog_sync/catalog_sync_error.h"
 #include "domain/services/catalog_transfer/catalog_incoming_assembler.h"
+#include "foundation/checksum/checksum.h"
+#include "foundation/checksum/trailing_file_sha256.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,37 @@ TEST(CatalogIncomingAssemblerTest, PlacesEachChunkAtItsOffsetInAPreSizedFile)
     EXPECT_EQ(readFile(file), std::string("aaaa") + std::string(4, '\0') + "cc");
     EXPECT_EQ(assembler.receivedChunkCount(), 2u);
     EXPECT_EQ(assembler.receivedBytes(), 8);
+}
+
+TEST(CatalogIncomingAssemblerTest, HashesTheFileAsItsChunksComeOnlyWhenNoneIsMissing)
+{
+    const struct {
+        const char* name;
+        std::vector<CatalogChunkFrame> chunks;
+        bool streamed;
+    } cases[] = {
+        {"every chunk", {assemblerChunk(0, 4, 'a'), assemblerChunk(1, 4, 'b'), assemblerChunk(2, 2, 'c')}, true},
+        {"a chunk missing", {assemblerChunk(0, 4, 'a'), assemblerChunk(2, 2, 'c')}, false},
+        {"a short chunk before the last",
+         {assemblerChunk(0, 3, 'a'), assemblerChunk(1, 4, 'b'), assemblerChunk(2, 2, 'c')},
+         false},
+        {"the last chunk not yet come", {assemblerChunk(0, 4, 'a'), assemblerChunk(1, 4, 'b')}, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TemporaryDirectory folder;
+        const auto file = folder / "catalog-next.sqlite";
+        CatalogIncomingAssembler assembler(file, 10, 4, 3);
+        for (const auto& chunk : testCase.chunks) {
+            assembler.write(chunk);
+        }
+        assembler.finish();
+        const auto checksum = assembler.streamedChecksum();
+        ASSERT_EQ(checksum != nullptr, testCase.streamed);
+        if (checksum) {
+            EXPECT_EQ(checksum->hexDigest(10), Checksum::sha256File(file));
+        }
+    }
 }
 
 TEST(CatalogIncomingAssemblerTest, RefusesChunksOutOfPlaceWithoutTouchingTheFile)

@@ -4,6 +4,7 @@
 #include "domain/services/catalog_transfer/catalog_snapshot_service.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_validator.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/checksum/trailing_file_sha256.h"
 #include "support/captured_log.h"
 #include "support/manual_feedback_timer_source.h"
 
@@ -85,6 +86,8 @@ TEST_F(CatalogSnapshotValidatorTest, RefusesAFileThatIsNotWhatWasAnnounced)
     auto noiseManifest = sealed.manifest;
     noiseManifest.databaseSize = 4096;
     noiseManifest.checksum = Checksum::sha256File(notADatabase);
+    auto noiseOfAnotherChecksum = noiseManifest;
+    noiseOfAnotherChecksum.checksum = sealed.manifest.checksum;
 
     auto changedByte = fixture.folder() / "changed.sqlite";
     fs::copy_file(sealed.url, changedByte);
@@ -115,6 +118,9 @@ TEST_F(CatalogSnapshotValidatorTest, RefusesAFileThatIsNotWhatWasAnnounced)
         {"another announced schema", sealed.url, otherSchema,
          CatalogSyncError::incompatibleSchema(sealed.manifest.schemaVersion)},
         {"not a database", notADatabase, noiseManifest, CatalogSyncError::corrupt()},
+        // Its checks fail too, but the checksum's verdict comes first.
+        {"not a database, nor the announced bytes", notADatabase, noiseOfAnotherChecksum,
+         CatalogSyncError::checksumMismatch()},
         {"a trigger", trigger.first, trigger.second,
          CatalogSyncError::incompatibleSchema(sealed.manifest.schemaVersion)},
         {"a view", view.first, view.second, CatalogSyncError::incompatibleSchema(sealed.manifest.schemaVersion)},
@@ -129,6 +135,28 @@ TEST_F(CatalogSnapshotValidatorTest, RefusesAFileThatIsNotWhatWasAnnounced)
         const auto error = verify(testCase.file, testCase.manifest);
         EXPECT_EQ(error, testCase.error) << (error ? error->what() : "passed");
     }
+}
+
+TEST_F(CatalogSnapshotValidatorTest, AChecksumTakenAsTheFileWasWrittenStandsForReadingIt)
+{
+    const auto& manifest = sealed.manifest;
+    // The bytes that arrived, as the hash trailing their writer read them.
+    const auto verifyTrailing = [&](const fs::path& written, std::int64_t reported) {
+        Checksum::TrailingFileSHA256 trailing(written);
+        trailing.written(reported);
+        return failureOf([&] {
+            CatalogSnapshotValidator::verifyFile(sealed.url, manifest.databaseSize, manifest.checksum, &trailing);
+        });
+    };
+    auto changedByte = fixture.folder() / "arrived-changed.sqlite";
+    fs::copy_file(sealed.url, changedByte);
+    std::fstream(changedByte, std::ios::in | std::ios::out | std::ios::binary).seekp(5000).put('\x7f');
+
+    EXPECT_EQ(verifyTrailing(sealed.url, manifest.databaseSize), std::nullopt);
+    // The file checked is the announced one, yet the bytes that arrived were not.
+    EXPECT_EQ(verifyTrailing(changedByte, manifest.databaseSize), CatalogSyncError::checksumMismatch());
+    // A hash that did not cover every byte stands for nothing: the file is read instead.
+    EXPECT_EQ(verifyTrailing(changedByte, manifest.databaseSize - 1), std::nullopt);
 }
 
 TEST_F(CatalogSnapshotValidatorTest, ACountMismatchIsLoggedWithBothSides)

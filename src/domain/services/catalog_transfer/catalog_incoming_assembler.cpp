@@ -40,6 +40,7 @@ CatalogIncomingAssembler::CatalogIncomingAssembler(fs::path file, std::int64_t b
         m_descriptor = -1;
         throw fs::filesystem_error("cannot size the incoming snapshot", m_file, error);
     }
+    m_checksum = std::make_shared<Checksum::TrailingFileSHA256>(m_file);
 }
 
 CatalogIncomingAssembler::~CatalogIncomingAssembler()
@@ -74,6 +75,26 @@ void CatalogIncomingAssembler::write(const CatalogChunkFrame& chunk)
     }
     m_lastIndex = chunk.index;
     ++m_received;
+    hash(chunk, offset);
+}
+
+void CatalogIncomingAssembler::hash(const CatalogChunkFrame& chunk, std::int64_t offset)
+{
+    if (!m_checksum) {
+        return;
+    }
+    if (offset != m_hashedBytes) {
+        // A gap: the file's own bytes decide, read whole at the end.
+        m_checksum.reset();
+        return;
+    }
+    m_hashedBytes += static_cast<std::int64_t>(chunk.payload.size());
+    m_checksum->written(m_hashedBytes);
+}
+
+std::shared_ptr<Checksum::TrailingFileSHA256> CatalogIncomingAssembler::streamedChecksum() const
+{
+    return m_hashedBytes == m_byteCount ? m_checksum : nullptr;
 }
 
 void CatalogIncomingAssembler::finish()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "domain/models/catalog_sync/catalog_sync_protocol.h"
+#include "foundation/checksum/trailing_file_sha256.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -12,7 +14,9 @@ namespace tessavane {
 // Writes the chunk frames of one incoming snapshot into a file pre-sized to the announced byte count, each payload
 // at index × chunk size. The peer's values are outside data: a chunk that would end past the announced size, or
 // whose index is not above the last one written, is refused with CatalogSyncError::truncated, so the file never
-// grows or has bytes rewritten; a missing chunk stays a gap that the checksum finds. Used on one thread.
+// grows or has bytes rewritten; a missing chunk stays a gap that the checksum finds. While the chunks follow one
+// another without a gap, the file is hashed on a thread of its own just behind them, so it need not be read whole
+// again for its SHA-256. Used on one thread.
 class CatalogIncomingAssembler {
 public:
     // Replaces any file at `file` with an empty one of `byteCount` bytes. The sizes must be ones
@@ -33,14 +37,22 @@ public:
     // Distinct chunks × chunk size, at most the byte count.
     std::int64_t receivedBytes() const;
     const std::filesystem::path& file() const { return m_file; }
+    // The SHA-256 of every byte of the file, taken as the chunks were written; none once a chunk left a gap or
+    // before every byte came.
+    std::shared_ptr<Checksum::TrailingFileSHA256> streamedChecksum() const;
 
 private:
+    void hash(const CatalogChunkFrame& chunk, std::int64_t offset);
+
     std::filesystem::path m_file;
     std::int64_t m_byteCount;
     std::int64_t m_chunkSize;
     int m_descriptor = -1;
     std::optional<std::uint32_t> m_lastIndex;
     std::size_t m_received = 0;
+    std::shared_ptr<Checksum::TrailingFileSHA256> m_checksum;
+    // How far the file is written without a gap.
+    std::int64_t m_hashedBytes = 0;
 };
 
 } // namespace tessavane

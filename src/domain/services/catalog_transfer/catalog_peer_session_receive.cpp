@@ -257,11 +257,14 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
     }
     m_isFinishing = true;
     m_failureAfterFinish.reset();
+    // Handed to the checks below, which wait for its last bytes.
+    std::shared_ptr<Checksum::TrailingFileSHA256> streamed;
     if (m_assembler) {
         try {
             m_assembler->finish();
         } catch (const std::exception&) {
         }
+        streamed = m_assembler->streamedChecksum();
         m_assembler.reset();
     }
     const auto begin = *m_incomingBegin;
@@ -282,12 +285,14 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
         });
     };
     offExecutor<CatalogManifest>(
-        [file, begin, end, desktop, &database, &importer, showStage] {
-            // Three independent passes run side by side: the file's SHA-256, the reads of the received catalog
-            // (opened untrusted and read-only) and those of the live one. The checksum's verdict comes first.
-            auto checksum = std::async(std::launch::async, [file, bytes = begin.byteCount, sum = end.checksum] {
-                CatalogSnapshotValidator::verifyFile(file, bytes, sum);
-            });
+        [file, begin, end, desktop, &database, &importer, showStage, streamed] {
+            // Three independent passes run side by side: the file's SHA-256 (or the end of the one taken as it
+            // arrived), the reads of the received catalog (opened untrusted and read-only) and those of the live
+            // one. The checksum's verdict comes first.
+            auto checksum =
+                std::async(std::launch::async, [file, bytes = begin.byteCount, sum = end.checksum, streamed] {
+                    CatalogSnapshotValidator::verifyFile(file, bytes, sum, streamed.get());
+                });
             auto live = std::async(std::launch::async, [&database]() -> std::optional<CatalogManifest> {
                 try {
                     // Only its versions and fingerprint are compared.

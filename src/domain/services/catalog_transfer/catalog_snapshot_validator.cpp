@@ -10,8 +10,10 @@
 #include "domain/models/catalog_sync/catalog_sync_error.h"
 #include "domain/models/catalog_sync/catalog_sync_log.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/checksum/trailing_file_sha256.h"
 #include "foundation/files/volume_space.h"
 
+#include <future>
 #include <limits>
 #include <system_error>
 
@@ -71,25 +73,23 @@ void checkOpenDatabase(SQLiteDatabase& database, const CatalogManifest& expected
     }
 }
 
-} // namespace
-
-void CatalogSnapshotValidator::verifyFile(const fs::path& file, std::int64_t expectedByteCount,
-                                          const std::string& expectedChecksum)
+void verifySize(const fs::path& file, std::int64_t expectedByteCount)
 {
-    const auto size = static_cast<std::int64_t>(fs::file_size(file));
-    if (size != expectedByteCount) {
+    if (static_cast<std::int64_t>(fs::file_size(file)) != expectedByteCount) {
         throw CatalogSyncError::truncated();
     }
-    if (Checksum::sha256File(file) != expectedChecksum) {
+}
+
+void verifyChecksum(const std::string& digest, const std::string& expectedChecksum)
+{
+    if (digest != expectedChecksum) {
         throw CatalogSyncError::checksumMismatch();
     }
 }
 
-CatalogManifest CatalogSnapshotValidator::verifyDatabase(const fs::path& file, const CatalogManifest& expected,
-                                                         std::int64_t supportedSchema,
-                                                         const std::set<std::string>& knownTables)
+void checkDatabaseFile(const fs::path& file, const CatalogManifest& expected, std::int64_t supportedSchema,
+                       const std::set<std::string>& knownTables)
 {
-    verifyFile(file, expected.databaseSize, expected.checksum);
     SQLiteDatabase database(file);
     try {
         database.openUntrustedReadOnly();
@@ -106,6 +106,37 @@ CatalogManifest CatalogSnapshotValidator::verifyDatabase(const fs::path& file, c
         throw CatalogSyncError::corrupt();
     }
     database.close();
+}
+
+} // namespace
+
+void CatalogSnapshotValidator::verifyFile(const fs::path& file, std::int64_t expectedByteCount,
+                                          const std::string& expectedChecksum, Checksum::TrailingFileSHA256* streamed)
+{
+    verifySize(file, expectedByteCount);
+    auto digest = streamed ? streamed->hexDigest(expectedByteCount) : std::nullopt;
+    verifyChecksum(digest ? *digest : Checksum::sha256File(file), expectedChecksum);
+}
+
+CatalogManifest CatalogSnapshotValidator::verifyDatabase(const fs::path& file, const CatalogManifest& expected,
+                                                         std::int64_t supportedSchema,
+                                                         const std::set<std::string>& knownTables)
+{
+    verifySize(file, expected.databaseSize);
+    // The checks read the file untrusted and read-only, so they need not wait for its checksum; the checksum's
+    // verdict still comes first.
+    auto checksum = std::async(std::launch::async,
+                               [&file, &expected] { verifyChecksum(Checksum::sha256File(file), expected.checksum); });
+    std::exception_ptr databaseFailure;
+    try {
+        checkDatabaseFile(file, expected, supportedSchema, knownTables);
+    } catch (...) {
+        databaseFailure = std::current_exception();
+    }
+    checksum.get();
+    if (databaseFailure) {
+        std::rethrow_exception(databaseFailure);
+    }
     return expected;
 }
 

@@ -13,6 +13,10 @@
 
 namespace tessavane {
 
+namespace Checksum {
+class TrailingFileSHA256;
+} // namespace Checksum
+
 // The checks a received catalog snapshot passes before it may replace the catalog. Each failure is a
 // CatalogSyncError naming what was wrong. The file is outside data: it is read through an untrusted, read-only
 // connection and refused when its schema holds anything our own catalog schema does not.
@@ -24,13 +28,16 @@ inline constexpr std::int64_t storageMargin = 33'554'432;
 // Free bytes of the volume holding an existing path; none when they cannot be read.
 using AvailableBytes = std::function<std::optional<std::int64_t>(const std::filesystem::path&)>;
 
-// Throws truncated for another size (the checksum is then not computed), checksumMismatch for another digest.
-void verifyFile(const std::filesystem::path& file, std::int64_t expectedByteCount, const std::string& expectedChecksum);
+// Throws truncated for another size (the checksum is then not computed), checksumMismatch for another digest. The
+// digest is `streamed`, taken as the file was written, when it covers the file; otherwise the file is read for it.
+void verifyFile(const std::filesystem::path& file, std::int64_t expectedByteCount, const std::string& expectedChecksum,
+                Checksum::TrailingFileSHA256* streamed = nullptr);
 
-// verifyFile, then: opens (corrupt), compares the schema objects with `knownTables`, the tables of our own catalog
-// schema (incompatibleSchema: a trigger, a view or a table we do not have), the schema version with both the
-// supported and the announced one (incompatibleSchema with the file's version), integrity (integrityCheckFailed),
-// the official counts (countMismatch, logged), duplicate ids and price rows (countMismatch). Returns `expected`.
+// verifyFile (its checksum read beside the checks below, its verdict first), then: opens (corrupt), compares the schema
+// objects with `knownTables`, the tables of our own catalog schema (incompatibleSchema: a trigger, a view or a table we
+// do not have), the schema version with both the supported and the announced one (incompatibleSchema with the file's
+// version), integrity (integrityCheckFailed), the official counts (countMismatch, logged), duplicate ids and price rows
+// (countMismatch). Returns `expected`.
 CatalogManifest verifyDatabase(const std::filesystem::path& file, const CatalogManifest& expected,
                                std::int64_t supportedSchema, const std::set<std::string>& knownTables);
 

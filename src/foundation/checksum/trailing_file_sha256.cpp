@@ -1,0 +1,106 @@
+#include "foundation/checksum/trailing_file_sha256.h"
+
+#include "foundation/checksum/checksum.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tessavane::Checksum {
+namespace {
+
+constexpr std::int64_t readBytes = 1024 * 1024;
+
+} // namespace
+
+TrailingFileSHA256::TrailingFileSHA256(const std::filesystem::path& file)
+    : m_descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC))
+    , m_failed(m_descriptor < 0)
+    , m_worker([this] { run(); })
+{
+}
+
+TrailingFileSHA256::~TrailingFileSHA256()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_worker.join();
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+    }
+}
+
+void TrailingFileSHA256::written(std::int64_t bytes)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (bytes <= m_written) {
+            return;
+        }
+        m_written = bytes;
+    }
+    m_changed.notify_all();
+}
+
+std::optional<std::string> TrailingFileSHA256::hexDigest(std::int64_t bytes)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_failed || bytes > m_written || m_wanted) {
+        return std::nullopt;
+    }
+    m_wanted = bytes;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_failed || !m_digest.empty(); });
+    if (m_failed || m_hashed != bytes) {
+        return std::nullopt;
+    }
+    return m_digest;
+}
+
+void TrailingFileSHA256::run()
+{
+    SHA256Stream stream;
+    std::vector<char> buffer(static_cast<std::size_t>(readBytes));
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_changed.wait(lock, [&] {
+            return m_stopping || m_failed || m_hashed < m_written || (m_wanted && m_hashed >= *m_wanted);
+        });
+        if (m_stopping || m_failed) {
+            return;
+        }
+        if (m_wanted && m_hashed >= *m_wanted) {
+            m_digest = stream.hexDigest();
+            lock.unlock();
+            m_changed.notify_all();
+            return;
+        }
+        const auto limit = m_wanted ? std::min(m_written, *m_wanted) : m_written;
+        const auto offset = m_hashed;
+        const auto length = std::min(limit - offset, readBytes);
+        lock.unlock();
+        auto read = ::pread(m_descriptor, buffer.data(), static_cast<std::size_t>(length), static_cast<off_t>(offset));
+        while (read < 0 && errno == EINTR) {
+            read = ::pread(m_descriptor, buffer.data(), static_cast<std::size_t>(length), static_cast<off_t>(offset));
+        }
+        if (read > 0) {
+            stream.update(std::string_view(buffer.data(), static_cast<std::size_t>(read)));
+        }
+        lock.lock();
+        if (read <= 0) {
+            // A file shorter than reported written, or unreadable: the caller reads it whole instead.
+            m_failed = true;
+            lock.unlock();
+            m_changed.notify_all();
+            return;
+        }
+        m_hashed += read;
+    }
+}
+
+} // namespace tessavane::Checksum
