@@ -71,7 +71,8 @@ public:
     void handlePeerDisconnected() override {}
     void handleCatalogMessage(const CatalogSyncEnvelope&) override {}
     void handleCatalogChunk(const CatalogChunkFrame&) override {}
-    void handleCatalogFile(const UUID&, const std::filesystem::path& file) override
+    void handleCatalogFile(const UUID&, const std::filesystem::path& file,
+                           std::shared_ptr<Checksum::TrailingFileSHA256>) override
     {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);

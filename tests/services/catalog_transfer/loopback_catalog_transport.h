@@ -66,7 +66,7 @@ public:
         std::filesystem::create_directories(folder);
         const auto kept = folder / ("qvd-catalog-" + transferID.uuidString() + ".sqlite");
         std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing);
-        other->stream.yield(RemoteCameraTransportEvents::CatalogFileReceived{transferID, kept});
+        other->stream.yield(RemoteCameraTransportEvents::CatalogFileReceived{transferID, kept, nullptr});
         m_executor.post([completion] { completion(nullptr); });
     }
     void sendCollection(const LocalCollectionSyncEnvelope&) override {}

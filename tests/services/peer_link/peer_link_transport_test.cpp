@@ -2,8 +2,10 @@
 #include "domain/models/collection_sync/local_collection_sync_envelope.h"
 #include "domain/models/collection_sync/local_collection_sync_protocol.h"
 #include "domain/models/peer_link/remote_camera_wire.h"
+#include "domain/services/peer_link/catalog_peer_event_handling.h"
 #include "domain/services/peer_link/remote_camera_event_stream.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/checksum/trailing_file_sha256.h"
 #include "foundation/json/json_coding.h"
 #include "peer_link_endpoint.h"
 #include "raw_peer_link.h"
@@ -652,6 +654,57 @@ TEST(PeerLinkCollectionFileTest, FilesArriveWholeAndBothSidesLogTheWholeFilesChe
             [&] { return logs("collection_sync_resource_received transfer=" + transfer.uuidString()); }, 10s));
         EXPECT_TRUE(isEmptyOrMissing(link.phone->temporaryFolder() / "CollectionSyncOutgoing"));
     }
+}
+
+// What the link hands a catalog receiver: each file with the SHA-256 taken while it arrived.
+class RecordingCatalogHandler final : public CatalogPeerEventHandling {
+public:
+    struct ReceivedFile {
+        std::filesystem::path path;
+        std::string streamedChecksum;
+    };
+
+    void handlePeerConnected() override {}
+    void handlePeerDisconnected() override {}
+    void handleCatalogMessage(const CatalogSyncEnvelope&) override {}
+    void handleCatalogChunk(const CatalogChunkFrame&) override {}
+    void handleCatalogFile(const UUID&, const std::filesystem::path& fileURL,
+                           std::shared_ptr<Checksum::TrailingFileSHA256> checksum) override
+    {
+        const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(fileURL));
+        files.push_back({fileURL, checksum ? checksum->hexDigest(bytes).value_or("") : std::string()});
+    }
+    void handleCatalogFileProgress(const UUID&, double, std::int64_t, std::int64_t) override {}
+    void handleCatalogFileFailed(const UUID&) override {}
+
+    // Touched only on the receiving endpoint's executor.
+    std::vector<ReceivedFile> files;
+};
+
+TEST(PeerLinkCatalogFileTest, ACatalogFileArrivesWithTheChecksumOfEveryByteTakenAsItCame)
+{
+    ConnectedEndpoints link;
+    auto handler = std::make_shared<RecordingCatalogHandler>();
+    link.phone->call([&] { link.phone->session().setCatalogHandler(handler); });
+    // Several link chunks and several blocks of the hash, the last one short.
+    std::string contents(2'500'000, '\0');
+    for (std::size_t index = 0; index < contents.size(); ++index) {
+        contents[index] = static_cast<char>((index * 7919) >> 5);
+    }
+    const auto file = link.desktop.storage() / "catalog-snapshot.sqlite";
+    testing::writeFile(file, contents);
+    std::optional<std::exception_ptr> outcome;
+    link.desktop.call([&] {
+        link.desktop.transport().sendCatalogFile(file, UUID::random(),
+                                                 [&](std::exception_ptr error) { outcome = error; });
+    });
+    ASSERT_TRUE(link.desktop.waitUntil([&] { return outcome.has_value(); }, 10s));
+    EXPECT_FALSE(*outcome);
+    ASSERT_TRUE(link.phone->waitUntil([&] { return !handler->files.empty(); }, 10s));
+    const auto received = link.phone->call([&] { return handler->files.front(); });
+    EXPECT_EQ(received.streamedChecksum, Checksum::sha256(contents));
+    EXPECT_EQ(testing::readFile(received.path), contents);
+    link.phone->call([&] { link.phone->session().setCatalogHandler(nullptr); });
 }
 
 TEST(PeerLinkLoopbackTest, ALinkBoundToLoopbackSendsNoDatagramOutside)

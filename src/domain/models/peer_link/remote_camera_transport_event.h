@@ -7,11 +7,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
 namespace tessavane {
+
+namespace Checksum {
+class TrailingFileSHA256;
+} // namespace Checksum
 
 // What the transport learns, one value per event, in the order it learnt it.
 namespace RemoteCameraTransportEvents {
@@ -54,6 +59,8 @@ struct CatalogChunk {
 struct CatalogFileReceived {
     UUID transferID;
     std::filesystem::path fileURL;
+    // The file's SHA-256, taken while it arrived; none when the receiver must read the file for it.
+    std::shared_ptr<Checksum::TrailingFileSHA256> checksum;
 };
 struct FileProgress {
     UUID transferID;

@@ -55,7 +55,8 @@ public:
     void handlePeerDisconnected() override;
     void handleCatalogMessage(const CatalogSyncEnvelope& envelope) override;
     void handleCatalogChunk(const CatalogChunkFrame& chunk) override;
-    void handleCatalogFile(const UUID& transferID, const std::filesystem::path& fileURL) override;
+    void handleCatalogFile(const UUID& transferID, const std::filesystem::path& fileURL,
+                           std::shared_ptr<Checksum::TrailingFileSHA256> checksum) override;
     void handleCatalogFileProgress(const UUID& transferID, double fraction, std::int64_t bytesTransferred,
                                    std::int64_t bytesTotal) override;
     void handleCatalogFileFailed(const UUID& transferID) override;
@@ -161,6 +162,8 @@ private:
 
     std::unique_ptr<CatalogIncomingAssembler> m_assembler;
     std::optional<std::filesystem::path> m_incomingURL;
+    // The received file's SHA-256, taken while it arrived; none when the file must be read for it.
+    std::shared_ptr<Checksum::TrailingFileSHA256> m_incomingChecksum;
     std::optional<CatalogSnapshotBeginPayload> m_incomingBegin;
     std::optional<CatalogSnapshotEndPayload> m_incomingEnd;
     std::shared_ptr<ServeTask> m_sendTask;

@@ -87,6 +87,7 @@ fs::path CatalogPeerSession::canonicalIncoming() const
 void CatalogPeerSession::beginReceive(const CatalogSnapshotBeginPayload& begin)
 {
     m_assembler.reset();
+    m_incomingChecksum.reset();
     m_lastError.reset();
     m_cancelled = false;
     const auto previous = m_incomingURL;
@@ -160,7 +161,8 @@ void CatalogPeerSession::handleCatalogChunk(const CatalogChunkFrame& chunk)
     changed();
 }
 
-void CatalogPeerSession::handleCatalogFile(const UUID& transferID, const fs::path& fileURL)
+void CatalogPeerSession::handleCatalogFile(const UUID& transferID, const fs::path& fileURL,
+                                           std::shared_ptr<Checksum::TrailingFileSHA256> checksum)
 {
     if (m_incomingBegin && m_incomingBegin->transferID != transferID) {
         return;
@@ -180,6 +182,7 @@ void CatalogPeerSession::handleCatalogFile(const UUID& transferID, const fs::pat
         }
     }
     m_incomingURL = canonical;
+    m_incomingChecksum = std::move(checksum);
     m_isReceiving = true;
     if (m_incomingEnd && m_incomingEnd->transferID == transferID) {
         finishReceive(*m_incomingEnd);
@@ -214,6 +217,7 @@ void CatalogPeerSession::failReceive(const CatalogSyncError& error)
         return;
     }
     m_assembler.reset();
+    m_incomingChecksum.reset();
     m_session.transport().cancelCatalogFileTransfer();
     if (m_incomingURL) {
         std::error_code ignored;
@@ -257,16 +261,16 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
     }
     m_isFinishing = true;
     m_failureAfterFinish.reset();
-    // Handed to the checks below, which wait for its last bytes.
-    std::shared_ptr<Checksum::TrailingFileSHA256> streamed;
     if (m_assembler) {
         try {
             m_assembler->finish();
         } catch (const std::exception&) {
         }
-        streamed = m_assembler->streamedChecksum();
+        m_incomingChecksum = m_assembler->streamedChecksum();
         m_assembler.reset();
     }
+    // Handed to the checks below, which wait for its last bytes.
+    auto streamed = std::move(m_incomingChecksum);
     const auto begin = *m_incomingBegin;
     setProgress(1.0, begin.byteCount, begin.byteCount, "validating");
 
@@ -346,6 +350,7 @@ void CatalogPeerSession::finishVerified(const CatalogManifest& installed)
     m_incomingBegin.reset();
     m_incomingEnd.reset();
     m_incomingURL.reset();
+    m_incomingChecksum.reset();
     m_pendingIncomingOffer.reset();
     // The catalog is installed: a cancel or loss that came meanwhile has nothing left to undo.
     m_failureAfterFinish.reset();

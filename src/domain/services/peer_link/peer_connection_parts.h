@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/services/peer_link/peer_connection.h"
+#include "foundation/checksum/trailing_file_sha256.h"
 
 #include <chrono>
 #include <memory>
@@ -25,6 +26,9 @@ struct PeerConnection::Incoming {
     // The last chunk's frame, hashed once the receipt has gone out: the checksum is only logged, and the sender
     // waits for the receipt before its next file.
     PeerLinkBytes unhashed;
+    // A catalog snapshot's SHA-256, read back on its own thread just behind the bytes as they are stored, so the
+    // receiver need not read the whole file again.
+    std::shared_ptr<Checksum::TrailingFileSHA256> catalogChecksum;
     std::chrono::steady_clock::time_point lastProgress{};
 
     void hashUnhashed();

@@ -243,6 +243,8 @@ bool PeerConnection::openIncoming(const PeerLinkControl& control)
     } else {
         if (isCollection(incoming->identity->kind)) {
             incoming->checksum = std::make_unique<Checksum::SHA256Stream>();
+        } else if (incoming->identity->kind == PeerResourceKind::catalogSnapshot) {
+            incoming->catalogChecksum = std::make_shared<Checksum::TrailingFileSHA256>(incoming->partialPath);
         }
         reportIncomingProgress(*incoming, true);
     }
@@ -275,6 +277,9 @@ bool PeerConnection::handleChunk(PeerLinkBytes& body)
         }
     }
     incoming.received += static_cast<std::int64_t>(data.size());
+    if (incoming.catalogChecksum && !incoming.discarded && !incoming.failed) {
+        incoming.catalogChecksum->written(incoming.received);
+    }
     if (!incoming.discarded) {
         reportIncomingProgress(incoming, false);
     }
@@ -360,7 +365,7 @@ void PeerConnection::publishIncoming(Incoming& incoming)
             return;
         }
         m_log.info("catalog_sync_resource_received prefix=qvd-catalog-");
-        m_setup.events->push(Events::CatalogFileReceived{identity.id, kept});
+        m_setup.events->push(Events::CatalogFileReceived{identity.id, kept, incoming.catalogChecksum});
         return;
     }
     case PeerResourceKind::collectionRecordBatch:

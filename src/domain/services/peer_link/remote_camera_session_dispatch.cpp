@@ -76,7 +76,7 @@ void RemoteCameraSession::handle(RemoteCameraTransportEvent& event)
                    },
                    [this](Events::CatalogFileReceived& file) {
                        if (m_catalogHandler) {
-                           m_catalogHandler->handleCatalogFile(file.transferID, file.fileURL);
+                           m_catalogHandler->handleCatalogFile(file.transferID, file.fileURL, file.checksum);
                        }
                    },
                    [this](Events::CatalogFileProgress& progress) {
