@@ -8,7 +8,8 @@
 //   endpoints of this process over 127.0.0.1 (TLS), against a plain TCP copy of the same file in 256 KiB pieces, file
 //   to file (goals: within 2.5x and 3x). The phone already holds that catalog, so it stops after verifying.
 // Counters: snapshot_mb, and anon_rise_mb, how far the process's private anonymous memory (ProcessMemoryFootprint)
-// rose over the iteration (goal: at most 64 MiB in all).
+// rose over the iteration (goal: at most 64 MiB in all); the install also counts each of its steps' share
+// (<step>_ms, from the import's step names).
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/sync/sync_store.h"
@@ -36,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -154,7 +156,17 @@ void BM_VerifyAndInstall(benchmark::State& state)
     auto& receiver = *made->receiver->database;
     const auto incoming = made->receiver->folder() / CatalogFileNames::incoming;
     NotificationCenter notifications;
-    CatalogImportService importer({.notifications = &notifications});
+    // Each step's share of the install: the time from its start to the next step's, the validation's up to the first.
+    std::map<std::string, double> stepMilliseconds;
+    std::string currentStep = "validation";
+    auto stepStart = std::chrono::steady_clock::now();
+    const auto enterStep = [&](std::string_view step) {
+        const auto now = std::chrono::steady_clock::now();
+        stepMilliseconds[currentStep] += std::chrono::duration<double, std::milli>(now - stepStart).count();
+        currentStep = std::string(step);
+        stepStart = now;
+    };
+    CatalogImportService importer({.notifications = &notifications, .stepProbe = enterStep});
     std::int64_t rise = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -166,8 +178,16 @@ void BM_VerifyAndInstall(benchmark::State& state)
         fs::copy_file(snapshot.url, incoming, fs::copy_options::overwrite_existing);
         state.ResumeTiming();
         const auto before = anonymousBytes();
+        currentStep = "validation";
+        stepStart = std::chrono::steady_clock::now();
         importer.importSnapshot(incoming, snapshot.manifest, receiver, CatalogVersionDecision::remoteNewer);
+        enterStep("");
         rise = std::max(rise, anonymousBytes() - before);
+    }
+    for (const auto& [step, milliseconds] : stepMilliseconds) {
+        if (!step.empty()) {
+            state.counters[step + "_ms"] = benchmark::Counter(milliseconds, benchmark::Counter::kAvgIterations);
+        }
     }
     state.counters["snapshot_mb"] = static_cast<double>(snapshot.manifest.databaseSize) / (1 << 20);
     state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
