@@ -96,12 +96,18 @@ std::unique_ptr<FeedbackTimerSource::Timer> ExecutorTimerSource::schedule(std::c
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     const auto when = std::chrono::steady_clock::now() + delay;
     std::uint64_t number = 0;
+    bool dueFirst = false;
     {
         std::lock_guard lock(m_state->mutex);
         number = m_state->nextNumber++;
-        m_state->due.emplace(when, PendingTimer{number, std::move(callback), cancelled});
+        const auto added = m_state->due.emplace(when, PendingTimer{number, std::move(callback), cancelled});
+        dueFirst = added == m_state->due.begin();
     }
-    m_state->changed.notify_all();
+    // The waiting thread is woken only when its next deadline moves closer: a wake per timer would cost a thread
+    // switch on the executor for every file a sync sends.
+    if (dueFirst) {
+        m_state->changed.notify_all();
+    }
     return std::make_unique<Handle>(m_state, when, number, cancelled);
 }
 
