@@ -12,7 +12,8 @@ namespace tessavane {
 class SerialExecutor;
 
 // Real-time timers whose callbacks run on a serial executor, for code below the Qt line; one thread waits for the
-// next one due. The callbacks must be scheduled from that executor, where they also run.
+// next one due. The callbacks must be scheduled from that executor, where they also run. A cancelled timer is dropped
+// at once with its callback, so long timers cancelled early (a send's time-out) hold nothing while they would wait.
 class ExecutorTimerSource final : public FeedbackTimerSource {
 public:
     explicit ExecutorTimerSource(SerialExecutor& executor);
@@ -24,6 +25,7 @@ public:
 
 private:
     struct State;
+    class Handle;
     void run();
 
     SerialExecutor& m_executor;
