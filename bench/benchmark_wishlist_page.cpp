@@ -68,23 +68,51 @@ double threadCPUMilliseconds()
 }
 
 // Runs the event loop until `done` holds; the main thread sleeps while it waits, so its CPU time is its own work.
-void runUntil(const std::function<bool()>& done)
+// Returns the CPU time the checks of `done` took, which is the benchmark's own and not the page's.
+double runUntil(const std::function<bool()>& done)
 {
+    double checking = 0;
+    const auto check = [&] {
+        const double before = threadCPUMilliseconds();
+        const bool holds = done();
+        checking += threadCPUMilliseconds() - before;
+        return holds;
+    };
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
+        if (check()) {
             loop.quit();
         }
     });
     poll.start();
-    if (!done()) {
+    if (!check()) {
         loop.exec();
     }
+    return checking;
 }
 
-// The reads one load of both tabs makes: the settings, the entries, the goals and two reads per goal.
+std::vector<SetID> goalSets(const std::vector<SetGoal>& goals)
+{
+    std::vector<SetID> ids;
+    for (const SetGoal& goal : goals) {
+        ids.push_back(goal.setID);
+    }
+    return ids;
+}
+
+// The goals, then their sets and completions, as one load of the tracked sets reads them.
+std::size_t readTrackedRows(WishlistTrackedRepository& repository)
+{
+    const auto goals = repository.setGoals();
+    const auto ids = goalSets(goals);
+    benchmark::DoNotOptimize(repository.sets(ids));
+    benchmark::DoNotOptimize(repository.setCompletionSummaries(ids));
+    return goals.size();
+}
+
+// The reads one load of both tabs makes: the settings, the entries and the tracked rows.
 void BM_WishlistRawReads(benchmark::State& state)
 {
     auto& repository = *collection().repository;
@@ -92,19 +120,14 @@ void BM_WishlistRawReads(benchmark::State& state)
     for (auto _ : state) {
         const auto settings = repository.loadSettings();
         const auto items = repository.wishlistItems();
-        const auto goals = repository.setGoals();
-        for (const SetGoal& goal : goals) {
-            benchmark::DoNotOptimize(repository.set(goal.setID));
-            benchmark::DoNotOptimize(repository.setCompletionSummary(goal.setID));
-        }
-        rows = items.size() + goals.size();
+        rows = items.size() + readTrackedRows(repository);
         benchmark::DoNotOptimize(settings);
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_WishlistRawReads)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// The two parts of those reads apart: the entries alone, then the goals with their two reads each.
+// The two parts of those reads apart: the entries alone, then the tracked rows.
 void BM_WishlistEntriesRead(benchmark::State& state)
 {
     auto& repository = *collection().repository;
@@ -118,10 +141,7 @@ void BM_TrackedRowsRead(benchmark::State& state)
 {
     auto& repository = *collection().repository;
     for (auto _ : state) {
-        for (const SetGoal& goal : repository.setGoals()) {
-            benchmark::DoNotOptimize(repository.set(goal.setID));
-            benchmark::DoNotOptimize(repository.setCompletionSummary(goal.setID));
-        }
+        benchmark::DoNotOptimize(readTrackedRows(repository));
     }
 }
 BENCHMARK(BM_TrackedRowsRead)->Unit(benchmark::kMillisecond)->MinTime(1);
@@ -140,13 +160,14 @@ void BM_WishlistPageFirstShown(benchmark::State& state)
         WishlistView view(WishlistTrackedDependencies{collection().repository, nullptr}, WishlistPageEnvironment{});
         view.resize(1200, 800);
         view.show();
-        runUntil([&] { return view.content() && !view.content()->findChildren<QWidget*>(shownCell).isEmpty(); });
+        double checking =
+            runUntil([&] { return view.content() && !view.content()->findChildren<QWidget*>(shownCell).isEmpty(); });
         const auto elapsed = std::chrono::steady_clock::now() - started;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         // The rest of the load (the other tab's list, the prefetch model) counts as main-thread work too.
-        runUntil([&] { return !view.isLoading(); });
+        checking += runUntil([&] { return !view.isLoading(); });
         QApplication::processEvents();
-        mainThreadMilliseconds = threadCPUMilliseconds() - cpuBefore;
+        mainThreadMilliseconds = threadCPUMilliseconds() - cpuBefore - checking;
         cells = static_cast<std::size_t>(view.content()->findChildren<QWidget*>(shownCell).size());
     }
     QThreadPool::globalInstance()->waitForDone();

@@ -8,45 +8,60 @@
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 
+#include <unordered_map>
 #include <utility>
 
 namespace tessavane {
 namespace {
 
-std::vector<WishlistItem> readWishlist(WishlistTrackedRepository& repository)
+// What a read gives, or nothing when it fails: the page reports no read failure.
+template <typename Read> auto orNothing(Read&& read) -> decltype(read())
 {
     try {
-        return repository.wishlistItems();
+        return read();
     } catch (...) {
         return {};
     }
 }
 
-// One row per goal, in the goals' order; a set or completion that cannot be read leaves the row without it.
-std::vector<TrackedSetProgress> readTracked(WishlistTrackedRepository& repository)
+// The lists come back from their workers behind a pointer: the future's result is copied out, and a copy of 10,000
+// entries would be the main thread's.
+template <typename Entry> using SharedList = std::shared_ptr<std::vector<Entry>>;
+
+SharedList<WishlistItem> readWishlist(WishlistTrackedRepository& repository)
 {
-    std::vector<SetGoal> goals;
-    try {
-        goals = repository.setGoals();
-    } catch (...) {
-        return {};
+    return std::make_shared<std::vector<WishlistItem>>(orNothing([&] { return repository.wishlistItems(); }));
+}
+
+// One row per goal, in the goals' order; a set or completion that cannot be read leaves the row without it. The sets
+// and their completions are read in one statement each, not two per goal.
+SharedList<TrackedSetProgress> readTracked(WishlistTrackedRepository& repository)
+{
+    auto rows = std::make_shared<std::vector<TrackedSetProgress>>();
+    const std::vector<SetGoal> goals = orNothing([&] { return repository.setGoals(); });
+    if (goals.empty()) {
+        return rows;
     }
-    std::vector<TrackedSetProgress> rows;
-    rows.reserve(goals.size());
+    std::vector<SetID> ids;
+    ids.reserve(goals.size());
     for (const SetGoal& goal : goals) {
-        std::optional<ExpansionSet> set;
-        try {
-            set = repository.set(goal.setID);
-        } catch (...) {
-            set = std::nullopt;
-        }
-        std::optional<SetCompletionSummary> completion;
-        try {
-            completion = repository.setCompletionSummary(goal.setID);
-        } catch (...) {
-            completion = std::nullopt;
-        }
-        rows.push_back(TrackedSetProgressBuilder::make(goal, set, completion));
+        ids.push_back(goal.setID);
+    }
+    std::unordered_map<SetID, ExpansionSet> sets;
+    for (ExpansionSet& set : orNothing([&] { return repository.sets(ids); })) {
+        sets.emplace(set.id, std::move(set));
+    }
+    std::unordered_map<SetID, SetCompletionSummary> completions;
+    for (SetCompletionSummary& completion : orNothing([&] { return repository.setCompletionSummaries(ids); })) {
+        completions.emplace(completion.setID, std::move(completion));
+    }
+    rows->reserve(goals.size());
+    for (const SetGoal& goal : goals) {
+        const auto set = sets.find(goal.setID);
+        const auto completion = completions.find(goal.setID);
+        rows->push_back(TrackedSetProgressBuilder::make(
+            goal, set == sets.end() ? std::nullopt : std::optional<ExpansionSet>(set->second),
+            completion == completions.end() ? std::nullopt : std::optional<SetCompletionSummary>(completion->second)));
     }
     return rows;
 }
@@ -144,19 +159,35 @@ QCoro::Task<void> WishlistTrackedViewModel::load()
         co_return;
     }
     applyPageSize(size);
-    // Both reads run at once; the wishlist is applied first.
-    auto wishlist = onWorker([repository] { return readWishlist(*repository); });
-    auto tracked = onWorker([repository] { return readTracked(*repository); });
-    auto items = co_await wishlist;
-    if (!self) {
-        co_return;
+    // The two lists share one connection, so their reads take turns: the shown tab's goes first, and its page is
+    // built while the other list is read.
+    if (m_tab == WishlistTrackedTab::tracked) {
+        auto tracked = onWorker([repository] { return readTracked(*repository); });
+        auto rows = co_await tracked;
+        if (!self) {
+            co_return;
+        }
+        auto wishlist = onWorker([repository] { return readWishlist(*repository); });
+        applyTracked(std::move(*rows));
+        auto items = co_await wishlist;
+        if (!self) {
+            co_return;
+        }
+        applyWishlist(std::move(*items));
+    } else {
+        auto wishlist = onWorker([repository] { return readWishlist(*repository); });
+        auto items = co_await wishlist;
+        if (!self) {
+            co_return;
+        }
+        auto tracked = onWorker([repository] { return readTracked(*repository); });
+        applyWishlist(std::move(*items));
+        auto rows = co_await tracked;
+        if (!self) {
+            co_return;
+        }
+        applyTracked(std::move(*rows));
     }
-    applyWishlist(std::move(items));
-    auto rows = co_await tracked;
-    if (!self) {
-        co_return;
-    }
-    applyTracked(std::move(rows));
     auto refreshing = refreshPrefetch();
     co_await refreshing;
 }
@@ -168,7 +199,7 @@ QCoro::Task<void> WishlistTrackedViewModel::loadWishlist()
     auto reading = onWorker([repository] { return readWishlist(*repository); });
     auto items = co_await reading;
     if (self) {
-        applyWishlist(std::move(items));
+        applyWishlist(std::move(*items));
     }
 }
 
@@ -181,7 +212,7 @@ QCoro::Task<void> WishlistTrackedViewModel::loadTracked()
     if (!self) {
         co_return;
     }
-    applyTracked(std::move(rows));
+    applyTracked(std::move(*rows));
     auto refreshing = refreshPrefetch();
     co_await refreshing;
 }

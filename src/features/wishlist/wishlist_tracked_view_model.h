@@ -52,7 +52,8 @@ public:
     OfflineArtworkPrefetchViewModel* prefetchModel() const { return m_prefetchModel; }
     const WishlistTrackedDependencies& dependencies() const { return m_dependencies; }
 
-    // The stored page size (25 unless it is a page-size option), then both lists at once, then the prefetch model.
+    // The stored page size (25 unless it is a page-size option), then both lists, the shown tab's first, then the
+    // prefetch model.
     QCoro::Task<void> load();
     // Both tabs take the size; it is stored only when it changes.
     QCoro::Task<void> persistPageSize(std::int64_t size);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <map>
@@ -231,6 +232,17 @@ QIcon symbolIcon(std::string_view symbolName)
 
 QPixmap symbolPixmap(std::string_view symbolName, int size, const QColor& tint)
 {
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // Tiles paint the same few symbols over and over: each tint and size is drawn from its SVG once.
+    const QString key = QStringLiteral("tessavane.symbol:%1:%2:%3:%4")
+                            .arg(QString::fromUtf8(symbolName.data(), static_cast<qsizetype>(symbolName.size())))
+                            .arg(size)
+                            .arg(ratio)
+                            .arg(tint.rgba());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) {
+        return pixmap;
+    }
     const auto svg = symbolSvg(symbolName);
     if (!svg) {
         logUnknown(symbolName);
@@ -239,8 +251,9 @@ QPixmap symbolPixmap(std::string_view symbolName, int size, const QColor& tint)
     if (size <= 0) {
         return {};
     }
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    return tinted(*svg, QSize(size, size), ratio, tint);
+    pixmap = tinted(*svg, QSize(size, size), ratio, tint);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 std::vector<std::string_view> symbolNames()

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 
@@ -42,17 +43,16 @@ public:
         }
         return goals;
     }
-    std::optional<ExpansionSet> set(const SetID& id) override
+    std::vector<ExpansionSet> sets(const std::vector<SetID>& ids) override
     {
         std::lock_guard lock(mutex);
-        for (const ExpansionSet& entry : sets) {
-            if (entry.id == id) {
-                return entry;
-            }
-        }
-        return std::nullopt;
+        return listed(catalogSets, ids, [](const ExpansionSet& set) { return set.id; });
     }
-    std::optional<SetCompletionSummary> setCompletionSummary(const SetID&) override { return std::nullopt; }
+    std::vector<SetCompletionSummary> setCompletionSummaries(const std::vector<SetID>& ids) override
+    {
+        std::lock_guard lock(mutex);
+        return listed(completions, ids, [](const SetCompletionSummary& completion) { return completion.setID; });
+    }
     void deleteWishlistItem(const WishlistItemID& id, bool enqueueSync) override
     {
         std::lock_guard lock(mutex);
@@ -86,7 +86,8 @@ public:
     std::mutex mutex;
     std::vector<WishlistItem> items;
     std::vector<SetGoal> goals;
-    std::vector<ExpansionSet> sets;
+    std::vector<ExpansionSet> catalogSets;
+    std::vector<SetCompletionSummary> completions;
     std::int64_t storedPageSize = 25;
     int pageSizeWrites = 0;
     bool failSettings = false;
@@ -96,6 +97,16 @@ public:
     bool lastEnqueueSync = false;
     std::atomic<int> wishlistReads = 0;
     std::atomic<int> goalReads = 0;
+
+private:
+    template <typename Entry, typename Key>
+    static std::vector<Entry> listed(const std::vector<Entry>& entries, const std::vector<SetID>& ids, Key key)
+    {
+        std::vector<Entry> found;
+        std::copy_if(entries.begin(), entries.end(), std::back_inserter(found),
+                     [&](const Entry& entry) { return std::find(ids.begin(), ids.end(), key(entry)) != ids.end(); });
+        return found;
+    }
 };
 
 inline WishlistItem wishlistItem(int index)

@@ -1,7 +1,13 @@
+#include "data/database/sqlite_database.h"
+#include "data/repositories/sqlite_card_repository.h"
+#include "domain/models/tracked_sets/tracked_set_progress.h"
+#include "domain/models/tracked_sets/tracked_set_progress_builder.h"
+#include "domain/services/wishlist/wishlist_tracked_repository.h"
 #include "features/catalog/fake_offline_artwork_services.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
 #include "features/wishlist/fake_wishlist_tracked_repository.h"
 #include "features/wishlist/wishlist_tracked_view_model.h"
+#include "support/test_environment.h"
 #include "ui/concurrency/detached.h"
 
 #include <QCoreApplication>
@@ -143,6 +149,67 @@ TEST_F(WishlistTrackedViewModelTest, EveryGoalGivesARowAndThePrefetchModelExists
     await([this] { return model->untrack(setGoal(2).setID); });
     EXPECT_TRUE(model->trackedSets().empty());
     EXPECT_EQ(model->prefetchModel(), nullptr);
+}
+
+// The tracked rows read over a real database, each set and completion in one statement for every goal.
+class WishlistTrackedStoreTest : public WishlistTrackedViewModelTest {
+protected:
+    WishlistTrackedStoreTest()
+    {
+        database->open();
+        database->ensureSchema("1.0.0");
+        database->execute(
+            "INSERT INTO series (id, provider, provider_series_id, name) VALUES ('series-a', 'tcgdex', 'a', 'Series "
+            "A');"
+            "INSERT INTO sets (id, provider, provider_set_id, series_id, name, official_card_count) VALUES "
+            "('set-alpha', 'tcgdex', 'alpha', 'series-a', 'Alpha', 2), "
+            "('set-beta', 'tcgdex', 'beta', 'series-a', 'Beta', 3), "
+            "('set-untracked', 'tcgdex', 'untracked', 'series-a', 'Untracked', 1);"
+            "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, created_at, "
+            "updated_at) SELECT id, 'tcgdex', id, set_id, id, number, '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z' "
+            "FROM (SELECT 'alpha-1' AS id, 'set-alpha' AS set_id, '1' AS number UNION ALL "
+            "SELECT 'alpha-2', 'set-alpha', '2' UNION ALL SELECT 'beta-1', 'set-beta', '1' UNION ALL "
+            "SELECT 'beta-2', 'set-beta', '2' UNION ALL SELECT 'beta-3', 'set-beta', '3' UNION ALL "
+            "SELECT 'untracked-1', 'set-untracked', '1');"
+            "INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) "
+            "SELECT 'copy-' || id, id, 1, '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z' FROM cards "
+            "WHERE id IN ('alpha-1', 'beta-1', 'beta-2', 'beta-3', 'untracked-1');"
+            "INSERT INTO set_goals (id, set_id, completion_mode, priority, created_at) VALUES "
+            "('goal-alpha', 'set-alpha', 'core', 1, '2024-01-01T00:00:00Z'), "
+            "('goal-beta', 'set-beta', 'core', 2, '2024-01-01T00:00:00Z');");
+        model = std::make_unique<WishlistTrackedViewModel>(
+            WishlistTrackedDependencies{std::make_shared<FacadeWishlistTrackedRepository>(facade, database), artwork},
+            WishlistTrackedTab::tracked);
+    }
+
+    testing::TemporaryDirectory folder;
+    std::shared_ptr<SQLiteDatabase> database = std::make_shared<SQLiteDatabase>(folder / "wishlist.sqlite");
+    std::shared_ptr<SQLiteCardRepository> facade = std::make_shared<SQLiteCardRepository>(database);
+};
+
+TEST_F(WishlistTrackedStoreTest, EachGoalsRowCarriesItsOwnSetAndCompletionInTheGoalsOrder)
+{
+    load();
+    ASSERT_EQ(model->trackedSets().size(), 2u);
+    const TrackedSetProgress& beta = model->trackedSets()[0];
+    EXPECT_EQ(beta.setID, SetID("set-beta"));
+    EXPECT_EQ(beta.name, "Beta");
+    EXPECT_EQ(beta.seriesName, "Series A");
+    EXPECT_EQ(beta.owned, 3);
+    EXPECT_EQ(beta.total, 3);
+    const TrackedSetProgress& alpha = model->trackedSets()[1];
+    EXPECT_EQ(alpha.setID, SetID("set-alpha"));
+    EXPECT_EQ(alpha.owned, 1);
+    EXPECT_EQ(alpha.total, 2);
+    // The same rows as one read of the set and one of its completion per goal.
+    const std::vector<SetGoal> goals = facade->setGoals();
+    ASSERT_EQ(goals.size(), 2u);
+    for (std::size_t index = 0; index < goals.size(); ++index) {
+        EXPECT_EQ(model->trackedSets()[index],
+                  TrackedSetProgressBuilder::make(goals[index], facade->set(goals[index].setID),
+                                                  facade->setCompletion(goals[index].setID)))
+            << goals[index].setID.rawValue();
+    }
 }
 
 TEST_F(WishlistTrackedViewModelTest, TheTabIsRememberedForTheProcess)

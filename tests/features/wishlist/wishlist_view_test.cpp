@@ -127,6 +127,43 @@ TEST_F(WishlistViewTest, ASetWithoutCardsShowsAnEmptyBarThatIsNotComplete)
     EXPECT_FALSE(rows.front()->progressBar()->isComplete());
 }
 
+TEST_F(WishlistViewTest, InANarrowWindowTheUntrackButtonMovesBelowTheRowAtItsTrailingEdge)
+{
+    SetGoal goal = setGoal(1);
+    goal.setName = "Scarlet & Violet: Paldean Fates, the Shiny Treasure Collection";
+    repository->goals = {goal};
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    WishlistView& page = shownPage();
+    auto* cell = page.content()->findChild<QWidget*>("wishlist.trackedCell");
+    ASSERT_NE(cell, nullptr);
+    auto* row = cell->findChild<TrackedSetProgressRow*>();
+    auto* button = cell->findChild<QAbstractButton*>("wishlist.untrack");
+    const int needed = row->sizeHint().width() + 8 + button->sizeHint().width() + 40;
+
+    struct Arrangement {
+        int width;
+        bool stacked;
+    };
+    for (const Arrangement arrangement :
+         {Arrangement{needed + 200, false}, Arrangement{needed - 60, true}, Arrangement{needed + 200, false}}) {
+        page.resize(arrangement.width, 700);
+        ASSERT_TRUE(wishlistPageEventually([&] { return cell->width() > 0 && cell->width() <= arrangement.width; }))
+            << arrangement.width << " page " << page.width() << " cell " << cell->width() << " min "
+            << page.minimumSizeHint().width();
+        QCoreApplication::processEvents();
+        const QRect link = row->geometry();
+        const QRect untrack = button->geometry();
+        EXPECT_EQ(untrack.size(), button->sizeHint()) << arrangement.width;
+        if (arrangement.stacked) {
+            EXPECT_GE(untrack.top(), link.bottom() + 8) << arrangement.width;
+            EXPECT_EQ(untrack.right(), link.right()) << arrangement.width;
+        } else {
+            EXPECT_EQ(untrack.left(), link.right() + 1 + 8) << arrangement.width;
+            EXPECT_LE(std::abs(untrack.center().y() - link.center().y()), 1) << arrangement.width;
+        }
+    }
+}
+
 TEST_F(WishlistViewTest, TheTrackedBannerOffersTheMissingArtworkAndItsDownloadAsksFirst)
 {
     repository->goals = {setGoal(1)};

@@ -1,9 +1,11 @@
 #include "domain/services/wishlist/wishlist_tracked_repository.h"
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "domain/services/collection/pagination_preference.h"
 
+#include <unordered_set>
 #include <utility>
 
 namespace tessavane {
@@ -30,14 +32,18 @@ std::vector<SetGoal> FacadeWishlistTrackedRepository::setGoals()
     return m_facade->setGoals();
 }
 
-std::optional<ExpansionSet> FacadeWishlistTrackedRepository::set(const SetID& id)
+std::vector<ExpansionSet> FacadeWishlistTrackedRepository::sets(const std::vector<SetID>& ids)
 {
-    return m_facade->set(id);
+    // Every set in one read: a catalog holds a few hundred, and one statement beats one per goal.
+    const std::unordered_set<SetID> listed(ids.begin(), ids.end());
+    std::vector<ExpansionSet> sets = m_facade->allSets();
+    std::erase_if(sets, [&listed](const ExpansionSet& set) { return !listed.contains(set.id); });
+    return sets;
 }
 
-std::optional<SetCompletionSummary> FacadeWishlistTrackedRepository::setCompletionSummary(const SetID& setID)
+std::vector<SetCompletionSummary> FacadeWishlistTrackedRepository::setCompletionSummaries(const std::vector<SetID>& ids)
 {
-    return m_facade->setCompletion(setID);
+    return CollectionProgressStore(*m_database).setCompletionSummaries(ids);
 }
 
 void FacadeWishlistTrackedRepository::deleteWishlistItem(const WishlistItemID& id, bool enqueueSync)

@@ -28,9 +28,10 @@ public:
     virtual std::vector<WishlistItem> wishlistItems() = 0;
     // Goal priority descending, then set name.
     virtual std::vector<SetGoal> setGoals() = 0;
-    // With the user's set overrides applied.
-    virtual std::optional<ExpansionSet> set(const SetID& id) = 0;
-    virtual std::optional<SetCompletionSummary> setCompletionSummary(const SetID& setID) = 0;
+    // The records of the listed sets the catalog holds, with the user's set overrides applied; in no given order.
+    virtual std::vector<ExpansionSet> sets(const std::vector<SetID>& ids) = 0;
+    // The completion of each listed set the catalog holds, read in one statement; in no given order.
+    virtual std::vector<SetCompletionSummary> setCompletionSummaries(const std::vector<SetID>& ids) = 0;
     virtual void deleteWishlistItem(const WishlistItemID& id, bool enqueueSync) = 0;
     virtual void deleteSetGoal(const SetID& setID, bool enqueueSync) = 0;
     // Stores the page size only when it changes; failures are swallowed.
@@ -46,8 +47,8 @@ public:
     AppSettings loadSettings() override;
     std::vector<WishlistItem> wishlistItems() override;
     std::vector<SetGoal> setGoals() override;
-    std::optional<ExpansionSet> set(const SetID& id) override;
-    std::optional<SetCompletionSummary> setCompletionSummary(const SetID& setID) override;
+    std::vector<ExpansionSet> sets(const std::vector<SetID>& ids) override;
+    std::vector<SetCompletionSummary> setCompletionSummaries(const std::vector<SetID>& ids) override;
     void deleteWishlistItem(const WishlistItemID& id, bool enqueueSync) override;
     void deleteSetGoal(const SetID& setID, bool enqueueSync) override;
     void persistPageSize(std::int64_t size) override;
