@@ -149,17 +149,18 @@ CatalogImageDownloadStatusSection* imageDownloadSection(DesktopSettingsWorkspace
             }
         };
     };
-    const auto onModel = [&page](QCoro::Task<void> (SettingsViewModel::*action)(), std::string_view context) {
-        return [&page, action, context] {
-            page.withModel([action](SettingsViewModel& model) { return (model.*action)(); }, context);
-        };
-    };
     CatalogImageDownloadStatusActions actions;
     actions.onPause = onManager(&CatalogImageDownloadManager::pause, "pause the artwork download");
     actions.onResume = onManager(&CatalogImageDownloadManager::resume, "resume the artwork download");
     actions.onCancel = onManager(&CatalogImageDownloadManager::cancel, "cancel the artwork download");
-    actions.onRetryFailed = onModel(&SettingsViewModel::retryFailedCatalogImages, "retry the failed artwork");
-    actions.onRetryRemaining = onModel(&SettingsViewModel::retryRemainingCatalogImages, "retry the remaining artwork");
+    actions.onRetryFailed = [&page] {
+        page.withModel([](SettingsViewModel& model) { return model.retryFailedCatalogImages(); },
+                       "retry the failed artwork");
+    };
+    actions.onRetryRemaining = [&page] {
+        page.withModel([](SettingsViewModel& model) { return model.retryRemainingCatalogImages(); },
+                       "retry the remaining artwork");
+    };
     actions.onDownloadMissing = [&page, prefetch = page.services().model.artworkPrefetch] {
         if (!page.model() || !prefetch) {
             return;

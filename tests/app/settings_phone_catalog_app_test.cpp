@@ -107,7 +107,7 @@ TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAll
     auto& coordinator = *container->catalogNetwork();
     open(DesktopSettingsCategory::iPhoneCatalog);
     EXPECT_EQ(page->findChild<QLabel*>("settings.phoneCatalog.unavailable"), nullptr);
-    EXPECT_EQ(label("catalog_sync.connected"), QString::fromStdString(L10n::text("catalog_sync.no_iphone_connected")));
+    EXPECT_EQ(label("catalogSync.connected"), QString::fromStdString(L10n::text("catalog_sync.no_iphone_connected")));
     auto* session = container->peerLink().session();
     ASSERT_NE(session, nullptr);
     const auto port = dynamic_cast<TLSRemoteCameraTransport&>(session->transport()).discoveryPort();
@@ -121,7 +121,7 @@ TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAll
 
     // The phone is found first, so the connect invites it at once rather than restarting discovery.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.discoveredPeers().empty(); }, patience));
-    button("catalog_sync.connect")->click();
+    button("catalogSync.connect")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pairing->isPromptShown(); }, patience)) << phone.transcript();
     EXPECT_TRUE(pairing->isVisible());
     EXPECT_EQ(label("catalog_sync.pairing.message"), "Phone wants to connect to Tessavane.");
@@ -138,28 +138,28 @@ TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAll
     phone.send("accept");
     ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.isPeerConnected(); }, patience)) << phone.transcript();
     EXPECT_FALSE(pairing->isPromptShown());
-    EXPECT_EQ(label("catalog_sync.connected"), "Phone");
-    EXPECT_FALSE(button("catalog_sync.connect")->isEnabled());
+    EXPECT_EQ(label("catalogSync.connected"), "Phone");
+    EXPECT_FALSE(button("catalogSync.connect")->isEnabled());
     phone.quit();
 }
 
 TEST_F(SettingsPhoneCatalogAppTest, PreparingTheCatalogShowsItsProgressThenItsOutcomeAsBanners)
 {
     open(DesktopSettingsCategory::iPhoneCatalog);
-    auto* prepare = button("catalog_sync.prepare");
+    auto* prepare = button("catalogSync.prepare");
     ASSERT_NE(prepare, nullptr);
     // A preparation the launch scheduled ends first.
     ASSERT_TRUE(QTest::qWaitFor([&] { return prepare->isEnabled(); }, patience));
     EXPECT_EQ(prepare->text(), QString::fromStdString(L10n::text("catalog_sync.prepare_snapshot")));
     // Without a phone nothing can be sent.
-    EXPECT_FALSE(button("catalog_sync.send")->isEnabled());
+    EXPECT_FALSE(button("catalogSync.send")->isEnabled());
 
     prepare->click();
     const auto& shown = workspace.actionFeedback().current();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->kind, UserActionFeedbackKind::progress);
     EXPECT_EQ(shown->title, L10n::text("catalog_sync.preparing_snapshot"));
-    EXPECT_TRUE(bannerReads(L10n::text("feedback.catalog_snapshot_ready")));
+    EXPECT_TRUE(bannerReads("The catalog is ready to send."));
     EXPECT_EQ(workspace.actionFeedback().current()->kind, UserActionFeedbackKind::success);
 }
 

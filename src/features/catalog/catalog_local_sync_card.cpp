@@ -74,7 +74,7 @@ CatalogLocalSyncCard::CatalogLocalSyncCard(std::shared_ptr<CatalogSyncCoordinato
     buildPeerBlock(*layout);
     m_localCounts = buildCounts(*layout, "catalog_sync.mac_catalog", "local");
     m_phoneCounts = buildCounts(*layout, "catalog_sync.iphone_catalog", "phone");
-    m_status = labeled(*layout, "catalog_sync.status_title", "catalog_sync.status");
+    m_status = labeled(*layout, "catalog_sync.status_title", "catalogSync.status");
     m_progress = new CatalogSyncTransferProgressView(m_coordinator, this);
     layout->addWidget(m_progress);
     m_pairing = new CatalogPairingApprovalView(m_coordinator, this);
@@ -110,7 +110,7 @@ void CatalogLocalSyncCard::buildSharing(QBoxLayout& layout)
 void CatalogLocalSyncCard::buildPeerBlock(QBoxLayout& layout)
 {
     auto* block = stack(4);
-    m_connected = labeled(*block, "catalog_sync.connected_iphone", "catalog_sync.connected");
+    m_connected = labeled(*block, "catalog_sync.connected_iphone", "catalogSync.connected");
     m_searching = CatalogSyncViewStyle::caption(this);
     m_searching->setText(localizedText("catalog_sync.searching_for_iphone"));
     m_searching->setObjectName(QStringLiteral("catalog_sync.searching"));
@@ -209,18 +209,18 @@ void CatalogLocalSyncCard::buildActions(QBoxLayout& layout)
     m_actions->setContentsMargins(0, 0, 0, 0);
     m_actions->setSpacing(8);
     std::weak_ptr<CatalogSyncCoordinator> weak = m_coordinator;
-    m_connect = actionButton("catalog_sync.connect", [weak] {
+    m_connect = actionButton("catalogSync.connect", [weak] {
         if (const auto coordinator = weak.lock()) {
             coordinator->connectiPhone();
         }
     });
     m_connect->setText(localizedText("catalog_sync.connect_iphone"));
     if (m_options.onSendCatalog) {
-        m_send = actionButton("catalog_sync.send", m_options.onSendCatalog);
+        m_send = actionButton("catalogSync.send", m_options.onSendCatalog);
         m_send->setText(localizedText("catalog_sync.send_catalog_to_iphone"));
     }
     if (m_options.onPrepareSnapshot) {
-        m_prepare = actionButton("catalog_sync.prepare", m_options.onPrepareSnapshot);
+        m_prepare = actionButton("catalogSync.prepare", m_options.onPrepareSnapshot);
     }
     m_actions->addStretch(1);
     layout.addLayout(m_actions);
