@@ -1,10 +1,12 @@
 // The settings page's load over 100,000 files under "Images" and 1,000 user-created cards awaiting official matches,
 // beside one raw walk of the folder with the raw counts the load shows, in the same run; and one save of the record
 // beside a raw transaction writing the same keys. While the load runs, a probe on another thread asks the database
-// for a trivial read every 2 ms and records the longest wait: the longest the load held the connection at once.
+// for a trivial read every 2 ms and records the longest wait: the longest the load held the connection at once; the
+// reconciliation of the user-created cards is measured alone too, beside the same pass under one whole hold.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/artwork/artwork_store.h"
+#include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "features/settings/settings_view_model.h"
 #include "scratch_database.h"
@@ -111,6 +113,39 @@ void BM_SettingsLoad(benchmark::State& state)
     state.counters["longest_hold_ms"] = longest;
 }
 BENCHMARK(BM_SettingsLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The review's reconciliation of the 1,000 user-created cards alone, as the load runs it, and the same pass holding
+// the connection from start to end, as one whole hold would: the probe's longest wait for each.
+void reconcileWithProbe(benchmark::State& state, bool heldWhole)
+{
+    auto& shared = fixture();
+    double longest = 0;
+    for (auto _ : state) {
+        ConnectionProbe probe(*shared.database);
+        std::size_t pending = 0;
+        if (heldWhole) {
+            const auto lock = shared.database->exclusiveAccess();
+            pending = CatalogReconciliationStore(*shared.database).pendingCatalogMatches().size();
+        } else {
+            pending = CatalogReconciliationStore(*shared.database).pendingCatalogMatches().size();
+        }
+        longest = std::max(longest, probe.longestMilliseconds());
+        state.counters["pending_matches"] = static_cast<double>(pending);
+    }
+    state.counters["longest_hold_ms"] = longest;
+}
+
+void BM_CatalogMatches(benchmark::State& state)
+{
+    reconcileWithProbe(state, false);
+}
+BENCHMARK(BM_CatalogMatches)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_CatalogMatchesHeldWhole(benchmark::State& state)
+{
+    reconcileWithProbe(state, true);
+}
+BENCHMARK(BM_CatalogMatchesHeldWhole)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One walk of "Images" and the counts the load reads from the database, without the model.
 void BM_RawWalkAndCounts(benchmark::State& state)

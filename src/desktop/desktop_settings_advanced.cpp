@@ -5,8 +5,10 @@
 #include "domain/models/catalog_sync/catalog_update_progress_texts.h"
 #include "domain/services/catalog_distribution/catalog_sync_servicing.h"
 #include "domain/services/pricing/catalog_price_build_controls.h"
+#include "features/catalog/catalog_image_download_status_section.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/pricing/catalog_pricing_status_section.h"
+#include "features/settings/personal_data_purge_sheet.h"
 #include "features/settings/settings_view_model.h"
 #include "features/trust_manifest/trust_release_summary_rows.h"
 #include "foundation/localization/l10n.h"
@@ -22,6 +24,7 @@
 #include "ui/theme/tessavane_typography.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -136,70 +139,48 @@ void addReferenceArtworkRows(DesktopSettingsWorkspace& page, QVBoxLayout* rows)
     }
 }
 
-void addImageDownloadRows(DesktopSettingsWorkspace& page, QVBoxLayout* rows)
+CatalogImageDownloadStatusSection* imageDownloadSection(DesktopSettingsWorkspace& page)
 {
-    const auto* model = page.model();
-    const auto job = model ? model->catalogImageJob() : std::nullopt;
-    rows->addWidget(new QLabel(localizedText("catalog_image_download.section_title")));
-    if (job) {
-        rows->addWidget(new TzDesktopSettingsValueRow(
-            key("catalog_image_download.status"),
-            QString::fromStdString(L10n::CatalogImageDownload::statusLabel(job->state).resolve())));
-        rows->addWidget(new TzDesktopSettingsValueRow(
-            key("catalog_image_download.progress"),
-            QString::fromStdString(L10n::resolved(
-                "catalog_image_download.counts", "%lld downloaded, %lld failed, %lld unavailable of %lld",
-                {job->downloaded, job->failed, job->unavailable, job->totalImagesRequired}))));
-    }
-    for (const auto& entry : model ? model->catalogImageHistory() : std::vector<CatalogImageDownloadHistoryEntry>{}) {
-        rows->addWidget(caption(QString::fromStdString(entry.scopeTitle + " \u00B7 " +
-                                                       DateDisplayFormat::abbreviatedDateShortTime(entry.finishedAt))));
-    }
     auto downloads = page.services().model.imageDownloads;
-    const auto onManager = [&page, downloads](const char* label, void (CatalogImageDownloadManager::*action)()) {
-        auto* button = new QPushButton(localizedText(label));
-        QObject::connect(button, &QPushButton::clicked, &page, [&page, downloads, action] {
+    const auto onManager = [&page, downloads](void (CatalogImageDownloadManager::*action)(), const char* context) {
+        return [&page, downloads, action, context] {
             if (page.model() && downloads) {
-                detached(onWorker([downloads, action] { (downloads.get()->*action)(); }),
-                         "control the artwork download");
+                detached(onWorker([downloads, action] { (downloads.get()->*action)(); }), context);
             }
-        });
-        return button;
+        };
     };
-    const auto state = job ? std::optional(job->state) : std::nullopt;
-    using State = CatalogImageDownloadState;
-    if (state == State::downloading || state == State::preparing) {
-        rows->addWidget(onManager("catalog_image_download.pause", &CatalogImageDownloadManager::pause));
-    }
-    if (state == State::paused || state == State::interrupted || state == State::waitingForApp) {
-        rows->addWidget(onManager("catalog_image_download.resume", &CatalogImageDownloadManager::resume));
-    }
-    if (state && isActive(*state)) {
-        rows->addWidget(onManager("catalog_image_download.cancel", &CatalogImageDownloadManager::cancel));
-    }
-    if (job && job->failed > 0 && !isActive(job->state)) {
-        rows->addWidget(modelButton(
-            page, localizedText("catalog_image_download.retry_failed"),
-            [](SettingsViewModel& model) { return model.retryFailedCatalogImages(); }, "retry the failed artwork"));
-        rows->addWidget(modelButton(
-            page, localizedText("catalog_image_download.retry_remaining"),
-            [](SettingsViewModel& model) { return model.retryRemainingCatalogImages(); },
-            "retry the remaining artwork"));
-    }
-    if (!state || !isActive(*state)) {
-        auto prefetch = page.services().model.artworkPrefetch;
-        auto* missing = new QPushButton(localizedText("catalog_image_download.download_missing"));
-        missing->setObjectName(QStringLiteral("settings.advanced.downloadMissingArtwork"));
-        QObject::connect(missing, &QPushButton::clicked, &page, [&page, prefetch] {
-            if (!page.model() || !prefetch) {
-                return;
-            }
-            const auto scope = ArtworkPrefetchScope::trackedSets(
-                LocalizableResource{"catalog_image_download.scope_tracked_sets_series"}.resolve());
-            detached(onWorker([prefetch, scope] { prefetch->start(scope, false); }), "download the missing artwork");
-        });
-        rows->addWidget(missing);
-    }
+    CatalogImageDownloadStatusActions actions;
+    actions.onPause = onManager(&CatalogImageDownloadManager::pause, "pause the artwork download");
+    actions.onResume = onManager(&CatalogImageDownloadManager::resume, "resume the artwork download");
+    actions.onCancel = onManager(&CatalogImageDownloadManager::cancel, "cancel the artwork download");
+    actions.onRetryFailed = [&page] {
+        page.withModel([](SettingsViewModel& model) { return model.retryFailedCatalogImages(); },
+                       "retry the failed artwork");
+    };
+    actions.onRetryRemaining = [&page] {
+        page.withModel([](SettingsViewModel& model) { return model.retryRemainingCatalogImages(); },
+                       "retry the remaining artwork");
+    };
+    actions.onDownloadMissing = [&page, prefetch = page.services().model.artworkPrefetch] {
+        if (!page.model() || !prefetch) {
+            return;
+        }
+        const auto scope = ArtworkPrefetchScope::trackedSets(
+            LocalizableResource{"catalog_image_download.scope_tracked_sets_series"}.resolve());
+        detached(onWorker([prefetch, scope] { prefetch->start(scope, false); }), "download the missing artwork");
+    };
+    auto* section = new CatalogImageDownloadStatusSection(std::move(actions));
+    const auto show = [&page, section = QPointer(section)] {
+        if (!section) {
+            return;
+        }
+        const auto* model = page.model();
+        section->setContent(model ? model->catalogImageJob() : std::nullopt,
+                            model ? model->catalogImageHistory() : std::vector<CatalogImageDownloadHistoryEntry>{});
+    };
+    show();
+    page.onRefresh(show);
+    return section;
 }
 
 void addCatalogUpdateRows(DesktopSettingsWorkspace& page, QVBoxLayout* rows)
@@ -502,7 +483,7 @@ QWidget* advanced(DesktopSettingsWorkspace& page)
     auto* reference = new TzDesktopSettingsSection(localizedText("reference_artwork.section_title"));
     reference->addRow(refreshed(page, [&page](QVBoxLayout* rows) { addReferenceArtworkRows(page, rows); }));
     database->addRow(reference);
-    database->addRow(refreshed(page, [&page](QVBoxLayout* rows) { addImageDownloadRows(page, rows); }));
+    database->addRow(imageDownloadSection(page));
     database->addRow(refreshed(page, [&page](QVBoxLayout* rows) { addCatalogUpdateRows(page, rows); }));
     database->addRow(
         page.toggleRow(key("intelligence.include_purchase_prices"), &AppSettings::includePurchasePricesInExport));
@@ -514,11 +495,14 @@ QWidget* advanced(DesktopSettingsWorkspace& page)
 
     auto* personal = new TzDesktopSettingsSection(localizedText("personal_data.title"), column);
     personal->addRow(caption(localizedText("personal_data.section_detail")));
-    // The erase-my-data sheet belongs to the portability screens; until they exist its button stays hidden.
-    auto* purge = new QPushButton(localizedText("personal_data.purge_button"));
-    purge->setObjectName(QStringLiteral("settings.advanced.purge"));
-    purge->setVisible(false);
-    personal->addRow(purge);
+    if (const auto& purging = page.services().personalDataPurge) {
+        auto* purge = new QPushButton(localizedText("personal_data.purge_button"));
+        purge->setObjectName(QStringLiteral("settings.advanced.purge"));
+        QObject::connect(purge, &QPushButton::clicked, &page, [&page, dependencies = *purging] {
+            PersonalDataPurgeSheet::present(page.window(), {dependencies, &page.workspace().actionFeedback(), {}});
+        });
+        personal->addRow(purge);
+    }
     layout->addWidget(personal);
     return column;
 }

@@ -3,11 +3,15 @@
 #include "desktop/desktop_settings_rows.h"
 #include "desktop/desktop_settings_workspace.h"
 #include "desktop/desktop_workspace.h"
+#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
 #include "domain/services/license/license_agreement.h"
 #include "features/camera/desktop_camera_settings_model.h"
 #include "features/camera/desktop_camera_settings_view.h"
+#include "features/catalog/catalog_local_sync_card.h"
 #include "features/catalog/catalog_release_status_view.h"
+#include "features/catalog/catalog_transfer_diagnostics_view.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
+#include "features/feedback/user_action_feedback_center.h"
 #include "features/install/desktop_support_email_settings_model.h"
 #include "features/install/desktop_support_email_settings_section.h"
 #include "features/license/license_acceptance_view.h"
@@ -144,6 +148,39 @@ void openLicenseSheet(QWidget* anchor)
     auto* layout = new QVBoxLayout(sheet);
     layout->addWidget(new LicenseReviewSheet([sheet] { sheet->close(); }, sheet));
     sheet->show();
+}
+
+// The banners of one phone catalog action: shown while it runs, then its failure or success.
+struct PhoneCatalogActionTexts {
+    const char* progress;
+    const char* failure;
+    const char* success;
+};
+
+constexpr PhoneCatalogActionTexts prepareSnapshotTexts{
+    "catalog_sync.preparing_snapshot", "catalog_sync.snapshot_failed", "feedback.catalog_snapshot_ready"};
+constexpr PhoneCatalogActionTexts sendCatalogTexts{"feedback.sending_catalog", "catalog_sync.sync_failed",
+                                                   "feedback.catalog_synced_from_mac"};
+
+// The coordinator's operations never fail outright: a message left behind is the operation's failure.
+void runPhoneCatalogAction(DesktopSettingsWorkspace& page, const std::shared_ptr<CatalogSyncCoordinator>& coordinator,
+                           PhoneCatalogActionTexts texts,
+                           void (CatalogSyncCoordinator::*operation)(CatalogSyncCoordinator::Done))
+{
+    page.workspace().actionFeedback().presentProgress(LocalizableResource{texts.progress});
+    ((*coordinator).*operation)(
+        [workspace = QPointer(&page.workspace()), weak = std::weak_ptr<CatalogSyncCoordinator>(coordinator), texts] {
+            const auto finished = weak.lock();
+            if (!finished || !workspace) {
+                return;
+            }
+            auto& feedback = workspace->actionFeedback();
+            if (const auto& message = finished->lastErrorMessage()) {
+                feedback.presentError(L10n::text(texts.failure), *message);
+            } else {
+                feedback.presentSuccess(L10n::text(texts.success));
+            }
+        });
 }
 
 } // namespace
@@ -466,14 +503,29 @@ QWidget* catalog(DesktopSettingsWorkspace& page)
     return column;
 }
 
-QWidget* phoneCatalog(DesktopSettingsWorkspace&)
+QWidget* phoneCatalog(DesktopSettingsWorkspace& page)
 {
     TzDesktopSettingsSection* section = nullptr;
     auto* column = singleSection("catalog_sync.iphone_catalog", section);
-    // The phone catalog sharing card arrives with the catalog sharing coordinator; until then the section says so.
-    auto* unbuilt = caption(localizedText("catalog_sync.sharing_unavailable"));
-    unbuilt->setObjectName(QStringLiteral("settings.phoneCatalog.unbuilt"));
-    section->addRow(unbuilt);
+    const auto& coordinator = page.services().catalogNetwork;
+    if (!coordinator) {
+        auto* unavailable = caption(localizedText("catalog_sync.sharing_unavailable"));
+        unavailable->setObjectName(QStringLiteral("settings.phoneCatalog.unavailable"));
+        section->addRow(unavailable);
+        return column;
+    }
+    CatalogLocalSyncCard::Options options;
+    options.onSyncFromMac = [] {};
+    options.showsSharing = true;
+    options.usesSurfaceChrome = false;
+    options.onPrepareSnapshot = [&page, coordinator] {
+        runPhoneCatalogAction(page, coordinator, prepareSnapshotTexts, &CatalogSyncCoordinator::prepareSnapshot);
+    };
+    options.onSendCatalog = [&page, coordinator] {
+        runPhoneCatalogAction(page, coordinator, sendCatalogTexts, &CatalogSyncCoordinator::sendCatalog);
+    };
+    options.showsDeveloperDiagnostics = false;
+    section->addRow(new CatalogLocalSyncCard(coordinator, std::move(options)));
     return column;
 }
 
@@ -503,6 +555,18 @@ QWidget* developer(DesktopSettingsWorkspace& page)
     usage->addRow(toggle);
     usage->addRow(caption(localizedText("desktop.show_memory_usage_detail")));
     layout->addWidget(usage);
+
+    if (const auto& coordinator = page.services().catalogNetwork) {
+        auto* transfers = new TzDesktopSettingsSection(localizedText("catalog_sync.diagnostics_title"), column);
+        auto* diagnostics = new CatalogTransferDiagnosticsView(coordinator->diagnostics(), true);
+        page.onRefresh([diagnostics = QPointer(diagnostics), coordinator] {
+            if (diagnostics) {
+                diagnostics->setDiagnostics(coordinator->diagnostics());
+            }
+        });
+        transfers->addRow(diagnostics);
+        layout->addWidget(transfers);
+    }
 
     if (auto source = page.services().memoryDiagnostics) {
         auto* memory = new TzDesktopSettingsSection(localizedText("Memory"), column);

@@ -3,6 +3,7 @@
 #include "desktop/desktop_settings_category.h"
 #include "domain/models/settings/app_settings.h"
 #include "features/install/desktop_install_services.h"
+#include "features/settings/personal_data_purge_view_model.h"
 #include "features/settings/settings_dependencies.h"
 #include "foundation/notifications/notification_center.h"
 
@@ -22,6 +23,7 @@ class QVBoxLayout;
 
 namespace tessavane {
 
+class CatalogSyncCoordinator;
 class DesktopCameraCaptureService;
 class DesktopWorkspace;
 class MemoryDiagnosticsSource;
@@ -37,6 +39,11 @@ struct DesktopSettingsServices {
     std::shared_ptr<DesktopCameraCaptureService> camera;
     std::shared_ptr<MemoryDiagnosticsSource> memoryDiagnostics;
     std::optional<DesktopInstallServices> install;
+    // Catalog sharing with the phone; without it the phone catalog category says sharing is unavailable and
+    // Developer shows no transfer diagnostics.
+    std::shared_ptr<CatalogSyncCoordinator> catalogNetwork;
+    // What the erase-personal-data sheet reaches; Advanced offers no purge without it.
+    std::optional<PersonalDataPurgeDependencies> personalDataPurge;
 };
 
 // The settings page: the eleven categories in a 200 pt sidebar and the chosen one's content under its title, in a

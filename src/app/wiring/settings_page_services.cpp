@@ -3,10 +3,29 @@
 #include "app/app_dependencies.h"
 #include "app/desktop_install_wiring.h"
 #include "domain/services/catalog_distribution/catalog_sync_service.h"
+#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
 #include "domain/services/pricing/catalog_price_build_service.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 
 namespace tessavane {
+namespace {
+
+// The phone catalog sharing owns the catalog source and the sharing switch; every settings save carries its values.
+class CoordinatorCatalogSharing final : public CatalogSharingPreferences {
+public:
+    explicit CoordinatorCatalogSharing(std::shared_ptr<CatalogSyncCoordinator> coordinator)
+        : m_coordinator(std::move(coordinator))
+    {
+    }
+
+    CatalogSourcePreference source() const override { return m_coordinator->source(); }
+    bool sharingEnabled() const override { return m_coordinator->sharingEnabled(); }
+
+private:
+    std::shared_ptr<CatalogSyncCoordinator> m_coordinator;
+};
+
+} // namespace
 
 DesktopSettingsServices settingsPageServices(const AppDependencies& dependencies,
                                              std::shared_ptr<DesktopCameraCaptureService> camera)
@@ -39,6 +58,12 @@ DesktopSettingsServices settingsPageServices(const AppDependencies& dependencies
     services.camera = std::move(camera);
     services.memoryDiagnostics = dependencies.memoryDiagnostics();
     services.install = desktopInstallServices(dependencies);
+    // Catalog sharing with the phone and the erase-personal-data sheet.
+    if (const auto& sharing = dependencies.catalogNetwork()) {
+        model.catalogSharing = std::make_shared<CoordinatorCatalogSharing>(sharing);
+        services.catalogNetwork = sharing;
+    }
+    services.personalDataPurge = dependencies.personalDataPurge();
     return services;
 }
 

@@ -408,8 +408,10 @@ TEST_F(CatalogSyncCoordinatorTest, TheConnectButtonInvitesTheFirstPhoneFoundAndA
     settle();
     coordinator->refreshPeerState();
     EXPECT_EQ(coordinator->inboundInvitationName(), "Stranger");
+    EXPECT_EQ(coordinator->pairingCode(), "123456");
     coordinator->acceptPairingInvitation();
     EXPECT_FALSE(coordinator->inboundInvitationName());
+    EXPECT_FALSE(coordinator->pairingCode());
 
     connectPhone();
     EXPECT_FALSE(coordinator->isSearchingForPeer());
@@ -419,6 +421,24 @@ TEST_F(CatalogSyncCoordinatorTest, TheConnectButtonInvitesTheFirstPhoneFoundAndA
     coordinator->refreshPeerState();
     EXPECT_FALSE(coordinator->isPeerConnected());
     EXPECT_FALSE(coordinator->peerName());
+}
+
+TEST_F(CatalogSyncCoordinatorTest, RejectingAnInvitationDeclinesItOnTheLinkAndClearsItsCode)
+{
+    bootstrap();
+    // Without a waiting invitation nothing is declined.
+    coordinator->rejectPairingInvitation();
+    EXPECT_TRUE(desktopLink->rejected.empty());
+    desktopLink->stream.yield(
+        RemoteCameraTransportEvents::InvitationReceived{{{std::string(64, 'a')}, "Stranger"}, true, "654321"});
+    settle();
+    coordinator->refreshPeerState();
+    ASSERT_EQ(coordinator->pairingCode(), "654321");
+    coordinator->rejectPairingInvitation();
+    EXPECT_EQ(desktopLink->rejected, std::vector<std::string>{std::string(64, 'a')});
+    EXPECT_FALSE(coordinator->inboundInvitationName());
+    EXPECT_FALSE(coordinator->pairingCode());
+    EXPECT_FALSE(coordinator->isPeerConnected());
 }
 
 TEST_F(CatalogSyncCoordinatorTest, AFailingPreparationIsShownAndLeavesTheDurableStateAlone)

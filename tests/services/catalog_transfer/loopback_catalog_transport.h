@@ -30,7 +30,7 @@ public:
     void startAdvertising(const std::string&) override {}
     void invite(const RemoteCameraPeerID& peer, bool) override { invited.push_back(peer.rawValue); }
     void acceptInvitation(const RemoteCameraPeerID&, bool) override {}
-    void rejectInvitation(const RemoteCameraPeerID&) override {}
+    void rejectInvitation(const RemoteCameraPeerID& peer) override { rejected.push_back(peer.rawValue); }
     void send(const RemoteCameraEnvelope&) override {}
     void sendPreview(const RemotePreviewFrame&) override {}
     void sendPhoto(PeerLinkBytes, const UUID&, SendCompletion) override {}
@@ -98,6 +98,8 @@ public:
     std::vector<CatalogSyncEnvelope> sent;
     // The fingerprints of the phones invited, in order.
     std::vector<std::string> invited;
+    // The fingerprints of the phones whose invitation was declined.
+    std::vector<std::string> rejected;
 
 private:
     void requirePeer() const

@@ -31,7 +31,8 @@ public:
     // ---- Reconciliation (catalog_reconciliation_store_matches.cpp) ----
     // Matches every provisional card against the official cards, records new or changed matches and returns the
     // proposals that are not skipped or replaced, in card order; then writes the release under reconciledReleaseKey.
-    // Runs without a transaction: a failure keeps the rows already recorded and leaves the key unwritten.
+    // Records in chunks of a transaction each: a failure keeps the chunks already recorded and leaves the key
+    // unwritten.
     std::vector<CatalogMatchCandidate> reconcileProvisionalCards(const std::string& release);
     // A fresh pass against the installed release ("vellor_catalog_release", empty when missing), keeping only the
     // open proposals: pending, deferred and ambiguous.
@@ -80,6 +81,9 @@ private:
     std::optional<ReconciliationRow> reconciliationRow(const std::string& sourceCardID);
     std::string recordMatch(const std::string& source, const std::optional<std::string>& target,
                             const std::string& fingerprint, const std::string& release, bool exact);
+    // Records one provisional card's match and adds its proposal unless it was skipped or replaced.
+    void recordCandidate(const ProvisionalRow& row, const ProvisionalMatchResult& result, const std::string& release,
+                         std::vector<CatalogMatchCandidate>& candidates);
 
     void migrateIdentity(const std::string& source, const std::string& target);
     void moveCollectionItems(const std::string& source, const std::string& target);

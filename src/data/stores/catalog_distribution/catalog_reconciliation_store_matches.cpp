@@ -6,11 +6,16 @@
 #include "domain/models/catalog_distribution/provisional_catalog_matcher.h"
 #include "foundation/time/iso8601.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tessavane {
 
 namespace {
 
 constexpr std::string_view catalogReconciliationStoreMatchesUserProvider = "user";
+constexpr std::int64_t officialPageSize = 2'000;
+constexpr std::size_t recordChunkSize = 100;
 
 // The official card's fields; the provisional card's own fields are filled by the caller.
 CatalogMatchCandidate candidateFor(const std::string& sourceCardID, const ProvisionalCardIdentity& identity,
@@ -43,27 +48,44 @@ void CatalogReconciliationStore::ensureReconciliationTable()
 
 std::vector<OfficialCardIdentity> CatalogReconciliationStore::officialIdentities()
 {
-    return m_db.query(
-        "SELECT c.id, c.supertype, c.name, st.name, s.name, c.collector_number, c.provider_card_id,\n"
-        "    (SELECT i.remote_url FROM card_images i WHERE i.card_id = c.id AND i.remote_url IS NOT NULL\n"
-        "     ORDER BY i.kind = 'cardSmall' DESC LIMIT 1)\n"
-        "FROM cards c\n"
-        "JOIN sets st ON st.id = c.set_id\n"
-        "JOIN series s ON s.id = st.series_id\n"
-        "WHERE c.primary_provider IS NOT ?;",
-        [](SQLiteStatement& s) { bindAll(s, catalogReconciliationStoreMatchesUserProvider); },
-        [](SQLiteStatement& row) {
-            return OfficialCardIdentity{
-                .cardID = row.text(0).value_or(""),
-                .category = row.text(1),
-                .title = row.text(2).value_or(""),
-                .setName = row.text(3).value_or(""),
-                .seriesName = row.text(4),
-                .collectorNumber = row.text(5).value_or(""),
-                .providerCardID = row.text(6).value_or(""),
-                .imageURL = row.text(7),
-            };
-        });
+    // Read in pages by card id, so a whole catalog never holds the connection in one query.
+    std::vector<OfficialCardIdentity> officials;
+    std::string after;
+    while (true) {
+        auto page = m_db.query(
+            "SELECT c.id, c.supertype, c.name, st.name, s.name, c.collector_number, c.provider_card_id,\n"
+            "    (SELECT i.remote_url FROM card_images i WHERE i.card_id = c.id AND i.remote_url IS NOT NULL\n"
+            "     ORDER BY i.kind = 'cardSmall' DESC LIMIT 1)\n"
+            "FROM cards c\n"
+            "JOIN sets st ON st.id = c.set_id\n"
+            "JOIN series s ON s.id = st.series_id\n"
+            "WHERE c.primary_provider IS NOT ? AND c.id > ?\n"
+            "ORDER BY c.id\n"
+            "LIMIT ?;",
+            [&](SQLiteStatement& s) {
+                bindAll(s, catalogReconciliationStoreMatchesUserProvider, after, officialPageSize);
+            },
+            [](SQLiteStatement& row) {
+                return OfficialCardIdentity{
+                    .cardID = row.text(0).value_or(""),
+                    .category = row.text(1),
+                    .title = row.text(2).value_or(""),
+                    .setName = row.text(3).value_or(""),
+                    .seriesName = row.text(4),
+                    .collectorNumber = row.text(5).value_or(""),
+                    .providerCardID = row.text(6).value_or(""),
+                    .imageURL = row.text(7),
+                };
+            });
+        const bool last = static_cast<std::int64_t>(page.size()) < officialPageSize;
+        if (!page.empty()) {
+            after = page.back().cardID;
+        }
+        officials.insert(officials.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+        if (last) {
+            return officials;
+        }
+    }
 }
 
 std::vector<CatalogReconciliationStore::ProvisionalRow> CatalogReconciliationStore::provisionalIdentities()
@@ -141,52 +163,67 @@ std::string CatalogReconciliationStore::recordMatch(const std::string& source, c
 
 std::vector<CatalogMatchCandidate> CatalogReconciliationStore::reconcileProvisionalCards(const std::string& release)
 {
-    const auto lock = m_db.exclusiveAccess();
     ensureReconciliationTable();
     const auto officials = officialIdentities();
     const auto provisionals = provisionalIdentities();
-    std::vector<CatalogMatchCandidate> candidates;
+    // Matching holds nothing; the matches are recorded a chunk at a time, each chunk in one transaction, so other
+    // callers of the connection wait for one chunk at most.
+    std::vector<std::pair<const ProvisionalRow*, ProvisionalMatchResult>> matches;
     for (const auto& row : provisionals) {
-        const auto result = ProvisionalCatalogMatcher::match(row.identity, officials);
-        if (result.kind() == ProvisionalMatchResult::Kind::none) {
-            continue;
+        auto result = ProvisionalCatalogMatcher::match(row.identity, officials);
+        if (result.kind() != ProvisionalMatchResult::Kind::none) {
+            matches.emplace_back(&row, std::move(result));
         }
-        if (result.kind() == ProvisionalMatchResult::Kind::ambiguous) {
-            const std::string fingerprint(ProvisionalCatalogMatcher::ambiguousFingerprint);
-            auto decision = recordMatch(row.cardID, std::nullopt, fingerprint, release, false);
-            if (decision == CatalogMatchDecision::skipped) {
-                continue;
+    }
+    std::vector<CatalogMatchCandidate> candidates;
+    for (std::size_t first = 0; first < matches.size(); first += recordChunkSize) {
+        const auto end = std::min(matches.size(), first + recordChunkSize);
+        m_db.transaction([&] {
+            for (auto index = first; index < end; ++index) {
+                recordCandidate(*matches[index].first, matches[index].second, release, candidates);
             }
-            auto candidate = candidateFor(row.cardID, row.identity, row.quantity, release);
-            candidate.fingerprint = fingerprint;
-            candidate.decision = std::move(decision);
-            candidates.push_back(std::move(candidate));
-            continue;
-        }
-        const auto& official = *result.official();
-        auto fingerprint = ProvisionalCatalogMatcher::fingerprint(official);
-        auto decision = recordMatch(row.cardID, official.cardID, fingerprint, release, true);
-        if (decision == CatalogMatchDecision::replaced || decision == CatalogMatchDecision::skipped) {
-            continue;
-        }
-        auto candidate = candidateFor(row.cardID, row.identity, row.quantity, release);
-        candidate.targetCardID = official.cardID;
-        candidate.officialTitle = official.title;
-        candidate.officialSetName = official.setName;
-        candidate.officialNumber = official.collectorNumber;
-        candidate.imageURL = official.imageURL;
-        candidate.fingerprint = std::move(fingerprint);
-        candidate.isExact = true;
-        candidate.decision = std::move(decision);
-        candidates.push_back(std::move(candidate));
+        });
     }
     SettingsStore(m_db).setMetadata(reconciledReleaseKey, release);
     return candidates;
 }
 
+void CatalogReconciliationStore::recordCandidate(const ProvisionalRow& row, const ProvisionalMatchResult& result,
+                                                 const std::string& release,
+                                                 std::vector<CatalogMatchCandidate>& candidates)
+{
+    if (result.kind() == ProvisionalMatchResult::Kind::ambiguous) {
+        const std::string fingerprint(ProvisionalCatalogMatcher::ambiguousFingerprint);
+        auto decision = recordMatch(row.cardID, std::nullopt, fingerprint, release, false);
+        if (decision == CatalogMatchDecision::skipped) {
+            return;
+        }
+        auto candidate = candidateFor(row.cardID, row.identity, row.quantity, release);
+        candidate.fingerprint = fingerprint;
+        candidate.decision = std::move(decision);
+        candidates.push_back(std::move(candidate));
+        return;
+    }
+    const auto& official = *result.official();
+    auto fingerprint = ProvisionalCatalogMatcher::fingerprint(official);
+    auto decision = recordMatch(row.cardID, official.cardID, fingerprint, release, true);
+    if (decision == CatalogMatchDecision::replaced || decision == CatalogMatchDecision::skipped) {
+        return;
+    }
+    auto candidate = candidateFor(row.cardID, row.identity, row.quantity, release);
+    candidate.targetCardID = official.cardID;
+    candidate.officialTitle = official.title;
+    candidate.officialSetName = official.setName;
+    candidate.officialNumber = official.collectorNumber;
+    candidate.imageURL = official.imageURL;
+    candidate.fingerprint = std::move(fingerprint);
+    candidate.isExact = true;
+    candidate.decision = std::move(decision);
+    candidates.push_back(std::move(candidate));
+}
+
 std::vector<CatalogMatchCandidate> CatalogReconciliationStore::pendingCatalogMatches()
 {
-    const auto lock = m_db.exclusiveAccess();
     ensureReconciliationTable();
     const auto release = SettingsStore(m_db).metadata("vellor_catalog_release").value_or("");
     auto candidates = reconcileProvisionalCards(release);

@@ -92,6 +92,8 @@ public:
     void connectiPhone();
     // Confirms the pairing code of the phone whose invitation waits.
     void acceptPairingInvitation();
+    // Declines the waiting invitation, so the phone goes back to advertising.
+    void rejectPairingInvitation();
     void cancelTransfer(Done done = {});
     void prepareSnapshot(Done done = {});
     // Sends the catalog to the connected phone and follows it to the confirmed install.
@@ -130,6 +132,8 @@ public:
     CatalogSnapshotReadiness snapshotReadiness() const { return m_snapshotReadiness; }
     const std::vector<RemoteCameraDiscoveredPeer>& discoveredPeers() const { return m_discoveredPeers; }
     const std::optional<std::string>& inboundInvitationName() const { return m_inboundInvitationName; }
+    // The six-digit code of the waiting invitation, which both devices show.
+    const std::optional<std::string>& pairingCode() const { return m_pairingCode; }
     bool isSearchingForPeer() const { return m_isSearchingForPeer; }
     const std::optional<CatalogManifest>& pendingIncomingOffer() const { return m_pendingIncomingOffer; }
     const std::optional<std::int64_t>& snapshotSizeBytes() const { return m_snapshotSizeBytes; }
@@ -230,6 +234,7 @@ private:
     CatalogSnapshotReadiness m_snapshotReadiness = CatalogSnapshotReadiness::outOfDate;
     std::vector<RemoteCameraDiscoveredPeer> m_discoveredPeers;
     std::optional<std::string> m_inboundInvitationName;
+    std::optional<std::string> m_pairingCode;
     bool m_isSearchingForPeer = false;
     std::optional<CatalogManifest> m_pendingIncomingOffer;
     std::optional<std::int64_t> m_snapshotSizeBytes;

@@ -161,6 +161,15 @@ void CatalogSyncCoordinator::acceptPairingInvitation()
     notifyIfChanged();
 }
 
+void CatalogSyncCoordinator::rejectPairingInvitation()
+{
+    if (auto* session = m_runtime.session()) {
+        session->rejectInvitation();
+    }
+    refreshPeerState();
+    notifyIfChanged();
+}
+
 // ---- The mirror ----
 
 void CatalogSyncCoordinator::refreshPeerState()
@@ -178,6 +187,7 @@ void CatalogSyncCoordinator::refreshPeerState()
     assign(m_inboundInvitationName, session && session->inboundInvitation()
                                         ? std::optional(session->inboundInvitation()->displayName)
                                         : std::nullopt);
+    assign(m_pairingCode, session && session->inboundInvitation() ? session->pairingCode() : std::nullopt);
     if (m_isPeerConnected) {
         assign(m_isSearchingForPeer, false);
         assign(m_pendingAutoConnect, false);

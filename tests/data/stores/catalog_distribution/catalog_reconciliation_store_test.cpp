@@ -4,6 +4,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -158,6 +159,41 @@ protected:
         static_cast<void>(store().reconcileProvisionalCards("r000001"));
     }
 };
+
+TEST_F(CatalogReconciliationStoreTest, AReleaseOfThousandsOfCardsMatchesEveryProvisionalCardOnce)
+{
+    // More official cards than one page of reading and more provisional cards than one chunk of recording.
+    constexpr int officials = 4'500;
+    constexpr int provisionals = 250;
+    db().transaction([&] {
+        db().execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(officials) +
+            ")\n"
+            "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, "
+            "supertype, created_at, updated_at) SELECT printf('card.tcgdex.bulk-%05d', i), 'tcgdex', "
+            "'bulk-' || i, '" +
+            std::string(Keys::jungleSet) + "', 'Bulk ' || i, i, 'Pokemon', '2025-01-01', '2025-01-01' FROM n;");
+        for (int index = 1; index <= provisionals; ++index) {
+            // Spread over the whole catalog, so every page of officials holds some targets.
+            const auto target = std::to_string(index * 18);
+            addProvisionalCard("card.user.bulk-" + std::to_string(1'000 + index), "Mine " + std::to_string(index),
+                               R"({"stableProviderCardID":"bulk-)" + target + R"("})");
+        }
+    });
+    const auto first = store().pendingCatalogMatches();
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(provisionals));
+    for (int index = 1; index <= provisionals; ++index) {
+        const auto& candidate = first[static_cast<std::size_t>(index - 1)];
+        EXPECT_EQ(candidate.sourceCardID, "card.user.bulk-" + std::to_string(1'000 + index));
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "card.tcgdex.bulk-%05d", index * 18);
+        EXPECT_EQ(candidate.targetCardID, std::optional<std::string>(expected));
+    }
+    EXPECT_EQ(count("catalog_identity_reconciliations"), provisionals);
+    // A second pass records nothing new and proposes the same.
+    EXPECT_EQ(sources(store().pendingCatalogMatches()), sources(first));
+    EXPECT_EQ(count("catalog_identity_reconciliations"), provisionals);
+}
 
 TEST_F(CatalogIdentityMigrationTest, MergesCompatibleCopiesAndRepointsTheOthersWithSearchAndSyncRows)
 {

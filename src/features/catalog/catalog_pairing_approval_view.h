@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+namespace tessavane {
+
+class CatalogSyncCoordinator;
+
+// Where this computer confirms a phone that asks to pair: the phone's name and the code both devices show, with allow
+// and cancel. Shown only while an invitation with a name waits and no phone is connected. A press is handled once;
+// the buttons work again when a press leaves the invitation waiting or a new invitation arrives.
+class CatalogPairingApprovalView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CatalogPairingApprovalView(std::shared_ptr<CatalogSyncCoordinator> coordinator, QWidget* parent = nullptr);
+    ~CatalogPairingApprovalView() override;
+
+    bool isPromptShown() const { return m_promptShown; }
+    bool isHandlingPairing() const { return m_handling; }
+
+    void acceptPairing();
+    void rejectPairing();
+
+private:
+    void refresh();
+    bool invitationWaits() const;
+
+    std::shared_ptr<CatalogSyncCoordinator> m_coordinator;
+    int m_observer = 0;
+    bool m_promptShown = false;
+    bool m_handling = false;
+    std::optional<std::string> m_invitationName;
+    QLabel* m_title;
+    QLabel* m_message;
+    QLabel* m_code;
+    QPushButton* m_allow;
+    QPushButton* m_cancel;
+};
+
+} // namespace tessavane

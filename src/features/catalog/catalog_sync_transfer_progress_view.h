@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace tessavane {
+
+class CatalogSyncCoordinator;
+
+// While a catalog snapshot is prepared, sent to the phone or installed there: the step's title, an indicator (bytes,
+// percentage and bar while sending with a known size) and a cancel button while the transfer can be cancelled.
+// Hidden at every other stage. Follows the coordinator on its own.
+class CatalogSyncTransferProgressView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CatalogSyncTransferProgressView(std::shared_ptr<CatalogSyncCoordinator> coordinator,
+                                             QWidget* parent = nullptr);
+    ~CatalogSyncTransferProgressView() override;
+
+    // Whether the block is drawn for the coordinator's current stage.
+    bool isBlockShown() const { return m_blockShown; }
+
+private:
+    void refresh();
+    void cancel();
+
+    std::shared_ptr<CatalogSyncCoordinator> m_coordinator;
+    int m_observer = 0;
+    bool m_blockShown = false;
+    QLabel* m_title;
+    QLabel* m_bytes;
+    QLabel* m_percent;
+    QProgressBar* m_bar;
+    QPushButton* m_cancel;
+};
+
+} // namespace tessavane

@@ -1,0 +1,67 @@
+#include "features/catalog/catalog_sync_view_style.h"
+
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QProgressBar>
+
+namespace tessavane::CatalogSyncViewStyle {
+namespace {
+
+void paint(QWidget& widget, QPalette::ColorRole role, const QColor& color)
+{
+    auto palette = widget.palette();
+    palette.setColor(role, color);
+    widget.setPalette(palette);
+}
+
+QLabel* label(QWidget* parent, const QFont& font, const QColor& color, bool wraps)
+{
+    auto* text = new QLabel(parent);
+    text->setFont(font);
+    text->setWordWrap(wraps);
+    paint(*text, QPalette::WindowText, color);
+    return text;
+}
+
+} // namespace
+
+QLabel* caption(QWidget* parent)
+{
+    return label(parent, TessavaneTypography::caption(), TessavaneColor::textSecondary(), true);
+}
+
+QLabel* digits(QWidget* parent)
+{
+    // This Qt has no switch for tabular digits; the usual desktop fonts draw them so by default.
+    return label(parent, TessavaneTypography::caption(), TessavaneColor::textSecondary(), false);
+}
+
+QLabel* body(QWidget* parent)
+{
+    return label(parent, TessavaneTypography::body(), TessavaneColor::textPrimary(), false);
+}
+
+QLabel* headline(QWidget* parent)
+{
+    return label(parent, TessavaneTypography::headline(), TessavaneColor::textPrimary(), true);
+}
+
+void setTextColor(QLabel& label, bool muted)
+{
+    paint(label, QPalette::WindowText, muted ? TessavaneColor::textMuted() : TessavaneColor::textSecondary());
+}
+
+void setWarningColor(QLabel& label)
+{
+    paint(label, QPalette::WindowText, TessavaneColor::warning());
+}
+
+void tintAccent(QProgressBar& bar)
+{
+    paint(bar, QPalette::Highlight, TessavaneColor::accent());
+}
+
+} // namespace tessavane::CatalogSyncViewStyle

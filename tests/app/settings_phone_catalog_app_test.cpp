@@ -1,0 +1,216 @@
+#include "app/app_dependencies.h"
+#include "data/stores/settings/settings_store.h"
+#include "desktop/desktop_root_services.h"
+#include "desktop/desktop_settings_workspace.h"
+#include "desktop/desktop_workspace.h"
+#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
+#include "domain/services/peer_link/local_peer_runtime.h"
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "features/catalog/catalog_pairing_approval_view.h"
+#include "features/catalog/catalog_transfer_diagnostics_view.h"
+#include "features/feedback/user_action_feedback_center.h"
+#include "features/settings/personal_data_purge_sheet.h"
+#include "features/settings/settings_view_model.h"
+#include "foundation/localization/l10n.h"
+#include "services/peer_link/peer_phone_process.h"
+#include "support/test_environment.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+constexpr int patience = 20'000;
+
+class SettingsPhoneCatalogAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const auto& [name, folder] : {std::pair<const char*, const char*>{"XDG_DATA_HOME", "data"},
+                                           std::pair<const char*, const char*>{"XDG_CONFIG_HOME", "config"}}) {
+            const char* previous = std::getenv(name);
+            m_previous.emplace_back(name, previous ? previous : "");
+            setenv(name, (root / folder).c_str(), 1);
+        }
+        container = QCoro::waitFor(AppDependencies::bootstrap(true));
+        ASSERT_TRUE(container);
+        ASSERT_TRUE(container->catalogNetwork());
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        container.reset();
+        for (const auto& [name, value] : m_previous) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+
+    // The window's settings page shown on `category`, once its model has loaded.
+    DesktopSettingsWorkspace& open(DesktopSettingsCategory category)
+    {
+        workspace.setSettingsCategory(category);
+        auto services = container->rootServices().settings;
+        EXPECT_TRUE(services);
+        page = std::make_unique<DesktopSettingsWorkspace>(workspace, std::move(*services));
+        page->resize(1100, 800);
+        QSignalSpy started(page.get(), &DesktopSettingsWorkspace::started);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, patience));
+        return *page;
+    }
+
+    QPushButton* button(const char* name)
+    {
+        auto* found = page->findChild<QPushButton*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QString label(const char* name)
+    {
+        auto* found = page->findChild<QLabel*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found ? found->text() : QString();
+    }
+
+    bool bannerReads(const std::string& title)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const auto& current = workspace.actionFeedback().current();
+                return current && current->title == title;
+            },
+            patience);
+    }
+
+    testing::TemporaryDirectory root;
+    std::shared_ptr<AppDependencies> container;
+    DesktopWorkspace workspace{DesktopDestination::settings};
+    std::unique_ptr<DesktopSettingsWorkspace> page;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_previous;
+};
+
+TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAllowingItConnects)
+{
+    auto& coordinator = *container->catalogNetwork();
+    open(DesktopSettingsCategory::iPhoneCatalog);
+    EXPECT_EQ(page->findChild<QLabel*>("settings.phoneCatalog.unavailable"), nullptr);
+    EXPECT_EQ(label("catalogSync.connected"), QString::fromStdString(L10n::text("catalog_sync.no_iphone_connected")));
+    auto* session = container->peerLink().session();
+    ASSERT_NE(session, nullptr);
+    const auto port = dynamic_cast<TLSRemoteCameraTransport&>(session->transport()).discoveryPort();
+
+    testing::TemporaryDirectory phoneStorage;
+    testing::PhoneProcess phone(phoneStorage.path(), "Phone", port);
+    ASSERT_FALSE(phone.fingerprint.empty()) << phone.transcript();
+    auto* pairing = page->findChild<CatalogPairingApprovalView*>();
+    ASSERT_NE(pairing, nullptr);
+    EXPECT_FALSE(pairing->isPromptShown());
+
+    // The phone is found first, so the connect invites it at once rather than restarting discovery.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.discoveredPeers().empty(); }, patience));
+    button("catalogSync.connect")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pairing->isPromptShown(); }, patience)) << phone.transcript();
+    EXPECT_TRUE(pairing->isVisible());
+    EXPECT_EQ(label("catalog_sync.pairing.message"), "Phone wants to connect to Tessavane.");
+    const auto code = phone.waitFor("code ");
+    ASSERT_TRUE(code);
+    const auto shownCode = code->substr(5);
+    EXPECT_EQ(shownCode.size(), 6u);
+    EXPECT_TRUE(label("catalog_sync.pairing.code").contains(QString::fromStdString(shownCode)));
+
+    button("catalog_sync.pairing.allow")->click();
+    // A second press while the first is handled changes nothing.
+    button("catalog_sync.pairing.allow")->click();
+    EXPECT_FALSE(coordinator.isPeerConnected());
+    phone.send("accept");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.isPeerConnected(); }, patience)) << phone.transcript();
+    EXPECT_FALSE(pairing->isPromptShown());
+    EXPECT_EQ(label("catalogSync.connected"), "Phone");
+    EXPECT_FALSE(button("catalogSync.connect")->isEnabled());
+    phone.quit();
+}
+
+TEST_F(SettingsPhoneCatalogAppTest, PreparingTheCatalogShowsItsProgressThenItsOutcomeAsBanners)
+{
+    open(DesktopSettingsCategory::iPhoneCatalog);
+    auto* prepare = button("catalogSync.prepare");
+    ASSERT_NE(prepare, nullptr);
+    // A preparation the launch scheduled ends first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prepare->isEnabled(); }, patience));
+    EXPECT_EQ(prepare->text(), QString::fromStdString(L10n::text("catalog_sync.prepare_snapshot")));
+    // Without a phone nothing can be sent.
+    EXPECT_FALSE(button("catalogSync.send")->isEnabled());
+
+    prepare->click();
+    const auto& shown = workspace.actionFeedback().current();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->kind, UserActionFeedbackKind::progress);
+    EXPECT_EQ(shown->title, L10n::text("catalog_sync.preparing_snapshot"));
+    EXPECT_TRUE(bannerReads("The catalog is ready to send."));
+    EXPECT_EQ(workspace.actionFeedback().current()->kind, UserActionFeedbackKind::success);
+}
+
+TEST_F(SettingsPhoneCatalogAppTest, DeveloperShowsTheTransferDiagnosticsAndAdvancedOpensTheEraseSheet)
+{
+    open(DesktopSettingsCategory::developer);
+    auto* diagnostics = page->findChild<CatalogTransferDiagnosticsView*>();
+    ASSERT_NE(diagnostics, nullptr);
+    EXPECT_TRUE(diagnostics->localIsMac());
+    const auto values = diagnostics->valueTexts();
+    ASSERT_EQ(values.size(), 9);
+    EXPECT_EQ(values[0], QString::fromStdString(L10n::text("catalog_sync.diagnostics_none")));
+    EXPECT_EQ(values[1], "QVDC v1");
+
+    page->selectCategory(DesktopSettingsCategory::advanced);
+    auto* purge = button("settings.advanced.purge");
+    ASSERT_NE(purge, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return purge->isVisible(); }, patience));
+    purge->click();
+    QPointer<PersonalDataPurgeSheet> sheet;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto* widget : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<PersonalDataPurgeSheet*>(widget); found && found->isVisible()) {
+                    sheet = found;
+                }
+            }
+            return !sheet.isNull();
+        },
+        patience));
+    EXPECT_EQ(sheet->parentWidget(), page->window());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->page().model() && sheet->page().model()->preview(); }, patience));
+    sheet->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, patience));
+}
+
+TEST_F(SettingsPhoneCatalogAppTest, EverySaveCarriesTheSharingCoordinatorsSourceAndSwitch)
+{
+    auto& coordinator = *container->catalogNetwork();
+    ASSERT_EQ(coordinator.source(), CatalogSourcePreference::download);
+    open(DesktopSettingsCategory::general);
+    auto& model = *page->model();
+    auto settings = model.settings();
+    settings.catalogSource = CatalogSourcePreference::macOnly;
+    settings.catalogLocalSharingEnabled = !coordinator.sharingEnabled();
+    model.setSettings(settings);
+    QCoro::waitFor(model.persist());
+    const auto stored = container->settings().load();
+    EXPECT_EQ(stored.catalogSource, CatalogSourcePreference::download);
+    EXPECT_EQ(stored.catalogLocalSharingEnabled, coordinator.sharingEnabled());
+}
+
+} // namespace
+} // namespace tessavane
