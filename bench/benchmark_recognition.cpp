@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -151,10 +152,11 @@ std::string recognitionBenchShown(const std::optional<std::string>& value)
 
 std::string recognitionBenchRead(const ExtractedCardMetadata& metadata)
 {
-    return fmt::format("name={} hp={} number={}/{} set={}", recognitionBenchShown(metadata.probableName),
+    return fmt::format("name={} hp={} number={}/{} set={} attacks=[{}]", recognitionBenchShown(metadata.probableName),
                        metadata.hp ? std::to_string(*metadata.hp) : "-",
                        recognitionBenchShown(metadata.collectorNumber), recognitionBenchShown(metadata.setTotal),
-                       metadata.energyFooter ? recognitionBenchShown(metadata.energyFooter->normalizedSetCode) : "-");
+                       metadata.energyFooter ? recognitionBenchShown(metadata.energyFooter->normalizedSetCode) : "-",
+                       fmt::join(metadata.attackNames, " | "));
 }
 
 // The plain pass: Tesseract once over the whole straightened card the service read.
@@ -405,6 +407,15 @@ void recognitionBenchPrintCauses(const std::vector<RecognitionBenchSample>& samp
     }
 }
 
+// The catalog card's attack names, beside what was read of them.
+std::string recognitionBenchAttacksOf(RecognitionCatalogStore& catalog, const std::string& id)
+{
+    const auto rows = catalog.recognitionRows({CardID(id)});
+    return rows.empty() || rows.front().attackNames.empty()
+               ? std::string()
+               : fmt::format(" attacks=[{}]", fmt::join(rows.front().attackNames, " | "));
+}
+
 void recognitionBenchPrintWorst(const std::vector<RecognitionBenchSample>& samples, SQLiteDatabase& database)
 {
     std::vector<const RecognitionBenchSample*> misses;
@@ -431,8 +442,9 @@ void recognitionBenchPrintWorst(const std::vector<RecognitionBenchSample>& sampl
     std::printf("worst cases (%zu misses)\n", misses.size());
     for (std::size_t index = 0; index < misses.size() && index < recognitionBenchWorstCases; ++index) {
         const auto& sample = *misses[index];
-        std::printf("  %s %s/%s/%s\n    truth %s\n    read  %s\n", sample.face.file.filename().c_str(),
+        std::printf("  %s %s/%s/%s\n    truth %s%s\n    read  %s\n", sample.face.file.filename().c_str(),
                     sample.row.c_str(), sample.family.c_str(), sample.era.c_str(), describe(sample.face.cardID).c_str(),
+                    recognitionBenchAttacksOf(catalog, sample.face.cardID).c_str(),
                     sample.error.empty() ? sample.read.c_str() : sample.error.c_str());
         std::printf("    got   %s %.3f%s%s\n", std::string(toString(sample.category)).c_str(), sample.confidence,
                     sample.top.empty() ? " (no candidate)" : "", sample.outlineFound ? "" : ", no card outline");
