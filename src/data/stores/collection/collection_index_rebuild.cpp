@@ -35,7 +35,7 @@ CollectionIndexRebuild::CollectionIndexRebuild(SQLiteDatabase& database, std::si
     }
     const auto lock = m_db.exclusiveAccess();
     const auto stored = m_db.scalarInt("SELECT COUNT(*) FROM collection_items;");
-    if (static_cast<std::int64_t>(incomingCopies) * 4 < stored) {
+    if (static_cast<std::int64_t>(incomingCopies) < stored) {
         return;
     }
     const auto indexes = m_db.query(setAsideIndexesSQL, {},

@@ -56,8 +56,8 @@ TEST_F(CollectionIndexRebuildTest, SetsTheIndexesAsideOnlyForABatchLargeAgainstT
     for (const auto& [incoming, stored, suspended] : {
              Case{CollectionIndexRebuild::minimumBatch - 1, 0, false},
              Case{CollectionIndexRebuild::minimumBatch, 0, true},
-             Case{1'000, 4'000, true},
-             Case{1'000, 4'001, false},
+             Case{1'000, 1'000, true},
+             Case{1'000, 1'001, false},
          }) {
         if (stored > 0) {
             storeCopies(stored);
