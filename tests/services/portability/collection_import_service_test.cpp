@@ -64,12 +64,15 @@ protected:
         std::int64_t rows = 0;
         std::int64_t copies = 0;
         std::int64_t outbox = 0;
+        std::vector<std::string> schema;
         friend bool operator==(const Footprint&, const Footprint&) = default;
     };
     Footprint footprint()
     {
         return {count("collection_items"), db().scalarInt("SELECT IFNULL(SUM(quantity), 0) FROM collection_items;"),
-                count("sync_outbox")};
+                count("sync_outbox"),
+                db().query("SELECT name || ' ' || IFNULL(sql, '') FROM sqlite_master ORDER BY name;", {},
+                           [](SQLiteStatement& row) { return row.string(0); })};
     }
 
     void addFixtureCollection()
@@ -300,6 +303,8 @@ TEST_F(CollectionImportServiceTest, ACommitThatFailsPartWayImportsNothing)
     EXPECT_EQ(footprint(), before);
     EXPECT_EQ(m_changeCount, 0);
     EXPECT_EQ(service().commit(rows, ImportCollisionPolicy::addAsNew).imported, 1000) << "the session stays open";
+    EXPECT_EQ(footprint().schema, before.schema) << "the indexes set aside for the rows are back";
+    EXPECT_EQ(db().integrityCheck(), "ok");
 }
 
 } // namespace

@@ -12,14 +12,25 @@
 
 namespace tessavane {
 
-CollectionInsertBatch::CollectionInsertBatch(SQLiteDatabase& database, CollectionActivitySource source)
+namespace {
+
+SQLiteDatabase& requireTransaction(SQLiteDatabase& database)
+{
+    if (database.transactionDepth() == 0) {
+        throw std::logic_error("a collection insert batch needs an open transaction");
+    }
+    return database;
+}
+
+} // namespace
+
+CollectionInsertBatch::CollectionInsertBatch(SQLiteDatabase& database, CollectionActivitySource source,
+                                             std::size_t expectedCopies)
     : m_db(database)
     , m_store(database)
     , m_source(source)
+    , m_indexes(requireTransaction(database), expectedCopies)
 {
-    if (m_db.transactionDepth() == 0) {
-        throw std::logic_error("a collection insert batch needs an open transaction");
-    }
 }
 
 bool CollectionInsertBatch::insert(const CollectionItem& item)
@@ -64,6 +75,7 @@ bool CollectionInsertBatch::holds(const CollectionItemID& id) const
 
 void CollectionInsertBatch::flush()
 {
+    m_indexes.restore();
     if (m_ids.empty()) {
         return;
     }

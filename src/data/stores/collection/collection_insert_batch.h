@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_index_rebuild.h"
 #include "data/stores/collection/collection_store.h"
 #include "domain/models/collection/collection_activity.h"
 #include "domain/models/collection/collection_item.h"
@@ -13,11 +14,13 @@ namespace tessavane {
 
 // New copies written as insertCollectionItem writes each, inside the caller's write transaction, without a savepoint
 // per copy: a copy's own rows at once, and what the copies share (stacks, full-text rows, activity with its sync
-// records, the copies' sync records, the variant queue) by set when the batch is flushed.
+// records, the copies' sync records, the variant queue) by set when the batch is flushed. Flush it before the
+// transaction commits.
 class CollectionInsertBatch {
 public:
-    // Throws std::logic_error outside a transaction.
-    CollectionInsertBatch(SQLiteDatabase& database, CollectionActivitySource source);
+    // Throws std::logic_error outside a transaction. `expectedCopies` large against the copies stored sets the
+    // table's secondary indexes aside until the first flush.
+    CollectionInsertBatch(SQLiteDatabase& database, CollectionActivitySource source, std::size_t expectedCopies = 0);
     CollectionInsertBatch(const CollectionInsertBatch&) = delete;
     CollectionInsertBatch& operator=(const CollectionInsertBatch&) = delete;
 
@@ -28,13 +31,15 @@ public:
     [[nodiscard]] bool insert(const CollectionItem& item);
     // Whether the copy was inserted since the last flush.
     bool holds(const CollectionItemID& id) const;
-    // Writes what the inserted copies still lack; the batch is empty afterwards.
+    // Creates any indexes set aside again, then writes what the inserted copies still lack; the batch is empty
+    // afterwards.
     void flush();
 
 private:
     SQLiteDatabase& m_db;
     CollectionStore m_store;
     CollectionActivitySource m_source;
+    CollectionIndexRebuild m_indexes;
     std::vector<CollectionItemID> m_ids;
     std::unordered_set<std::string> m_held;
     std::vector<CollectionActivityEntry> m_activities;

@@ -184,18 +184,22 @@ void SyncStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& i
     }
     const auto lock = m_db.exclusiveAccess();
     const auto origin = ensureInstallationIdentity();
-    auto sources = CollectionStore(m_db).collectionItemSyncSources(ids);
+    const auto sources = CollectionStore(m_db).collectionItemSyncSources(ids);
     std::unordered_map<std::string, std::size_t> position;
     position.reserve(ids.size());
     for (std::size_t index = 0; index < ids.size(); ++index) {
         position.emplace(ids[index].rawValue(), index);
     }
-    std::sort(sources.begin(), sources.end(), [&](const auto& a, const auto& b) {
-        return position.at(a.item.id.rawValue()) < position.at(b.item.id.rawValue());
-    });
+    // Queued in the order of the ids.
+    std::vector<const CollectionItemSyncSource*> ordered(ids.size(), nullptr);
+    for (const auto& source : sources) {
+        ordered[position.at(source.item.id.rawValue())] = &source;
+    }
+    std::erase(ordered, nullptr);
     const auto now = ISO8601::nowString();
     m_db.transaction([&] {
-        for (const auto& source : sources) {
+        for (const auto* found : ordered) {
+            const auto& source = *found;
             // A fresh id has neither metadata, quantity events nor outbox rows.
             auto record = personalRecord(source, std::nullopt, {}, origin);
             for (const auto& field : changedFields) {

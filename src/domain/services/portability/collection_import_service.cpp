@@ -112,12 +112,12 @@ bool isRowFailure(const std::exception& error)
 
 class ImportCommit {
 public:
-    ImportCommit(SQLiteDatabase& database, ImportCollisionPolicy policy)
+    ImportCommit(SQLiteDatabase& database, ImportCollisionPolicy policy, std::size_t rows)
         : m_db(database)
         , m_store(database)
         , m_collection(database)
         , m_catalog(database)
-        , m_batch(database, CollectionActivitySource::import)
+        , m_batch(database, CollectionActivitySource::import, rows)
         , m_policy(policy)
         , m_locations(m_store.locationPathIndex())
     {
@@ -238,7 +238,7 @@ ImportResult CollectionImportService::commit(const ImportPreview& preview, Impor
         if (!preview.enrichedVariants.empty()) {
             static_cast<void>(OwnedVariantStore(m_db).importOwnedVariantEnrichment(preview.enrichedVariants, false));
         }
-        ImportCommit commit(m_db, policy);
+        ImportCommit commit(m_db, policy, preview.rows.size());
         for (const auto& row : preview.rows) {
             if (needsReview(row.matchKind)) {
                 ++result.needsReview;

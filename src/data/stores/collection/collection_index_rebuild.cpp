@@ -1,0 +1,58 @@
+#include "data/stores/collection/collection_index_rebuild.h"
+
+#include <stdexcept>
+
+namespace tessavane {
+
+namespace {
+
+// Indexes written by CREATE INDEX (not a constraint's), not unique, and not led by the card's column.
+constexpr std::string_view setAsideIndexesSQL = R"(
+SELECT l.name, m.sql FROM pragma_index_list('collection_items') l JOIN sqlite_schema m ON m.name = l.name
+WHERE m.type = 'index' AND l.origin = 'c' AND l."unique" = 0 AND m.sql IS NOT NULL
+  AND NOT EXISTS (SELECT 1 FROM pragma_index_info(l.name) i WHERE i.seqno = 0 AND i.name = 'card_id')
+ORDER BY m.rowid;)";
+
+std::string quotedIdentifier(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (const char character : name) {
+        quoted += character == '"' ? std::string("\"\"") : std::string(1, character);
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+CollectionIndexRebuild::CollectionIndexRebuild(SQLiteDatabase& database, std::size_t incomingCopies)
+    : m_db(database)
+{
+    if (m_db.transactionDepth() == 0) {
+        throw std::logic_error("setting the collection's indexes aside needs an open transaction");
+    }
+    if (incomingCopies < minimumBatch) {
+        return;
+    }
+    const auto lock = m_db.exclusiveAccess();
+    const auto stored = m_db.scalarInt("SELECT COUNT(*) FROM collection_items;");
+    if (static_cast<std::int64_t>(incomingCopies) < stored) {
+        return;
+    }
+    const auto indexes = m_db.query(setAsideIndexesSQL, {},
+                                    [](SQLiteStatement& row) { return std::pair(row.string(0), row.string(1)); });
+    for (const auto& [name, definition] : indexes) {
+        m_db.execute("DROP INDEX " + quotedIdentifier(name) + ";");
+        m_definitions.push_back(definition);
+    }
+}
+
+void CollectionIndexRebuild::restore()
+{
+    const auto lock = m_db.exclusiveAccess();
+    for (const auto& definition : m_definitions) {
+        m_db.execute(definition + ";");
+    }
+    m_definitions.clear();
+}
+
+} // namespace tessavane
