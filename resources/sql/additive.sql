@@ -251,6 +251,13 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_duplicate_value_desc
     ON collection_items (estimated_value IS NULL, MAX(quantity - 1, 0) * CAST(estimated_value AS REAL) DESC, id);
 CREATE INDEX IF NOT EXISTS idx_collection_item_valuations_manual
     ON collection_item_valuations (collection_item_id) WHERE manual_estimated_value IS NOT NULL;
+-- The collection's totals of graded copies and of copies for trade and for sale: each sum reads only the marked copies.
+CREATE INDEX IF NOT EXISTS idx_collection_items_graded_quantity
+    ON collection_items (is_graded, quantity) WHERE is_graded = 1;
+CREATE INDEX IF NOT EXISTS idx_collection_items_trade_quantity
+    ON collection_items (is_for_trade, quantity) WHERE is_for_trade = 1;
+CREATE INDEX IF NOT EXISTS idx_collection_items_sale_quantity
+    ON collection_items (is_for_sale, quantity) WHERE is_for_sale = 1;
 -- A file without observations has nothing to keep: its (empty) kept rows describe it from the start.
 INSERT INTO price_snapshot_newest_state (id, observation_count, last_observation_rowid, complete)
 SELECT 1, 0, 0, 1 WHERE NOT EXISTS (SELECT 1 FROM price_snapshot_newest_state)

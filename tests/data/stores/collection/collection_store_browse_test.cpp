@@ -1,4 +1,5 @@
 #include "data/database/collection_test_support.h"
+#include "data/database/statements_run_by.h"
 #include "data/stores/collection/collection_store.h"
 
 #include <algorithm>
@@ -8,13 +9,13 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sqlite3.h>
 #include <tuple>
 
 namespace tessavane {
 namespace {
 
 namespace Keys = testing::CatalogFixtureKeys;
+using testing::statementsRunBy;
 
 std::vector<std::string> ids(const std::vector<CollectionItemRecord>& records)
 {
@@ -534,27 +535,6 @@ TEST_F(CollectionBrowseOrderTest, CopiesOfMissingCardsAndConditionsKeepTheirPlac
             }
         }
     }
-}
-
-// The statements the connection starts while `work` runs, each text once.
-std::vector<std::string> statementsRunBy(SQLiteDatabase& db, const std::function<void()>& work)
-{
-    std::vector<std::string> texts;
-    sqlite3* connection = sqlite3_db_handle(db.prepare("SELECT 1;").handle());
-    sqlite3_trace_v2(
-        connection, SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void* statement, void*) {
-            auto& found = *static_cast<std::vector<std::string>*>(context);
-            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-            if (sql && std::find(found.begin(), found.end(), sql) == found.end()) {
-                found.emplace_back(sql);
-            }
-            return 0;
-        },
-        &texts);
-    work();
-    sqlite3_trace_v2(connection, 0, nullptr, nullptr);
-    return texts;
 }
 
 // The steps of a query plan that sort, group or de-duplicate in a temporary B-tree the rows of a scan of the copies

@@ -1,11 +1,14 @@
 #include "data/database/collection_test_support.h"
+#include "data/database/statements_run_by.h"
 #include "data/stores/collection/collection_store.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 
 namespace tessavane {
 namespace {
@@ -311,6 +314,37 @@ TEST_F(CollectionReadsTest, SnapshotSumsDoNotOverflowOnQuantitiesPastTheRange)
     EXPECT_EQ(snapshot.rawCount, int64Max);
     EXPECT_EQ(snapshot.duplicateCards, int64Max - 2);
     EXPECT_EQ(snapshot.uniqueCards, 2);
+}
+
+// The snapshot is read on every visit of the home page: its sums of graded, traded and sold copies read only those
+// copies, and no statement reads the copies' rows.
+TEST_F(CollectionReadsTest, SnapshotReadsOnlyTheMarkedCopiesForTheirSums)
+{
+    auto marked = makeItem("marked", Keys::charizard);
+    marked.isGraded = true;
+    marked.isForTrade = true;
+    marked.isForSale = true;
+    insert(marked);
+    insert(makeItem("plain", Keys::raichu));
+
+    std::set<std::string> markedSums;
+    for (const auto& sql : testing::statementsRunBy(db(), [&] { CollectionStore(db()).collectionSnapshot(); })) {
+        const bool sumOfMarked =
+            std::ranges::any_of(std::array{"is_graded = 1", "is_for_trade = 1", "is_for_sale = 1"},
+                                [&](const char* mark) { return sql.find(mark) != std::string::npos; });
+        for (const auto& step :
+             db().query("EXPLAIN QUERY PLAN " + sql, {}, [](SQLiteStatement& row) { return row.string(3); })) {
+            if (step.find(" collection_items") == std::string::npos) {
+                continue;
+            }
+            EXPECT_NE(step.find("COVERING INDEX"), std::string::npos) << sql << " -> " << step;
+            if (sumOfMarked) {
+                EXPECT_TRUE(step.starts_with("SEARCH")) << sql << " -> " << step;
+                markedSums.insert(sql);
+            }
+        }
+    }
+    EXPECT_EQ(markedSums.size(), 3u);
 }
 
 TEST_F(CollectionReadsTest, RecentlyAddedRanksByLatestAcquisition)
