@@ -37,9 +37,9 @@ public:
         call([&] {
             coordinator = std::make_shared<LocalCollectionSyncCoordinator>(
                 catalog.database(), *images, root(), runtime,
-                LocalCollectionSyncCoordinator::Environment{m_executor, m_timers,
-                                                            [](std::function<void()> job) { job(); }, m_defaults,
-                                                            [] { return std::string("Desk"); }});
+                LocalCollectionSyncCoordinator::Environment{
+                    m_executor, m_timers, [](std::function<void()> job) { job(); }, m_defaults,
+                    [] { return std::string("Desk"); }, nullptr, nullptr, m_storage / "tmp"});
             coordinator->bootstrap([this] { booted = true; });
         });
         EXPECT_TRUE(waitUntil([&] { return booted.load(); }));

@@ -472,6 +472,17 @@ void LocalCollectionPeerSession::cleanupStagedCollectionFiles()
             staged.push_back(entry.path());
         }
     }
+    // What the link received for a sync that ended: no claim on it is left.
+    if (m_environment.temporaryFolder) {
+        std::error_code listing;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(*m_environment.temporaryFolder / "CollectionSyncIncoming", listing)) {
+            const auto name = entry.path().filename().string();
+            if (name.starts_with("qvd-colrec-") || name.starts_with("qvd-colimg-")) {
+                staged.push_back(entry.path());
+            }
+        }
+    }
     for (const auto& path : staged) {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);

@@ -47,6 +47,9 @@ public:
         BackgroundRunner runInBackground;
         // Hears collectionDidChange after an applied batch changed market prices; none to post nothing.
         NotificationCenter* notifications = nullptr;
+        // The link's temporary folder: the received resources left in its "CollectionSyncIncoming" go with the
+        // staged files; none to leave them.
+        std::optional<std::filesystem::path> temporaryFolder;
     };
 
     static constexpr std::chrono::milliseconds manifestTimeout{60'000};
@@ -175,6 +178,9 @@ private:
     CollectionSyncWait<LocalCollectionManifest> waitForFreshManifest();
     CollectionSyncWait<std::string> installationIdentity();
     CollectionSyncWait<bool> yieldToExecutor();
+    // Releases the received batch file and reports the run's failure, unless a newer transfer began.
+    void endRun(std::int64_t generation, const std::optional<std::filesystem::path>& inboundFile,
+                std::exception_ptr failure);
     // The error a failed run reports to the peer.
     static LocalCollectionSyncError reportedFailure(std::exception_ptr failure);
 

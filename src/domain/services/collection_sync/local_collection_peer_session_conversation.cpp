@@ -33,6 +33,20 @@ LocalCollectionSyncError LocalCollectionPeerSession::reportedFailure(std::except
     return LocalCollectionSyncError(SyncErrorKind::reconciliationFailed);
 }
 
+void LocalCollectionPeerSession::endRun(std::int64_t generation,
+                                        const std::optional<std::filesystem::path>& inboundFile,
+                                        std::exception_ptr failure)
+{
+    if (inboundFile) {
+        consumeIncomingBatch(*inboundFile);
+    }
+    // A run a newer transfer overtook reports nothing.
+    if (failure && m_transferGeneration == generation) {
+        failReceive(reportedFailure(failure), true);
+    }
+    publishChanges();
+}
+
 CollectionSyncWait<bool> LocalCollectionPeerSession::yieldToExecutor()
 {
     return CollectionSyncWait<bool>([this](CollectionSyncWaiter<bool> resume) {
@@ -112,19 +126,10 @@ CollectionSyncTask LocalCollectionPeerSession::runInitiatorSync()
         auto persistDurableSuccessStep = persistDurableSuccess(received, m_lastImagesTransferred);
         co_await persistDurableSuccessStep;
         finishSuccess(received, m_lastImagesTransferred);
-        consumeIncomingBatch(*inboundFile);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        if (inboundFile) {
-            consumeIncomingBatch(*inboundFile);
-        }
-        if (m_transferGeneration == generation) {
-            failReceive(reportedFailure(failure), true);
-        }
-    }
-    publishChanges();
+    endRun(generation, inboundFile, failure);
 }
 
 CollectionSyncTask LocalCollectionPeerSession::runResponderSync(LocalCollectionChangesRequest request)
@@ -183,19 +188,10 @@ CollectionSyncTask LocalCollectionPeerSession::runResponderSync(LocalCollectionC
         auto persistDurableSuccessStep = persistDurableSuccess(received, m_lastImagesTransferred);
         co_await persistDurableSuccessStep;
         finishSuccess(received, m_lastImagesTransferred);
-        consumeIncomingBatch(*inboundFile);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        if (inboundFile) {
-            consumeIncomingBatch(*inboundFile);
-        }
-        if (m_transferGeneration == generation) {
-            failReceive(reportedFailure(failure), true);
-        }
-    }
-    publishChanges();
+    endRun(generation, inboundFile, failure);
 }
 
 CollectionSyncWait<LocalCollectionManifest> LocalCollectionPeerSession::waitForFreshManifest()

@@ -49,6 +49,8 @@ public:
         NotificationCenter* notifications = nullptr;
         // The wall clock of the sync deadline.
         std::function<std::chrono::system_clock::time_point()> now;
+        // The link's temporary folder, where received resources land.
+        std::optional<std::filesystem::path> temporaryFolder;
     };
 
     static constexpr std::chrono::milliseconds discoveryPause{300};

@@ -54,9 +54,9 @@ void LocalCollectionSyncCoordinator::startPeerIfNeeded()
         }
         return LocalCollectionPeerSession::create(
             session, self->m_database, self->m_imageCache, directory, self->m_environment.deviceName,
-            LocalCollectionPeerSession::Environment{self->m_environment.executor, self->m_environment.timers,
-                                                    self->m_environment.runInBackground,
-                                                    self->m_environment.notifications});
+            LocalCollectionPeerSession::Environment{
+                self->m_environment.executor, self->m_environment.timers, self->m_environment.runInBackground,
+                self->m_environment.notifications, self->m_environment.temporaryFolder});
     };
     m_runtime.acquire(std::move(acquisition));
     refreshPeerState();
