@@ -477,12 +477,12 @@ void BM_FirstSync(benchmark::State& state)
                    peer.sessionPhase() == LocalCollectionSyncSessionPhase::failed;
         };
         desktop.waitUntil([&] { return ended(*desktop.peer); });
-        phone.waitUntil([&] { return ended(*phone.peer); });
-        synced = secondsSince(started);
         if (desktop.call([&] { return desktop.peer->sessionPhase(); }) != LocalCollectionSyncSessionPhase::completed) {
             state.SkipWithError("the sync failed");
             return;
         }
+        phone.waitUntil([&] { return ended(*phone.peer); });
+        synced = secondsSince(started);
 
         std::string encoded;
         const double exported = exportSeconds(nullptr, &encoded);
