@@ -71,6 +71,7 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     m_cloudSync = std::make_unique<CloudSyncWiring>(*m_core);
     m_peerLink = std::make_unique<PeerLinkWiring>(*m_core, policy);
     m_catalogNetwork = std::make_unique<CatalogNetworkWiring>(*m_core, *m_peerLink);
+    m_collectionPeerSync = std::make_unique<CollectionPeerSyncWiring>(*m_core, *m_peerLink);
     // The release downloads by itself only while the catalog comes from the download, not from another computer.
     m_catalog->catalogRelease().controller().setAllowsDirectDownload(
         [weak = std::weak_ptr<CatalogSyncCoordinator>(m_catalogNetwork->coordinator())] {
@@ -143,6 +144,11 @@ QCoro::Task<void> AppDependencies::finishLaunch(bool deferBackgroundWork)
     }
     auto sharing = m_catalogNetwork->bootstrap();
     co_await std::move(sharing);
+    if (m_launchAbandoned) {
+        co_return;
+    }
+    auto collectionSync = m_collectionPeerSync->bootstrap();
+    co_await std::move(collectionSync);
     if (m_launchAbandoned) {
         co_return;
     }
@@ -262,7 +268,7 @@ PersonalDataPurgeDependencies AppDependencies::personalDataPurge() const
     // Safe to reach the container from the worker: every call holds a ticket of its jobs, which it waits for first.
     auto purging = std::make_shared<ServicePersonalDataPurging>(
         database(), [this] { return personalDataPurgeService(); }, background());
-    return {std::move(purging), scanQueue(), std::make_shared<UnbuiltLocalCollectionSync>()};
+    return {std::move(purging), scanQueue(), m_collectionPeerSync->refreshing()};
 }
 
 std::shared_ptr<ScanMetadataExtracting> AppDependencies::cardRecognition() const

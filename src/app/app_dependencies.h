@@ -5,6 +5,7 @@
 #include "app/wiring/catalog_network_wiring.h"
 #include "app/wiring/catalog_wiring.h"
 #include "app/wiring/cloud_sync_wiring.h"
+#include "app/wiring/collection_peer_sync_wiring.h"
 #include "app/wiring/core_wiring.h"
 #include "app/wiring/deck_wiring.h"
 #include "app/wiring/offline_artwork_wiring.h"
@@ -29,6 +30,7 @@ namespace tessavane {
 class AnalyticsDashboardRepository;
 class CatalogBrowserRepository;
 class CatalogSyncCoordinator;
+class LocalCollectionSyncCoordinator;
 class CollectionAuditRepository;
 class CollectionDashboardRepository;
 class CollectionSyncCoordinator;
@@ -272,6 +274,12 @@ public:
     // The one catalog sharing coordinator with the phone, bootstrapped by the launch: the settings page's phone
     // catalog card and the release's direct download (only while the catalog source is the download) read it.
     const std::shared_ptr<CatalogSyncCoordinator>& catalogNetwork() const { return m_catalogNetwork->coordinator(); }
+    // The one collection sync coordinator with the phone, bootstrapped by the launch after the catalog sharing: the
+    // phone's local collection sync card and the erase-personal-data screen read it.
+    const std::shared_ptr<LocalCollectionSyncCoordinator>& localCollectionSync() const
+    {
+        return m_collectionPeerSync->coordinator();
+    }
 
     // ---- Cloud sync ----
 
@@ -357,6 +365,8 @@ private:
     std::unique_ptr<PeerLinkWiring> m_peerLink;
     // Over the link; releases the link's catalog session as it goes.
     std::unique_ptr<CatalogNetworkWiring> m_catalogNetwork;
+    // Over the link, after the catalog sharing.
+    std::unique_ptr<CollectionPeerSyncWiring> m_collectionPeerSync;
 };
 
 } // namespace tessavane

@@ -8,6 +8,7 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/scans/scan_store.h"
+#include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "data/support/vellor_catalog_file.h"
 #include "desktop/desktop_root_services.h"
@@ -18,6 +19,8 @@
 #include "domain/services/catalog_distribution/catalog_release_controller.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
+#include "domain/services/collection_sync/local_collection_peer_session.h"
+#include "domain/services/collection_sync/local_collection_sync_coordinator.h"
 #include "domain/services/condition/local_card_condition_analysis_service.h"
 #include "domain/services/images/catalog_scan_artwork_prefetcher.h"
 #include "domain/services/images/decoded_image_memory_cache.h"
@@ -38,6 +41,7 @@
 #include "features/owned_copies/card_ownership_image_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
+#include "features/settings/local_collection_sync_refreshing.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
@@ -473,9 +477,10 @@ TEST_F(AppDependenciesTest, StartUpEmptiesTheLinksTemporaryFolderAndHandsOutOneP
     EXPECT_FALSE(std::filesystem::exists(leftover));
 
     auto& runtime = container->peerLink();
-    // Catalog sharing, on by default, started the link at launch.
+    // Catalog sharing, on by default, started the link at launch, and the collection sync joined it.
     ASSERT_NE(runtime.session(), nullptr);
-    EXPECT_EQ(runtime.clients(), std::set<LocalPeerRuntime::Client>{LocalPeerRuntime::Client::catalog});
+    EXPECT_EQ(runtime.clients(), (std::set<LocalPeerRuntime::Client>{LocalPeerRuntime::Client::catalog,
+                                                                     LocalPeerRuntime::Client::collection}));
     const auto acquire = [&](LocalPeerRuntime::Client client) -> RemoteCameraSession& {
         LocalPeerRuntime::Acquisition acquisition;
         acquisition.client = client;
@@ -518,6 +523,28 @@ TEST_F(AppDependenciesTest, TheLaunchBootstrapsCatalogSharingOverThePhoneLink)
     ASSERT_TRUE(container);
     EXPECT_EQ(container->catalogNetwork()->source(), CatalogSourcePreference::macOnly);
     EXPECT_FALSE(container->catalogRelease().controller().allowsDirectDownload());
+}
+
+TEST_F(AppDependenciesTest, TheLaunchBootstrapsCollectionSyncWithThePhoneAndThePurgeScreenRereadsIt)
+{
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    const auto& collectionSync = container->localCollectionSync();
+    ASSERT_TRUE(collectionSync);
+    ASSERT_TRUE(collectionSync->collectionSession());
+    EXPECT_EQ(collectionSync->collectionSession().get(),
+              dynamic_cast<LocalCollectionPeerSession*>(container->peerLink().collectionSession().get()));
+    EXPECT_EQ(collectionSync->statusTitle().key, "collection_sync.not_connected");
+    EXPECT_FALSE(collectionSync->canSyncNow());
+
+    // A purge holds the sync; the erase screen's refresh after it shows the hold.
+    SettingsStore(*container->database()).setMetadata("personal_data_purge_isolation", "1");
+    EXPECT_FALSE(collectionSync->isPurgeIsolated());
+    const auto purge = container->personalDataPurge();
+    ASSERT_TRUE(purge.localSync);
+    QCoro::waitFor(purge.localSync->refreshLocal());
+    EXPECT_TRUE(collectionSync->isPurgeIsolated());
+    EXPECT_EQ(collectionSync->statusTitle().key, "collection_sync.purge_isolated");
 }
 
 TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)

@@ -16,15 +16,20 @@
 //   catalog-stage <stage> / catalog-progress <tenths> / catalog-error <code>
 //   catalog-imported <fingerprint> <transport>
 //
+// With --collection <database>, the phone also holds a collection (its photos under <storage>/root) and syncs it:
+//   collection-phase <phase> / collection-error <code>
+//
 // Commands: accept, reject, disconnect, trusted, send-collection <json>, send-collection-file <path> <uuid>,
-// catalog-accept, catalog-reject, quit.
+// catalog-accept, catalog-reject, collection-sync, quit.
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 #include "domain/services/catalog_transfer/catalog_import_service.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_service.h"
+#include "domain/services/collection_sync/local_collection_peer_session.h"
 #include "domain/services/feedback/executor_timer_source.h"
+#include "domain/services/images/image_cache_manager.h"
 #include "domain/services/peer_link/local_collection_peer_event_handling.h"
 #include "domain/services/peer_link/local_peer_runtime.h"
 #include "domain/services/peer_link/peer_identity.h"
@@ -35,6 +40,8 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
 
 #include <cstdio>
 #include <iostream>
@@ -172,6 +179,60 @@ private:
     std::optional<CatalogSyncError> m_lastError;
 };
 
+// The phone's collection and its sync session, printing the phase and the failure the user would see.
+class PhoneCollection {
+public:
+    PhoneCollection(const std::filesystem::path& path, std::filesystem::path root, SerialExecutor& executor,
+                    FeedbackTimerSource& timers)
+        : m_database(path)
+        , m_root(std::move(root))
+        , m_executor(executor)
+        , m_timers(timers)
+    {
+        m_database.open();
+        m_database.ensureSchema("1.0.0");
+        m_images =
+            ImageCacheManager::create({.rootURL = m_root,
+                                       .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(),
+                                                                              std::chrono::milliseconds(0))});
+    }
+
+    std::shared_ptr<LocalCollectionPeerSession> makeSession(RemoteCameraSession& session, const std::string& name)
+    {
+        m_peer = LocalCollectionPeerSession::create(session, m_database, *m_images, m_root, [name] { return name; },
+                                                    {m_executor, m_timers, [](std::function<void()> job) { job(); }});
+        m_peer->addObserver([this] { report(); });
+        return m_peer;
+    }
+
+    void sync() { m_peer->syncNow(); }
+
+private:
+    void report()
+    {
+        const auto phase = std::string(toString(m_peer->sessionPhase()));
+        if (phase != m_lastPhase) {
+            m_lastPhase = phase;
+            say("collection-phase " + phase);
+        }
+        if (m_peer->lastError() != m_lastError) {
+            m_lastError = m_peer->lastError();
+            if (m_lastError) {
+                say("collection-error " + std::string(toString(m_lastError->failureCode())));
+            }
+        }
+    }
+
+    SQLiteDatabase m_database;
+    std::filesystem::path m_root;
+    SerialExecutor& m_executor;
+    FeedbackTimerSource& m_timers;
+    std::shared_ptr<ImageCacheManager> m_images;
+    std::shared_ptr<LocalCollectionPeerSession> m_peer;
+    std::string m_lastPhase = "idle";
+    std::optional<LocalCollectionSyncError> m_lastError;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -221,6 +282,11 @@ int main(int argc, char** argv)
         runtime.acquire(std::move(catalogAcquisition));
     }
 
+    std::unique_ptr<PhoneCollection> collection;
+    if (options.count("--collection")) {
+        collection = std::make_unique<PhoneCollection>(options["--collection"], storage / "root", executor, timers);
+    }
+
     LocalPeerRuntime::Acquisition acquisition;
     acquisition.client = LocalPeerRuntime::Client::collection;
     acquisition.role = RemoteCameraRole::iPhoneAdvertiser;
@@ -228,7 +294,13 @@ int main(int argc, char** argv)
     acquisition.transport = std::move(transport);
     acquisition.trustedPeers = std::make_unique<RemoteCameraTrustedPeersStore>(defaults);
     acquisition.directory = storage / "collection";
-    acquisition.makeCollectionSession = [handler](RemoteCameraSession&, const std::filesystem::path&) {
+    acquisition.makeCollectionSession =
+        [handler, &collection,
+         name](RemoteCameraSession& session,
+               const std::filesystem::path&) -> std::shared_ptr<LocalCollectionPeerEventHandling> {
+        if (collection) {
+            return collection->makeSession(session, name);
+        }
         return handler;
     };
     auto& session = runtime.acquire(std::move(acquisition));
@@ -314,6 +386,8 @@ int main(int argc, char** argv)
                     } catch (const std::exception& error) {
                         say(std::string("send-failed ") + error.what());
                     }
+                } else if (collection && command == "collection-sync") {
+                    collection->sync();
                 } else if (command == "quit") {
                     executor.stop();
                 }

@@ -3,6 +3,7 @@
 #include "app/app_dependencies.h"
 #include "app/wiring/core_wiring.h"
 #include "app/wiring/peer_link_wiring.h"
+#include "app/wiring/pool_runner.h"
 #include "domain/services/catalog_transfer/catalog_import_service.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_service.h"
 #include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
@@ -15,22 +16,6 @@
 #include <QThreadPool>
 
 namespace tessavane {
-namespace {
-
-// Runs a job on the thread pool while the container admits jobs; the container waits for it before anything goes.
-CatalogSnapshotService::BackgroundRunner poolRunner(const std::shared_ptr<BackgroundWork>& background)
-{
-    return [background](std::function<void()> job) {
-        auto ticket = background->admit();
-        if (!ticket) {
-            return;
-        }
-        QThreadPool::globalInstance()->start(
-            [job = std::move(job), held = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))] { job(); });
-    };
-}
-
-} // namespace
 
 CatalogNetworkWiring::CatalogNetworkWiring(const CoreWiring& core, PeerLinkWiring& peerLink)
     : m_peerLink(peerLink)

@@ -15,10 +15,4 @@ public:
     virtual QCoro::Task<void> refreshLocal() = 0;
 };
 
-// Until the phone's collection sync coordinator exists, no local sync state is held in memory to re-read.
-class UnbuiltLocalCollectionSync final : public LocalCollectionSyncRefreshing {
-public:
-    QCoro::Task<void> refreshLocal() override { co_return; }
-};
-
 } // namespace tessavane

@@ -1,0 +1,506 @@
+// Collection sync with the phone at collector scale: 50,000 copies (bench::fillGeneratedCollection) with 5,000 photos,
+// each figure against a baseline measured in the same run.
+// - Export: exportLocalCollectionBatch and the batch's encoding, against one SELECT per table of the rows it reads
+//   with each row made a record and encoded with SyncJSON (at most 3x).
+// - Apply: the staged, verified and decoded batch applied to an empty collection, against one transaction inserting
+//   the rows it writes (at most 3x).
+// - Image verification: the send side's check of the 5,000 photo files, against raw SHA-256 of the same files (at
+//   most 1.2x).
+// - Memory: anonymous memory (ProcessMemoryFootprint) grown by verify, decode and apply, against that of the decoded
+//   records alone (at most 1.5x).
+// - First sync: a whole sync over a TLS link on 127.0.0.1 into an empty phone-role peer, against the sum of the
+//   export, the apply and a plain TCP copy of the batch and image bytes (at most 4x).
+//
+//   build/bench/benchmark_collection_peer_sync --benchmark_counters_tabular=true
+//   TESSAVANE_BENCH_PEER_SYNC_COPIES lowers the number of copies (and photos, a tenth of them) for a quicker run.
+
+#include "data/database/statement_values.h"
+#include "data/stores/sync/sync_store.h"
+#include "domain/models/collection_sync/local_collection_batch_reader.h"
+#include "domain/models/sync/sync_json.h"
+#include "domain/services/collection_sync/local_collection_payload_verifier.h"
+#include "domain/services/collection_sync/local_collection_peer_session.h"
+#include "domain/services/feedback/executor_timer_source.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/peer_link/peer_identity.h"
+#include "domain/services/peer_link/peer_sockets.h"
+#include "domain/services/peer_link/remote_camera_session.h"
+#include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "domain/services/sync/sync_conflict_resolver.h"
+#include "foundation/checksum/checksum.h"
+#include "foundation/concurrency/serial_executor.h"
+#include "foundation/defaults/user_defaults.h"
+#include "foundation/files/atomic_file.h"
+#include "foundation/memory/process_memory_footprint.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/network/http_client.h"
+#include "generated_collection.h"
+#include "scratch_database.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <future>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tessavane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+int copies()
+{
+    if (const char* text = std::getenv("TESSAVANE_BENCH_PEER_SYNC_COPIES")) {
+        if (const int value = std::atoi(text); value >= 100) {
+            return value;
+        }
+    }
+    return 50'000;
+}
+
+double secondsSince(Clock::time_point started)
+{
+    return std::chrono::duration<double>(Clock::now() - started).count();
+}
+
+// A device's collection: the generated catalog and copies, and a photo file for every tenth copy under its root.
+struct Collection {
+    explicit Collection(const char* name, int items)
+        : scratch(name)
+    {
+        bench::fillGeneratedCollection(*scratch.database, {.cards = 25'000, .items = std::max(items, 1)});
+        fs::create_directories(root());
+        const int photos = items / 10;
+        auto& database = *scratch.database;
+        database.transaction([&] {
+            for (int index = 1; index <= photos; ++index) {
+                const auto item = "item-" +
+                                  std::string(6 - std::min<std::size_t>(6, std::to_string(index).size()), '0') +
+                                  std::to_string(index);
+                const auto relative = "Images/Collection/" + item + "/front.jpg";
+                std::string bytes(8'192, static_cast<char>('a' + index % 26));
+                bytes.replace(0, std::to_string(index).size(), std::to_string(index));
+                AtomicFile::replace(root() / relative, bytes);
+                const auto image = "img-" + std::to_string(index);
+                database.run("INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, "
+                             "checksum_sha256, created_at, updated_at) SELECT ?, card_id, 'collectionPhoto', "
+                             "'local', ?, ?, '2025-06-01T00:00:00.000Z', '2025-06-01T00:00:00.000Z' FROM "
+                             "collection_items WHERE id = ?;",
+                             bindValues(image, relative, Checksum::sha256(bytes), item));
+                database.run("UPDATE collection_items SET user_photo_image_id = ? WHERE id = ?;",
+                             bindValues(image, item));
+            }
+        });
+    }
+
+    fs::path root() const { return scratch.folder() / "root"; }
+    SQLiteDatabase& database() { return *scratch.database; }
+
+    bench::ScratchDatabase scratch;
+};
+
+Collection& desktopCollection()
+{
+    static Collection collection("peer-sync-desktop", copies());
+    return collection;
+}
+
+// ---- Export ----
+
+double exportSeconds(LocalCollectionBatch* batch = nullptr, std::string* encoded = nullptr)
+{
+    const auto started = Clock::now();
+    auto exported = SyncStore(desktopCollection().database()).exportLocalCollectionBatch({});
+    auto text = encodeLocalCollectionBatch(exported);
+    const auto seconds = secondsSince(started);
+    if (batch) {
+        *batch = std::move(exported);
+    }
+    if (encoded) {
+        *encoded = std::move(text);
+    }
+    return seconds;
+}
+
+// The rows the export reads, one SELECT a table, each row a record encoded with SyncJSON.
+double plainExportSeconds()
+{
+    auto& database = desktopCollection().database();
+    const auto started = Clock::now();
+    std::size_t bytes = 0;
+    const auto encodeRow = [&](SQLiteStatement& row, SyncEntityType type, int columns) {
+        PersonalSyncRecord record;
+        record.recordType = type;
+        record.recordName = row.text(0).value_or("");
+        for (int column = 1; column < columns; ++column) {
+            record.fields["c" + std::to_string(column)] = row.text(column).value_or("");
+        }
+        bytes += SyncJSON::encode(record).size();
+        return 0;
+    };
+    database.query("SELECT i.id, i.card_id, i.quantity, i.location_id, i.notes, i.created_at, i.updated_at, c.name, "
+                   "c.collector_number, s.name, s.provider_set_id FROM collection_items i JOIN cards c ON c.id = "
+                   "i.card_id JOIN sets s ON s.id = c.set_id;",
+                   {}, [&](SQLiteStatement& row) { return encodeRow(row, SyncEntityType::collectionItem, 11); });
+    database.query("SELECT id, card_id, kind, local_relative_path, checksum_sha256, created_at, updated_at FROM "
+                   "card_images WHERE kind = 'collectionPhoto';",
+                   {}, [&](SQLiteStatement& row) { return encodeRow(row, SyncEntityType::personalImage, 7); });
+    benchmark::DoNotOptimize(bytes);
+    return secondsSince(started);
+}
+
+void BM_Export(benchmark::State& state)
+{
+    double exported = 0;
+    double plain = 0;
+    for (auto _ : state) {
+        exported = exportSeconds();
+        plain = plainExportSeconds();
+    }
+    state.counters["export_ms"] = exported * 1000;
+    state.counters["plain_select_encode_ms"] = plain * 1000;
+    state.counters["ratio"] = exported / plain;
+}
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Apply ----
+
+struct ReceivedBatch {
+    LocalCollectionBatch decoded;
+    std::int64_t anonymousGrowth = 0;
+};
+
+std::int64_t anonymousBytes()
+{
+    const auto sample = ProcessMemoryFootprint::sample();
+    return sample ? sample->physicalFootprintBytes : 0;
+}
+
+double applySeconds(std::int64_t* anonymousGrowth = nullptr)
+{
+    std::string encoded;
+    exportSeconds(nullptr, &encoded);
+    Collection phone("peer-sync-phone", 0);
+    const auto id = UUID::random();
+    const auto staged = LocalCollectionPayloadVerifier::stageJSON(encoded, id, phone.scratch.folder());
+    encoded.clear();
+    encoded.shrink_to_fit();
+    const auto before = anonymousBytes();
+    const auto started = Clock::now();
+    {
+        const auto verified = LocalCollectionPayloadVerifier::verify(staged.url, staged.receipt);
+        const auto batch = LocalCollectionPayloadVerifier::decode(verified);
+        const SyncConflictResolver resolver;
+        SyncStore(phone.database())
+            .applyLocalCollectionBatch(batch, std::nullopt, [&](const auto& local, const auto& remote) {
+                return resolver.resolve(local, remote);
+            });
+        if (anonymousGrowth) {
+            *anonymousGrowth = anonymousBytes() - before;
+        }
+    }
+    return secondsSince(started);
+}
+
+// The rows the apply writes, inserted in one transaction.
+double plainInsertSeconds()
+{
+    LocalCollectionBatch batch;
+    exportSeconds(&batch);
+    Collection phone("peer-sync-plain", 0);
+    auto& database = phone.database();
+    const auto started = Clock::now();
+    database.transaction([&] {
+        for (const auto& record : batch.records) {
+            const auto field = [&](const char* key) {
+                const auto found = record.fields.find(key);
+                return found == record.fields.end() ? std::string() : found->second;
+            };
+            if (record.recordType == SyncEntityType::collectionItem) {
+                database.run("INSERT OR REPLACE INTO collection_items (id, card_id, quantity, notes, created_at, "
+                             "updated_at) VALUES (?, ?, ?, ?, ?, ?);",
+                             bindValues(record.recordName, record.catalog ? record.catalog->cardID.value_or("") : "",
+                                        std::atoll(field("quantity").c_str()), field("notes"), record.updatedAt,
+                                        record.updatedAt));
+            } else if (record.recordType == SyncEntityType::personalImage) {
+                const auto card = field("cardID");
+                database.run("INSERT OR REPLACE INTO card_images (id, card_id, kind, provider, local_relative_path, "
+                             "checksum_sha256, created_at, updated_at) VALUES (?, ?, 'collectionPhoto', 'local', ?, "
+                             "?, ?, ?);",
+                             bindValues(record.recordName, card.empty() ? std::optional<std::string>() : card,
+                                        field("relativePath"), record.checksum.value_or(""), record.updatedAt,
+                                        record.updatedAt));
+            } else {
+                continue;
+            }
+            // Each written entity keeps its books.
+            database.run("INSERT OR REPLACE INTO sync_entity_metadata (entity_type, entity_id, sync_version, "
+                         "origin_device_id, field_modified_json, payload_hash, updated_at) VALUES (?, ?, ?, ?, ?, ?, "
+                         "?);",
+                         bindValues(std::string(toString(record.recordType)), record.recordName, record.syncVersion,
+                                    record.originDeviceID, SyncJSON::encode(record.fieldModifiedAt),
+                                    Checksum::sha256(record.recordName), record.updatedAt));
+        }
+    });
+    return secondsSince(started);
+}
+
+void BM_Apply(benchmark::State& state)
+{
+    double applied = 0;
+    double plain = 0;
+    for (auto _ : state) {
+        applied = applySeconds();
+        plain = plainInsertSeconds();
+    }
+    state.counters["apply_ms"] = applied * 1000;
+    state.counters["plain_insert_ms"] = plain * 1000;
+    state.counters["ratio"] = applied / plain;
+}
+BENCHMARK(BM_Apply)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Image verification ----
+
+void BM_ImageVerification(benchmark::State& state)
+{
+    auto& collection = desktopCollection();
+    const auto images = SyncStore(collection.database()).localCollectionPersonalImages();
+    double verified = 0;
+    double raw = 0;
+    for (auto _ : state) {
+        auto started = Clock::now();
+        const auto kept = LocalCollectionPeerSession::verifiedImages(images, collection.root());
+        verified = secondsSince(started);
+        benchmark::DoNotOptimize(kept);
+        started = Clock::now();
+        std::size_t digests = 0;
+        for (const auto& image : images) {
+            digests += Checksum::sha256File(collection.root() / image.relativePath).size();
+        }
+        raw = secondsSince(started);
+        benchmark::DoNotOptimize(digests);
+    }
+    state.counters["images"] = double(images.size());
+    state.counters["verify_ms"] = verified * 1000;
+    state.counters["raw_sha256_ms"] = raw * 1000;
+    state.counters["ratio"] = verified / raw;
+}
+BENCHMARK(BM_ImageVerification)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Memory ----
+
+void BM_Memory(benchmark::State& state)
+{
+    std::int64_t whole = 0;
+    std::int64_t recordsAlone = 0;
+    for (auto _ : state) {
+        applySeconds(&whole);
+        std::string encoded;
+        exportSeconds(nullptr, &encoded);
+        const auto before = anonymousBytes();
+        {
+            const auto records = LocalCollectionBatchReader::decode(encoded);
+            recordsAlone = anonymousBytes() - before;
+            benchmark::DoNotOptimize(records);
+        }
+    }
+    state.counters["verify_decode_apply_mib"] = double(whole) / (1 << 20);
+    state.counters["decoded_records_mib"] = double(recordsAlone) / (1 << 20);
+    state.counters["ratio"] = recordsAlone > 0 ? double(whole) / double(recordsAlone) : 0;
+}
+BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- First sync over the link ----
+
+// One device on a TLS link bound to 127.0.0.1: its executor thread, timers, identity and collection session.
+class LinkedDevice {
+public:
+    LinkedDevice(RemoteCameraRole role, std::uint16_t browsePort, SQLiteDatabase& database, fs::path root)
+        : m_storage(root.parent_path() / (role == RemoteCameraRole::macBrowser ? "desk-link" : "phone-link"))
+        , m_thread([this] { m_queue.runUntilStopped(); })
+        , m_timers(m_queue)
+        , m_defaults(m_storage / "defaults.json")
+        , identity(PeerIdentity::loadOrCreate(m_storage / "PeerLink"))
+    {
+        PeerLinkConfiguration configuration;
+        configuration.bindAddress = "127.0.0.1";
+        configuration.targetAddress = "127.0.0.1";
+        configuration.browsePort = browsePort;
+        configuration.announceInterval = 200ms;
+        call([&] {
+            auto transport = std::make_unique<TLSRemoteCameraTransport>(
+                role == RemoteCameraRole::macBrowser ? "Bench Desk" : "Bench Phone",
+                TLSRemoteCameraTransport::Dependencies{
+                    m_queue, m_timers, identity, PeerLinkFolders::prepareTemporaryFolder(m_storage), configuration});
+            link = transport.get();
+            auto trusted = std::make_unique<RemoteCameraTrustedPeersStore>(m_defaults);
+            store = trusted.get();
+            session =
+                std::make_unique<RemoteCameraSession>(role, std::move(transport), "Bench", nullptr, std::move(trusted),
+                                                      RemoteCameraSession::Environment{m_queue, m_timers, nullptr});
+            images =
+                ImageCacheManager::create({.rootURL = root,
+                                           .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(),
+                                                                                  std::chrono::milliseconds(0))});
+            peer = LocalCollectionPeerSession::create(*session, database, *images, root, [] { return "Bench"; },
+                                                      {m_queue, m_timers, [](std::function<void()> job) { job(); }});
+        });
+    }
+    ~LinkedDevice()
+    {
+        call([this] {
+            peer.reset();
+            session.reset();
+        });
+        m_queue.stop();
+        m_thread.join();
+    }
+
+    template <typename Work> auto call(Work&& work) -> decltype(work())
+    {
+        std::packaged_task<decltype(work())()> task(std::forward<Work>(work));
+        auto result = task.get_future();
+        m_queue.post([&task] { task(); });
+        return result.get();
+    }
+    void waitUntil(const std::function<bool()>& predicate)
+    {
+        const auto deadline = Clock::now() + 600s;
+        while (!call(predicate)) {
+            if (Clock::now() > deadline) {
+                throw std::runtime_error("collection peer sync bench: gave up waiting");
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+private:
+    fs::path m_storage;
+    SerialTaskQueue m_queue;
+    std::thread m_thread;
+    ExecutorTimerSource m_timers;
+    UserDefaults m_defaults;
+
+public:
+    PeerIdentity identity;
+    TLSRemoteCameraTransport* link = nullptr;
+    RemoteCameraTrustedPeersStore* store = nullptr;
+    std::unique_ptr<RemoteCameraSession> session;
+    std::shared_ptr<ImageCacheManager> images;
+    std::shared_ptr<LocalCollectionPeerSession> peer;
+};
+
+// Plain TCP on loopback carrying the files' bytes, read and written whole.
+double plainCopySeconds(const std::vector<fs::path>& sources, const fs::path& sink)
+{
+    PeerSocketError error;
+    auto listener = PeerSockets::listenStream("127.0.0.1", 0, &error);
+    const auto port = PeerSockets::localPort(listener.get());
+    const auto blocking = [](int socket) { ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) & ~O_NONBLOCK); };
+    const auto started = Clock::now();
+    std::thread receiver([&] {
+        pollfd waiting{listener.get(), POLLIN, 0};
+        ::poll(&waiting, 1, 10000);
+        auto accepted = PeerSockets::acceptStream(listener.get());
+        blocking(accepted->first.get());
+        PeerFileDescriptor file(::open(sink.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+        std::vector<char> buffer(256 * 1024);
+        while (true) {
+            const auto count = ::read(accepted->first.get(), buffer.data(), buffer.size());
+            if (count <= 0) {
+                break;
+            }
+            [[maybe_unused]] const auto written = ::write(file.get(), buffer.data(), std::size_t(count));
+        }
+    });
+    auto socket = PeerSockets::connectStream({"127.0.0.1", port}, &error);
+    pollfd connecting{socket.get(), POLLOUT, 0};
+    ::poll(&connecting, 1, 10000);
+    blocking(socket.get());
+    std::vector<char> buffer(256 * 1024);
+    for (const auto& source : sources) {
+        PeerFileDescriptor file(::open(source.c_str(), O_RDONLY));
+        while (true) {
+            const auto count = ::read(file.get(), buffer.data(), buffer.size());
+            if (count <= 0) {
+                break;
+            }
+            for (long offset = 0; offset < count;) {
+                const auto written = ::write(socket.get(), buffer.data() + offset, std::size_t(count - offset));
+                if (written <= 0) {
+                    break;
+                }
+                offset += written;
+            }
+        }
+    }
+    ::shutdown(socket.get(), SHUT_WR);
+    receiver.join();
+    return secondsSince(started);
+}
+
+void BM_FirstSync(benchmark::State& state)
+{
+    auto& desktopSide = desktopCollection();
+    double synced = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        Collection phoneSide("peer-sync-empty-phone", 0);
+        LinkedDevice desktop(RemoteCameraRole::macBrowser, 0, desktopSide.database(), desktopSide.root());
+        desktop.call([&] { desktop.session->start(false); });
+        LinkedDevice phone(RemoteCameraRole::iPhoneAdvertiser,
+                           desktop.call([&] { return desktop.link->discoveryPort(); }), phoneSide.database(),
+                           phoneSide.root());
+        desktop.call([&] { desktop.store->remember(phone.identity.fingerprint, "Bench Phone"); });
+        phone.call([&] {
+            phone.store->remember(desktop.identity.fingerprint, "Bench Desk");
+            phone.session->start(false);
+        });
+        desktop.waitUntil([&] { return !desktop.session->discoveredPeers().empty(); });
+        desktop.call([&] { desktop.session->connect(desktop.session->discoveredPeers().front()); });
+        desktop.waitUntil([&] { return desktop.session->isConnected(); });
+        phone.waitUntil([&] { return phone.session->isConnected(); });
+        // The connection's own status and manifest exchange settles first.
+        std::this_thread::sleep_for(500ms);
+
+        const auto started = Clock::now();
+        desktop.call([&] { desktop.peer->syncNow(); });
+        const auto ended = [](LocalCollectionPeerSession& peer) {
+            return peer.sessionPhase() == LocalCollectionSyncSessionPhase::completed ||
+                   peer.sessionPhase() == LocalCollectionSyncSessionPhase::failed;
+        };
+        desktop.waitUntil([&] { return ended(*desktop.peer); });
+        if (desktop.call([&] { return desktop.peer->sessionPhase(); }) != LocalCollectionSyncSessionPhase::completed) {
+            state.SkipWithError("the sync failed");
+            return;
+        }
+        phone.waitUntil([&] { return ended(*phone.peer); });
+        synced = secondsSince(started);
+
+        std::string encoded;
+        const double exported = exportSeconds(nullptr, &encoded);
+        const auto staged =
+            LocalCollectionPayloadVerifier::stageJSON(encoded, UUID::random(), phoneSide.scratch.folder() / "plain");
+        std::vector<fs::path> files{staged.url};
+        for (const auto& image : SyncStore(desktopSide.database()).localCollectionPersonalImages()) {
+            files.push_back(desktopSide.root() / image.relativePath);
+        }
+        const double copied = plainCopySeconds(files, phoneSide.scratch.folder() / "plain-sink");
+        const double applied = applySeconds();
+        baseline = exported + applied + copied;
+    }
+    state.counters["first_sync_ms"] = synced * 1000;
+    state.counters["export_apply_copy_ms"] = baseline * 1000;
+    state.counters["ratio"] = synced / baseline;
+}
+BENCHMARK(BM_FirstSync)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace tessavane

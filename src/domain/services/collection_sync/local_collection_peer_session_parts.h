@@ -1,0 +1,24 @@
+#pragma once
+
+#include "domain/models/collection_sync/collection_sync_log.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessavane::CollectionSyncLines {
+
+// The first `length` characters, as log lines shorten checksums and identifiers.
+inline std::string prefix(std::string_view text, std::size_t length)
+{
+    return std::string(text.substr(0, length));
+}
+
+inline void metadata(std::string_view direction, std::int64_t records, std::int64_t bytes, std::string_view checksum)
+{
+    CollectionSyncLog::logger().info("[collection.sync.metadata] direction=" + std::string(direction) +
+                                     " records=" + std::to_string(records) + " bytes=" + std::to_string(bytes) +
+                                     " checksum=" + std::string(checksum));
+}
+
+} // namespace tessavane::CollectionSyncLines

@@ -1,0 +1,325 @@
+#include "collection_sync_device.h"
+#include "domain/services/collection_sync/local_collection_peer_session.h"
+#include "domain/services/collection_sync/local_collection_sync_coordinator.h"
+#include "domain/services/feedback/executor_timer_source.h"
+#include "domain/services/images/image_cache_manager.h"
+#include "domain/services/peer_link/local_peer_runtime.h"
+#include "domain/services/peer_link/peer_identity.h"
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "foundation/files/file_contents.h"
+#include "foundation/logging/app_logger.h"
+#include "services/peer_link/peer_phone_process.h"
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+namespace tessavane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using RuntimeState = LocalCollectionSyncRuntimeState;
+
+// The desktop as the application has it: the collection sync coordinator over the shared link runtime on a TLS link
+// bound to 127.0.0.1, its executor on a thread of its own and real timers; its own database and storage root.
+class CollectionDesktop {
+public:
+    explicit CollectionDesktop(const fs::path& storage)
+        : m_storage(storage)
+        , m_thread([this] { m_executor.runUntilStopped(); })
+    {
+        fs::create_directories(root());
+        fillDesktopCollection(catalog.database(), root());
+        before = collectionOf(catalog.database());
+        call([&] {
+            coordinator = std::make_shared<LocalCollectionSyncCoordinator>(
+                catalog.database(), *images, root(), runtime,
+                LocalCollectionSyncCoordinator::Environment{
+                    m_executor, m_timers, [](std::function<void()> job) { job(); }, m_defaults,
+                    [] { return std::string("Desk"); }, nullptr, nullptr, m_storage / "tmp"});
+            coordinator->bootstrap([this] { booted = true; });
+        });
+        EXPECT_TRUE(waitUntil([&] { return booted.load(); }));
+    }
+    ~CollectionDesktop()
+    {
+        call([&] {
+            coordinator.reset();
+            runtime.stop();
+        });
+        m_executor.stop();
+        m_thread.join();
+    }
+
+    template <typename Work> auto call(Work&& work) -> decltype(work())
+    {
+        std::packaged_task<decltype(work())()> task(std::forward<Work>(work));
+        auto result = task.get_future();
+        m_executor.post([&task] { task(); });
+        return result.get();
+    }
+    bool waitUntil(const std::function<bool()>& predicate)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
+        while (!call(predicate)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    std::uint16_t browsePort()
+    {
+        return call(
+            [&] { return dynamic_cast<TLSRemoteCameraTransport&>(runtime.session()->transport()).discoveryPort(); });
+    }
+
+    // The connect button, then both users confirm the code.
+    void pair(PhoneProcess& phone)
+    {
+        ASSERT_TRUE(waitUntil([&] { return !coordinator->discoveredPeers().empty(); }));
+        call([&] { coordinator->connectPeer(); });
+        ASSERT_TRUE(phone.waitFor("code ")) << phone.transcript();
+        ASSERT_TRUE(waitUntil([&] { return coordinator->inboundInvitationName().has_value(); }));
+        call([&] { runtime.session()->acceptInvitation(); });
+        phone.send("accept");
+        ASSERT_TRUE(phone.waitFor("connected ")) << phone.transcript();
+        ASSERT_TRUE(waitUntil([&] { return coordinator->canSyncNow(); }));
+    }
+
+    fs::path root() const { return m_storage / "root"; }
+
+    // Staged batches and image bytes in the root, received resources in the link's folder.
+    std::vector<std::string> leftoverFiles() const
+    {
+        std::vector<std::string> found;
+        for (const auto& folder : {root(), m_storage / "tmp" / "CollectionSyncIncoming"}) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(folder, error)) {
+                const auto name = entry.path().filename().string();
+                if (name.starts_with("qvd-") || name.starts_with("incoming-image-")) {
+                    found.push_back(name);
+                }
+            }
+        }
+        return found;
+    }
+
+    CatalogFixture catalog;
+    std::map<std::string, std::vector<std::string>> before;
+    std::shared_ptr<LocalCollectionSyncCoordinator> coordinator;
+    std::atomic<bool> booted = false;
+
+private:
+    fs::path m_storage;
+    SerialTaskQueue m_executor;
+    std::thread m_thread;
+    ExecutorTimerSource m_timers{m_executor};
+    UserDefaults m_defaults{m_storage / "defaults.json"};
+
+public:
+    std::shared_ptr<ImageCacheManager> images = personalImageCache(m_storage / "root");
+    LocalPeerRuntime runtime{
+        {m_executor, m_timers,
+         [this](const std::string& name) -> std::unique_ptr<RemoteCameraTransport> {
+             return std::make_unique<TLSRemoteCameraTransport>(
+                 name, TLSRemoteCameraTransport::Dependencies{m_executor, m_timers,
+                                                              PeerIdentity::loadOrCreate(m_storage / "PeerLink"),
+                                                              PeerLinkFolders::prepareTemporaryFolder(m_storage),
+                                                              PeerLinkEndpoint::loopbackConfiguration()});
+         },
+         nullptr}};
+};
+
+// The phone's storage: a database with the small catalog and its own collection, photos under its root.
+class CollectionPhone {
+public:
+    explicit CollectionPhone(int extraCopies = 0)
+    {
+        fs::create_directories(root());
+        SQLiteDatabase db(database);
+        db.open();
+        db.ensureSchema("1.0.0");
+        fillSmallCatalog(db);
+        fillPhoneCollection(db, root());
+        if (extraCopies > 0) {
+            // Enough copies and photo bytes that the batch and the images take a while on the link.
+            db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                       std::to_string(extraCopies) +
+                       ") INSERT INTO collection_items (id, card_id, quantity, location_id, notes, created_at, "
+                       "updated_at) SELECT 'bulk-' || i, 'card.tcgdex.sv03-30', 1, 'loc-main', hex(randomblob(200)), "
+                       "'2025-05-01T00:00:00.000Z', '2025-05-01T00:00:00.000Z' FROM n;");
+            for (int photo = 0; photo < 4; ++photo) {
+                addPhoto(db, root(), "bulk-" + std::to_string(photo + 1), CatalogFixtureKeys::hoOh,
+                         std::string(3'000'000, static_cast<char>('a' + photo)));
+            }
+        }
+        before = collectionOf(db);
+        db.close();
+    }
+
+    std::unique_ptr<PhoneProcess> start(CollectionDesktop& desktop)
+    {
+        return std::make_unique<PhoneProcess>(storage.path(), "Phone", desktop.browsePort(),
+                                              std::vector<std::string>{"--collection", database.string()});
+    }
+
+    std::map<std::string, std::vector<std::string>> collection() const
+    {
+        SQLiteDatabase db(database);
+        db.open();
+        auto held = collectionOf(db);
+        db.close();
+        return held;
+    }
+    LocalCollectionSyncPersistentState state() const
+    {
+        SQLiteDatabase db(database);
+        db.open();
+        auto held = SyncStore(db).loadLocalCollectionSyncState();
+        db.close();
+        return held;
+    }
+
+    fs::path root() const { return storage.path() / "root"; }
+
+    TemporaryDirectory storage;
+    fs::path database = storage.path() / "phone.sqlite";
+    std::map<std::string, std::vector<std::string>> before;
+};
+
+std::vector<std::string> unionOf(const std::vector<std::string>& first, const std::vector<std::string>& second)
+{
+    std::set<std::string> all(first.begin(), first.end());
+    all.insert(second.begin(), second.end());
+    return {all.begin(), all.end()};
+}
+
+// The copies' ids, from the "id:card:quantity:notes:location" rows.
+std::vector<std::string> idsOf(const std::vector<std::string>& rows)
+{
+    std::vector<std::string> ids;
+    for (const auto& row : rows) {
+        ids.push_back(row.substr(0, row.find(':')));
+    }
+    return ids;
+}
+
+// Every photo row's file is in place and holds the bytes of its checksum.
+void expectPhotosVerified(SQLiteDatabase& database, const fs::path& root)
+{
+    const auto rows =
+        database.query("SELECT local_relative_path, checksum_sha256 FROM card_images WHERE kind = 'collectionPhoto';",
+                       {}, [](SQLiteStatement& row) { return std::pair(*row.text(0), *row.text(1)); });
+    ASSERT_FALSE(rows.empty());
+    for (const auto& [path, checksum] : rows) {
+        const auto bytes = readFileContents(root / path);
+        ASSERT_TRUE(bytes) << path;
+        EXPECT_EQ(Checksum::sha256(*bytes), checksum) << path;
+    }
+}
+
+TEST(CollectionSyncTwoProcessTest, ASyncStartedOnEitherSideLeavesBothWithTheSameCollection)
+{
+    for (const bool desktopStarts : {true, false}) {
+        SCOPED_TRACE(desktopStarts ? "desktop starts" : "phone starts");
+        TemporaryDirectory storage;
+        CollectionDesktop desktop(storage.path());
+        CollectionPhone phoneSide;
+        auto phone = phoneSide.start(desktop);
+        ASSERT_FALSE(phone->fingerprint.empty());
+        desktop.pair(*phone);
+
+        std::atomic<bool> done = false;
+        if (desktopStarts) {
+            desktop.call([&] { desktop.coordinator->syncNow([&] { done = true; }); });
+            ASSERT_TRUE(desktop.waitUntil([&] { return done.load(); }));
+        } else {
+            phone->send("collection-sync");
+        }
+        ASSERT_TRUE(phone->waitFor("collection-phase completed")) << phone->transcript();
+        ASSERT_TRUE(desktop.waitUntil([&] {
+            return desktop.coordinator->persistent().currentSyncState == RuntimeState::completed &&
+                   !desktop.coordinator->isSyncing();
+        }));
+        phone->quit();
+
+        const auto held = desktop.call([&] { return collectionOf(desktop.catalog.database()); });
+        EXPECT_EQ(held, phoneSide.collection());
+        EXPECT_EQ(held.at("items"), unionOf(desktop.before.at("items"), phoneSide.before.at("items")));
+        const auto desktopState =
+            desktop.call([&] { return SyncStore(desktop.catalog.database()).loadLocalCollectionSyncState(); });
+        const auto phoneState = phoneSide.state();
+        for (const auto& state : {desktopState, phoneState}) {
+            EXPECT_EQ(state.currentSyncState, RuntimeState::completed);
+            EXPECT_TRUE(state.lastSyncToken);
+            EXPECT_TRUE(state.lastSuccessfulSync);
+            EXPECT_FALSE(state.lastError);
+        }
+        desktop.call([&] { expectPhotosVerified(desktop.catalog.database(), desktop.root()); });
+        {
+            SQLiteDatabase db(phoneSide.database);
+            db.open();
+            expectPhotosVerified(db, phoneSide.root());
+        }
+        EXPECT_EQ(desktop.leftoverFiles(), std::vector<std::string>());
+    }
+}
+
+TEST(CollectionSyncTwoProcessTest, APhoneKilledMidSyncLeavesEachSideWholeAndTheFailureRecorded)
+{
+    struct Case {
+        const char* name;
+        // The moment the phone dies, told by a line of either side's log.
+        bool phoneLine;
+        std::string marker;
+    };
+    const std::vector<Case> cases{
+        {"while its batch streams", true, "log [collection.sync.metadata] direction=send"},
+        {"while its images install", false, "[collection.sync.image] event=requested"},
+        {"before its completion", false, "[collection.sync.metadata] direction=send"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TemporaryDirectory storage;
+        CollectionDesktop desktop(storage.path());
+        CollectionPhone phoneSide(3000);
+        auto phone = phoneSide.start(desktop);
+        desktop.pair(*phone);
+
+        std::atomic<bool> marked = false;
+        const auto watch = AppLogger::addObserver([&](const AppLogRecord& record) {
+            if (!test.phoneLine && record.message.starts_with(test.marker)) {
+                marked = true;
+            }
+        });
+        std::atomic<bool> done = false;
+        desktop.call([&] { desktop.coordinator->syncNow([&] { done = true; }); });
+        if (test.phoneLine) {
+            ASSERT_TRUE(phone->waitFor(test.marker)) << phone->transcript();
+        } else {
+            ASSERT_TRUE(desktop.waitUntil([&] { return marked.load(); }));
+        }
+        phone->kill();
+        AppLogger::removeObserver(watch);
+
+        ASSERT_TRUE(desktop.waitUntil([&] { return done.load(); }));
+        EXPECT_EQ(desktop.call([&] { return desktop.coordinator->persistent().currentSyncState; }),
+                  RuntimeState::failed);
+        EXPECT_TRUE(desktop.call([&] { return desktop.coordinator->lastErrorMessage().has_value(); }));
+        EXPECT_EQ(desktop.leftoverFiles(), std::vector<std::string>());
+        // Each side holds its copies as they were, or the other side's batch applied whole.
+        const auto whole = unionOf(idsOf(desktop.before.at("items")), idsOf(phoneSide.before.at("items")));
+        const auto desktopItems = desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); });
+        EXPECT_TRUE(desktopItems == desktop.before.at("items") || idsOf(desktopItems) == whole) << desktopItems.size();
+        const auto phoneItems = phoneSide.collection().at("items");
+        EXPECT_TRUE(phoneItems == phoneSide.before.at("items") || idsOf(phoneItems) == whole) << phoneItems.size();
+    }
+}
+
+} // namespace
+} // namespace tessavane::testing
