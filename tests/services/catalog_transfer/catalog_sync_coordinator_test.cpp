@@ -132,7 +132,7 @@ public:
     }
     void find(const std::string& fingerprint, const std::string& name)
     {
-        desktopLink->stream.yield(RemoteCameraTransportEvents::PeerFound{{{fingerprint}, name}});
+        desktopLink->find({{fingerprint}, name});
         settle();
     }
 
@@ -421,6 +421,27 @@ TEST_F(CatalogSyncCoordinatorTest, TheConnectButtonInvitesTheFirstPhoneFoundAndA
     coordinator->refreshPeerState();
     EXPECT_FALSE(coordinator->isPeerConnected());
     EXPECT_FALSE(coordinator->peerName());
+}
+
+TEST_F(CatalogSyncCoordinatorTest, AConnectPressOutlivesAPhoneListedFromBeforeDiscoveryRestarted)
+{
+    const std::string phone(64, 'a');
+    bootstrap();
+    // The phone's announcement is still on its way when the press restarts discovery, which forgets it.
+    desktopLink->find({{phone}, "Stranger"});
+    coordinator->connectiPhone();
+    settle();
+    drive(CatalogSyncCoordinator::discoveryPause * 2);
+    EXPECT_TRUE(desktopLink->invited.empty());
+    EXPECT_TRUE(coordinator->discoveredPeers().empty());
+    EXPECT_FALSE(runtime.session()->hasOutgoingInvitation());
+    EXPECT_TRUE(coordinator->isSearchingForPeer());
+
+    // Found again by the running discovery, the phone is invited once.
+    find(phone, "Stranger");
+    drive(CatalogSyncCoordinator::discoveryPause * 3);
+    EXPECT_EQ(desktopLink->invited, std::vector<std::string>{phone});
+    EXPECT_TRUE(runtime.session()->hasOutgoingInvitation());
 }
 
 TEST_F(CatalogSyncCoordinatorTest, RejectingAnInvitationDeclinesItOnTheLinkAndClearsItsCode)

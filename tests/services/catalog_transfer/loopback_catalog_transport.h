@@ -7,6 +7,7 @@
 #include "foundation/json/json_coding.h"
 
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace tessavane::testing {
@@ -24,11 +25,25 @@ public:
 
     RemoteCameraEventStream& events() override { return stream; }
     bool hasActivePeer() const override { return activePeer; }
-    void startBrowsing() override {}
+    // Like the real link, a restarted browse forgets the phones found before it.
+    void startBrowsing() override { reachable.clear(); }
     void stopAdvertising() override {}
     void stopBrowsing() override {}
     void startAdvertising(const std::string&) override {}
-    void invite(const RemoteCameraPeerID& peer, bool) override { invited.push_back(peer.rawValue); }
+    bool invite(const RemoteCameraPeerID& peer, bool) override
+    {
+        if (!reachable.contains(peer.rawValue)) {
+            return false;
+        }
+        invited.push_back(peer.rawValue);
+        return true;
+    }
+    // Announces a phone the running browse can reach.
+    void find(const RemoteCameraDiscoveredPeer& peer)
+    {
+        reachable.insert(peer.id.rawValue);
+        stream.yield(RemoteCameraTransportEvents::PeerFound{peer});
+    }
     void acceptInvitation(const RemoteCameraPeerID&, bool) override {}
     void rejectInvitation(const RemoteCameraPeerID& peer) override { rejected.push_back(peer.rawValue); }
     void send(const RemoteCameraEnvelope&) override {}
@@ -98,6 +113,8 @@ public:
     std::vector<CatalogSyncEnvelope> sent;
     // The fingerprints of the phones invited, in order.
     std::vector<std::string> invited;
+    // The fingerprints of the phones the running browse found.
+    std::set<std::string> reachable;
     // The fingerprints of the phones whose invitation was declined.
     std::vector<std::string> rejected;
 

@@ -339,6 +339,33 @@ TEST(PeerLinkDrivenClockTest, AnUnansweredInvitationExpiresAtNinetySeconds)
     EXPECT_TRUE(logged(log, "remote_camera_invite_expired"));
 }
 
+TEST(PeerLinkDrivenClockTest, AnInvitationToAPhoneTheRestartedBrowseHasNotFoundIsNotLeftPending)
+{
+    PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
+    desktop.call([&] { desktop.session().start(false); });
+    const auto phone = PeerIdentity::make();
+    auto listener = testing::listenOnLoopback();
+    const auto announce = [&] {
+        const auto browsePort = desktop.call([&] { return desktop.transport().discoveryPort(); });
+        testing::announcePhone(browsePort, "Phone", PeerSockets::localPort(listener.get()), phone.fingerprint);
+        return desktop.waitUntil([&] { return !desktop.session().discoveredPeers().empty(); }, 10s);
+    };
+    ASSERT_TRUE(announce());
+
+    // The transport browses afresh while the session still lists the phone, as after a late discovery event.
+    desktop.call([&] { desktop.transport().startBrowsing(); });
+    desktop.call([&] { desktop.session().connect(desktop.session().discoveredPeers().front()); });
+    EXPECT_FALSE(desktop.call([&] { return desktop.session().hasOutgoingInvitation(); }));
+    EXPECT_TRUE(desktop.call([&] { return desktop.session().state().is(LinkState::browsing); }));
+    EXPECT_TRUE(desktop.call([&] { return desktop.session().discoveredPeers().empty(); }));
+
+    ASSERT_TRUE(announce());
+    desktop.call([&] { desktop.session().connect(desktop.session().discoveredPeers().front()); });
+    EXPECT_TRUE(desktop.call([&] { return desktop.session().hasOutgoingInvitation(); }));
+    auto accepted = RawPeerLink::accept(listener.get(), phone, 10s);
+    EXPECT_TRUE(accepted && accepted->isUp());
+}
+
 TEST(PeerLinkDrivenClockTest, APhoneSilentForThreeAnnouncementsIsLost)
 {
     PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});

@@ -34,9 +34,10 @@ public:
     void stopAdvertising() override { calls.push_back("stopAdvertising"); }
     void stopBrowsing() override { calls.push_back("stopBrowsing"); }
     void startAdvertising(const std::string&) override { calls.push_back("startAdvertising"); }
-    void invite(const RemoteCameraPeerID& peer, bool requiresApproval) override
+    bool invite(const RemoteCameraPeerID& peer, bool requiresApproval) override
     {
         calls.push_back("invite " + peer.rawValue + (requiresApproval ? " approval" : " plain"));
+        return true;
     }
     void acceptInvitation(const RemoteCameraPeerID& peer, bool approvedByUser) override
     {

@@ -116,11 +116,14 @@ void CatalogSyncCoordinator::attemptPendingConnect()
     if (!session || session->hasOutgoingInvitation() || session->isConnected()) {
         return;
     }
-    const auto& phones = session->discoveredPeers();
+    // A copy: a connect the link refuses drops that phone from the session's list.
+    const auto phones = session->discoveredPeers();
     if (m_pendingAutoConnect && !phones.empty()) {
-        const auto first = phones.front();
-        session->connect(first);
-        assign(m_pendingAutoConnect, false);
+        session->connect(phones.front());
+        // Only an invitation that went out ends the press; otherwise the phone is invited once found again.
+        if (session->hasOutgoingInvitation()) {
+            assign(m_pendingAutoConnect, false);
+        }
         return;
     }
     if (!m_sharingEnabled || m_isPeerConnected) {
@@ -129,9 +132,10 @@ void CatalogSyncCoordinator::attemptPendingConnect()
     // A phone is connected by itself only when this computer trusts its key; a name proves nothing.
     for (const auto& phone : phones) {
         if (session->isTrusted(phone.id.rawValue)) {
-            const auto trusted = phone;
-            session->connect(trusted);
-            return;
+            session->connect(phone);
+            if (session->hasOutgoingInvitation()) {
+                return;
+            }
         }
     }
 }

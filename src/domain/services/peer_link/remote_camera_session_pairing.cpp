@@ -30,12 +30,19 @@ void RemoteCameraSession::connect(const RemoteCameraDiscoveredPeer& peer)
         return;
     }
     assign(m_lastError, std::optional<RemoteCameraError>{});
+    // A phone this computer does not trust by its key is always asked, so both users confirm the code.
+    const bool requiresApproval = m_trustedPeers->requiresApprovalOnNextInvite() || !isTrusted(peer.id.rawValue);
+    if (!m_transport->invite(peer.id, requiresApproval)) {
+        // A listing the running discovery has not seen (one that arrived after a restart) is dropped, so the phone
+        // is invited once discovery finds it again instead of after an invitation that never went out expires.
+        m_log.info("remote_camera_invite_skipped_unknown_peer");
+        handlePeerLost(peer.id);
+        notifyObservers();
+        return;
+    }
     setState(StateCase::connecting);
     RemoteCameraTrace::event("connectRequested");
     m_outgoingInvitationPeerID = peer.id;
-    // A phone this computer does not trust by its key is always asked, so both users confirm the code.
-    const bool requiresApproval = m_trustedPeers->requiresApprovalOnNextInvite() || !isTrusted(peer.id.rawValue);
-    m_transport->invite(peer.id, requiresApproval);
     m_log.info(std::string("remote_camera_invite requiresApproval=") + (requiresApproval ? "true" : "false"));
     std::weak_ptr<bool> alive = m_alive;
     const auto invited = peer.id;

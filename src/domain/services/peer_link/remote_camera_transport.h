@@ -29,7 +29,9 @@ public:
     virtual void stopAdvertising() = 0;
     virtual void stopBrowsing() = 0;
     virtual void startAdvertising(const std::string& displayName) = 0;
-    virtual void invite(const RemoteCameraPeerID& peer, bool requiresApproval) = 0;
+    // False when nothing went out: the peer is not known to the discovery running now (a listing from before
+    // discovery restarted) or nothing is browsing. An invitation to that peer already out counts as sent.
+    virtual bool invite(const RemoteCameraPeerID& peer, bool requiresApproval) = 0;
     // `approvedByUser` tells the inviter its user was asked, so both sides confirm the pairing code.
     virtual void acceptInvitation(const RemoteCameraPeerID& peer, bool approvedByUser) = 0;
     virtual void rejectInvitation(const RemoteCameraPeerID& peer) = 0;

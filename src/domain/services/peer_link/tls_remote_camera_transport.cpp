@@ -480,14 +480,15 @@ bool TLSRemoteCameraTransport::admitInvitation(const std::shared_ptr<PeerConnect
     return true;
 }
 
-void TLSRemoteCameraTransport::invite(const RemoteCameraPeerID& peer, bool requiresApproval)
+bool TLSRemoteCameraTransport::invite(const RemoteCameraPeerID& peer, bool requiresApproval)
 {
     KnownPeer known;
     {
         std::lock_guard lock(m_mutex);
         const auto found = m_knownPeers.find(peer.rawValue);
         if (found == m_knownPeers.end() || m_discovery != Discovery::browsing) {
-            return;
+            m_log.info("remote_camera_invitation_skipped_unknown_peer");
+            return false;
         }
         known = found->second;
         for (const auto& connection : m_connections) {
@@ -495,7 +496,7 @@ void TLSRemoteCameraTransport::invite(const RemoteCameraPeerID& peer, bool requi
             if (connection->side() == PeerConnection::Side::inviter && connection->isOpen() &&
                 !connection->isConnected() && other && other->id == peer) {
                 m_log.info("remote_camera_invitation_skipped_duplicate peer=" + known.displayName);
-                return;
+                return true;
             }
         }
     }
@@ -507,6 +508,7 @@ void TLSRemoteCameraTransport::invite(const RemoteCameraPeerID& peer, bool requi
     const auto flag = requiresApproval ? "true" : "false";
     m_log.info(std::string("remote_camera_invitation_sent timeout=90 requiresApproval=") + flag);
     RemoteDiscoveryTrace::event("invitationSent", "peer=" + known.displayName + " requiresApproval=" + flag);
+    return true;
 }
 
 void TLSRemoteCameraTransport::acceptInvitation(const RemoteCameraPeerID& peer, bool approvedByUser)

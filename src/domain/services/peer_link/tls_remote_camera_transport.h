@@ -64,7 +64,7 @@ public:
     void stopAdvertising() override;
     void stopBrowsing() override;
     void startAdvertising(const std::string& displayName) override;
-    void invite(const RemoteCameraPeerID& peer, bool requiresApproval) override;
+    bool invite(const RemoteCameraPeerID& peer, bool requiresApproval) override;
     void acceptInvitation(const RemoteCameraPeerID& peer, bool approvedByUser) override;
     void rejectInvitation(const RemoteCameraPeerID& peer) override;
     void send(const RemoteCameraEnvelope& envelope) override;
