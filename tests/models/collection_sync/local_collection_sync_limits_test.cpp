@@ -1,6 +1,11 @@
 #include "domain/models/collection_sync/local_collection_sync_limits.h"
+#include "domain/models/peer_link/remote_camera_wire.h"
+#include "foundation/json/json_coding.h"
 
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace tessavane {
 namespace {
@@ -56,6 +61,63 @@ TEST(LocalCollectionSyncLimitsTest, AnnouncedImagesAreBoundedAndStayInThePersona
     }
     EXPECT_EQ(Limits::imageRefusal({.checksum = "short", .relativePath = "Images/Collection/i/f.jpg", .byteCount = 3}),
               "checksum");
+}
+
+std::vector<std::string> distinctChecksums(std::size_t count)
+{
+    std::vector<std::string> checksums;
+    for (std::size_t index = 0; index < count; ++index) {
+        std::ostringstream text;
+        text << std::setw(64) << std::setfill('0') << std::hex << index;
+        checksums.push_back(text.str());
+    }
+    return checksums;
+}
+
+std::size_t encodedSize(const LocalCollectionSyncEnvelope& envelope)
+{
+    return JSONCoding::encodeToString(encode(envelope)).size();
+}
+
+TEST(LocalCollectionSyncLimitsTest, AKnownListIsCutToTheLongestHeadThatFitsOneFrame)
+{
+    for (const std::size_t count : {0u, 10u, 2'000u}) {
+        SCOPED_TRACE(count);
+        const auto all = distinctChecksums(count);
+        auto request =
+            LocalCollectionSyncEnvelope::syncRequest({.transferID = UUID::random(), .knownImageHashes = all});
+        auto& known = request.changesRequest->knownImageHashes;
+
+        const auto omitted = Limits::trimToOneFrame(request, known);
+
+        EXPECT_LE(encodedSize(request), RemoteCameraProtocol::jsonBodyLimit);
+        EXPECT_EQ(known.size() + omitted, all.size());
+        EXPECT_TRUE(std::equal(known.begin(), known.end(), all.begin()));
+        if (omitted > 0) {
+            known.push_back(all[known.size()]);
+            EXPECT_GT(encodedSize(request), RemoteCameraProtocol::jsonBodyLimit);
+        }
+    }
+}
+
+TEST(LocalCollectionSyncLimitsTest, NeededImagesAreSplitOverRequestsThatEachFitOneFrame)
+{
+    for (const std::size_t count : {1u, 900u, 2'500u}) {
+        SCOPED_TRACE(count);
+        const auto all = distinctChecksums(count);
+
+        const auto messages = Limits::imagesNeededMessages(all);
+
+        std::vector<std::string> joined;
+        for (const auto& message : messages) {
+            EXPECT_EQ(message.kind, LocalCollectionSyncMessageKind::collectionImagesNeeded);
+            EXPECT_LE(encodedSize(message), RemoteCameraProtocol::jsonBodyLimit);
+            joined.insert(joined.end(), message.imagesNeeded->hashes.begin(), message.imagesNeeded->hashes.end());
+        }
+        EXPECT_EQ(joined, all);
+        EXPECT_EQ(messages.size(), count == 2'500 ? 3u : 1u);
+    }
+    EXPECT_TRUE(Limits::imagesNeededMessages({}).empty());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace tessavane::testing {
 namespace {
@@ -356,6 +357,62 @@ TEST_F(LocalCollectionPeerSessionTest, OnlyImagesWithinTheSizeLimitAreSent)
     EXPECT_EQ(fs::file_size(phone.root() / "Images/Collection/item-a/front.jpg"), limit);
     EXPECT_FALSE(fs::exists(phone.root() / "Images/Collection/item-b/front.jpg"));
     EXPECT_FALSE(fs::exists(phone.root() / "Images/Collection/item-c/front.jpg"));
+}
+
+TEST_F(LocalCollectionPeerSessionTest, AThousandPhotosCrossInMessagesThatEachFitOneFrame)
+{
+    // More photos than a single message could list the checksums of.
+    constexpr int photos = 1'000;
+    std::set<std::string> checksums;
+    for (int index = 0; index < photos; ++index) {
+        const auto item = "item-" + std::to_string(index);
+        addCopy(desktop.db(), item, CatalogFixtureKeys::raichu, 1);
+        checksums.insert(
+            addPhoto(desktop.db(), desktop.root(), item, CatalogFixtureKeys::raichu, "photo " + std::to_string(index)));
+    }
+    trustEachOther();
+    connect();
+
+    // The first sync brings every photo to the phone, which asks for all of them in several requests.
+    desktop.peer->syncNow();
+    settle();
+    for (auto* side : {&desktop, &phone}) {
+        EXPECT_EQ(side->peer->sessionPhase(), Phase::completed) << side->name;
+        EXPECT_EQ(side->peer->lastError(), std::nullopt) << side->name;
+    }
+    EXPECT_EQ(phone.collection(), desktop.collection());
+    EXPECT_EQ(readFileContents(phone.root() / "Images/Collection/item-999/front.jpg"),
+              std::optional<std::string>("photo 999"));
+    EXPECT_EQ(phone.peer->lastImagesTransferred(), photos);
+    const auto requests = phone.transport->sentOf(Kind::collectionImagesNeeded);
+    EXPECT_GT(requests.size(), 1u);
+    std::set<std::string> requested;
+    for (const auto& request : requests) {
+        requested.insert(request.imagesNeeded->hashes.begin(), request.imagesNeeded->hashes.end());
+    }
+    EXPECT_EQ(requested, checksums);
+    // Each photo went once with the batch and once more for its request.
+    EXPECT_EQ(desktop.transport->sentOf(Kind::collectionImageBegin).size(), std::size_t(2 * photos));
+
+    // Now both hold every photo and list more than fit: the lists are cut, the sync still succeeds and neither side
+    // installs anything again.
+    desktop.peer->syncNow();
+    settle();
+    for (auto* side : {&desktop, &phone}) {
+        EXPECT_EQ(side->peer->sessionPhase(), Phase::completed) << side->name;
+        EXPECT_EQ(side->peer->lastImagesTransferred(), 0) << side->name;
+    }
+    const auto syncRequests = desktop.transport->sentOf(Kind::collectionSyncRequest);
+    ASSERT_FALSE(syncRequests.empty());
+    const auto& known = syncRequests.back().changesRequest->knownImageHashes;
+    EXPECT_FALSE(known.empty());
+    EXPECT_LT(known.size(), std::size_t(photos));
+    const auto manifests = phone.transport->sentOf(Kind::collectionManifestResponse);
+    ASSERT_FALSE(manifests.empty());
+    const auto& offered = manifests.back().manifest->personalImageHashes;
+    EXPECT_FALSE(offered.empty());
+    EXPECT_LT(offered.size(), std::size_t(photos));
+    EXPECT_EQ(phone.collection(), desktop.collection());
 }
 
 } // namespace

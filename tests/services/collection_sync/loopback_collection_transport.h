@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/peer_link/remote_camera_wire.h"
 #include "domain/services/peer_link/remote_camera_event_stream.h"
 #include "domain/services/peer_link/remote_camera_transport.h"
 #include "foundation/concurrency/serial_executor.h"
@@ -42,6 +43,10 @@ public:
     {
         requirePeer();
         const auto text = JSONCoding::encodeToString(encode(envelope));
+        // The link refuses a message over one frame, as the real one does.
+        if (text.size() > RemoteCameraProtocol::jsonBodyLimit) {
+            throw RemoteCameraError(RemoteCameraError::Kind::malformedMessage);
+        }
         sent.push_back(decodeLocalCollectionSyncEnvelope(JSONCoding::parse(text)));
         if (!dropped.contains(envelope.kind) && other) {
             other->stream.yield(RemoteCameraTransportEvents::CollectionMessage{sent.back()});

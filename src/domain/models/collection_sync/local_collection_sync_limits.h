@@ -1,11 +1,13 @@
 #pragma once
 
+#include "domain/models/collection_sync/local_collection_sync_envelope.h"
 #include "domain/models/collection_sync/local_collection_sync_payloads.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessavane {
 
@@ -22,6 +24,14 @@ bool isChecksum(std::string_view text);
 std::optional<std::string> batchRefusal(const LocalCollectionBatchBeginPayload& payload);
 // The same for one image: 1 to maximumImageBytes bytes, a checksum, a path in the personal image folders.
 std::optional<std::string> imageRefusal(const LocalCollectionImageBeginPayload& payload);
+
+// Whether the message's JSON fits one control frame.
+bool fitsOneFrame(const LocalCollectionSyncEnvelope& envelope);
+// Shortens `list`, a checksum list held by `envelope`, to its longest head with which the message fits one frame;
+// returns how many checksums were left out.
+std::size_t trimToOneFrame(LocalCollectionSyncEnvelope& envelope, std::vector<std::string>& list);
+// The needed checksums in order, split over as few image requests as fit one frame each.
+std::vector<LocalCollectionSyncEnvelope> imagesNeededMessages(const std::vector<std::string>& hashes);
 
 } // namespace LocalCollectionSyncLimits
 

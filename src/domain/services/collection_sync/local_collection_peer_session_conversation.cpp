@@ -1,5 +1,6 @@
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/collection_sync/collection_sync_log.h"
+#include "domain/models/collection_sync/local_collection_sync_limits.h"
 #include "domain/models/peer_link/remote_camera_records.h"
 #include "domain/services/collection_sync/local_collection_peer_session.h"
 #include "domain/services/collection_sync/local_collection_peer_session_parts.h"
@@ -80,7 +81,10 @@ CollectionSyncTask LocalCollectionPeerSession::runInitiatorSync()
         request.lastSyncToken = state.lastSyncToken;
         request.lastReceivedRevision = state.lastReceivedRevision;
         request.knownImageHashes.assign(local.begin(), local.end());
-        m_session.transport().sendCollection(LocalCollectionSyncEnvelope::syncRequest(request));
+        auto syncRequest = LocalCollectionSyncEnvelope::syncRequest(request);
+        CollectionSyncLines::omittedKnownImages(
+            LocalCollectionSyncLimits::trimToOneFrame(syncRequest, syncRequest.changesRequest->knownImageHashes));
+        m_session.transport().sendCollection(syncRequest);
         auto yieldToExecutorStep = yieldToExecutor();
         co_await yieldToExecutorStep;
         CollectionSyncLog::session(id, "SYNC REQUEST SENT", "");

@@ -260,9 +260,12 @@ void LocalCollectionPeerSession::sendManifest(const std::optional<UUID>& queryID
                 auto manifest = std::move(*facts.manifest);
                 std::erase_if(manifest.personalImageHashes,
                               [&](const std::string& checksum) { return !facts.present.contains(checksum); });
-                const auto images = manifest.personalImageHashes.size();
-                sendIgnoringFailure(LocalCollectionSyncEnvelope::manifestResponse(manifest, queryID));
-                logManifest(manifest, images);
+                auto response = LocalCollectionSyncEnvelope::manifestResponse(std::move(manifest), queryID);
+                auto& offered = response.manifest->personalImageHashes;
+                CollectionSyncLines::omittedKnownImages(LocalCollectionSyncLimits::trimToOneFrame(response, offered));
+                const auto images = offered.size();
+                sendIgnoringFailure(response);
+                logManifest(*response.manifest, images);
             }
             if (then) {
                 then();

@@ -21,4 +21,12 @@ inline void metadata(std::string_view direction, std::int64_t records, std::int6
                                      " checksum=" + std::string(checksum));
 }
 
+// A list of checksums the peer may skip was cut to fit one message; the images left out may travel again.
+inline void omittedKnownImages(std::size_t omitted)
+{
+    if (omitted > 0) {
+        CollectionSyncLog::image("known-omitted", std::to_string(omitted), 0);
+    }
+}
+
 } // namespace tessavane::CollectionSyncLines

@@ -400,8 +400,12 @@ CollectionSyncTask LocalCollectionPeerSession::runInstallImages(std::shared_ptr<
         const auto& install = plan.install;
         assign(m_lastImagesSkipped, std::max<std::int64_t>(listed - std::int64_t(install.size()), 0));
         assign(m_lastImagesTransferred, std::int64_t{0});
+        std::set<std::string> installing;
+        for (const auto& image : install) {
+            installing.insert(image.checksum);
+        }
         for (const auto& image : batch->images) {
-            if (std::find(install.begin(), install.end(), image) == install.end()) {
+            if (!installing.contains(image.checksum)) {
                 CollectionSyncLog::image("skipped-hash", CollectionSyncLines::prefix(image.checksum, 8), 0);
             }
         }
@@ -410,7 +414,10 @@ CollectionSyncTask LocalCollectionPeerSession::runInstallImages(std::shared_ptr<
             for (const auto& image : install) {
                 hashes.push_back(image.checksum);
             }
-            m_session.transport().sendCollection(LocalCollectionSyncEnvelope::imagesNeededMessage(hashes));
+            // Each request is answered on its own, so a long list goes as several that each fit a frame.
+            for (const auto& message : LocalCollectionSyncLimits::imagesNeededMessages(hashes)) {
+                m_session.transport().sendCollection(message);
+            }
             CollectionSyncLog::image("requested", std::to_string(hashes.size()), 0);
         }
         for (std::size_t index = 0; index < install.size(); ++index) {
