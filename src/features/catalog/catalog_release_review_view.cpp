@@ -1,5 +1,6 @@
 #include "features/catalog/catalog_release_review_view.h"
 
+#include "features/catalog/catalog_release_review_artwork.h"
 #include "features/catalog/catalog_release_review_model.h"
 #include "foundation/localization/l10n.h"
 #include "ui/concurrency/detached.h"
@@ -128,6 +129,9 @@ QWidget* CatalogReleaseReviewView::candidateSection(int index)
         layout->addWidget(new QLabel(reviewText("catalog_release.official", "Official catalog") + QStringLiteral(": ") +
                                          QString::fromStdString(CatalogReleaseReviewModel::officialLine(candidate)),
                                      section));
+        if (CatalogReleaseReviewArtwork::artworkAddress(candidate)) {
+            layout->addWidget(new CatalogReleaseReviewArtwork(candidate, section));
+        }
         button("catalog_release.replace", "Replace", "replace",
                [this, id] { detached(m_model.replace(id), "replace a card by its official match"); });
     } else {

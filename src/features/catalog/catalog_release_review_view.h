@@ -13,7 +13,8 @@ namespace tessavane {
 class CatalogReleaseReviewModel;
 
 // The sheet of official catalog matches: the summary, the replace-all button while an exact match is open, and one
-// section per open candidate with replace (exact ones), keep and later; a failed replacement shows its alert.
+// section per open candidate with the official artwork and replace (exact ones), keep and later; a failed replacement
+// shows its alert.
 class CatalogReleaseReviewView : public QWidget {
     Q_OBJECT
 

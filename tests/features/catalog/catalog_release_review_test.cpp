@@ -2,11 +2,15 @@
 #include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/support/catalog_fixture.h"
+#include "features/artwork/catalog_image_loading.h"
+#include "features/catalog/catalog_release_review_artwork.h"
 #include "features/catalog/catalog_release_review_model.h"
 #include "features/catalog/catalog_release_review_view.h"
+#include "services/images/artwork_test_support.h"
 #include "support/test_environment.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -55,6 +59,19 @@ protected:
         item.updatedAt = item.createdAt;
         ASSERT_TRUE(CollectionStore(*database).insertCollectionItem(item, CollectionActivitySource::manual,
                                                                     {.enqueueSync = true, .recordsActivity = true}));
+    }
+
+    // The official card's address as the store offers it.
+    void setOfficialImageURL(const std::optional<std::string>& url)
+    {
+        database->run("UPDATE card_images SET remote_url = ? WHERE card_id = 'card.tcgdex.base1-58';",
+                      [&](SQLiteStatement& s) { s.bind(url, 1); });
+    }
+
+    CatalogReleaseReviewArtwork* artworkOf(const CatalogReleaseReviewView& view, const std::string& sourceCardID) const
+    {
+        return view.findChild<QWidget*>(QString::fromStdString("catalog.release.candidate." + sourceCardID))
+            ->findChild<CatalogReleaseReviewArtwork*>("artwork");
     }
 
     std::vector<std::string> listed() const
@@ -142,6 +159,76 @@ TEST_F(CatalogReleaseReviewTest, AReplacementWithASharedVariantAndTooManyCopiesT
                                   "AND card_variant_id = 'card.tcgdex.base1-58.variant.normal';"),
               11000);
     EXPECT_EQ(database->scalarInt("SELECT MAX(quantity) FROM collection_items;"), 9000);
+}
+
+TEST_F(CatalogReleaseReviewTest, AnExactMatchWithoutAnAddressThatParsesShowsNoArtwork)
+{
+    addProvisionalCard("card.user.a", "base1-58");
+    const std::optional<std::string> addresses[] = {std::nullopt, "not an address", "https://exa mple.test/a.webp",
+                                                    "/relative/low.webp"};
+    for (const auto& address : addresses) {
+        SCOPED_TRACE(address.value_or("(none)"));
+        setOfficialImageURL(address);
+        CatalogReleaseReviewView view(model, {});
+        view.show();
+        QCoro::waitFor(model.reload());
+        ASSERT_EQ(model.exactCount(), 1);
+        EXPECT_EQ(model.candidates().front().imageURL, address);
+        EXPECT_EQ(artworkOf(view, "card.user.a"), nullptr);
+    }
+    // An ambiguous candidate never shows artwork, whatever it carries.
+    CatalogMatchCandidate ambiguous{.sourceCardID = "card.user.b", .imageURL = "https://assets.test/a.webp"};
+    EXPECT_EQ(CatalogReleaseReviewArtwork::artworkAddress(ambiguous), std::nullopt);
+}
+
+TEST_F(CatalogReleaseReviewTest, TheOfficialArtworkFitsAFrame120HighAndStaysEmptyWhenItCannotBeLoaded)
+{
+    struct Case {
+        int status;
+        bool shown;
+    };
+    for (const Case c : {Case{200, true}, Case{404, false}}) {
+        SCOPED_TRACE(c.status);
+        testing::TemporaryDirectory storage;
+        testing::ArtworkHost host(storage.path());
+        host.serve("/en/base/base1/58/low.webp", testing::artworkWebP(60, 84, 90), c.status);
+        CatalogImageLoading::install(CatalogImageLoading::live(host.cache, nullptr, nullptr));
+        const std::shared_ptr<void> uninstall(nullptr, [](void*) {
+            CatalogImageLoading::waitForBackgroundLoads();
+            CatalogImageLoading::install(nullptr);
+        });
+        database->execute("DELETE FROM cards WHERE primary_provider = 'user';");
+        addProvisionalCard("card.user.a", "base1-58");
+        setOfficialImageURL(host.server.url("/en/base/base1/58/low.webp"));
+
+        CatalogReleaseReviewView view(model, {});
+        view.resize(560, 640);
+        view.show();
+        QCoro::waitFor(model.reload());
+        auto* artwork = artworkOf(view, "card.user.a");
+        ASSERT_NE(artwork, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return artwork->controller().availability() != CatalogArtworkAvailability::loading; }));
+        EXPECT_GE(host.server.requestCount("/en/base/base1/58/low.webp"), 1U);
+        EXPECT_EQ(artwork->height(), CatalogReleaseReviewArtwork::frameHeight);
+
+        QImage drawn(artwork->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        artwork->render(&drawn, {}, {}, QWidget::RenderFlags());
+        const QRect picture = artwork->pictureRect();
+        if (c.shown) {
+            // 60 × 84 fitted to the frame's height, keeping its shape.
+            EXPECT_EQ(picture.height(), CatalogReleaseReviewArtwork::frameHeight);
+            EXPECT_NEAR(picture.width(), 86, 1);
+            EXPECT_EQ(drawn.pixelColor(picture.center()), QColor(90, 90, 90));
+            EXPECT_EQ(drawn.pixelColor(picture.right() + 4, picture.center().y()).alpha(), 0);
+        } else {
+            EXPECT_TRUE(artwork->controller().image().isNull());
+            EXPECT_TRUE(picture.isEmpty());
+            EXPECT_EQ(drawn.pixelColor(drawn.rect().center()).alpha(), 0);
+            EXPECT_EQ(drawn.pixelColor(4, 4).alpha(), 0);
+        }
+    }
 }
 
 } // namespace
