@@ -30,7 +30,7 @@ public:
     void stopAdvertising() override {}
     void stopBrowsing() override {}
     void startAdvertising(const std::string&) override {}
-    void invite(const RemoteCameraPeerID&, bool) override {}
+    bool invite(const RemoteCameraPeerID&, bool) override { return true; }
     void acceptInvitation(const RemoteCameraPeerID&, bool) override {}
     void rejectInvitation(const RemoteCameraPeerID&) override {}
     void send(const RemoteCameraEnvelope&) override {}
