@@ -78,6 +78,9 @@ public:
     void refreshLocal(Done done = {});
     // Copies the link's and the collection peer session's state into the fields below.
     void refreshPeerState();
+    // Confirms or declines the phone's pairing request; the link keeps the trust once it is up.
+    void acceptPairingInvitation();
+    void rejectPairingInvitation();
 
     // ---- Observed fields ----
     int addObserver(std::function<void()> observer);
@@ -96,6 +99,8 @@ public:
     const LocalCollectionEntityCounts& localCounts() const { return m_localCounts; }
     const std::vector<RemoteCameraDiscoveredPeer>& discoveredPeers() const { return m_discoveredPeers; }
     const std::optional<std::string>& inboundInvitationName() const { return m_inboundInvitationName; }
+    // The six digits both devices show while a pairing request waits; read from the link as it is now.
+    std::optional<std::string> pairingCode() const;
     std::int64_t openConflictCount() const { return m_openConflictCount; }
     bool hasDurablePeerTrust() const { return m_hasDurablePeerTrust; }
     bool isPurgeIsolated() const { return m_isPurgeIsolated; }

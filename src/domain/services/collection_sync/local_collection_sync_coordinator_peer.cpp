@@ -140,6 +140,30 @@ void LocalCollectionSyncCoordinator::disconnectPeer()
     notifyIfChanged();
 }
 
+void LocalCollectionSyncCoordinator::acceptPairingInvitation()
+{
+    if (auto* session = m_runtime.session()) {
+        session->acceptInvitation();
+    }
+    refreshPeerState();
+    notifyIfChanged();
+}
+
+void LocalCollectionSyncCoordinator::rejectPairingInvitation()
+{
+    if (auto* session = m_runtime.session()) {
+        session->rejectInvitation();
+    }
+    refreshPeerState();
+    notifyIfChanged();
+}
+
+std::optional<std::string> LocalCollectionSyncCoordinator::pairingCode() const
+{
+    auto* session = m_runtime.session();
+    return session && session->inboundInvitation() ? session->pairingCode() : std::nullopt;
+}
+
 void LocalCollectionSyncCoordinator::refreshPeerState()
 {
     auto* link = m_runtime.session();
