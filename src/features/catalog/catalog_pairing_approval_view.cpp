@@ -2,6 +2,7 @@
 
 #include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
 #include "features/catalog/catalog_sync_view_style.h"
+#include "features/catalog/peer_pairing_prompt.h"
 #include "foundation/localization/l10n.h"
 #include "ui/localization/localized_text.h"
 
@@ -15,9 +16,14 @@ namespace tessavane {
 
 CatalogPairingApprovalView::CatalogPairingApprovalView(std::shared_ptr<CatalogSyncCoordinator> coordinator,
                                                        QWidget* parent)
+    : CatalogPairingApprovalView(pairingPromptOf(std::move(coordinator)), parent)
+{
+}
+
+CatalogPairingApprovalView::CatalogPairingApprovalView(std::shared_ptr<PeerPairingPrompt> prompt, QWidget* parent)
     : QWidget(parent)
-    , m_coordinator(std::move(coordinator))
-    , m_invitationName(m_coordinator->inboundInvitationName())
+    , m_prompt(std::move(prompt))
+    , m_invitationName(m_prompt->invitationName())
     , m_title(CatalogSyncViewStyle::headline(this))
     , m_message(CatalogSyncViewStyle::body(this))
     , m_code(CatalogSyncViewStyle::body(this))
@@ -49,7 +55,7 @@ CatalogPairingApprovalView::CatalogPairingApprovalView(std::shared_ptr<CatalogSy
     connect(m_allow, &QPushButton::clicked, this, &CatalogPairingApprovalView::acceptPairing);
     connect(m_cancel, &QPushButton::clicked, this, &CatalogPairingApprovalView::rejectPairing);
     // An observer removed while the coordinator notifies may still be called once: it finds the view gone.
-    m_observer = m_coordinator->addObserver([self = QPointer(this)] {
+    m_observer = m_prompt->addObserver([self = QPointer(this)] {
         if (self) {
             self->refresh();
         }
@@ -59,30 +65,30 @@ CatalogPairingApprovalView::CatalogPairingApprovalView(std::shared_ptr<CatalogSy
 
 CatalogPairingApprovalView::~CatalogPairingApprovalView()
 {
-    m_coordinator->removeObserver(m_observer);
+    m_prompt->removeObserver(m_observer);
 }
 
 bool CatalogPairingApprovalView::invitationWaits() const
 {
-    return m_coordinator->inboundInvitationName().has_value();
+    return m_prompt->invitationName().has_value();
 }
 
 void CatalogPairingApprovalView::refresh()
 {
-    const auto& name = m_coordinator->inboundInvitationName();
+    const auto name = m_prompt->invitationName();
     if (name != m_invitationName) {
         // A new request always starts with working buttons.
         m_invitationName = name;
         m_handling = false;
     }
-    m_promptShown = name && !name->empty() && !m_coordinator->isPeerConnected();
+    m_promptShown = name && !name->empty() && !m_prompt->isPeerConnected();
     setVisible(m_promptShown);
     if (!m_promptShown) {
         return;
     }
     m_message->setText(QString::fromStdString(
         L10n::resolved("remote_camera.approval_message", "%@ wants to connect to Tessavane.", {*name})));
-    const auto& code = m_coordinator->pairingCode();
+    const auto code = m_prompt->pairingCode();
     m_code->setVisible(code.has_value());
     m_code->setText(code ? QString::fromStdString(L10n::resolved("remote_camera.pairing_code",
                                                                  "Check that the phone shows the code %@.", {*code}))
@@ -95,8 +101,8 @@ void CatalogPairingApprovalView::acceptPairing()
         return;
     }
     m_handling = true;
-    m_coordinator->acceptPairingInvitation();
-    if (m_coordinator->isPeerConnected()) {
+    m_prompt->accept();
+    if (m_prompt->isPeerConnected()) {
         return;
     }
     if (invitationWaits()) {
@@ -110,7 +116,7 @@ void CatalogPairingApprovalView::rejectPairing()
         return;
     }
     m_handling = true;
-    m_coordinator->rejectPairingInvitation();
+    m_prompt->reject();
     if (invitationWaits()) {
         m_handling = false;
     }

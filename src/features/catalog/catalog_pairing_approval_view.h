@@ -12,14 +12,17 @@ class QPushButton;
 namespace tessavane {
 
 class CatalogSyncCoordinator;
+class PeerPairingPrompt;
 
 // Where this computer confirms a phone that asks to pair: the phone's name and the code both devices show, with allow
-// and cancel. Shown only while an invitation with a name waits and no phone is connected. A press is handled once;
-// the buttons work again when a press leaves the invitation waiting or a new invitation arrives.
+// and cancel, for whichever phone coordinator asked for it. Shown only while an invitation with a name waits and no
+// phone is connected. A press is handled once; the buttons work again when a press leaves the invitation waiting or a
+// new invitation arrives.
 class CatalogPairingApprovalView : public QWidget {
     Q_OBJECT
 
 public:
+    explicit CatalogPairingApprovalView(std::shared_ptr<PeerPairingPrompt> prompt, QWidget* parent = nullptr);
     explicit CatalogPairingApprovalView(std::shared_ptr<CatalogSyncCoordinator> coordinator, QWidget* parent = nullptr);
     ~CatalogPairingApprovalView() override;
 
@@ -33,7 +36,7 @@ private:
     void refresh();
     bool invitationWaits() const;
 
-    std::shared_ptr<CatalogSyncCoordinator> m_coordinator;
+    std::shared_ptr<PeerPairingPrompt> m_prompt;
     int m_observer = 0;
     bool m_promptShown = false;
     bool m_handling = false;
