@@ -17,6 +17,7 @@
 #include "features/license/license_acceptance_view.h"
 #include "features/memory/memory_diagnostics_view.h"
 #include "features/settings/settings_view_model.h"
+#include "features/sync/collection_local_sync_card.h"
 #include "features/trust_manifest/trust_release_summary_rows.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
@@ -507,25 +508,27 @@ QWidget* phoneCatalog(DesktopSettingsWorkspace& page)
 {
     TzDesktopSettingsSection* section = nullptr;
     auto* column = singleSection("catalog_sync.iphone_catalog", section);
-    const auto& coordinator = page.services().catalogNetwork;
-    if (!coordinator) {
+    if (const auto& coordinator = page.services().catalogNetwork) {
+        CatalogLocalSyncCard::Options options;
+        options.onSyncFromMac = [] {};
+        options.showsSharing = true;
+        options.usesSurfaceChrome = false;
+        options.onPrepareSnapshot = [&page, coordinator] {
+            runPhoneCatalogAction(page, coordinator, prepareSnapshotTexts, &CatalogSyncCoordinator::prepareSnapshot);
+        };
+        options.onSendCatalog = [&page, coordinator] {
+            runPhoneCatalogAction(page, coordinator, sendCatalogTexts, &CatalogSyncCoordinator::sendCatalog);
+        };
+        options.showsDeveloperDiagnostics = false;
+        section->addRow(new CatalogLocalSyncCard(coordinator, std::move(options)));
+    } else {
         auto* unavailable = caption(localizedText("catalog_sync.sharing_unavailable"));
         unavailable->setObjectName(QStringLiteral("settings.phoneCatalog.unavailable"));
         section->addRow(unavailable);
-        return column;
     }
-    CatalogLocalSyncCard::Options options;
-    options.onSyncFromMac = [] {};
-    options.showsSharing = true;
-    options.usesSurfaceChrome = false;
-    options.onPrepareSnapshot = [&page, coordinator] {
-        runPhoneCatalogAction(page, coordinator, prepareSnapshotTexts, &CatalogSyncCoordinator::prepareSnapshot);
-    };
-    options.onSendCatalog = [&page, coordinator] {
-        runPhoneCatalogAction(page, coordinator, sendCatalogTexts, &CatalogSyncCoordinator::sendCatalog);
-    };
-    options.showsDeveloperDiagnostics = false;
-    section->addRow(new CatalogLocalSyncCard(coordinator, std::move(options)));
+    if (const auto& collection = page.services().localCollectionSync) {
+        section->addRow(new CollectionLocalSyncCard(collection, false));
+    }
     return column;
 }
 

@@ -26,6 +26,7 @@ namespace tessavane {
 class CatalogSyncCoordinator;
 class DesktopCameraCaptureService;
 class DesktopWorkspace;
+class LocalCollectionSyncCoordinator;
 class MemoryDiagnosticsSource;
 class SettingsViewModel;
 class TzDesktopSettingsPickerRow;
@@ -44,6 +45,8 @@ struct DesktopSettingsServices {
     std::shared_ptr<CatalogSyncCoordinator> catalogNetwork;
     // What the erase-personal-data sheet reaches; Advanced offers no purge without it.
     std::optional<PersonalDataPurgeDependencies> personalDataPurge;
+    // Collection sync with the phone; without it the phone catalog category shows only the catalog sharing.
+    std::shared_ptr<LocalCollectionSyncCoordinator> localCollectionSync;
 };
 
 // The settings page: the eleven categories in a 200 pt sidebar and the chosen one's content under its title, in a

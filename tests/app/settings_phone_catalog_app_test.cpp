@@ -4,14 +4,18 @@
 #include "desktop/desktop_settings_workspace.h"
 #include "desktop/desktop_workspace.h"
 #include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
+#include "domain/services/collection_sync/local_collection_sync_coordinator.h"
 #include "domain/services/peer_link/local_peer_runtime.h"
 #include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "domain/services/personal_data/personal_data_purge_service.h"
 #include "features/catalog/catalog_pairing_approval_view.h"
 #include "features/catalog/catalog_transfer_diagnostics_view.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/settings/personal_data_purge_sheet.h"
 #include "features/settings/settings_view_model.h"
+#include "features/sync/collection_local_sync_card.h"
 #include "foundation/localization/l10n.h"
+#include "services/collection_sync/collection_sync_device.h"
 #include "services/peer_link/peer_phone_process.h"
 #include "support/test_environment.h"
 
@@ -19,6 +23,7 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -140,6 +145,120 @@ TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAll
     EXPECT_FALSE(pairing->isPromptShown());
     EXPECT_EQ(label("catalogSync.connected"), "Phone");
     EXPECT_FALSE(button("catalogSync.connect")->isEnabled());
+    phone.quit();
+}
+
+TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCountsAndResumesAfterAPurge)
+{
+    auto& coordinator = *container->localCollectionSync();
+    auto& database = *container->database();
+    testing::fillSmallCatalog(database);
+    open(DesktopSettingsCategory::iPhoneCatalog);
+    // The category holds the collection card after the catalog sharing card.
+    auto* card = page->findChild<CollectionLocalSyncCard*>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isVisible());
+    const auto cardLabel = [&](const char* name) {
+        auto* found = card->findChild<QLabel*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found ? found->text().toStdString() : std::string();
+    };
+    const auto cardButton = [&](const char* name) {
+        auto* found = card->findChild<QPushButton*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+    EXPECT_EQ(cardLabel("collection_sync.connection"), L10n::text("collection_sync.not_connected"));
+    EXPECT_FALSE(cardButton("collection_sync.sync")->isEnabled());
+
+    // The phone holds a copy, a wishlist entry and a photo of its own.
+    testing::TemporaryDirectory phoneStorage;
+    const auto phoneDatabase = phoneStorage.path() / "phone.sqlite";
+    {
+        std::filesystem::create_directories(phoneStorage.path() / "root");
+        SQLiteDatabase db(phoneDatabase);
+        db.open();
+        db.ensureSchema("1.0.0");
+        testing::fillSmallCatalog(db);
+        testing::fillPhoneCollection(db, phoneStorage.path() / "root");
+        db.close();
+    }
+    auto* session = container->peerLink().session();
+    ASSERT_NE(session, nullptr);
+    const auto port = dynamic_cast<TLSRemoteCameraTransport&>(session->transport()).discoveryPort();
+    testing::PhoneProcess phone(phoneStorage.path(), "Phone", port, {"--collection", phoneDatabase.string()});
+    ASSERT_FALSE(phone.fingerprint.empty()) << phone.transcript();
+    // The link runs on this thread, so the phone's lines are awaited without blocking it.
+    const auto phoneLine = [&](const std::string& prefix) -> std::optional<std::string> {
+        std::optional<std::string> found;
+        QTest::qWaitFor(
+            [&] {
+                for (const auto& line : phone.lines()) {
+                    if (line.starts_with(prefix)) {
+                        found = line;
+                    }
+                }
+                return found.has_value();
+            },
+            patience);
+        return found;
+    };
+
+    // Connect asks the phone; this computer shows the code the phone shows, and both confirm it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.discoveredPeers().empty(); }, patience));
+    cardButton("collection_sync.connect")->click();
+    auto& pairing = card->pairingView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pairing.isPromptShown(); }, patience)) << phone.transcript();
+    EXPECT_TRUE(pairing.isVisible());
+    const auto code = phoneLine("code ");
+    ASSERT_TRUE(code);
+    const auto shownCode = QString::fromStdString(code->substr(5));
+    EXPECT_EQ(shownCode.size(), 6);
+    EXPECT_TRUE(pairing.findChild<QLabel*>("catalog_sync.pairing.code")->text().contains(shownCode));
+    pairing.findChild<QPushButton*>("catalog_sync.pairing.allow")->click();
+    phone.send("accept");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardButton("collection_sync.sync")->isEnabled(); }, patience))
+        << phone.transcript();
+    EXPECT_FALSE(pairing.isPromptShown());
+    EXPECT_EQ(cardLabel("collection_sync.connection"), L10n::text("collection_sync.connected"));
+    EXPECT_EQ(cardLabel("collection_sync.pairedDevice"), "Phone");
+    EXPECT_TRUE(cardButton("collection_sync.disconnect")->isVisible());
+    EXPECT_FALSE(cardButton("collection_sync.connect")->isVisible());
+
+    // Sync now runs a sync to its end; the card then counts the phone's copy and wishlist entry with this computer's.
+    const auto before = SyncStore(database).localCollectionEntityCounts();
+    const auto itemsLine = [](std::int64_t count, const char* noun) { return std::to_string(count) + " " + noun; };
+    cardButton("collection_sync.sync")->click();
+    ASSERT_TRUE(phoneLine("collection-phase completed")) << phone.transcript();
+    // The sync ends once its success is recorded and the local counts are read again.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return cardLabel("collection_sync.collectionItems") ==
+                       itemsLine(before.collectionItems + 1, "collection items") &&
+                   cardButton("collection_sync.sync")->isEnabled();
+        },
+        patience))
+        << cardLabel("collection_sync.collectionItems");
+    const auto counts = SyncStore(database).localCollectionEntityCounts();
+    EXPECT_EQ(counts.collectionItems, before.collectionItems + 1);
+    EXPECT_EQ(cardLabel("collection_sync.wishlistItems"), itemsLine(before.wishlistItems + 1, "wishlist items"));
+    EXPECT_EQ(cardLabel("collection_sync.trackedSets"), itemsLine(counts.setGoals, "tracked sets"));
+    EXPECT_NE(cardLabel("collection_sync.lastSynced"), L10n::text("dashboard.never_updated"));
+    EXPECT_EQ(cardLabel("collection_sync.status"), L10n::text("collection_sync.complete"));
+    EXPECT_TRUE(card->findChild<QWidget*>("collection_sync.completed")->isVisible());
+
+    // Erasing personal data holds the sync until the user resumes it.
+    container->personalDataPurgeService().execute({});
+    coordinator.refreshLocal();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return card->findChild<QWidget*>("collection_sync.purge")->isVisible(); }, patience));
+    EXPECT_EQ(cardLabel("collection_sync.status"), L10n::text("collection_sync.purge_isolated"));
+    EXPECT_FALSE(cardButton("collection_sync.sync")->isEnabled());
+    cardButton("collection_sync.resume")->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !card->findChild<QWidget*>("collection_sync.purge")->isVisible(); }, patience));
+    EXPECT_EQ(SettingsStore(database).metadata("personal_data_purge_isolation"), std::optional<std::string>("0"));
+    EXPECT_TRUE(cardButton("collection_sync.sync")->isEnabled());
     phone.quit();
 }
 

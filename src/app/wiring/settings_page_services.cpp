@@ -64,6 +64,7 @@ DesktopSettingsServices settingsPageServices(const AppDependencies& dependencies
         services.catalogNetwork = sharing;
     }
     services.personalDataPurge = dependencies.personalDataPurge();
+    services.localCollectionSync = dependencies.localCollectionSync();
     return services;
 }
 
