@@ -22,17 +22,11 @@
 namespace tessavane {
 namespace {
 
+using CatalogSyncViewStyle::stack;
+
 QString text(const std::string& value)
 {
     return QString::fromStdString(value);
-}
-
-QVBoxLayout* stack(int spacing)
-{
-    auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 } // namespace
@@ -147,19 +141,12 @@ CatalogLocalSyncCard::CountsBlock CatalogLocalSyncCard::buildCounts(QBoxLayout& 
 
 QLabel* CatalogLocalSyncCard::labeled(QBoxLayout& layout, const char* titleKey, const char* name)
 {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
     auto* title = CatalogSyncViewStyle::body(this);
     title->setText(localizedText(titleKey));
     auto* value = CatalogSyncViewStyle::caption(this);
     value->setWordWrap(false);
     value->setObjectName(QString::fromLatin1(name));
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(title, 0, Qt::AlignBaseline);
-    row->addStretch(1);
-    row->addWidget(value, 0, Qt::AlignBaseline);
-    layout.addLayout(row);
+    CatalogSyncViewStyle::addLabeledRow(layout, *title, *value);
     return value;
 }
 

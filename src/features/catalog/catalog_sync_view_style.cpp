@@ -3,6 +3,7 @@
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QProgressBar>
@@ -62,6 +63,26 @@ void setWarningColor(QLabel& label)
 void tintAccent(QProgressBar& bar)
 {
     paint(bar, QPalette::Highlight, TessavaneColor::accent());
+}
+
+QVBoxLayout* stack(int spacing)
+{
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+void addLabeledRow(QBoxLayout& layout, QLabel& title, QLabel& value)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    value.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(&title, 0, Qt::AlignBaseline);
+    row->addStretch(1);
+    row->addWidget(&value, 0, Qt::AlignBaseline);
+    layout.addLayout(row);
 }
 
 } // namespace tessavane::CatalogSyncViewStyle

@@ -1,7 +1,9 @@
 #pragma once
 
+class QBoxLayout;
 class QLabel;
 class QProgressBar;
+class QVBoxLayout;
 class QWidget;
 
 namespace tessavane {
@@ -20,6 +22,10 @@ QLabel* headline(QWidget* parent);
 void setTextColor(QLabel& label, bool muted);
 void setWarningColor(QLabel& label);
 void tintAccent(QProgressBar& bar);
+// A column without margins, its items `spacing` apart.
+QVBoxLayout* stack(int spacing);
+// Adds a row aligned on the first baseline: the title, a gap of at least 8, then the value at the trailing edge.
+void addLabeledRow(QBoxLayout& layout, QLabel& title, QLabel& value);
 
 } // namespace CatalogSyncViewStyle
 

@@ -19,23 +19,17 @@
 namespace tessavane {
 namespace {
 
-QString text(const std::string& value)
+using CatalogSyncViewStyle::stack;
+
+QString qText(const std::string& value)
 {
     return QString::fromStdString(value);
-}
-
-QVBoxLayout* stack(int spacing)
-{
-    auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 void showOptional(QLabel& label, const std::optional<std::string>& value)
 {
     label.setVisible(value.has_value());
-    label.setText(value ? text(*value) : QString());
+    label.setText(value ? qText(*value) : QString());
 }
 
 } // namespace
@@ -105,9 +99,6 @@ QLabel* CollectionLocalSyncCard::line(QBoxLayout& layout, const char* key, const
 
 QLabel* CollectionLocalSyncCard::labeled(QBoxLayout& layout, const char* key, const char* name)
 {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
     auto* title = CatalogSyncViewStyle::caption(this);
     title->setWordWrap(false);
     title->setText(localizedText(key));
@@ -116,11 +107,7 @@ QLabel* CollectionLocalSyncCard::labeled(QBoxLayout& layout, const char* key, co
     palette.setColor(QPalette::WindowText, TessavaneColor::textPrimary());
     value->setPalette(palette);
     value->setObjectName(QString::fromLatin1(name));
-    value->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    row->addWidget(title, 0, Qt::AlignBaseline);
-    row->addStretch(1);
-    row->addWidget(value, 0, Qt::AlignBaseline);
-    layout.addLayout(row);
+    CatalogSyncViewStyle::addLabeledRow(layout, *title, *value);
     return value;
 }
 
@@ -197,26 +184,26 @@ void CollectionLocalSyncCard::showEvent(QShowEvent* event)
 void CollectionLocalSyncCard::render(const CollectionLocalSyncCardContent& content)
 {
     using Progress = CollectionLocalSyncCardContent::Progress;
-    m_pairedDevice->setText(text(content.pairedDevice));
-    m_connection->setText(text(content.connection));
-    m_lastSynced->setText(text(content.lastSynced));
-    m_collectionItems->setText(text(content.collectionItems));
-    m_wishlistItems->setText(text(content.wishlistItems));
-    m_trackedSets->setText(text(content.trackedSets));
-    m_status->setText(text(content.status));
+    m_pairedDevice->setText(qText(content.pairedDevice));
+    m_connection->setText(qText(content.connection));
+    m_lastSynced->setText(qText(content.lastSynced));
+    m_collectionItems->setText(qText(content.collectionItems));
+    m_wishlistItems->setText(qText(content.wishlistItems));
+    m_trackedSets->setText(qText(content.trackedSets));
+    m_status->setText(qText(content.status));
     m_purge->setVisible(content.showsResume);
 
     m_syncing->setVisible(content.progress == Progress::syncing);
     m_bar->setValue(static_cast<int>(std::lround(content.fraction * 1000)));
-    m_bar->setAccessibleDescription(text(content.percentComplete));
+    m_bar->setAccessibleDescription(qText(content.percentComplete));
     showOptional(*m_changes, content.changesLine);
     showOptional(*m_artwork, content.artworkLine);
     m_complete->setVisible(content.progress == Progress::complete);
     m_conflictsRow->setVisible(content.conflicts.has_value());
-    m_conflicts->setText(content.conflicts ? text(*content.conflicts) : QString());
+    m_conflicts->setText(content.conflicts ? qText(*content.conflicts) : QString());
     showOptional(*m_error, content.errorMessage);
 
-    m_sync->setText(text(content.syncTitle));
+    m_sync->setText(qText(content.syncTitle));
     m_sync->setBusy(content.syncBusy);
     if (!content.syncBusy) {
         m_sync->setEnabled(content.syncEnabled);
