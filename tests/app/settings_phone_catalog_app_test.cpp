@@ -168,8 +168,8 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
         EXPECT_NE(found, nullptr) << name;
         return found;
     };
-    EXPECT_EQ(cardLabel("collection_sync.connection"), L10n::text("collection_sync.not_connected"));
-    EXPECT_FALSE(cardButton("collection_sync.sync")->isEnabled());
+    EXPECT_EQ(cardLabel("collectionSync.connection"), L10n::text("collection_sync.not_connected"));
+    EXPECT_FALSE(cardButton("collectionSync.sync")->isEnabled());
 
     // The phone holds a copy, a wishlist entry and a photo of its own.
     testing::TemporaryDirectory phoneStorage;
@@ -206,7 +206,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
 
     // Connect asks the phone; this computer shows the code the phone shows, and both confirm it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.discoveredPeers().empty(); }, patience));
-    cardButton("collection_sync.connect")->click();
+    cardButton("collectionSync.connect")->click();
     auto& pairing = card->pairingView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pairing.isPromptShown(); }, patience)) << phone.transcript();
     EXPECT_TRUE(pairing.isVisible());
@@ -217,48 +217,48 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
     EXPECT_TRUE(pairing.findChild<QLabel*>("catalog_sync.pairing.code")->text().contains(shownCode));
     pairing.findChild<QPushButton*>("catalog_sync.pairing.allow")->click();
     phone.send("accept");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cardButton("collection_sync.sync")->isEnabled(); }, patience))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardButton("collectionSync.sync")->isEnabled(); }, patience))
         << phone.transcript();
     EXPECT_FALSE(pairing.isPromptShown());
-    EXPECT_EQ(cardLabel("collection_sync.connection"), L10n::text("collection_sync.connected"));
-    EXPECT_EQ(cardLabel("collection_sync.pairedDevice"), "Phone");
-    EXPECT_TRUE(cardButton("collection_sync.disconnect")->isVisible());
-    EXPECT_FALSE(cardButton("collection_sync.connect")->isVisible());
+    EXPECT_EQ(cardLabel("collectionSync.connection"), L10n::text("collection_sync.connected"));
+    EXPECT_EQ(cardLabel("collectionSync.pairedDevice"), "Phone");
+    EXPECT_TRUE(cardButton("collectionSync.disconnect")->isVisible());
+    EXPECT_FALSE(cardButton("collectionSync.connect")->isVisible());
 
     // Sync now runs a sync to its end; the card then counts the phone's copy and wishlist entry with this computer's.
     const auto before = SyncStore(database).localCollectionEntityCounts();
     const auto itemsLine = [](std::int64_t count, const char* noun) { return std::to_string(count) + " " + noun; };
-    cardButton("collection_sync.sync")->click();
+    cardButton("collectionSync.sync")->click();
     ASSERT_TRUE(phoneLine("collection-phase completed")) << phone.transcript();
     // The sync ends once its success is recorded and the local counts are read again.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return cardLabel("collection_sync.collectionItems") ==
+            return cardLabel("collectionSync.collectionItems") ==
                        itemsLine(before.collectionItems + 1, "collection items") &&
-                   cardButton("collection_sync.sync")->isEnabled();
+                   cardButton("collectionSync.sync")->isEnabled();
         },
         patience))
-        << cardLabel("collection_sync.collectionItems");
+        << cardLabel("collectionSync.collectionItems");
     const auto counts = SyncStore(database).localCollectionEntityCounts();
     EXPECT_EQ(counts.collectionItems, before.collectionItems + 1);
-    EXPECT_EQ(cardLabel("collection_sync.wishlistItems"), itemsLine(before.wishlistItems + 1, "wishlist items"));
-    EXPECT_EQ(cardLabel("collection_sync.trackedSets"), itemsLine(counts.setGoals, "tracked sets"));
-    EXPECT_NE(cardLabel("collection_sync.lastSynced"), L10n::text("dashboard.never_updated"));
-    EXPECT_EQ(cardLabel("collection_sync.status"), L10n::text("collection_sync.complete"));
-    EXPECT_TRUE(card->findChild<QWidget*>("collection_sync.completed")->isVisible());
+    EXPECT_EQ(cardLabel("collectionSync.wishlistItems"), itemsLine(before.wishlistItems + 1, "wishlist items"));
+    EXPECT_EQ(cardLabel("collectionSync.trackedSets"), itemsLine(counts.setGoals, "tracked sets"));
+    EXPECT_NE(cardLabel("collectionSync.lastSynced"), L10n::text("dashboard.never_updated"));
+    EXPECT_EQ(cardLabel("collectionSync.status"), L10n::text("collection_sync.complete"));
+    EXPECT_TRUE(card->findChild<QWidget*>("collectionSync.completed")->isVisible());
 
     // Erasing personal data holds the sync until the user resumes it.
     container->personalDataPurgeService().execute({});
     coordinator.refreshLocal();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return card->findChild<QWidget*>("collection_sync.purge")->isVisible(); }, patience));
-    EXPECT_EQ(cardLabel("collection_sync.status"), L10n::text("collection_sync.purge_isolated"));
-    EXPECT_FALSE(cardButton("collection_sync.sync")->isEnabled());
-    cardButton("collection_sync.resume")->click();
+        QTest::qWaitFor([&] { return card->findChild<QWidget*>("collectionSync.purge")->isVisible(); }, patience));
+    EXPECT_EQ(cardLabel("collectionSync.status"), L10n::text("collection_sync.purge_isolated"));
+    EXPECT_FALSE(cardButton("collectionSync.sync")->isEnabled());
+    cardButton("collectionSync.resume")->click();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !card->findChild<QWidget*>("collection_sync.purge")->isVisible(); }, patience));
+        QTest::qWaitFor([&] { return !card->findChild<QWidget*>("collectionSync.purge")->isVisible(); }, patience));
     EXPECT_EQ(SettingsStore(database).metadata("personal_data_purge_isolation"), std::optional<std::string>("0"));
-    EXPECT_TRUE(cardButton("collection_sync.sync")->isEnabled());
+    EXPECT_TRUE(cardButton("collectionSync.sync")->isEnabled());
     phone.quit();
 }
 

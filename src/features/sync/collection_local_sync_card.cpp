@@ -39,7 +39,7 @@ CollectionLocalSyncCard::CollectionLocalSyncCard(std::shared_ptr<LocalCollection
     : QWidget(parent)
     , m_model(new CollectionLocalSyncCardModel(coordinator, this))
 {
-    setObjectName(QStringLiteral("collection_sync.card"));
+    setObjectName(QStringLiteral("collectionSync.card"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* layout = stack(8);
@@ -56,29 +56,29 @@ CollectionLocalSyncCard::CollectionLocalSyncCard(std::shared_ptr<LocalCollection
     title->setText(localizedText("collection_sync.title"));
     title->setAccessibleDescription(QStringLiteral("heading"));
     layout->addWidget(title);
-    line(*layout, "collection_sync.detail", "collection_sync.detail");
-    m_pairedDevice = labeled(*layout, "collection_sync.paired_device", "collection_sync.pairedDevice");
-    m_connection = line(*layout, nullptr, "collection_sync.connection");
-    m_lastSynced = labeled(*layout, "collection_sync.last_synced", "collection_sync.lastSynced");
-    m_collectionItems = line(*layout, nullptr, "collection_sync.collectionItems");
-    m_wishlistItems = line(*layout, nullptr, "collection_sync.wishlistItems");
-    m_trackedSets = line(*layout, nullptr, "collection_sync.trackedSets");
-    m_status = labeled(*layout, "catalog_sync.status_title", "collection_sync.status");
+    line(*layout, "collection_sync.detail", "collectionSync.detail");
+    m_pairedDevice = labeled(*layout, "collection_sync.paired_device", "collectionSync.pairedDevice");
+    m_connection = line(*layout, nullptr, "collectionSync.connection");
+    m_lastSynced = labeled(*layout, "collection_sync.last_synced", "collectionSync.lastSynced");
+    m_collectionItems = line(*layout, nullptr, "collectionSync.collectionItems");
+    m_wishlistItems = line(*layout, nullptr, "collectionSync.wishlistItems");
+    m_trackedSets = line(*layout, nullptr, "collectionSync.trackedSets");
+    m_status = labeled(*layout, "catalog_sync.status_title", "collectionSync.status");
     buildPurgeBlock(*layout);
     buildProgressBlock(*layout);
     m_conflictsRow = new QWidget(this);
     auto* conflicts = stack(0);
     m_conflictsRow->setLayout(conflicts);
-    m_conflicts = labeled(*conflicts, "collection_sync.conflicts", "collection_sync.conflicts");
+    m_conflicts = labeled(*conflicts, "collection_sync.conflicts", "collectionSync.conflicts");
     layout->addWidget(m_conflictsRow);
-    m_error = line(*layout, nullptr, "collection_sync.error");
+    m_error = line(*layout, nullptr, "collectionSync.error");
     auto palette = m_error->palette();
     palette.setColor(QPalette::WindowText, TessavaneColor::error());
     m_error->setPalette(palette);
     buildButtons(*layout);
     m_pairing = new CatalogPairingApprovalView(pairingPromptOf(std::move(coordinator)), this);
     layout->addWidget(m_pairing);
-    line(*layout, "collection_sync.icloud_optional", "collection_sync.footer");
+    line(*layout, "collection_sync.icloud_optional", "collectionSync.footer");
 
     connect(m_model, &CollectionLocalSyncCardModel::changed, this, [this] { render(m_model->content()); });
     render(m_model->content());
@@ -114,13 +114,13 @@ QLabel* CollectionLocalSyncCard::labeled(QBoxLayout& layout, const char* key, co
 void CollectionLocalSyncCard::buildPurgeBlock(QBoxLayout& layout)
 {
     m_purge = new QWidget(this);
-    m_purge->setObjectName(QStringLiteral("collection_sync.purge"));
+    m_purge->setObjectName(QStringLiteral("collectionSync.purge"));
     auto* block = stack(8);
     m_purge->setLayout(block);
     auto* detail = CatalogSyncViewStyle::caption(m_purge);
     detail->setText(localizedText("collection_sync.resume_after_purge_detail"));
     block->addWidget(detail);
-    secondaryButton(*block, "collection_sync.resume_after_purge", "collection_sync.resume",
+    secondaryButton(*block, "collection_sync.resume_after_purge", "collectionSync.resume",
                     &CollectionLocalSyncCardModel::resumeAfterPurge);
     layout.addWidget(m_purge);
 }
@@ -128,26 +128,26 @@ void CollectionLocalSyncCard::buildPurgeBlock(QBoxLayout& layout)
 void CollectionLocalSyncCard::buildProgressBlock(QBoxLayout& layout)
 {
     m_syncing = new QWidget(this);
-    m_syncing->setObjectName(QStringLiteral("collection_sync.syncing"));
+    m_syncing->setObjectName(QStringLiteral("collectionSync.syncing"));
     auto* block = stack(4);
     m_syncing->setLayout(block);
     auto* syncing = CatalogSyncViewStyle::caption(m_syncing);
     syncing->setText(localizedText("collection_sync.syncing"));
     block->addWidget(syncing);
     m_bar = new QProgressBar(m_syncing);
-    m_bar->setObjectName(QStringLiteral("collection_sync.progressBar"));
+    m_bar->setObjectName(QStringLiteral("collectionSync.progressBar"));
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(false);
     CatalogSyncViewStyle::tintAccent(*m_bar);
     block->addWidget(m_bar);
     m_changes = CatalogSyncViewStyle::digits(m_syncing);
-    m_changes->setObjectName(QStringLiteral("collection_sync.changes"));
+    m_changes->setObjectName(QStringLiteral("collectionSync.changes"));
     block->addWidget(m_changes);
     m_artwork = CatalogSyncViewStyle::digits(m_syncing);
-    m_artwork->setObjectName(QStringLiteral("collection_sync.artwork"));
+    m_artwork->setObjectName(QStringLiteral("collectionSync.artwork"));
     block->addWidget(m_artwork);
     layout.addWidget(m_syncing);
-    m_complete = line(layout, "collection_sync.complete", "collection_sync.completed");
+    m_complete = line(layout, "collection_sync.complete", "collectionSync.completed");
 }
 
 QPushButton* CollectionLocalSyncCard::secondaryButton(QBoxLayout& layout, const char* key, const char* name,
@@ -163,15 +163,15 @@ QPushButton* CollectionLocalSyncCard::secondaryButton(QBoxLayout& layout, const 
 void CollectionLocalSyncCard::buildButtons(QBoxLayout& layout)
 {
     m_sync = new TzPrimaryButton(localizedText("collection_sync.sync_now"), std::nullopt, false, std::nullopt, this);
-    m_sync->setObjectName(QStringLiteral("collection_sync.sync"));
+    m_sync->setObjectName(QStringLiteral("collectionSync.sync"));
     connect(m_sync, &QPushButton::clicked, m_model, &CollectionLocalSyncCardModel::syncNow);
     layout.addWidget(m_sync);
-    m_disconnect = secondaryButton(layout, "collection_sync.disconnect_device", "collection_sync.disconnect",
+    m_disconnect = secondaryButton(layout, "collection_sync.disconnect_device", "collectionSync.disconnect",
                                    &CollectionLocalSyncCardModel::disconnectPeer);
-    m_connect = secondaryButton(layout, "catalog_sync.connect_iphone", "collection_sync.connect",
+    m_connect = secondaryButton(layout, "catalog_sync.connect_iphone", "collectionSync.connect",
                                 &CollectionLocalSyncCardModel::connectPeer);
     m_trustedDisconnect =
-        secondaryButton(layout, "collection_sync.disconnect_device", "collection_sync.trustedDisconnect",
+        secondaryButton(layout, "collection_sync.disconnect_device", "collectionSync.trustedDisconnect",
                         &CollectionLocalSyncCardModel::disconnectPeer);
 }
 

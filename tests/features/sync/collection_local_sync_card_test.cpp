@@ -251,31 +251,31 @@ TEST_F(CollectionLocalSyncCardTest, TheCardRendersWhatItIsGivenAndFollowsTheCoor
     };
     const auto label = [&](const char* name) { return card.findChild<QLabel*>(name)->text().toStdString(); };
     // Coming on screen read the hold and the counts.
-    EXPECT_TRUE(shown("collection_sync.purge"));
-    EXPECT_EQ(label("collection_sync.collectionItems"), collectionItemsLine());
+    EXPECT_TRUE(shown("collectionSync.purge"));
+    EXPECT_EQ(label("collectionSync.collectionItems"), collectionItemsLine());
     EXPECT_FALSE(card.pairingView().isPromptShown());
-    card.findChild<QPushButton*>("collection_sync.resume")->click();
+    card.findChild<QPushButton*>("collectionSync.resume")->click();
     settle();
     EXPECT_EQ(isolation(), std::optional<std::string>("0"));
-    EXPECT_FALSE(shown("collection_sync.purge"));
+    EXPECT_FALSE(shown("collectionSync.purge"));
 
     auto facts = syncing(progressOf("images", 2, 2, 1, 4));
     facts.openConflictCount = 12;
     card.render(Content::of(facts));
-    auto* sync = card.findChild<TzPrimaryButton*>("collection_sync.sync");
+    auto* sync = card.findChild<TzPrimaryButton*>("collectionSync.sync");
     EXPECT_TRUE(sync->isBusy());
     EXPECT_FALSE(sync->isEnabled());
-    EXPECT_TRUE(shown("collection_sync.syncing"));
-    EXPECT_EQ(card.findChild<QProgressBar*>("collection_sync.progressBar")->value(), 500);
-    EXPECT_EQ(label("collection_sync.artwork"), "Transferring artwork 1 / 4");
-    EXPECT_TRUE(shown("collection_sync.conflicts"));
-    EXPECT_EQ(label("collection_sync.conflicts"), "12");
-    EXPECT_FALSE(shown("collection_sync.completed"));
-    EXPECT_FALSE(shown("collection_sync.error"));
+    EXPECT_TRUE(shown("collectionSync.syncing"));
+    EXPECT_EQ(card.findChild<QProgressBar*>("collectionSync.progressBar")->value(), 500);
+    EXPECT_EQ(label("collectionSync.artwork"), "Transferring artwork 1 / 4");
+    EXPECT_TRUE(shown("collectionSync.conflicts"));
+    EXPECT_EQ(label("collectionSync.conflicts"), "12");
+    EXPECT_FALSE(shown("collectionSync.completed"));
+    EXPECT_FALSE(shown("collectionSync.error"));
     // Connected and trusted: one disconnect.
-    EXPECT_TRUE(shown("collection_sync.disconnect"));
-    EXPECT_FALSE(shown("collection_sync.trustedDisconnect"));
-    EXPECT_FALSE(shown("collection_sync.connect"));
+    EXPECT_TRUE(shown("collectionSync.disconnect"));
+    EXPECT_FALSE(shown("collectionSync.trustedDisconnect"));
+    EXPECT_FALSE(shown("collectionSync.connect"));
 
     facts = connectedIdle();
     facts.isPeerConnected = false;
@@ -286,12 +286,12 @@ TEST_F(CollectionLocalSyncCardTest, TheCardRendersWhatItIsGivenAndFollowsTheCoor
     EXPECT_FALSE(sync->isBusy());
     EXPECT_FALSE(sync->isEnabled());
     EXPECT_EQ(sync->text().toStdString(), L10n::text("collection_sync.retry"));
-    EXPECT_FALSE(shown("collection_sync.syncing"));
-    EXPECT_FALSE(shown("collection_sync.conflicts"));
-    EXPECT_EQ(label("collection_sync.error"), "The phone is not connected.");
-    EXPECT_TRUE(shown("collection_sync.connect"));
-    EXPECT_TRUE(shown("collection_sync.trustedDisconnect"));
-    EXPECT_FALSE(shown("collection_sync.disconnect"));
+    EXPECT_FALSE(shown("collectionSync.syncing"));
+    EXPECT_FALSE(shown("collectionSync.conflicts"));
+    EXPECT_EQ(label("collectionSync.error"), "The phone is not connected.");
+    EXPECT_TRUE(shown("collectionSync.connect"));
+    EXPECT_TRUE(shown("collectionSync.trustedDisconnect"));
+    EXPECT_FALSE(shown("collectionSync.disconnect"));
 }
 
 } // namespace
