@@ -16,13 +16,14 @@ namespace tessavane {
 // handed out by prepare or a script run by execute, with whatever runs nested inside it while it is running.
 class SQLiteStepBudget {
 public:
-    // Virtual-machine steps one operation may take while a file we did not create is read and checked: about twice
-    // what the largest statement of the whole real catalog's validation takes (the integrity check: 14.3 million
-    // steps on the English catalog, measured by benchmark_catalog_package_refusal), room for the catalog to double.
-    // A hostile statement that passes the shape checks (a CHECK constraint the integrity check evaluates per row,
-    // say) is stopped within about a second on a busy machine, where SQLite runs 20 to 50 million steps a second,
-    // and with the reading of the package the whole refusal stays within 2 s.
-    static constexpr std::int64_t operationSteps = 30'000'000;
+    // Virtual-machine steps one operation may take while a file we did not create is read and checked: 1.67 times
+    // what the largest statement of the whole real catalog's validation takes (the integrity check: 14.4 million
+    // steps on the English catalog; benchmark_catalog_package_refusal and benchmark_catalog_validation print the
+    // margin as budget_over_largest). A hostile statement that passes the shape checks (a CHECK constraint or an
+    // index expression the integrity check evaluates per row, say) is stopped within about a second, where SQLite
+    // runs 20 to 50 million steps a second, so that with the reading of the package the whole refusal stays within
+    // 2 s. The catalog grows by a few percent a year; a margin under 1.3 is the sign to raise this.
+    static constexpr std::int64_t operationSteps = 24'000'000;
     // Steps of an operation that copies the user's own rows into a received file once it passed its checks (the
     // transplant of the personal tables, their counts): bounded by the size of the collection and its price history,
     // not by the file.
