@@ -13,6 +13,7 @@
 #include "domain/services/feedback/executor_timer_source.h"
 #include "domain/services/peer_link/local_peer_runtime.h"
 #include "foundation/notifications/notification_center.h"
+#include "services/peer_link/linked_desktop.h"
 #include "services/peer_link/peer_phone_process.h"
 
 #include <atomic>
@@ -167,56 +168,25 @@ protected:
     CatalogDesktop desktop{desktopStorage.path()};
 };
 
-// The desktop as the application has it: the coordinator over the shared link runtime on a TLS link bound to
-// 127.0.0.1, its executor on a thread of its own and real timers.
-class CoordinatedDesktop {
+// The desktop as the application has it, with the catalog sync coordinator over the shared link runtime.
+class CoordinatedDesktop : public LinkedDesktop {
 public:
     explicit CoordinatedDesktop(const fs::path& storage)
-        : m_storage(storage)
-        , m_thread([this] { m_executor.runUntilStopped(); })
+        : LinkedDesktop(storage)
     {
         call([&] {
             coordinator = std::make_shared<CatalogSyncCoordinator>(
                 catalog.database(), snapshots, importer, settings, catalog.folder(), runtime,
-                CatalogSyncCoordinator::Environment{m_executor, m_timers, [](std::function<void()> job) { job(); },
-                                                    PeerLinkFolders::prepareTemporaryFolder(m_storage), m_defaults,
-                                                    "Desk", &notifications});
+                CatalogSyncCoordinator::Environment{executor(), timers(), [](std::function<void()> job) { job(); },
+                                                    PeerLinkFolders::prepareTemporaryFolder(this->storage()),
+                                                    defaults(), "Desk", &notifications});
             coordinator->bootstrap([this] { booted = true; });
         });
         EXPECT_TRUE(waitUntil([&] { return booted.load(); }));
     }
     ~CoordinatedDesktop()
     {
-        call([&] {
-            coordinator.reset();
-            runtime.stop();
-        });
-        m_executor.stop();
-        m_thread.join();
-    }
-
-    template <typename Work> auto call(Work&& work) -> decltype(work())
-    {
-        std::packaged_task<decltype(work())()> task(std::forward<Work>(work));
-        auto result = task.get_future();
-        m_executor.post([&task] { task(); });
-        return result.get();
-    }
-    bool waitUntil(const std::function<bool()>& predicate)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
-        while (!call(predicate)) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
-    std::uint16_t browsePort()
-    {
-        return call(
-            [&] { return dynamic_cast<TLSRemoteCameraTransport&>(runtime.session()->transport()).discoveryPort(); });
+        shutDown([&] { coordinator.reset(); });
     }
 
     CatalogFixture catalog;
@@ -232,25 +202,6 @@ public:
     } settings;
     std::shared_ptr<CatalogSyncCoordinator> coordinator;
     std::atomic<bool> booted = false;
-
-private:
-    fs::path m_storage;
-    SerialTaskQueue m_executor;
-    std::thread m_thread;
-    ExecutorTimerSource m_timers{m_executor};
-    UserDefaults m_defaults{m_storage / "defaults.json"};
-
-public:
-    LocalPeerRuntime runtime{
-        {m_executor, m_timers,
-         [this](const std::string& name) -> std::unique_ptr<RemoteCameraTransport> {
-             return std::make_unique<TLSRemoteCameraTransport>(
-                 name, TLSRemoteCameraTransport::Dependencies{m_executor, m_timers,
-                                                              PeerIdentity::loadOrCreate(m_storage / "PeerLink"),
-                                                              PeerLinkFolders::prepareTemporaryFolder(m_storage),
-                                                              PeerLinkEndpoint::loopbackConfiguration()});
-         },
-         nullptr}};
 };
 
 TEST(CatalogSyncCoordinatorLinkTest, TheCoordinatorPairsANewPhoneSendsItTheCatalogAndRecordsItCompleted)

@@ -8,6 +8,7 @@
 #include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/logging/app_logger.h"
+#include "services/peer_link/linked_desktop.h"
 #include "services/peer_link/peer_phone_process.h"
 
 #include <algorithm>
@@ -23,13 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 using RuntimeState = LocalCollectionSyncRuntimeState;
 
-// The desktop as the application has it: the collection sync coordinator over the shared link runtime on a TLS link
-// bound to 127.0.0.1, its executor on a thread of its own and real timers; its own database and storage root.
-class CollectionDesktop {
+// The desktop as the application has it, with the collection sync coordinator over the shared link runtime; its
+// own database and storage root.
+class CollectionDesktop : public LinkedDesktop {
 public:
     explicit CollectionDesktop(const fs::path& storage)
-        : m_storage(storage)
-        , m_thread([this] { m_executor.runUntilStopped(); })
+        : LinkedDesktop(storage)
     {
         fs::create_directories(root());
         fillDesktopCollection(catalog.database(), root());
@@ -38,44 +38,15 @@ public:
             coordinator = std::make_shared<LocalCollectionSyncCoordinator>(
                 catalog.database(), *images, root(), runtime,
                 LocalCollectionSyncCoordinator::Environment{
-                    m_executor, m_timers, [](std::function<void()> job) { job(); }, m_defaults,
-                    [] { return std::string("Desk"); }, nullptr, nullptr, m_storage / "tmp"});
+                    executor(), timers(), [](std::function<void()> job) { job(); }, defaults(),
+                    [] { return std::string("Desk"); }, nullptr, nullptr, this->storage() / "tmp"});
             coordinator->bootstrap([this] { booted = true; });
         });
         EXPECT_TRUE(waitUntil([&] { return booted.load(); }));
     }
     ~CollectionDesktop()
     {
-        call([&] {
-            coordinator.reset();
-            runtime.stop();
-        });
-        m_executor.stop();
-        m_thread.join();
-    }
-
-    template <typename Work> auto call(Work&& work) -> decltype(work())
-    {
-        std::packaged_task<decltype(work())()> task(std::forward<Work>(work));
-        auto result = task.get_future();
-        m_executor.post([&task] { task(); });
-        return result.get();
-    }
-    bool waitUntil(const std::function<bool()>& predicate)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
-        while (!call(predicate)) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
-    std::uint16_t browsePort()
-    {
-        return call(
-            [&] { return dynamic_cast<TLSRemoteCameraTransport&>(runtime.session()->transport()).discoveryPort(); });
+        shutDown([&] { coordinator.reset(); });
     }
 
     // The connect button, then both users confirm the code.
@@ -91,13 +62,13 @@ public:
         ASSERT_TRUE(waitUntil([&] { return coordinator->canSyncNow(); }));
     }
 
-    fs::path root() const { return m_storage / "root"; }
+    fs::path root() const { return storage() / "root"; }
 
     // Staged batches and image bytes in the root, received resources in the link's folder.
     std::vector<std::string> leftoverFiles() const
     {
         std::vector<std::string> found;
-        for (const auto& folder : {root(), m_storage / "tmp" / "CollectionSyncIncoming"}) {
+        for (const auto& folder : {root(), storage() / "tmp" / "CollectionSyncIncoming"}) {
             std::error_code error;
             for (const auto& entry : fs::directory_iterator(folder, error)) {
                 const auto name = entry.path().filename().string();
@@ -113,26 +84,7 @@ public:
     std::map<std::string, std::vector<std::string>> before;
     std::shared_ptr<LocalCollectionSyncCoordinator> coordinator;
     std::atomic<bool> booted = false;
-
-private:
-    fs::path m_storage;
-    SerialTaskQueue m_executor;
-    std::thread m_thread;
-    ExecutorTimerSource m_timers{m_executor};
-    UserDefaults m_defaults{m_storage / "defaults.json"};
-
-public:
-    std::shared_ptr<ImageCacheManager> images = personalImageCache(m_storage / "root");
-    LocalPeerRuntime runtime{
-        {m_executor, m_timers,
-         [this](const std::string& name) -> std::unique_ptr<RemoteCameraTransport> {
-             return std::make_unique<TLSRemoteCameraTransport>(
-                 name, TLSRemoteCameraTransport::Dependencies{m_executor, m_timers,
-                                                              PeerIdentity::loadOrCreate(m_storage / "PeerLink"),
-                                                              PeerLinkFolders::prepareTemporaryFolder(m_storage),
-                                                              PeerLinkEndpoint::loopbackConfiguration()});
-         },
-         nullptr}};
+    std::shared_ptr<ImageCacheManager> images = personalImageCache(storage() / "root");
 };
 
 // The phone's storage: a database with the small catalog and its own collection, photos under its root.

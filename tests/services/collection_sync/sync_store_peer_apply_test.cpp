@@ -1,3 +1,4 @@
+#include "collection_sync_device.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
@@ -31,27 +32,11 @@ struct Side {
 
     void addItem(const std::string& id, const std::string& cardID, std::int64_t quantity = 1)
     {
-        db().run("INSERT INTO collection_items (id, card_id, quantity, location_id, created_at, updated_at) VALUES (?, "
-                 "?, ?, 'loc-main', '2025-05-01T00:00:00.000Z', '2025-05-01T00:00:00.000Z');",
-                 bindValues(id, cardID, quantity));
+        testing::addCopy(db(), id, cardID, quantity);
     }
 
     // Everything a collector would compare: copies, locations, wishlist entries, favourites, photos.
-    std::map<std::string, std::vector<std::string>> collection()
-    {
-        const auto column = [&](const std::string& sql) {
-            return db().query(sql, {}, [](SQLiteStatement& row) { return row.text(0).value_or("-"); });
-        };
-        return {
-            {"items", column("SELECT id || ':' || card_id || ':' || quantity || ':' || COALESCE(notes, '') || ':' || "
-                             "COALESCE(location_id, '') FROM collection_items ORDER BY id;")},
-            {"locations", column("SELECT id || ':' || name FROM collection_locations ORDER BY id;")},
-            {"wishlist", column("SELECT id || ':' || card_id || ':' || priority FROM wishlist_items ORDER BY id;")},
-            {"flags", column("SELECT card_id FROM collection_card_flags WHERE is_favorite = 1 ORDER BY card_id;")},
-            {"photos", column("SELECT id || ':' || local_relative_path || ':' || checksum_sha256 FROM card_images "
-                              "WHERE kind = 'collectionPhoto' ORDER BY id;")},
-        };
-    }
+    std::map<std::string, std::vector<std::string>> collection() { return testing::collectionOf(db()); }
 
     // The other side's batch as it arrives: staged, verified and decoded from its file.
     LocalCollectionBatch receive(const LocalCollectionBatch& sent, const std::filesystem::path& folder)

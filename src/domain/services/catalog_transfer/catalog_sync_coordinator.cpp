@@ -45,6 +45,8 @@ CatalogSyncCoordinator::CatalogSyncCoordinator(SQLiteDatabase& database, Catalog
     , m_directory(std::move(directory))
     , m_runtime(runtime)
     , m_environment(std::move(environment))
+    , m_timers(m_environment.timers, m_observed)
+    , m_discovery(runtime, m_observed, discoveryOwner())
 {
 }
 
@@ -107,7 +109,7 @@ void CatalogSyncCoordinator::bootstrapStarted(Done done)
 {
     startPeerIfNeeded();
     listenForCatalogMutations();
-    startDiscoveryMonitor();
+    m_discovery.start();
     if (m_sharingEnabled) {
         scheduleBackgroundPrepare();
         refreshSnapshotReadiness();
@@ -269,7 +271,7 @@ void CatalogSyncCoordinator::cancelTransfer(Done done)
 
 bool CatalogSyncCoordinator::canSendCatalog() const
 {
-    return m_sharingEnabled && m_isPeerConnected && !m_isTransferring && !m_isPreparingSnapshot;
+    return m_sharingEnabled && isPeerConnected() && !m_isTransferring && !m_isPreparingSnapshot;
 }
 
 bool CatalogSyncCoordinator::canCancelTransfer() const
@@ -283,13 +285,13 @@ CatalogSyncStatusInputs CatalogSyncCoordinator::statusInputs() const
     CatalogSyncStatusInputs inputs;
     inputs.state = m_persistent.currentSyncState;
     inputs.stage = m_transferProgress.stage;
-    inputs.isPeerConnected = m_isPeerConnected;
+    inputs.isPeerConnected = isPeerConnected();
     inputs.source = m_source;
     inputs.pendingIncomingOffer = m_pendingIncomingOffer;
     inputs.localManifest = m_localManifest;
     inputs.remoteManifest = m_remoteManifest;
     inputs.remoteStatus = m_remoteStatus;
-    inputs.peerName = m_peerName;
+    inputs.peerName = peerName();
     inputs.lastErrorMessage = m_lastErrorMessage;
     inputs.snapshotSizeBytes = m_snapshotSizeBytes;
     if (const auto session = catalogSession()) {
@@ -322,50 +324,22 @@ CatalogVersionDecision CatalogSyncCoordinator::versionDecision() const
 
 int CatalogSyncCoordinator::addObserver(std::function<void()> observer)
 {
-    const int token = ++m_nextObserver;
-    m_observers.emplace_back(token, std::move(observer));
-    return token;
+    return m_observed.addObserver(std::move(observer));
 }
 
 void CatalogSyncCoordinator::removeObserver(int token)
 {
-    std::erase_if(m_observers, [token](const auto& entry) { return entry.first == token; });
-}
-
-void CatalogSyncCoordinator::notifyIfChanged()
-{
-    if (!m_changed) {
-        return;
-    }
-    m_changed = false;
-    // Copied: an observer may add or remove observers.
-    const auto observers = m_observers;
-    for (const auto& [token, observer] : observers) {
-        observer();
-    }
+    m_observed.removeObserver(token);
 }
 
 int CatalogSyncCoordinator::after(std::chrono::milliseconds delay, std::function<void()> work)
 {
-    const int id = ++m_nextTimer;
-    std::weak_ptr<CatalogSyncCoordinator> weak = weak_from_this();
-    m_timers[id] = m_environment.timers.schedule(delay, [weak, id, work = std::move(work)] {
-        const auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        // Taken out first: dropping the handle may drop this callback.
-        auto run = work;
-        self->m_timers.erase(id);
-        run();
-        self->notifyIfChanged();
-    });
-    return id;
+    return m_timers.after(weak_from_this(), delay, std::move(work));
 }
 
 void CatalogSyncCoordinator::cancelTimer(int id)
 {
-    m_timers.erase(id);
+    m_timers.cancel(id);
 }
 
 void CatalogSyncCoordinator::finish(const Done& done)

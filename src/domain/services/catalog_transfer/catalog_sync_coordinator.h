@@ -11,6 +11,9 @@
 #include "domain/models/settings/app_settings.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_service.h"
 #include "domain/services/feedback/feedback_timer_source.h"
+#include "domain/services/peer_link/observed_fields.h"
+#include "domain/services/peer_link/owned_timers.h"
+#include "domain/services/peer_link/peer_discovery_monitor.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/localization/localizable_resource.h"
 
@@ -18,7 +21,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,7 +67,7 @@ public:
         NotificationCenter* notifications = nullptr;
     };
 
-    static constexpr std::chrono::milliseconds discoveryPause{300};
+    static constexpr std::chrono::milliseconds discoveryPause = PeerDiscoveryMonitor::pause;
     static constexpr std::chrono::milliseconds pollPause{200};
     static constexpr std::chrono::milliseconds transferDeadline{1'800'000};
     static constexpr std::chrono::milliseconds installDeadline{90'000};
@@ -119,8 +121,8 @@ public:
     const std::optional<CatalogManifest>& localManifest() const { return m_localManifest; }
     // When this desktop last installed a catalog received from another computer.
     const std::optional<Timestamp>& lastSyncedFromMac() const { return m_lastSyncedFromMac; }
-    const std::optional<std::string>& peerName() const { return m_peerName; }
-    bool isPeerConnected() const { return m_isPeerConnected; }
+    const std::optional<std::string>& peerName() const { return m_discovery.link().peerName; }
+    bool isPeerConnected() const { return m_discovery.link().isPeerConnected; }
     bool isPreparingSnapshot() const { return m_isPreparingSnapshot; }
     bool isTransferring() const { return m_isTransferring; }
     const CatalogSyncProgress& transferProgress() const { return m_transferProgress; }
@@ -130,11 +132,14 @@ public:
     const std::optional<CatalogManifest>& remoteManifest() const { return m_remoteManifest; }
     const CatalogSyncPersistentState& persistent() const { return m_persistent; }
     CatalogSnapshotReadiness snapshotReadiness() const { return m_snapshotReadiness; }
-    const std::vector<RemoteCameraDiscoveredPeer>& discoveredPeers() const { return m_discoveredPeers; }
-    const std::optional<std::string>& inboundInvitationName() const { return m_inboundInvitationName; }
+    const std::vector<RemoteCameraDiscoveredPeer>& discoveredPeers() const
+    {
+        return m_discovery.link().discoveredPeers;
+    }
+    const std::optional<std::string>& inboundInvitationName() const { return m_discovery.link().inboundInvitationName; }
     // The six-digit code of the waiting invitation, which both devices show.
     const std::optional<std::string>& pairingCode() const { return m_pairingCode; }
-    bool isSearchingForPeer() const { return m_isSearchingForPeer; }
+    bool isSearchingForPeer() const { return m_discovery.link().isSearchingForPeer; }
     const std::optional<CatalogManifest>& pendingIncomingOffer() const { return m_pendingIncomingOffer; }
     const std::optional<std::int64_t>& snapshotSizeBytes() const { return m_snapshotSizeBytes; }
     const std::optional<Timestamp>& snapshotCreatedAt() const { return m_snapshotCreatedAt; }
@@ -169,10 +174,7 @@ private:
     void startPeerIfNeeded();
     std::shared_ptr<CatalogPeerSession> makeCatalogSession(RemoteCameraSession& session,
                                                            const std::filesystem::path& directory);
-    void startDiscoveryMonitor();
-    void discoveryPass();
-    void restartDiscoveryIfIdle();
-    void attemptPendingConnect();
+    PeerDiscoveryMonitor::Owner discoveryOwner();
 
     // Sending and confirming (catalog_sync_coordinator_send.cpp).
     void sendStarted(Done done);
@@ -199,14 +201,8 @@ private:
     int after(std::chrono::milliseconds delay, std::function<void()> work);
     void cancelTimer(int id);
     static void finish(const Done& done);
-    template <typename Value> void assign(Value& field, Value value)
-    {
-        if (!(field == value)) {
-            field = std::move(value);
-            m_changed = true;
-        }
-    }
-    void notifyIfChanged();
+    template <typename Value> void assign(Value& field, Value value) { m_observed.assign(field, std::move(value)); }
+    void notifyIfChanged() { m_observed.notifyIfChanged(); }
 
     // Given.
     SQLiteDatabase& m_database;
@@ -222,8 +218,6 @@ private:
     bool m_sharingEnabled = true;
     std::optional<CatalogManifest> m_localManifest;
     std::optional<Timestamp> m_lastSyncedFromMac;
-    std::optional<std::string> m_peerName;
-    bool m_isPeerConnected = false;
     bool m_isPreparingSnapshot = false;
     bool m_isTransferring = false;
     CatalogSyncProgress m_transferProgress;
@@ -232,24 +226,18 @@ private:
     std::optional<CatalogManifest> m_remoteManifest;
     CatalogSyncPersistentState m_persistent = CatalogSyncPersistentState::idle();
     CatalogSnapshotReadiness m_snapshotReadiness = CatalogSnapshotReadiness::outOfDate;
-    std::vector<RemoteCameraDiscoveredPeer> m_discoveredPeers;
-    std::optional<std::string> m_inboundInvitationName;
     std::optional<std::string> m_pairingCode;
-    bool m_isSearchingForPeer = false;
     std::optional<CatalogManifest> m_pendingIncomingOffer;
     std::optional<std::int64_t> m_snapshotSizeBytes;
     std::optional<Timestamp> m_snapshotCreatedAt;
 
     // Internal.
     std::optional<std::uint64_t> m_catalogChangeObserver;
-    bool m_pendingAutoConnect = false;
-    bool m_discoveryStarted = false;
     std::shared_ptr<CatalogPeerSession> m_catalogSession;
-    std::map<int, std::unique_ptr<FeedbackTimerSource::Timer>> m_timers;
-    int m_nextTimer = 0;
-    bool m_changed = false;
-    std::vector<std::pair<int, std::function<void()>>> m_observers;
-    int m_nextObserver = 0;
+    ObservedFields m_observed;
+    OwnedTimers m_timers;
+    // Holds the link's fields shown above.
+    PeerDiscoveryMonitor m_discovery;
 };
 
 template <typename Result>

@@ -7,27 +7,6 @@
 #include "foundation/localization/l10n.h"
 
 namespace tessavane {
-namespace {
-
-// The link states in which discovery has stopped and is started again.
-bool linkIsResting(RemoteCameraConnectionState::Case state)
-{
-    using Case = RemoteCameraConnectionState::Case;
-    switch (state) {
-    case Case::idle:
-    case Case::cameraPermissionRequired:
-    case Case::localNetworkPermissionRequired:
-    case Case::cameraUnavailable:
-    case Case::disconnected:
-    case Case::incompatible:
-    case Case::error:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 // ---- The link ----
 
@@ -52,8 +31,8 @@ void CatalogSyncCoordinator::startPeerIfNeeded()
         m_catalogSession = std::dynamic_pointer_cast<CatalogPeerSession>(m_runtime.catalogSession());
     }
     refreshPeerState();
-    CatalogSyncLog::discovery("macBrowser", m_peerName, m_isPeerConnected);
-    startDiscoveryMonitor();
+    CatalogSyncLog::discovery("macBrowser", peerName(), isPeerConnected());
+    m_discovery.start();
 }
 
 std::shared_ptr<CatalogPeerSession> CatalogSyncCoordinator::makeCatalogSession(RemoteCameraSession& session,
@@ -84,75 +63,19 @@ std::shared_ptr<CatalogPeerSession> CatalogSyncCoordinator::makeCatalogSession(R
 
 // ---- Discovery ----
 
-void CatalogSyncCoordinator::startDiscoveryMonitor()
+PeerDiscoveryMonitor::Owner CatalogSyncCoordinator::discoveryOwner()
 {
-    if (m_discoveryStarted) {
-        return;
-    }
-    m_discoveryStarted = true;
-    discoveryPass();
-}
-
-void CatalogSyncCoordinator::discoveryPass()
-{
-    refreshPeerState();
-    attemptPendingConnect();
-    notifyIfChanged();
-    after(discoveryPause, [this] { discoveryPass(); });
-}
-
-void CatalogSyncCoordinator::restartDiscoveryIfIdle()
-{
-    // The session restarts browsing only when not connected and no invitation is pending either way.
-    if (auto* session = m_runtime.session()) {
-        session->startDiscoveryIfIdle();
-    }
-}
-
-void CatalogSyncCoordinator::attemptPendingConnect()
-{
-    restartDiscoveryIfIdle();
-    auto* session = m_runtime.session();
-    if (!session || session->hasOutgoingInvitation() || session->isConnected()) {
-        return;
-    }
-    // A copy: a connect the link refuses drops that phone from the session's list.
-    const auto phones = session->discoveredPeers();
-    if (m_pendingAutoConnect && !phones.empty()) {
-        session->connect(phones.front());
-        // Only an invitation that went out ends the press; otherwise the phone is invited once found again.
-        if (session->hasOutgoingInvitation()) {
-            assign(m_pendingAutoConnect, false);
-        }
-        return;
-    }
-    if (!m_sharingEnabled || m_isPeerConnected) {
-        return;
-    }
-    // A phone is connected by itself only when this computer trusts its key; a name proves nothing.
-    for (const auto& phone : phones) {
-        if (session->isTrusted(phone.id.rawValue)) {
-            session->connect(phone);
-            if (session->hasOutgoingInvitation()) {
-                return;
-            }
-        }
-    }
+    return {
+        .refreshPeerState = [this] { refreshPeerState(); },
+        .after = [this](std::chrono::milliseconds delay, std::function<void()> work) { after(delay, std::move(work)); },
+        // A trusted phone is invited unasked only while sharing is on.
+        .mayInviteTrusted = [this] { return m_sharingEnabled; }};
 }
 
 void CatalogSyncCoordinator::connectiPhone()
 {
     startPeerIfNeeded();
-    if (auto* session = m_runtime.session()) {
-        if (linkIsResting(session->state().value) || session->discoveredPeers().empty()) {
-            session->restartDiscovery();
-        }
-    }
-    assign(m_isSearchingForPeer, true);
-    assign(m_pendingAutoConnect, true);
-    refreshPeerState();
-    attemptPendingConnect();
-    notifyIfChanged();
+    m_discovery.connectPressed();
 }
 
 void CatalogSyncCoordinator::acceptPairingInvitation()
@@ -178,24 +101,9 @@ void CatalogSyncCoordinator::rejectPairingInvitation()
 
 void CatalogSyncCoordinator::refreshPeerState()
 {
+    m_discovery.mirrorLink();
     auto* session = m_runtime.session();
-    if (session) {
-        // A link that vanished without its event is dropped first.
-        session->reconcileConnection();
-    }
-    assign(m_isPeerConnected, session && session->isConnected());
-    assign(m_peerName, m_isPeerConnected && session->connectedPeer()
-                           ? std::optional(session->connectedPeer()->displayName)
-                           : std::nullopt);
-    assign(m_discoveredPeers, session ? session->discoveredPeers() : std::vector<RemoteCameraDiscoveredPeer>{});
-    assign(m_inboundInvitationName, session && session->inboundInvitation()
-                                        ? std::optional(session->inboundInvitation()->displayName)
-                                        : std::nullopt);
     assign(m_pairingCode, session && session->inboundInvitation() ? session->pairingCode() : std::nullopt);
-    if (m_isPeerConnected) {
-        assign(m_isSearchingForPeer, false);
-        assign(m_pendingAutoConnect, false);
-    }
 
     const auto catalog = catalogSession();
     assign(m_remoteStatus, catalog ? catalog->remoteStatus() : std::nullopt);

@@ -89,7 +89,7 @@ void CatalogSyncCoordinator::sendCatalog(Done done)
     }
     startPeerIfNeeded();
     refreshPeerState();
-    if (!m_isPeerConnected) {
+    if (!isPeerConnected()) {
         assign(m_lastErrorMessage, std::optional(L10n::text("catalog_sync.peer_unavailable")));
         notifyIfChanged();
         finish(done);
@@ -289,8 +289,8 @@ void CatalogSyncCoordinator::recordSuccessWith(const SuccessFacts& facts, Done d
 
     edited.currentSyncState = CoordinatorState::completed;
     edited.lastSuccessfulDesktopSyncAt = syncedAt;
-    if (m_peerName && !m_peerName->empty()) {
-        edited.lastSuccessfulDeviceName = m_peerName;
+    if (peerName() && !peerName()->empty()) {
+        edited.lastSuccessfulDeviceName = peerName();
     }
     if (version && !version->empty()) {
         edited.lastSuccessfulCatalogVersion = version;

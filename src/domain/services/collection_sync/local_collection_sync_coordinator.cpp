@@ -59,6 +59,8 @@ LocalCollectionSyncCoordinator::LocalCollectionSyncCoordinator(SQLiteDatabase& d
     , m_directory(std::move(directory))
     , m_runtime(runtime)
     , m_environment(std::move(environment))
+    , m_timers(m_environment.timers, m_observed)
+    , m_discovery(runtime, m_observed, discoveryOwner())
 {
     if (!m_environment.now) {
         m_environment.now = [] { return std::chrono::system_clock::now(); };
@@ -93,42 +95,17 @@ CollectionSyncWait<Result> LocalCollectionSyncCoordinator::onBackground(std::fun
 
 void LocalCollectionSyncCoordinator::after(std::chrono::milliseconds delay, std::function<void()> work)
 {
-    const int id = ++m_nextTimer;
-    std::weak_ptr<LocalCollectionSyncCoordinator> weak = weak_from_this();
-    m_timers[id] = m_environment.timers.schedule(delay, [weak, id, work = std::move(work)] {
-        const auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        // Taken out first: dropping the handle may drop this callback.
-        auto run = work;
-        self->m_timers.erase(id);
-        run();
-        self->notifyIfChanged();
-    });
+    m_timers.after(weak_from_this(), delay, std::move(work));
 }
 
 int LocalCollectionSyncCoordinator::addObserver(std::function<void()> observer)
 {
-    m_observers.emplace_back(++m_nextObserver, std::move(observer));
-    return m_nextObserver;
+    return m_observed.addObserver(std::move(observer));
 }
 
 void LocalCollectionSyncCoordinator::removeObserver(int token)
 {
-    std::erase_if(m_observers, [token](const auto& entry) { return entry.first == token; });
-}
-
-void LocalCollectionSyncCoordinator::notifyIfChanged()
-{
-    if (!m_changed) {
-        return;
-    }
-    m_changed = false;
-    const auto observers = m_observers;
-    for (const auto& [token, observer] : observers) {
-        observer();
-    }
+    m_observed.removeObserver(token);
 }
 
 std::shared_ptr<LocalCollectionPeerSession> LocalCollectionSyncCoordinator::collectionSession() const
@@ -242,7 +219,7 @@ LocalizableResource LocalCollectionSyncCoordinator::statusTitle() const
         key = "collection_sync.cancelled";
     } else if (m_isSyncing || isInFlight(state)) {
         key = "collection_sync.syncing";
-    } else if (!m_isPeerConnected) {
+    } else if (!isPeerConnected()) {
         key = "collection_sync.not_connected";
     } else if (state == RuntimeState::completed) {
         key = "collection_sync.complete";
@@ -295,7 +272,7 @@ CollectionSyncTask LocalCollectionSyncCoordinator::runSyncNow(Done done)
             done();
         }
     };
-    if (!m_isPeerConnected) {
+    if (!isPeerConnected()) {
         assign(m_lastErrorMessage, std::optional(L10n::text("collection_sync.peer_unavailable")));
         auto recordFailureStep = recordFailure(LocalCollectionSyncError(LocalCollectionSyncError::Kind::notConnected));
         co_await recordFailureStep;
@@ -399,7 +376,7 @@ void LocalCollectionSyncCoordinator::pollTransfer(std::chrono::system_clock::tim
 CollectionSyncWait<bool> LocalCollectionSyncCoordinator::recordAttempt(LocalCollectionSyncRuntimeState state)
 {
     m_persistent.currentSyncState = state;
-    m_changed = true;
+    m_observed.markChanged();
     return persistDurableState(std::string(toString(state)));
 }
 
@@ -407,7 +384,7 @@ CollectionSyncWait<bool> LocalCollectionSyncCoordinator::recordFailure(const Loc
 {
     m_persistent.currentSyncState = RuntimeState::failed;
     m_persistent.lastError = messageOf(error);
-    m_changed = true;
+    m_observed.markChanged();
     assign(m_lastErrorMessage, m_persistent.lastError);
     return persistDurableState("failed");
 }
@@ -415,7 +392,7 @@ CollectionSyncWait<bool> LocalCollectionSyncCoordinator::recordFailure(const Loc
 CollectionSyncWait<bool> LocalCollectionSyncCoordinator::recordCancelled()
 {
     m_persistent.currentSyncState = RuntimeState::cancelled;
-    m_changed = true;
+    m_observed.markChanged();
     assign(m_lastErrorMessage, std::optional(L10n::text("collection_sync.cancelled")));
     return persistDurableState("cancelled");
 }
@@ -451,8 +428,8 @@ CollectionSyncTask LocalCollectionSyncCoordinator::runRecordSuccess(CollectionSy
     if (peerDevice) {
         state.pairedDeviceID = peerDevice;
     }
-    if (m_peerName) {
-        state.pairedDeviceName = m_peerName;
+    if (peerName()) {
+        state.pairedDeviceName = peerName();
     }
     state.lastSuccessfulSync = now;
     state.lastReceivedRevision = remoteRevision;
@@ -466,7 +443,7 @@ CollectionSyncTask LocalCollectionSyncCoordinator::runRecordSuccess(CollectionSy
     }
     state.lastImagesTransferred = images;
     state.lastConflicts = applied ? applied->conflicts : m_openConflictCount;
-    m_changed = true;
+    m_observed.markChanged();
     assign(m_lastErrorMessage, std::optional<std::string>());
     auto persistDurableStateStep = persistDurableState("completed");
     co_await persistDurableStateStep;

@@ -6,6 +6,9 @@
 #include "domain/models/peer_link/remote_camera_records.h"
 #include "domain/services/collection_sync/collection_sync_task.h"
 #include "domain/services/feedback/feedback_timer_source.h"
+#include "domain/services/peer_link/observed_fields.h"
+#include "domain/services/peer_link/owned_timers.h"
+#include "domain/services/peer_link/peer_discovery_monitor.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/localization/localizable_resource.h"
 
@@ -13,7 +16,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,7 +55,7 @@ public:
         std::optional<std::filesystem::path> temporaryFolder;
     };
 
-    static constexpr std::chrono::milliseconds discoveryPause{300};
+    static constexpr std::chrono::milliseconds discoveryPause = PeerDiscoveryMonitor::pause;
     static constexpr std::chrono::milliseconds pollPause{200};
     static constexpr std::chrono::seconds syncDeadline{1'800};
 
@@ -68,7 +70,7 @@ public:
     void bootstrap(Done done = {});
     LocalizableResource statusTitle() const;
     std::string lastSyncedText() const;
-    bool canSyncNow() const { return m_isPeerConnected && !m_isSyncing && !m_isPurgeIsolated; }
+    bool canSyncNow() const { return isPeerConnected() && !m_isSyncing && !m_isPurgeIsolated; }
     // Starts a sync with this computer as initiator, follows it to its end and records the outcome.
     void syncNow(Done done = {});
     void connectPeer();
@@ -86,9 +88,9 @@ public:
     int addObserver(std::function<void()> observer);
     void removeObserver(int token);
 
-    const std::optional<std::string>& peerName() const { return m_peerName; }
-    bool isPeerConnected() const { return m_isPeerConnected; }
-    bool isSearchingForPeer() const { return m_isSearchingForPeer; }
+    const std::optional<std::string>& peerName() const { return m_discovery.link().peerName; }
+    bool isPeerConnected() const { return m_discovery.link().isPeerConnected; }
+    bool isSearchingForPeer() const { return m_discovery.link().isSearchingForPeer; }
     bool isSyncing() const { return m_isSyncing; }
     const LocalCollectionSyncProgress& progress() const { return m_progress; }
     const LocalCollectionSyncPersistentState& persistent() const { return m_persistent; }
@@ -97,8 +99,11 @@ public:
     // Already in the user's language.
     const std::optional<std::string>& lastErrorMessage() const { return m_lastErrorMessage; }
     const LocalCollectionEntityCounts& localCounts() const { return m_localCounts; }
-    const std::vector<RemoteCameraDiscoveredPeer>& discoveredPeers() const { return m_discoveredPeers; }
-    const std::optional<std::string>& inboundInvitationName() const { return m_inboundInvitationName; }
+    const std::vector<RemoteCameraDiscoveredPeer>& discoveredPeers() const
+    {
+        return m_discovery.link().discoveredPeers;
+    }
+    const std::optional<std::string>& inboundInvitationName() const { return m_discovery.link().inboundInvitationName; }
     // The six digits both devices show while a pairing request waits; read from the link as it is now.
     std::optional<std::string> pairingCode() const;
     std::int64_t openConflictCount() const { return m_openConflictCount; }
@@ -129,21 +134,12 @@ private:
 
     // The link (local_collection_sync_coordinator_peer.cpp).
     void startPeerIfNeeded();
-    void startDiscoveryMonitor();
-    void discoveryPass();
-    void attemptPendingConnect();
-    void restartDiscoveryIfIdle();
+    PeerDiscoveryMonitor::Owner discoveryOwner();
 
     template <typename Result> CollectionSyncWait<Result> onBackground(std::function<Result()> job);
     void after(std::chrono::milliseconds delay, std::function<void()> work);
-    template <typename Value> void assign(Value& field, Value value)
-    {
-        if (!(field == value)) {
-            field = std::move(value);
-            m_changed = true;
-        }
-    }
-    void notifyIfChanged();
+    template <typename Value> void assign(Value& field, Value value) { m_observed.assign(field, std::move(value)); }
+    void notifyIfChanged() { m_observed.notifyIfChanged(); }
 
     SQLiteDatabase& m_database;
     ImageCacheManager& m_imageCache;
@@ -151,9 +147,6 @@ private:
     LocalPeerRuntime& m_runtime;
     Environment m_environment;
 
-    std::optional<std::string> m_peerName;
-    bool m_isPeerConnected = false;
-    bool m_isSearchingForPeer = false;
     bool m_isSyncing = false;
     LocalCollectionSyncProgress m_progress = LocalCollectionSyncProgress::idle();
     LocalCollectionSyncPersistentState m_persistent = LocalCollectionSyncPersistentState::idle();
@@ -161,21 +154,15 @@ private:
     std::optional<LocalCollectionManifest> m_remoteManifest;
     std::optional<std::string> m_lastErrorMessage;
     LocalCollectionEntityCounts m_localCounts;
-    std::vector<RemoteCameraDiscoveredPeer> m_discoveredPeers;
-    std::optional<std::string> m_inboundInvitationName;
     std::int64_t m_openConflictCount = 0;
     bool m_hasDurablePeerTrust = false;
     bool m_isPurgeIsolated = false;
 
-    bool m_pendingAutoConnect = false;
-    bool m_discoveryStarted = false;
     std::optional<UUID> m_observedSuccessTransferID;
-    std::map<int, std::unique_ptr<FeedbackTimerSource::Timer>> m_timers;
-    int m_nextTimer = 0;
-
-    bool m_changed = false;
-    std::vector<std::pair<int, std::function<void()>>> m_observers;
-    int m_nextObserver = 0;
+    ObservedFields m_observed;
+    OwnedTimers m_timers;
+    // Holds the link's fields shown above.
+    PeerDiscoveryMonitor m_discovery;
 };
 
 } // namespace tessavane

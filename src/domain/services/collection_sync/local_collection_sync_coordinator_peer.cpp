@@ -9,24 +9,6 @@
 namespace tessavane {
 namespace {
 
-// The link states in which discovery has stopped and is started again.
-bool linkHasStopped(RemoteCameraConnectionState::Case state)
-{
-    using Case = RemoteCameraConnectionState::Case;
-    switch (state) {
-    case Case::idle:
-    case Case::cameraPermissionRequired:
-    case Case::localNetworkPermissionRequired:
-    case Case::cameraUnavailable:
-    case Case::disconnected:
-    case Case::incompatible:
-    case Case::error:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool sessionIsInFlight(LocalCollectionSyncSessionPhase phase)
 {
     using Phase = LocalCollectionSyncSessionPhase;
@@ -60,73 +42,21 @@ void LocalCollectionSyncCoordinator::startPeerIfNeeded()
     };
     m_runtime.acquire(std::move(acquisition));
     refreshPeerState();
-    startDiscoveryMonitor();
+    m_discovery.start();
 }
 
-void LocalCollectionSyncCoordinator::startDiscoveryMonitor()
+PeerDiscoveryMonitor::Owner LocalCollectionSyncCoordinator::discoveryOwner()
 {
-    if (m_discoveryStarted) {
-        return;
-    }
-    m_discoveryStarted = true;
-    discoveryPass();
-}
-
-void LocalCollectionSyncCoordinator::discoveryPass()
-{
-    refreshPeerState();
-    attemptPendingConnect();
-    notifyIfChanged();
-    after(discoveryPause, [this] { discoveryPass(); });
-}
-
-void LocalCollectionSyncCoordinator::restartDiscoveryIfIdle()
-{
-    if (auto* session = m_runtime.session()) {
-        session->startDiscoveryIfIdle();
-    }
-}
-
-void LocalCollectionSyncCoordinator::attemptPendingConnect()
-{
-    restartDiscoveryIfIdle();
-    auto* session = m_runtime.session();
-    if (!session || session->hasOutgoingInvitation() || session->isConnected()) {
-        return;
-    }
-    const auto& phones = session->discoveredPeers();
-    if (m_pendingAutoConnect && !phones.empty()) {
-        const auto first = phones.front();
-        session->connect(first);
-        assign(m_pendingAutoConnect, false);
-        return;
-    }
-    if (m_isPeerConnected) {
-        return;
-    }
-    // A phone is connected by itself only when this computer trusts its key; a name proves nothing.
-    for (const auto& phone : phones) {
-        if (session->isTrusted(phone.id.rawValue)) {
-            const auto trusted = phone;
-            session->connect(trusted);
-            return;
-        }
-    }
+    return {
+        .refreshPeerState = [this] { refreshPeerState(); },
+        .after = [this](std::chrono::milliseconds delay, std::function<void()> work) { after(delay, std::move(work)); },
+        .mayInviteTrusted = [] { return true; }};
 }
 
 void LocalCollectionSyncCoordinator::connectPeer()
 {
     startPeerIfNeeded();
-    if (auto* session = m_runtime.session()) {
-        if (linkHasStopped(session->state().value) || session->discoveredPeers().empty()) {
-            session->restartDiscovery();
-        }
-    }
-    assign(m_isSearchingForPeer, true);
-    assign(m_pendingAutoConnect, true);
-    refreshPeerState();
-    attemptPendingConnect();
-    notifyIfChanged();
+    m_discovery.connectPressed();
 }
 
 void LocalCollectionSyncCoordinator::disconnectPeer()
@@ -134,8 +64,7 @@ void LocalCollectionSyncCoordinator::disconnectPeer()
     if (auto* session = m_runtime.session()) {
         session->disconnectPeer();
     }
-    assign(m_isPeerConnected, false);
-    assign(m_peerName, std::optional<std::string>());
+    m_discovery.forgetConnectedPeer();
     refreshPeerState();
     notifyIfChanged();
 }
@@ -166,22 +95,9 @@ std::optional<std::string> LocalCollectionSyncCoordinator::pairingCode() const
 
 void LocalCollectionSyncCoordinator::refreshPeerState()
 {
+    m_discovery.mirrorLink();
     auto* link = m_runtime.session();
-    if (link) {
-        // A link that vanished without its event is dropped first.
-        link->reconcileConnection();
-    }
-    assign(m_isPeerConnected, link && link->isConnected());
-    assign(m_peerName, m_isPeerConnected && link->connectedPeer() ? std::optional(link->connectedPeer()->displayName)
-                                                                  : std::nullopt);
     assign(m_hasDurablePeerTrust, link && link->hasDurablePairedTrust());
-    assign(m_discoveredPeers, link ? link->discoveredPeers() : std::vector<RemoteCameraDiscoveredPeer>{});
-    assign(m_inboundInvitationName,
-           link && link->inboundInvitation() ? std::optional(link->inboundInvitation()->displayName) : std::nullopt);
-    if (m_isPeerConnected) {
-        assign(m_isSearchingForPeer, false);
-        assign(m_pendingAutoConnect, false);
-    }
 
     const auto session = collectionSession();
     bool mirrored = false;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "domain/models/peer_link/remote_camera_records.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+class LocalPeerRuntime;
+class ObservedFields;
+
+// What a peer coordinator shows of the shared phone link, watched through its owner's observed fields.
+struct PeerLinkFields {
+    std::optional<std::string> peerName;
+    bool isPeerConnected = false;
+    // A press of the connect button looks for a phone until one is connected.
+    bool isSearchingForPeer = false;
+    std::vector<RemoteCameraDiscoveredPeer> discoveredPeers;
+    std::optional<std::string> inboundInvitationName;
+};
+
+// The watch a peer coordinator keeps on the shared phone link: every pass mirrors the link into its owner, keeps
+// discovery running while nothing is connected and invites a phone, the first one found after a press of the connect
+// button, or else one whose key this computer trusts (a name proves nothing). One invitation at a time; a connect
+// that sent none leaves the press pending for the next pass. A member of its owner, used on the link's executor.
+class PeerDiscoveryMonitor {
+public:
+    static constexpr std::chrono::milliseconds pause{300};
+
+    struct Owner {
+        // Copies the link's and the owner's own session's state into the owner's fields; calls `mirrorLink`.
+        std::function<void()> refreshPeerState;
+        // `work` on the executor after `delay`, while the owner lives; its observers then hear what changed.
+        std::function<void(std::chrono::milliseconds, std::function<void()>)> after;
+        // Whether a trusted phone may be invited unasked at this moment.
+        std::function<bool()> mayInviteTrusted;
+    };
+
+    PeerDiscoveryMonitor(LocalPeerRuntime& runtime, ObservedFields& observed, Owner owner);
+
+    // Once: a pass now and one every pause for as long as the owner lives.
+    void start();
+    // The connect button, once the owner has started the link: discovery starts again when the link stopped or found
+    // nothing, and the first phone found is invited, now or at a later pass, trusted or not.
+    void connectPressed();
+    void attemptPendingConnect();
+    // Drops a link that vanished without its event and copies the link into `link()`; a connected phone ends the
+    // search.
+    void mirrorLink();
+    // The phone was let go of: shown as gone before the link says so.
+    void forgetConnectedPeer();
+
+    const PeerLinkFields& link() const { return m_link; }
+
+private:
+    void pass();
+    void restartDiscoveryIfIdle();
+
+    LocalPeerRuntime& m_runtime;
+    ObservedFields& m_observed;
+    Owner m_owner;
+    PeerLinkFields m_link;
+    bool m_pendingAutoConnect = false;
+    bool m_started = false;
+};
+
+} // namespace tessavane

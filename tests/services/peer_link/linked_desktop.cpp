@@ -1,0 +1,64 @@
+#include "linked_desktop.h"
+
+#include "domain/services/peer_link/peer_identity.h"
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "peer_link_endpoint.h"
+#include "peer_phone_process.h"
+
+namespace tessavane::testing {
+
+LinkedDesktop::LinkedDesktop(std::filesystem::path storage)
+    : m_storage(std::move(storage))
+    , m_thread([this] { m_executor.runUntilStopped(); })
+    , runtime({m_executor, m_timers,
+               [this](const std::string& name) -> std::unique_ptr<RemoteCameraTransport> {
+                   return std::make_unique<TLSRemoteCameraTransport>(
+                       name, TLSRemoteCameraTransport::Dependencies{m_executor, m_timers,
+                                                                    PeerIdentity::loadOrCreate(m_storage / "PeerLink"),
+                                                                    PeerLinkFolders::prepareTemporaryFolder(m_storage),
+                                                                    PeerLinkEndpoint::loopbackConfiguration()});
+               },
+               nullptr})
+{
+}
+
+LinkedDesktop::~LinkedDesktop()
+{
+    shutDown({});
+}
+
+void LinkedDesktop::shutDown(const std::function<void()>& release)
+{
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    call([&] {
+        if (release) {
+            release();
+        }
+        runtime.stop();
+    });
+    m_executor.stop();
+    m_thread.join();
+}
+
+bool LinkedDesktop::waitUntil(const std::function<bool()>& predicate)
+{
+    const auto deadline = std::chrono::steady_clock::now() + peerPatience;
+    while (!call(predicate)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::uint16_t LinkedDesktop::browsePort()
+{
+    return call(
+        [&] { return dynamic_cast<TLSRemoteCameraTransport&>(runtime.session()->transport()).discoveryPort(); });
+}
+
+} // namespace tessavane::testing

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "domain/services/feedback/executor_timer_source.h"
+#include "domain/services/peer_link/local_peer_runtime.h"
+#include "foundation/concurrency/serial_executor.h"
+#include "foundation/defaults/user_defaults.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
+
+namespace tessavane::testing {
+
+// The desktop of a two-process test as the application has it: the shared link runtime on a TLS link bound to
+// 127.0.0.1, its executor on a thread of its own and real timers, its defaults and link identity in `storage`. The
+// class built on it owns the coordinator and lets it go in `shutDown`, before the runtime stops and what the
+// runtime's sessions use is destroyed.
+class LinkedDesktop {
+public:
+    explicit LinkedDesktop(std::filesystem::path storage);
+    ~LinkedDesktop();
+    LinkedDesktop(const LinkedDesktop&) = delete;
+    LinkedDesktop& operator=(const LinkedDesktop&) = delete;
+
+    template <typename Work> auto call(Work&& work) -> decltype(work())
+    {
+        std::packaged_task<decltype(work())()> task(std::forward<Work>(work));
+        auto result = task.get_future();
+        m_executor.post([&task] { task(); });
+        return result.get();
+    }
+    // Asks `predicate` on the executor until it holds or the phone's patience runs out.
+    bool waitUntil(const std::function<bool()>& predicate);
+    // Where the phone process finds this desktop's browse.
+    std::uint16_t browsePort();
+
+protected:
+    // On the executor: `release` lets the coordinator go, then the runtime stops; then the executor ends. Once.
+    void shutDown(const std::function<void()>& release);
+
+    const std::filesystem::path& storage() const { return m_storage; }
+    SerialExecutor& executor() { return m_executor; }
+    FeedbackTimerSource& timers() { return m_timers; }
+    UserDefaults& defaults() { return m_defaults; }
+
+private:
+    std::filesystem::path m_storage;
+    SerialTaskQueue m_executor;
+    std::thread m_thread;
+    ExecutorTimerSource m_timers{m_executor};
+    UserDefaults m_defaults{m_storage / "defaults.json"};
+    bool m_shutDown = false;
+
+public:
+    LocalPeerRuntime runtime;
+};
+
+} // namespace tessavane::testing
