@@ -41,6 +41,45 @@ TEST(CollectionExportDocument, WritesTopLevelKeysSortedAndEnrichedVariantsOnlyWh
     EXPECT_NE(text.find("\n    "), std::string::npos) << "pretty-printed";
 }
 
+CollectionExportItem itemWithEveryField(const std::string& text)
+{
+    return CollectionExportItem{
+        .internalCardID = "card.a/1",
+        .provider = "tcgdex",
+        .providerCardID = "base1-" + text,
+        .cardName = text,
+        .setName = "Base",
+        .seriesName = "Base",
+        .collectorNumber = "4/102",
+        .variantKey = "holo",
+        .variantName = "Holofoil",
+        .foilType = "holofoil",
+        .quantity = -9'007'199'254'740'993,
+        .conditionCode = "NM",
+        .languageCode = "en",
+        .isGraded = true,
+        .gradingCompany = "PSA",
+        .grade = "9.5",
+        .certificationNumber = "0012",
+        .purchasePrice = "1234.56",
+        .purchaseCurrency = "EUR",
+        .purchaseDate = "2024-03-05",
+        .locationPath = "Binder > Page 1",
+        .locationID = "loc-1",
+        .isFavorite = true,
+        .isForTrade = false,
+        .isForSale = true,
+        .askingPrice = "99",
+        .notes = text,
+        .estimatedValue = "12.5",
+        .pricingSource = "tcgplayer",
+        .pricingUpdatedAt = "2025-01-01T00:00:00Z",
+        .suggestedConditionMin = "LP",
+        .suggestedConditionMax = "NM",
+        .conditionAnalyzedAt = "2025-01-02T00:00:00Z",
+    };
+}
+
 TEST(CollectionExportDocument, TextWrittenItemByItemIsTheWholeTreesPrettyText)
 {
     CollectionExportDocument document;
@@ -48,19 +87,26 @@ TEST(CollectionExportDocument, TextWrittenItemByItemIsTheWholeTreesPrettyText)
     document.appVersion = "1.2.0";
     document.locations = {{.id = "loc-main", .name = "Main", .kind = "box", .path = "Main"}};
     document.enrichedVariants = std::vector<OwnedVariantExportRecord>{{.cardID = "card.a/1"}};
-    for (int count : {0, 1, 3}) {
-        document.collectionItems.clear();
-        for (int index = 0; index < count; ++index) {
-            document.collectionItems.push_back({.internalCardID = "card.a/" + std::to_string(index),
-                                                .cardName = "Mr. Mime \"collectionItems\": []",
-                                                .setName = "Base",
-                                                .seriesName = "Base",
-                                                .notes = "line one\n  line two"});
-        }
+    const std::vector<CollectionExportItem> kinds{
+        {.internalCardID = "card.a/0",
+         .cardName = "Mr. Mime \"collectionItems\": []",
+         .setName = "Base",
+         .seriesName = "Base",
+         .notes = "line one\n  line two"},
+        {.cardName = "", .setName = "", .seriesName = ""},
+        itemWithEveryField("a\"b\\c/d\b\f\n\r\t\x01\x1f\x7f end"),
+        itemWithEveryField("Pok\xc3\xa9mon \xe2\x80\x94 \xf0\x9f\x94\xa5/x"),
+    };
+    for (std::size_t count : {0, 1, 4}) {
+        document.collectionItems.assign(kinds.begin(), kinds.begin() + static_cast<std::ptrdiff_t>(count));
         EXPECT_EQ(CollectionExportCoding::documentText(document),
                   JSONCoding::prettyText(CollectionExportCoding::encode(document)))
             << count << " items";
     }
+    // Text that is not UTF-8 is refused as the tree's writer refuses it.
+    document.collectionItems = {itemWithEveryField("bad \xc3\x28")};
+    EXPECT_THROW(JSONCoding::prettyText(CollectionExportCoding::encode(document)), nlohmann::json::type_error);
+    EXPECT_THROW(CollectionExportCoding::documentText(document), nlohmann::json::type_error);
 }
 
 TEST(CollectionExportDocument, ItemWithOnlyRequiredFieldsHasEightKeysAndRoundTrips)

@@ -6,10 +6,11 @@ namespace tessavane {
 
 namespace {
 
-// Indexes written by CREATE INDEX (not a constraint's), not unique, and not led by the card's column.
+// Indexes written by CREATE INDEX (not a constraint's), not unique, not partial, and not led by the card's column. A
+// partial index is built again from a scan of the whole table, while kept in step it takes only the few rows it holds.
 constexpr std::string_view setAsideIndexesSQL = R"(
 SELECT l.name, m.sql FROM pragma_index_list('collection_items') l JOIN sqlite_schema m ON m.name = l.name
-WHERE m.type = 'index' AND l.origin = 'c' AND l."unique" = 0 AND m.sql IS NOT NULL
+WHERE m.type = 'index' AND l.origin = 'c' AND l."unique" = 0 AND l.partial = 0 AND m.sql IS NOT NULL
   AND NOT EXISTS (SELECT 1 FROM pragma_index_info(l.name) i WHERE i.seqno = 0 AND i.name = 'card_id')
 ORDER BY m.rowid;)";
 

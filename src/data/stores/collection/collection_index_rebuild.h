@@ -11,8 +11,8 @@ namespace tessavane {
 // The secondary indexes of the copies' table set aside while a batch that is large against the table is written,
 // and created again, identical, before the batch's transaction commits: an index built from the finished table costs
 // a fraction of keeping two dozen of them in step row by row. Unique indexes stay, so every constraint holds for
-// each row; so do those led by the card, which the batch's own lookups and stack totals read. Drops and creations
-// belong to the caller's transaction: a failure rolls back both.
+// each row; so do those led by the card, which the batch's own lookups and stack totals read, and partial ones. Drops
+// and creations belong to the caller's transaction: a failure rolls back both.
 class CollectionIndexRebuild {
 public:
     // Sets nothing aside when `incomingCopies` is fewer than the copies stored. Throws std::logic_error outside a

@@ -55,6 +55,20 @@ SyncFieldMap activityFields(const std::string& eventType, const std::string& cre
     return fields;
 }
 
+void insertNewActivityMetadata(SQLiteDatabase& database, const std::vector<std::string>& ids, const std::string& origin,
+                               const std::string& updatedAt)
+{
+    // The metadata of entries just written under fresh ids, in one statement, as upsertEntityMetadata writes a fresh
+    // record's: its first version, no deletion, no field modified yet.
+    database.run(
+        "INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, origin_device_id, deleted_at, "
+        "field_modified_json, updated_at)\nSELECT ?, value, ?, ?, NULL, ?, ? FROM json_each(?);",
+        [&](SQLiteStatement& s) {
+            bindAll(s, toString(SyncEntityType::activity), SyncStoreSupport::nextVersion(std::nullopt), origin,
+                    SyncJSON::encode(SyncFieldMap{}), updatedAt, SQLiteInList(ids));
+        });
+}
+
 } // namespace
 
 bool SyncStore::cloudSyncEnabled()
@@ -120,15 +134,21 @@ void SyncStore::recordCollectionActivities(const std::vector<CollectionActivityE
     const auto lock = m_db.exclusiveAccess();
     const auto origin = ensureInstallationIdentity();
     const bool queued = cloudSyncEnabled();
+    // One instant for the batch, so each record and its metadata say the same.
+    const auto now = ISO8601::nowString();
+    std::vector<std::string> ids;
+    ids.reserve(entries.size());
     m_db.transaction([&] {
         for (const auto& entry : entries) {
             auto record = writeActivityRow(entry);
             record.originDeviceID = origin;
+            record.updatedAt = now;
             if (queued) {
                 writeOutboxRow(record, SyncOperation::create, OutboxHistory::none);
             }
-            upsertEntityMetadata(record, false);
+            ids.push_back(std::move(record.recordName));
         }
+        insertNewActivityMetadata(m_db, ids, origin, now);
         bumpLocalCollectionRevision(static_cast<std::int64_t>(entries.size()));
     });
 }

@@ -3,7 +3,6 @@
 #include "foundation/json/json_documents.h"
 #include "foundation/json/json_fields.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -106,26 +105,6 @@ nlohmann::json encodeAround(const CollectionExportDocument& document, nlohmann::
     return object;
 }
 
-// An item's pretty text as it stands in the document's list, two levels in (JSON text holds no raw line feed
-// inside a string, so every one starts a line).
-void appendListedItem(std::string& text, const CollectionExportItem& listed)
-{
-    static constexpr std::string_view indent = "    ";
-    const auto item = JSONCoding::prettyText(CollectionExportItemCoding::encode(listed));
-    const std::string_view lines(item);
-    std::size_t start = 0;
-    while (start <= lines.size()) {
-        const auto end = std::min(lines.find('\n', start), lines.size());
-        text += indent;
-        text.append(lines.substr(start, end - start));
-        if (end == lines.size()) {
-            break;
-        }
-        text += '\n';
-        start = end + 1;
-    }
-}
-
 } // namespace
 
 nlohmann::json encode(const CollectionExportDocument& document)
@@ -175,7 +154,7 @@ std::string documentText(const CollectionExportDocument& document)
         if (index > 0) {
             text += ",\n";
         }
-        appendListedItem(text, document.collectionItems[index]);
+        CollectionExportItemCoding::appendPrettyText(text, document.collectionItems[index], "    ");
     }
     text += "\n  ]";
     text.append(around, at + emptyList.size());

@@ -1,6 +1,7 @@
 #include "domain/models/portability/collection_export_item.h"
 
 #include "foundation/json/json_fields.h"
+#include "foundation/json/json_string_writer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -98,6 +99,100 @@ nlohmann::json encode(const CollectionExportItem& item)
     JSONFields::putIfPresent(object, "suggestedConditionMax", item.suggestedConditionMax);
     JSONFields::putIfPresent(object, "conditionAnalyzedAt", item.conditionAnalyzedAt);
     return object;
+}
+
+namespace {
+
+// Members in the byte order of their keys, each on its line, as a sorted tree's two-space pretty text has them.
+class PrettyMembers {
+public:
+    PrettyMembers(std::string& text, std::string_view indent)
+        : m_text(text)
+        , m_indent(indent)
+    {
+    }
+
+    void text(std::string_view key, std::string_view value)
+    {
+        begin(key);
+        JSONCoding::appendString(m_text, value);
+    }
+    void optional(std::string_view key, const std::optional<std::string>& value)
+    {
+        if (value) {
+            text(key, *value);
+        }
+    }
+    void number(std::string_view key, std::int64_t value)
+    {
+        begin(key);
+        m_text += std::to_string(value);
+    }
+    void boolean(std::string_view key, bool value)
+    {
+        begin(key);
+        m_text += value ? "true" : "false";
+    }
+
+private:
+    void begin(std::string_view key)
+    {
+        m_text += m_first ? "\n" : ",\n";
+        m_first = false;
+        m_text += m_indent;
+        m_text += "  ";
+        JSONCoding::appendString(m_text, key);
+        m_text += ": ";
+    }
+
+    std::string& m_text;
+    std::string_view m_indent;
+    bool m_first = true;
+};
+
+} // namespace
+
+void appendPrettyText(std::string& text, const CollectionExportItem& item, std::string_view indent)
+{
+    text += indent;
+    text += '{';
+    PrettyMembers members(text, indent);
+    members.optional("askingPrice", item.askingPrice);
+    members.text("cardName", item.cardName);
+    members.optional("certificationNumber", item.certificationNumber);
+    members.optional("collectorNumber", item.collectorNumber);
+    members.optional("conditionAnalyzedAt", item.conditionAnalyzedAt);
+    members.optional("conditionCode", item.conditionCode);
+    members.optional("estimatedValue", item.estimatedValue);
+    members.optional("foilType", item.foilType);
+    members.optional("grade", item.grade);
+    members.optional("gradingCompany", item.gradingCompany);
+    members.optional("internalCardID", item.internalCardID);
+    members.boolean("isFavorite", item.isFavorite);
+    members.boolean("isForSale", item.isForSale);
+    members.boolean("isForTrade", item.isForTrade);
+    members.boolean("isGraded", item.isGraded);
+    members.optional("languageCode", item.languageCode);
+    members.optional("locationID", item.locationID);
+    members.optional("locationPath", item.locationPath);
+    members.optional("notes", item.notes);
+    members.optional("pricingSource", item.pricingSource);
+    members.optional("pricingUpdatedAt", item.pricingUpdatedAt);
+    members.optional("provider", item.provider);
+    members.optional("providerCardID", item.providerCardID);
+    members.optional("purchaseCurrency", item.purchaseCurrency);
+    members.optional("purchaseDate", item.purchaseDate);
+    members.optional("purchasePrice", item.purchasePrice);
+    members.number("quantity", item.quantity);
+    members.text("seriesName", item.seriesName);
+    members.text("setName", item.setName);
+    members.optional("suggestedConditionMax", item.suggestedConditionMax);
+    members.optional("suggestedConditionMin", item.suggestedConditionMin);
+    members.optional("variantKey", item.variantKey);
+    members.optional("variantName", item.variantName);
+    text += '\n';
+    text += indent;
+    text += '}';
 }
 
 CollectionExportItem decode(const nlohmann::json& object)

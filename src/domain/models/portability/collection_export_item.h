@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessavane {
 
@@ -66,6 +67,9 @@ namespace CollectionExportItemCoding {
 
 // The eight required keys always; optional ones only with a value.
 nlohmann::json encode(const CollectionExportItem& item);
+// Appends encode's tree as prettyText writes it, every line after `indent`, without building the tree. Throws
+// nlohmann's type_error for text that is not valid UTF-8, as prettyText does.
+void appendPrettyText(std::string& text, const CollectionExportItem& item, std::string_view indent);
 // Throws JSONCoding::DecodingError for a missing required key or a value of the wrong type; other keys are ignored.
 CollectionExportItem decode(const nlohmann::json& object);
 

@@ -2,22 +2,16 @@
 
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_fields.h"
+#include "foundation/json/json_string_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace tessavane::SyncJSON {
 
 namespace {
-
-bool isASCII(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](char character) { return static_cast<unsigned char>(character) < 0x80; });
-}
 
 // A queued change encodes a few records per insert, so the text is written directly rather than through a document
 // tree; it is the library's compact form to the byte, as stored payloads and their hashes expect.
@@ -27,17 +21,8 @@ public:
 
     void string(std::string_view text)
     {
-        if (!isASCII(text)) {
-            // The library validates multi-byte text and replaces what is damaged.
-            m_text +=
-                JSONCoding::compactText(nlohmann::json(std::string(text)), nlohmann::json::error_handler_t::replace);
-            return;
-        }
-        m_text += '"';
-        for (const char character : text) {
-            appendEscaped(character);
-        }
-        m_text += '"';
+        // A bad byte becomes U+FFFD rather than failing the whole record.
+        JSONCoding::appendString(m_text, text, nlohmann::json::error_handler_t::replace);
     }
 
     void number(std::int64_t value) { m_text += std::to_string(value); }
@@ -97,45 +82,6 @@ public:
     }
 
 private:
-    void appendEscaped(char character)
-    {
-        switch (character) {
-        case '"':
-            m_text += "\\\"";
-            return;
-        case '\\':
-            m_text += "\\\\";
-            return;
-        case '/':
-            m_text += "\\/";
-            return;
-        case '\b':
-            m_text += "\\b";
-            return;
-        case '\f':
-            m_text += "\\f";
-            return;
-        case '\n':
-            m_text += "\\n";
-            return;
-        case '\r':
-            m_text += "\\r";
-            return;
-        case '\t':
-            m_text += "\\t";
-            return;
-        default:
-            break;
-        }
-        if (static_cast<unsigned char>(character) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(character));
-            m_text += escaped;
-            return;
-        }
-        m_text += character;
-    }
-
     std::string m_text;
     bool m_firstMember = false;
 };

@@ -128,7 +128,8 @@ public:
     {
         CollectionItem copy;
         copy.cardVariantID = m_catalog.variantID(cardID, variantKeyOf(item));
-        copy.id = CollectionItemID(UUID::random().lowercasedString());
+        // Ids in the order of the rows, so the indexes keyed by them grow at their end.
+        copy.id = CollectionItemID(UUID::timeOrdered().lowercasedString());
         copy.cardID = cardID;
         copy.quantity = std::max<std::int64_t>(item.quantity, 1);
         copy.conditionID = m_store.conditionID(item.conditionCode);

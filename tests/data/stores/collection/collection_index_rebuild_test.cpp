@@ -74,15 +74,16 @@ TEST_F(CollectionIndexRebuildTest, SetsTheIndexesAsideOnlyForABatchLargeAgainstT
     }
 }
 
-TEST_F(CollectionIndexRebuildTest, KeepsUniqueAndCardLedIndexesAndRebuildsTheRestAsTheyWere)
+TEST_F(CollectionIndexRebuildTest, KeepsUniqueCardLedAndPartialIndexesAndRebuildsTheRestAsTheyWere)
 {
     storeCopies(3);
     const auto before = schema();
     db().transaction([&] {
         CollectionIndexRebuild rebuild(db(), CollectionIndexRebuild::minimumBatch);
         const auto kept = indexNames();
-        for (const auto* name : {"idx_collection_items_source_capture_id", "idx_collection_items_card",
-                                 "idx_collection_items_stack", "sqlite_autoindex_collection_items_1"}) {
+        for (const auto* name :
+             {"idx_collection_items_source_capture_id", "idx_collection_items_card", "idx_collection_items_stack",
+              "idx_collection_items_graded_quantity", "sqlite_autoindex_collection_items_1"}) {
             EXPECT_NE(std::ranges::find(kept, name), kept.end()) << name;
         }
         EXPECT_EQ(std::ranges::find(kept, "idx_collection_items_created_desc"), kept.end());
