@@ -157,7 +157,13 @@ private:
     };
     // The same figures as the public calls of the same names, over the gathered items.
     AnalyticsKPIFacts kpiFactsOfItems();
-    std::vector<NamedCount> groupedCountsOfItems(AnalyticsGroupDimension dimension);
+    struct GroupedCounts {
+        std::vector<NamedCount> series;
+        std::vector<NamedCount> rarity;
+        std::vector<NamedCount> foil;
+        std::vector<NamedCount> set;
+    };
+    GroupedCounts groupedCountsOfItems();
     std::vector<AnalyticsDuplicateRow> topDuplicatesOfItems(std::int64_t limit);
     // The insight facts over the gathered items and stacks.
     void addItemInsightFacts(AnalyticsInsightFacts& facts);
