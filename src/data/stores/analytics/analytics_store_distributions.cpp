@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/tcg_type_sql.h"
@@ -9,53 +10,9 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
-#include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace tessavane {
 namespace {
-
-// Copies and distinct cards per group of one dimension, read row by row. A group's name is the one of its last row
-// read; the groups come most copies first, then by name, then by key.
-class GroupTally {
-public:
-    void add(const std::string& key, const std::string& name, const std::string& card, std::int64_t quantity)
-    {
-        auto& group = m_groups[key];
-        group.name = name;
-        if (__builtin_add_overflow(group.copies, quantity, &group.copies)) {
-            throw std::overflow_error("integer overflow");
-        }
-        group.cards.insert(card);
-    }
-
-    std::vector<NamedCount> counts() const
-    {
-        std::vector<NamedCount> counts;
-        counts.reserve(m_groups.size());
-        for (const auto& [key, group] : m_groups) {
-            counts.push_back(
-                {key, group.name, group.copies, static_cast<std::int64_t>(group.cards.size()), std::nullopt});
-        }
-        std::ranges::sort(counts, [](const NamedCount& a, const NamedCount& b) {
-            if (a.count != b.count) {
-                return a.count > b.count;
-            }
-            return std::tie(a.name, a.id) < std::tie(b.name, b.id);
-        });
-        return counts;
-    }
-
-private:
-    struct Group {
-        std::string name;
-        std::int64_t copies = 0;
-        std::unordered_set<std::string> cards;
-    };
-    std::unordered_map<std::string, Group> m_groups;
-};
 
 // The finish a grouped count stands for, by its key, its variant key, its name, then its key as a label.
 std::optional<FoilType> countedFinish(const NamedCount& count)
@@ -146,7 +103,7 @@ std::vector<NamedCount> AnalyticsStore::analyticsGroupedCounts(const AnalyticsDa
 AnalyticsStore::GroupedCounts AnalyticsStore::groupedCountsOfItems()
 {
     // The four groupings in one pass over the gathered items instead of one sort of them each.
-    std::array<GroupTally, 4> tallies;
+    std::array<AnalyticsGroupTally, 4> tallies;
     m_db.query("SELECT ci.card_id, ci.quantity, ci.series_id, ci.series_name,\n"
                "       COALESCE(ci.rarity_key, 'unknown'), COALESCE(NULLIF(ci.rarity_name, ''), 'Unknown'),\n"
                "       COALESCE(ci.variant_key, 'unspecified'), COALESCE(ci.variant_name, ci.variant_key, "
