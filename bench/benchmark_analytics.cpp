@@ -194,7 +194,7 @@ BENCHMARK(BM_AnalyticsValuationBundleBesideBarePages)
 
 // The payload with its assembly: with the valuation the collection keeps for its content (second argument 1, kept by
 // a load before timing, as the page finds it once it has been shown or its value read), and valuing every copy in the
-// load (0).
+// load (0). Its CPU time is that of every lane of the load, which is what two cores must carry within the second.
 void BM_AnalyticsPayloadWithAssembly(benchmark::State& state)
 {
     auto& data = analyticsDatabase(static_cast<int>(state.range(0)));
@@ -224,6 +224,7 @@ BENCHMARK(BM_AnalyticsPayloadWithAssembly)
     ->Args({100'000, 0})
     ->Args({100'000, 1})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 } // namespace

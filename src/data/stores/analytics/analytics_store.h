@@ -127,8 +127,9 @@ private:
     CalendarSettings calendar() const;
     AnalyticsSQLFilter sqlFilter(const AnalyticsDashboardFilter& filter) const;
     std::int64_t scalar(const std::string& sql, const AnalyticsSQLFilter& filter);
-    // Over the items an insight call gathered: distinct cards, and those with an item marked for trade.
-    void addCardCounts(AnalyticsInsightFacts& facts);
+    // Over the items an insight call gathered, in one pass: distinct cards, those with an item marked for trade, and
+    // the copies and cards per language, location and release year.
+    void addItemTallies(AnalyticsInsightFacts& facts);
     // Copies and distinct cards per card family (Pokémon, Trainer, Energy), each only with copies.
     std::vector<NamedCount> familyCounts();
     // The stack figures: duplicates, trade marks and trade opportunities.
@@ -157,7 +158,13 @@ private:
     };
     // The same figures as the public calls of the same names, over the gathered items.
     AnalyticsKPIFacts kpiFactsOfItems();
-    std::vector<NamedCount> groupedCountsOfItems(AnalyticsGroupDimension dimension);
+    struct GroupedCounts {
+        std::vector<NamedCount> series;
+        std::vector<NamedCount> rarity;
+        std::vector<NamedCount> foil;
+        std::vector<NamedCount> set;
+    };
+    GroupedCounts groupedCountsOfItems();
     std::vector<AnalyticsDuplicateRow> topDuplicatesOfItems(std::int64_t limit);
     // The insight facts over the gathered items and stacks.
     void addItemInsightFacts(AnalyticsInsightFacts& facts);

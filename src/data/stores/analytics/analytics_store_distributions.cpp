@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/tcg_type_sql.h"
@@ -8,35 +9,10 @@
 #include "foundation/localization/l10n.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tessavane {
 namespace {
-
-struct GroupDimensionSQL {
-    const char* columns;
-    const char* grouping;
-    const char* order;
-};
-
-// The group of a grouped count over the gathered items.
-GroupDimensionSQL groupDimensionSQL(AnalyticsStore::AnalyticsGroupDimension dimension)
-{
-    using Dimension = AnalyticsStore::AnalyticsGroupDimension;
-    switch (dimension) {
-    case Dimension::series:
-        return {"ci.series_id, ci.series_name", "ci.series_id", "SUM(ci.quantity) DESC, ci.series_name"};
-    case Dimension::rarity:
-        return {"COALESCE(ci.rarity_key, 'unknown'), COALESCE(NULLIF(ci.rarity_name, ''), 'Unknown')",
-                "COALESCE(ci.rarity_key, 'unknown')", "SUM(ci.quantity) DESC, 2"};
-    case Dimension::foil:
-        return {"COALESCE(ci.variant_key, 'unspecified'), "
-                "COALESCE(ci.variant_name, ci.variant_key, 'Unspecified')",
-                "COALESCE(ci.variant_key, 'unspecified')", "SUM(ci.quantity) DESC, 2"};
-    case Dimension::set:
-        return {"ci.set_id, ci.set_name", "ci.set_id", "SUM(ci.quantity) DESC, 2"};
-    }
-    return {};
-}
 
 // The finish a grouped count stands for, by its key, its variant key, its name, then its key as a label.
 std::optional<FoilType> countedFinish(const NamedCount& count)
@@ -110,18 +86,44 @@ std::vector<NamedCount> AnalyticsStore::analyticsGroupedCounts(const AnalyticsDa
 {
     const auto access = m_db.exclusiveAccess();
     const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
-    return groupedCountsOfItems(dimension);
+    auto counts = groupedCountsOfItems();
+    switch (dimension) {
+    case AnalyticsGroupDimension::series:
+        return std::move(counts.series);
+    case AnalyticsGroupDimension::rarity:
+        return std::move(counts.rarity);
+    case AnalyticsGroupDimension::foil:
+        return std::move(counts.foil);
+    case AnalyticsGroupDimension::set:
+        return std::move(counts.set);
+    }
+    return {};
 }
 
-std::vector<NamedCount> AnalyticsStore::groupedCountsOfItems(AnalyticsGroupDimension dimension)
+AnalyticsStore::GroupedCounts AnalyticsStore::groupedCountsOfItems()
 {
-    const auto group = groupDimensionSQL(dimension);
-    auto counts = namedCounts("SELECT " + std::string(group.columns) +
-                                  ", COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)\n"
-                                  "FROM temp.analytics_insight_items ci\nGROUP BY " +
-                                  group.grouping + "\nORDER BY " + group.order + ";",
-                              {});
-    return dimension == AnalyticsGroupDimension::foil ? canonicalizeFoilCounts(counts) : counts;
+    // The four groupings in one pass over the gathered items instead of one sort of them each.
+    std::array<AnalyticsGroupTally, 4> tallies;
+    m_db.query("SELECT ci.card_id, ci.quantity, ci.series_id, ci.series_name,\n"
+               "       COALESCE(ci.rarity_key, 'unknown'), COALESCE(NULLIF(ci.rarity_name, ''), 'Unknown'),\n"
+               "       COALESCE(ci.variant_key, 'unspecified'), COALESCE(ci.variant_name, ci.variant_key, "
+               "'Unspecified'),\n"
+               "       ci.set_id, ci.set_name\n"
+               "FROM temp.analytics_insight_items ci;",
+               {}, [&tallies](SQLiteStatement& row) {
+                   const auto card = row.text(0).value_or("");
+                   const auto quantity = row.int64(1);
+                   for (std::size_t dimension = 0; dimension < tallies.size(); ++dimension) {
+                       const auto column = static_cast<int>(2 + 2 * dimension);
+                       tallies[dimension].add(row.text(column).value_or(""), row.text(column + 1).value_or(""), card,
+                                              quantity);
+                   }
+                   return 0;
+               });
+    return {.series = tallies[0].counts(),
+            .rarity = tallies[1].counts(),
+            .foil = canonicalizeFoilCounts(tallies[2].counts()),
+            .set = tallies[3].counts()};
 }
 
 std::vector<NamedCount> AnalyticsStore::canonicalizeFoilCounts(const std::vector<NamedCount>& counts)

@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/card_family_sql.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tessavane {
 namespace {
@@ -216,16 +218,40 @@ std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::
         });
 }
 
-void AnalyticsStore::addCardCounts(AnalyticsInsightFacts& facts)
+void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
 {
-    const auto counts = m_db.queryOne(
-        overItems("COUNT(DISTINCT ci.card_id), COUNT(DISTINCT CASE WHEN ci.is_for_trade = 1 THEN ci.card_id END)", "",
-                  "", ";"),
-        {}, [](SQLiteStatement& row) {
-            return std::pair{row.int64(0), row.int64(1)};
-        });
-    facts.catalogOwned = counts ? counts->first : 0;
-    facts.tradeUnique = counts ? counts->second : 0;
+    std::unordered_set<std::string> cards;
+    std::unordered_set<std::string> tradedCards;
+    AnalyticsGroupTally languages;
+    AnalyticsGroupTally locations;
+    AnalyticsGroupTally years;
+    m_db.query(overItems("ci.card_id, ci.quantity, ci.is_for_trade = 1,\n"
+                         "COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified'),\n"
+                         "COALESCE(loc.id, 'unassigned'), COALESCE(loc.name, 'unassigned'),\n"
+                         "CASE WHEN ci.release_date IS NOT NULL AND length(ci.release_date) >= 4\n"
+                         "     THEN substr(ci.release_date, 1, 4) END",
+                         "LEFT JOIN languages lang ON lang.id = ci.language_id\n"
+                         "LEFT JOIN collection_locations loc ON loc.id = ci.location_id",
+                         "", ";"),
+               {}, [&](SQLiteStatement& row) {
+                   auto card = row.text(0).value_or("");
+                   const auto quantity = row.int64(1);
+                   languages.add(row.text(3).value_or(""), row.text(4).value_or(""), card, quantity);
+                   locations.add(row.text(5).value_or(""), row.text(6).value_or(""), card, quantity);
+                   if (auto year = row.text(7)) {
+                       years.add(*year, *year, card, quantity);
+                   }
+                   if (row.int64(2) == 1) {
+                       tradedCards.insert(card);
+                   }
+                   cards.insert(std::move(card));
+                   return 0;
+               });
+    facts.catalogOwned = static_cast<std::int64_t>(cards.size());
+    facts.tradeUnique = static_cast<std::int64_t>(tradedCards.size());
+    facts.languages = languages.counts();
+    facts.locations = locations.counts();
+    facts.releaseYears = years.counts(AnalyticsGroupTally::Order::byKey);
 }
 
 std::vector<NamedCount> AnalyticsStore::familyCounts()
@@ -320,20 +346,9 @@ void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
                            {});
     };
 
-    addCardCounts(facts);
+    addItemTallies(facts);
     facts.catalogTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards;");
-    facts.languages =
-        namedCounts(overItems("COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified'), "
-                              "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
-                              "LEFT JOIN languages lang ON lang.id = ci.language_id", "",
-                              "GROUP BY COALESCE(lang.id, 'unspecified')\nORDER BY SUM(ci.quantity) DESC;"),
-                    {});
     facts.families = familyCounts();
-    facts.locations = namedCounts(overItems("COALESCE(loc.id, 'unassigned'), COALESCE(loc.name, 'unassigned'), "
-                                            "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
-                                            "LEFT JOIN collection_locations loc ON loc.id = ci.location_id", "",
-                                            "GROUP BY COALESCE(loc.id, 'unassigned')\nORDER BY SUM(ci.quantity) DESC;"),
-                                  {});
     facts.unassignedCopies = countOfUnassigned(facts.locations);
     facts.gradingCompanies =
         namedCounts(overItems("COALESCE(g.id, 'other'), COALESCE(g.name, 'other'),\n"
@@ -347,12 +362,6 @@ void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
                               "", "ci.is_graded = 1",
                               "GROUP BY COALESCE(NULLIF(ci.grade, ''), 'ungraded')\nORDER BY SUM(ci.quantity) DESC;"),
                     {});
-    facts.releaseYears = namedCounts(
-        overItems("substr(ci.release_date, 1, 4), substr(ci.release_date, 1, 4), COALESCE(SUM(ci.quantity), 0), "
-                  "COUNT(DISTINCT ci.card_id)",
-                  "", "ci.release_date IS NOT NULL\nAND length(ci.release_date) >= 4",
-                  "GROUP BY substr(ci.release_date, 1, 4)\nORDER BY 1;"),
-        {});
     addStackCounts(facts);
     facts.wishlistTotal = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items;");
     facts.wishlistOwned = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items wi\nWHERE EXISTS (\n"

@@ -34,21 +34,25 @@ std::string ownedMoverCardsSQL(const AnalyticsSQLFilter& filter)
            filter.from(AnalyticsSQLFilter::noJoins) + "\n" + filter.whereClause() + "\n)";
 }
 
-// The same from the kept newest rows: a key observed since the start is one whose newest observation is, so only
-// the first observation since the start is probed for.
+// The first observation since the start of every key observed since then, by one walk of the observations in key
+// order: each key's first is its least retrieved_at, then id. The two are compared as one text, the time joined to
+// the id by char(1), which orders as the pair does since no time holds a byte below it; SQLite reads the rowid of
+// the row holding a group's minimum.
+std::string firstObservationsSinceSQL()
+{
+    return "SELECT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
+           "       ps.marketplace_id AS marketplace_id, MIN(ps.retrieved_at || char(1) || ps.id) AS first_order,\n"
+           "       ps.rowid AS first_row\n"
+           "FROM price_snapshots ps INDEXED BY idx_price_snapshots_newest\n"
+           "WHERE ps.card_id IN (SELECT card_id FROM owned) AND ps.retrieved_at >= ?\n"
+           "GROUP BY ps.card_id, COALESCE(ps.card_variant_id, ''), ps.marketplace_id";
+}
+
+// The same from the kept newest rows: a key observed since the start is one whose newest observation is.
 std::string keptBoundedMoversSQL(const AnalyticsSQLFilter& filter)
 {
-    return ownedMoverCardsSQL(filter) +
-           ", ends AS (\n"
-           "SELECT pn.card_id AS card_id, pn.variant_key AS variant_key, pn.marketplace_id AS marketplace_id,\n"
-           "  (SELECT first.rowid FROM price_snapshots first WHERE first.card_id = pn.card_id\n"
-           "     AND COALESCE(first.card_variant_id, '') = pn.variant_key AND first.marketplace_id = "
-           "pn.marketplace_id\n"
-           "     AND first.retrieved_at >= ?\n"
-           "   ORDER BY first.retrieved_at ASC, first.id ASC LIMIT 1) AS first_row\n"
-           "FROM price_snapshot_newest pn\n"
-           "WHERE pn.card_id IN (SELECT card_id FROM owned) AND pn.retrieved_at >= ?\n"
-           ")\n"
+    return ownedMoverCardsSQL(filter) + ", ends AS (\n" + firstObservationsSinceSQL() +
+           "\n)\n"
            "SELECT o.card_id, l.card_variant_id, l.marketplace_id, o.card_name, o.set_name, " +
            moverAmount("f") + ", " + moverAmount("l") +
            ", COALESCE(NULLIF(l.currency, ''), ?)\n"
@@ -61,35 +65,21 @@ std::string keptBoundedMoversSQL(const AnalyticsSQLFilter& filter)
            moverAmount("f") + " IS NOT NULL AND " + moverAmount("l") + " IS NOT NULL;";
 }
 
-// The first observation since the start and the newest one of every key of an owned card: each is picked by one
-// index probe (idx_price_snapshots_newest), so no observation is ranked against all others.
+// The same while the newest rows are not kept: each key's newest observation is picked by one index probe
+// (idx_price_snapshots_newest), so no observation is ranked against all others.
 std::string boundedMoversSQL(const AnalyticsSQLFilter& filter)
 {
-    return ownedMoverCardsSQL(filter) +
-           ", observed AS (\n"
-           "SELECT DISTINCT ps.card_id AS card_id, COALESCE(ps.card_variant_id, '') AS variant_key,\n"
-           "       ps.marketplace_id AS marketplace_id\n"
-           "FROM price_snapshots ps\n"
-           "WHERE ps.card_id IN (SELECT card_id FROM owned)\n"
-           "  AND ps.retrieved_at >= ?\n"
-           "), ends AS (\n"
-           "SELECT observed.card_id AS card_id,\n"
-           "  (SELECT first.rowid FROM price_snapshots first WHERE " +
-           sameObservationKey("first") +
-           " AND first.retrieved_at >= ?\n"
-           "   ORDER BY first.retrieved_at ASC, first.id ASC LIMIT 1) AS first_row,\n"
-           "  (SELECT newest.rowid FROM price_snapshots newest WHERE " +
-           sameObservationKey("newest") + "\n   ORDER BY " + newestObservationOrder("newest") +
-           " LIMIT 1) AS last_row\n"
-           "FROM observed\n"
-           ")\n"
+    return ownedMoverCardsSQL(filter) + ", ends AS (\n" + firstObservationsSinceSQL() +
+           "\n)\n"
            "SELECT o.card_id, l.card_variant_id, l.marketplace_id, o.card_name, o.set_name, " +
            moverAmount("f") + ", " + moverAmount("l") +
            ", COALESCE(NULLIF(l.currency, ''), ?)\n"
-           "FROM ends e\n"
-           "JOIN price_snapshots f ON f.rowid = e.first_row\n"
-           "JOIN price_snapshots l ON l.rowid = e.last_row\n"
-           "JOIN owned o ON o.card_id = e.card_id\n"
+           "FROM ends observed\n"
+           "JOIN price_snapshots f ON f.rowid = observed.first_row\n"
+           "JOIN price_snapshots l ON l.rowid = (SELECT newest.rowid FROM price_snapshots newest WHERE " +
+           sameObservationKey("newest") + "\n   ORDER BY " + newestObservationOrder("newest") +
+           " LIMIT 1)\n"
+           "JOIN owned o ON o.card_id = observed.card_id\n"
            "WHERE f.retrieved_at < l.retrieved_at AND " +
            moverAmount("f") + " IS NOT NULL AND " + moverAmount("l") + " IS NOT NULL;";
 }
@@ -211,7 +201,7 @@ AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const Analyti
                                                                                     : boundedMoversSQL(sql));
         sql.bind(statement);
         const auto start = ISO8601::string(from);
-        StatementBinder(statement, sql.nextIndex())(start, start, currency);
+        StatementBinder(statement, sql.nextIndex())(start, currency);
         while (statement.step()) {
             auto figures = boundedMoverFigures(statement);
             if (!figures) {

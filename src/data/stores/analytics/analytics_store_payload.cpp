@@ -225,12 +225,14 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
                 filter, load.moverStart, load.valuationContext->preferredCurrency, load.valuationContext->moverLimit);
         }
         return;
-    case PayloadStep::groupedCounts:
-        payload.seriesCounts = groupedCountsOfItems(AnalyticsGroupDimension::series);
-        payload.rarityCounts = groupedCountsOfItems(AnalyticsGroupDimension::rarity);
-        payload.foilCounts = groupedCountsOfItems(AnalyticsGroupDimension::foil);
-        payload.setCounts = groupedCountsOfItems(AnalyticsGroupDimension::set);
+    case PayloadStep::groupedCounts: {
+        auto counts = groupedCountsOfItems();
+        payload.seriesCounts = std::move(counts.series);
+        payload.rarityCounts = std::move(counts.rarity);
+        payload.foilCounts = std::move(counts.foil);
+        payload.setCounts = std::move(counts.set);
         return;
+    }
     case PayloadStep::activity:
         payload.activityPoints = analyticsActivityPoints(filter, load.activityStart);
         return;

@@ -56,6 +56,40 @@ TEST(AnalyticsDistributionTest, GroupedCountsNameMissingRaritiesAndFinishes)
     EXPECT_TRUE(store.analyticsGroupedCounts({.foilType = FoilType::holofoil}, Dimension::set).empty());
 }
 
+TEST(AnalyticsDistributionTest, GroupedCountsSumCopiesAndCountCardsOnceMostCopiesFirstThenByName)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addSeries("series-a", "Zeta Series");
+    fixture.addSeries("series-b", "Alpha Series");
+    fixture.addSet("set-a", "series-a", "Zeta Set");
+    fixture.addSet("set-b", "series-b", "Alpha Set");
+    fixture.addSet("set-c", "series-b", "Beta Set");
+    fixture.addCard("card-1", "set-a", "One");
+    fixture.addCard("card-2", "set-b", "Two");
+    fixture.addCard("card-3", "set-b", "Three");
+    fixture.addCard("card-4", "set-c", "Four");
+    // Three copies of one card in two items, three copies of two cards, and a set ahead with more copies.
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2});
+    fixture.addItem({.id = "item-2", .cardID = "card-1", .quantity = 1});
+    fixture.addItem({.id = "item-3", .cardID = "card-2", .quantity = 1});
+    fixture.addItem({.id = "item-4", .cardID = "card-3", .quantity = 2});
+    fixture.addItem({.id = "item-5", .cardID = "card-4", .quantity = 5});
+    auto store = distributionStore(fixture);
+    using Dimension = AnalyticsStore::AnalyticsGroupDimension;
+
+    EXPECT_EQ(store.analyticsGroupedCounts({}, Dimension::set),
+              (std::vector<NamedCount>{{"set-c", "Beta Set", 5, 1, std::nullopt},
+                                       {"set-b", "Alpha Set", 3, 2, std::nullopt},
+                                       {"set-a", "Zeta Set", 3, 1, std::nullopt}}));
+    EXPECT_EQ(store.analyticsGroupedCounts({}, Dimension::series),
+              (std::vector<NamedCount>{{"series-b", "Alpha Series", 8, 3, std::nullopt},
+                                       {"series-a", "Zeta Series", 3, 1, std::nullopt}}));
+    EXPECT_EQ(store.analyticsGroupedCounts({}, Dimension::rarity),
+              (std::vector<NamedCount>{{"unknown", "Unknown", 11, 4, std::nullopt}}));
+    EXPECT_TRUE(
+        store.analyticsGroupedCounts({.setID = SetID("set-a"), .rarityID = RarityID("none")}, Dimension::set).empty());
+}
+
 TEST(AnalyticsDistributionTest, ActivityOfARemovedItemCountsUnlessTheFilterLooksAtTheItem)
 {
     testing::AnalyticsFixture fixture;

@@ -74,6 +74,43 @@ TEST(AnalyticsInsightFactsTest, GroupsWithoutAValueCollectUnderTheirFallbacks)
     EXPECT_EQ(facts.catalogOwned, 2);
 }
 
+TEST(AnalyticsInsightFactsTest, LanguagesLocationsAndYearsCountCopiesAndEachCardOnce)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addSeries("series-a", "Series A");
+    fixture.addSet("set-old", "series-a", "Old Set", std::nullopt, std::string("1999-01-09"));
+    fixture.addSet("set-new", "series-a", "New Set", std::nullopt, std::string("2023-03-31"));
+    fixture.addCard("card-1", "set-new", "One");
+    fixture.addCard("card-2", "set-old", "Two");
+    fixture.addCard("card-3", "set-old", "Three");
+    fixture.database().execute("INSERT INTO collection_locations (id, name, kind) VALUES ('box', 'Box', 'box');");
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 4, .languageID = std::string("lang-ja")});
+    fixture.addItem({.id = "item-2",
+                     .cardID = "card-2",
+                     .quantity = 1,
+                     .forTrade = true,
+                     .languageID = std::string("lang-en"),
+                     .locationID = std::string("box")});
+    fixture.addItem({.id = "item-3",
+                     .cardID = "card-2",
+                     .quantity = 1,
+                     .forTrade = true,
+                     .languageID = std::string("lang-en"),
+                     .locationID = std::string("box")});
+    fixture.addItem({.id = "item-4", .cardID = "card-3", .quantity = 1, .languageID = std::string("lang-en")});
+    const auto facts = insightStore(fixture).analyticsInsightFacts({});
+
+    EXPECT_EQ(facts.languages, (std::vector<NamedCount>{{"lang-ja", "Japanese", 4, 1, std::nullopt},
+                                                        {"lang-en", "English", 3, 2, std::nullopt}}));
+    EXPECT_EQ(facts.locations, (std::vector<NamedCount>{{"unassigned", "unassigned", 5, 2, std::nullopt},
+                                                        {"box", "Box", 2, 1, std::nullopt}}));
+    EXPECT_EQ(facts.unassignedCopies, 5);
+    EXPECT_EQ(facts.releaseYears,
+              (std::vector<NamedCount>{{"1999", "1999", 3, 2, std::nullopt}, {"2023", "2023", 4, 1, std::nullopt}}));
+    EXPECT_EQ(facts.catalogOwned, 3);
+    EXPECT_EQ(facts.tradeUnique, 1);
+}
+
 TEST(AnalyticsInsightFactsTest, FamiliesSumEverySpellingOfTheirSupertypeAndLeaveOutSupertypesOfNone)
 {
     testing::AnalyticsFixture fixture;

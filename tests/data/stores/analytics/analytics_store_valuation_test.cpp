@@ -328,6 +328,54 @@ TEST(AnalyticsBoundedMoversTest, KeptNewestObservationsGiveTheSameBundleMoversAn
     EXPECT_EQ(keptSnapshots.size(), 3U);
 }
 
+TEST(AnalyticsBoundedMoversTest, TheFirstObservationSinceTheStartIsTheEarliestThenTheLeastIdentifier)
+{
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept newest rows" : "searched newest rows");
+        testing::AnalyticsFixture fixture;
+        fixture.addOneSetCatalog(3);
+        for (int index = 1; index <= 3; ++index) {
+            fixture.addItem({.id = "item-" + std::to_string(index), .cardID = "card-" + std::to_string(index)});
+        }
+        const auto priceAt = [&](const std::string& id, const std::string& card, const std::string& market,
+                                 const std::string& day) {
+            fixture.addPrice(id, card, std::nullopt, market, "2024-04-" + day + "T00:00:00.000Z");
+        };
+        // Two first observations at one time: the lesser identifier is the start, though the other one is the
+        // first of their time in the index (a later provider time and hash).
+        priceAt("c1-a", "card-1", "10", "10");
+        priceAt("c1-b", "card-1", "20", "10");
+        fixture.database().run(
+            "UPDATE price_snapshots SET provider_timestamp = '2024-04-09T00:00:00.000Z' WHERE id = 'c1-b';");
+        priceAt("c1-c", "card-1", "12", "20");
+        // An earlier time outranks a lesser identifier; one observed only before the start is no mover.
+        priceAt("c2-z", "card-2", "10", "08");
+        priceAt("c2-a", "card-2", "5", "12");
+        priceAt("c2-m", "card-2", "4", "20");
+        priceAt("c3-a", "card-3", "1", "01");
+        priceAt("c3-b", "card-3", "2", "02");
+        if (kept) {
+            PricingStore(fixture.database()).rebuildNewestObservations();
+        }
+        auto store = valuationStore(fixture);
+
+        const auto movers = store.analyticsBoundedPriceMovers({}, *ISO8601::date("2024-04-05T00:00:00.000Z"), "USD", 8);
+        ASSERT_EQ(movers.gainers.size(), 1U);
+        EXPECT_EQ(movers.gainers[0].cardID, CardID("card-1"));
+        EXPECT_EQ(movers.gainers[0].previous, amount("10"));
+        ASSERT_EQ(movers.decliners.size(), 1U);
+        EXPECT_EQ(movers.decliners[0].cardID, CardID("card-2"));
+        EXPECT_EQ(movers.decliners[0].previous, amount("10"));
+        EXPECT_EQ(movers.decliners[0].percent, amount("-0.6"));
+
+        // A start past every observation leaves no history.
+        const auto none = store.analyticsBoundedPriceMovers({}, *ISO8601::date("2024-05-01T00:00:00.000Z"), "USD", 8);
+        EXPECT_FALSE(none.hasHistory);
+        EXPECT_TRUE(none.gainers.empty());
+        EXPECT_TRUE(none.decliners.empty());
+    }
+}
+
 TEST(AnalyticsBoundedMoversTest, TheCutKeepsTheSteepestAndEqualPercentsInReadingOrder)
 {
     testing::AnalyticsFixture fixture;

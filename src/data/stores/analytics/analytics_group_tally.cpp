@@ -1,0 +1,40 @@
+#include "data/stores/analytics/analytics_group_tally.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
+namespace tessavane {
+
+void AnalyticsGroupTally::add(const std::string& key, const std::string& name, const std::string& card,
+                              std::int64_t quantity)
+{
+    auto& group = m_groups[key];
+    group.name = name;
+    if (__builtin_add_overflow(group.copies, quantity, &group.copies)) {
+        throw std::overflow_error("integer overflow");
+    }
+    group.cards.insert(card);
+}
+
+std::vector<NamedCount> AnalyticsGroupTally::counts(Order order) const
+{
+    std::vector<NamedCount> counts;
+    counts.reserve(m_groups.size());
+    for (const auto& [key, group] : m_groups) {
+        counts.push_back({key, group.name, group.copies, static_cast<std::int64_t>(group.cards.size()), std::nullopt});
+    }
+    if (order == Order::byKey) {
+        std::ranges::sort(counts, {}, &NamedCount::id);
+        return counts;
+    }
+    std::ranges::sort(counts, [](const NamedCount& a, const NamedCount& b) {
+        if (a.count != b.count) {
+            return a.count > b.count;
+        }
+        return std::tie(a.name, a.id) < std::tie(b.name, b.id);
+    });
+    return counts;
+}
+
+} // namespace tessavane
