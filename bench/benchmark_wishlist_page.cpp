@@ -1,7 +1,7 @@
 // The wishlist page over 10,000 wishlist entries and 100 tracked sets, each tab from its creation to its first page on
-// screen (ceiling 100 ms, and 3x the raw reads of the same lists in the same run), with the main thread's own work
-// over the whole load (the page built and shown, both lists applied) as a counter (ceiling 16 ms); and the raw reads,
-// whole and in their two parts.
+// screen (ceiling 100 ms, and 3x the raw reads of that page in the same run), with the main thread's own work over the
+// whole load (the page built and shown, both lists applied) as a counter (ceiling 16 ms); the raw reads of each tab's
+// first page; and the raw reads of the whole lists, together and in their two parts.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "domain/services/wishlist/wishlist_tracked_repository.h"
@@ -10,11 +10,12 @@
 #include "generated_collection.h"
 #include "scratch_database.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QThreadPool>
-#include <QTimer>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
@@ -67,8 +68,9 @@ double threadCPUMilliseconds()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1'000'000.0;
 }
 
-// Runs the event loop until `done` holds; the main thread sleeps while it waits, so its CPU time is its own work.
-// Returns the CPU time the checks of `done` took, which is the benchmark's own and not the page's.
+// Runs the event loop until `done` holds, checking it each time the loop has nothing left to do: the main thread
+// sleeps while it waits and wakes only for the page's own events, so its CPU time is its own work. Returns the CPU
+// time the checks of `done` took, which is the benchmark's own and not the page's.
 double runUntil(const std::function<bool()>& done)
 {
     double checking = 0;
@@ -78,18 +80,18 @@ double runUntil(const std::function<bool()>& done)
         checking += threadCPUMilliseconds() - before;
         return holds;
     };
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (check()) {
-            loop.quit();
-        }
-    });
-    poll.start();
-    if (!check()) {
-        loop.exec();
+    if (check()) {
+        return checking;
     }
+    QEventLoop loop;
+    const auto connection =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (check()) {
+                loop.quit();
+            }
+        });
+    loop.exec();
+    QObject::disconnect(connection);
     return checking;
 }
 
@@ -146,9 +148,31 @@ void BM_TrackedRowsRead(benchmark::State& state)
 }
 BENCHMARK(BM_TrackedRowsRead)->Unit(benchmark::kMillisecond)->MinTime(1);
 
+// The reads that put one tab's first page on screen, the comparison for that tab's first page; argument 0: the
+// settings and the page of entries with their count; 1: the settings, the goals and the page's sets and completions.
+void BM_FirstPageRawReads(benchmark::State& state)
+{
+    auto& repository = *collection().repository;
+    const std::int64_t size = PageWindow::defaultPageSize;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(repository.loadSettings());
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(repository.wishlistItemsPage(0, size));
+            continue;
+        }
+        auto ids = goalSets(repository.setGoals());
+        ids.resize(std::min(ids.size(), static_cast<std::size_t>(size)));
+        benchmark::DoNotOptimize(repository.sets(ids));
+        benchmark::DoNotOptimize(repository.setCompletionSummaries(ids));
+    }
+}
+BENCHMARK(BM_FirstPageRawReads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
+
 // Argument 0: the wishlist tab; 1: the tracked-sets tab.
 void BM_WishlistPageFirstShown(benchmark::State& state)
 {
+    // The scratch collection is made before the clock starts when this benchmark runs alone.
+    const auto repository = collection().repository;
     const auto tab = state.range(0) == 0 ? WishlistTrackedTab::wishlist : WishlistTrackedTab::tracked;
     const char* shownCell = tab == WishlistTrackedTab::wishlist ? "wishlist.cell" : "wishlist.trackedCell";
     double mainThreadMilliseconds = 0;
@@ -157,7 +181,7 @@ void BM_WishlistPageFirstShown(benchmark::State& state)
         WishlistTrackedSession::setSelectedTab(tab);
         const double cpuBefore = threadCPUMilliseconds();
         const auto started = std::chrono::steady_clock::now();
-        WishlistView view(WishlistTrackedDependencies{collection().repository, nullptr}, WishlistPageEnvironment{});
+        WishlistView view(WishlistTrackedDependencies{repository, nullptr}, WishlistPageEnvironment{});
         view.resize(1200, 800);
         view.show();
         double checking =

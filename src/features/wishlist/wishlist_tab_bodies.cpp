@@ -186,6 +186,17 @@ QCoro::Task<void> untrackSet(QPointer<WishlistTrackedViewModel> model, SetID id)
     }
 }
 
+// In place of the rows of a page other than the first one read, before the whole list is in.
+QProgressBar* pageReading(QWidget* parent)
+{
+    auto* reading = new QProgressBar(parent);
+    reading->setObjectName(QStringLiteral("wishlist.pageReading"));
+    reading->setRange(0, 0);
+    reading->setTextVisible(false);
+    reading->setMaximumWidth(160);
+    return reading;
+}
+
 bool isActiveDownload(const OfflineArtworkPrefetchViewModel& prefetch)
 {
     return prefetch.isRunning() || (prefetch.downloadJob() && isActive(prefetch.downloadJob()->state));
@@ -230,9 +241,20 @@ QWidget* WishlistTrackedContent::emptyState(const char* name, const char* titleK
     return empty;
 }
 
+QWidget* WishlistTrackedContent::readingBody()
+{
+    auto* reading = new QWidget(this);
+    reading->setObjectName(QStringLiteral("wishlist.reading"));
+    auto* layout = new QVBoxLayout(reading);
+    layout->addWidget(pageReading(reading), 0, Qt::AlignCenter);
+    return reading;
+}
+
 QWidget* WishlistTrackedContent::wishlistBody()
 {
-    if (m_model.wishlistItems().empty()) {
+    m_shownWishlistEmpty = m_model.wishlistCount() == 0;
+    m_shownWishlist = m_model.shownWishlistItems();
+    if (m_shownWishlistEmpty) {
         return emptyState("wishlist-empty", "intelligence.wishlist_empty_title", "intelligence.wishlist_empty_detail",
                           "star");
     }
@@ -244,10 +266,13 @@ QWidget* WishlistTrackedContent::wishlistBody()
     column->addWidget(header);
     auto* cells = new QWidget(content);
     auto* grid = new AdaptiveFillWidthGrid({{GridColumn{GridColumn::Kind::adaptive, 148, 210, 12}}, 12, 20}, cells);
-    for (const WishlistItem& item : m_model.wishlistPage().slice(m_model.wishlistItems())) {
+    for (const WishlistItem& item : m_shownWishlist) {
         grid->addWidget(wishlistCell(item, cells));
     }
     column->addWidget(cells);
+    if (m_shownWishlist.empty()) {
+        column->addWidget(pageReading(content), 0, Qt::AlignHCenter);
+    }
     return scrollingColumn(content, this);
 }
 
@@ -283,7 +308,9 @@ QCoro::Task<void> WishlistTrackedContent::removeWishlist(WishlistItem item)
 
 QWidget* WishlistTrackedContent::trackedBody()
 {
-    if (m_model.trackedSets().empty()) {
+    m_shownTrackedEmpty = m_model.trackedCount() == 0;
+    m_shownTracked = m_model.shownTrackedSets();
+    if (m_shownTrackedEmpty) {
         return emptyState("tracked-empty", "intelligence.tracked_empty_title", "sets.empty_tracked", "square.grid.2x2");
     }
     auto* content = new QWidget;
@@ -296,8 +323,11 @@ QWidget* WishlistTrackedContent::trackedBody()
     m_bannerHolder->setContentsMargins(20, 0, 20, 0);
     column->addLayout(m_bannerHolder);
     refreshBanner();
-    for (const TrackedSetProgress& row : m_model.trackedPage().slice(m_model.trackedSets())) {
+    for (const TrackedSetProgress& row : m_shownTracked) {
         column->addWidget(trackedCell(row, content));
+    }
+    if (m_shownTracked.empty()) {
+        column->addWidget(pageReading(content), 0, Qt::AlignHCenter);
     }
     return scrollingColumn(content, this);
 }

@@ -8,6 +8,9 @@
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -35,10 +38,9 @@ SharedList<WishlistItem> readWishlist(WishlistTrackedRepository& repository)
 
 // One row per goal, in the goals' order; a set or completion that cannot be read leaves the row without it. The sets
 // and their completions are read in one statement each, not two per goal.
-SharedList<TrackedSetProgress> readTracked(WishlistTrackedRepository& repository)
+std::vector<TrackedSetProgress> trackedRows(WishlistTrackedRepository& repository, std::span<const SetGoal> goals)
 {
-    auto rows = std::make_shared<std::vector<TrackedSetProgress>>();
-    const std::vector<SetGoal> goals = orNothing([&] { return repository.setGoals(); });
+    std::vector<TrackedSetProgress> rows;
     if (goals.empty()) {
         return rows;
     }
@@ -55,15 +57,44 @@ SharedList<TrackedSetProgress> readTracked(WishlistTrackedRepository& repository
     for (SetCompletionSummary& completion : orNothing([&] { return repository.setCompletionSummaries(ids); })) {
         completions.emplace(completion.setID, std::move(completion));
     }
-    rows->reserve(goals.size());
+    rows.reserve(goals.size());
     for (const SetGoal& goal : goals) {
         const auto set = sets.find(goal.setID);
         const auto completion = completions.find(goal.setID);
-        rows->push_back(TrackedSetProgressBuilder::make(
+        rows.push_back(TrackedSetProgressBuilder::make(
             goal, set == sets.end() ? std::nullopt : std::optional<ExpansionSet>(set->second),
             completion == completions.end() ? std::nullopt : std::optional<SetCompletionSummary>(completion->second)));
     }
     return rows;
+}
+
+SharedList<TrackedSetProgress> readTracked(WishlistTrackedRepository& repository)
+{
+    const std::vector<SetGoal> goals = orNothing([&] { return repository.setGoals(); });
+    return std::make_shared<std::vector<TrackedSetProgress>>(trackedRows(repository, goals));
+}
+
+// The rows of the goals from `offset` on, at most `limit` of them, with the number of goals; none when the goals
+// cannot be read.
+struct TrackedPage {
+    std::vector<TrackedSetProgress> rows;
+    std::int64_t count = 0;
+};
+
+std::optional<TrackedPage> readTrackedPage(WishlistTrackedRepository& repository, std::int64_t offset,
+                                           std::int64_t limit)
+{
+    std::vector<SetGoal> goals;
+    try {
+        goals = repository.setGoals();
+    } catch (...) {
+        return std::nullopt;
+    }
+    const auto count = static_cast<std::int64_t>(goals.size());
+    const auto start = std::clamp<std::int64_t>(offset, 0, count);
+    const auto end = std::clamp<std::int64_t>(start + limit, start, count);
+    const std::span<const SetGoal> shown(goals.data() + start, static_cast<std::size_t>(end - start));
+    return TrackedPage{trackedRows(repository, shown), count};
 }
 
 } // namespace
@@ -116,25 +147,62 @@ void WishlistTrackedViewModel::applyPageSize(std::int64_t size)
     }
 }
 
-void WishlistTrackedViewModel::applyWishlist(std::vector<WishlistItem> items)
+std::vector<WishlistItem> WishlistTrackedViewModel::shownWishlistItems() const
 {
-    const bool changed = items != m_wishlistItems;
-    m_wishlistItems = std::move(items);
+    return m_wishlist.shown(m_wishlistPage);
+}
+
+std::vector<TrackedSetProgress> WishlistTrackedViewModel::shownTrackedSets() const
+{
+    return m_tracked.shown(m_trackedPage);
+}
+
+void WishlistTrackedViewModel::applyWishlistFirstPage(std::uint64_t read, std::int64_t offset, WishlistItemsPage page)
+{
+    if (!m_wishlist.applyFirstPage(read, offset, std::move(page.items), page.totalCount)) {
+        return;
+    }
+    emit wishlistChanged();
+    PageWindow window = m_wishlistPage;
+    window.updateTotalCount(m_wishlist.count());
+    setWishlistPage(window);
+}
+
+void WishlistTrackedViewModel::applyWishlist(std::uint64_t read, std::vector<WishlistItem> items)
+{
+    const auto applied = m_wishlist.applyWhole(read, std::move(items));
+    if (applied == PageFirstList<WishlistItem>::Applied::dropped) {
+        return;
+    }
     PageWindow page = m_wishlistPage;
-    page.updateTotalCount(static_cast<std::int64_t>(m_wishlistItems.size()));
-    if (changed) {
+    page.updateTotalCount(m_wishlist.count());
+    if (applied == PageFirstList<WishlistItem>::Applied::changed) {
         emit wishlistChanged();
     }
     setWishlistPage(page);
 }
 
-void WishlistTrackedViewModel::applyTracked(std::vector<TrackedSetProgress> rows)
+void WishlistTrackedViewModel::applyTrackedFirstPage(std::uint64_t read, std::int64_t offset,
+                                                     std::vector<TrackedSetProgress> rows, std::int64_t count)
 {
-    const bool changed = rows != m_trackedSets;
-    m_trackedSets = std::move(rows);
+    if (!m_tracked.applyFirstPage(read, offset, std::move(rows), count)) {
+        return;
+    }
+    emit trackedChanged();
+    PageWindow window = m_trackedPage;
+    window.updateTotalCount(m_tracked.count());
+    setTrackedPage(window);
+}
+
+void WishlistTrackedViewModel::applyTracked(std::uint64_t read, std::vector<TrackedSetProgress> rows)
+{
+    const auto applied = m_tracked.applyWhole(read, std::move(rows));
+    if (applied == PageFirstList<TrackedSetProgress>::Applied::dropped) {
+        return;
+    }
     PageWindow page = m_trackedPage;
-    page.updateTotalCount(static_cast<std::int64_t>(m_trackedSets.size()));
-    if (changed) {
+    page.updateTotalCount(m_tracked.count());
+    if (applied == PageFirstList<TrackedSetProgress>::Applied::changed) {
         emit trackedChanged();
     }
     setTrackedPage(page);
@@ -162,44 +230,82 @@ QCoro::Task<void> WishlistTrackedViewModel::load()
     // The two lists share one connection, so their reads take turns: the shown tab's goes first, and its page is
     // built while the other list is read.
     if (m_tab == WishlistTrackedTab::tracked) {
-        auto tracked = onWorker([repository] { return readTracked(*repository); });
-        auto rows = co_await tracked;
+        if (!m_tracked.isWhole()) {
+            auto firstPage = loadTrackedFirstPage();
+            co_await firstPage;
+            if (!self) {
+                co_return;
+            }
+        }
+        auto tracked = loadTracked();
+        co_await tracked;
         if (!self) {
             co_return;
         }
-        auto wishlist = onWorker([repository] { return readWishlist(*repository); });
-        applyTracked(std::move(*rows));
-        auto items = co_await wishlist;
-        if (!self) {
-            co_return;
-        }
-        applyWishlist(std::move(*items));
+        auto wishlist = loadWishlist();
+        co_await wishlist;
     } else {
-        auto wishlist = onWorker([repository] { return readWishlist(*repository); });
-        auto items = co_await wishlist;
+        if (!m_wishlist.isWhole()) {
+            auto firstPage = loadWishlistFirstPage();
+            co_await firstPage;
+            if (!self) {
+                co_return;
+            }
+        }
+        auto wishlist = loadWishlist();
+        co_await wishlist;
         if (!self) {
             co_return;
         }
-        auto tracked = onWorker([repository] { return readTracked(*repository); });
-        applyWishlist(std::move(*items));
-        auto rows = co_await tracked;
-        if (!self) {
-            co_return;
-        }
-        applyTracked(std::move(*rows));
+        auto tracked = loadTracked();
+        co_await tracked;
     }
-    auto refreshing = refreshPrefetch();
-    co_await refreshing;
+}
+
+QCoro::Task<void> WishlistTrackedViewModel::loadWishlistFirstPage()
+{
+    const auto repository = m_dependencies.repository;
+    const QPointer<WishlistTrackedViewModel> self(this);
+    const std::uint64_t read = m_wishlist.startRead();
+    const std::int64_t offset = m_wishlistPage.pageSize * m_wishlistPage.pageIndex;
+    const std::int64_t limit = m_wishlistPage.pageSize;
+    auto reading = onWorker([repository, offset, limit] {
+        try {
+            return std::optional(repository->wishlistItemsPage(offset, limit));
+        } catch (...) {
+            // The whole read that follows decides what the page shows.
+            return std::optional<WishlistItemsPage>();
+        }
+    });
+    auto page = co_await reading;
+    if (self && page) {
+        applyWishlistFirstPage(read, offset, std::move(*page));
+    }
 }
 
 QCoro::Task<void> WishlistTrackedViewModel::loadWishlist()
 {
     const auto repository = m_dependencies.repository;
     const QPointer<WishlistTrackedViewModel> self(this);
+    const std::uint64_t read = m_wishlist.startRead();
     auto reading = onWorker([repository] { return readWishlist(*repository); });
     auto items = co_await reading;
     if (self) {
-        applyWishlist(std::move(*items));
+        applyWishlist(read, std::move(*items));
+    }
+}
+
+QCoro::Task<void> WishlistTrackedViewModel::loadTrackedFirstPage()
+{
+    const auto repository = m_dependencies.repository;
+    const QPointer<WishlistTrackedViewModel> self(this);
+    const std::uint64_t read = m_tracked.startRead();
+    const std::int64_t offset = m_trackedPage.pageSize * m_trackedPage.pageIndex;
+    const std::int64_t limit = m_trackedPage.pageSize;
+    auto reading = onWorker([repository, offset, limit] { return readTrackedPage(*repository, offset, limit); });
+    auto page = co_await reading;
+    if (self && page) {
+        applyTrackedFirstPage(read, offset, std::move(page->rows), page->count);
     }
 }
 
@@ -207,19 +313,20 @@ QCoro::Task<void> WishlistTrackedViewModel::loadTracked()
 {
     const auto repository = m_dependencies.repository;
     const QPointer<WishlistTrackedViewModel> self(this);
+    const std::uint64_t read = m_tracked.startRead();
     auto reading = onWorker([repository] { return readTracked(*repository); });
     auto rows = co_await reading;
     if (!self) {
         co_return;
     }
-    applyTracked(std::move(*rows));
+    applyTracked(read, std::move(*rows));
     auto refreshing = refreshPrefetch();
     co_await refreshing;
 }
 
 QCoro::Task<void> WishlistTrackedViewModel::refreshPrefetch()
 {
-    if (m_trackedSets.empty()) {
+    if (m_tracked.rows().empty()) {
         if (m_prefetchModel) {
             m_prefetchModel->deleteLater();
             m_prefetchModel = nullptr;

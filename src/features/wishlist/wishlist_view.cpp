@@ -178,6 +178,8 @@ WishlistTrackedContent::WishlistTrackedContent(WishlistTrackedViewModel& model, 
     refreshBar();
 }
 
+WishlistTrackedContent::~WishlistTrackedContent() = default;
+
 QWidget* WishlistTrackedContent::buildChrome()
 {
     auto* row = new QWidget(this);
@@ -213,8 +215,8 @@ QAbstractButton* WishlistTrackedContent::tabSegment(WishlistTrackedTab tab) cons
 
 void WishlistTrackedContent::refreshCounts()
 {
-    const auto wishlistCount = static_cast<std::int64_t>(m_model.wishlistItems().size());
-    const auto trackedCount = static_cast<std::int64_t>(m_model.trackedSets().size());
+    const auto wishlistCount = m_model.wishlistCount();
+    const auto trackedCount = m_model.trackedCount();
     tabSegment(WishlistTrackedTab::wishlist)->setText(segmentText(WishlistTrackedTab::wishlist, wishlistCount));
     tabSegment(WishlistTrackedTab::wishlist)->setAccessibleDescription(QString::number(wishlistCount));
     tabSegment(WishlistTrackedTab::tracked)->setText(segmentText(WishlistTrackedTab::tracked, trackedCount));
@@ -244,20 +246,41 @@ void WishlistTrackedContent::scheduleBody()
         this,
         [this] {
             if (m_bodyPending) {
-                refreshBody();
+                refreshBodyIfChanged();
             }
         },
         Qt::QueuedConnection);
+}
+
+void WishlistTrackedContent::refreshBodyIfChanged()
+{
+    // The whole list arriving after its first page, or a reload that found what was there, leaves the tab as it is.
+    const bool tracked = m_model.tab() == WishlistTrackedTab::tracked;
+    const bool reading = !(tracked ? m_model.hasTrackedResult() : m_model.hasWishlistResult());
+    const bool same =
+        reading == m_shownReading &&
+        (tracked ? m_shownTracked == m_model.shownTrackedSets() && m_shownTrackedEmpty == (m_model.trackedCount() == 0)
+                 : m_shownWishlist == m_model.shownWishlistItems() &&
+                       m_shownWishlistEmpty == (m_model.wishlistCount() == 0));
+    if (m_body && m_shownTab == m_model.tab() && same) {
+        m_bodyPending = false;
+        m_shownWindow = shownTabWindow();
+        return;
+    }
+    refreshBody();
 }
 
 void WishlistTrackedContent::refreshBody()
 {
     m_bodyPending = false;
     m_shownWindow = shownTabWindow();
+    m_shownTab = m_model.tab();
     OfflineArtworkLines::discard(m_body);
     m_banner = nullptr;
     m_bannerHolder = nullptr;
-    m_body = m_model.tab() == WishlistTrackedTab::tracked ? trackedBody() : wishlistBody();
+    const bool tracked = m_model.tab() == WishlistTrackedTab::tracked;
+    m_shownReading = !(tracked ? m_model.hasTrackedResult() : m_model.hasWishlistResult());
+    m_body = m_shownReading ? readingBody() : tracked ? trackedBody() : wishlistBody();
     m_bodyHolder->addWidget(m_body);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -77,6 +78,7 @@ class WishlistTrackedContent : public QWidget {
 public:
     WishlistTrackedContent(WishlistTrackedViewModel& model, WishlistPageEnvironment environment,
                            QWidget* parent = nullptr);
+    ~WishlistTrackedContent() override;
 
     QAbstractButton* tabSegment(WishlistTrackedTab tab) const;
     TzPaginationBar* paginationBar() const { return m_bar; }
@@ -99,10 +101,13 @@ private:
     void refreshCounts();
     // The selected tab's body, rebuilt at once or once after the changes of this turn.
     void refreshBody();
+    void refreshBodyIfChanged();
     void scheduleBody();
     const PageWindow& shownTabWindow() const;
     void refreshBar();
     void followPrefetchModel();
+    // Before the tab's list has been read: an indicator rather than a claim that the list is empty.
+    QWidget* readingBody();
     QWidget* wishlistBody();
     QWidget* wishlistCell(const WishlistItem& item, QWidget* parent);
     QWidget* emptyState(const char* name, const char* titleKey, const char* detailKey, const char* symbol);
@@ -120,6 +125,13 @@ private:
     QWidget* m_body = nullptr;
     bool m_bodyPending = false;
     PageWindow m_shownWindow;
+    // What the body was built from.
+    WishlistTrackedTab m_shownTab = WishlistTrackedTab::wishlist;
+    bool m_shownReading = false;
+    std::vector<WishlistItem> m_shownWishlist;
+    bool m_shownWishlistEmpty = true;
+    std::vector<TrackedSetProgress> m_shownTracked;
+    bool m_shownTrackedEmpty = true;
     QWidget* m_banner = nullptr;
     QVBoxLayout* m_bannerHolder = nullptr;
     PaginationBarModel* m_barModel = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <iterator>
 #include <mutex>
 #include <stdexcept>
@@ -28,20 +29,55 @@ public:
     std::vector<WishlistItem> wishlistItems() override
     {
         ++wishlistReads;
+        std::vector<WishlistItem> read;
+        {
+            std::lock_guard lock(mutex);
+            if (failWishlist) {
+                throw std::runtime_error("wishlist");
+            }
+            read = items;
+        }
+        if (holdNextWholeRead.exchange(false)) {
+            holdRead();
+        }
+        return read;
+    }
+    WishlistItemsPage wishlistItemsPage(std::int64_t offset, std::int64_t limit) override
+    {
+        ++pageReads;
         std::lock_guard lock(mutex);
         if (failWishlist) {
             throw std::runtime_error("wishlist");
         }
-        return items;
+        WishlistItemsPage page;
+        page.totalCount = static_cast<std::int64_t>(items.size());
+        const auto start = std::clamp<std::int64_t>(offset, 0, page.totalCount);
+        const auto end = std::clamp<std::int64_t>(start + limit, start, page.totalCount);
+        page.items.assign(items.begin() + start, items.begin() + end);
+        return page;
+    }
+    // Lets the held read return the entries it took before it was held.
+    void releaseHeldRead()
+    {
+        std::lock_guard lock(gateMutex);
+        heldReadReleased = true;
+        gate.notify_all();
     }
     std::vector<SetGoal> setGoals() override
     {
-        ++goalReads;
-        std::lock_guard lock(mutex);
-        if (failGoals) {
-            throw std::runtime_error("goals");
+        const int number = ++goalReads;
+        std::vector<SetGoal> read;
+        {
+            std::lock_guard lock(mutex);
+            if (failGoals) {
+                throw std::runtime_error("goals");
+            }
+            read = goals;
         }
-        return goals;
+        if (number == holdGoalsReadNumber) {
+            holdRead();
+        }
+        return read;
     }
     std::vector<ExpansionSet> sets(const std::vector<SetID>& ids) override
     {
@@ -96,9 +132,27 @@ public:
     bool failDeletes = false;
     bool lastEnqueueSync = false;
     std::atomic<int> wishlistReads = 0;
+    std::atomic<int> pageReads = 0;
+    // The next whole read takes its copy of the entries, then waits for releaseHeldRead(): a read that is stale by
+    // the time it returns.
+    std::atomic<bool> holdNextWholeRead = false;
+    // The goals read of this number (from 1) is held the same way.
+    std::atomic<int> holdGoalsReadNumber = 0;
+    std::atomic<bool> wholeReadHeld = false;
     std::atomic<int> goalReads = 0;
 
 private:
+    void holdRead()
+    {
+        std::unique_lock lock(gateMutex);
+        wholeReadHeld = true;
+        gate.wait(lock, [this] { return heldReadReleased; });
+    }
+
+    std::mutex gateMutex;
+    std::condition_variable gate;
+    bool heldReadReleased = false;
+
     template <typename Entry, typename Key>
     static std::vector<Entry> listed(const std::vector<Entry>& entries, const std::vector<SetID>& ids, Key key)
     {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -32,23 +33,29 @@ protected:
         WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::wishlist);
     }
 
-    template <typename Make> void await(Make make)
+    // Starts the step without waiting for it; the flag turns true when it has ended.
+    template <typename Make> std::shared_ptr<bool> start(Make make)
     {
-        bool done = false;
-        std::exception_ptr failure;
+        auto done = std::make_shared<bool>(false);
         detached(
-            [](Make run, bool& flag, std::exception_ptr& error) -> QCoro::Task<void> {
+            [](Make run, std::shared_ptr<bool> flag, std::exception_ptr& error) -> QCoro::Task<void> {
                 try {
                     auto task = run();
                     co_await task;
                 } catch (...) {
                     error = std::current_exception();
                 }
-                flag = true;
-            }(make, done, failure),
+                *flag = true;
+            }(make, done, thrown),
             "run the test step");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-        thrown = failure;
+        return done;
+    }
+
+    template <typename Make> void await(Make make)
+    {
+        thrown = nullptr;
+        const auto done = start(make);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }, 10000));
     }
 
     void load()
@@ -128,6 +135,79 @@ TEST_F(WishlistTrackedViewModelTest, AFailedReadAfterAGoodOneEmptiesTheListAndIt
     load();
     EXPECT_TRUE(model->wishlistItems().empty());
     EXPECT_EQ(model->wishlistPage().totalCount, 0);
+}
+
+TEST_F(WishlistTrackedViewModelTest, TheShownPageAndTheCountComeFirstAndAChangeWhileTheRestLoadsIsKept)
+{
+    for (int index = 0; index < 60; ++index) {
+        repository->items.push_back(wishlistItem(index));
+    }
+    const std::vector<WishlistItem> all = repository->items;
+    const auto range = [&all](std::size_t first, std::size_t end) {
+        return std::vector<WishlistItem>(all.begin() + static_cast<std::ptrdiff_t>(first),
+                                         all.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    repository->holdNextWholeRead = true;
+    const auto loaded = start([this] { return model->load(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->wholeReadHeld.load(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model->isWishlistWhole());
+    EXPECT_EQ(model->wishlistCount(), 60);
+    EXPECT_EQ(model->wishlistPage().totalCount, 60);
+    EXPECT_EQ(model->shownWishlistItems(), range(0, 25));
+    EXPECT_EQ(repository->pageReads.load(), 1);
+
+    // The user turns to the second page, then removes the first entry, while the rest is still being read.
+    PageWindow second = model->wishlistPage();
+    second.goNext();
+    model->setWishlistPage(second);
+    EXPECT_TRUE(model->shownWishlistItems().empty()) << "a page not read yet shows nothing in place of its rows";
+    await([this] { return model->removeWishlistItem(wishlistItem(0).id); });
+    EXPECT_FALSE(thrown);
+    EXPECT_TRUE(model->isWishlistWhole());
+    EXPECT_EQ(model->shownWishlistItems(), range(26, 51));
+
+    // The read that started before the removal ends last and still holds the entry: it changes nothing.
+    repository->releaseHeldRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *loaded; }, 10000));
+    EXPECT_EQ(model->wishlistCount(), 59);
+    EXPECT_EQ(model->wishlistItems(), range(1, 60));
+    EXPECT_EQ(model->wishlistPage().pageIndex, 1);
+    EXPECT_EQ(model->shownWishlistItems(), range(26, 51));
+
+    // The list is whole now: a reload reads it whole and no page first.
+    load();
+    EXPECT_EQ(repository->pageReads.load(), 1);
+    EXPECT_EQ(model->wishlistItems(), range(1, 60));
+}
+
+TEST_F(WishlistTrackedViewModelTest, OnTheTrackedTabItsShownPageAndCountComeFirstAndAnUntrackWhileTheRestLoadsIsKept)
+{
+    for (int index = 0; index < 30; ++index) {
+        repository->goals.push_back(setGoal(index));
+    }
+    model->setTab(WishlistTrackedTab::tracked);
+    // The first goals read is the shown page's, the second the whole list's.
+    repository->holdGoalsReadNumber = 2;
+    const auto loaded = start([this] { return model->load(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->wholeReadHeld.load(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model->isTrackedWhole());
+    EXPECT_EQ(model->trackedCount(), 30);
+    ASSERT_EQ(model->shownTrackedSets().size(), 25u);
+    EXPECT_EQ(model->shownTrackedSets().front().setID, setGoal(0).setID);
+    EXPECT_EQ(model->shownTrackedSets().back().setID, setGoal(24).setID);
+    EXPECT_EQ(model->prefetchModel(), nullptr) << "the prefetch model waits for the whole list";
+
+    await([this] { return model->untrack(setGoal(3).setID); });
+    EXPECT_TRUE(model->isTrackedWhole());
+    repository->releaseHeldRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *loaded; }, 10000));
+    EXPECT_EQ(model->trackedCount(), 29);
+    EXPECT_EQ(model->trackedPage().totalCount, 29);
+    EXPECT_TRUE(std::none_of(model->trackedSets().begin(), model->trackedSets().end(),
+                             [](const TrackedSetProgress& row) { return row.setID == setGoal(3).setID; }));
+    EXPECT_NE(model->prefetchModel(), nullptr);
 }
 
 TEST_F(WishlistTrackedViewModelTest, EveryGoalGivesARowAndThePrefetchModelExistsExactlyWhileSetsAreTracked)

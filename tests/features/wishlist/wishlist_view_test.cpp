@@ -93,6 +93,31 @@ TEST_F(WishlistViewTest, ThePageOpensOnTheRememberedTabAndCountsWholeLists)
     EXPECT_EQ(page.content()->findChildren<QWidget*>("wishlist.cell").size(), 25);
 }
 
+TEST_F(WishlistViewTest, TheFirstPageShowsWithTheWholeCountBeforeTheRestIsReadAndStaysAsItWasWhenItArrives)
+{
+    for (int index = 0; index < 60; ++index) {
+        repository->items.push_back(wishlistItem(index));
+    }
+    repository->holdNextWholeRead = true;
+    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, WishlistPageEnvironment{});
+    view->resize(900, 700);
+    view->show();
+    const auto cells = [this] { return view->content()->findChildren<QWidget*>("wishlist.cell"); };
+    ASSERT_TRUE(wishlistPageEventually([&] { return view->content() && cells().size() == 25; }));
+    EXPECT_TRUE(repository->wholeReadHeld.load());
+    EXPECT_EQ(view->content()->tabSegment(WishlistTrackedTab::wishlist)->text(), QStringLiteral("Wishlist 60"));
+    EXPECT_EQ(view->content()->paginationModel().window().totalCount, 60);
+    const QPointer<QWidget> firstCell = cells().front();
+    EXPECT_EQ(firstCell->accessibleName(), QStringLiteral("Card 0"));
+
+    repository->releaseHeldRead();
+    ASSERT_TRUE(wishlistPageEventually([&] { return !view->isLoading(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->model()->isWishlistWhole());
+    EXPECT_EQ(cells().size(), 25);
+    EXPECT_EQ(cells().front(), firstCell.data()) << "the same entries do not rebuild the page";
+}
+
 TEST_F(WishlistViewTest, APageSizeChosenOnTheWishlistTabIsTheTrackedTabsToo)
 {
     repository->items = {wishlistItem(1)};

@@ -70,23 +70,25 @@ std::vector<SetCompletionSummary> CollectionProgressStore::setCompletionSummarie
     if (setIDs.empty()) {
         return {};
     }
-    // setCompletionSummary's counts as subqueries of each listed set, so the sets cost one statement.
+    // setCompletionSummary's counts as subqueries of each listed set, so the sets cost one statement. A card's id is
+    // its key and its set is one row, so its rows are counted without a DISTINCT. The variants are reached from the
+    // set's cards and then their rule looked up: from the profile's rules, every rule would visit all the set's cards.
     const std::string core(coreCardCondition);
     const std::string owned = " AND EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id)";
-    const std::string variantsOfProfile = "SELECT COUNT(*) FROM card_variants v JOIN cards c ON c.id = v.card_id "
-                                          "JOIN master_set_profile_rules r ON r.variant_key = v.provider_variant_key "
-                                          "AND r.profile_id = listed.profile AND r.included = 1 "
+    const std::string variantsOfProfile = "SELECT COUNT(*) FROM cards c CROSS JOIN card_variants v ON v.card_id = c.id "
+                                          "CROSS JOIN master_set_profile_rules r ON r.variant_key = "
+                                          "v.provider_variant_key AND r.profile_id = listed.profile AND r.included = 1 "
                                           "WHERE c.set_id = listed.id";
     const std::string sql =
         "SELECT listed.id, listed.name, listed.series_name,\n"
         "  (SELECT COUNT(*) FROM cards c JOIN sets st ON st.id = c.set_id WHERE c.set_id = listed.id AND " +
         core +
         "),\n"
-        "  (SELECT COUNT(DISTINCT c.id) FROM cards c JOIN sets st ON st.id = c.set_id WHERE c.set_id = listed.id AND " +
+        "  (SELECT COUNT(*) FROM cards c JOIN sets st ON st.id = c.set_id WHERE c.set_id = listed.id AND " +
         core + owned +
         "),\n"
         "  (SELECT COUNT(*) FROM cards WHERE set_id = listed.id),\n"
-        "  (SELECT COUNT(DISTINCT c.id) FROM cards c WHERE c.set_id = listed.id" +
+        "  (SELECT COUNT(*) FROM cards c WHERE c.set_id = listed.id" +
         owned +
         "),\n"
         "  listed.profile IS NOT NULL,\n"

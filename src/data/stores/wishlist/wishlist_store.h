@@ -7,6 +7,7 @@
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     // Every entry of every wishlist whose card and set are known: high, medium, then any other priority, newest
     // first within each.
     std::vector<WishlistItem> wishlistItems();
+    // The entries from `offset` on, at most `limit` of them, in that order, with the number of entries in all.
+    WishlistItemsPage wishlistItemsPage(std::int64_t offset, std::int64_t limit);
     // The card's newest entry, whatever its wishlist and variant.
     std::optional<WishlistItemID> wishlistItemID(const CardID& cardID);
     // Changes the default wishlist's entry of the card and variant (no variant matches only no variant), or
@@ -47,6 +50,9 @@ public:
                                        const std::optional<std::string>& notes);
 
 private:
+    // A negative limit reads every entry from the offset on.
+    std::vector<WishlistItem> wishlistItems(std::int64_t offset, std::int64_t limit);
+
     SQLiteDatabase& m_db;
 };
 

@@ -7,6 +7,7 @@
 #include "foundation/money/decimal_money.h"
 #include "foundation/time/iso8601.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -38,25 +39,50 @@ std::optional<Decimal> wishlistEstimatedValue(const SQLiteRowReader& row)
     return std::isfinite(value) ? std::optional<Decimal>(Decimal::fromDouble(value)) : std::nullopt;
 }
 
+// The entries whose card and set the catalog holds.
+const std::string listedEntries =
+    "FROM wishlist_items wi JOIN cards c ON c.id = wi.card_id JOIN sets st ON st.id = c.set_id";
+
 } // namespace
 
 std::vector<WishlistItem> WishlistStore::wishlistItems()
 {
-    static const std::string newestSnapshot =
-        "FROM price_snapshots ps WHERE ps.card_id = c.id ORDER BY ps.retrieved_at "
-        "DESC, ps.provider_timestamp DESC, ps.observation_hash DESC, ps.id DESC "
-        "LIMIT 1";
-    const std::string sql =
+    return wishlistItems(0, -1);
+}
+
+WishlistItemsPage WishlistStore::wishlistItemsPage(std::int64_t offset, std::int64_t limit)
+{
+    // The count and the rows as of one moment: no write of this connection comes between them.
+    const auto lock = m_db.exclusiveAccess();
+    WishlistItemsPage page;
+    page.totalCount = m_db.scalarInt("SELECT COUNT(*) " + listedEntries + ";");
+    page.items = wishlistItems(std::max<std::int64_t>(offset, 0), std::max<std::int64_t>(limit, 0));
+    return page;
+}
+
+std::vector<WishlistItem> WishlistStore::wishlistItems(std::int64_t offset, std::int64_t limit)
+{
+    // The entries are ordered and cut first, so a page reads the prices and types of its own rows only; the
+    // identifier breaks ties, so consecutive pages neither repeat nor skip an entry. The card's newest snapshot is
+    // found once and joined for both its price and its currency.
+    static const std::string order = "ORDER BY CASE wi.priority WHEN 'high' THEN 0 WHEN 'medium' THEN 1 ELSE 2 END, "
+                                     "wi.created_at DESC, wi.id";
+    static const std::string sql =
         "SELECT wi.id, wi.card_id, wi.card_variant_id, wi.priority, wi.target_price, wi.target_currency, wi.notes, "
         "wi.created_at, c.name AS card_name, st.name AS set_name, c.collector_number, "
-        "(SELECT COALESCE(ps.market_text, CAST(ps.market AS TEXT)) " +
-        newestSnapshot + ") AS estimated_value, (SELECT ps.currency " + newestSnapshot +
-        ") AS estimated_currency, c.supertype, " + SQL::primaryTypeCodeExpression() +
-        " AS primary_type_code FROM wishlist_items wi JOIN cards c ON c.id = wi.card_id "
-        "JOIN sets st ON st.id = c.set_id ORDER BY CASE wi.priority WHEN 'high' THEN 0 WHEN 'medium' THEN 1 ELSE 2 "
-        "END, wi.created_at DESC;";
+        "COALESCE(ps.market_text, CAST(ps.market AS TEXT)) AS estimated_value, ps.currency AS estimated_currency, "
+        "c.supertype, " +
+        SQL::primaryTypeCodeExpression() + " AS primary_type_code FROM (SELECT wi.rowid AS entry " + listedEntries +
+        " " + order +
+        " LIMIT ? OFFSET ?) listed JOIN wishlist_items wi ON wi.rowid = listed.entry "
+        "JOIN cards c ON c.id = wi.card_id JOIN sets st ON st.id = c.set_id "
+        "LEFT JOIN price_snapshots ps ON ps.id = (SELECT newest.id FROM price_snapshots newest "
+        "WHERE newest.card_id = c.id ORDER BY newest.retrieved_at DESC, newest.provider_timestamp DESC, "
+        "newest.observation_hash DESC, newest.id DESC LIMIT 1) " +
+        order + ";";
     return m_db.query(
-        sql, {}, byColumnName([](const SQLiteRowReader& row) {
+        sql, [&](SQLiteStatement& statement) { StatementBinder{statement}(limit, offset); },
+        byColumnName([](const SQLiteRowReader& row) {
             WishlistItem item;
             item.id = WishlistItemID(row.text("id").value_or(""));
             item.cardID = CardID(row.text("card_id").value_or(""));

@@ -6,8 +6,10 @@
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessavane {
 
@@ -35,6 +37,12 @@ struct WishlistItem {
     CardArtworkRef displayArtwork() const;
 
     friend bool operator==(const WishlistItem&, const WishlistItem&) = default;
+};
+
+// One page of the wishlist's entries, with the number of entries on all pages.
+struct WishlistItemsPage {
+    std::vector<WishlistItem> items;
+    std::int64_t totalCount = 0;
 };
 
 } // namespace tessavane

@@ -27,6 +27,11 @@ std::vector<WishlistItem> FacadeWishlistTrackedRepository::wishlistItems()
     return WishlistStore(*m_database).wishlistItems();
 }
 
+WishlistItemsPage FacadeWishlistTrackedRepository::wishlistItemsPage(std::int64_t offset, std::int64_t limit)
+{
+    return WishlistStore(*m_database).wishlistItemsPage(offset, limit);
+}
+
 std::vector<SetGoal> FacadeWishlistTrackedRepository::setGoals()
 {
     return m_facade->setGoals();

@@ -18,7 +18,7 @@ class SQLiteCardRepository;
 class SQLiteDatabase;
 
 // What the wishlist page reads and changes. Blocking calls that throw the database errors; the page makes them on
-// worker threads, its two list reads at the same time.
+// worker threads.
 class WishlistTrackedRepository {
 public:
     virtual ~WishlistTrackedRepository() = default;
@@ -26,6 +26,8 @@ public:
     virtual AppSettings loadSettings() = 0;
     // High, medium, then any other priority; newest first within each.
     virtual std::vector<WishlistItem> wishlistItems() = 0;
+    // The entries from `offset` on, at most `limit` of them, in that order, with the number of all entries.
+    virtual WishlistItemsPage wishlistItemsPage(std::int64_t offset, std::int64_t limit) = 0;
     // Goal priority descending, then set name.
     virtual std::vector<SetGoal> setGoals() = 0;
     // The records of the listed sets the catalog holds, with the user's set overrides applied; in no given order.
@@ -46,6 +48,7 @@ public:
 
     AppSettings loadSettings() override;
     std::vector<WishlistItem> wishlistItems() override;
+    WishlistItemsPage wishlistItemsPage(std::int64_t offset, std::int64_t limit) override;
     std::vector<SetGoal> setGoals() override;
     std::vector<ExpansionSet> sets(const std::vector<SetID>& ids) override;
     std::vector<SetCompletionSummary> setCompletionSummaries(const std::vector<SetID>& ids) override;

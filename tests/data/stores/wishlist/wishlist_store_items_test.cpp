@@ -201,5 +201,41 @@ TEST(WishlistStoreItemsTest, ListingRanksPriorityThenNewestAndCarriesTheCardsNew
     EXPECT_EQ(items[1].primaryTypeCode, "fire");
 }
 
+TEST(WishlistStoreItemsTest, PagesOfTheListingFollowTheWholeListingWithTheCountOfAll)
+{
+    testing::CatalogFixture fixture;
+    auto& db = fixture.database();
+    db.execute("DELETE FROM wishlist_items;");
+    // Two entries share a priority and a creation time: the pages still neither repeat nor skip one.
+    db.execute(std::string("INSERT INTO wishlist_items (id, wishlist_id, card_id, priority, created_at) "
+                           "VALUES ('w-b', 'wishlist-default', '") +
+               Keys::raichu + "', 'high', '2024-05-01T00:00:00.000Z'), ('w-a', 'wishlist-default', '" +
+               Keys::pikachuBase + "', 'high', '2024-05-01T00:00:00.000Z'), ('w-c', 'wishlist-default', '" +
+               Keys::charizard + "', 'low', '2024-06-01T00:00:00.000Z'), ('w-d', 'wishlist-default', '" +
+               Keys::fireEnergy + "', 'medium', '2024-01-01T00:00:00.000Z');");
+    db.execute(std::string("INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market, retrieved_at, "
+                           "observation_hash) VALUES ('p', '") +
+               Keys::charizard + "', 'mkt-cardmarket', 'EUR', 7.5, '2024-03-01', 'b');");
+    WishlistStore store(db);
+    const auto whole = store.wishlistItems();
+    ASSERT_EQ(whole.size(), 4U);
+
+    struct Case {
+        std::int64_t offset;
+        std::int64_t limit;
+        std::size_t first;
+        std::size_t count;
+    };
+    for (const Case entry : {Case{0, 2, 0, 2}, Case{2, 2, 2, 2}, Case{3, 25, 3, 1}, Case{4, 25, 4, 0}, Case{0, 0, 0, 0},
+                             Case{-1, 1, 0, 1}}) {
+        const auto page = store.wishlistItemsPage(entry.offset, entry.limit);
+        EXPECT_EQ(page.totalCount, 4) << entry.offset;
+        const std::vector<WishlistItem> expected(whole.begin() + static_cast<std::ptrdiff_t>(entry.first),
+                                                 whole.begin() +
+                                                     static_cast<std::ptrdiff_t>(entry.first + entry.count));
+        EXPECT_EQ(page.items, expected) << entry.offset << " " << entry.limit;
+    }
+}
+
 } // namespace
 } // namespace tessavane
