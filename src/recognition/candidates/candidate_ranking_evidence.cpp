@@ -239,6 +239,8 @@ private:
         }
     }
 
+    // A row that prints attacks, none of them read, disagrees with the scan: leaving its component out would rank
+    // it above the printing that shares some of the attacks read, whenever another line was misread as one.
     void attacks()
     {
         const auto& read = m_facts.scan.foldedAttackNames;
@@ -251,8 +253,8 @@ private:
                                          [&](const std::string& key) { return evidenceAttackKeyFound(key, catalog); });
         const double ratio = std::min(static_cast<double>(found) / static_cast<double>(read.size()), 1.0);
         m_evidence.textScore = ratio;
+        add(m_facts.weights.attacks, ratio);
         if (ratio > 0) {
-            add(m_facts.weights.attacks, ratio);
             note(Reason::attackMatch);
         }
     }

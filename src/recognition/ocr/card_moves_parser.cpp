@@ -5,9 +5,11 @@
 #include "foundation/text/character_count.h"
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
+#include "foundation/text/unicode_scalars.h"
 #include "recognition/ocr/card_name_rules.h"
 #include "recognition/ocr/ocr_spatial_engine.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace tessavane {
@@ -18,6 +20,69 @@ namespace {
 constexpr double movesMinimumConfidence = 0.12;
 constexpr std::size_t movesShortestName = 4;
 constexpr std::size_t movesLongestName = 40;
+
+// Recognition reads an energy symbol as a round letter or digit or as a sign ("O", "0", "Q", "©", "@", "®"); a
+// quotation mark may open a move's name.
+bool movesIsCostSymbolScalar(char32_t scalar)
+{
+    return std::u32string_view(U"Oo0Qe").find(scalar) != std::u32string_view::npos ||
+           (!UnicodeScalars::isAlphanumeric(scalar) &&
+            std::u32string_view(U"'\"‘“").find(scalar) == std::u32string_view::npos);
+}
+
+// The line without the energy symbols printed before a move's name: the leading words read from them ("©00", "OO")
+// and signs stuck to the name's first letter ("©Body Slam").
+std::string movesWithoutCostSymbols(std::string_view text)
+{
+    const auto scalars = UnicodeScalars::decode(text);
+    if (!scalars) {
+        return std::string(text);
+    }
+    std::u32string_view rest(*scalars);
+    for (;;) {
+        const auto start = rest.find_first_not_of(U" \t");
+        if (start == std::u32string_view::npos) {
+            return {};
+        }
+        rest.remove_prefix(start);
+        const auto end = std::min(rest.find_first_of(U" \t"), rest.size());
+        const auto word = rest.substr(0, end);
+        if (!std::all_of(word.begin(), word.end(), movesIsCostSymbolScalar)) {
+            break;
+        }
+        rest.remove_prefix(end);
+    }
+    while (!rest.empty() && !UnicodeScalars::isAlphanumeric(rest.front()) && movesIsCostSymbolScalar(rest.front())) {
+        rest.remove_prefix(1);
+    }
+    return UnicodeScalars::encode(rest);
+}
+
+// A word read from a symbol and what follows it: "OOO", "O-30", "OC}", but neither "Off" nor "e-Boost".
+bool movesIsSymbolWord(std::u32string_view word)
+{
+    if (word.empty() || !movesIsCostSymbolScalar(word.front())) {
+        return false;
+    }
+    return std::all_of(word.begin(), word.end(), movesIsCostSymbolScalar) ||
+           std::any_of(word.begin(), word.end(), [](char32_t scalar) {
+               return UnicodeScalars::isNumber(scalar) ||
+                      (!UnicodeScalars::isAlphanumeric(scalar) &&
+                       std::u32string_view(U"-'\u2019").find(scalar) == std::u32string_view::npos);
+           });
+}
+
+// Whether the text ends in a symbol: the weakness, resistance and retreat line prints its symbols after the label
+// ("retreat OOO", "resistance O-30"), a move its energy symbols before the name.
+bool movesEndsInCostSymbols(std::string_view text)
+{
+    const auto scalars = UnicodeScalars::decode(text);
+    if (!scalars) {
+        return false;
+    }
+    const auto words = UnicodeScalars::words(*scalars);
+    return words.size() > 1 && movesIsSymbolWord(words.back());
+}
 
 // A move name read on its own line, waiting for the damage value that follows it.
 struct MovesPendingName {
@@ -175,12 +240,17 @@ bool CardMovesParser::isMoveNameCandidate(std::string_view text)
         return false;
     }
     const auto length = Text::characterCount(text);
-    return length >= movesShortestName && length <= movesLongestName;
+    if (length < movesShortestName || length > movesLongestName || movesEndsInCostSymbols(text)) {
+        return false;
+    }
+    // A sentence is an effect's text, never a name.
+    const auto name = normalizedMoveName(text);
+    return !name.empty() && !name.ends_with('.');
 }
 
 std::string CardMovesParser::normalizedMoveName(std::string_view text)
 {
-    return CardNameRules::displayForm(text);
+    return CardNameRules::displayForm(movesWithoutCostSymbols(text));
 }
 
 } // namespace tessavane

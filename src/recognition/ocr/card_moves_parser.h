@@ -43,10 +43,12 @@ struct CardMovesParser {
     // "name damage" on one line: a name of 3 to 32 characters that could be a move, white space, then 1 to 4 digits
     // with an optional plus sign. The name comes normalised, the damage as printed.
     static std::optional<InlineDamage> inlineDamage(std::string_view text);
-    // Whether the text, untrimmed, can be a move name: 4 to 40 characters and none of HP, an illustrator credit, a
-    // stage, a collector number, a slash, a damage value or the weakness, resistance and retreat labels.
+    // Whether the text, untrimmed, can be a move name: 4 to 40 characters, more than energy symbols, and none of HP,
+    // an illustrator credit, a stage, a collector number, a slash, a damage value or the weakness, resistance and
+    // retreat labels.
     static bool isMoveNameCandidate(std::string_view text);
-    // The stored form of a move name: diacritics removed (case kept), curly quotes straightened, trimmed.
+    // The stored form of a move name: the energy symbols read before it left out ("OO Thunder Shock"), diacritics
+    // removed (case kept), curly quotes straightened, trimmed.
     static std::string normalizedMoveName(std::string_view text);
 };
 

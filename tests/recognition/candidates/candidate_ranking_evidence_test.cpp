@@ -159,6 +159,23 @@ TEST(CandidateRankingEvidenceTest, AttackNamesMatchWithinEighteenPercentOfTheLon
     EXPECT_DOUBLE_EQ(evidence.weightedScore(), 0.5);
 }
 
+TEST(CandidateRankingEvidenceTest, AttacksReadThatTheRowDoesNotPrintCountAgainstIt)
+{
+    const ExtractedCardMetadata scan{.cardFamily = CardFamily::pokemon, .attackNames = {"Hydro Pump"}};
+    auto row = evidencePikachuRow();
+    row.attackNames = {"Double Kick"};
+    const auto evidence = evidenceFor(row, scan);
+    EXPECT_EQ(evidence.reasons, Reasons{Reason::cardFamilyMatch});
+    ASSERT_EQ(evidence.components.size(), 1u);
+    EXPECT_DOUBLE_EQ(evidence.components[0].weight, 0.03);
+    EXPECT_DOUBLE_EQ(evidence.components[0].value, 0);
+    EXPECT_DOUBLE_EQ(evidence.textScore, 0);
+
+    // A row whose attacks the catalog does not list has nothing to say about them.
+    row.attackNames.clear();
+    EXPECT_TRUE(evidenceFor(row, scan).components.empty());
+}
+
 TEST(CandidateRankingEvidenceTest, StageWithoutCanonicalReadingAddsNothing)
 {
     auto scan = evidencePikachuScan();

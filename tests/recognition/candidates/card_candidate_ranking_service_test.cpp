@@ -136,6 +136,28 @@ TEST(CardCandidateRankingServiceTest, ARowWithoutTheTotalReadRanksBelowTheSameNu
     EXPECT_DOUBLE_EQ(untotalled[0].score, untotalled[1].score);
 }
 
+TEST(CardCandidateRankingServiceTest, APrintingSharingNoReadAttackRanksBelowTheOneSharingSome)
+{
+    // One of the two lines read as attacks is a misread stats line; the printing whose attacks were read must still
+    // lead the same-name printing that shares none of them.
+    const CardCandidateRankingService ranking;
+    auto other = rankingServiceRow("a-other", "Metang", "045");
+    other.attackNames = {"Double Kick"};
+    auto printed = rankingServiceRow("b-printed", "Metang", "004");
+    printed.attackNames = {"Hydro Pump"};
+    const ExtractedCardMetadata scan{
+        .probableName = "Metang", .cardFamily = CardFamily::pokemon, .attackNames = {"Hydro Pump", "resstance O-30"}};
+
+    const auto ranked = ranking.rank({other, printed}, scan, 10);
+
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0].cardID, CardID("b-printed"));
+    EXPECT_EQ(ranked[1].cardID, CardID("a-other"));
+    EXPECT_LT(ranked[1].score, ranked[0].score);
+    EXPECT_DOUBLE_EQ(ranked[1].textScore, 0);
+    EXPECT_TRUE(std::ranges::find(ranked[1].reasons, Reason::attackMatch) == ranked[1].reasons.end());
+}
+
 TEST(CardCandidateRankingServiceTest, ExactPrintingIdentityComesFirstThenTheCardIdentifierBreaksTies)
 {
     using Service = CardCandidateRankingService;

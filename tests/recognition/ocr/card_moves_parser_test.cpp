@@ -115,6 +115,18 @@ const MovesExtractionCase movesExtractionCases[] = {
       movesLine("Ember", 0.3, 0.60, 0.12), movesLine("   ", 0.5, 0.65)},
      {movesAttack("Ember", std::nullopt, 0.12)},
      {}},
+    {"the energy symbols read before a move name are no part of it; a name's own first O stays",
+     {movesLine("©00 Body Slam", 0.3, 0.52, 0.8), movesLine("30", 0.8, 0.52),
+      movesLine("OO Thunder Shock 60", 0.4, 0.60), movesLine("©Quick Attack 10", 0.4, 0.66),
+      movesLine("® @ Outrage", 0.3, 0.72, 0.7), movesLine("©©©©", 0.3, 0.78)},
+     {movesAttack("Body Slam", "30", 0.8), movesAttack("Thunder Shock", "60"), movesAttack("Quick Attack", "10"),
+      movesAttack("Outrage", std::nullopt, 0.7)},
+     {}},
+    {"an effect's sentence and a stats line read with its symbols are no moves",
+     {movesLine("© Ember", 0.3, 0.55), movesLine("30", 0.8, 0.55),
+      movesLine("Discard an Energy from this Pokémon.", 0.4, 0.60), movesLine("reeset OOO", 0.3, 0.79)},
+     {movesAttack("Ember", "30")},
+     {}},
     {"stored names lose their diacritics and curly quotes",
      {movesLine("  Flabébé’s “Song”  ", 0.3, 0.55), movesLine("x2", 0.8, 0.55)},
      {movesAttack("Flabebe's \"Song\"", "x2")},
@@ -148,6 +160,12 @@ TEST(CardMovesParserTest, AMoveNameIsFourToFortyCharactersAndNoCardLabel)
         {"WEAKNESS", false},
         {"No Retreat", false},
         {"Resistance -30", false},
+        {"©©©©", false}, // energy symbols alone
+        {"OO Cut", true},
+        {"Draw 3 cards.", false},
+        {"wet OO", false}, // "weakness" and its symbol misread
+        {"resstance O-30", false},
+        {"Blast Off", true},
     };
     for (const auto& sample : cases) {
         EXPECT_EQ(CardMovesParser::isMoveNameCandidate(sample.text), sample.expected) << sample.text;

@@ -1,10 +1,13 @@
 #include "foundation/errors/app_error.h"
+#include "foundation/logging/app_logger.h"
+#include "recognition/ocr/card_metadata_parser.h"
 #include "recognition/ocr/tesseract_text_recognizer.h"
 #include "recognition/ocr/vision_ocr_service.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <algorithm>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <latch>
 #include <opencv2/imgcodecs.hpp>
@@ -215,6 +218,28 @@ TEST_P(TesseractRenderedCardReadingTest, TheNameComesBackAsALineOfItsOwnAndTheFo
         EXPECT_GT(observation.height, 0.0);
         EXPECT_GE(observation.x, 0.0);
         EXPECT_LE(observation.x + observation.width, 1.0 + 1e-9);
+    }
+}
+
+// Recognition reads the energy symbols printed before an attack's name as "©O", "000" or "0O0O": only the name is
+// the attack's, or no catalog attack would match it.
+TEST_F(TesseractCardReadingTest, AnAttacksEnergySymbolsAreNoPartOfItsName)
+{
+    VisionOCRService service(sharedRecognizer());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const std::uint64_t seed : {3, 5, 12}) {
+        for (const auto layout : {RenderedCardLayout::standard, RenderedCardLayout::alternate}) {
+            auto design = renderedCardDesign(seed, CardFamily::pokemon, RenderedCardFooterEra::scarletViolet);
+            design.layout = layout;
+            const auto metadata = parser.parse(service.recognize(renderCardPNG(design), cancellation));
+            for (const auto& attack : design.attacks) {
+                ASSERT_GT(attack.cost, 0);
+                EXPECT_THAT(metadata.attackNames, ::testing::Contains(attack.name))
+                    << "seed " << seed << " layout " << static_cast<int>(layout) << " in\n"
+                    << metadata.rawText;
+            }
+        }
     }
 }
 
