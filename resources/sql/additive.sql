@@ -60,6 +60,9 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_stack
 -- The catalog's content fingerprint reads the newest official card change, and the ids of the official cards its
 -- other counts are limited to, from this index alone, never the cards' long rows.
 CREATE INDEX IF NOT EXISTS idx_cards_provider_updated ON cards (primary_provider, updated_at, id);
+-- The fingerprint's count and newest change of the official cards' images read this index alone, never the images'
+-- rows with their addresses and hashes.
+CREATE INDEX IF NOT EXISTS idx_card_images_card_updated ON card_images (card_id, kind, updated_at);
 -- By collector number: the cards in the order of their number, then its text.
 CREATE INDEX IF NOT EXISTS idx_cards_collector_order ON cards (CAST(collector_number AS INTEGER), collector_number, id);
 -- Card recognition: a collector number without spaces and upper-cased, as scans are compared with it.

@@ -188,7 +188,7 @@ TEST_F(SchemaInstallerTest, NewFileReceivesBaselineWithBookkeepingAndAdditiveTab
                     "'collection_fts') AND sql LIKE 'CREATE VIRTUAL TABLE%fts5%';"),
               2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"),
-              108 + 2 + 8 + 6 + 1 + 1 + 5 + 3 + 1 + 1 + 1 + 1 + 1 + 10 + 1 + 3);
+              108 + 2 + 8 + 6 + 1 + 1 + 5 + 3 + 1 + 1 + 1 + 1 + 1 + 10 + 1 + 3 + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                     "('idx_enriched_card_variants_card', 'idx_deferred_market_observations_variant', "
                     "'idx_pokemon_evolves_from', 'idx_pokemon_evolution_family', "
@@ -277,16 +277,42 @@ TEST_F(SchemaInstallerTest, CurrentFileRegainsMissingAdditiveTables)
               4);
 }
 
-TEST_F(SchemaInstallerTest, AnEarlierCatalogGainsTheIndexTheFingerprintReadsCardChangesFrom)
+TEST_F(SchemaInstallerTest, AnEarlierCatalogGainsTheIndexesTheFingerprintReadsFrom)
 {
+    struct Case {
+        const char* index;
+        const char* table;
+        const char* fingerprintQuery;
+    };
+    const Case cases[] = {
+        {"idx_cards_provider_updated", "cards",
+         "SELECT 0, MAX(rowid), MAX(updated_at) FROM cards WHERE primary_provider != 'user';"},
+        {"idx_card_images_card_updated", "card_images",
+         "SELECT COUNT(*), 0, MAX(updated_at) FROM card_images WHERE kind NOT IN ('scanOriginal', 'scanNormalized', "
+         "'scanRecognition', 'collectionPhoto') AND (card_id IS NULL OR card_id IN (SELECT id FROM cards WHERE "
+         "primary_provider != 'user'));"},
+    };
     database.ensureSchema("1.0.0");
-    database.execute("DROP INDEX idx_cards_provider_updated;");
+    for (const auto& testCase : cases) {
+        database.execute(std::string("DROP INDEX ") + testCase.index + ";");
+    }
     database.ensureSchema("1.0.1");
-    const auto plan = database.query(
-        "EXPLAIN QUERY PLAN SELECT 0, MAX(rowid), MAX(updated_at) FROM cards WHERE primary_provider != 'user';", {},
-        [](SQLiteStatement& row) { return row.string(3); });
-    ASSERT_EQ(plan.size(), 1u);
-    EXPECT_NE(plan.front().find("COVERING INDEX idx_cards_provider_updated"), std::string::npos) << plan.front();
+    for (const auto& testCase : cases) {
+        const auto plan = database.query(std::string("EXPLAIN QUERY PLAN ") + testCase.fingerprintQuery, {},
+                                         [](SQLiteStatement& row) { return row.string(3); });
+        ASSERT_FALSE(plan.empty()) << testCase.index;
+        // Every read of the table goes through its index alone (a lookup of the official card ids adds its own lines).
+        const auto readsTable = [&](const std::string& line) {
+            return line.starts_with(std::string("SCAN ") + testCase.table + " ") ||
+                   line.starts_with(std::string("SEARCH ") + testCase.table + " ");
+        };
+        const auto covering = std::string(" USING COVERING INDEX ") + testCase.index;
+        EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), readsTable)) << testCase.index;
+        for (const auto& line : plan) {
+            EXPECT_TRUE(!readsTable(line) || line.find(covering) != std::string::npos)
+                << testCase.index << ": " << line;
+        }
+    }
 }
 
 TEST_F(SchemaInstallerTest, CurrentFileRegainsMissingAdditiveColumns)
@@ -376,7 +402,7 @@ TEST_F(ProductionCatalogTest, AcceptedFileKeepsItsVersionAndMigrationsAndGainsNe
     std::set<std::string> expected = baselineTables;
     expected.insert(additiveTables.begin(), additiveTables.end());
     EXPECT_EQ(plainTables(), expected);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 153);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 154);
 }
 
 TEST_F(ProductionCatalogTest, RecognitionNeedsVersionTableAndMarker)

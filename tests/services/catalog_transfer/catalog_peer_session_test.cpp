@@ -69,6 +69,11 @@ struct LoopbackDevice {
     std::vector<CatalogManifest> imported;
 };
 
+// An older version and an older change of one card: a catalog the desktop's is newer than.
+constexpr const char* phoneFallsBehind =
+    "UPDATE cards SET updated_at = '2001-01-01T00:00:00.000Z' WHERE id = 'card.tcgdex.base1-4'; "
+    "INSERT OR REPLACE INTO database_metadata (key, value) VALUES ('catalog_version', 'v2024.01.01.0000');";
+
 class CatalogPeerSessionTest : public ::testing::Test {
 protected:
     CatalogPeerSessionTest()
@@ -238,6 +243,38 @@ TEST_F(CatalogPeerSessionTest, TheSameCatalogIsNotInstalledAgain)
     EXPECT_EQ(phone.imported.size(), 1u);
     EXPECT_EQ(phone.peer->lastError(), CatalogSyncError::catalogUnchanged());
     EXPECT_FALSE(fs::exists(phone.catalog.folder() / CatalogFileNames::incoming));
+}
+
+TEST_F(CatalogPeerSessionTest, ACatalogWriteAfterAnUnchangedArrivalIsSeenByTheNextOne)
+{
+    desktop.peer->pushSnapshot();
+    settle();
+    approveOnThePhone();
+    ASSERT_EQ(phone.imported.size(), 1u);
+    // The phone's catalog falls behind again, written on its own connection or on another one.
+    const std::function<void(SQLiteDatabase&)> writers[] = {
+        [](SQLiteDatabase& live) { live.execute(phoneFallsBehind); },
+        [](SQLiteDatabase& live) {
+            SQLiteDatabase other(live.filePath());
+            other.open();
+            other.execute(phoneFallsBehind);
+            other.close();
+        },
+    };
+    for (const auto& write : writers) {
+        const auto installs = phone.imported.size();
+        desktop.peer->pushSnapshot();
+        settle();
+        approveOnThePhone();
+        ASSERT_EQ(phone.peer->lastError(), CatalogSyncError::catalogUnchanged());
+
+        write(phone.catalog.database());
+        desktop.peer->pushSnapshot();
+        settle();
+        approveOnThePhone();
+        EXPECT_EQ(phone.peer->lastError(), std::nullopt);
+        EXPECT_EQ(phone.imported.size(), installs + 1);
+    }
 }
 
 // The phone side's messages, written by hand: the desktop receives whatever a peer begins.

@@ -64,9 +64,10 @@ std::string fingerprintText(SQLiteDatabase& database)
         database, fmt::format("SELECT COUNT(*), MAX(rowid), MAX(retrieved_at) FROM price_snapshots WHERE {};",
                               officialCardCondition));
     const auto pokemon = database.scalarInt("SELECT COUNT(*) FROM pokemon;");
-    const auto variants =
-        userExcludingCount(database, "SELECT COUNT(*) FROM card_variants cv JOIN cards c ON c.id = cv.card_id "
-                                     "WHERE c.primary_provider != ?1;");
+    // The variants of official cards, counted from the two indexes alone: a join would read each card's long row.
+    const auto variants = userExcludingCount(
+        database,
+        "SELECT COUNT(*) FROM card_variants WHERE card_id IN (SELECT id FROM cards WHERE primary_provider != ?1);");
     const auto subsets = userExcludingCount(
         database, "SELECT COUNT(*) FROM subsets ss JOIN sets st ON st.id = ss.set_id WHERE st.provider != ?1;");
     return fmt::format("schema={}|series={}:{}|sets={}:{}:{}|cards={}:{}:{}|images={}:{}|features={}|"

@@ -7,6 +7,7 @@
 #include "domain/models/catalog_sync/catalog_sync_log.h"
 #include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/services/catalog_transfer/catalog_incoming_assembler.h"
+#include "domain/services/catalog_transfer/catalog_live_manifest.h"
 #include "domain/services/catalog_transfer/catalog_peer_session_parts.h"
 #include "domain/services/peer_link/remote_camera_session.h"
 #include "domain/services/peer_link/remote_camera_transport.h"
@@ -31,6 +32,7 @@ CatalogPeerSession::CatalogPeerSession(RemoteCameraSession& session, CatalogSnap
     , m_snapshot(snapshot)
     , m_importer(importer)
     , m_database(database)
+    , m_liveManifest(std::make_shared<CatalogLiveManifest>())
     , m_directory(std::move(directory))
     , m_sharingEnabled(std::move(sharingEnabled))
     , m_onImported(std::move(onImported))
@@ -259,10 +261,10 @@ void CatalogPeerSession::sendStatus()
     const auto cached = m_snapshot.cachedSnapshot();
     auto& database = m_database;
     offExecutor<StatusFacts>(
-        [&database, cached] {
+        [&database, cached, liveManifest = m_liveManifest] {
             StatusFacts facts;
             try {
-                facts.fingerprint = CatalogStore(database).catalogContentFingerprint();
+                facts.fingerprint = liveManifest->read(database).contentFingerprint;
             } catch (const std::exception&) {
             }
             if (cached && facts.fingerprint && cached->manifest.contentFingerprint == *facts.fingerprint) {

@@ -19,6 +19,7 @@ namespace tessavane {
 
 class CatalogImportService;
 class CatalogIncomingAssembler;
+class CatalogLiveManifest;
 class FeedbackTimerSource;
 class RemoteCameraSession;
 class SQLiteDatabase;
@@ -144,6 +145,8 @@ private:
     CatalogSnapshotService& m_snapshot;
     CatalogImportService& m_importer;
     SQLiteDatabase& m_database;
+    // Shared with the background reads, which may outlive this object.
+    std::shared_ptr<CatalogLiveManifest> m_liveManifest;
     std::filesystem::path m_directory;
     std::function<bool()> m_sharingEnabled;
     std::function<void(const CatalogManifest&)> m_onImported;

@@ -10,6 +10,7 @@
 #include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/services/catalog_transfer/catalog_import_service.h"
 #include "domain/services/catalog_transfer/catalog_incoming_assembler.h"
+#include "domain/services/catalog_transfer/catalog_live_manifest.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/catalog_transfer/catalog_peer_session_parts.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_validator.h"
@@ -289,7 +290,7 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
         });
     };
     offExecutor<CatalogManifest>(
-        [file, begin, end, desktop, &database, &importer, showStage, streamed] {
+        [file, begin, end, desktop, &database, &importer, showStage, streamed, liveManifest = m_liveManifest] {
             // Three independent passes run side by side: the file's SHA-256 (or the end of the one taken as it
             // arrived), the reads of the received catalog (opened untrusted and read-only) and those of the live
             // one. The checksum's verdict comes first.
@@ -297,11 +298,10 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
                 std::async(std::launch::async, [file, bytes = begin.byteCount, sum = end.checksum, streamed] {
                     CatalogSnapshotValidator::verifyFile(file, bytes, sum, streamed.get());
                 });
-            auto live = std::async(std::launch::async, [&database]() -> std::optional<CatalogManifest> {
+            auto live = std::async(std::launch::async, [&database, liveManifest]() -> std::optional<CatalogManifest> {
                 try {
                     // Only its versions and fingerprint are compared.
-                    return CatalogStore(database).currentCatalogManifest("tcgdex",
-                                                                         CatalogStore::ManifestChecksum::omitted);
+                    return liveManifest->read(database);
                 } catch (const std::exception&) {
                     return std::nullopt;
                 }

@@ -47,6 +47,10 @@ TEST_F(CatalogManifestTest, FingerprintIsStableAndIgnoresUserRows)
         "INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market, retrieved_at) VALUES "
         "('price-1', 'card.tcgdex.base1-4', 'mkt-tcgplayer', 'USD', 250.0, '2030-01-01');",
         "UPDATE cards SET updated_at = '2031-01-01' WHERE id = 'card.tcgdex.base1-58';",
+        "INSERT INTO card_images (id, card_id, kind, created_at, updated_at) VALUES "
+        "('art-1', 'card.tcgdex.base1-4', 'large', '2030-01-01', '2030-01-01');",
+        "INSERT INTO card_variants (id, card_id, display_name, created_at) VALUES "
+        "('card.tcgdex.base1-4.variant.stamped', 'card.tcgdex.base1-4', 'Stamped', '2030-01-01');",
         "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) VALUES "
         "('card.tcgdex.base1-99', 'tcgdex', 'base1-99', 'set.tcgdex.base1', 'Water Energy', '2024-01-01', "
         "'2024-01-01');",
