@@ -90,7 +90,11 @@ struct LinkedCollection {
     }
     ~LinkedCollection()
     {
-        link.call([&] { peer.reset(); });
+        // The link holds the session as its collection handler: it goes first, before its jobs' thread and images.
+        link.call([&] {
+            link.session().setCollectionHandler(nullptr);
+            peer.reset();
+        });
     }
 
     fs::path root() const { return catalog.folder() / "root"; }
