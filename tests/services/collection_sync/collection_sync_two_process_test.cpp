@@ -6,6 +6,7 @@
 #include "domain/services/peer_link/local_peer_runtime.h"
 #include "domain/services/peer_link/peer_identity.h"
 #include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "foundation/concurrency/background_job_thread.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/logging/app_logger.h"
 #include "services/peer_link/peer_phone_process.h"
@@ -58,9 +59,9 @@ public:
         call([&] {
             coordinator = std::make_shared<LocalCollectionSyncCoordinator>(
                 catalog.database(), *images, root(), runtime,
-                LocalCollectionSyncCoordinator::Environment{
-                    m_executor, m_timers, [](std::function<void()> job) { job(); }, m_defaults,
-                    [] { return std::string("Desk"); }, nullptr, nullptr, m_storage / "tmp"});
+                LocalCollectionSyncCoordinator::Environment{m_executor, m_timers, m_background.runner(), m_defaults,
+                                                            [] { return std::string("Desk"); }, nullptr, nullptr,
+                                                            m_storage / "tmp"});
             coordinator->bootstrap([this] { booted = true; });
         });
         EXPECT_TRUE(waitUntil([&] { return booted.load(); }));
@@ -71,6 +72,7 @@ public:
             coordinator.reset();
             runtime.stop();
         });
+        m_background.stop();
         m_executor.stop();
         m_thread.join();
     }
@@ -142,6 +144,9 @@ private:
     std::thread m_thread;
     ExecutorTimerSource m_timers{m_executor};
     UserDefaults m_defaults{m_storage / "defaults.json"};
+    // Database work off the executor, as the application's pool takes it: a long apply would hold the link's
+    // keep-alive, and the phone would give the desktop up as silent.
+    BackgroundJobThread m_background;
 
 public:
     std::shared_ptr<ImageCacheManager> images = personalImageCache(m_storage / "root");
@@ -315,11 +320,15 @@ TEST(CollectionSyncTwoProcessTest, APhoneKilledMidSyncLeavesEachSideWholeAndTheF
         desktop.pair(*phone);
 
         std::atomic<bool> marked = false;
-        const auto watch = AppLogger::addObserver([&](const AppLogRecord& record) {
+        // Removed however this case ends: the observer reads this case's locals.
+        const struct Watch {
+            ~Watch() { AppLogger::removeObserver(token); }
+            decltype(AppLogger::addObserver({})) token;
+        } watch{AppLogger::addObserver([&](const AppLogRecord& record) {
             if (!test.phoneLine && record.message.starts_with(test.marker)) {
                 marked = true;
             }
-        });
+        })};
         std::atomic<bool> done = false;
         desktop.call([&] { desktop.coordinator->syncNow([&] { done = true; }); });
         if (test.phoneLine) {
@@ -328,7 +337,6 @@ TEST(CollectionSyncTwoProcessTest, APhoneKilledMidSyncLeavesEachSideWholeAndTheF
             ASSERT_TRUE(desktop.waitUntil([&] { return marked.load(); }));
         }
         phone->kill();
-        AppLogger::removeObserver(watch);
 
         ASSERT_TRUE(desktop.waitUntil([&] { return done.load(); }));
         EXPECT_EQ(desktop.call([&] { return desktop.coordinator->persistent().currentSyncState; }),
