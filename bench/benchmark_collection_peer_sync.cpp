@@ -4,10 +4,10 @@
 //   with each row made a record and encoded with SyncJSON (at most 3x).
 // - Apply: the staged, verified and decoded batch applied to an empty collection, against one transaction inserting
 //   the rows it writes (at most 3x).
-// - Image verification: the send side's check of the 5,000 photo files, against raw SHA-256 of the same files (at
-//   most 1.2x).
+// - Image verification: the send side's check of the 5,000 photo files, against raw SHA-256 of the same files, both
+//   on warm files (at most 1.2x).
 // - Memory: anonymous memory (ProcessMemoryFootprint) grown by verify, decode and apply, against that of the decoded
-//   records alone (at most 1.5x).
+//   records alone, each measured in a process of its own (at most 1.5x); the resident peaks beside them.
 // - First sync: a whole sync over a TLS link on 127.0.0.1 into an empty phone-role peer, against the sum of the
 //   export, the apply and a plain TCP copy of the batch and image bytes (at most 4x).
 //
@@ -29,6 +29,7 @@
 #include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "domain/services/sync/sync_conflict_resolver.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/files/atomic_file.h"
@@ -36,8 +37,10 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "generated_collection.h"
+#include "resident_peak_watch.h"
 #include "scratch_database.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -45,6 +48,7 @@
 #include <future>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -116,8 +120,10 @@ Collection& desktopCollection()
 
 double exportSeconds(LocalCollectionBatch* batch = nullptr, std::string* encoded = nullptr)
 {
+    // Filled before the clock starts: the first call makes the collection.
+    auto& database = desktopCollection().database();
     const auto started = Clock::now();
-    auto exported = SyncStore(desktopCollection().database()).exportLocalCollectionBatch({});
+    auto exported = SyncStore(database).exportLocalCollectionBatch({});
     auto text = encodeLocalCollectionBatch(exported);
     const auto seconds = secondsSince(started);
     if (batch) {
@@ -172,18 +178,26 @@ BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- Apply ----
 
-struct ReceivedBatch {
-    LocalCollectionBatch decoded;
-    std::int64_t anonymousGrowth = 0;
-};
-
 std::int64_t anonymousBytes()
 {
     const auto sample = ProcessMemoryFootprint::sample();
     return sample ? sample->physicalFootprintBytes : 0;
 }
 
-double applySeconds(std::int64_t* anonymousGrowth = nullptr)
+// What the receiving side does with a staged batch: verify, decode, apply. Returns the anonymous memory grown by the
+// time the apply committed, the decoded batch still held.
+std::int64_t applyStagedBatch(const LocalCollectionPayloadVerifier::StagedBatch& staged, SQLiteDatabase& database)
+{
+    const auto before = anonymousBytes();
+    const auto verified = LocalCollectionPayloadVerifier::verify(staged.url, staged.receipt);
+    const auto batch = LocalCollectionPayloadVerifier::decode(verified);
+    const SyncConflictResolver resolver;
+    SyncStore(database).applyLocalCollectionBatch(
+        batch, std::nullopt, [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
+    return anonymousBytes() - before;
+}
+
+double applySeconds()
 {
     std::string encoded;
     exportSeconds(nullptr, &encoded);
@@ -192,20 +206,8 @@ double applySeconds(std::int64_t* anonymousGrowth = nullptr)
     const auto staged = LocalCollectionPayloadVerifier::stageJSON(encoded, id, phone.scratch.folder());
     encoded.clear();
     encoded.shrink_to_fit();
-    const auto before = anonymousBytes();
     const auto started = Clock::now();
-    {
-        const auto verified = LocalCollectionPayloadVerifier::verify(staged.url, staged.receipt);
-        const auto batch = LocalCollectionPayloadVerifier::decode(verified);
-        const SyncConflictResolver resolver;
-        SyncStore(phone.database())
-            .applyLocalCollectionBatch(batch, std::nullopt, [&](const auto& local, const auto& remote) {
-                return resolver.resolve(local, remote);
-            });
-        if (anonymousGrowth) {
-            *anonymousGrowth = anonymousBytes() - before;
-        }
-    }
+    applyStagedBatch(staged, phone.database());
     return secondsSince(started);
 }
 
@@ -268,24 +270,35 @@ BENCHMARK(BM_Apply)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- Image verification ----
 
+// The files are read once beforehand so both run on warm files, and each runs twice in alternating order, the faster
+// run kept: neither gains from going second.
 void BM_ImageVerification(benchmark::State& state)
 {
     auto& collection = desktopCollection();
     const auto images = SyncStore(collection.database()).localCollectionPersonalImages();
-    double verified = 0;
-    double raw = 0;
-    for (auto _ : state) {
-        auto started = Clock::now();
-        const auto kept = LocalCollectionPeerSession::verifiedImages(images, collection.root());
-        verified = secondsSince(started);
-        benchmark::DoNotOptimize(kept);
-        started = Clock::now();
+    const auto rawSeconds = [&] {
+        const auto started = Clock::now();
         std::size_t digests = 0;
         for (const auto& image : images) {
             digests += Checksum::sha256File(collection.root() / image.relativePath).size();
         }
-        raw = secondsSince(started);
         benchmark::DoNotOptimize(digests);
+        return secondsSince(started);
+    };
+    const auto verifySeconds = [&] {
+        const auto started = Clock::now();
+        const auto kept = LocalCollectionPeerSession::verifiedImages(images, collection.root());
+        benchmark::DoNotOptimize(kept);
+        return secondsSince(started);
+    };
+    double verified = 0;
+    double raw = 0;
+    for (auto _ : state) {
+        rawSeconds();
+        verified = verifySeconds();
+        raw = rawSeconds();
+        raw = std::min(raw, rawSeconds());
+        verified = std::min(verified, verifySeconds());
     }
     state.counters["images"] = double(images.size());
     state.counters["verify_ms"] = verified * 1000;
@@ -296,30 +309,89 @@ BENCHMARK(BM_ImageVerification)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- Memory ----
 
+struct ChildMemory {
+    // Anonymous memory grown by the work, read while what it made is still held.
+    std::int64_t anonymousGrowth = 0;
+    // How far the resident high-water mark rose during the work.
+    double residentPeakRiseMegabytes = 0;
+};
+
+// Runs `work` in a process of its own (forked while this one has a single thread), so it cannot reuse heap that the
+// parent or an earlier measurement grew and freed. `prepare` runs in the child before the measurement starts.
+ChildMemory measureInChild(const std::function<void()>& prepare, const std::function<void(ChildMemory&)>& work)
+{
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        throw std::runtime_error("collection peer sync bench: no pipe");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ChildMemory measured;
+        try {
+            prepare();
+            const bench::ResidentPeakWatch watch;
+            work(measured);
+            measured.residentPeakRiseMegabytes = watch.riseMegabytes();
+        } catch (...) {
+            measured.anonymousGrowth = -1;
+        }
+        [[maybe_unused]] const auto written = ::write(channel[1], &measured, sizeof measured);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    ChildMemory measured;
+    const auto count = ::read(channel[0], &measured, sizeof measured);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (count != sizeof measured || measured.anonymousGrowth < 0) {
+        throw std::runtime_error("collection peer sync bench: the measuring process failed");
+    }
+    return measured;
+}
+
 void BM_Memory(benchmark::State& state)
 {
-    std::int64_t whole = 0;
-    std::int64_t recordsAlone = 0;
+    ChildMemory whole;
+    ChildMemory recordsAlone;
     for (auto _ : state) {
-        applySeconds(&whole);
         std::string encoded;
         exportSeconds(nullptr, &encoded);
-        const auto before = anonymousBytes();
-        {
-            const auto records = LocalCollectionBatchReader::decode(encoded);
-            recordsAlone = anonymousBytes() - before;
-            benchmark::DoNotOptimize(records);
-        }
+        const bench::ScratchDatabase staging("peer-sync-memory");
+        const auto id = UUID::random();
+        const auto staged = LocalCollectionPayloadVerifier::stageJSON(encoded, id, staging.folder());
+        std::unique_ptr<Collection> phone;
+        whole = measureInChild([&] { phone = std::make_unique<Collection>("peer-sync-memory-phone", 0); },
+                               [&](ChildMemory& measured) {
+                                   measured.anonymousGrowth = applyStagedBatch(staged, phone->database());
+                                   // The child's scratch folder goes with it.
+                                   phone.reset();
+                               });
+        recordsAlone = measureInChild([] {},
+                                      [&](ChildMemory& measured) {
+                                          const auto before = anonymousBytes();
+                                          const auto records = LocalCollectionBatchReader::decode(encoded);
+                                          measured.anonymousGrowth = anonymousBytes() - before;
+                                          benchmark::DoNotOptimize(records);
+                                      });
     }
-    state.counters["verify_decode_apply_mib"] = double(whole) / (1 << 20);
-    state.counters["decoded_records_mib"] = double(recordsAlone) / (1 << 20);
-    state.counters["ratio"] = recordsAlone > 0 ? double(whole) / double(recordsAlone) : 0;
+    state.counters["verify_decode_apply_mib"] = double(whole.anonymousGrowth) / (1 << 20);
+    state.counters["decoded_records_mib"] = double(recordsAlone.anonymousGrowth) / (1 << 20);
+    state.counters["ratio"] =
+        recordsAlone.anonymousGrowth > 0 ? double(whole.anonymousGrowth) / double(recordsAlone.anonymousGrowth) : 0;
+    state.counters["verify_decode_apply_peak_mib"] = whole.residentPeakRiseMegabytes;
+    state.counters["decoded_records_peak_mib"] = recordsAlone.residentPeakRiseMegabytes;
+    state.counters["peak_ratio"] = recordsAlone.residentPeakRiseMegabytes > 0
+                                       ? whole.residentPeakRiseMegabytes / recordsAlone.residentPeakRiseMegabytes
+                                       : 0;
 }
 BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- First sync over the link ----
 
-// One device on a TLS link bound to 127.0.0.1: its executor thread, timers, identity and collection session.
+// One device on a TLS link bound to 127.0.0.1: its executor thread, timers, identity, collection session and the
+// thread its database work runs on.
 class LinkedDevice {
 public:
     LinkedDevice(RemoteCameraRole role, std::uint16_t browsePort, SQLiteDatabase& database, fs::path root)
@@ -350,7 +422,7 @@ public:
                                            .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(),
                                                                                   std::chrono::milliseconds(0))});
             peer = LocalCollectionPeerSession::create(*session, database, *images, root, [] { return "Bench"; },
-                                                      {m_queue, m_timers, [](std::function<void()> job) { job(); }});
+                                                      {m_queue, m_timers, m_background.runner()});
         });
     }
     ~LinkedDevice()
@@ -359,6 +431,7 @@ public:
             peer.reset();
             session.reset();
         });
+        m_background.stop();
         m_queue.stop();
         m_thread.join();
     }
@@ -387,6 +460,8 @@ private:
     std::thread m_thread;
     ExecutorTimerSource m_timers;
     UserDefaults m_defaults;
+    // The session's database work, off the executor its link's keep-alive runs on, as the application's pool has it.
+    BackgroundJobThread m_background;
 
 public:
     PeerIdentity identity;

@@ -36,6 +36,7 @@
 #include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
 #include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/json/json_coding.h"
@@ -200,7 +201,7 @@ public:
     std::shared_ptr<LocalCollectionPeerSession> makeSession(RemoteCameraSession& session, const std::string& name)
     {
         m_peer = LocalCollectionPeerSession::create(session, m_database, *m_images, m_root, [name] { return name; },
-                                                    {m_executor, m_timers, [](std::function<void()> job) { job(); }});
+                                                    {m_executor, m_timers, m_background.runner()});
         m_peer->addObserver([this] { report(); });
         return m_peer;
     }
@@ -231,6 +232,8 @@ private:
     std::shared_ptr<LocalCollectionPeerSession> m_peer;
     std::string m_lastPhase = "idle";
     std::optional<LocalCollectionSyncError> m_lastError;
+    // The database work, as the application's thread pool would take it: off the executor that keeps the link alive.
+    BackgroundJobThread m_background;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "domain/services/peer_link/local_peer_runtime.h"
 #include "domain/services/peer_link/peer_identity.h"
 #include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "foundation/concurrency/background_job_thread.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/logging/app_logger.h"
 #include "services/peer_link/linked_desktop.h"
@@ -16,6 +17,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <set>
+#include <sqlite3.h>
 #include <thread>
 
 namespace tessavane::testing {
@@ -23,6 +25,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using RuntimeState = LocalCollectionSyncRuntimeState;
+
+// Every column of each copy by its id, but `created_at`: a received copy's row is created when it arrives, as the
+// record carries no creation time.
+std::map<std::string, std::string> wholeItemRows(SQLiteDatabase& database)
+{
+    std::map<std::string, std::string> rows;
+    auto statement = database.prepare("SELECT * FROM collection_items ORDER BY id;");
+    while (statement.step()) {
+        std::string row;
+        for (int column = 0; column < statement.columnCount(); ++column) {
+            const std::string name = sqlite3_column_name(statement.handle(), column);
+            if (name != "created_at") {
+                row += name + "=" + statement.text(column).value_or("NULL") + ";";
+            }
+        }
+        rows[statement.string(0)] = row;
+    }
+    return rows;
+}
 
 // The desktop as the application has it, with the collection sync coordinator over the shared link runtime; its
 // own database and storage root.
@@ -34,12 +55,13 @@ public:
         fs::create_directories(root());
         fillDesktopCollection(catalog.database(), root());
         before = collectionOf(catalog.database());
+        beforeItems = wholeItemRows(catalog.database());
         call([&] {
             coordinator = std::make_shared<LocalCollectionSyncCoordinator>(
                 catalog.database(), *images, root(), runtime,
-                LocalCollectionSyncCoordinator::Environment{
-                    executor(), timers(), [](std::function<void()> job) { job(); }, defaults(),
-                    [] { return std::string("Desk"); }, nullptr, nullptr, this->storage() / "tmp"});
+                LocalCollectionSyncCoordinator::Environment{executor(), timers(), backgroundRunner(), defaults(),
+                                                            [] { return std::string("Desk"); }, nullptr, nullptr,
+                                                            this->storage() / "tmp"});
             coordinator->bootstrap([this] { booted = true; });
         });
         EXPECT_TRUE(waitUntil([&] { return booted.load(); }));
@@ -82,6 +104,7 @@ public:
 
     CatalogFixture catalog;
     std::map<std::string, std::vector<std::string>> before;
+    std::map<std::string, std::string> beforeItems;
     std::shared_ptr<LocalCollectionSyncCoordinator> coordinator;
     std::atomic<bool> booted = false;
     std::shared_ptr<ImageCacheManager> images = personalImageCache(storage() / "root");
@@ -100,17 +123,19 @@ public:
         fillPhoneCollection(db, root());
         if (extraCopies > 0) {
             // Enough copies and photo bytes that the batch and the images take a while on the link.
+            // Copies of the phone's favourite card are favourites, as marking the card leaves every copy.
             db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                        std::to_string(extraCopies) +
-                       ") INSERT INTO collection_items (id, card_id, quantity, location_id, notes, created_at, "
-                       "updated_at) SELECT 'bulk-' || i, 'card.tcgdex.sv03-30', 1, 'loc-main', hex(randomblob(200)), "
-                       "'2025-05-01T00:00:00.000Z', '2025-05-01T00:00:00.000Z' FROM n;");
+                       ") INSERT INTO collection_items (id, card_id, quantity, location_id, notes, is_favorite, "
+                       "created_at, updated_at) SELECT 'bulk-' || i, 'card.tcgdex.sv03-30', 1, 'loc-main', "
+                       "hex(randomblob(200)), 1, '2025-05-01T00:00:00.000Z', '2025-05-01T00:00:00.000Z' FROM n;");
             for (int photo = 0; photo < 4; ++photo) {
                 addPhoto(db, root(), "bulk-" + std::to_string(photo + 1), CatalogFixtureKeys::hoOh,
                          std::string(3'000'000, static_cast<char>('a' + photo)));
             }
         }
         before = collectionOf(db);
+        beforeItems = wholeItemRows(db);
         db.close();
     }
 
@@ -128,6 +153,14 @@ public:
         db.close();
         return held;
     }
+    std::map<std::string, std::string> items() const
+    {
+        SQLiteDatabase db(database);
+        db.open();
+        auto held = wholeItemRows(db);
+        db.close();
+        return held;
+    }
     LocalCollectionSyncPersistentState state() const
     {
         SQLiteDatabase db(database);
@@ -142,6 +175,7 @@ public:
     TemporaryDirectory storage;
     fs::path database = storage.path() / "phone.sqlite";
     std::map<std::string, std::vector<std::string>> before;
+    std::map<std::string, std::string> beforeItems;
 };
 
 std::vector<std::string> unionOf(const std::vector<std::string>& first, const std::vector<std::string>& second)
@@ -149,16 +183,6 @@ std::vector<std::string> unionOf(const std::vector<std::string>& first, const st
     std::set<std::string> all(first.begin(), first.end());
     all.insert(second.begin(), second.end());
     return {all.begin(), all.end()};
-}
-
-// The copies' ids, from the "id:card:quantity:notes:location" rows.
-std::vector<std::string> idsOf(const std::vector<std::string>& rows)
-{
-    std::vector<std::string> ids;
-    for (const auto& row : rows) {
-        ids.push_back(row.substr(0, row.find(':')));
-    }
-    return ids;
 }
 
 // Every photo row's file is in place and holds the bytes of its checksum.
@@ -244,11 +268,15 @@ TEST(CollectionSyncTwoProcessTest, APhoneKilledMidSyncLeavesEachSideWholeAndTheF
         desktop.pair(*phone);
 
         std::atomic<bool> marked = false;
-        const auto watch = AppLogger::addObserver([&](const AppLogRecord& record) {
+        // Removed however this case ends: the observer reads this case's locals.
+        const struct Watch {
+            ~Watch() { AppLogger::removeObserver(token); }
+            decltype(AppLogger::addObserver({})) token;
+        } watch{AppLogger::addObserver([&](const AppLogRecord& record) {
             if (!test.phoneLine && record.message.starts_with(test.marker)) {
                 marked = true;
             }
-        });
+        })};
         std::atomic<bool> done = false;
         desktop.call([&] { desktop.coordinator->syncNow([&] { done = true; }); });
         if (test.phoneLine) {
@@ -257,19 +285,20 @@ TEST(CollectionSyncTwoProcessTest, APhoneKilledMidSyncLeavesEachSideWholeAndTheF
             ASSERT_TRUE(desktop.waitUntil([&] { return marked.load(); }));
         }
         phone->kill();
-        AppLogger::removeObserver(watch);
 
         ASSERT_TRUE(desktop.waitUntil([&] { return done.load(); }));
         EXPECT_EQ(desktop.call([&] { return desktop.coordinator->persistent().currentSyncState; }),
                   RuntimeState::failed);
         EXPECT_TRUE(desktop.call([&] { return desktop.coordinator->lastErrorMessage().has_value(); }));
         EXPECT_EQ(desktop.leftoverFiles(), std::vector<std::string>());
-        // Each side holds its copies as they were, or the other side's batch applied whole.
-        const auto whole = unionOf(idsOf(desktop.before.at("items")), idsOf(phoneSide.before.at("items")));
-        const auto desktopItems = desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); });
-        EXPECT_TRUE(desktopItems == desktop.before.at("items") || idsOf(desktopItems) == whole) << desktopItems.size();
-        const auto phoneItems = phoneSide.collection().at("items");
-        EXPECT_TRUE(phoneItems == phoneSide.before.at("items") || idsOf(phoneItems) == whole) << phoneItems.size();
+        // Each side holds its copies as they were, or the other side's batch applied whole: every copy of both,
+        // each row as its side had it.
+        auto whole = desktop.beforeItems;
+        whole.insert(phoneSide.beforeItems.begin(), phoneSide.beforeItems.end());
+        const auto desktopItems = desktop.call([&] { return wholeItemRows(desktop.catalog.database()); });
+        EXPECT_TRUE(desktopItems == desktop.beforeItems || desktopItems == whole) << desktopItems.size();
+        const auto phoneItems = phoneSide.items();
+        EXPECT_TRUE(phoneItems == phoneSide.beforeItems || phoneItems == whole) << phoneItems.size();
     }
 }
 

@@ -39,6 +39,7 @@ void LinkedDesktop::shutDown(const std::function<void()>& release)
         }
         runtime.stop();
     });
+    m_background.stop();
     m_executor.stop();
     m_thread.join();
 }

@@ -2,6 +2,7 @@
 
 #include "domain/services/feedback/executor_timer_source.h"
 #include "domain/services/peer_link/local_peer_runtime.h"
+#include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
 
@@ -45,6 +46,9 @@ protected:
     SerialExecutor& executor() { return m_executor; }
     FeedbackTimerSource& timers() { return m_timers; }
     UserDefaults& defaults() { return m_defaults; }
+    // Database work off the executor, as the application's pool takes it: a long apply would hold the link's
+    // keep-alive, and the phone would give the desktop up as silent.
+    std::function<void(std::function<void()>)> backgroundRunner() { return m_background.runner(); }
 
 private:
     std::filesystem::path m_storage;
@@ -52,6 +56,7 @@ private:
     std::thread m_thread;
     ExecutorTimerSource m_timers{m_executor};
     UserDefaults m_defaults{m_storage / "defaults.json"};
+    BackgroundJobThread m_background;
     bool m_shutDown = false;
 
 public:

@@ -207,7 +207,9 @@ private:
     CollectionSyncTask runSendImage(LocalCollectionImageDescriptor image, CollectionSyncWaiter<bool> done);
     CollectionSyncTask sendImages(std::vector<std::string> hashes);
     CollectionSyncWait<std::filesystem::path> batchFile();
-    LocalCollectionBatch decodeBatch(const std::filesystem::path& file) const;
+    // Verifies and decodes the received batch on the background runner: a large batch would hold the executor, and
+    // the link's keep-alive with it, for seconds.
+    CollectionSyncWait<std::shared_ptr<const LocalCollectionBatch>> decodeBatch(const std::filesystem::path& file);
     CollectionSyncWait<LocalCollectionApplyResult> applyInboundBatch(std::shared_ptr<const LocalCollectionBatch> batch,
                                                                      std::optional<Timestamp> lastSuccessfulSync);
     void consumeIncomingBatch(const std::filesystem::path& file);

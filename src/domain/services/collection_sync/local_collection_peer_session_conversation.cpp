@@ -93,7 +93,8 @@ CollectionSyncTask LocalCollectionPeerSession::runInitiatorSync()
         setPhase(SyncPhase::transferring);
         auto inboundFileStep = batchFile();
         inboundFile = co_await inboundFileStep;
-        const auto inbound = std::make_shared<const LocalCollectionBatch>(decodeBatch(*inboundFile));
+        auto decodeStep = decodeBatch(*inboundFile);
+        const auto inbound = co_await decodeStep;
         const auto received = std::int64_t(inbound->records.size());
         setPhase(SyncPhase::applying);
         publishProgress("merging", received, received, 0, std::int64_t(inbound->images.size()));
@@ -160,7 +161,8 @@ CollectionSyncTask LocalCollectionPeerSession::runResponderSync(LocalCollectionC
         co_await sendBatchStep;
         auto inboundFileStep = batchFile();
         inboundFile = co_await inboundFileStep;
-        const auto inbound = std::make_shared<const LocalCollectionBatch>(decodeBatch(*inboundFile));
+        auto decodeStep = decodeBatch(*inboundFile);
+        const auto inbound = co_await decodeStep;
         const auto received = std::int64_t(inbound->records.size());
         setPhase(SyncPhase::applying);
         publishProgress("merging", received, received, m_progress.imagesCompleted,

@@ -278,7 +278,8 @@ CollectionSyncWait<std::filesystem::path> LocalCollectionPeerSession::batchFile(
     });
 }
 
-LocalCollectionBatch LocalCollectionPeerSession::decodeBatch(const std::filesystem::path& file) const
+CollectionSyncWait<std::shared_ptr<const LocalCollectionBatch>>
+LocalCollectionPeerSession::decodeBatch(const std::filesystem::path& file)
 {
     if (!m_incomingBatchBegin) {
         CollectionSyncLog::failure("malformedMessage", "missing-batch-begin");
@@ -286,8 +287,10 @@ LocalCollectionBatch LocalCollectionPeerSession::decodeBatch(const std::filesyst
     }
     const LocalCollectionPayloadVerifier::Receipt expected{
         m_incomingBatchBegin->transferID, m_incomingBatchBegin->byteCount, m_incomingBatchBegin->checksum};
-    const auto verified = LocalCollectionPayloadVerifier::verify(file, expected);
-    return LocalCollectionPayloadVerifier::decode(verified);
+    return onBackground<std::shared_ptr<const LocalCollectionBatch>>([file, expected] {
+        const auto verified = LocalCollectionPayloadVerifier::verify(file, expected);
+        return std::make_shared<const LocalCollectionBatch>(LocalCollectionPayloadVerifier::decode(verified));
+    });
 }
 
 CollectionSyncWait<LocalCollectionApplyResult>

@@ -1,0 +1,166 @@
+#include "collection_sync_device.h"
+#include "domain/services/collection_sync/local_collection_peer_session.h"
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "foundation/concurrency/background_job_thread.h"
+#include "services/peer_link/peer_link_endpoint.h"
+#include "support/captured_log.h"
+#include "support/wait_until.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace tessavane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Phase = LocalCollectionSyncSessionPhase;
+using namespace std::chrono_literals;
+
+// Runs a device's database work on a thread of its own; once closed, the next job to start waits there until opened.
+class GatedJobs {
+public:
+    ~GatedJobs()
+    {
+        open();
+        m_thread.stop();
+    }
+
+    std::function<void(std::function<void()>)> runner()
+    {
+        return [this, run = m_thread.runner()](std::function<void()> job) {
+            run([this, job = std::move(job)] {
+                passWhenOpen();
+                job();
+            });
+        };
+    }
+    void close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = false;
+        }
+        m_changed.notify_all();
+    }
+    bool holding()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_holding;
+    }
+
+private:
+    void passWhenOpen()
+    {
+        std::unique_lock lock(m_mutex);
+        m_holding = m_closed;
+        m_changed.wait(lock, [this] { return !m_closed; });
+        m_holding = false;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_closed = false;
+    bool m_holding = false;
+    BackgroundJobThread m_thread;
+};
+
+// A device of the link in this process with its collection, on a hand-driven clock.
+struct LinkedCollection {
+    LinkedCollection(RemoteCameraRole role, const std::string& name, PeerLinkConfiguration configuration)
+        : link({role, name, true, configuration})
+    {
+        fs::create_directories(root());
+        if (role == RemoteCameraRole::macBrowser) {
+            fillDesktopCollection(catalog.database(), root());
+        } else {
+            fillPhoneCollection(catalog.database(), root());
+        }
+        link.call([&] {
+            peer = LocalCollectionPeerSession::create(link.session(), catalog.database(), *images, root(),
+                                                      [name] { return name; },
+                                                      {link.executor(), link.timers(), jobs.runner()});
+        });
+    }
+    ~LinkedCollection()
+    {
+        // The link holds the session as its collection handler: it goes first, before its jobs' thread and images.
+        link.call([&] {
+            link.session().setCollectionHandler(nullptr);
+            peer.reset();
+        });
+    }
+
+    fs::path root() const { return catalog.folder() / "root"; }
+    Phase phase()
+    {
+        return link.call([&] { return peer->sessionPhase(); });
+    }
+
+    CatalogFixture catalog;
+    PeerLinkEndpoint link;
+    std::shared_ptr<ImageCacheManager> images = personalImageCache(root());
+    // Ends before what its jobs touch.
+    GatedJobs jobs;
+    std::shared_ptr<LocalCollectionPeerSession> peer;
+};
+
+// The link gives a peer up after 20 s without a byte from it: the phone's apply may take longer at collector scale,
+// and its keep-alive must go on meanwhile.
+TEST(CollectionSyncLinkTest, AnApplyOutlastingTheLinksSilenceLimitKeepsTheLinkAndTheSyncCompletes)
+{
+    LinkedCollection desktop(RemoteCameraRole::macBrowser, "Desk", PeerLinkEndpoint::loopbackConfiguration());
+    desktop.link.call([&] { desktop.link.session().start(false); });
+    auto configuration = PeerLinkEndpoint::loopbackConfiguration();
+    configuration.browsePort = desktop.link.call([&] { return desktop.link.transport().discoveryPort(); });
+    LinkedCollection phone(RemoteCameraRole::iPhoneAdvertiser, "Phone", configuration);
+    // Touched only on the phone's executor.
+    bool gateClosed = false;
+    desktop.link.call([&] { desktop.link.trusted().remember(phone.link.identity().fingerprint, "Phone"); });
+    phone.link.call([&] {
+        phone.link.trusted().remember(desktop.link.identity().fingerprint, "Desk");
+        phone.link.session().start(false);
+        // The phone's apply of the desktop's batch is held back once it begins.
+        phone.peer->addObserver([&] {
+            if (!gateClosed && phone.peer->sessionPhase() == Phase::applying) {
+                gateClosed = true;
+                phone.jobs.close();
+            }
+        });
+    });
+    ASSERT_TRUE(desktop.link.waitUntil([&] { return !desktop.link.session().discoveredPeers().empty(); }, 10s));
+    desktop.link.call([&] { desktop.link.session().connect(desktop.link.session().discoveredPeers().front()); });
+    ASSERT_TRUE(desktop.link.waitUntil([&] { return desktop.link.session().isConnected(); }, 10s));
+    ASSERT_TRUE(phone.link.waitUntil([&] { return phone.link.session().isConnected(); }, 10s));
+
+    CapturedLog log;
+    desktop.link.call([&] { desktop.peer->syncNow(); });
+    ASSERT_TRUE(waitUntil([&] { return phone.jobs.holding(); }, 60s));
+    // Both clocks run past the silence limit while the phone's database work waits.
+    for (int tick = 0; tick < 5; ++tick) {
+        phone.link.advance(TLSRemoteCameraTransport::pingInterval);
+        desktop.link.advance(TLSRemoteCameraTransport::pingInterval);
+    }
+    EXPECT_EQ(phone.phase(), Phase::applying);
+    EXPECT_TRUE(desktop.link.call([&] { return desktop.link.session().isConnected(); }));
+    EXPECT_TRUE(phone.link.call([&] { return phone.link.session().isConnected(); }));
+
+    phone.jobs.open();
+    ASSERT_TRUE(
+        waitUntil([&] { return phone.phase() == Phase::completed && desktop.phase() == Phase::completed; }, 60s))
+        << toString(phone.phase()) << " " << toString(desktop.phase());
+    EXPECT_EQ(collectionOf(desktop.catalog.database()), collectionOf(phone.catalog.database()));
+    const auto messages = log.messages();
+    EXPECT_TRUE(std::none_of(messages.begin(), messages.end(), [](const std::string& line) {
+        return line.find("peer_link_peer_silent") != std::string::npos;
+    }));
+}
+
+} // namespace
+} // namespace tessavane::testing
