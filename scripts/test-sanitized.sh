@@ -18,7 +18,9 @@ mode=${1:-address}
 [ $# -gt 0 ] && shift
 case "$mode" in
 address)
-    flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+    # Null-reference reports stay recoverable only so that the suppression file can name Qt's own; every other
+    # report still ends the program (halt_on_error below).
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize-recover=null"
     default_programs=(tessavane_foundation_tests tessavane_models_tests tessavane_data_tests tessavane_services_tests
         tessavane_catalog_builder_tests tessavane_ui_tests tessavane_app_tests)
     ;;
@@ -38,14 +40,13 @@ jobs=${TESSAVANE_SANITIZE_JOBS:-5}
 build_dir=${TESSAVANE_SANITIZE_BUILD_DIR:-build-sanitize-$mode}
 
 scripts/setup.sh
-if [ ! -f "$build_dir/build.ninja" ]; then
-    # -O1 keeps the programs fast enough to run every test; line tables are enough for the reports' stacks.
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-        -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
-        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-        -DTESSAVANE_BUILD_BENCHMARKS=OFF >/dev/null
-fi
+# Configured on every run, so a folder made with other flags is rebuilt with these.
+# -O1 keeps the programs fast enough to run every test; line tables are enough for the reports' stacks.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+    -DTESSAVANE_BUILD_BENCHMARKS=OFF >/dev/null
 targets=()
 labels=()
 for program in "${programs[@]}"; do
