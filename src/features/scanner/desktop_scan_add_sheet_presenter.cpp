@@ -45,6 +45,8 @@ void DesktopScanAddSheetPresenter::followShowAdd()
 
 void DesktopScanAddSheetPresenter::sheetClosed()
 {
+    // The sheet is being destroyed: the model's change below must not reach it as a dialog.
+    m_sheet.clear();
     m_model.setShowAdd(std::nullopt);
     // Releases a committed job from the queue, or gives up the commit claim.
     detached(m_model.handleAddSheetDismissed(), "follow the dismissed add sheet");

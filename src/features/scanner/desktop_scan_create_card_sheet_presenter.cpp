@@ -95,6 +95,8 @@ QWidget* DesktopScanCreateCardSheetPresenter::makeContent()
 
 void DesktopScanCreateCardSheetPresenter::sheetClosed()
 {
+    // The sheet is being destroyed: the model's change below must not reach it as a dialog.
+    m_sheet.clear();
     m_model.setShowCreateCard(false);
     m_model.setCreateCardDraft(std::nullopt);
 }
