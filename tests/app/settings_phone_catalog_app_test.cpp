@@ -29,17 +29,48 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tessavane {
 namespace {
 
 constexpr int patience = 20'000;
 
+// Held while a test's application container runs its phone link: two containers of this program started side by
+// side (ctest runs them in parallel) disturb each other's pairing, which one application on a computer never meets.
+class PhoneLinkTestLock {
+public:
+    PhoneLinkTestLock()
+        : m_descriptor(::open((std::filesystem::temp_directory_path() / "tessavane-app-phone-link.lock").c_str(),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_descriptor >= 0) {
+            ::flock(m_descriptor, LOCK_EX);
+        }
+    }
+    ~PhoneLinkTestLock()
+    {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+    }
+    PhoneLinkTestLock(const PhoneLinkTestLock&) = delete;
+    PhoneLinkTestLock& operator=(const PhoneLinkTestLock&) = delete;
+
+private:
+    int m_descriptor;
+};
+
 class SettingsPhoneCatalogAppTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_lock.emplace();
         for (const auto& [name, folder] : {std::pair<const char*, const char*>{"XDG_DATA_HOME", "data"},
                                            std::pair<const char*, const char*>{"XDG_CONFIG_HOME", "config"}}) {
             const char* previous = std::getenv(name);
@@ -58,6 +89,7 @@ protected:
         for (const auto& [name, value] : m_previous) {
             setenv(name.c_str(), value.c_str(), 1);
         }
+        m_lock.reset();
     }
 
     // The window's settings page shown on `category`, once its model has loaded.
@@ -104,6 +136,7 @@ protected:
     std::unique_ptr<DesktopSettingsWorkspace> page;
 
 private:
+    std::optional<PhoneLinkTestLock> m_lock;
     std::vector<std::pair<std::string, std::string>> m_previous;
 };
 
