@@ -142,10 +142,19 @@ TEST(CollectionSyncLinkTest, AnApplyOutlastingTheLinksSilenceLimitKeepsTheLinkAn
     CapturedLog log;
     desktop.link.call([&] { desktop.peer->syncNow(); });
     ASSERT_TRUE(waitUntil([&] { return phone.jobs.holding(); }, 60s));
-    // Both clocks run past the silence limit while the phone's database work waits.
+    // Both clocks run past the silence limit while the phone's database work waits; each tick's ping reaches the
+    // other side before its own clock moves on, as it would on real time.
+    const auto received = [](LinkedCollection& side) {
+        return side.link.call([&] { return side.link.transport().receivedByteCount(); });
+    };
+    const auto tickReaches = [&](LinkedCollection& ticking, LinkedCollection& other) {
+        const auto before = received(other);
+        ticking.link.advance(TLSRemoteCameraTransport::pingInterval);
+        return waitUntil([&] { return received(other) > before; }, 10s);
+    };
     for (int tick = 0; tick < 5; ++tick) {
-        phone.link.advance(TLSRemoteCameraTransport::pingInterval);
-        desktop.link.advance(TLSRemoteCameraTransport::pingInterval);
+        ASSERT_TRUE(tickReaches(phone, desktop));
+        ASSERT_TRUE(tickReaches(desktop, phone));
     }
     EXPECT_EQ(phone.phase(), Phase::applying);
     EXPECT_TRUE(desktop.link.call([&] { return desktop.link.session().isConnected(); }));

@@ -127,6 +127,16 @@ void TLSRemoteCameraTransport::forget(const std::shared_ptr<PeerConnection>& con
     connection->join();
 }
 
+std::uint64_t TLSRemoteCameraTransport::receivedByteCount() const
+{
+    std::lock_guard lock(m_mutex);
+    std::uint64_t total = 0;
+    for (const auto& connection : m_connections) {
+        total += connection->receivedCount();
+    }
+    return total;
+}
+
 void TLSRemoteCameraTransport::scheduleKeepAlive(std::uint64_t number, std::uint64_t lastCount, int silentTicks)
 {
     std::weak_ptr<bool> alive = m_alive;

@@ -46,6 +46,8 @@ public:
     // A ping goes out this often; a peer silent for `silenceLimit` is dropped.
     static constexpr std::chrono::milliseconds pingInterval{5000};
     static constexpr std::chrono::milliseconds silenceLimit{20000};
+    // Bytes received on every open connection, as the keep-alive counts them.
+    std::uint64_t receivedByteCount() const;
     // A collection file the peer has not taken in by then fails.
     static constexpr std::chrono::milliseconds collectionSendTimeout{180000};
     // The largest still photo sent or taken in.
