@@ -14,6 +14,7 @@
 //   build/bench/benchmark_collection_peer_sync --benchmark_counters_tabular=true
 //   TESSAVANE_BENCH_PEER_SYNC_COPIES lowers the number of copies (and photos, a tenth of them) for a quicker run.
 
+#include "bench_link_device.h"
 #include "data/database/statement_values.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/collection_sync/local_collection_batch_reader.h"
@@ -392,37 +393,20 @@ BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One device on a TLS link bound to 127.0.0.1: its executor thread, timers, identity, collection session and the
 // thread its database work runs on.
-class LinkedDevice {
+class LinkedDevice : public bench::BenchLinkDevice {
 public:
     LinkedDevice(RemoteCameraRole role, std::uint16_t browsePort, SQLiteDatabase& database, fs::path root)
-        : m_storage(root.parent_path() / (role == RemoteCameraRole::macBrowser ? "desk-link" : "phone-link"))
-        , m_thread([this] { m_queue.runUntilStopped(); })
-        , m_timers(m_queue)
-        , m_defaults(m_storage / "defaults.json")
-        , identity(PeerIdentity::loadOrCreate(m_storage / "PeerLink"))
+        : BenchLinkDevice(role,
+                          root.parent_path() / (role == RemoteCameraRole::macBrowser ? "desk-link" : "phone-link"),
+                          configurationFor(browsePort), 600s, "collection peer sync bench")
     {
-        PeerLinkConfiguration configuration;
-        configuration.bindAddress = "127.0.0.1";
-        configuration.targetAddress = "127.0.0.1";
-        configuration.browsePort = browsePort;
-        configuration.announceInterval = 200ms;
         call([&] {
-            auto transport = std::make_unique<TLSRemoteCameraTransport>(
-                role == RemoteCameraRole::macBrowser ? "Bench Desk" : "Bench Phone",
-                TLSRemoteCameraTransport::Dependencies{
-                    m_queue, m_timers, identity, PeerLinkFolders::prepareTemporaryFolder(m_storage), configuration});
-            link = transport.get();
-            auto trusted = std::make_unique<RemoteCameraTrustedPeersStore>(m_defaults);
-            store = trusted.get();
-            session =
-                std::make_unique<RemoteCameraSession>(role, std::move(transport), "Bench", nullptr, std::move(trusted),
-                                                      RemoteCameraSession::Environment{m_queue, m_timers, nullptr});
             images =
                 ImageCacheManager::create({.rootURL = root,
                                            .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(),
                                                                                   std::chrono::milliseconds(0))});
             peer = LocalCollectionPeerSession::create(*session, database, *images, root, [] { return "Bench"; },
-                                                      {m_queue, m_timers, m_background.runner()});
+                                                      {executor(), timers(), m_background.runner()});
         });
     }
     ~LinkedDevice()
@@ -432,42 +416,23 @@ public:
             session.reset();
         });
         m_background.stop();
-        m_queue.stop();
-        m_thread.join();
-    }
-
-    template <typename Work> auto call(Work&& work) -> decltype(work())
-    {
-        std::packaged_task<decltype(work())()> task(std::forward<Work>(work));
-        auto result = task.get_future();
-        m_queue.post([&task] { task(); });
-        return result.get();
-    }
-    void waitUntil(const std::function<bool()>& predicate)
-    {
-        const auto deadline = Clock::now() + 600s;
-        while (!call(predicate)) {
-            if (Clock::now() > deadline) {
-                throw std::runtime_error("collection peer sync bench: gave up waiting");
-            }
-            std::this_thread::sleep_for(1ms);
-        }
     }
 
 private:
-    fs::path m_storage;
-    SerialTaskQueue m_queue;
-    std::thread m_thread;
-    ExecutorTimerSource m_timers;
-    UserDefaults m_defaults;
+    static PeerLinkConfiguration configurationFor(std::uint16_t browsePort)
+    {
+        PeerLinkConfiguration configuration;
+        configuration.bindAddress = "127.0.0.1";
+        configuration.targetAddress = "127.0.0.1";
+        configuration.browsePort = browsePort;
+        configuration.announceInterval = 200ms;
+        return configuration;
+    }
+
     // The session's database work, off the executor its link's keep-alive runs on, as the application's pool has it.
     BackgroundJobThread m_background;
 
 public:
-    PeerIdentity identity;
-    TLSRemoteCameraTransport* link = nullptr;
-    RemoteCameraTrustedPeersStore* store = nullptr;
-    std::unique_ptr<RemoteCameraSession> session;
     std::shared_ptr<ImageCacheManager> images;
     std::shared_ptr<LocalCollectionPeerSession> peer;
 };

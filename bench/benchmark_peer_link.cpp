@@ -3,6 +3,7 @@
 //
 //   build/bench/benchmark_peer_link --benchmark_counters_tabular=true
 
+#include "bench_link_device.h"
 #include "domain/services/feedback/executor_timer_source.h"
 #include "domain/services/peer_link/catalog_peer_event_handling.h"
 #include "domain/services/peer_link/local_collection_peer_event_handling.h"
@@ -99,32 +100,12 @@ public:
 };
 
 // One device of the link with its own executor thread, storage and identity.
-class BenchDevice {
+class BenchDevice : public bench::BenchLinkDevice {
 public:
     BenchDevice(RemoteCameraRole role, std::uint16_t browsePort)
-        : m_storage(scratchFolder())
-        , m_thread([this] { m_queue.runUntilStopped(); })
-        , m_timers(m_queue)
-        , m_defaults(m_storage / "defaults.json")
-        , identity(PeerIdentity::loadOrCreate(m_storage / "PeerLink"))
+        : BenchLinkDevice(role, scratchFolder(), configurationFor(browsePort), 30s, "peer link bench")
     {
-        PeerLinkConfiguration configuration;
-        configuration.bindAddress = "127.0.0.1";
-        configuration.targetAddress = "127.0.0.1";
-        configuration.browsePort = browsePort;
-        configuration.advertisePort = 0;
-        configuration.announceInterval = 200ms;
         call([&] {
-            auto transport = std::make_unique<TLSRemoteCameraTransport>(
-                role == RemoteCameraRole::macBrowser ? "Bench Desk" : "Bench Phone",
-                TLSRemoteCameraTransport::Dependencies{
-                    m_queue, m_timers, identity, PeerLinkFolders::prepareTemporaryFolder(m_storage), configuration});
-            link = transport.get();
-            auto trusted = std::make_unique<RemoteCameraTrustedPeersStore>(m_defaults);
-            store = trusted.get();
-            session =
-                std::make_unique<RemoteCameraSession>(role, std::move(transport), "Bench", nullptr, std::move(trusted),
-                                                      RemoteCameraSession::Environment{m_queue, m_timers, nullptr});
             session->setCatalogHandler(arrivals);
             session->setCollectionHandler(arrivals);
         });
@@ -133,29 +114,8 @@ public:
     ~BenchDevice()
     {
         call([this] { session.reset(); });
-        m_queue.stop();
-        m_thread.join();
         std::error_code ignored;
-        std::filesystem::remove_all(m_storage, ignored);
-    }
-
-    template <typename Work> auto call(Work&& work) -> decltype(work())
-    {
-        std::packaged_task<decltype(work())()> task(std::forward<Work>(work));
-        auto result = task.get_future();
-        m_queue.post([&task] { task(); });
-        return result.get();
-    }
-
-    void waitUntil(const std::function<bool()>& predicate)
-    {
-        const auto deadline = Clock::now() + 30s;
-        while (!call(predicate)) {
-            if (Clock::now() > deadline) {
-                throw std::runtime_error("peer link bench: gave up waiting");
-            }
-            std::this_thread::sleep_for(1ms);
-        }
+        std::filesystem::remove_all(storage(), ignored);
     }
 
     // Sends the files one after the other, each once the receiver's receipt for the one before has come, from the
@@ -181,24 +141,23 @@ public:
                 link->sendCatalogFile(files[index], UUID::random(), next);
             }
         };
-        m_queue.post([&] { sendFrom(0); });
+        executor().post([&] { sendFrom(0); });
         done.get_future().get();
     }
 
-    const std::filesystem::path& storage() const { return m_storage; }
-
 private:
-    std::filesystem::path m_storage;
-    SerialTaskQueue m_queue;
-    std::thread m_thread;
-    ExecutorTimerSource m_timers;
-    UserDefaults m_defaults;
+    static PeerLinkConfiguration configurationFor(std::uint16_t browsePort)
+    {
+        PeerLinkConfiguration configuration;
+        configuration.bindAddress = "127.0.0.1";
+        configuration.targetAddress = "127.0.0.1";
+        configuration.browsePort = browsePort;
+        configuration.advertisePort = 0;
+        configuration.announceInterval = 200ms;
+        return configuration;
+    }
 
 public:
-    PeerIdentity identity;
-    TLSRemoteCameraTransport* link = nullptr;
-    RemoteCameraTrustedPeersStore* store = nullptr;
-    std::unique_ptr<RemoteCameraSession> session;
     std::shared_ptr<ArrivalLog> arrivals = std::make_shared<ArrivalLog>();
 };
 

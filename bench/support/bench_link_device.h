@@ -1,0 +1,100 @@
+#pragma once
+
+#include "domain/services/feedback/executor_timer_source.h"
+#include "domain/services/peer_link/peer_identity.h"
+#include "domain/services/peer_link/remote_camera_session.h"
+#include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
+#include "domain/services/peer_link/tls_remote_camera_transport.h"
+#include "foundation/concurrency/serial_executor.h"
+#include "foundation/defaults/user_defaults.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace tessavane::bench {
+
+// One device of a peer benchmark's TLS link: its executor thread, timers, defaults, identity, transport and remote
+// camera session, kept in `storage`. The class built on it lets go of what it adds to the session before this one
+// ends the session and its thread.
+class BenchLinkDevice {
+public:
+    BenchLinkDevice(RemoteCameraRole role, std::filesystem::path storage, const PeerLinkConfiguration& configuration,
+                    std::chrono::seconds patience, std::string benchName)
+        : m_storage(std::move(storage))
+        , m_patience(patience)
+        , m_benchName(std::move(benchName))
+        , m_thread([this] { m_queue.runUntilStopped(); })
+        , m_timers(m_queue)
+        , m_defaults(m_storage / "defaults.json")
+        , identity(PeerIdentity::loadOrCreate(m_storage / "PeerLink"))
+    {
+        call([&] {
+            auto transport = std::make_unique<TLSRemoteCameraTransport>(
+                role == RemoteCameraRole::macBrowser ? "Bench Desk" : "Bench Phone",
+                TLSRemoteCameraTransport::Dependencies{
+                    m_queue, m_timers, identity, PeerLinkFolders::prepareTemporaryFolder(m_storage), configuration});
+            link = transport.get();
+            auto trusted = std::make_unique<RemoteCameraTrustedPeersStore>(m_defaults);
+            store = trusted.get();
+            session =
+                std::make_unique<RemoteCameraSession>(role, std::move(transport), "Bench", nullptr, std::move(trusted),
+                                                      RemoteCameraSession::Environment{m_queue, m_timers, nullptr});
+        });
+    }
+    ~BenchLinkDevice()
+    {
+        call([this] { session.reset(); });
+        m_queue.stop();
+        m_thread.join();
+    }
+    BenchLinkDevice(const BenchLinkDevice&) = delete;
+    BenchLinkDevice& operator=(const BenchLinkDevice&) = delete;
+
+    template <typename Work> auto call(Work&& work) -> decltype(work())
+    {
+        std::packaged_task<decltype(work())()> task(std::forward<Work>(work));
+        auto result = task.get_future();
+        m_queue.post([&task] { task(); });
+        return result.get();
+    }
+    // Asks `predicate` on the executor until it holds; a benchmark that waits past its patience gives up loudly.
+    void waitUntil(const std::function<bool()>& predicate)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + m_patience;
+        while (!call(predicate)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                throw std::runtime_error(m_benchName + ": gave up waiting");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    const std::filesystem::path& storage() const { return m_storage; }
+
+protected:
+    SerialExecutor& executor() { return m_queue; }
+    FeedbackTimerSource& timers() { return m_timers; }
+
+private:
+    std::filesystem::path m_storage;
+    std::chrono::seconds m_patience;
+    std::string m_benchName;
+    SerialTaskQueue m_queue;
+    std::thread m_thread;
+    ExecutorTimerSource m_timers;
+    UserDefaults m_defaults;
+
+public:
+    PeerIdentity identity;
+    TLSRemoteCameraTransport* link = nullptr;
+    RemoteCameraTrustedPeersStore* store = nullptr;
+    std::unique_ptr<RemoteCameraSession> session;
+};
+
+} // namespace tessavane::bench
