@@ -224,7 +224,8 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
     // The link runs on this thread, so the phone's lines are awaited without blocking it.
     const auto phoneLine = [&](const std::string& prefix) -> std::optional<std::string> {
         std::optional<std::string> found;
-        QTest::qWaitFor(
+        // A line that never comes leaves `found` empty, which the caller asserts on.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 for (const auto& line : phone.lines()) {
                     if (line.starts_with(prefix)) {
@@ -233,7 +234,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
                 }
                 return found.has_value();
             },
-            patience);
+            patience));
         return found;
     };
 

@@ -11,7 +11,6 @@
 #include "ui/concurrency/worker_call.h"
 #include "ui/properties/assign_property.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 #include <mutex>
@@ -49,13 +48,13 @@ QCoro::Task<void> BackupViewModel::loadOptions()
                        &BackupViewModel::includeAnalyticsChanged);
     }
     m_optionsLoaded = true;
-    emit optionsReady();
+    m_optionsWaiters.wakeAll();
 }
 
 QCoro::Task<void> BackupViewModel::optionsLoaded()
 {
     if (!m_optionsLoaded) {
-        co_await qCoro(this, &BackupViewModel::optionsReady);
+        co_await m_optionsWaiters.wait();
     }
 }
 

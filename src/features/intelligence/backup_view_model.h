@@ -2,6 +2,7 @@
 
 #include "domain/models/portability/backup_manifest.h"
 #include "features/intelligence/portability_services.h"
+#include "ui/concurrency/coroutine_wait_list.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -63,7 +64,6 @@ signals:
     void includeImagesChanged();
     void includeAnalyticsChanged();
     void isWorkingChanged();
-    void optionsReady();
 
 private:
     QCoro::Task<void> loadOptions();
@@ -79,6 +79,7 @@ private:
     bool m_includeAnalytics = true;
     bool m_isWorking = false;
     bool m_optionsLoaded = false;
+    CoroutineWaitList m_optionsWaiters{this};
     bool m_optionsTouched = false;
     // The stores of the options in the order they were asked for, shared with their workers.
     struct OptionWrites {

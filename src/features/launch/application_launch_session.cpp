@@ -5,7 +5,6 @@
 #include "ui/concurrency/detached.h"
 #include "ui/properties/assign_property.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 #include <exception>
@@ -127,13 +126,13 @@ QCoro::Task<void> ApplicationLaunchSession::runInitialization()
         co_return;
     }
     m_initializationInFlight = false;
-    emit initializationFinished();
+    m_initializationWaiters.wakeAll();
 }
 
 QCoro::Task<void> ApplicationLaunchSession::waitForInitialization()
 {
     if (m_initializationInFlight) {
-        co_await qCoro(this, &ApplicationLaunchSession::initializationFinished);
+        co_await m_initializationWaiters.wait();
     }
 }
 

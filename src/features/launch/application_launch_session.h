@@ -5,6 +5,7 @@
 #include "features/launch/launch_hold_clock.h"
 #include "features/launch/launch_policy.h"
 #include "foundation/logging/app_logger.h"
+#include "ui/concurrency/coroutine_wait_list.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -89,7 +90,6 @@ signals:
     void phaseChanged(tessavane::ApplicationLaunchSession::Phase phase);
     void dependenciesChanged();
     void acceptanceSaveFailedChanged(bool failed);
-    void initializationFinished();
 
 private:
     QCoro::Task<void> beginInitialization();
@@ -120,6 +120,7 @@ private:
     std::int64_t m_personalBootstrapCount = 0;
     std::vector<Phase> m_observedPhases;
     bool m_initializationInFlight = false;
+    CoroutineWaitList m_initializationWaiters{this};
     bool m_skipBrandedSplashHold = false;
     bool m_acceptanceSaveFailed = false;
     bool m_deferredWorkFinished = false;

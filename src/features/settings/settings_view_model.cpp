@@ -16,8 +16,6 @@
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 
-#include <QCoroSignal>
-
 #include <array>
 #include <filesystem>
 
@@ -273,7 +271,7 @@ QCoro::Task<void> SettingsViewModel::persist()
 {
     // One save at a time: a later call waits, then writes the record as it is by then.
     while (m_saving) {
-        co_await qCoro(this, &SettingsViewModel::saveFinished);
+        co_await m_saveWaiters.wait();
     }
     if (!m_hasReadSettings) {
         if (m_feedback) {
@@ -296,7 +294,7 @@ QCoro::Task<void> SettingsViewModel::persist()
         co_await readReferenceArtworkStatus();
     }
     m_saving = false;
-    emit saveFinished();
+    m_saveWaiters.wakeAll();
 }
 
 QCoro::Task<void> SettingsViewModel::readCatalogBuildSnapshot()

@@ -16,6 +16,7 @@
 #include "domain/models/taxonomy/taxonomy_records.h"
 #include "features/settings/settings_dependencies.h"
 #include "foundation/concurrency/cancellation.h"
+#include "ui/concurrency/coroutine_wait_list.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -143,8 +144,6 @@ signals:
     void settingsChanged();
     // Any other value changed.
     void changed();
-    // A save has ended, written or not.
-    void saveFinished();
 
 private:
     // Stores the value and notifies only when it differs from the one held.
@@ -215,6 +214,8 @@ private:
     QPointer<UserActionFeedbackCenter> m_feedback;
 
     bool m_saving = false;
+    // Saves waiting for the running one to end, written or not.
+    CoroutineWaitList m_saveWaiters{this};
     std::optional<CancellationToken> m_preparation;
     QTimer m_catalogUpdateTimer;
     bool m_catalogUpdatePollRunning = false;
