@@ -87,27 +87,14 @@ void RemoteCameraSession::stop()
     m_transport->events().close();
 }
 
-void RemoteCameraSession::notifyObservers()
-{
-    if (!m_changed) {
-        return;
-    }
-    m_changed = false;
-    const auto observers = m_observers;
-    for (const auto& [token, observer] : observers) {
-        observer();
-    }
-}
-
 int RemoteCameraSession::addObserver(std::function<void()> observer)
 {
-    m_observers.emplace_back(m_nextObserver, std::move(observer));
-    return m_nextObserver++;
+    return m_observed.addObserver(std::move(observer));
 }
 
 void RemoteCameraSession::removeObserver(int token)
 {
-    std::erase_if(m_observers, [token](const auto& entry) { return entry.first == token; });
+    m_observed.removeObserver(token);
 }
 
 void RemoteCameraSession::setCatalogHandler(std::shared_ptr<CatalogPeerEventHandling> handler)
@@ -267,7 +254,7 @@ void RemoteCameraSession::restartDiscoveryAfterNetworkRecovery()
     m_lastLoggedPeerCount = 0;
     m_transport->startBrowsing();
     m_log.info("remote_camera_browse_restarted");
-    m_changed = true;
+    markChanged();
 }
 
 void RemoteCameraSession::applyLocalNetworkProbe(RemoteCameraLocalNetworkAccess access,
@@ -318,7 +305,7 @@ void RemoteCameraSession::publishDiagnostics()
         m_diagnostics.localNetwork == RemoteCameraLocalNetworkAccess::denied) {
         m_diagnostics.isAdvertising = false;
     }
-    m_changed = true;
+    markChanged();
     RemoteCameraDiscoveryStatusStore::shared().setDiagnostics(m_diagnostics);
     RemoteCameraDiscoveryStatusStore::shared().setRole(m_role);
 }

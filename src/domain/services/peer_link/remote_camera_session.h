@@ -6,6 +6,7 @@
 #include "domain/models/peer_link/remote_camera_transport_event.h"
 #include "domain/services/feedback/feedback_timer_source.h"
 #include "domain/services/images/codec/image_bitmap.h"
+#include "domain/services/peer_link/observed_fields.h"
 #include "domain/services/peer_link/remote_camera_local_network.h"
 #include "foundation/logging/app_logger.h"
 
@@ -136,15 +137,10 @@ private:
     void failOpenCaptures(const RemoteCameraError& error);
     void startPhoneCamera();
     void startMonitor();
-    void notifyObservers();
+    void notifyObservers() { m_observed.notifyIfChanged(); }
     // Stores a published value; observers hear of it only when it differs from the one held.
-    template <typename Value> void assign(Value& field, Value value)
-    {
-        if (!(field == value)) {
-            field = std::move(value);
-            m_changed = true;
-        }
-    }
+    template <typename Value> void assign(Value& field, Value value) { m_observed.assign(field, std::move(value)); }
+    void markChanged() { m_observed.markChanged(); }
     void setState(State state) { assign(m_state, std::move(state)); }
     void setState(StateCase state) { setState(State::of(state)); }
     std::string roleText() const;
@@ -254,9 +250,7 @@ private:
     std::optional<QueuedPreview> m_queuedPreview;
     std::unique_ptr<PreviewDecoder> m_previewDecoder;
     std::optional<std::chrono::steady_clock::time_point> m_phoneCaptureStartedAt;
-    bool m_changed = false;
-    std::vector<std::pair<int, std::function<void()>>> m_observers;
-    int m_nextObserver = 1;
+    ObservedFields m_observed;
 };
 
 } // namespace tessavane

@@ -206,7 +206,7 @@ void RemoteCameraSession::publishStillIntoPreview(const PeerLinkBytes& jpeg, con
     ++m_previewGeneration;
     assign(m_latestPreviewJPEG, std::optional(jpeg));
     m_latestPreviewImage = image;
-    m_changed = true;
+    markChanged();
     const auto now = std::chrono::system_clock::now();
     m_lastPreviewAt = now;
     m_diagnostics.lastPreviewAt = now;

@@ -185,7 +185,7 @@ void RemoteCameraSession::handleConnected(const RemoteCameraDiscoveredPeer& peer
     setState(StateCase::connected);
     m_diagnostics.invitationPending = false;
     m_diagnostics.lastLifecycleEvent = RemoteCameraLifecycleEvent::connectionEstablished;
-    m_changed = true;
+    markChanged();
     rememberConnectedIdentity(peer);
     RemoteDiscoveryTrace::event("connected", "peer=" + peer.displayName + " role=" + roleText());
     RemoteCameraTrace::resetFirstFrame();

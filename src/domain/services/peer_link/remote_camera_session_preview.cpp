@@ -51,7 +51,7 @@ void RemoteCameraSession::sendPreviewIfConnected(const RemotePreviewFrame& frame
 {
     ++m_diagnostics.previewFramesGenerated;
     m_diagnostics.generatedFPS = recordFPS(m_generatedFrameTimes);
-    m_changed = true;
+    markChanged();
     if (!isConnected()) {
         RemoteCameraPreviewTrace::stage("previewSendSkipped", frame.id, "notConnected");
         return;
@@ -137,7 +137,7 @@ void RemoteCameraSession::finishPreviewDecode(std::uint64_t frameID, std::int64_
     if (generation == m_previewGeneration) {
         if (image) {
             m_latestPreviewImage = image;
-            m_changed = true;
+            markChanged();
             RemoteCameraTrace::once("firstFrameDecoded");
             RemoteCameraTrace::once("firstFramePublished");
             RemoteCameraPreviewTrace::stage("decodeSucceeded", frameID,
@@ -151,7 +151,7 @@ void RemoteCameraSession::finishPreviewDecode(std::uint64_t frameID, std::int64_
             RemoteCameraPreviewTrace::stage("previewPublished", frameID, "");
         } else {
             ++m_diagnostics.previewDecodeErrors;
-            m_changed = true;
+            markChanged();
             RemoteCameraPreviewTrace::stage("decodeFailed", frameID, "bytes=" + std::to_string(bytes));
             m_log.info("remote_camera_preview_decode_failed id=" + std::to_string(frameID) +
                        " bytes=" + std::to_string(bytes));
@@ -166,7 +166,7 @@ void RemoteCameraSession::clearPreview()
     assign(m_latestPreviewJPEG, std::optional<PeerLinkBytes>{});
     if (m_latestPreviewImage) {
         m_latestPreviewImage.reset();
-        m_changed = true;
+        markChanged();
     }
     m_lastPreviewAt.reset();
     m_previewBytesWindow.clear();
@@ -212,7 +212,7 @@ void RemoteCameraSession::recordPreviewWindow(std::int64_t payloadBytes)
         static_cast<double>(std::accumulate(m_previewBytesWindow.begin(), m_previewBytesWindow.end(), std::int64_t{0},
                                             [](std::int64_t sum, const auto& entry) { return sum + entry.second; }));
     m_diagnostics.previewFPS = static_cast<double>(m_previewBytesWindow.size());
-    m_changed = true;
+    markChanged();
 }
 
 void RemoteCameraSession::logPreviewMetrics(const char* direction)
