@@ -181,6 +181,28 @@ TEST_F(LocalCollectionPeerSessionTest, ASyncAskedOfAPeerNotTrustedFailsAtOnce)
     EXPECT_TRUE(desktop.transport->sentOf(Kind::collectionSyncRequest).empty());
 }
 
+TEST_F(LocalCollectionPeerSessionTest, ObserversAreToldOnceForACallThatChangedWhatItPublishesAndNotOtherwise)
+{
+    int told = 0;
+    const int token = desktop.peer->addObserver([&] { ++told; });
+    const auto toldFor = [&](const std::function<void()>& call) {
+        told = 0;
+        call();
+        settle();
+        return told;
+    };
+    const auto refusedSync = [&] { desktop.peer->syncNow(); };
+    const auto clearError = [&] { desktop.peer->clearLastError(); };
+
+    EXPECT_EQ(toldFor(refusedSync), 1);
+    EXPECT_EQ(toldFor(refusedSync), 0);
+    EXPECT_EQ(toldFor(clearError), 1);
+    EXPECT_EQ(toldFor(clearError), 0);
+    desktop.peer->removeObserver(token);
+    EXPECT_EQ(toldFor(refusedSync), 0);
+    EXPECT_EQ(desktop.peer->lastError(), LocalCollectionSyncError(ErrorKind::notConnected));
+}
+
 TEST_F(LocalCollectionPeerSessionTest, APurgeIsolationRefusesTheSyncOnBothSides)
 {
     trustEachOther();

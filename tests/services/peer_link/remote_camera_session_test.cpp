@@ -389,5 +389,31 @@ TEST_F(RemoteCameraSessionTest, TheDesktopDecodesPreviewFramesOffTheExecutorAndS
     EXPECT_EQ(session->latestPreviewImage()->width(), 320);
 }
 
+TEST_F(RemoteCameraSessionTest, ObserversAreToldOnceForAMessageThatChangedWhatItPublishesAndNotOtherwise)
+{
+    makeSession(RemoteCameraRole::macBrowser);
+    connectPhone();
+    int told = 0;
+    const int token = session->addObserver([&] { ++told; });
+    const auto toldFor = [&](RemoteCameraEnvelope envelope) {
+        told = 0;
+        deliver(Events::Message{std::move(envelope)});
+        return told;
+    };
+    const auto flash = [](RemoteCameraFlashMode mode) {
+        RemoteCameraEnvelope envelope;
+        envelope.kind = RemoteCameraMessageKind::flash;
+        envelope.flash = RemoteCameraFlashCommand{mode};
+        return envelope;
+    };
+
+    EXPECT_EQ(toldFor(flash(RemoteCameraFlashMode::on)), 1);
+    EXPECT_EQ(toldFor(flash(RemoteCameraFlashMode::on)), 0);
+    EXPECT_EQ(toldFor(RemoteCameraEnvelope()), 0);
+    session->removeObserver(token);
+    EXPECT_EQ(toldFor(flash(RemoteCameraFlashMode::off)), 0);
+    EXPECT_EQ(session->flashMode(), RemoteCameraFlashMode::off);
+}
+
 } // namespace
 } // namespace tessavane

@@ -59,7 +59,8 @@ LocalCollectionPeerSession::create(RemoteCameraSession& session, SQLiteDatabase&
     session.setCollectionHandler(made);
     made->resetIncomingTransferState();
     made->cleanupStagedCollectionFiles();
-    made->m_changed = false;
+    // No one observes it yet: this only forgets what setting it up changed.
+    made->publishChanges();
     return made;
 }
 
@@ -79,25 +80,12 @@ LocalCollectionPeerSession::~LocalCollectionPeerSession() = default;
 
 int LocalCollectionPeerSession::addObserver(std::function<void()> observer)
 {
-    m_observers.emplace_back(++m_nextObserver, std::move(observer));
-    return m_nextObserver;
+    return m_observed.addObserver(std::move(observer));
 }
 
 void LocalCollectionPeerSession::removeObserver(int token)
 {
-    std::erase_if(m_observers, [token](const auto& entry) { return entry.first == token; });
-}
-
-void LocalCollectionPeerSession::publishChanges()
-{
-    if (!m_changed) {
-        return;
-    }
-    m_changed = false;
-    const auto observers = m_observers;
-    for (const auto& [token, observer] : observers) {
-        observer();
-    }
+    m_observed.removeObserver(token);
 }
 
 void LocalCollectionPeerSession::onExecutor(std::function<void()> work)
@@ -256,7 +244,7 @@ void LocalCollectionPeerSession::syncNow()
     setPhase(SyncPhase::preparing);
     auto task = std::make_shared<SyncTask>();
     m_syncTask = task;
-    m_changed = true;
+    markChanged();
     onExecutor([this, task] { startInitiatorIfAllowed(task); });
     publishChanges();
 }
@@ -326,7 +314,7 @@ void LocalCollectionPeerSession::setPhase(LocalCollectionSyncSessionPhase phase)
 template <typename Value>
 void LocalCollectionPeerSession::resumeLaterWithError(CollectionSyncWaiter<Value> waiter, std::exception_ptr failure)
 {
-    m_changed = true;
+    markChanged();
     onExecutor([waiter = std::move(waiter), failure] { waiter(std::nullopt, failure); });
 }
 
@@ -439,7 +427,7 @@ void LocalCollectionPeerSession::resetIncomingTransferState()
     m_incomingFilesByTransferID.clear();
     m_incomingImagesByChecksum.clear();
     m_receivedImageHashes.clear();
-    m_changed = true;
+    markChanged();
     failWaiters(LocalCollectionSyncError(SyncErrorKind::transferInterrupted));
 }
 
@@ -456,7 +444,7 @@ void LocalCollectionPeerSession::cleanupStagedCollectionFiles()
     m_incomingFilesByTransferID.clear();
     m_incomingImageBegins.clear();
     m_incomingImagesByChecksum.clear();
-    m_changed = true;
+    markChanged();
     std::error_code error;
     std::filesystem::directory_iterator entries(m_directory, error);
     if (error) {

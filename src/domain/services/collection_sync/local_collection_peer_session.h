@@ -7,6 +7,7 @@
 #include "domain/services/collection_sync/collection_sync_task.h"
 #include "domain/services/feedback/feedback_timer_source.h"
 #include "domain/services/peer_link/local_collection_peer_event_handling.h"
+#include "domain/services/peer_link/observed_fields.h"
 #include "foundation/concurrency/serial_executor.h"
 
 #include <chrono>
@@ -244,14 +245,9 @@ private:
     }
     void onExecutor(std::function<void()> work);
     template <typename Value> void resumeLaterWithError(CollectionSyncWaiter<Value> waiter, std::exception_ptr failure);
-    template <typename Value> void assign(Value& field, Value value)
-    {
-        if (!(field == value)) {
-            field = std::move(value);
-            m_changed = true;
-        }
-    }
-    void publishChanges();
+    template <typename Value> void assign(Value& field, Value value) { m_observed.assign(field, std::move(value)); }
+    void markChanged() { m_observed.markChanged(); }
+    void publishChanges() { m_observed.notifyIfChanged(); }
 
     // Fixed at construction.
     RemoteCameraSession& m_session;
@@ -317,9 +313,7 @@ private:
 
     bool m_refusedAtStart = false;
 
-    bool m_changed = false;
-    std::vector<std::pair<int, std::function<void()>>> m_observers;
-    int m_nextObserver = 0;
+    ObservedFields m_observed;
 };
 
 template <typename Result>

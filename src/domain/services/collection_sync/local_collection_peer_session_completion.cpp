@@ -102,7 +102,7 @@ CollectionSyncWait<bool> LocalCollectionPeerSession::waitForPeerComplete(UUID tr
 {
     return CollectionSyncWait<bool>([this, transfer](CollectionSyncWaiter<bool> resume) {
         if (m_completedTransferIDs.erase(transfer) > 0) {
-            m_changed = true;
+            markChanged();
             offExecutor<std::string>(
                 [&database = m_database] { return SyncStore(database).ensureInstallationIdentity(false); },
                 [this, transfer, resume = std::move(resume)](const std::string& deviceID, std::exception_ptr) {
@@ -121,7 +121,7 @@ CollectionSyncWait<bool> LocalCollectionPeerSession::waitForPeerComplete(UUID tr
             resume(value, failure);
         };
         m_completeWaiter = CompleteWaiter{transfer, std::move(finish)};
-        m_changed = true;
+        markChanged();
         m_completeTimer = m_environment.timers.schedule(completeTimeout, [weak, generation, transfer] {
             const auto self = weak.lock();
             if (!self || self->m_completeWaitGeneration != generation || !self->m_completeWaiter ||
@@ -130,7 +130,7 @@ CollectionSyncWait<bool> LocalCollectionPeerSession::waitForPeerComplete(UUID tr
             }
             auto waiter = std::move(self->m_completeWaiter->continuation);
             self->m_completeWaiter.reset();
-            self->m_changed = true;
+            self->markChanged();
             waiter(std::nullopt, std::make_exception_ptr(LocalCollectionSyncError(SyncErrorKind::transferInterrupted)));
             self->publishChanges();
         });

@@ -206,7 +206,7 @@ CollectionSyncWait<LocalCollectionManifest> LocalCollectionPeerSession::waitForF
         const auto query = UUID::random();
         m_pendingManifestQueryID = query;
         assign(m_remoteManifest, std::optional<LocalCollectionManifest>());
-        m_changed = true;
+        markChanged();
         sendManifest(query, [this, query, resume = std::move(resume)]() mutable {
             try {
                 m_session.transport().sendCollection(LocalCollectionSyncEnvelope::manifestRequest(query));
@@ -223,7 +223,7 @@ CollectionSyncWait<LocalCollectionManifest> LocalCollectionPeerSession::waitForF
                                                             std::exception_ptr failure) mutable {
                 resume(std::move(manifest), failure);
             };
-            m_changed = true;
+            markChanged();
             std::weak_ptr<LocalCollectionPeerSession> weak = weak_from_this();
             m_manifestTimer = m_environment.timers.schedule(manifestTimeout, [weak, query] {
                 const auto self = weak.lock();
@@ -233,7 +233,7 @@ CollectionSyncWait<LocalCollectionManifest> LocalCollectionPeerSession::waitForF
                 auto waiter = std::move(self->m_manifestWaiter);
                 self->m_manifestWaiter = nullptr;
                 self->m_pendingManifestQueryID.reset();
-                self->m_changed = true;
+                self->markChanged();
                 waiter(std::nullopt,
                        std::make_exception_ptr(LocalCollectionSyncError(SyncErrorKind::transferInterrupted)));
                 self->publishChanges();

@@ -171,7 +171,7 @@ void LocalCollectionPeerSession::acceptManifestResponse(const LocalCollectionSyn
         auto waiter = std::move(m_manifestWaiter);
         m_manifestWaiter = nullptr;
         m_pendingManifestQueryID.reset();
-        m_changed = true;
+        markChanged();
         waiter(*envelope.manifest, nullptr);
     }
 }
@@ -296,7 +296,7 @@ void LocalCollectionPeerSession::acceptSyncRequest(const LocalCollectionChangesR
             }
             auto task = std::make_shared<SyncTask>();
             m_syncTask = task;
-            m_changed = true;
+            markChanged();
             runResponderSync(request);
         });
 }

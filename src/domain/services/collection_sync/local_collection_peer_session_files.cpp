@@ -35,7 +35,7 @@ void LocalCollectionPeerSession::handleCollectionFile(const UUID& transferID, co
         return;
     }
     m_incomingFilesByTransferID[transferID] = fileURL;
-    m_changed = true;
+    markChanged();
     std::string checksum = "unread";
     try {
         checksum = CollectionSyncLines::prefix(Checksum::sha256File(fileURL), 16);
@@ -54,7 +54,7 @@ void LocalCollectionPeerSession::handleCollectionFile(const UUID& transferID, co
 void LocalCollectionPeerSession::acceptIncomingImageBegin(const LocalCollectionImageBeginPayload& begin)
 {
     m_incomingImageBegins[begin.transferID] = begin;
-    m_changed = true;
+    markChanged();
     logResource("image-begin", begin.transferID, begin.byteCount, CollectionSyncLines::prefix(begin.checksum, 16));
     deliverPendingImageFile(begin.transferID);
 }
@@ -73,7 +73,7 @@ void LocalCollectionPeerSession::deliverPendingImageFile(const UUID& transferID)
     const auto checksum = announced->second.checksum;
     m_incomingFilesByTransferID.erase(received);
     m_incomingImageBegins.erase(announced);
-    m_changed = true;
+    markChanged();
     if (checksum.empty()) {
         return;
     }
@@ -112,7 +112,7 @@ void LocalCollectionPeerSession::resumeBatchWaiterIfReady()
     }
     auto waiter = std::move(m_batchWaiter);
     m_batchWaiter = nullptr;
-    m_changed = true;
+    markChanged();
     waiter(*ready, nullptr);
 }
 
@@ -137,7 +137,7 @@ void LocalCollectionPeerSession::handleCollectionFileFailed(const UUID& transfer
 {
     m_incomingFilesByTransferID.erase(transferID);
     m_incomingImageBegins.erase(transferID);
-    m_changed = true;
+    markChanged();
     if (m_batchWaiter || !m_imageWaitersByChecksum.empty()) {
         const LocalCollectionSyncError interrupted(SyncErrorKind::transferInterrupted);
         failFileWaiters(interrupted);
@@ -151,7 +151,7 @@ void LocalCollectionPeerSession::waitForImageFile(const std::string& checksum, F
     if (const auto parked = m_incomingImagesByChecksum.find(checksum); parked != m_incomingImagesByChecksum.end()) {
         const auto file = parked->second;
         m_incomingImagesByChecksum.erase(parked);
-        m_changed = true;
+        markChanged();
         resume(file, nullptr);
         return;
     }
@@ -161,7 +161,7 @@ void LocalCollectionPeerSession::waitForImageFile(const std::string& checksum, F
         [weak, checksum](FileWaiter waiter) {
             if (const auto self = weak.lock()) {
                 self->m_imageWaitersByChecksum[checksum] = std::move(waiter);
-                self->m_changed = true;
+                self->markChanged();
             }
         },
         std::move(resume));
@@ -175,7 +175,7 @@ void LocalCollectionPeerSession::waitForBatchFile(FileWaiter resume)
         [weak](FileWaiter waiter) {
             if (const auto self = weak.lock()) {
                 self->m_batchWaiter = std::move(waiter);
-                self->m_changed = true;
+                self->markChanged();
                 self->resumeBatchWaiterIfReady();
             }
         },
@@ -230,7 +230,7 @@ std::int64_t LocalCollectionPeerSession::beginNewTransfer(const UUID& id, const 
     resetIncomingTransferState();
     ++m_transferGeneration;
     ++m_sessionStartCount;
-    m_changed = true;
+    markChanged();
     setPhase(SyncPhase::negotiating);
     LocalCollectionSyncProgress progress;
     progress.sessionID = id;
@@ -252,7 +252,7 @@ UUID LocalCollectionPeerSession::requireActiveTransferID() const
 void LocalCollectionPeerSession::rememberCompleted(const UUID& id)
 {
     m_completedTransferIDs.insert(id);
-    m_changed = true;
+    markChanged();
 }
 
 } // namespace tessavane

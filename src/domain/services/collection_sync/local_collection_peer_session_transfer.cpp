@@ -329,7 +329,7 @@ void LocalCollectionPeerSession::consumeIncomingBatch(const std::filesystem::pat
     }
     m_incomingBatchURL.reset();
     m_incomingBatchBegin.reset();
-    m_changed = true;
+    markChanged();
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
 }
