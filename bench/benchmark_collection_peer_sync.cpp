@@ -45,6 +45,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <future>
 #include <poll.h>
@@ -73,6 +74,14 @@ int copies()
 double secondsSince(Clock::time_point started)
 {
     return std::chrono::duration<double>(Clock::now() - started).count();
+}
+
+// The CPU this thread has used: beside the wall time, it shows how much of a figure the machine's load took.
+double threadCPUSeconds()
+{
+    timespec spent{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) + double(spent.tv_nsec) / 1e9;
 }
 
 // A device's collection: the generated catalog and copies, and a photo file for every tenth copy under its root.
@@ -198,7 +207,7 @@ std::int64_t applyStagedBatch(const LocalCollectionPayloadVerifier::StagedBatch&
     return anonymousBytes() - before;
 }
 
-double applySeconds()
+double applySeconds(double* cpuSeconds = nullptr)
 {
     std::string encoded;
     exportSeconds(nullptr, &encoded);
@@ -208,18 +217,23 @@ double applySeconds()
     encoded.clear();
     encoded.shrink_to_fit();
     const auto started = Clock::now();
+    const auto cpuStarted = threadCPUSeconds();
     applyStagedBatch(staged, phone.database());
+    if (cpuSeconds) {
+        *cpuSeconds = threadCPUSeconds() - cpuStarted;
+    }
     return secondsSince(started);
 }
 
 // The rows the apply writes, inserted in one transaction.
-double plainInsertSeconds()
+double plainInsertSeconds(double* cpuSeconds)
 {
     LocalCollectionBatch batch;
     exportSeconds(&batch);
     Collection phone("peer-sync-plain", 0);
     auto& database = phone.database();
     const auto started = Clock::now();
+    const auto cpuStarted = threadCPUSeconds();
     database.transaction([&] {
         for (const auto& record : batch.records) {
             const auto field = [&](const char* key) {
@@ -252,6 +266,7 @@ double plainInsertSeconds()
                                     Checksum::sha256(record.recordName), record.updatedAt));
         }
     });
+    *cpuSeconds = threadCPUSeconds() - cpuStarted;
     return secondsSince(started);
 }
 
@@ -259,13 +274,18 @@ void BM_Apply(benchmark::State& state)
 {
     double applied = 0;
     double plain = 0;
+    double appliedCPU = 0;
+    double plainCPU = 0;
     for (auto _ : state) {
-        applied = applySeconds();
-        plain = plainInsertSeconds();
+        applied = applySeconds(&appliedCPU);
+        plain = plainInsertSeconds(&plainCPU);
     }
     state.counters["apply_ms"] = applied * 1000;
     state.counters["plain_insert_ms"] = plain * 1000;
     state.counters["ratio"] = applied / plain;
+    state.counters["apply_cpu_ms"] = appliedCPU * 1000;
+    state.counters["plain_insert_cpu_ms"] = plainCPU * 1000;
+    state.counters["cpu_ratio"] = appliedCPU / plainCPU;
 }
 BENCHMARK(BM_Apply)->Unit(benchmark::kMillisecond)->Iterations(1);
 

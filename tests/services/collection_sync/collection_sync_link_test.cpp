@@ -111,33 +111,57 @@ struct LinkedCollection {
     std::shared_ptr<LocalCollectionPeerSession> peer;
 };
 
+// The desktop and the phone on a TLS link over 127.0.0.1, trusting each other.
+struct LinkedPair {
+    LinkedPair()
+        : desktop(RemoteCameraRole::macBrowser, "Desk", PeerLinkEndpoint::loopbackConfiguration())
+        , phone(RemoteCameraRole::iPhoneAdvertiser, "Phone", phoneConfiguration(desktop))
+    {
+        desktop.link.call([&] { desktop.link.trusted().remember(phone.link.identity().fingerprint, "Phone"); });
+        phone.link.call([&] {
+            phone.link.trusted().remember(desktop.link.identity().fingerprint, "Desk");
+            phone.link.session().start(false);
+        });
+    }
+    static PeerLinkConfiguration phoneConfiguration(LinkedCollection& desktop)
+    {
+        desktop.link.call([&] { desktop.link.session().start(false); });
+        auto configuration = PeerLinkEndpoint::loopbackConfiguration();
+        configuration.browsePort = desktop.link.call([&] { return desktop.link.transport().discoveryPort(); });
+        return configuration;
+    }
+    void connect()
+    {
+        ASSERT_TRUE(desktop.link.waitUntil([&] { return !desktop.link.session().discoveredPeers().empty(); }, 10s));
+        desktop.link.call([&] { desktop.link.session().connect(desktop.link.session().discoveredPeers().front()); });
+        ASSERT_TRUE(desktop.link.waitUntil([&] { return desktop.link.session().isConnected(); }, 10s));
+        ASSERT_TRUE(phone.link.waitUntil([&] { return phone.link.session().isConnected(); }, 10s));
+    }
+    // Holds the side's database work from the moment it starts applying its peer's batch.
+    static void holdApply(LinkedCollection& side)
+    {
+        side.link.call([&] {
+            side.peer->addObserver([&side, closed = std::make_shared<bool>(false)] {
+                if (!*closed && side.peer->sessionPhase() == Phase::applying) {
+                    *closed = true;
+                    side.jobs.close();
+                }
+            });
+        });
+    }
+
+    LinkedCollection desktop;
+    LinkedCollection phone;
+};
+
 // The link gives a peer up after 20 s without a byte from it: the phone's apply may take longer at collector scale,
 // and its keep-alive must go on meanwhile.
 TEST(CollectionSyncLinkTest, AnApplyOutlastingTheLinksSilenceLimitKeepsTheLinkAndTheSyncCompletes)
 {
-    LinkedCollection desktop(RemoteCameraRole::macBrowser, "Desk", PeerLinkEndpoint::loopbackConfiguration());
-    desktop.link.call([&] { desktop.link.session().start(false); });
-    auto configuration = PeerLinkEndpoint::loopbackConfiguration();
-    configuration.browsePort = desktop.link.call([&] { return desktop.link.transport().discoveryPort(); });
-    LinkedCollection phone(RemoteCameraRole::iPhoneAdvertiser, "Phone", configuration);
-    // Touched only on the phone's executor.
-    bool gateClosed = false;
-    desktop.link.call([&] { desktop.link.trusted().remember(phone.link.identity().fingerprint, "Phone"); });
-    phone.link.call([&] {
-        phone.link.trusted().remember(desktop.link.identity().fingerprint, "Desk");
-        phone.link.session().start(false);
-        // The phone's apply of the desktop's batch is held back once it begins.
-        phone.peer->addObserver([&] {
-            if (!gateClosed && phone.peer->sessionPhase() == Phase::applying) {
-                gateClosed = true;
-                phone.jobs.close();
-            }
-        });
-    });
-    ASSERT_TRUE(desktop.link.waitUntil([&] { return !desktop.link.session().discoveredPeers().empty(); }, 10s));
-    desktop.link.call([&] { desktop.link.session().connect(desktop.link.session().discoveredPeers().front()); });
-    ASSERT_TRUE(desktop.link.waitUntil([&] { return desktop.link.session().isConnected(); }, 10s));
-    ASSERT_TRUE(phone.link.waitUntil([&] { return phone.link.session().isConnected(); }, 10s));
+    LinkedPair pair;
+    auto& [desktop, phone] = pair;
+    LinkedPair::holdApply(phone);
+    ASSERT_NO_FATAL_FAILURE(pair.connect());
 
     CapturedLog log;
     desktop.link.call([&] { desktop.peer->syncNow(); });
@@ -168,6 +192,58 @@ TEST(CollectionSyncLinkTest, AnApplyOutlastingTheLinksSilenceLimitKeepsTheLinkAn
     const auto messages = log.messages();
     EXPECT_TRUE(std::none_of(messages.begin(), messages.end(), [](const std::string& line) {
         return line.find("peer_link_peer_silent") != std::string::npos;
+    }));
+}
+
+// Each side pushes its photos right after its batch; a copy received whole meanwhile is installed from there, so
+// nothing is asked for again and every photo crosses once.
+TEST(CollectionSyncLinkTest, APhotoPushedWithTheBatchCrossesOnce)
+{
+    LinkedPair pair;
+    auto& [desktop, phone] = pair;
+    const auto photoChecksum = [](LinkedCollection& side) {
+        return side.catalog.database()
+            .query("SELECT checksum_sha256 FROM card_images WHERE kind = 'collectionPhoto';", {},
+                   [](SQLiteStatement& row) { return row.text(0).value_or(""); })
+            .at(0);
+    };
+    const auto deskPhoto = photoChecksum(desktop);
+    const auto phonePhoto = photoChecksum(phone);
+    LinkedPair::holdApply(desktop);
+    LinkedPair::holdApply(phone);
+    ASSERT_NO_FATAL_FAILURE(pair.connect());
+
+    CapturedLog log;
+    const auto received = [&](const std::string& checksum) {
+        const auto messages = log.messages();
+        return std::any_of(messages.begin(), messages.end(), [&](const std::string& line) {
+            return line.starts_with("[collection.sync.resource] event=received") &&
+                   line.find("checksum=" + checksum.substr(0, 16)) != std::string::npos;
+        });
+    };
+    // Each side applies only once the photo pushed after its peer's batch is in: the responder's first, then the
+    // initiator's.
+    desktop.link.call([&] { desktop.peer->syncNow(); });
+    for (const auto& [side, pushed] : {std::pair{&desktop, &phonePhoto}, std::pair{&phone, &deskPhoto}}) {
+        ASSERT_TRUE(waitUntil([&] { return side->jobs.holding(); }, 60s));
+        ASSERT_TRUE(waitUntil([&] { return received(*pushed); }, 60s));
+        side->jobs.open();
+    }
+
+    ASSERT_TRUE(
+        waitUntil([&] { return phone.phase() == Phase::completed && desktop.phase() == Phase::completed; }, 60s))
+        << toString(phone.phase()) << " " << toString(desktop.phase());
+    EXPECT_EQ(collectionOf(desktop.catalog.database()), collectionOf(phone.catalog.database()));
+    for (const auto& [side, name] : {std::pair{&desktop, "desktop"}, std::pair{&phone, "phone"}}) {
+        const auto [sent, installed] = side->link.call([&] {
+            return std::pair{side->peer->lastImagesSent(), side->peer->lastImagesTransferred()};
+        });
+        EXPECT_EQ(sent, 1) << name;
+        EXPECT_EQ(installed, 1) << name;
+    }
+    const auto messages = log.messages();
+    EXPECT_TRUE(std::none_of(messages.begin(), messages.end(), [](const std::string& line) {
+        return line.find("[collection.sync.image] event=requested") != std::string::npos;
     }));
 }
 

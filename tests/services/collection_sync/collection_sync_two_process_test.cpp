@@ -256,7 +256,7 @@ TEST(CollectionSyncTwoProcessTest, APhoneKilledMidSyncLeavesEachSideWholeAndTheF
     };
     const std::vector<Case> cases{
         {"while its batch streams", true, "log [collection.sync.metadata] direction=send"},
-        {"while its images install", false, "[collection.sync.image] event=requested"},
+        {"while its images install", false, "[collection.sync.image] event=installed"},
         {"before its completion", false, "[collection.sync.metadata] direction=send"},
     };
     for (const auto& test : cases) {

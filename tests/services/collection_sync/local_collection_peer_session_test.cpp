@@ -395,7 +395,8 @@ TEST_F(LocalCollectionPeerSessionTest, AThousandPhotosCrossInMessagesThatEachFit
     trustEachOther();
     connect();
 
-    // The first sync brings every photo to the phone, which asks for all of them in several requests.
+    // The first sync brings every photo to the phone, which asks in several requests for those whose pushed copy has
+    // not arrived by the time its apply ends.
     desktop.peer->syncNow();
     settle();
     for (auto* side : {&desktop, &phone}) {
@@ -412,9 +413,10 @@ TEST_F(LocalCollectionPeerSessionTest, AThousandPhotosCrossInMessagesThatEachFit
     for (const auto& request : requests) {
         requested.insert(request.imagesNeeded->hashes.begin(), request.imagesNeeded->hashes.end());
     }
-    EXPECT_EQ(requested, checksums);
-    // Each photo went once with the batch and once more for its request.
-    EXPECT_EQ(desktop.transport->sentOf(Kind::collectionImageBegin).size(), std::size_t(2 * photos));
+    EXPECT_GT(requested.size(), std::size_t(photos / 2));
+    EXPECT_TRUE(std::includes(checksums.begin(), checksums.end(), requested.begin(), requested.end()));
+    // Each photo went once with the batch, and once more only when asked for.
+    EXPECT_EQ(desktop.transport->sentOf(Kind::collectionImageBegin).size(), photos + requested.size());
 
     // Now both hold every photo and list more than fit: the lists are cut, the sync still succeeds and neither side
     // installs anything again.

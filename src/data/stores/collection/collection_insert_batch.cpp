@@ -25,10 +25,11 @@ SQLiteDatabase& requireTransaction(SQLiteDatabase& database)
 } // namespace
 
 CollectionInsertBatch::CollectionInsertBatch(SQLiteDatabase& database, CollectionActivitySource source,
-                                             std::size_t expectedCopies)
+                                             std::size_t expectedCopies, CollectionWriteOptions options)
     : m_db(database)
     , m_store(database)
     , m_source(source)
+    , m_options(options)
     , m_indexes(requireTransaction(database), expectedCopies)
 {
 }
@@ -46,7 +47,7 @@ bool CollectionInsertBatch::insert(const CollectionItem& item)
             m_store.recordScannerCapture(*item.sourceCaptureID, item.id);
         }
         if (item.isFavorite) {
-            m_store.setCardFavoriteFlag(item.cardID, true, true);
+            m_store.setCardFavoriteFlag(item.cardID, true, m_options.enqueueSync);
         }
         PricingStore(m_db).upsertItemValuation(item);
     } catch (const std::exception& error) {
@@ -54,14 +55,16 @@ bool CollectionInsertBatch::insert(const CollectionItem& item)
     }
     m_ids.push_back(item.id);
     m_held.insert(item.id.rawValue());
-    m_activities.push_back(CollectionActivityEntry{
-        .itemID = item.id,
-        .cardID = item.cardID,
-        .eventType = CollectionActivityType::cardAdded,
-        .quantityDelta = item.quantity,
-        .newValues = {{"quantity", std::to_string(item.quantity)}},
-        .source = m_source,
-    });
+    if (m_options.recordsActivity) {
+        m_activities.push_back(CollectionActivityEntry{
+            .itemID = item.id,
+            .cardID = item.cardID,
+            .eventType = CollectionActivityType::cardAdded,
+            .quantityDelta = item.quantity,
+            .newValues = {{"quantity", std::to_string(item.quantity)}},
+            .source = m_source,
+        });
+    }
     if (m_cardsSeen.insert(item.cardID.rawValue()).second) {
         m_cards.push_back(item.cardID);
     }
@@ -87,10 +90,12 @@ void CollectionInsertBatch::flush()
         for (const auto& entry : m_activities) {
             static_cast<void>(sync.recordCollectionActivity(entry, false));
         }
-    } else {
+    } else if (!m_activities.empty()) {
         sync.recordCollectionActivities(m_activities);
     }
-    sync.enqueueNewCollectionItems(m_ids, CollectionStore::newItemChangedFields());
+    if (m_options.enqueueSync) {
+        sync.enqueueNewCollectionItems(m_ids, CollectionStore::newItemChangedFields());
+    }
     std::vector<CardID> queued;
     OwnedVariantStore variants(m_db);
     for (const auto& cardID : m_cards) {

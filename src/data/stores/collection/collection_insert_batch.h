@@ -19,8 +19,10 @@ namespace tessavane {
 class CollectionInsertBatch {
 public:
     // Throws std::logic_error outside a transaction. `expectedCopies` large against the copies stored sets the
-    // table's secondary indexes aside until the first flush.
-    CollectionInsertBatch(SQLiteDatabase& database, CollectionActivitySource source, std::size_t expectedCopies = 0);
+    // table's secondary indexes aside until the first flush. `options` as insertCollectionItem takes them: quiet
+    // copies (a peer's, say) get no activity, sync records or queued favourite change.
+    CollectionInsertBatch(SQLiteDatabase& database, CollectionActivitySource source, std::size_t expectedCopies = 0,
+                          CollectionWriteOptions options = {});
     CollectionInsertBatch(const CollectionInsertBatch&) = delete;
     CollectionInsertBatch& operator=(const CollectionInsertBatch&) = delete;
 
@@ -39,6 +41,7 @@ private:
     SQLiteDatabase& m_db;
     CollectionStore m_store;
     CollectionActivitySource m_source;
+    CollectionWriteOptions m_options;
     CollectionIndexRebuild m_indexes;
     std::vector<CollectionItemID> m_ids;
     std::unordered_set<std::string> m_held;

@@ -2,6 +2,7 @@
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/peer_item_inserts.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
 #include "domain/models/collection/collection_location.h"
@@ -71,6 +72,8 @@ void SyncStore::applyRemoteCollectionItem(const PersonalSyncRecord& record)
     const CollectionWriteOptions quiet{.enqueueSync = false, .recordsActivity = false};
     if (existing) {
         collection.updateCollectionItem(item, quiet);
+    } else if (auto* batch = PeerItemInserts::current(m_db)) {
+        (void)batch->insert(item);
     } else {
         (void)collection.insertCollectionItem(item, CollectionActivitySource::system, quiet);
     }

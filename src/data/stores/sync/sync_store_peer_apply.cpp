@@ -2,6 +2,7 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/peer_item_inserts.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/collection_sync/collection_sync_log.h"
 #include "domain/models/collection_sync/local_collection_image_path.h"
@@ -166,13 +167,18 @@ LocalCollectionApplyResult SyncStore::applyLocalCollectionBatchBody(const LocalC
     const auto before = snapshots.capturePersonalDataIntegritySnapshot();
     LocalCollectionApplyResult result;
     MarketObservationSyncStats pricing;
-    for (const auto index : LocalCollectionRecordOrder::applyOrder(batch.records)) {
-        const auto& record = batch.records[index];
-        if (record.recordType == SyncEntityType::marketObservation) {
-            applyPeerMarketObservation(record, result, pricing);
-        } else {
-            applyPeerRecord(record, lastSuccessfulSync, resolver, result);
+    {
+        PeerItemInserts inserts(m_db);
+        for (const auto index : LocalCollectionRecordOrder::applyOrder(batch.records)) {
+            const auto& record = batch.records[index];
+            if (record.recordType == SyncEntityType::marketObservation) {
+                applyPeerMarketObservation(record, result, pricing);
+            } else {
+                applyPeerRecord(record, lastSuccessfulSync, resolver, result);
+            }
         }
+        // Copies parked for their card come in later, each on its own.
+        inserts.flush();
     }
     OwnedVariantStore(m_db).retryDeferredMarketObservations(std::nullopt, std::nullopt);
     reassociatePendingCatalogLinks();

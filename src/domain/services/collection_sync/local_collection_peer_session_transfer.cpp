@@ -412,11 +412,15 @@ CollectionSyncTask LocalCollectionPeerSession::runInstallImages(std::shared_ptr<
                 CollectionSyncLog::image("skipped-hash", CollectionSyncLines::prefix(image.checksum, 8), 0);
             }
         }
-        if (!install.empty()) {
-            std::vector<std::string> hashes;
-            for (const auto& image : install) {
+        // A copy pushed with the batch and already received whole is installed from where it waits; only the images
+        // still missing are asked for, so none crosses twice.
+        std::vector<std::string> hashes;
+        for (const auto& image : install) {
+            if (!m_incomingImagesByChecksum.contains(image.checksum)) {
                 hashes.push_back(image.checksum);
             }
+        }
+        if (!hashes.empty()) {
             // Each request is answered on its own, so a long list goes as several that each fit a frame.
             for (const auto& message : LocalCollectionSyncLimits::imagesNeededMessages(hashes)) {
                 m_session.transport().sendCollection(message);
@@ -491,8 +495,12 @@ void LocalCollectionPeerSession::installImage(ImageCacheManager& imageCache, con
     if (image.byteCount >= 1 && image.byteCount != actualBytes) {
         throw LocalCollectionSyncError(SyncErrorKind::checksumMismatch);
     }
+    // The staged copy is gone once stored, and the session's clean-up removes any left by a crash: nothing needs it
+    // after a power cut, so only the store itself is flushed.
     const auto staging = directory / ("incoming-image-" + image.checksum);
-    AtomicFile::replace(staging, *contents);
+    AtomicFile staged(staging);
+    staged.write(*contents);
+    staged.commitWithoutFlush();
     imageCache.storeLocal(ImageCacheManager::Bytes(contents->begin(), contents->end()), image.relativePath);
     std::error_code ignored;
     std::filesystem::remove(staging, ignored);

@@ -98,19 +98,23 @@ protected:
 
 TEST_F(CollectionInsertBatchTest, WritesWhatInsertingEachCopyAloneWrites)
 {
-    for (const bool cloudSync : {true, false}) {
+    // Quiet copies, as a peer's batch brings them, get no activity or sync records either way.
+    const CollectionWriteOptions quiet{.enqueueSync = false, .recordsActivity = false};
+    for (const auto& [cloudSync, options] : {std::pair{true, CollectionWriteOptions{}},
+                                             std::pair{false, CollectionWriteOptions{}}, std::pair{true, quiet}}) {
+        SCOPED_TRACE(options.enqueueSync ? "recorded" : "quiet");
         db().execute(std::string("UPDATE settings SET value = '") + (cloudSync ? "1" : "0") +
                      "' WHERE key = 'cloud_sync_enabled';");
         clearWrites();
         for (const auto& copy : copies()) {
-            ASSERT_TRUE(CollectionStore(db()).insertCollectionItem(copy, CollectionActivitySource::import, {}));
+            ASSERT_TRUE(CollectionStore(db()).insertCollectionItem(copy, CollectionActivitySource::import, options));
         }
         const auto alone = writtenRows();
-        ASSERT_GT(alone.size(), 20u);
+        ASSERT_GT(alone.size(), options.enqueueSync ? 20u : 10u);
 
         clearWrites();
         db().transaction([&] {
-            CollectionInsertBatch batch(db(), CollectionActivitySource::import);
+            CollectionInsertBatch batch(db(), CollectionActivitySource::import, 0, options);
             for (const auto& copy : copies()) {
                 ASSERT_TRUE(batch.insert(copy));
             }
