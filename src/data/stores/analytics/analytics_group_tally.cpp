@@ -6,14 +6,19 @@
 
 namespace tessavane {
 
+void addTalliedCopies(std::int64_t& total, std::int64_t quantity)
+{
+    if (__builtin_add_overflow(total, quantity, &total)) {
+        throw std::overflow_error("integer overflow");
+    }
+}
+
 void AnalyticsGroupTally::add(const std::string& key, const std::string& name, const std::string& card,
                               std::int64_t quantity)
 {
     auto& group = m_groups[key];
     group.name = name;
-    if (__builtin_add_overflow(group.copies, quantity, &group.copies)) {
-        throw std::overflow_error("integer overflow");
-    }
+    addTalliedCopies(group.copies, quantity);
     group.cards.insert(card);
 }
 

@@ -10,6 +10,9 @@
 
 namespace tessavane {
 
+// Adds one row's copies to a tally; throws std::overflow_error when the total passes the range, as a sum in SQL fails.
+void addTalliedCopies(std::int64_t& total, std::int64_t quantity);
+
 // Copies and distinct cards per group of one dimension, tallied row by row, so one read of the gathered items counts
 // several dimensions instead of one sort of them each. A group's name is the one of its last row read.
 class AnalyticsGroupTally {

@@ -138,8 +138,8 @@ private:
 
     // Gathers the filtered items, with what the statements over them read of their card, set, series, variant and
     // rarity, and optionally their stacks into temporary tables, and drops them at the end of the scope, also after
-    // a failure. A payload load gathers them once per connection for its key figures, grouped counts, top duplicates
-    // and insight facts.
+    // a failure. A payload load gathers them once per connection for its key figures, grouped counts, types, top
+    // Pokémon, top duplicates and insight facts.
     class FilteredItems {
     public:
         enum Gathered {
@@ -166,6 +166,8 @@ private:
     };
     GroupedCounts groupedCountsOfItems();
     std::vector<AnalyticsDuplicateRow> topDuplicatesOfItems(std::int64_t limit);
+    std::vector<NamedCount> typesOfItems();
+    std::vector<NamedCount> topPokemonOfItems(std::int64_t limit);
     // The insight facts over the gathered items and stacks.
     void addItemInsightFacts(AnalyticsInsightFacts& facts);
     // The set matrix with its strategy figures and the tracked sets, over the whole collection.

@@ -196,16 +196,24 @@ std::vector<SetCompletionSummary> AnalyticsStore::analyticsStartedSetCompletions
 
 std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const AnalyticsDashboardFilter& filter)
 {
-    const auto sql = sqlFilter(filter);
+    const auto access = m_db.exclusiveAccess();
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
+    return typesOfItems();
+}
+
+std::vector<NamedCount> AnalyticsStore::typesOfItems()
+{
     // One statement for all eighteen types: each item counts once for every type its card has. The copies are summed
     // per card first; the union holds each card and type once, so every card then meets each of its types once.
-    const auto found = namedCounts(
-        std::string("SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
-                    "FROM (\n") +
-            "SELECT ci.card_id AS card_id, SUM(ci.quantity) AS copies\n" + sql.from(AnalyticsSQLFilter::noJoins) +
-            "\n" + sql.whereClause() + "\nGROUP BY ci.card_id\n) owned\nJOIN (\n" + cardTypeCodes() +
-            "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\nGROUP BY types.code;",
-        [&sql](SQLiteStatement& statement) { sql.bind(statement); });
+    const auto found = namedCounts("SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
+                                   "FROM (\n"
+                                   "SELECT ci.card_id AS card_id, SUM(ci.quantity) AS copies\n"
+                                   "FROM temp.analytics_insight_items ci\n"
+                                   "GROUP BY ci.card_id\n) owned\nJOIN (\n" +
+                                       cardTypeCodes() +
+                                       "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\n"
+                                       "GROUP BY types.code;",
+                                   {});
     std::vector<NamedCount> counts;
     for (const auto type : allPokemonTypeClassifications()) {
         const auto code = std::string(toString(type));
@@ -221,19 +229,21 @@ std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const Analytic
 
 std::vector<NamedCount> AnalyticsStore::analyticsTopPokemon(const AnalyticsDashboardFilter& filter, std::int64_t limit)
 {
-    const auto sql = sqlFilter(filter);
-    return namedCounts("SELECT p.id, p.name, COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)\n" +
-                           sql.from(AnalyticsSQLFilter::noJoins) +
-                           "\nJOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
-                           "JOIN pokemon p ON p.id = cp.pokemon_id\n" +
-                           sql.whereClause() +
-                           "\nGROUP BY p.id\n"
-                           "ORDER BY SUM(ci.quantity) DESC, p.name\n"
-                           "LIMIT ?;",
-                       [&](SQLiteStatement& statement) {
-                           sql.bind(statement);
-                           StatementBinder(statement, sql.nextIndex())(limit);
-                       });
+    const auto access = m_db.exclusiveAccess();
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
+    return topPokemonOfItems(limit);
+}
+
+std::vector<NamedCount> AnalyticsStore::topPokemonOfItems(std::int64_t limit)
+{
+    return namedCounts("SELECT p.id, p.name, COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)\n"
+                       "FROM temp.analytics_insight_items ci\n"
+                       "JOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
+                       "JOIN pokemon p ON p.id = cp.pokemon_id\n"
+                       "GROUP BY p.id\n"
+                       "ORDER BY SUM(ci.quantity) DESC, p.name\n"
+                       "LIMIT ?;",
+                       bindValues(limit));
 }
 
 std::vector<AnalyticsDuplicateRow> AnalyticsStore::analyticsTopDuplicates(const AnalyticsDashboardFilter& filter,

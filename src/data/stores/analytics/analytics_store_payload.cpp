@@ -1,4 +1,6 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unordered_set>
 
@@ -58,39 +61,62 @@ AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilt
 
 AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems()
 {
+    // The copies, stacks, cards and sets of the gathered items in one pass, instead of one sort per distinct count. A
+    // stack is one card and one variant, no variant the empty one.
+    std::int64_t copies = 0;
+    std::int64_t gradedCopies = 0;
+    std::unordered_set<std::string> stacks;
+    std::unordered_set<std::string> cards;
+    std::unordered_set<std::string> favorites;
+    std::unordered_set<std::string> sets;
+    std::unordered_set<std::string> unhydrated;
+    m_db.query("SELECT ci.card_id, COALESCE(ci.card_variant_id, ''), ci.quantity, ci.is_graded = 1, "
+               "ci.is_favorite = 1,\n"
+               "       ci.set_id, ci.is_hydrated = 0\n"
+               "FROM temp.analytics_insight_items ci;",
+               {}, [&](SQLiteStatement& row) {
+                   auto card = row.text(0).value_or("");
+                   const auto quantity = row.int64(2);
+                   addTalliedCopies(copies, quantity);
+                   if (row.int64(3) == 1) {
+                       addTalliedCopies(gradedCopies, quantity);
+                   }
+                   stacks.insert(card + '\x1f' + row.text(1).value_or(""));
+                   if (row.int64(4) == 1) {
+                       favorites.insert(card);
+                   }
+                   if (auto set = row.text(5)) {
+                       sets.insert(std::move(*set));
+                   }
+                   if (row.int64(6) == 1) {
+                       unhydrated.insert(card);
+                   }
+                   cards.insert(std::move(card));
+                   return 0;
+               });
     AnalyticsKPIFacts facts;
-    // The counts over the filtered items in one pass; a stack is one card and one variant, no variant the empty one.
-    m_db.queryOne("SELECT COALESCE(SUM(ci.quantity), 0),\n"
-                  "       COUNT(DISTINCT ci.card_id || char(31) || COALESCE(ci.card_variant_id, '')),\n"
-                  "       COALESCE(SUM(CASE WHEN ci.is_graded = 1 THEN ci.quantity ELSE 0 END), 0),\n"
-                  "       COUNT(DISTINCT CASE WHEN ci.is_favorite = 1 THEN ci.card_id END),\n"
-                  "       COUNT(DISTINCT ci.set_id),\n"
-                  "       COUNT(DISTINCT CASE WHEN ci.is_hydrated = 0 THEN ci.card_id END)\n"
-                  "FROM temp.analytics_insight_items ci;",
-                  {}, [&facts](SQLiteStatement& row) {
-                      facts.totalPhysical = row.int64(0);
-                      facts.uniqueCards = row.int64(1);
-                      facts.gradedCount = row.int64(2);
-                      facts.favoriteCount = row.int64(3);
-                      facts.setsStarted = row.int64(4);
-                      facts.missingHydrationCount = row.int64(5);
+    facts.totalPhysical = copies;
+    facts.uniqueCards = static_cast<std::int64_t>(stacks.size());
+    facts.gradedCount = gradedCopies;
+    facts.favoriteCount = static_cast<std::int64_t>(favorites.size());
+    facts.setsStarted = static_cast<std::int64_t>(sets.size());
+    facts.missingHydrationCount = static_cast<std::int64_t>(unhydrated.size());
+    // The picture test and the Pokémon shown run once per distinct card, not once per copy.
+    m_db.queryOne("SELECT (SELECT COUNT(*) FROM json_each(?1) owned\n"
+                  "        WHERE NOT EXISTS (\n"
+                  "            SELECT 1 FROM card_images img\n"
+                  "            WHERE img.card_id = owned.value\n"
+                  "              AND img.kind IN ('cardSmall', 'cardLarge')\n"
+                  "              AND img.local_relative_path IS NOT NULL)),\n"
+                  "       (SELECT COUNT(DISTINCT cp.pokemon_id)\n"
+                  "        FROM json_each(?1) owned JOIN card_pokemon cp ON cp.card_id = owned.value),\n"
+                  "       (SELECT COUNT(*) FROM pokemon);",
+                  bindValues(SQLiteInList(cards)), [&facts](SQLiteStatement& row) {
+                      facts.missingImageCount = row.int64(0);
+                      facts.pokemonRepresented = row.int64(1);
+                      facts.pokemonKnown = row.int64(2);
                       return 0;
                   });
-    // The picture test runs once per distinct card, not once per copy.
-    facts.missingImageCount =
-        m_db.scalarInt("SELECT COUNT(*) FROM (\n"
-                       "SELECT DISTINCT ci.card_id AS card_id FROM temp.analytics_insight_items ci\n"
-                       ") owned\n"
-                       "WHERE NOT EXISTS (\n"
-                       "    SELECT 1 FROM card_images img\n"
-                       "    WHERE img.card_id = owned.card_id\n"
-                       "      AND img.kind IN ('cardSmall', 'cardLarge')\n"
-                       "      AND img.local_relative_path IS NOT NULL\n"
-                       ");");
-    facts.pokemonRepresented = m_db.scalarInt("SELECT COUNT(DISTINCT cp.pokemon_id)\n"
-                                              "FROM temp.analytics_insight_items ci\n"
-                                              "JOIN card_pokemon cp ON cp.card_id = ci.card_id;");
-    facts.pokemonKnown = m_db.scalarInt("SELECT COUNT(*) FROM pokemon;");
     facts.extraCopies = std::max<std::int64_t>(0, facts.totalPhysical - facts.uniqueCards);
     facts.rawCount = std::max<std::int64_t>(0, facts.totalPhysical - facts.gradedCount);
     return facts;
@@ -155,7 +181,8 @@ struct PayloadStepPlan {
     ItemsNeed need;
 };
 
-// Balanced by their times at 100,000 copies: each lane takes about a fifth of the whole.
+// The steps over the filtered items share their lane's one gathering of them; the others are spread by their times at
+// 100,000 copies.
 constexpr std::array payloadPlan{
     PayloadStepPlan{PayloadStep::keyFigures, PayloadLane::items, ItemsNeed::items},
     PayloadStepPlan{PayloadStep::valuation, PayloadLane::valuation, ItemsNeed::none},
@@ -164,8 +191,8 @@ constexpr std::array payloadPlan{
     PayloadStepPlan{PayloadStep::activity, PayloadLane::prices, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::valuationHistory, PayloadLane::prices, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::setCompletions, PayloadLane::sets, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::types, PayloadLane::sets, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::topPokemon, PayloadLane::sets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::types, PayloadLane::items, ItemsNeed::items},
+    PayloadStepPlan{PayloadStep::topPokemon, PayloadLane::items, ItemsNeed::items},
     PayloadStepPlan{PayloadStep::topDuplicates, PayloadLane::items, ItemsNeed::items},
     PayloadStepPlan{PayloadStep::filterOptions, PayloadLane::sets, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::lastPricingRefresh, PayloadLane::prices, ItemsNeed::none},
@@ -243,10 +270,10 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
         payload.setCompletions = analyticsStartedSetCompletions(filter);
         return;
     case PayloadStep::types:
-        payload.types = analyticsTypeDistribution(filter);
+        payload.types = typesOfItems();
         return;
     case PayloadStep::topPokemon:
-        payload.topPokemon = analyticsTopPokemon(filter, payloadListLimit);
+        payload.topPokemon = topPokemonOfItems(payloadListLimit);
         return;
     case PayloadStep::topDuplicates:
         payload.topDuplicates = topDuplicatesOfItems(payloadListLimit);
