@@ -128,10 +128,11 @@ private:
     AnalyticsSQLFilter sqlFilter(const AnalyticsDashboardFilter& filter) const;
     std::int64_t scalar(const std::string& sql, const AnalyticsSQLFilter& filter);
     // Over the items an insight call gathered, in one pass: distinct cards, those with an item marked for trade, and
-    // the copies and cards per language, location and release year.
+    // the copies and cards per language, location, release year and card family.
     void addItemTallies(AnalyticsInsightFacts& facts);
-    // Copies and distinct cards per card family (Pokémon, Trainer, Energy), each only with copies.
-    std::vector<NamedCount> familyCounts();
+    // Copies and distinct cards per card family (Pokémon, Trainer, Energy), each only with copies, from those of each
+    // supertype.
+    std::vector<NamedCount> familyCounts(const std::vector<NamedCount>& supertypes);
     // The stack figures: duplicates, trade marks and trade opportunities.
     void addStackCounts(AnalyticsInsightFacts& facts);
     std::vector<NamedCount> namedCounts(const std::string& sql, const std::function<void(SQLiteStatement&)>& bind);
@@ -165,7 +166,7 @@ private:
         std::vector<NamedCount> set;
     };
     GroupedCounts groupedCountsOfItems();
-    std::vector<AnalyticsDuplicateRow> topDuplicatesOfItems(std::int64_t limit);
+    std::vector<AnalyticsDuplicateRow> topDuplicatesOfStacks(std::int64_t limit);
     std::vector<NamedCount> typesOfItems();
     std::vector<NamedCount> topPokemonOfItems(std::int64_t limit);
     // The insight facts over the gathered items and stacks.

@@ -250,26 +250,21 @@ std::vector<AnalyticsDuplicateRow> AnalyticsStore::analyticsTopDuplicates(const 
                                                                           std::int64_t limit)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
-    return topDuplicatesOfItems(limit);
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::withStacks);
+    return topDuplicatesOfStacks(limit);
 }
 
-std::vector<AnalyticsDuplicateRow> AnalyticsStore::topDuplicatesOfItems(std::int64_t limit)
+std::vector<AnalyticsDuplicateRow> AnalyticsStore::topDuplicatesOfStacks(std::int64_t limit)
 {
     return m_db.query(
         "SELECT grouped.card_id, grouped.card_variant_id, grouped.item_id, c.name, COALESCE(ov.name, st.name),\n"
-        "       grouped.total, c.collector_number, cv.display_name, grouped.traded\n"
-        "FROM (\n"
-        "    SELECT ci.card_id, ci.card_variant_id, MIN(ci.id) AS item_id, SUM(ci.quantity) AS total,\n"
-        "           MAX(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS traded\n"
-        "    FROM temp.analytics_insight_items ci\n"
-        "    GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
-        "    HAVING SUM(ci.quantity) > 1\n"
-        ") grouped\n"
+        "       grouped.total, c.collector_number, cv.display_name, grouped.trade_rows > 0\n"
+        "FROM temp.analytics_insight_stacks grouped\n"
         "JOIN cards c ON c.id = grouped.card_id\n"
         "JOIN sets st ON st.id = c.set_id\n"
         "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
         "LEFT JOIN card_variants cv ON cv.id = grouped.card_variant_id\n"
+        "WHERE grouped.total > 1\n"
         "ORDER BY grouped.total DESC, c.name\n"
         "LIMIT ?;",
         bindValues(limit), [](SQLiteStatement& row) {

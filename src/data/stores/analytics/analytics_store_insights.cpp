@@ -1,3 +1,4 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
 #include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
@@ -61,10 +62,11 @@ std::string insightItemsSQL(const AnalyticsSQLFilter& filter)
            filter.from(AnalyticsSQLFilter::allJoins) + "\n" + filter.whereClause() + ";";
 }
 
-// The stacks of the gathered items: copies, copies marked for trade, items marked for trade, a language.
+// The stacks of the gathered items: copies, copies marked for trade, items marked for trade, a language, the
+// smallest item.
 constexpr std::string_view insightStacks =
     "SELECT ci.card_id AS card_id, ci.card_variant_id AS card_variant_id,\n"
-    "       SUM(ci.quantity) AS total,\n"
+    "       SUM(ci.quantity) AS total, MIN(ci.id) AS item_id,\n"
     "       SUM(CASE WHEN ci.is_for_trade = 1 THEN ci.quantity ELSE 0 END) "
     "AS traded,\n"
     "       SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS trade_rows,\n"
@@ -225,11 +227,13 @@ void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
     AnalyticsGroupTally languages;
     AnalyticsGroupTally locations;
     AnalyticsGroupTally years;
+    AnalyticsGroupTally supertypes;
     m_db.query(overItems("ci.card_id, ci.quantity, ci.is_for_trade = 1,\n"
                          "COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified'),\n"
                          "COALESCE(loc.id, 'unassigned'), COALESCE(loc.name, 'unassigned'),\n"
                          "CASE WHEN ci.release_date IS NOT NULL AND length(ci.release_date) >= 4\n"
-                         "     THEN substr(ci.release_date, 1, 4) END",
+                         "     THEN substr(ci.release_date, 1, 4) END,\n"
+                         "COALESCE(ci.supertype, '')",
                          "LEFT JOIN languages lang ON lang.id = ci.language_id\n"
                          "LEFT JOIN collection_locations loc ON loc.id = ci.location_id",
                          "", ";"),
@@ -241,6 +245,8 @@ void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
                    if (auto year = row.text(7)) {
                        years.add(*year, *year, card, quantity);
                    }
+                   const auto supertype = row.text(8).value_or("");
+                   supertypes.add(supertype, supertype, card, quantity);
                    if (row.int64(2) == 1) {
                        tradedCards.insert(card);
                    }
@@ -252,38 +258,40 @@ void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
     facts.languages = languages.counts();
     facts.locations = locations.counts();
     facts.releaseYears = years.counts(AnalyticsGroupTally::Order::byKey);
+    facts.families = familyCounts(supertypes.counts(AnalyticsGroupTally::Order::byKey));
 }
 
-std::vector<NamedCount> AnalyticsStore::familyCounts()
+std::vector<NamedCount> AnalyticsStore::familyCounts(const std::vector<NamedCount>& supertypes)
 {
-    // The three family conditions exclude each other, so one grouping counts every family.
     const std::vector<std::tuple<CardFamily, const char*, const char*>> families{
         {CardFamily::pokemon, "pokemon", "collection.card_category_pokemon"},
         {CardFamily::trainer, "trainer", "collection.card_category_trainer"},
         {CardFamily::energy, "energy", "collection.card_category_energy"}};
-    std::string grouping = "CASE";
-    for (const auto& [family, id, key] : families) {
-        grouping += " WHEN " + CardFamilySQL::matches(family, "kinds.supertype") + " THEN '" + id + "'";
+    // The family follows from the supertype alone, and a card has one supertype: each supertype of the items is
+    // classified once, and its copies and cards are summed into its family. The three family conditions exclude each
+    // other; a supertype of no family gives NULL.
+    std::string family = "CASE";
+    for (const auto& [kind, id, key] : families) {
+        family += " WHEN " + CardFamilySQL::matches(kind, "kinds.value") + " THEN '" + id + "'";
     }
-    grouping += " END";
-    // The family follows from the supertype alone, and a card has one supertype: the copies and cards of each
-    // supertype are counted first, so the text tests run once per supertype instead of once per item. Supertypes of
-    // no family group under NULL, which matches none of the three below; a condition on the family would be pushed
-    // down to every item.
-    const auto counted =
-        namedCounts("SELECT family, family, COALESCE(SUM(copies), 0), COALESCE(SUM(cards), 0) FROM (\n"
-                    "SELECT " +
-                        grouping + " AS family, kinds.copies AS copies, kinds.cards AS cards\nFROM (\n" +
-                        overItems("ci.supertype AS supertype, SUM(ci.quantity) AS copies, COUNT(DISTINCT ci.card_id) "
-                                  "AS cards",
-                                  "", "", "GROUP BY ci.supertype") +
-                        ") kinds\n) GROUP BY family;",
-                    {});
+    family += " END";
+    SQLiteInList kinds;
+    for (const auto& supertype : supertypes) {
+        kinds.add(supertype.id);
+    }
+    const auto familyOfKind = m_db.query("SELECT " + family + " FROM json_each(?) kinds ORDER BY kinds.key;",
+                                         bindValues(kinds), [](SQLiteStatement& row) { return row.text(0); });
     std::vector<NamedCount> result;
-    for (const auto& [family, id, key] : families) {
-        const auto found = std::ranges::find(counted, std::string(id), &NamedCount::id);
-        if (found != counted.end() && found->count >= 1) {
-            result.push_back({id, L10n::text(key), found->count, found->secondary, std::nullopt});
+    for (const auto& [kind, id, key] : families) {
+        NamedCount counted{id, L10n::text(key), 0, 0, std::nullopt};
+        for (std::size_t index = 0; index < supertypes.size() && index < familyOfKind.size(); ++index) {
+            if (familyOfKind[index] == id) {
+                addTalliedCopies(counted.count, supertypes[index].count);
+                counted.secondary = *counted.secondary + supertypes[index].secondary.value_or(0);
+            }
+        }
+        if (counted.count >= 1) {
+            result.push_back(std::move(counted));
         }
     }
     return result;
@@ -348,7 +356,6 @@ void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
 
     addItemTallies(facts);
     facts.catalogTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards;");
-    facts.families = familyCounts();
     facts.unassignedCopies = countOfUnassigned(facts.locations);
     facts.gradingCompanies =
         namedCounts(overItems("COALESCE(g.id, 'other'), COALESCE(g.name, 'other'),\n"

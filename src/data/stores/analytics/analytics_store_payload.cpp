@@ -193,7 +193,7 @@ constexpr std::array payloadPlan{
     PayloadStepPlan{PayloadStep::setCompletions, PayloadLane::sets, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::types, PayloadLane::items, ItemsNeed::items},
     PayloadStepPlan{PayloadStep::topPokemon, PayloadLane::items, ItemsNeed::items},
-    PayloadStepPlan{PayloadStep::topDuplicates, PayloadLane::items, ItemsNeed::items},
+    PayloadStepPlan{PayloadStep::topDuplicates, PayloadLane::stacks, ItemsNeed::itemsAndStacks},
     PayloadStepPlan{PayloadStep::filterOptions, PayloadLane::sets, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::lastPricingRefresh, PayloadLane::prices, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::recent, PayloadLane::prices, ItemsNeed::none},
@@ -276,7 +276,7 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
         payload.topPokemon = topPokemonOfItems(payloadListLimit);
         return;
     case PayloadStep::topDuplicates:
-        payload.topDuplicates = topDuplicatesOfItems(payloadListLimit);
+        payload.topDuplicates = topDuplicatesOfStacks(payloadListLimit);
         return;
     case PayloadStep::filterOptions:
         payload.filterOptions = analyticsFilterOptions();
