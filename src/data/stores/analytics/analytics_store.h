@@ -133,6 +133,9 @@ private:
     // Copies and distinct cards per card family (Pokémon, Trainer, Energy), each only with copies, from those of each
     // supertype.
     std::vector<NamedCount> familyCounts(const std::vector<NamedCount>& supertypes);
+    // The extra copies and stacks of the duplicate stacks per set, Pokémon, rarity and language: most first, then by
+    // name, eight each.
+    void addDuplicateBreakdowns(AnalyticsInsightFacts& facts);
     // The stack figures: duplicates, trade marks and trade opportunities.
     void addStackCounts(AnalyticsInsightFacts& facts);
     std::vector<NamedCount> namedCounts(const std::string& sql, const std::function<void(SQLiteStatement&)>& bind);

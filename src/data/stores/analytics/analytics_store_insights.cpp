@@ -17,6 +17,8 @@
 namespace tessavane {
 namespace {
 
+// Groups of each duplicate breakdown.
+constexpr std::size_t breakdownLimit = 8;
 // Prices refreshed longer ago than this count as stale.
 constexpr auto stalePriceAge = std::chrono::seconds(604'800);
 
@@ -81,25 +83,6 @@ std::string overItems(std::string_view columns, std::string_view join, std::stri
     return "SELECT " + std::string(columns) + "\nFROM " + std::string(insightItems) + " ci\n" +
            (join.empty() ? std::string() : std::string(join) + "\n") +
            (conditions.empty() ? std::string() : "WHERE " + std::string(conditions) + "\n") + std::string(tail);
-}
-
-// The group of a duplicate breakdown, over the stacks `grouped` joined to their card `c`, set `st` and override `ov`.
-DimensionSQL duplicateDimension(InventoryDimension dimension)
-{
-    switch (dimension) {
-    case InventoryDimension::set:
-        return {"st.id, COALESCE(ov.name, st.name)", "", "st.id"};
-    case InventoryDimension::pokemon:
-        return {"p.id, p.name",
-                "JOIN card_pokemon cp ON cp.card_id = grouped.card_id\nJOIN pokemon p ON p.id = cp.pokemon_id", "p.id"};
-    case InventoryDimension::rarity:
-        return {"COALESCE(r.id, 'unknown'), COALESCE(r.name, 'unknown')", "LEFT JOIN rarities r ON r.id = c.rarity_id",
-                "COALESCE(r.id, 'unknown')"};
-    case InventoryDimension::language:
-        return {"COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified')",
-                "LEFT JOIN languages lang ON lang.id = grouped.language_id", "COALESCE(lang.id, 'unspecified')"};
-    }
-    return {};
 }
 
 // The group of a trade breakdown, over the gathered items.
@@ -297,6 +280,47 @@ std::vector<NamedCount> AnalyticsStore::familyCounts(const std::vector<NamedCoun
     return result;
 }
 
+void AnalyticsStore::addDuplicateBreakdowns(AnalyticsInsightFacts& facts)
+{
+    // The extra copies and stacks per set, rarity and language from one read of the duplicate stacks; a stack shows
+    // one Pokémon or several, so that breakdown groups its own join.
+    std::array<AnalyticsGroupTally, 3> tallies;
+    m_db.query("SELECT grouped.card_id || char(31) || COALESCE(grouped.card_variant_id, ''), grouped.total - 1,\n"
+               "       st.id, COALESCE(ov.name, st.name), COALESCE(r.id, 'unknown'), COALESCE(r.name, 'unknown'),\n"
+               "       COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified')\n"
+               "FROM temp.analytics_insight_stacks grouped\n"
+               "JOIN cards c ON c.id = grouped.card_id\n"
+               "JOIN sets st ON st.id = c.set_id\n"
+               "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+               "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
+               "LEFT JOIN languages lang ON lang.id = grouped.language_id\n"
+               "WHERE grouped.total > 1;",
+               {}, [&tallies](SQLiteStatement& row) {
+                   const auto stack = row.text(0).value_or("");
+                   const auto extra = row.int64(1);
+                   for (std::size_t dimension = 0; dimension < tallies.size(); ++dimension) {
+                       const auto column = static_cast<int>(2 + 2 * dimension);
+                       tallies[dimension].add(row.text(column).value_or(""), row.text(column + 1).value_or(""), stack,
+                                              extra);
+                   }
+                   return 0;
+               });
+    const auto firstGroups = [](std::vector<NamedCount> counts) {
+        counts.resize(std::min<std::size_t>(counts.size(), breakdownLimit));
+        return counts;
+    };
+    facts.duplicateBySet = firstGroups(tallies[0].counts());
+    facts.duplicateByRarity = firstGroups(tallies[1].counts());
+    facts.duplicateByLanguage = firstGroups(tallies[2].counts());
+    facts.duplicateByPokemon = namedCounts("SELECT p.id, p.name, COALESCE(SUM(grouped.total - 1), 0), COUNT(*)\n"
+                                           "FROM temp.analytics_insight_stacks grouped\n"
+                                           "JOIN card_pokemon cp ON cp.card_id = grouped.card_id\n"
+                                           "JOIN pokemon p ON p.id = cp.pokemon_id\n"
+                                           "WHERE grouped.total > 1\n"
+                                           "GROUP BY p.id\nORDER BY 3 DESC, p.name, p.id\nLIMIT ?;",
+                                           bindValues(static_cast<std::int64_t>(breakdownLimit)));
+}
+
 void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts)
 {
     // Every stack figure from one pass over the stacks.
@@ -334,18 +358,6 @@ AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashb
 
 void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
 {
-    const auto duplicateBreakdown = [&](InventoryDimension dimension) {
-        const auto group = duplicateDimension(dimension);
-        return namedCounts("SELECT " + group.columns +
-                               ",\nCOALESCE(SUM(grouped.total - 1), 0),\nCOUNT(*)\n"
-                               "FROM (SELECT * FROM temp.analytics_insight_stacks WHERE total > 1) grouped\n"
-                               "JOIN cards c ON c.id = grouped.card_id\n"
-                               "JOIN sets st ON st.id = c.set_id\n"
-                               "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n" +
-                               (group.join.empty() ? std::string() : group.join + "\n") + "GROUP BY " + group.grouping +
-                               "\nORDER BY 3 DESC\nLIMIT 8;",
-                           {});
-    };
     const auto tradeBreakdown = [&](InventoryDimension dimension) {
         const auto group = tradeDimension(dimension);
         return namedCounts(overItems(group.columns + ", COUNT(*), COALESCE(SUM(ci.quantity), 0)", group.join,
@@ -374,10 +386,7 @@ void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
     facts.wishlistOwned = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items wi\nWHERE EXISTS (\n"
                                          "SELECT 1 FROM collection_items ci\n"
                                          "WHERE ci.card_id = wi.card_id AND ci.quantity > 0\n);");
-    facts.duplicateBySet = duplicateBreakdown(InventoryDimension::set);
-    facts.duplicateByPokemon = duplicateBreakdown(InventoryDimension::pokemon);
-    facts.duplicateByRarity = duplicateBreakdown(InventoryDimension::rarity);
-    facts.duplicateByLanguage = duplicateBreakdown(InventoryDimension::language);
+    addDuplicateBreakdowns(facts);
     facts.tradeBySet = tradeBreakdown(InventoryDimension::set);
     facts.tradeByRarity = tradeBreakdown(InventoryDimension::rarity);
     facts.tradeByLanguage = tradeBreakdown(InventoryDimension::language);
