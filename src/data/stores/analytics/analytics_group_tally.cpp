@@ -13,11 +13,23 @@ void addTalliedCopies(std::int64_t& total, std::int64_t quantity)
     }
 }
 
-void AnalyticsGroupTally::add(const std::string& key, const std::string& name, const std::string& card,
-                              std::int64_t quantity)
+void AnalyticsTextSet::insert(std::string_view text)
 {
-    auto& group = m_groups[key];
-    group.name = name;
+    if (!m_texts.contains(text)) {
+        m_texts.emplace(text);
+    }
+}
+
+void AnalyticsGroupTally::add(std::string_view key, std::string_view name, std::string_view card, std::int64_t quantity)
+{
+    auto found = m_groups.find(key);
+    if (found == m_groups.end()) {
+        found = m_groups.emplace(std::string(key), Group{}).first;
+    }
+    auto& group = found->second;
+    if (group.name != name) {
+        group.name.assign(name);
+    }
     addTalliedCopies(group.copies, quantity);
     group.cards.insert(card);
 }
@@ -27,7 +39,7 @@ std::vector<NamedCount> AnalyticsGroupTally::counts(Order order) const
     std::vector<NamedCount> counts;
     counts.reserve(m_groups.size());
     for (const auto& [key, group] : m_groups) {
-        counts.push_back({key, group.name, group.copies, static_cast<std::int64_t>(group.cards.size()), std::nullopt});
+        counts.push_back({key, group.name, group.copies, group.cards.size(), std::nullopt});
     }
     if (order == Order::byKey) {
         std::ranges::sort(counts, {}, &NamedCount::id);

@@ -5,6 +5,7 @@
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/price_snapshot_row.h"
 #include "foundation/localization/l10n.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace tessavane {
 namespace {
@@ -205,8 +205,8 @@ std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::
 
 void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
 {
-    std::unordered_set<std::string> cards;
-    std::unordered_set<std::string> tradedCards;
+    AnalyticsTextSet cards;
+    AnalyticsTextSet tradedCards;
     AnalyticsGroupTally languages;
     AnalyticsGroupTally locations;
     AnalyticsGroupTally years;
@@ -221,23 +221,24 @@ void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
                          "LEFT JOIN collection_locations loc ON loc.id = ci.location_id",
                          "", ";"),
                {}, [&](SQLiteStatement& row) {
-                   auto card = row.text(0).value_or("");
+                   const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
+                   const auto card = text(0).value_or("");
                    const auto quantity = row.int64(1);
-                   languages.add(row.text(3).value_or(""), row.text(4).value_or(""), card, quantity);
-                   locations.add(row.text(5).value_or(""), row.text(6).value_or(""), card, quantity);
-                   if (auto year = row.text(7)) {
+                   languages.add(text(3).value_or(""), text(4).value_or(""), card, quantity);
+                   locations.add(text(5).value_or(""), text(6).value_or(""), card, quantity);
+                   if (const auto year = text(7)) {
                        years.add(*year, *year, card, quantity);
                    }
-                   const auto supertype = row.text(8).value_or("");
+                   const auto supertype = text(8).value_or("");
                    supertypes.add(supertype, supertype, card, quantity);
                    if (row.int64(2) == 1) {
                        tradedCards.insert(card);
                    }
-                   cards.insert(std::move(card));
+                   cards.insert(card);
                    return 0;
                });
-    facts.catalogOwned = static_cast<std::int64_t>(cards.size());
-    facts.tradeUnique = static_cast<std::int64_t>(tradedCards.size());
+    facts.catalogOwned = cards.size();
+    facts.tradeUnique = tradedCards.size();
     facts.languages = languages.counts();
     facts.locations = locations.counts();
     facts.releaseYears = years.counts(AnalyticsGroupTally::Order::byKey);
@@ -296,12 +297,12 @@ void AnalyticsStore::addDuplicateBreakdowns(AnalyticsInsightFacts& facts)
                "LEFT JOIN languages lang ON lang.id = grouped.language_id\n"
                "WHERE grouped.total > 1;",
                {}, [&tallies](SQLiteStatement& row) {
-                   const auto stack = row.text(0).value_or("");
+                   const auto stack = pricingColumnTextInPlace(row, 0).value_or("");
                    const auto extra = row.int64(1);
                    for (std::size_t dimension = 0; dimension < tallies.size(); ++dimension) {
                        const auto column = static_cast<int>(2 + 2 * dimension);
-                       tallies[dimension].add(row.text(column).value_or(""), row.text(column + 1).value_or(""), stack,
-                                              extra);
+                       tallies[dimension].add(pricingColumnTextInPlace(row, column).value_or(""),
+                                              pricingColumnTextInPlace(row, column + 1).value_or(""), stack, extra);
                    }
                    return 0;
                });

@@ -3,6 +3,7 @@
 #include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "domain/models/pricing/pricing_refresh_state.h"
 
@@ -65,42 +66,41 @@ AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems()
     // stack is one card and one variant, no variant the empty one.
     std::int64_t copies = 0;
     std::int64_t gradedCopies = 0;
-    std::unordered_set<std::string> stacks;
-    std::unordered_set<std::string> cards;
-    std::unordered_set<std::string> favorites;
-    std::unordered_set<std::string> sets;
-    std::unordered_set<std::string> unhydrated;
-    m_db.query("SELECT ci.card_id, COALESCE(ci.card_variant_id, ''), ci.quantity, ci.is_graded = 1, "
-               "ci.is_favorite = 1,\n"
-               "       ci.set_id, ci.is_hydrated = 0\n"
+    AnalyticsTextSet stacks;
+    AnalyticsTextSet cards;
+    AnalyticsTextSet favorites;
+    AnalyticsTextSet sets;
+    AnalyticsTextSet unhydrated;
+    m_db.query("SELECT ci.card_id, ci.card_id || char(31) || COALESCE(ci.card_variant_id, ''), ci.quantity,\n"
+               "       ci.is_graded = 1, ci.is_favorite = 1, ci.set_id, ci.is_hydrated = 0\n"
                "FROM temp.analytics_insight_items ci;",
                {}, [&](SQLiteStatement& row) {
-                   auto card = row.text(0).value_or("");
+                   const auto card = pricingColumnTextInPlace(row, 0).value_or("");
                    const auto quantity = row.int64(2);
                    addTalliedCopies(copies, quantity);
                    if (row.int64(3) == 1) {
                        addTalliedCopies(gradedCopies, quantity);
                    }
-                   stacks.insert(card + '\x1f' + row.text(1).value_or(""));
+                   stacks.insert(pricingColumnTextInPlace(row, 1).value_or(""));
                    if (row.int64(4) == 1) {
                        favorites.insert(card);
                    }
-                   if (auto set = row.text(5)) {
-                       sets.insert(std::move(*set));
+                   if (const auto set = pricingColumnTextInPlace(row, 5)) {
+                       sets.insert(*set);
                    }
                    if (row.int64(6) == 1) {
                        unhydrated.insert(card);
                    }
-                   cards.insert(std::move(card));
+                   cards.insert(card);
                    return 0;
                });
     AnalyticsKPIFacts facts;
     facts.totalPhysical = copies;
-    facts.uniqueCards = static_cast<std::int64_t>(stacks.size());
+    facts.uniqueCards = stacks.size();
     facts.gradedCount = gradedCopies;
-    facts.favoriteCount = static_cast<std::int64_t>(favorites.size());
-    facts.setsStarted = static_cast<std::int64_t>(sets.size());
-    facts.missingHydrationCount = static_cast<std::int64_t>(unhydrated.size());
+    facts.favoriteCount = favorites.size();
+    facts.setsStarted = sets.size();
+    facts.missingHydrationCount = unhydrated.size();
     // The picture test and the Pokémon shown run once per distinct card, not once per copy.
     m_db.queryOne("SELECT (SELECT COUNT(*) FROM json_each(?1) owned\n"
                   "        WHERE NOT EXISTS (\n"
@@ -111,7 +111,7 @@ AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems()
                   "       (SELECT COUNT(DISTINCT cp.pokemon_id)\n"
                   "        FROM json_each(?1) owned JOIN card_pokemon cp ON cp.card_id = owned.value),\n"
                   "       (SELECT COUNT(*) FROM pokemon);",
-                  bindValues(SQLiteInList(cards)), [&facts](SQLiteStatement& row) {
+                  bindValues(SQLiteInList(cards.texts())), [&facts](SQLiteStatement& row) {
                       facts.missingImageCount = row.int64(0);
                       facts.pokemonRepresented = row.int64(1);
                       facts.pokemonKnown = row.int64(2);
