@@ -1,5 +1,8 @@
 #include "data/stores/analytics/analytics_group_tally.h"
 
+#include "data/database/sqlite_statement.h"
+#include "data/stores/pricing/price_snapshot_row.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <tuple>
@@ -52,6 +55,17 @@ std::vector<NamedCount> AnalyticsGroupTally::counts(Order order) const
         return std::tie(a.name, a.id) < std::tie(b.name, b.id);
     });
     return counts;
+}
+
+void addRowToTallies(std::span<AnalyticsGroupTally> tallies, const SQLiteStatement& row)
+{
+    const auto counted = pricingColumnTextInPlace(row, 0).value_or("");
+    const auto quantity = row.int64(1);
+    for (std::size_t tally = 0; tally < tallies.size(); ++tally) {
+        const auto column = static_cast<int>(2 + 2 * tally);
+        tallies[tally].add(pricingColumnTextInPlace(row, column).value_or(""),
+                           pricingColumnTextInPlace(row, column + 1).value_or(""), counted, quantity);
+    }
 }
 
 } // namespace tessavane

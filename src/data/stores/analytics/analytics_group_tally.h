@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace tessavane {
+
+class SQLiteStatement;
 
 // Adds one row's copies to a tally; throws std::overflow_error when the total passes the range, as a sum in SQL fails.
 void addTalliedCopies(std::int64_t& total, std::int64_t quantity);
@@ -54,5 +57,9 @@ private:
     };
     std::unordered_map<std::string, Group, AnalyticsTextHash, std::equal_to<>> m_groups;
 };
+
+// Adds one row to each tally: column 0 is the card (or what is counted once), 1 the copies, then a key and a name for
+// each tally in turn.
+void addRowToTallies(std::span<AnalyticsGroupTally> tallies, const SQLiteStatement& row);
 
 } // namespace tessavane

@@ -4,7 +4,6 @@
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/tcg_type_sql.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
-#include "data/stores/pricing/price_snapshot_row.h"
 #include "domain/models/catalog/pokemon_type_classification.h"
 #include "domain/models/pricing/pricing_variant_mapper.h"
 #include "foundation/localization/l10n.h"
@@ -112,13 +111,7 @@ AnalyticsStore::GroupedCounts AnalyticsStore::groupedCountsOfItems()
                "       ci.set_id, ci.set_name\n"
                "FROM temp.analytics_insight_items ci;",
                {}, [&tallies](SQLiteStatement& row) {
-                   const auto card = pricingColumnTextInPlace(row, 0).value_or("");
-                   const auto quantity = row.int64(1);
-                   for (std::size_t dimension = 0; dimension < tallies.size(); ++dimension) {
-                       const auto column = static_cast<int>(2 + 2 * dimension);
-                       tallies[dimension].add(pricingColumnTextInPlace(row, column).value_or(""),
-                                              pricingColumnTextInPlace(row, column + 1).value_or(""), card, quantity);
-                   }
+                   addRowToTallies(tallies, row);
                    return 0;
                });
     return {.series = tallies[0].counts(),

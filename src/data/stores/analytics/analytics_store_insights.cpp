@@ -297,13 +297,7 @@ void AnalyticsStore::addDuplicateBreakdowns(AnalyticsInsightFacts& facts)
                "LEFT JOIN languages lang ON lang.id = grouped.language_id\n"
                "WHERE grouped.total > 1;",
                {}, [&tallies](SQLiteStatement& row) {
-                   const auto stack = pricingColumnTextInPlace(row, 0).value_or("");
-                   const auto extra = row.int64(1);
-                   for (std::size_t dimension = 0; dimension < tallies.size(); ++dimension) {
-                       const auto column = static_cast<int>(2 + 2 * dimension);
-                       tallies[dimension].add(pricingColumnTextInPlace(row, column).value_or(""),
-                                              pricingColumnTextInPlace(row, column + 1).value_or(""), stack, extra);
-                   }
+                   addRowToTallies(tallies, row);
                    return 0;
                });
     const auto firstGroups = [](std::vector<NamedCount> counts) {
