@@ -1,19 +1,39 @@
 #include "data/stores/analytics/analytics_group_tally.h"
 
+#include "data/database/sqlite_statement.h"
+#include "data/stores/pricing/price_snapshot_row.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <tuple>
 
 namespace tessavane {
 
-void AnalyticsGroupTally::add(const std::string& key, const std::string& name, const std::string& card,
-                              std::int64_t quantity)
+void addTalliedCopies(std::int64_t& total, std::int64_t quantity)
 {
-    auto& group = m_groups[key];
-    group.name = name;
-    if (__builtin_add_overflow(group.copies, quantity, &group.copies)) {
+    if (__builtin_add_overflow(total, quantity, &total)) {
         throw std::overflow_error("integer overflow");
     }
+}
+
+void AnalyticsTextSet::insert(std::string_view text)
+{
+    if (!m_texts.contains(text)) {
+        m_texts.emplace(text);
+    }
+}
+
+void AnalyticsGroupTally::add(std::string_view key, std::string_view name, std::string_view card, std::int64_t quantity)
+{
+    auto found = m_groups.find(key);
+    if (found == m_groups.end()) {
+        found = m_groups.emplace(std::string(key), Group{}).first;
+    }
+    auto& group = found->second;
+    if (group.name != name) {
+        group.name.assign(name);
+    }
+    addTalliedCopies(group.copies, quantity);
     group.cards.insert(card);
 }
 
@@ -22,7 +42,7 @@ std::vector<NamedCount> AnalyticsGroupTally::counts(Order order) const
     std::vector<NamedCount> counts;
     counts.reserve(m_groups.size());
     for (const auto& [key, group] : m_groups) {
-        counts.push_back({key, group.name, group.copies, static_cast<std::int64_t>(group.cards.size()), std::nullopt});
+        counts.push_back({key, group.name, group.copies, group.cards.size(), std::nullopt});
     }
     if (order == Order::byKey) {
         std::ranges::sort(counts, {}, &NamedCount::id);
@@ -35,6 +55,17 @@ std::vector<NamedCount> AnalyticsGroupTally::counts(Order order) const
         return std::tie(a.name, a.id) < std::tie(b.name, b.id);
     });
     return counts;
+}
+
+void addRowToTallies(std::span<AnalyticsGroupTally> tallies, const SQLiteStatement& row)
+{
+    const auto counted = pricingColumnTextInPlace(row, 0).value_or("");
+    const auto quantity = row.int64(1);
+    for (std::size_t tally = 0; tally < tallies.size(); ++tally) {
+        const auto column = static_cast<int>(2 + 2 * tally);
+        tallies[tally].add(pricingColumnTextInPlace(row, column).value_or(""),
+                           pricingColumnTextInPlace(row, column + 1).value_or(""), counted, quantity);
+    }
 }
 
 } // namespace tessavane

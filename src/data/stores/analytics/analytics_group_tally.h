@@ -3,12 +3,37 @@
 #include "domain/models/analytics/named_count.h"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace tessavane {
+
+class SQLiteStatement;
+
+// Adds one row's copies to a tally; throws std::overflow_error when the total passes the range, as a sum in SQL fails.
+void addTalliedCopies(std::int64_t& total, std::int64_t quantity);
+
+// Hashes texts and views alike, so a tally looks up a text read in place without copying it.
+struct AnalyticsTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Distinct texts, each copied once, when first seen.
+class AnalyticsTextSet {
+public:
+    void insert(std::string_view text);
+    std::int64_t size() const { return static_cast<std::int64_t>(m_texts.size()); }
+    const auto& texts() const { return m_texts; }
+
+private:
+    std::unordered_set<std::string, AnalyticsTextHash, std::equal_to<>> m_texts;
+};
 
 // Copies and distinct cards per group of one dimension, tallied row by row, so one read of the gathered items counts
 // several dimensions instead of one sort of them each. A group's name is the one of its last row read.
@@ -21,16 +46,20 @@ public:
     };
 
     // Throws std::overflow_error when the group's copies pass the range, as a sum in SQL fails.
-    void add(const std::string& key, const std::string& name, const std::string& card, std::int64_t quantity);
+    void add(std::string_view key, std::string_view name, std::string_view card, std::int64_t quantity);
     std::vector<NamedCount> counts(Order order = Order::mostCopies) const;
 
 private:
     struct Group {
         std::string name;
         std::int64_t copies = 0;
-        std::unordered_set<std::string> cards;
+        AnalyticsTextSet cards;
     };
-    std::unordered_map<std::string, Group> m_groups;
+    std::unordered_map<std::string, Group, AnalyticsTextHash, std::equal_to<>> m_groups;
 };
+
+// Adds one row to each tally: column 0 is the card (or what is counted once), 1 the copies, then a key and a name for
+// each tally in turn.
+void addRowToTallies(std::span<AnalyticsGroupTally> tallies, const SQLiteStatement& row);
 
 } // namespace tessavane

@@ -128,18 +128,22 @@ private:
     AnalyticsSQLFilter sqlFilter(const AnalyticsDashboardFilter& filter) const;
     std::int64_t scalar(const std::string& sql, const AnalyticsSQLFilter& filter);
     // Over the items an insight call gathered, in one pass: distinct cards, those with an item marked for trade, and
-    // the copies and cards per language, location and release year.
+    // the copies and cards per language, location, release year and card family.
     void addItemTallies(AnalyticsInsightFacts& facts);
-    // Copies and distinct cards per card family (Pokémon, Trainer, Energy), each only with copies.
-    std::vector<NamedCount> familyCounts();
+    // Copies and distinct cards per card family (Pokémon, Trainer, Energy), each only with copies, from those of each
+    // supertype.
+    std::vector<NamedCount> familyCounts(const std::vector<NamedCount>& supertypes);
+    // The extra copies and stacks of the duplicate stacks per set, Pokémon, rarity and language: most first, then by
+    // name, eight each.
+    void addDuplicateBreakdowns(AnalyticsInsightFacts& facts);
     // The stack figures: duplicates, trade marks and trade opportunities.
     void addStackCounts(AnalyticsInsightFacts& facts);
     std::vector<NamedCount> namedCounts(const std::string& sql, const std::function<void(SQLiteStatement&)>& bind);
 
     // Gathers the filtered items, with what the statements over them read of their card, set, series, variant and
     // rarity, and optionally their stacks into temporary tables, and drops them at the end of the scope, also after
-    // a failure. A payload load gathers them once per connection for its key figures, grouped counts, top duplicates
-    // and insight facts.
+    // a failure. A payload load gathers them once per connection for its key figures, grouped counts, types, top
+    // Pokémon, top duplicates and insight facts.
     class FilteredItems {
     public:
         enum Gathered {
@@ -165,7 +169,9 @@ private:
         std::vector<NamedCount> set;
     };
     GroupedCounts groupedCountsOfItems();
-    std::vector<AnalyticsDuplicateRow> topDuplicatesOfItems(std::int64_t limit);
+    std::vector<AnalyticsDuplicateRow> topDuplicatesOfStacks(std::int64_t limit);
+    std::vector<NamedCount> typesOfItems();
+    std::vector<NamedCount> topPokemonOfItems(std::int64_t limit);
     // The insight facts over the gathered items and stacks.
     void addItemInsightFacts(AnalyticsInsightFacts& facts);
     // The set matrix with its strategy figures and the tracked sets, over the whole collection.

@@ -111,13 +111,7 @@ AnalyticsStore::GroupedCounts AnalyticsStore::groupedCountsOfItems()
                "       ci.set_id, ci.set_name\n"
                "FROM temp.analytics_insight_items ci;",
                {}, [&tallies](SQLiteStatement& row) {
-                   const auto card = row.text(0).value_or("");
-                   const auto quantity = row.int64(1);
-                   for (std::size_t dimension = 0; dimension < tallies.size(); ++dimension) {
-                       const auto column = static_cast<int>(2 + 2 * dimension);
-                       tallies[dimension].add(row.text(column).value_or(""), row.text(column + 1).value_or(""), card,
-                                              quantity);
-                   }
+                   addRowToTallies(tallies, row);
                    return 0;
                });
     return {.series = tallies[0].counts(),
@@ -196,16 +190,24 @@ std::vector<SetCompletionSummary> AnalyticsStore::analyticsStartedSetCompletions
 
 std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const AnalyticsDashboardFilter& filter)
 {
-    const auto sql = sqlFilter(filter);
+    const auto access = m_db.exclusiveAccess();
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
+    return typesOfItems();
+}
+
+std::vector<NamedCount> AnalyticsStore::typesOfItems()
+{
     // One statement for all eighteen types: each item counts once for every type its card has. The copies are summed
     // per card first; the union holds each card and type once, so every card then meets each of its types once.
-    const auto found = namedCounts(
-        std::string("SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
-                    "FROM (\n") +
-            "SELECT ci.card_id AS card_id, SUM(ci.quantity) AS copies\n" + sql.from(AnalyticsSQLFilter::noJoins) +
-            "\n" + sql.whereClause() + "\nGROUP BY ci.card_id\n) owned\nJOIN (\n" + cardTypeCodes() +
-            "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\nGROUP BY types.code;",
-        [&sql](SQLiteStatement& statement) { sql.bind(statement); });
+    const auto found = namedCounts("SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
+                                   "FROM (\n"
+                                   "SELECT ci.card_id AS card_id, SUM(ci.quantity) AS copies\n"
+                                   "FROM temp.analytics_insight_items ci\n"
+                                   "GROUP BY ci.card_id\n) owned\nJOIN (\n" +
+                                       cardTypeCodes() +
+                                       "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\n"
+                                       "GROUP BY types.code;",
+                                   {});
     std::vector<NamedCount> counts;
     for (const auto type : allPokemonTypeClassifications()) {
         const auto code = std::string(toString(type));
@@ -221,45 +223,42 @@ std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const Analytic
 
 std::vector<NamedCount> AnalyticsStore::analyticsTopPokemon(const AnalyticsDashboardFilter& filter, std::int64_t limit)
 {
-    const auto sql = sqlFilter(filter);
-    return namedCounts("SELECT p.id, p.name, COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)\n" +
-                           sql.from(AnalyticsSQLFilter::noJoins) +
-                           "\nJOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
-                           "JOIN pokemon p ON p.id = cp.pokemon_id\n" +
-                           sql.whereClause() +
-                           "\nGROUP BY p.id\n"
-                           "ORDER BY SUM(ci.quantity) DESC, p.name\n"
-                           "LIMIT ?;",
-                       [&](SQLiteStatement& statement) {
-                           sql.bind(statement);
-                           StatementBinder(statement, sql.nextIndex())(limit);
-                       });
+    const auto access = m_db.exclusiveAccess();
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
+    return topPokemonOfItems(limit);
+}
+
+std::vector<NamedCount> AnalyticsStore::topPokemonOfItems(std::int64_t limit)
+{
+    return namedCounts("SELECT p.id, p.name, COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)\n"
+                       "FROM temp.analytics_insight_items ci\n"
+                       "JOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
+                       "JOIN pokemon p ON p.id = cp.pokemon_id\n"
+                       "GROUP BY p.id\n"
+                       "ORDER BY SUM(ci.quantity) DESC, p.name\n"
+                       "LIMIT ?;",
+                       bindValues(limit));
 }
 
 std::vector<AnalyticsDuplicateRow> AnalyticsStore::analyticsTopDuplicates(const AnalyticsDashboardFilter& filter,
                                                                           std::int64_t limit)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
-    return topDuplicatesOfItems(limit);
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::withStacks);
+    return topDuplicatesOfStacks(limit);
 }
 
-std::vector<AnalyticsDuplicateRow> AnalyticsStore::topDuplicatesOfItems(std::int64_t limit)
+std::vector<AnalyticsDuplicateRow> AnalyticsStore::topDuplicatesOfStacks(std::int64_t limit)
 {
     return m_db.query(
         "SELECT grouped.card_id, grouped.card_variant_id, grouped.item_id, c.name, COALESCE(ov.name, st.name),\n"
-        "       grouped.total, c.collector_number, cv.display_name, grouped.traded\n"
-        "FROM (\n"
-        "    SELECT ci.card_id, ci.card_variant_id, MIN(ci.id) AS item_id, SUM(ci.quantity) AS total,\n"
-        "           MAX(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS traded\n"
-        "    FROM temp.analytics_insight_items ci\n"
-        "    GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
-        "    HAVING SUM(ci.quantity) > 1\n"
-        ") grouped\n"
+        "       grouped.total, c.collector_number, cv.display_name, grouped.trade_rows > 0\n"
+        "FROM temp.analytics_insight_stacks grouped\n"
         "JOIN cards c ON c.id = grouped.card_id\n"
         "JOIN sets st ON st.id = c.set_id\n"
         "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
         "LEFT JOIN card_variants cv ON cv.id = grouped.card_variant_id\n"
+        "WHERE grouped.total > 1\n"
         "ORDER BY grouped.total DESC, c.name\n"
         "LIMIT ?;",
         bindValues(limit), [](SQLiteStatement& row) {

@@ -1,9 +1,11 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
 #include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/pricing/price_snapshot_row.h"
 #include "foundation/localization/l10n.h"
 
 #include <algorithm>
@@ -11,11 +13,12 @@
 #include <chrono>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace tessavane {
 namespace {
 
+// Groups of each duplicate breakdown.
+constexpr std::size_t breakdownLimit = 8;
 // Prices refreshed longer ago than this count as stale.
 constexpr auto stalePriceAge = std::chrono::seconds(604'800);
 
@@ -61,10 +64,11 @@ std::string insightItemsSQL(const AnalyticsSQLFilter& filter)
            filter.from(AnalyticsSQLFilter::allJoins) + "\n" + filter.whereClause() + ";";
 }
 
-// The stacks of the gathered items: copies, copies marked for trade, items marked for trade, a language.
+// The stacks of the gathered items: copies, copies marked for trade, items marked for trade, a language, the
+// smallest item.
 constexpr std::string_view insightStacks =
     "SELECT ci.card_id AS card_id, ci.card_variant_id AS card_variant_id,\n"
-    "       SUM(ci.quantity) AS total,\n"
+    "       SUM(ci.quantity) AS total, MIN(ci.id) AS item_id,\n"
     "       SUM(CASE WHEN ci.is_for_trade = 1 THEN ci.quantity ELSE 0 END) "
     "AS traded,\n"
     "       SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS trade_rows,\n"
@@ -79,25 +83,6 @@ std::string overItems(std::string_view columns, std::string_view join, std::stri
     return "SELECT " + std::string(columns) + "\nFROM " + std::string(insightItems) + " ci\n" +
            (join.empty() ? std::string() : std::string(join) + "\n") +
            (conditions.empty() ? std::string() : "WHERE " + std::string(conditions) + "\n") + std::string(tail);
-}
-
-// The group of a duplicate breakdown, over the stacks `grouped` joined to their card `c`, set `st` and override `ov`.
-DimensionSQL duplicateDimension(InventoryDimension dimension)
-{
-    switch (dimension) {
-    case InventoryDimension::set:
-        return {"st.id, COALESCE(ov.name, st.name)", "", "st.id"};
-    case InventoryDimension::pokemon:
-        return {"p.id, p.name",
-                "JOIN card_pokemon cp ON cp.card_id = grouped.card_id\nJOIN pokemon p ON p.id = cp.pokemon_id", "p.id"};
-    case InventoryDimension::rarity:
-        return {"COALESCE(r.id, 'unknown'), COALESCE(r.name, 'unknown')", "LEFT JOIN rarities r ON r.id = c.rarity_id",
-                "COALESCE(r.id, 'unknown')"};
-    case InventoryDimension::language:
-        return {"COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified')",
-                "LEFT JOIN languages lang ON lang.id = grouped.language_id", "COALESCE(lang.id, 'unspecified')"};
-    }
-    return {};
 }
 
 // The group of a trade breakdown, over the gathered items.
@@ -220,73 +205,115 @@ std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::
 
 void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
 {
-    std::unordered_set<std::string> cards;
-    std::unordered_set<std::string> tradedCards;
+    AnalyticsTextSet cards;
+    AnalyticsTextSet tradedCards;
     AnalyticsGroupTally languages;
     AnalyticsGroupTally locations;
     AnalyticsGroupTally years;
+    AnalyticsGroupTally supertypes;
     m_db.query(overItems("ci.card_id, ci.quantity, ci.is_for_trade = 1,\n"
                          "COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified'),\n"
                          "COALESCE(loc.id, 'unassigned'), COALESCE(loc.name, 'unassigned'),\n"
                          "CASE WHEN ci.release_date IS NOT NULL AND length(ci.release_date) >= 4\n"
-                         "     THEN substr(ci.release_date, 1, 4) END",
+                         "     THEN substr(ci.release_date, 1, 4) END,\n"
+                         "COALESCE(ci.supertype, '')",
                          "LEFT JOIN languages lang ON lang.id = ci.language_id\n"
                          "LEFT JOIN collection_locations loc ON loc.id = ci.location_id",
                          "", ";"),
                {}, [&](SQLiteStatement& row) {
-                   auto card = row.text(0).value_or("");
+                   const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
+                   const auto card = text(0).value_or("");
                    const auto quantity = row.int64(1);
-                   languages.add(row.text(3).value_or(""), row.text(4).value_or(""), card, quantity);
-                   locations.add(row.text(5).value_or(""), row.text(6).value_or(""), card, quantity);
-                   if (auto year = row.text(7)) {
+                   languages.add(text(3).value_or(""), text(4).value_or(""), card, quantity);
+                   locations.add(text(5).value_or(""), text(6).value_or(""), card, quantity);
+                   if (const auto year = text(7)) {
                        years.add(*year, *year, card, quantity);
                    }
+                   const auto supertype = text(8).value_or("");
+                   supertypes.add(supertype, supertype, card, quantity);
                    if (row.int64(2) == 1) {
                        tradedCards.insert(card);
                    }
-                   cards.insert(std::move(card));
+                   cards.insert(card);
                    return 0;
                });
-    facts.catalogOwned = static_cast<std::int64_t>(cards.size());
-    facts.tradeUnique = static_cast<std::int64_t>(tradedCards.size());
+    facts.catalogOwned = cards.size();
+    facts.tradeUnique = tradedCards.size();
     facts.languages = languages.counts();
     facts.locations = locations.counts();
     facts.releaseYears = years.counts(AnalyticsGroupTally::Order::byKey);
+    facts.families = familyCounts(supertypes.counts(AnalyticsGroupTally::Order::byKey));
 }
 
-std::vector<NamedCount> AnalyticsStore::familyCounts()
+std::vector<NamedCount> AnalyticsStore::familyCounts(const std::vector<NamedCount>& supertypes)
 {
-    // The three family conditions exclude each other, so one grouping counts every family.
     const std::vector<std::tuple<CardFamily, const char*, const char*>> families{
         {CardFamily::pokemon, "pokemon", "collection.card_category_pokemon"},
         {CardFamily::trainer, "trainer", "collection.card_category_trainer"},
         {CardFamily::energy, "energy", "collection.card_category_energy"}};
-    std::string grouping = "CASE";
-    for (const auto& [family, id, key] : families) {
-        grouping += " WHEN " + CardFamilySQL::matches(family, "kinds.supertype") + " THEN '" + id + "'";
+    // The family follows from the supertype alone, and a card has one supertype: each supertype of the items is
+    // classified once, and its copies and cards are summed into its family. The three family conditions exclude each
+    // other; a supertype of no family gives NULL.
+    std::string family = "CASE";
+    for (const auto& [kind, id, key] : families) {
+        family += " WHEN " + CardFamilySQL::matches(kind, "kinds.value") + " THEN '" + id + "'";
     }
-    grouping += " END";
-    // The family follows from the supertype alone, and a card has one supertype: the copies and cards of each
-    // supertype are counted first, so the text tests run once per supertype instead of once per item. Supertypes of
-    // no family group under NULL, which matches none of the three below; a condition on the family would be pushed
-    // down to every item.
-    const auto counted =
-        namedCounts("SELECT family, family, COALESCE(SUM(copies), 0), COALESCE(SUM(cards), 0) FROM (\n"
-                    "SELECT " +
-                        grouping + " AS family, kinds.copies AS copies, kinds.cards AS cards\nFROM (\n" +
-                        overItems("ci.supertype AS supertype, SUM(ci.quantity) AS copies, COUNT(DISTINCT ci.card_id) "
-                                  "AS cards",
-                                  "", "", "GROUP BY ci.supertype") +
-                        ") kinds\n) GROUP BY family;",
-                    {});
+    family += " END";
+    SQLiteInList kinds;
+    for (const auto& supertype : supertypes) {
+        kinds.add(supertype.id);
+    }
+    const auto familyOfKind = m_db.query("SELECT " + family + " FROM json_each(?) kinds ORDER BY kinds.key;",
+                                         bindValues(kinds), [](SQLiteStatement& row) { return row.text(0); });
     std::vector<NamedCount> result;
-    for (const auto& [family, id, key] : families) {
-        const auto found = std::ranges::find(counted, std::string(id), &NamedCount::id);
-        if (found != counted.end() && found->count >= 1) {
-            result.push_back({id, L10n::text(key), found->count, found->secondary, std::nullopt});
+    for (const auto& [kind, id, key] : families) {
+        NamedCount counted{id, L10n::text(key), 0, 0, std::nullopt};
+        for (std::size_t index = 0; index < supertypes.size() && index < familyOfKind.size(); ++index) {
+            if (familyOfKind[index] == id) {
+                addTalliedCopies(counted.count, supertypes[index].count);
+                counted.secondary = *counted.secondary + supertypes[index].secondary.value_or(0);
+            }
+        }
+        if (counted.count >= 1) {
+            result.push_back(std::move(counted));
         }
     }
     return result;
+}
+
+void AnalyticsStore::addDuplicateBreakdowns(AnalyticsInsightFacts& facts)
+{
+    // The extra copies and stacks per set, rarity and language from one read of the duplicate stacks; a stack shows
+    // one Pokémon or several, so that breakdown groups its own join.
+    std::array<AnalyticsGroupTally, 3> tallies;
+    m_db.query("SELECT grouped.card_id || char(31) || COALESCE(grouped.card_variant_id, ''), grouped.total - 1,\n"
+               "       st.id, COALESCE(ov.name, st.name), COALESCE(r.id, 'unknown'), COALESCE(r.name, 'unknown'),\n"
+               "       COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified')\n"
+               "FROM temp.analytics_insight_stacks grouped\n"
+               "JOIN cards c ON c.id = grouped.card_id\n"
+               "JOIN sets st ON st.id = c.set_id\n"
+               "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+               "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
+               "LEFT JOIN languages lang ON lang.id = grouped.language_id\n"
+               "WHERE grouped.total > 1;",
+               {}, [&tallies](SQLiteStatement& row) {
+                   addRowToTallies(tallies, row);
+                   return 0;
+               });
+    const auto firstGroups = [](std::vector<NamedCount> counts) {
+        counts.resize(std::min<std::size_t>(counts.size(), breakdownLimit));
+        return counts;
+    };
+    facts.duplicateBySet = firstGroups(tallies[0].counts());
+    facts.duplicateByRarity = firstGroups(tallies[1].counts());
+    facts.duplicateByLanguage = firstGroups(tallies[2].counts());
+    facts.duplicateByPokemon = namedCounts("SELECT p.id, p.name, COALESCE(SUM(grouped.total - 1), 0), COUNT(*)\n"
+                                           "FROM temp.analytics_insight_stacks grouped\n"
+                                           "JOIN card_pokemon cp ON cp.card_id = grouped.card_id\n"
+                                           "JOIN pokemon p ON p.id = cp.pokemon_id\n"
+                                           "WHERE grouped.total > 1\n"
+                                           "GROUP BY p.id\nORDER BY 3 DESC, p.name, p.id\nLIMIT ?;",
+                                           bindValues(static_cast<std::int64_t>(breakdownLimit)));
 }
 
 void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts)
@@ -326,18 +353,6 @@ AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashb
 
 void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
 {
-    const auto duplicateBreakdown = [&](InventoryDimension dimension) {
-        const auto group = duplicateDimension(dimension);
-        return namedCounts("SELECT " + group.columns +
-                               ",\nCOALESCE(SUM(grouped.total - 1), 0),\nCOUNT(*)\n"
-                               "FROM (SELECT * FROM temp.analytics_insight_stacks WHERE total > 1) grouped\n"
-                               "JOIN cards c ON c.id = grouped.card_id\n"
-                               "JOIN sets st ON st.id = c.set_id\n"
-                               "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n" +
-                               (group.join.empty() ? std::string() : group.join + "\n") + "GROUP BY " + group.grouping +
-                               "\nORDER BY 3 DESC\nLIMIT 8;",
-                           {});
-    };
     const auto tradeBreakdown = [&](InventoryDimension dimension) {
         const auto group = tradeDimension(dimension);
         return namedCounts(overItems(group.columns + ", COUNT(*), COALESCE(SUM(ci.quantity), 0)", group.join,
@@ -348,7 +363,6 @@ void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
 
     addItemTallies(facts);
     facts.catalogTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards;");
-    facts.families = familyCounts();
     facts.unassignedCopies = countOfUnassigned(facts.locations);
     facts.gradingCompanies =
         namedCounts(overItems("COALESCE(g.id, 'other'), COALESCE(g.name, 'other'),\n"
@@ -367,10 +381,7 @@ void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
     facts.wishlistOwned = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items wi\nWHERE EXISTS (\n"
                                          "SELECT 1 FROM collection_items ci\n"
                                          "WHERE ci.card_id = wi.card_id AND ci.quantity > 0\n);");
-    facts.duplicateBySet = duplicateBreakdown(InventoryDimension::set);
-    facts.duplicateByPokemon = duplicateBreakdown(InventoryDimension::pokemon);
-    facts.duplicateByRarity = duplicateBreakdown(InventoryDimension::rarity);
-    facts.duplicateByLanguage = duplicateBreakdown(InventoryDimension::language);
+    addDuplicateBreakdowns(facts);
     facts.tradeBySet = tradeBreakdown(InventoryDimension::set);
     facts.tradeByRarity = tradeBreakdown(InventoryDimension::rarity);
     facts.tradeByLanguage = tradeBreakdown(InventoryDimension::language);

@@ -1,6 +1,9 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "domain/models/pricing/pricing_refresh_state.h"
 
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unordered_set>
 
@@ -58,39 +62,61 @@ AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilt
 
 AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems()
 {
+    // The copies, stacks, cards and sets of the gathered items in one pass, instead of one sort per distinct count. A
+    // stack is one card and one variant, no variant the empty one.
+    std::int64_t copies = 0;
+    std::int64_t gradedCopies = 0;
+    AnalyticsTextSet stacks;
+    AnalyticsTextSet cards;
+    AnalyticsTextSet favorites;
+    AnalyticsTextSet sets;
+    AnalyticsTextSet unhydrated;
+    m_db.query("SELECT ci.card_id, ci.card_id || char(31) || COALESCE(ci.card_variant_id, ''), ci.quantity,\n"
+               "       ci.is_graded = 1, ci.is_favorite = 1, ci.set_id, ci.is_hydrated = 0\n"
+               "FROM temp.analytics_insight_items ci;",
+               {}, [&](SQLiteStatement& row) {
+                   const auto card = pricingColumnTextInPlace(row, 0).value_or("");
+                   const auto quantity = row.int64(2);
+                   addTalliedCopies(copies, quantity);
+                   if (row.int64(3) == 1) {
+                       addTalliedCopies(gradedCopies, quantity);
+                   }
+                   stacks.insert(pricingColumnTextInPlace(row, 1).value_or(""));
+                   if (row.int64(4) == 1) {
+                       favorites.insert(card);
+                   }
+                   if (const auto set = pricingColumnTextInPlace(row, 5)) {
+                       sets.insert(*set);
+                   }
+                   if (row.int64(6) == 1) {
+                       unhydrated.insert(card);
+                   }
+                   cards.insert(card);
+                   return 0;
+               });
     AnalyticsKPIFacts facts;
-    // The counts over the filtered items in one pass; a stack is one card and one variant, no variant the empty one.
-    m_db.queryOne("SELECT COALESCE(SUM(ci.quantity), 0),\n"
-                  "       COUNT(DISTINCT ci.card_id || char(31) || COALESCE(ci.card_variant_id, '')),\n"
-                  "       COALESCE(SUM(CASE WHEN ci.is_graded = 1 THEN ci.quantity ELSE 0 END), 0),\n"
-                  "       COUNT(DISTINCT CASE WHEN ci.is_favorite = 1 THEN ci.card_id END),\n"
-                  "       COUNT(DISTINCT ci.set_id),\n"
-                  "       COUNT(DISTINCT CASE WHEN ci.is_hydrated = 0 THEN ci.card_id END)\n"
-                  "FROM temp.analytics_insight_items ci;",
-                  {}, [&facts](SQLiteStatement& row) {
-                      facts.totalPhysical = row.int64(0);
-                      facts.uniqueCards = row.int64(1);
-                      facts.gradedCount = row.int64(2);
-                      facts.favoriteCount = row.int64(3);
-                      facts.setsStarted = row.int64(4);
-                      facts.missingHydrationCount = row.int64(5);
+    facts.totalPhysical = copies;
+    facts.uniqueCards = stacks.size();
+    facts.gradedCount = gradedCopies;
+    facts.favoriteCount = favorites.size();
+    facts.setsStarted = sets.size();
+    facts.missingHydrationCount = unhydrated.size();
+    // The picture test and the Pokémon shown run once per distinct card, not once per copy.
+    m_db.queryOne("SELECT (SELECT COUNT(*) FROM json_each(?1) owned\n"
+                  "        WHERE NOT EXISTS (\n"
+                  "            SELECT 1 FROM card_images img\n"
+                  "            WHERE img.card_id = owned.value\n"
+                  "              AND img.kind IN ('cardSmall', 'cardLarge')\n"
+                  "              AND img.local_relative_path IS NOT NULL)),\n"
+                  "       (SELECT COUNT(DISTINCT cp.pokemon_id)\n"
+                  "        FROM json_each(?1) owned JOIN card_pokemon cp ON cp.card_id = owned.value),\n"
+                  "       (SELECT COUNT(*) FROM pokemon);",
+                  bindValues(SQLiteInList(cards.texts())), [&facts](SQLiteStatement& row) {
+                      facts.missingImageCount = row.int64(0);
+                      facts.pokemonRepresented = row.int64(1);
+                      facts.pokemonKnown = row.int64(2);
                       return 0;
                   });
-    // The picture test runs once per distinct card, not once per copy.
-    facts.missingImageCount =
-        m_db.scalarInt("SELECT COUNT(*) FROM (\n"
-                       "SELECT DISTINCT ci.card_id AS card_id FROM temp.analytics_insight_items ci\n"
-                       ") owned\n"
-                       "WHERE NOT EXISTS (\n"
-                       "    SELECT 1 FROM card_images img\n"
-                       "    WHERE img.card_id = owned.card_id\n"
-                       "      AND img.kind IN ('cardSmall', 'cardLarge')\n"
-                       "      AND img.local_relative_path IS NOT NULL\n"
-                       ");");
-    facts.pokemonRepresented = m_db.scalarInt("SELECT COUNT(DISTINCT cp.pokemon_id)\n"
-                                              "FROM temp.analytics_insight_items ci\n"
-                                              "JOIN card_pokemon cp ON cp.card_id = ci.card_id;");
-    facts.pokemonKnown = m_db.scalarInt("SELECT COUNT(*) FROM pokemon;");
     facts.extraCopies = std::max<std::int64_t>(0, facts.totalPhysical - facts.uniqueCards);
     facts.rawCount = std::max<std::int64_t>(0, facts.totalPhysical - facts.gradedCount);
     return facts;
@@ -155,7 +181,8 @@ struct PayloadStepPlan {
     ItemsNeed need;
 };
 
-// Balanced by their times at 100,000 copies: each lane takes about a fifth of the whole.
+// The steps over the filtered items share their lane's one gathering of them; the others are spread by their times at
+// 100,000 copies.
 constexpr std::array payloadPlan{
     PayloadStepPlan{PayloadStep::keyFigures, PayloadLane::items, ItemsNeed::items},
     PayloadStepPlan{PayloadStep::valuation, PayloadLane::valuation, ItemsNeed::none},
@@ -164,9 +191,9 @@ constexpr std::array payloadPlan{
     PayloadStepPlan{PayloadStep::activity, PayloadLane::prices, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::valuationHistory, PayloadLane::prices, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::setCompletions, PayloadLane::sets, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::types, PayloadLane::sets, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::topPokemon, PayloadLane::sets, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::topDuplicates, PayloadLane::items, ItemsNeed::items},
+    PayloadStepPlan{PayloadStep::types, PayloadLane::items, ItemsNeed::items},
+    PayloadStepPlan{PayloadStep::topPokemon, PayloadLane::items, ItemsNeed::items},
+    PayloadStepPlan{PayloadStep::topDuplicates, PayloadLane::stacks, ItemsNeed::itemsAndStacks},
     PayloadStepPlan{PayloadStep::filterOptions, PayloadLane::sets, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::lastPricingRefresh, PayloadLane::prices, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::recent, PayloadLane::prices, ItemsNeed::none},
@@ -243,13 +270,13 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
         payload.setCompletions = analyticsStartedSetCompletions(filter);
         return;
     case PayloadStep::types:
-        payload.types = analyticsTypeDistribution(filter);
+        payload.types = typesOfItems();
         return;
     case PayloadStep::topPokemon:
-        payload.topPokemon = analyticsTopPokemon(filter, payloadListLimit);
+        payload.topPokemon = topPokemonOfItems(payloadListLimit);
         return;
     case PayloadStep::topDuplicates:
-        payload.topDuplicates = topDuplicatesOfItems(payloadListLimit);
+        payload.topDuplicates = topDuplicatesOfStacks(payloadListLimit);
         return;
     case PayloadStep::filterOptions:
         payload.filterOptions = analyticsFilterOptions();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tessavane {
@@ -126,6 +127,39 @@ TEST(AnalyticsDistributionTest, TopDuplicatesAreStacksOfMoreThanOneCopyWithTheir
     EXPECT_EQ(duplicates[0].extraCopies, 1);
     EXPECT_TRUE(duplicates[0].isForTrade);
     EXPECT_EQ(duplicates[0].id(), "card-1|");
+}
+
+// A card's variants are stacks of their own; stacks of equal copies go by card name; a filter narrows the copies
+// before they are stacked.
+TEST(AnalyticsDistributionTest, TopDuplicatesGoByMostCopiesThenNameWithinTheLimitAndTheFilter)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(3);
+    fixture.addVariant("card-1.holo", "card-1", "holo", "Holofoil");
+    fixture.addItem({.id = "item-1", .cardID = "card-3", .quantity = 2});
+    fixture.addItem({.id = "item-2", .cardID = "card-1"});
+    fixture.addItem({.id = "item-3", .cardID = "card-1", .graded = true});
+    fixture.addItem({.id = "item-4", .cardID = "card-1", .variantID = std::string("card-1.holo"), .quantity = 2});
+    fixture.addItem({.id = "item-5", .cardID = "card-2", .quantity = 3});
+    fixture.addItem({.id = "item-6", .cardID = "card-1", .variantID = std::string("card-1.holo")});
+    auto store = distributionStore(fixture);
+    const auto stacks = [](const std::vector<AnalyticsDuplicateRow>& rows) {
+        std::vector<std::tuple<std::string, std::string, std::int64_t>> read;
+        for (const auto& row : rows) {
+            read.emplace_back(row.id(), row.itemID.rawValue(), row.copies);
+        }
+        return read;
+    };
+    using Stacks = std::vector<std::tuple<std::string, std::string, std::int64_t>>;
+    EXPECT_EQ(stacks(store.analyticsTopDuplicates({}, 8)), (Stacks{{"card-1|card-1.holo", "item-4", 3},
+                                                                   {"card-2|", "item-5", 3},
+                                                                   {"card-1|", "item-2", 2},
+                                                                   {"card-3|", "item-1", 2}}));
+    EXPECT_EQ(stacks(store.analyticsTopDuplicates({}, 2)),
+              (Stacks{{"card-1|card-1.holo", "item-4", 3}, {"card-2|", "item-5", 3}}));
+    EXPECT_EQ(stacks(store.analyticsTopDuplicates({.condition = AnalyticsConditionFilter::raw}, 8)),
+              (Stacks{{"card-1|card-1.holo", "item-4", 3}, {"card-2|", "item-5", 3}, {"card-3|", "item-1", 2}}));
+    EXPECT_TRUE(store.analyticsTopDuplicates({.setID = SetID("set-none")}, 8).empty());
 }
 
 TEST(AnalyticsDistributionTest, StartedSetsGiveTheCompletionOfTheWholeCollection)

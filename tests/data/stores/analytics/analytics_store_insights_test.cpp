@@ -45,6 +45,45 @@ TEST(AnalyticsInsightFactsTest, ATradeMarkOnOneItemOfAStackMakesTheStackTradable
     }
 }
 
+// Nine sets named against their key order, set-k holding one card of k copies (two for set-1); set-9's card also
+// has a holo stack of two, and set-1 a card of one copy; the first four cards are rare, card-3 is in Japanese.
+TEST(AnalyticsInsightFactsTest, DuplicateBreakdownsSumExtraCopiesAndStacksMostFirstThenByNameEightEach)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addSeries("series-a", "Series A");
+    fixture.addRarity("rare", "Rare");
+    for (int k = 1; k <= 9; ++k) {
+        const auto set = "set-" + std::to_string(k);
+        const auto card = "card-" + std::to_string(k);
+        fixture.addSet(set, "series-a", std::string("Set ") + static_cast<char>('J' - k));
+        fixture.addCard(card, set, "Card " + std::to_string(k), "1",
+                        k <= 4 ? std::optional<std::string>("rare") : std::nullopt);
+        fixture.addItem({.id = "item-" + std::to_string(k),
+                         .cardID = card,
+                         .quantity = std::max(k, 2),
+                         .languageID = k == 3 ? std::optional<std::string>("lang-ja") : std::nullopt});
+    }
+    fixture.addVariant("card-9.holo", "card-9", "holo", "Holofoil");
+    fixture.addItem({.id = "item-holo", .cardID = "card-9", .variantID = std::string("card-9.holo"), .quantity = 2});
+    fixture.addCard("single", "set-1", "Single", "2");
+    fixture.addItem({.id = "item-single", .cardID = "single"});
+    const auto facts = insightStore(fixture).analyticsInsightFacts({});
+
+    std::vector<NamedCount> sets{{"set-9", "Set A", 9, 2, std::nullopt}};
+    for (int k = 8; k >= 3; --k) {
+        sets.push_back(
+            {"set-" + std::to_string(k), std::string("Set ") + static_cast<char>('J' - k), k - 1, 1, std::nullopt});
+    }
+    // set-1 and set-2 tie on one extra copy: "Set H" comes before "Set I" and fills the eighth place.
+    sets.push_back({"set-2", "Set H", 1, 1, std::nullopt});
+    EXPECT_EQ(facts.duplicateBySet, sets);
+    EXPECT_EQ(facts.duplicateByRarity, (std::vector<NamedCount>{{"unknown", "unknown", 31, 6, std::nullopt},
+                                                                {"rare", "Rare", 7, 4, std::nullopt}}));
+    EXPECT_EQ(facts.duplicateByLanguage, (std::vector<NamedCount>{{"unspecified", "unspecified", 36, 9, std::nullopt},
+                                                                  {"lang-ja", "Japanese", 2, 1, std::nullopt}}));
+    EXPECT_TRUE(facts.duplicateByPokemon.empty());
+}
+
 TEST(AnalyticsInsightFactsTest, GroupsWithoutAValueCollectUnderTheirFallbacks)
 {
     testing::AnalyticsFixture fixture;

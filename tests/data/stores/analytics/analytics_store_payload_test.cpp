@@ -2,6 +2,7 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/analytics_fixture.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -60,6 +61,43 @@ TEST_F(AnalyticsPayloadTest, KeyFiguresCountStacksOfOneCardAndVariantOnce)
     EXPECT_EQ(facts.pokemonKnown, fixture.database().scalarInt("SELECT COUNT(*) FROM pokemon;"));
 }
 
+// card-1 has a stored small picture, is hydrated and shows one Pokémon; card-2 has only a large picture not yet
+// stored and a picture of another kind, and shows that Pokémon and another.
+TEST_F(AnalyticsPayloadTest, KeyFiguresCountPicturesHydrationAndPokemonPerDistinctCardOfTheFilter)
+{
+    fixture.database().execute(
+        "UPDATE cards SET is_hydrated = 1 WHERE id = 'card-1';"
+        "INSERT INTO card_images (id, card_id, kind, local_relative_path, created_at, updated_at) SELECT column1, "
+        "column2, column3, column4, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' FROM (VALUES "
+        "('img-1', 'card-1', 'cardSmall', 'images/card-1.png'), ('img-2', 'card-2', 'cardLarge', NULL), "
+        "('img-3', 'card-2', 'artwork', 'images/card-2-art.png'));"
+        "INSERT INTO pokemon (id, name, created_at, updated_at) VALUES "
+        "('p-1', 'Pikachu', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z'), "
+        "('p-2', 'Raichu', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');"
+        "INSERT INTO card_pokemon (card_id, pokemon_id) VALUES ('card-1', 'p-1'), ('card-2', 'p-1'), "
+        "('card-2', 'p-2');");
+    struct Case {
+        AnalyticsDashboardFilter filter;
+        // Copies, stacks, graded copies, favourite cards, sets, cards without a picture, unhydrated cards, Pokémon.
+        std::array<std::int64_t, 8> expected;
+    };
+    const std::vector<Case> cases{
+        {{}, {4, 3, 1, 1, 1, 1, 1, 2}},
+        {{.condition = AnalyticsConditionFilter::raw}, {3, 2, 0, 0, 1, 0, 0, 1}},
+        {{.favoritesOnly = true}, {1, 1, 1, 1, 1, 1, 1, 2}},
+        {{.setID = SetID("set-none")}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    auto store = payloadStore(fixture);
+    for (const auto& [filter, expected] : cases) {
+        const auto facts = store.analyticsKPIFacts(filter);
+        EXPECT_EQ((std::array{facts.totalPhysical, facts.uniqueCards, facts.gradedCount, facts.favoriteCount,
+                              facts.setsStarted, facts.missingImageCount, facts.missingHydrationCount,
+                              facts.pokemonRepresented}),
+                  expected);
+        EXPECT_EQ(facts.pokemonKnown, 2);
+    }
+}
+
 TEST_F(AnalyticsPayloadTest, TheStreamingFormCarriesTheBundleAndTheLegacyFormTheRows)
 {
     auto store = payloadStore(fixture);
@@ -101,6 +139,8 @@ TEST_F(AnalyticsPayloadTest, ALoadsFiguresFromItsGatheredItemsMatchEachCallOnIts
         EXPECT_EQ(payload.setCounts,
                   store.analyticsGroupedCounts(filter, AnalyticsStore::AnalyticsGroupDimension::set));
         EXPECT_EQ(payload.topDuplicates, store.analyticsTopDuplicates(filter, 8));
+        EXPECT_EQ(payload.types, store.analyticsTypeDistribution(filter));
+        EXPECT_EQ(payload.topPokemon, store.analyticsTopPokemon(filter, 8));
         const auto insights = store.analyticsInsightFacts(filter);
         EXPECT_EQ(payload.insightFacts.catalogOwned, insights.catalogOwned);
         EXPECT_EQ(payload.insightFacts.duplicateGroups, insights.duplicateGroups);
