@@ -16,6 +16,9 @@ namespace {
 
 using Reason = RecognitionReason;
 
+// Under the score of a strong match: such a printing is at best likely.
+constexpr double evidenceContradictedTotalCap = 0.84;
+
 // What every rule reads about the scan and the row.
 struct CandidateRankingFacts {
     const RecognitionCatalogRow& row;
@@ -402,6 +405,17 @@ double setCodeMismatchFactor(const std::optional<EnergyFooterMetadata>& footer)
     return 0.9;
 }
 
+bool contradictsTheTotalRead(const std::vector<RecognitionReason>& reasons)
+{
+    const auto holds = [&reasons](Reason reason) { return std::ranges::find(reasons, reason) != reasons.end(); };
+    return holds(Reason::collectorExact) && holds(Reason::setTotalMismatch);
+}
+
+double heldBelowStrongOnAContradictedTotal(const std::vector<RecognitionReason>& reasons, double confidence)
+{
+    return contradictsTheTotalRead(reasons) ? std::min(confidence, evidenceContradictedTotalCap) : confidence;
+}
+
 const TextNormalizer::TitleKey& CandidateRankingScan::rowTitleKey(const std::string& name) const
 {
     auto found = m_rowTitleKeys.find(name);
@@ -450,6 +464,7 @@ double CandidateRankingEvidence::confidence(const CandidateRankingScan& scan) co
                                    (has(Reason::setCodeMatch) && has(Reason::collectorExact));
         confidence = std::min(confidence, printingKnown ? 0.96 : 0.34);
     }
+    confidence = heldBelowStrongOnAContradictedTotal(reasons, confidence);
     if (std::isnan(confidence)) {
         return 0;
     }

@@ -63,8 +63,8 @@ struct CandidateRankingEvidence {
 
     // The components' weighted mean; 0 without components or weight.
     double weightedScore() const;
-    // The weighted score lowered for every contradiction the reasons hold, capped for a generic title, clamped to
-    // 0…1.
+    // The weighted score lowered for every contradiction the reasons hold, capped for a generic title and for a
+    // contradicted total, clamped to 0…1.
     double confidence(const CandidateRankingScan& scan) const;
     bool has(RecognitionReason reason) const;
 
@@ -80,5 +80,11 @@ bool attackNameFound(const std::string& readName, const std::vector<std::string>
 // What a set-code mismatch multiplies a candidate's confidence by: a confidently mapped footer that names another
 // set is strong evidence against the row, a poorly read one hardly any.
 double setCodeMismatchFactor(const std::optional<EnergyFooterMetadata>& footer);
+
+// A number matched exactly while the row's printed total contradicts the total read: what one misread digit of the
+// number gives (a 109/120 read as 108/120 meets the 108/119 of another set).
+bool contradictsTheTotalRead(const std::vector<RecognitionReason>& reasons);
+// The confidence held just under a strong match when the reasons contradict the total read, else unchanged.
+double heldBelowStrongOnAContradictedTotal(const std::vector<RecognitionReason>& reasons, double confidence);
 
 } // namespace tessavane

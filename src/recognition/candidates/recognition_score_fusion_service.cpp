@@ -32,9 +32,10 @@ double fusionClamped(double value)
     return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
 }
 
+// A number matched with a name or set code is no printed identity while the row's total contradicts the one read.
 bool fusionIsIdentityMatch(const CardRecognitionCandidate& candidate)
 {
-    return fusionHasReason(candidate, Reason::collectorExact) &&
+    return fusionHasReason(candidate, Reason::collectorExact) && !contradictsTheTotalRead(candidate.reasons) &&
            (fusionHasReason(candidate, Reason::setTotalMatch) || fusionHasReason(candidate, Reason::nameExact) ||
             fusionHasReason(candidate, Reason::setCodeMatch));
 }
@@ -118,7 +119,7 @@ double fusedConfidence(double fused, const CardRecognitionCandidate& candidate, 
         (fusionHasReason(candidate, Reason::collectorExact) || fusionHasReason(candidate, Reason::collectorClose))) {
         confidence *= 0.92 + 0.08 * *extracted.collectorConfidence;
     }
-    return confidence;
+    return heldBelowStrongOnAContradictedTotal(candidate.reasons, confidence);
 }
 
 template <typename Value> void fusionTakePresent(std::optional<Value>& field, const std::optional<Value>& value)

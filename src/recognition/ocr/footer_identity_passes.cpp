@@ -33,8 +33,12 @@ NormalizedRect footerPassesPlaced(const NormalizedRect& crop, const NormalizedRe
 SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPreprocessor::PreprocessMode mode)
 {
     switch (mode) {
-    case FooterOCRPreprocessor::PreprocessMode::color:
-        return FooterOCRPreprocessor::enhanceContrast(image);
+    case FooterOCRPreprocessor::PreprocessMode::color: {
+        // Blur merges a footer's digits until the reader finds no line at all, and only the colour passes read the
+        // whole footer: they get the strokes parted first.
+        const auto parted = FooterOCRPreprocessor::partBlurredStrokes(image);
+        return FooterOCRPreprocessor::enhanceContrast(parted ? *parted : image);
+    }
     case FooterOCRPreprocessor::PreprocessMode::localContrast:
         return FooterOCRPreprocessor::enhanceLocalContrast(image);
     case FooterOCRPreprocessor::PreprocessMode::inverted:

@@ -247,6 +247,11 @@ NormalizedRect collectorAnchoredBand(const NormalizedRect& collector, const Norm
     return {x, y, width, height};
 }
 
+SharedImageBitmap partBlurredStrokes(const ImageBitmap& image)
+{
+    return footerEnhanced(image, [](cv::Mat& rgb) { footerApplyUnsharpMask(rgb, 5, 1.5); });
+}
+
 SharedImageBitmap enhanceContrast(const ImageBitmap& image)
 {
     return footerEnhanced(image, [](cv::Mat& rgb) {

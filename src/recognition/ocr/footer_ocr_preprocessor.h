@@ -55,6 +55,9 @@ NormalizedRect fallbackInnerCard(int imageWidth, int imageHeight);
 // number, between 0.09 and 0.13 of the bounds high and never below their bottom edge.
 NormalizedRect collectorAnchoredBand(const NormalizedRect& collector, const NormalizedRect& bounds);
 
+// Unsharp mask (radius 5, intensity 1.5): parts the strokes of small bold digits that a photo's blur has merged, and
+// leaves a sharp footer close to what it was. Null when the picture cannot be rendered.
+SharedImageBitmap partBlurredStrokes(const ImageBitmap& image);
 // Colour controls: contrast 1.16, brightness 0.03, saturation 0.85. Null when the picture cannot be rendered.
 SharedImageBitmap enhanceContrast(const ImageBitmap& image);
 // Unsharp mask (radius 1.7, intensity 0.62), then colour controls: contrast 1.3, brightness 0.04, saturation 0.7.

@@ -1,4 +1,5 @@
 #include "recognition/candidates/card_candidate_ranking_service.h"
+#include "recognition/candidates/recognition_score_fusion_service.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -156,6 +157,50 @@ TEST(CardCandidateRankingServiceTest, APrintingSharingNoReadAttackRanksBelowTheO
     EXPECT_LT(ranked[1].score, ranked[0].score);
     EXPECT_DOUBLE_EQ(ranked[1].textScore, 0);
     EXPECT_TRUE(std::ranges::find(ranked[1].reasons, Reason::attackMatch) == ranked[1].reasons.end());
+}
+
+TEST(CardCandidateRankingServiceTest, ANumberMatchedAgainstAContradictedTotalIsNeverAStrongMatch)
+{
+    // A Water Energy 109/120 read as "108/120": another set's Water Energy 108/119 matches name and number.
+    const auto energyRow = [](const std::string& id, const std::string& number, std::int64_t total) {
+        auto row = rankingServiceRow(id, "Water Energy", number);
+        row.setTotal = total;
+        row.hp.reset();
+        row.stage.reset();
+        row.supertype = "Energy";
+        row.tcgTypeNames = {"Water"};
+        row.illustratorName = "Keiji Kinebuchi";
+        return row;
+    };
+    const ExtractedCardMetadata scan{
+        .probableName = "Water Energy",
+        .cardFamily = CardFamily::energy,
+        .cardClass = CardClass::basicEnergy,
+        .collectorNumber = "108",
+        .setTotal = "120",
+        .illustrator = "Keiji Kinebuchi",
+        .nameConfidence = 1,
+        .classConfidence = 1,
+        .collectorConfidence = 1,
+        .energyType = EnergyTypeEvidence{.resolvedType = PokemonTypeClassification::water,
+                                         .resolvedConfidence = 1,
+                                         .resolutionSource = EnergyTypeResolutionSource::headerRowSymbol}};
+
+    const auto ranked = CardCandidateRankingService().rank(
+        {energyRow("a-other-set", "108", 119), energyRow("b-read", "109", 120)}, scan, 10);
+
+    ASSERT_EQ(ranked.size(), 2u);
+    const auto& other = ranked[0];
+    EXPECT_EQ(other.cardID, CardID("a-other-set"));
+    EXPECT_TRUE(std::ranges::find(other.reasons, Reason::setTotalMismatch) != other.reasons.end());
+    // All else agrees: less the little the fusion takes for a contradicted total, it would be a strong match.
+    EXPECT_GE(0.98 * other.score, 0.88);
+    EXPECT_LE(other.confidence, 0.84);
+    const auto fused = RecognitionScoreFusionService().fuse(ranked, {}, scan, {});
+    ASSERT_EQ(fused.candidates[0].cardID, other.cardID);
+    EXPECT_GE(fused.margin, 0.12);
+    EXPECT_LE(fused.candidates[0].confidence, 0.84);
+    EXPECT_EQ(fused.category, RecognitionMatchCategory::likely);
 }
 
 TEST(CardCandidateRankingServiceTest, ExactPrintingIdentityComesFirstThenTheCardIdentifierBreaksTies)

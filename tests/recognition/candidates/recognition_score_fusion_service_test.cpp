@@ -149,6 +149,21 @@ TEST(RecognitionScoreFusionServiceTest, BlendsTheVisualScoreByMetadataQualityAnd
     EXPECT_EQ(outcome.candidates[3].reasons, Reasons{Reason::visualUnavailable});
 }
 
+TEST(RecognitionScoreFusionServiceTest, ANumberMatchedAgainstAContradictedTotalIsNoIdentityAndAtBestLikely)
+{
+    const Reasons contradicted{Reason::nameExact, Reason::collectorExact, Reason::setTotalMismatch};
+    const RecognitionScoreFusionService fusion;
+    const auto seen = fusion.fuse({fusionCandidate("a", 1.0, contradicted)}, {fusionVisual("a", 0.9)},
+                                  fusionStrongScan(), fusionCleanPhoto);
+    EXPECT_NEAR(seen.candidates[0].finalScore, 0.45 * 0.9 + 0.55 * 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(seen.candidates[0].confidence, 0.84);
+    EXPECT_EQ(seen.category, RecognitionMatchCategory::likely);
+
+    const auto unseen = fusion.fuse({fusionCandidate("a", 1.0, contradicted), fusionCandidate("b", 0.5)},
+                                    {fusionVisual("b", 0.9)}, fusionStrongScan(), fusionCleanPhoto);
+    EXPECT_NEAR(unseen.candidates[0].finalScore, 0.55 * 1.0 + 0.45 * 0.5, 1e-12);
+}
+
 struct FusionBlurCase {
     ExtractedCardMetadata scan;
     double metadataWeight;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -127,6 +128,40 @@ TEST(FooterIdentityPassesTesseractTest, ADegradedOlderCardGetsItsNumberFromTheBo
         EXPECT_EQ(metadata.setTotal, design.total) << run.recognition.footerDiagnostics.acquisitionLog;
     }
 }
+
+struct FooterPassesBlurCase {
+    RenderedCardFooterEra era;
+    RenderedCardLayout layout;
+    double blurSigma;
+    std::vector<std::uint64_t> seeds;
+};
+
+class FooterIdentityPassesBlurTest : public ::testing::TestWithParam<FooterPassesBlurCase> {};
+
+// A photo's blur merges the strokes of a footer's small bold digits; the number must still be read.
+TEST_P(FooterIdentityPassesBlurTest, ABlurredFooterStillGivesItsNumber)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const auto seed : GetParam().seeds) {
+        auto design = renderedCardDesign(seed, CardFamily::pokemon, GetParam().era);
+        design.layout = GetParam().layout;
+        const auto card = degraded(renderCardPNG(design), {.blurSigma = GetParam().blurSigma, .jpegQuality = 85});
+
+        const auto run = footerPassesRecognized(service, card);
+
+        EXPECT_EQ(parser.parse(run.recognition.result).collectorNumber, design.number)
+            << "seed " << seed << "\n"
+            << run.recognition.footerDiagnostics.acquisitionLog;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Footers, FooterIdentityPassesBlurTest,
+    ::testing::Values(
+        FooterPassesBlurCase{RenderedCardFooterEra::swordShield, RenderedCardLayout::alternate, 2, {1, 2, 3, 4, 5, 6}},
+        FooterPassesBlurCase{RenderedCardFooterEra::classic, RenderedCardLayout::standard, 3, {2, 3, 4, 5, 6}}));
 
 } // namespace
 } // namespace tessavane
