@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
-#include <vector>
 
 namespace tessavane::Checksum {
 namespace {
@@ -65,7 +65,8 @@ std::optional<std::string> TrailingFileSHA256::hexDigest(std::int64_t bytes)
 void TrailingFileSHA256::run()
 {
     SHA256Stream stream;
-    std::vector<char> buffer(static_cast<std::size_t>(readBytes));
+    // Left unfilled: a small file touches only the pages it reads into.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(readBytes));
     std::unique_lock lock(m_mutex);
     while (true) {
         m_changed.wait(lock, [&] {
@@ -84,12 +85,12 @@ void TrailingFileSHA256::run()
         const auto offset = m_hashed;
         const auto length = std::min(limit - offset, readBytes);
         lock.unlock();
-        auto read = ::pread(m_descriptor, buffer.data(), static_cast<std::size_t>(length), static_cast<off_t>(offset));
+        auto read = ::pread(m_descriptor, buffer.get(), static_cast<std::size_t>(length), static_cast<off_t>(offset));
         while (read < 0 && errno == EINTR) {
-            read = ::pread(m_descriptor, buffer.data(), static_cast<std::size_t>(length), static_cast<off_t>(offset));
+            read = ::pread(m_descriptor, buffer.get(), static_cast<std::size_t>(length), static_cast<off_t>(offset));
         }
         if (read > 0) {
-            stream.update(std::string_view(buffer.data(), static_cast<std::size_t>(read)));
+            stream.update(std::string_view(buffer.get(), static_cast<std::size_t>(read)));
         }
         lock.lock();
         if (read <= 0) {

@@ -638,8 +638,8 @@ struct ConnectedEndpoints {
     std::unique_ptr<PeerLinkEndpoint> phone;
 };
 
-// The receiver hashes a file's last chunk only after its receipt went out; both sides still log the checksum of the
-// whole file, whether it came in one chunk or several.
+// Both sides take the checksum beside the transfer rather than before or after it; the sender's send still ends only
+// once its checksum is logged, and both log the checksum of the whole file, whether it came in one chunk or several.
 TEST(PeerLinkCollectionFileTest, FilesArriveWholeAndBothSidesLogTheWholeFilesChecksum)
 {
     ConnectedEndpoints link;
@@ -681,6 +681,62 @@ TEST(PeerLinkCollectionFileTest, FilesArriveWholeAndBothSidesLogTheWholeFilesChe
             [&] { return logs("collection_sync_resource_received transfer=" + transfer.uuidString()); }, 10s));
         EXPECT_TRUE(isEmptyOrMissing(link.phone->temporaryFolder() / "CollectionSyncOutgoing"));
     }
+}
+
+// Four files open at once interleave their chunks on the way; each still arrives once, whole, and is logged with its
+// own checksum on both sides.
+TEST(PeerLinkCollectionFileTest, FilesSentTogetherArriveOnceEachWithTheirOwnChecksum)
+{
+    ConnectedEndpoints link;
+    testing::CapturedLog log;
+    struct Sent {
+        UUID transfer = UUID::random();
+        std::string checksum;
+        std::optional<std::exception_ptr> outcome;
+    };
+    std::vector<Sent> sent(4);
+    for (std::size_t index = 0; index < sent.size(); ++index) {
+        std::string contents(300'000 + index * 1'000, '\0');
+        for (std::size_t at = 0; at < contents.size(); ++at) {
+            contents[at] = static_cast<char>((at * (index + 3)) >> 3);
+        }
+        sent[index].checksum = Checksum::sha256(contents);
+        const auto file = link.phone->storage() / ("together-" + std::to_string(index) + ".png");
+        testing::writeFile(file, contents);
+        link.phone->call([&, index, file] {
+            link.phone->transport().sendCollectionFile(
+                file, sent[index].transfer, [&, index](std::exception_ptr error) { sent[index].outcome = error; });
+        });
+    }
+    ASSERT_TRUE(link.phone->waitUntil(
+        [&] { return std::all_of(sent.begin(), sent.end(), [](const Sent& one) { return one.outcome.has_value(); }); },
+        10s));
+    const auto logged = [&](const std::string& start, const std::string& checksum) {
+        const auto messages = log.messages();
+        return std::count_if(messages.begin(), messages.end(), [&](const std::string& message) {
+            return message.starts_with(start) && message.ends_with(" checksum=" + checksum.substr(0, 16));
+        });
+    };
+    for (const auto& one : sent) {
+        EXPECT_FALSE(*one.outcome);
+        EXPECT_EQ(logged("collection_sync_resource_send name=qvd-colimg-" + one.transfer.uuidString(), one.checksum),
+                  1);
+        EXPECT_TRUE(link.desktop.waitUntil(
+            [&] {
+                return logged("collection_sync_resource_received transfer=" + one.transfer.uuidString(),
+                              one.checksum) == 1;
+            },
+            10s));
+    }
+    const auto files = link.desktop.collection().files();
+    for (const auto& one : sent) {
+        EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                                [&](const auto& received) {
+                                    return received.transferID == one.transfer && received.sha256 == one.checksum;
+                                }),
+                  1);
+    }
+    EXPECT_EQ(files.size(), sent.size());
 }
 
 // What the link hands a catalog receiver: each file with the SHA-256 taken while it arrived.

@@ -2,6 +2,7 @@
 
 #include "domain/models/peer_link/peer_link_names.h"
 #include "domain/models/peer_link/peer_link_pairing.h"
+#include "domain/services/peer_link/peer_checksum_worker.h"
 #include "domain/services/peer_link/peer_connection_parts.h"
 #include "domain/services/peer_link/peer_nonce.h"
 #include "domain/services/peer_link/remote_camera_event_stream.h"

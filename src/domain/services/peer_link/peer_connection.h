@@ -25,6 +25,7 @@
 
 namespace tessavane {
 
+class PeerChecksumWorker;
 class RemoteCameraEventStream;
 class RemotePreviewWire;
 class SerialExecutor;
@@ -192,6 +193,8 @@ private:
     bool m_remoteAccepted = false;
     bool m_reported = false;
     std::map<std::uint32_t, std::unique_ptr<Incoming>> m_incoming;
+    // Made with the first collection file received.
+    std::unique_ptr<PeerChecksumWorker> m_checksums;
     std::map<std::uint32_t, std::unique_ptr<Outgoing>> m_outgoing;
     std::uint32_t m_nextResource = 1;
     std::uint32_t m_roundRobin = 0;

@@ -22,16 +22,12 @@ struct PeerConnection::Incoming {
     bool failed = false;
     PeerFileDescriptor file;
     std::filesystem::path partialPath;
-    std::unique_ptr<Checksum::SHA256Stream> checksum;
-    // The last chunk's frame, hashed once the receipt has gone out: the checksum is only logged, and the sender
-    // waits for the receipt before its next file.
-    PeerLinkBytes unhashed;
+    // A collection file's SHA-256, taken by the connection's checksum worker from the chunks as they are stored.
+    std::shared_ptr<Checksum::SHA256Stream> checksum;
     // A catalog snapshot's SHA-256, read back on its own thread just behind the bytes as they are stored, so the
     // receiver need not read the whole file again.
     std::shared_ptr<Checksum::TrailingFileSHA256> catalogChecksum;
     std::chrono::steady_clock::time_point lastProgress{};
-
-    void hashUnhashed();
 };
 
 // A resource being sent: its file, how far the chunks have gone, whether its end went out.

@@ -1,5 +1,6 @@
 #include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/models/peer_link/remote_camera_wire.h"
+#include "domain/services/peer_link/peer_checksum_worker.h"
 #include "domain/services/peer_link/peer_connection_parts.h"
 #include "domain/services/peer_link/peer_incoming_resource_store.h"
 #include "domain/services/peer_link/remote_camera_event_stream.h"
@@ -105,15 +106,6 @@ template <typename Event> Event progressEvent(const UUID& transferID, std::int64
 }
 
 } // namespace
-
-void PeerConnection::Incoming::hashUnhashed()
-{
-    if (unhashed.size() > PeerLinkFraming::chunkHeaderSize) {
-        const auto data = std::span(unhashed).subspan(PeerLinkFraming::chunkHeaderSize);
-        checksum->update({reinterpret_cast<const char*>(data.data()), data.size()});
-    }
-    unhashed.clear();
-}
 
 std::string PeerConnectionText::printable(std::string_view text)
 {
@@ -242,7 +234,10 @@ bool PeerConnection::openIncoming(const PeerLinkControl& control)
         sendControl(PeerLinkControl::done(control.resource, false), PeerLinkChannel::resource);
     } else {
         if (isCollection(incoming->identity->kind)) {
-            incoming->checksum = std::make_unique<Checksum::SHA256Stream>();
+            incoming->checksum = std::make_shared<Checksum::SHA256Stream>();
+            if (!m_checksums) {
+                m_checksums = std::make_unique<PeerChecksumWorker>();
+            }
         } else if (incoming->identity->kind == PeerResourceKind::catalogSnapshot) {
             incoming->catalogChecksum = std::make_shared<Checksum::TrailingFileSHA256>(incoming->partialPath);
         }
@@ -272,8 +267,7 @@ bool PeerConnection::handleChunk(PeerLinkBytes& body)
             m_log.error("peer_link_resource_store_failed connection=" + std::to_string(m_number));
             incoming.failed = true;
         } else if (incoming.checksum) {
-            incoming.hashUnhashed();
-            incoming.unhashed.swap(body);
+            m_checksums->update(incoming.checksum, std::move(body), PeerLinkFraming::chunkHeaderSize);
         }
     }
     incoming.received += static_cast<std::int64_t>(data.size());
@@ -306,7 +300,7 @@ bool PeerConnection::endIncoming(std::uint32_t resource)
         sendControl(PeerLinkControl::done(resource, false), PeerLinkChannel::resource);
         return true;
     }
-    // The receipt goes out before the file is handed on, so the sender's next file overlaps the last checksum.
+    // The receipt goes out before the file is handed on, so the sender's next file is not held up by this one.
     sendControl(PeerLinkControl::done(resource, true), PeerLinkChannel::resource);
     const bool open = writePending();
     publishIncoming(*incoming);
@@ -379,10 +373,12 @@ void PeerConnection::publishIncoming(Incoming& incoming)
             m_setup.events->push(Events::CollectionFileFailed{identity.id});
             return;
         }
-        incoming.hashUnhashed();
-        const auto checksum = incoming.checksum->hexDigest();
-        m_log.info("collection_sync_resource_received transfer=" + identity.id.uuidString() + " name=" + incoming.name +
-                   " bytes=" + std::to_string(incoming.size) + " checksum=" + checksum.substr(0, 16));
+        // The checksum is only logged: the file is handed on without waiting for it.
+        m_checksums->finish(
+            incoming.checksum,
+            [log = m_log, line = "collection_sync_resource_received transfer=" + identity.id.uuidString() +
+                                 " name=" + incoming.name + " bytes=" + std::to_string(incoming.size)](
+                const std::string& checksum) { log.info(line + " checksum=" + checksum.substr(0, 16)); });
         m_setup.events->push(Events::CollectionFileReceived{identity.id, kept});
         return;
     }

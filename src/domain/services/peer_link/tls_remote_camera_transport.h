@@ -128,7 +128,6 @@ private:
         std::string name;
         std::filesystem::path staged;
         std::int64_t size = 0;
-        std::string checksum;
     };
 
     void sendWireFrame(const std::array<std::uint8_t, 4>& magic, const std::string& json);
@@ -169,7 +168,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<FeedbackTimerSource::Timer>> m_pingTimers;
     std::map<std::uint64_t, std::unique_ptr<FeedbackTimerSource::Timer>> m_sendTimers;
     std::uint64_t m_nextSendTimer = 1;
-    // Copies and checksums collection files before they are sent.
+    // Copies collection files before they are sent, and checksums each copy while it goes out.
     SerialTaskQueue m_staging;
     std::thread m_stagingThread;
     std::weak_ptr<PeerOutgoingSend> m_outgoingCatalog;

@@ -11,6 +11,8 @@
 #include "foundation/text/text_folding.h"
 
 #include <fstream>
+#include <optional>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -36,38 +38,26 @@ bool isLoggedKind(RemoteCameraMessageKind kind)
            kind == Message::photoReady || kind == Message::captureCompleted;
 }
 
-// Copies the file into `staged`, hashing it on the way, so the copy and its checksum cost one read. The copy is
-// scratch, removed once sent: it is not flushed to disk.
-std::string stageWithChecksum(const std::filesystem::path& source, const std::filesystem::path& staged)
-{
-    std::ifstream input(source, std::ios::binary);
-    if (!input) {
-        throw std::filesystem::filesystem_error("cannot read file", source,
-                                                std::make_error_code(std::errc::no_such_file_or_directory));
-    }
-    std::error_code ignored;
-    std::filesystem::remove(staged, ignored);
-    std::ofstream output(staged, std::ios::binary | std::ios::trunc);
-    if (!output) {
-        throw std::filesystem::filesystem_error("cannot write file", staged, std::make_error_code(std::errc::io_error));
-    }
-    Checksum::SHA256Stream checksum;
-    std::string buffer(256 * 1024, '\0');
-    while (input) {
-        input.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const auto count = static_cast<std::size_t>(input.gcount());
-        if (count == 0) {
-            break;
+// A collection send ends once the receipt is in and the staged copy's checksum is logged, whichever comes last: the
+// checksum is taken while the bytes go out, not before the first one does. Touched on the executor only.
+struct CollectionSendJoin {
+    std::filesystem::path staged;
+    RemoteCameraTransport::SendCompletion completion;
+    std::optional<std::exception_ptr> delivered;
+    bool hashed = false;
+
+    void finishIfDone()
+    {
+        if (!hashed || !delivered || !completion) {
+            return;
         }
-        checksum.update({buffer.data(), count});
-        output.write(buffer.data(), static_cast<std::streamsize>(count));
+        // The copy is scratch: it goes once both are done with it, however the send ended.
+        std::error_code ignored;
+        std::filesystem::remove(staged, ignored);
+        const auto done = std::exchange(completion, nullptr);
+        done(*delivered);
     }
-    output.close();
-    if (input.bad() || !output) {
-        throw std::filesystem::filesystem_error("cannot copy file", source, std::make_error_code(std::errc::io_error));
-    }
-    return checksum.hexDigest();
-}
+};
 
 } // namespace
 
@@ -234,34 +224,50 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
     std::weak_ptr<bool> alive = m_alive;
     // A batch may be hundreds of megabytes: its copy and checksum are made off the executor, one file at a time.
     m_staging.post([this, alive, file, staged, kind, transferID, name, completion]() mutable {
+        std::int64_t size = 0;
         try {
             std::filesystem::create_directories(staged.parent_path());
-            const auto checksum = stageWithChecksum(file, staged);
-            const auto size = static_cast<std::int64_t>(std::filesystem::file_size(staged));
-            m_executor.post([this, alive, staged, kind, transferID, name, checksum, size, completion] {
-                const auto living = alive.lock();
-                if (!living || !*living) {
-                    completion(linkFailure(LinkErrorKind::transferFailed));
-                    return;
-                }
-                startCollectionSend({kind, transferID, name, staged, size, checksum}, completion);
-            });
+            std::filesystem::copy_file(file, staged, std::filesystem::copy_options::overwrite_existing);
+            size = static_cast<std::int64_t>(std::filesystem::file_size(staged));
         } catch (...) {
+            std::error_code ignored;
+            std::filesystem::remove(staged, ignored);
             m_executor.post([completion, error = std::current_exception()] { completion(error); });
+            return;
         }
+        auto join = std::make_shared<CollectionSendJoin>(CollectionSendJoin{staged, std::move(completion)});
+        m_executor.post([this, alive, join, kind, transferID, name, staged, size] {
+            const auto living = alive.lock();
+            if (!living || !*living) {
+                join->delivered = linkFailure(LinkErrorKind::transferFailed);
+                join->finishIfDone();
+                return;
+            }
+            startCollectionSend({kind, transferID, name, staged, size}, [join](std::exception_ptr error) {
+                join->delivered = error;
+                join->finishIfDone();
+            });
+        });
+        std::string checksum;
+        try {
+            checksum = Checksum::sha256File(staged);
+        } catch (const std::exception&) {
+            // Logged as unknown; the send itself does not depend on it.
+        }
+        m_executor.post([log = m_log, join, transferID, name, size, checksum] {
+            log.info("collection_sync_resource_send name=" + name + " transfer=" + transferID.uuidString() +
+                     " bytes=" + std::to_string(size) + " checksum=" + checksum.substr(0, 16));
+            join->hashed = true;
+            join->finishIfDone();
+        });
     });
 }
 
 void TLSRemoteCameraTransport::startCollectionSend(const StagedCollectionFile& file, SendCompletion completion)
 {
-    m_log.info("collection_sync_resource_send name=" + file.name + " transfer=" + file.transferID.uuidString() +
-               " bytes=" + std::to_string(file.size) + " checksum=" + file.checksum.substr(0, 16));
     std::weak_ptr<bool> alive = m_alive;
     const auto timerKey = m_nextSendTimer++;
-    auto removing = [this, alive, timerKey, staged = file.staged,
-                     completion = std::move(completion)](std::exception_ptr error) {
-        std::error_code ignored;
-        std::filesystem::remove(staged, ignored);
+    auto ending = [this, alive, timerKey, completion = std::move(completion)](std::exception_ptr error) {
         if (const auto living = alive.lock(); living && *living) {
             m_sendTimers.erase(timerKey);
         }
@@ -270,7 +276,7 @@ void TLSRemoteCameraTransport::startCollectionSend(const StagedCollectionFile& f
         }
     };
     auto send = std::make_shared<PeerOutgoingSend>(file.kind, file.transferID, file.name, file.staged, file.size,
-                                                   m_executor, std::move(removing));
+                                                   m_executor, std::move(ending));
     m_outgoingCollection = send;
     startFileSend(send);
     std::weak_ptr<PeerOutgoingSend> waiting = send;
