@@ -97,6 +97,34 @@ std::optional<TrackedPage> readTrackedPage(WishlistTrackedRepository& repository
     return TrackedPage{trackedRows(repository, shown), count};
 }
 
+std::int64_t storedPageSize(WishlistTrackedRepository& repository)
+{
+    try {
+        return repository.loadSettings().itemsPerPage;
+    } catch (...) {
+        return PageWindow::defaultPageSize;
+    }
+}
+
+// A first page read together with the stored page size it is read at.
+template <typename Page> struct SizedFirstPage {
+    std::int64_t pageSize = PageWindow::defaultPageSize;
+    std::int64_t offset = 0;
+    std::optional<Page> page;
+};
+
+// The page `window` shows once it takes the stored page size, read by `readPage(offset, limit)`.
+template <typename Page, typename ReadPage>
+SizedFirstPage<Page> readSizedFirstPage(WishlistTrackedRepository& repository, PageWindow window, ReadPage&& readPage)
+{
+    SizedFirstPage<Page> read;
+    read.pageSize = storedPageSize(repository);
+    window.setPageSize(read.pageSize);
+    read.offset = window.pageSize * window.pageIndex;
+    read.page = readPage(read.offset, window.pageSize);
+    return read;
+}
+
 } // namespace
 
 WishlistTrackedViewModel::WishlistTrackedViewModel(WishlistTrackedDependencies dependencies, WishlistTrackedTab tab,
@@ -215,28 +243,25 @@ QCoro::Task<void> WishlistTrackedViewModel::load()
         co_return;
     }
     const QPointer<WishlistTrackedViewModel> self(this);
-    auto reading = onWorker([repository] {
-        try {
-            return repository->loadSettings().itemsPerPage;
-        } catch (...) {
-            return PageWindow::defaultPageSize;
+    const bool onTracked = m_tab == WishlistTrackedTab::tracked;
+    // The stored page size comes with the shown tab's first page, so that page is read while the main thread builds
+    // and paints the page around it; once the tab has been read whole, the size is read alone.
+    if (onTracked ? !m_tracked.isWhole() : !m_wishlist.isWhole()) {
+        auto firstPage = onTracked ? loadTrackedFirstPage() : loadWishlistFirstPage();
+        co_await firstPage;
+    } else {
+        auto sizing = onWorker([repository] { return storedPageSize(*repository); });
+        const std::int64_t size = co_await sizing;
+        if (self) {
+            applyPageSize(size);
         }
-    });
-    const std::int64_t size = co_await reading;
+    }
     if (!self) {
         co_return;
     }
-    applyPageSize(size);
     // The two lists share one connection, so their reads take turns: the shown tab's goes first, and its page is
     // built while the other list is read.
-    if (m_tab == WishlistTrackedTab::tracked) {
-        if (!m_tracked.isWhole()) {
-            auto firstPage = loadTrackedFirstPage();
-            co_await firstPage;
-            if (!self) {
-                co_return;
-            }
-        }
+    if (onTracked) {
         auto tracked = loadTracked();
         co_await tracked;
         if (!self) {
@@ -245,13 +270,6 @@ QCoro::Task<void> WishlistTrackedViewModel::load()
         auto wishlist = loadWishlist();
         co_await wishlist;
     } else {
-        if (!m_wishlist.isWhole()) {
-            auto firstPage = loadWishlistFirstPage();
-            co_await firstPage;
-            if (!self) {
-                co_return;
-            }
-        }
         auto wishlist = loadWishlist();
         co_await wishlist;
         if (!self) {
@@ -267,19 +285,24 @@ QCoro::Task<void> WishlistTrackedViewModel::loadWishlistFirstPage()
     const auto repository = m_dependencies.repository;
     const QPointer<WishlistTrackedViewModel> self(this);
     const std::uint64_t read = m_wishlist.startRead();
-    const std::int64_t offset = m_wishlistPage.pageSize * m_wishlistPage.pageIndex;
-    const std::int64_t limit = m_wishlistPage.pageSize;
-    auto reading = onWorker([repository, offset, limit] {
-        try {
-            return std::optional(repository->wishlistItemsPage(offset, limit));
-        } catch (...) {
-            // The whole read that follows decides what the page shows.
-            return std::optional<WishlistItemsPage>();
-        }
+    auto reading = onWorker([repository, window = m_wishlistPage] {
+        return readSizedFirstPage<WishlistItemsPage>(
+            *repository, window, [&](std::int64_t offset, std::int64_t limit) -> std::optional<WishlistItemsPage> {
+                try {
+                    return repository->wishlistItemsPage(offset, limit);
+                } catch (...) {
+                    // The whole read that follows decides what the page shows.
+                    return std::nullopt;
+                }
+            });
     });
-    auto page = co_await reading;
-    if (self && page) {
-        applyWishlistFirstPage(read, offset, std::move(*page));
+    auto first = co_await reading;
+    if (!self) {
+        co_return;
+    }
+    applyPageSize(first.pageSize);
+    if (first.page) {
+        applyWishlistFirstPage(read, first.offset, std::move(*first.page));
     }
 }
 
@@ -300,12 +323,18 @@ QCoro::Task<void> WishlistTrackedViewModel::loadTrackedFirstPage()
     const auto repository = m_dependencies.repository;
     const QPointer<WishlistTrackedViewModel> self(this);
     const std::uint64_t read = m_tracked.startRead();
-    const std::int64_t offset = m_trackedPage.pageSize * m_trackedPage.pageIndex;
-    const std::int64_t limit = m_trackedPage.pageSize;
-    auto reading = onWorker([repository, offset, limit] { return readTrackedPage(*repository, offset, limit); });
-    auto page = co_await reading;
-    if (self && page) {
-        applyTrackedFirstPage(read, offset, std::move(page->rows), page->count);
+    auto reading = onWorker([repository, window = m_trackedPage] {
+        return readSizedFirstPage<TrackedPage>(*repository, window, [&](std::int64_t offset, std::int64_t limit) {
+            return readTrackedPage(*repository, offset, limit);
+        });
+    });
+    auto first = co_await reading;
+    if (!self) {
+        co_return;
+    }
+    applyPageSize(first.pageSize);
+    if (first.page) {
+        applyTrackedFirstPage(read, first.offset, std::move(first.page->rows), first.page->count);
     }
 }
 

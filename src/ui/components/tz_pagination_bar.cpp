@@ -27,6 +27,12 @@ constexpr int tzPaginationBarVerticalPadding = 8;
 constexpr double loadingOpacity = 0.72;
 constexpr double dividerOpacity = 0.45;
 constexpr double smallestSummaryScale = 0.75;
+// The compact arrangement's fixed sizes, which give its narrowest width before it is built.
+constexpr int compactButtonSide = 36;
+constexpr int compactFieldWidth = 40;
+constexpr int compactNavigationSpacing = 6;
+constexpr int compactSummarySpacing = 8;
+constexpr int pageSizeMenuMinimumWidth = 56;
 
 QFont captionFont()
 {
@@ -104,7 +110,7 @@ public:
     QSize sizeHint() const override
     {
         if (m_compact) {
-            return QSize(36, 36);
+            return QSize(compactButtonSide, compactButtonSide);
         }
         const QFontMetricsF metrics(font());
         return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 24,
@@ -196,7 +202,6 @@ TzPaginationBar::TzPaginationBar(PaginationBarModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_wideControls(std::make_unique<Controls>())
-    , m_compactControls(std::make_unique<Controls>())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
@@ -205,11 +210,9 @@ TzPaginationBar::TzPaginationBar(PaginationBarModel& model, QWidget* parent)
     layout->setSpacing(0);
     // The bar may be narrower than its wide row: it then switches to the compact one.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
+    // Most bars are only ever wide: the compact arrangement is built the first time the bar is narrower.
     m_wide = buildWide();
-    m_compact = buildCompact();
     layout->addWidget(m_wide);
-    layout->addWidget(m_compact);
-    m_compact->hide();
 
     auto* dimming = new QGraphicsOpacityEffect(this);
     dimming->setOpacity(loadingOpacity);
@@ -240,7 +243,7 @@ QWidget* TzPaginationBar::buildPageSizeRow(Controls& controls, bool showsCaption
         controls.pageSizes->addItem(QString::fromStdString(formatLocalizedInteger(option)),
                                     QVariant::fromValue<qint64>(option));
     }
-    controls.pageSizes->setMinimumWidth(56);
+    controls.pageSizes->setMinimumWidth(pageSizeMenuMinimumWidth);
     controls.pageSizes->setMaximumWidth(72);
     controls.pageSizes->setAccessibleName(itemsPerPage);
     layout->addWidget(controls.pageSizes);
@@ -257,7 +260,7 @@ QWidget* TzPaginationBar::buildNavigation(Controls& controls, bool compact)
     auto* group = new QWidget;
     auto* layout = new QHBoxLayout(group);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(compact ? 6 : 8);
+    layout->setSpacing(compact ? compactNavigationSpacing : 8);
     const auto addButton = [&](Button which) {
         auto* button =
             new NavigationButton(localizedText(titleKey(which)), tzPaginationBarSymbolName(which), compact, group);
@@ -295,7 +298,7 @@ QWidget* TzPaginationBar::buildNavigation(Controls& controls, bool compact)
     controls.field->setFont(captionFont());
     controls.field->setAccessibleName(localizedText("pagination.go_to_page"));
     if (compact) {
-        controls.field->setFixedSize(40, 36);
+        controls.field->setFixedSize(compactFieldWidth, compactButtonSide);
     } else {
         controls.field->setFixedWidth(44);
     }
@@ -333,10 +336,11 @@ QWidget* TzPaginationBar::buildWide()
 
 QWidget* TzPaginationBar::buildCompact()
 {
+    m_compactControls = std::make_unique<Controls>();
     auto* compact = new QWidget(this);
     auto* layout = new QVBoxLayout(compact);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(compactSummarySpacing);
     auto* summaryRow = new QWidget(compact);
     m_compactSummary = new QBoxLayout(QBoxLayout::LeftToRight, summaryRow);
     m_compactSummary->setContentsMargins(0, 0, 0, 0);
@@ -352,6 +356,30 @@ QWidget* TzPaginationBar::buildCompact()
     navigationRow->addStretch(1);
     layout->addLayout(navigationRow);
     return compact;
+}
+
+void TzPaginationBar::ensureCompact()
+{
+    if (m_compact) {
+        return;
+    }
+    m_compact = buildCompact();
+    m_compact->hide();
+    this->layout()->addWidget(m_compact);
+    refreshControls(*m_compactControls);
+    m_compact->setEnabled(!m_model.isLoading());
+    m_compactControls->field->setText(m_model.pageField());
+}
+
+int TzPaginationBar::compactMinimumWidth() const
+{
+    if (m_compact) {
+        return m_compact->minimumSizeHint().width();
+    }
+    // The navigation row: four round buttons and the page field between their spacings; the summary row beside it
+    // shrinks to its page-size menu.
+    const int navigation = 4 * compactButtonSide + compactFieldWidth + 4 * compactNavigationSpacing;
+    return std::max(navigation, pageSizeMenuMinimumWidth + 2 * compactSummarySpacing);
 }
 
 void TzPaginationBar::arrangeCompactSummary(bool stacked)
@@ -382,12 +410,15 @@ int TzPaginationBar::wideWidth() const
 void TzPaginationBar::arrange(int width)
 {
     const bool compact = width < wideWidth();
-    const int summaryRowWidth = m_compactControls->summary->sizeHint().width() + 3 * 8 +
-                                m_compactControls->pageSizeRow->sizeHint().width() +
-                                2 * tzPaginationBarHorizontalPadding;
-    const bool stacked = compact && width < summaryRowWidth;
-    if (stacked != m_summaryStacked) {
-        arrangeCompactSummary(stacked);
+    if (compact || m_compact) {
+        ensureCompact();
+        const int summaryRowWidth = m_compactControls->summary->sizeHint().width() + 3 * compactSummarySpacing +
+                                    m_compactControls->pageSizeRow->sizeHint().width() +
+                                    2 * tzPaginationBarHorizontalPadding;
+        const bool stacked = compact && width < summaryRowWidth;
+        if (stacked != m_summaryStacked) {
+            arrangeCompactSummary(stacked);
+        }
     }
     if (compact != m_isCompact) {
         m_isCompact = compact;
@@ -421,7 +452,7 @@ QSize TzPaginationBar::sizeHint() const
 QSize TzPaginationBar::minimumSizeHint() const
 {
     const QSize content = (m_isCompact ? m_compact : m_wide)->sizeHint();
-    return QSize(m_compact->minimumSizeHint().width() + 2 * tzPaginationBarHorizontalPadding,
+    return QSize(compactMinimumWidth() + 2 * tzPaginationBarHorizontalPadding,
                  content.height() + 2 * tzPaginationBarVerticalPadding);
 }
 
@@ -442,41 +473,50 @@ void TzPaginationBar::resizeEvent(QResizeEvent* event)
 void TzPaginationBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    arrange(width());
     m_model.appear();
+}
+
+void TzPaginationBar::refreshControls(Controls& controls)
+{
+    const PageWindow& window = m_model.window();
+    controls.summary->setText(m_model.summaryText());
+    const int sizeIndex = controls.pageSizes->findData(QVariant::fromValue<qint64>(window.pageSize));
+    controls.pageSizes->setCurrentIndex(sizeIndex);
+    controls.pageSizeRow->setAccessibleDescription(QString::fromStdString(formatLocalizedInteger(window.pageSize)));
+    controls.buttons[0]->setEnabled(m_model.canGoBack());
+    controls.buttons[1]->setEnabled(m_model.canGoBack());
+    controls.buttons[2]->setEnabled(m_model.canGoForward());
+    controls.buttons[3]->setEnabled(m_model.canGoForward());
+    controls.field->setPlaceholderText(m_model.currentPageText());
+    controls.pageEntry->setAccessibleDescription(m_model.pageOfText());
+    if (controls.ofTotal) {
+        controls.ofTotal->setText(m_model.ofTotalText());
+    }
 }
 
 void TzPaginationBar::refresh()
 {
-    const PageWindow& window = m_model.window();
-    const QString summary = m_model.summaryText();
-    const QString pageOf = m_model.pageOfText();
-    const QString pageSize = QString::fromStdString(formatLocalizedInteger(window.pageSize));
-    for (Controls* controls : {m_wideControls.get(), m_compactControls.get()}) {
-        controls->summary->setText(summary);
-        const int sizeIndex = controls->pageSizes->findData(QVariant::fromValue<qint64>(window.pageSize));
-        controls->pageSizes->setCurrentIndex(sizeIndex);
-        controls->pageSizeRow->setAccessibleDescription(pageSize);
-        controls->buttons[0]->setEnabled(m_model.canGoBack());
-        controls->buttons[1]->setEnabled(m_model.canGoBack());
-        controls->buttons[2]->setEnabled(m_model.canGoForward());
-        controls->buttons[3]->setEnabled(m_model.canGoForward());
-        controls->field->setPlaceholderText(m_model.currentPageText());
-        controls->pageEntry->setAccessibleDescription(pageOf);
-        if (controls->ofTotal) {
-            controls->ofTotal->setText(m_model.ofTotalText());
-        }
+    refreshControls(*m_wideControls);
+    if (m_compact) {
+        refreshControls(*m_compactControls);
+        m_compact->setEnabled(!m_model.isLoading());
     }
-    setAccessibleDescription(pageOf);
+    setAccessibleDescription(m_model.pageOfText());
     m_wide->setEnabled(!m_model.isLoading());
-    m_compact->setEnabled(!m_model.isLoading());
     graphicsEffect()->setEnabled(m_model.isLoading());
-    arrange(width());
+    // Before the bar has its first width it stays wide; its layout's first pass gives it the width to arrange by.
+    if (testAttribute(Qt::WA_Resized)) {
+        arrange(width());
+    } else {
+        updateGeometry();
+    }
 }
 
 void TzPaginationBar::refreshPageField(const QString& text)
 {
     for (Controls* controls : {m_wideControls.get(), m_compactControls.get()}) {
-        if (controls->field->text() != text) {
+        if (controls && controls->field->text() != text) {
             controls->field->setText(text);
         }
     }

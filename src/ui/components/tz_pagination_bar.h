@@ -51,11 +51,14 @@ private:
 
     QWidget* buildWide();
     QWidget* buildCompact();
+    void ensureCompact();
+    int compactMinimumWidth() const;
     QWidget* buildNavigation(Controls& controls, bool compact);
     QWidget* buildPageSizeRow(Controls& controls, bool showsCaption);
     void arrange(int width);
     void arrangeCompactSummary(bool stacked);
     void refresh();
+    void refreshControls(Controls& controls);
     void refreshPageField(const QString& text);
 
     PaginationBarModel& m_model;

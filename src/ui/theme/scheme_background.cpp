@@ -2,7 +2,7 @@
 
 #include "ui/theme/theme_controller.h"
 
-#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -23,6 +23,9 @@ SchemeBackground::SchemeBackground(QWidget* target, ColorRole color, bool darkOn
     , m_darkOnly(darkOnly)
 {
     setObjectName(QStringLiteral("tessavane.schemeBackground"));
+    // Painting every pixel of every paint itself, the widget needs no erasing first, and what lies beneath it (the
+    // window's own background, a parent's fill) need not be painted there.
+    target->setAttribute(Qt::WA_OpaquePaintEvent, !darkOnly);
     target->installEventFilter(this);
     target->update();
 }
@@ -33,7 +36,7 @@ bool SchemeBackground::eventFilter(QObject* watched, QEvent* event)
         auto* widget = static_cast<QWidget*>(watched);
         if (!m_darkOnly || ThemeController::instance().effectiveScheme() == ColorScheme::dark) {
             QPainter painter(widget);
-            painter.fillRect(widget->rect(), m_color());
+            painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), m_color());
         }
     }
     return QObject::eventFilter(watched, event);

@@ -9,8 +9,9 @@ class QWidget;
 
 namespace tessavane {
 
-// Paints a brand colour behind a widget's own painting, read at every paint so it follows appearance switches.
-// With `darkOnly`, nothing is painted in the light scheme and the widget keeps its platform look.
+// Paints a brand colour behind a widget's own painting over the region each paint exposes, read at every paint so it
+// follows appearance switches; the widget is then opaque, so nothing beneath it is painted first. With `darkOnly`,
+// nothing is painted in the light scheme and the widget keeps its platform look.
 class SchemeBackground : public QObject {
     Q_OBJECT
 

@@ -181,6 +181,24 @@ TEST_F(WishlistTrackedViewModelTest, TheShownPageAndTheCountComeFirstAndAChangeW
     EXPECT_EQ(model->wishlistItems(), range(1, 60));
 }
 
+TEST_F(WishlistTrackedViewModelTest, TheFirstPageIsReadAtTheStoredPageSize)
+{
+    repository->storedPageSize = 50;
+    for (int index = 0; index < 60; ++index) {
+        repository->items.push_back(wishlistItem(index));
+    }
+    repository->holdNextWholeRead = true;
+    const auto loaded = start([this] { return model->load(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->wholeReadHeld.load(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model->isWishlistWhole());
+    EXPECT_EQ(model->wishlistPage().pageSize, 50);
+    EXPECT_EQ(model->shownWishlistItems().size(), 50u);
+    EXPECT_EQ(repository->pageReads.load(), 1);
+    repository->releaseHeldRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *loaded; }, 10000));
+}
+
 TEST_F(WishlistTrackedViewModelTest, OnTheTrackedTabItsShownPageAndCountComeFirstAndAnUntrackWhileTheRestLoadsIsKept)
 {
     for (int index = 0; index < 30; ++index) {

@@ -47,6 +47,40 @@ TEST(TzPaginationBarTest, SwitchesToTheCompactArrangementBelowTheWideRowsWidth)
     EXPECT_LT(bar.minimumSizeHint().width(), wide);
 }
 
+TEST(TzPaginationBarTest, TheCompactArrangementFirstNeededAfterChangesShowsTheModelAsItIsThen)
+{
+    PaginationBarModel model({25, 3, 812});
+    TzPaginationBar bar(model);
+    bar.resize(2000, bar.sizeHint().height());
+    bar.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(bar.isCompact());
+    const int minimumWidth = bar.minimumSizeHint().width();
+
+    model.setWindow({50, 16, 812});
+    model.setLoading(true);
+    bar.resize(bar.wideWidth() - 1, bar.sizeHint().height());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar.isCompact());
+    EXPECT_TRUE(bar.pageField()->isVisible());
+    EXPECT_EQ(bar.pageField()->size(), QSize(40, 36));
+    EXPECT_EQ(bar.pageField()->text(), QStringLiteral("17"));
+    EXPECT_EQ(bar.pageSizeMenu()->currentText(), QStringLiteral("50"));
+    EXPECT_FALSE(bar.button(Button::first)->isEnabled());
+    EXPECT_EQ(bar.minimumSizeHint().width(), minimumWidth);
+
+    model.setLoading(false);
+    EXPECT_TRUE(bar.button(Button::previous)->isEnabled());
+    EXPECT_FALSE(bar.button(Button::next)->isEnabled());
+    model.setWindow({50, 0, 812});
+    bar.resize(2000, bar.height());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar.isCompact());
+    EXPECT_TRUE(bar.pageField()->isVisible());
+    EXPECT_EQ(bar.pageField()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(bar.button(Button::next)->isEnabled());
+}
+
 TEST(TzPaginationBarTest, ControlsDriveTheModel)
 {
     PaginationBarModel model({25, 3, 812});
