@@ -1,13 +1,16 @@
 // Export and import of a generated collection of 100,000 copies over 25,000 cards, each against a baseline of the
 // same run: the CSV and JSON exports against the export query's rows written bare as sqlite3's CSV mode writes them,
 // the CSV preview against a bare parse with one indexed lookup per row, the commit against raw INSERTs of the same
-// rows with their activity rows in one transaction, and the JSON preview's resident rise against the file's size.
+// rows into the collection's own tables with their activity rows in one transaction, and the JSON preview's resident
+// rise against the file's size.
 #include "domain/services/portability/collection_backup_service.h"
 #include "domain/services/portability/collection_export_service.h"
 #include "domain/services/portability/collection_import_service.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/ids/uuid.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/time/elapsed_milliseconds.h"
+#include "foundation/time/iso8601.h"
 #include "generated_collection.h"
 #include "resident_peak_watch.h"
 #include "scratch_database.h"
@@ -18,7 +21,9 @@
 #include <fstream>
 #include <sqlite3.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -32,6 +37,13 @@ SELECT c.id, c.primary_provider, c.provider_card_id, c.name, st.name, s.name, c.
        ci.asking_price, ci.notes
 FROM collection_items ci JOIN cards c ON c.id = ci.card_id JOIN sets st ON st.id = c.set_id
 JOIN series s ON s.id = st.series_id LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id ORDER BY c.name;)";
+
+double threadCPUMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 sqlite3* handleOf(SQLiteDatabase& database)
 {
@@ -204,42 +216,131 @@ void BM_ImportPreviewJSONResidentRise(benchmark::State& state)
 }
 BENCHMARK(BM_ImportPreviewJSONResidentRise)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same copies and one activity row each, inserted bare in one transaction.
-void rawInserts(SQLiteDatabase& database, const std::filesystem::path& target)
-{
-    SQLiteDatabase copy(target);
-    copy.open();
-    copy.execute("CREATE TABLE items (id TEXT PRIMARY KEY, card_id TEXT NOT NULL, card_variant_id TEXT, "
-                 "quantity INTEGER NOT NULL, notes TEXT, created_at TEXT NOT NULL, updated_at TEXT NOT NULL); "
-                 "CREATE TABLE activity (id TEXT PRIMARY KEY, collection_item_id TEXT, card_id TEXT, "
-                 "event_type TEXT NOT NULL, source TEXT NOT NULL, created_at TEXT NOT NULL);");
-    const auto items = database.query(
-        "SELECT id, card_id, card_variant_id, quantity, notes FROM collection_items;", {}, [](SQLiteStatement& row) {
-            return std::tuple(row.string(0), row.string(1), row.text(2), row.int64(3), row.text(4));
-        });
-    copy.transaction([&] {
-        for (const auto& [id, card, variant, quantity, notes] : items) {
-            copy.run("INSERT INTO items (id, card_id, card_variant_id, quantity, notes, created_at, updated_at) "
-                     "VALUES (?, ?, ?, ?, ?, '2025-01-01', '2025-01-01');",
-                     [&](SQLiteStatement& s) {
-                         s.bind("x" + id, 1);
-                         s.bind(card, 2);
-                         s.bind(variant, 3);
-                         s.bind(quantity, 4);
-                         s.bind(notes, 5);
-                     });
-            copy.run("INSERT INTO activity (id, collection_item_id, card_id, event_type, source, created_at) "
-                     "VALUES (?, ?, ?, 'cardAdded', 'import', '2025-01-01');",
-                     [&](SQLiteStatement& s) {
-                         s.bind("a" + id, 1);
-                         s.bind("x" + id, 2);
-                         s.bind(card, 3);
-                     });
+// The copies the commit writes, inserted raw into the application's own tables in one transaction on a copy of
+// the collection (its schema, indexes and rows): every stored column of each copy under a fresh time-ordered id and
+// the present instant into collection_items, and its "cardAdded" row into collection_activity. The copy and the rows
+// to insert are made before the clock starts.
+class RawInserts {
+public:
+    RawInserts(SQLiteDatabase& database, const std::filesystem::path& target)
+        : m_target(target)
+    {
+        std::filesystem::remove(target);
+        database.run("VACUUM INTO ?;", [&](SQLiteStatement& s) { s.bind(std::string(target.string()), 1); });
+        m_copy = std::make_unique<SQLiteDatabase>(target);
+        m_copy->open();
+        readRows();
+    }
+    RawInserts(const RawInserts&) = delete;
+    RawInserts& operator=(const RawInserts&) = delete;
+
+    ~RawInserts()
+    {
+        for (auto* value : m_values) {
+            sqlite3_value_free(value);
         }
-    });
-    copy.close();
-    std::filesystem::remove(target);
-}
+        m_copy->close();
+        for (const auto* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(m_target.string() + suffix);
+        }
+    }
+
+    // The transaction's wall and CPU milliseconds.
+    std::pair<double, double> run()
+    {
+        const auto start = Clock::now();
+        const auto cpuStart = threadCPUMilliseconds();
+        m_copy->transaction([&] {
+            auto item = m_copy->prepare(itemInsertSQL());
+            auto activity = m_copy->prepare(
+                "INSERT INTO collection_activity (id, collection_item_id, card_id, event_type, quantity_delta, "
+                "old_values_json, new_values_json, source, created_at) VALUES (?, ?, ?, 'cardAdded', ?, NULL, ?, "
+                "'import', ?);");
+            for (std::size_t row = 0; row < m_rows; ++row) {
+                insertRow(item.handle(), activity.handle(), row);
+            }
+        });
+        return {millisecondsSince(start), threadCPUMilliseconds() - cpuStart};
+    }
+
+private:
+    void readRows()
+    {
+        auto rows = m_copy->prepare("SELECT * FROM collection_items;");
+        auto* statement = rows.handle();
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            m_columns.emplace_back(sqlite3_column_name(statement, column));
+        }
+        while (rows.step()) {
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                m_values.push_back(sqlite3_value_dup(sqlite3_column_value(statement, column)));
+            }
+            ++m_rows;
+        }
+    }
+
+    std::string itemInsertSQL() const
+    {
+        std::string names;
+        std::string places;
+        for (const auto& name : m_columns) {
+            names += (names.empty() ? "" : ", ") + name;
+            places += places.empty() ? "?" : ", ?";
+        }
+        return "INSERT INTO collection_items (" + names + ") VALUES (" + places + ");";
+    }
+
+    void insertRow(sqlite3_stmt* item, sqlite3_stmt* activity, std::size_t row)
+    {
+        const auto id = UUID::timeOrdered().lowercasedString();
+        const auto now = ISO8601::nowString();
+        std::string card;
+        std::int64_t quantity = 1;
+        for (std::size_t column = 0; column < m_columns.size(); ++column) {
+            const auto& name = m_columns[column];
+            auto* value = m_values[row * m_columns.size() + column];
+            const int index = static_cast<int>(column) + 1;
+            if (name == "id") {
+                sqlite3_bind_text(item, index, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+            } else if (name == "created_at" || name == "updated_at") {
+                sqlite3_bind_text(item, index, now.c_str(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
+            } else if (name == "source_capture_id") {
+                sqlite3_bind_null(item, index);
+            } else {
+                sqlite3_bind_value(item, index, value);
+            }
+            if (name == "card_id") {
+                card = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            } else if (name == "quantity") {
+                quantity = sqlite3_value_int64(value);
+            }
+        }
+        stepAndReset(item);
+        const auto activityID = UUID::timeOrdered().lowercasedString();
+        const auto values = "{\"quantity\":\"" + std::to_string(quantity) + "\"}";
+        sqlite3_bind_text(activity, 1, activityID.c_str(), static_cast<int>(activityID.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(activity, 2, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(activity, 3, card.c_str(), static_cast<int>(card.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(activity, 4, quantity);
+        sqlite3_bind_text(activity, 5, values.c_str(), static_cast<int>(values.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(activity, 6, now.c_str(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
+        stepAndReset(activity);
+    }
+
+    static void stepAndReset(sqlite3_stmt* statement)
+    {
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(statement)));
+        }
+        sqlite3_reset(statement);
+    }
+
+    std::filesystem::path m_target;
+    std::unique_ptr<SQLiteDatabase> m_copy;
+    std::vector<std::string> m_columns;
+    std::vector<sqlite3_value*> m_values;
+    std::size_t m_rows = 0;
+};
 
 void BM_ImportCommit(benchmark::State& state)
 {
@@ -248,24 +349,28 @@ void BM_ImportCommit(benchmark::State& state)
     NotificationCenter notifications;
     CollectionImportService service(data.db(), notifications);
     double measured = 0;
-    double baseline = 0;
+    double measuredCPU = 0;
+    std::pair<double, double> baseline;
     std::int64_t imported = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto start = Clock::now();
-        rawInserts(data.db(), data.file("raw.sqlite"));
-        baseline = millisecondsSince(start);
+        baseline = RawInserts(data.db(), data.file("raw.sqlite")).run();
         const auto preview = service.parse(data.file("import.csv"), "import.csv", ImportCollisionPolicy::addAsNew);
         state.ResumeTiming();
-        start = Clock::now();
+        const auto start = Clock::now();
+        const auto cpuStart = threadCPUMilliseconds();
         imported = service.commit(preview, ImportCollisionPolicy::addAsNew).imported;
+        measuredCPU = threadCPUMilliseconds() - cpuStart;
         measured = millisecondsSince(start);
         state.SetIterationTime(measured / 1000);
     }
     state.counters["imported"] = static_cast<double>(imported);
     state.counters["measured_ms"] = measured;
-    state.counters["baseline_ms"] = baseline;
-    state.counters["ratio"] = baseline > 0 ? measured / baseline : 0;
+    state.counters["baseline_ms"] = baseline.first;
+    state.counters["ratio"] = baseline.first > 0 ? measured / baseline.first : 0;
+    state.counters["measured_cpu_ms"] = measuredCPU;
+    state.counters["baseline_cpu_ms"] = baseline.second;
+    state.counters["cpu_ratio"] = baseline.second > 0 ? measuredCPU / baseline.second : 0;
 }
 BENCHMARK(BM_ImportCommit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -73,6 +73,10 @@ public:
     // Writes the entity's version, origin, deletion and field times; the acknowledged version and the server's
     // revision are left as they are. A repeated deletion keeps the first deletion time and the larger version.
     void upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted);
+    // The metadata of entities written under fresh ids, in one statement, as upsertEntityMetadata writes each one's
+    // first record: its first version, no deletion, the same field times and instant for all.
+    void upsertFreshEntityMetadata(SyncEntityType type, const std::vector<std::string>& ids, const std::string& origin,
+                                   const SyncFieldMap& fieldModifiedAt, const std::string& updatedAt);
     // Records that the entity's given version is known to the other side; an entity without a row stays without.
     void markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version);
     // The server's revision of the entity's record (CouchDB's _rev), sent with the next push so an update after a

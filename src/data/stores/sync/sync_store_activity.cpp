@@ -55,20 +55,6 @@ SyncFieldMap activityFields(const std::string& eventType, const std::string& cre
     return fields;
 }
 
-void insertNewActivityMetadata(SQLiteDatabase& database, const std::vector<std::string>& ids, const std::string& origin,
-                               const std::string& updatedAt)
-{
-    // The metadata of entries just written under fresh ids, in one statement, as upsertEntityMetadata writes a fresh
-    // record's: its first version, no deletion, no field modified yet.
-    database.run(
-        "INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, origin_device_id, deleted_at, "
-        "field_modified_json, updated_at)\nSELECT ?, value, ?, ?, NULL, ?, ? FROM json_each(?);",
-        [&](SQLiteStatement& s) {
-            bindAll(s, toString(SyncEntityType::activity), SyncStoreSupport::nextVersion(std::nullopt), origin,
-                    SyncJSON::encode(SyncFieldMap{}), updatedAt, SQLiteInList(ids));
-        });
-}
-
 } // namespace
 
 bool SyncStore::cloudSyncEnabled()
@@ -148,7 +134,7 @@ void SyncStore::recordCollectionActivities(const std::vector<CollectionActivityE
             }
             ids.push_back(std::move(record.recordName));
         }
-        insertNewActivityMetadata(m_db, ids, origin, now);
+        upsertFreshEntityMetadata(SyncEntityType::activity, ids, origin, {}, now);
         bumpLocalCollectionRevision(static_cast<std::int64_t>(entries.size()));
     });
 }

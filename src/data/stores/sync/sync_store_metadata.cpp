@@ -91,6 +91,25 @@ void SyncStore::upsertEntityMetadata(const PersonalSyncRecord& record, bool dele
              });
 }
 
+void SyncStore::upsertFreshEntityMetadata(SyncEntityType type, const std::vector<std::string>& ids,
+                                          const std::string& origin, const SyncFieldMap& fieldModifiedAt,
+                                          const std::string& updatedAt)
+{
+    if (ids.empty()) {
+        return;
+    }
+    // "WHERE true" tells SQLite the ON CONFLICT belongs to the insert, not to a join of the SELECT.
+    m_db.run("INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, origin_device_id, deleted_at, "
+             "field_modified_json, updated_at)\nSELECT ?1, value, ?2, ?3, NULL, ?4, ?5 FROM json_each(?6) WHERE true\n"
+             "ON CONFLICT(entity_type, entity_id) DO UPDATE SET sync_version = excluded.sync_version, "
+             "origin_device_id = excluded.origin_device_id, deleted_at = excluded.deleted_at, "
+             "field_modified_json = excluded.field_modified_json, updated_at = excluded.updated_at;",
+             [&](SQLiteStatement& s) {
+                 bindAll(s, toString(type), SyncStoreSupport::nextVersion(std::nullopt), origin,
+                         SyncJSON::encode(fieldModifiedAt), updatedAt, SQLiteInList(ids));
+             });
+}
+
 void SyncStore::markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version)
 {
     m_db.run("UPDATE sync_entity_metadata SET last_synced_version = ? WHERE entity_type = ? AND entity_id = ?;",

@@ -197,19 +197,23 @@ void SyncStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& i
     }
     std::erase(ordered, nullptr);
     const auto now = ISO8601::nowString();
+    SyncFieldMap fieldModifiedAt;
+    for (const auto& field : changedFields) {
+        fieldModifiedAt[field] = now;
+    }
+    std::vector<std::string> written;
+    written.reserve(ordered.size());
     m_db.transaction([&] {
         for (const auto* found : ordered) {
-            const auto& source = *found;
             // A fresh id has neither metadata, quantity events nor outbox rows.
-            auto record = personalRecord(source, std::nullopt, {}, origin);
-            for (const auto& field : changedFields) {
-                record.fieldModifiedAt[field] = now;
-            }
+            auto record = personalRecord(*found, std::nullopt, {}, origin);
+            record.fieldModifiedAt = fieldModifiedAt;
             record.syncVersion = SyncStoreSupport::nextVersion(std::nullopt);
             record.updatedAt = now;
             writeOutboxRow(record, SyncOperation::create, OutboxHistory::none);
-            upsertEntityMetadata(record, false);
+            written.push_back(std::move(record.recordName));
         }
+        upsertFreshEntityMetadata(SyncEntityType::collectionItem, written, origin, fieldModifiedAt, now);
         bumpLocalCollectionRevision(static_cast<std::int64_t>(sources.size()));
     });
 }

@@ -61,8 +61,11 @@ protected:
             "FROM collection_activity ORDER BY collection_item_id, event_type;");
         add("SELECT 'flag|' || card_id || '|' || is_favorite FROM collection_card_flags ORDER BY card_id;");
         add("SELECT 'variants|' || card_id || '|' || status FROM owned_variant_hydration ORDER BY card_id;");
-        add("SELECT 'metadata|' || entity_type || '|' || sync_version || '|' || COUNT(*) FROM sync_entity_metadata "
-            "GROUP BY entity_type, sync_version ORDER BY 1;");
+        add("SELECT 'metadata|' || line || '|' || COUNT(*) FROM (SELECT entity_type || '|' || sync_version || '|' || "
+            "IFNULL(deleted_at, '-') || '|' || (origin_device_id = (SELECT value FROM database_metadata WHERE key = "
+            "'device_id')) || '|' || IFNULL((SELECT group_concat(key) FROM (SELECT key FROM "
+            "json_each(m.field_modified_json) ORDER BY key)), '-') AS line FROM sync_entity_metadata m) "
+            "GROUP BY line ORDER BY 1;");
         add("SELECT 'revision|' || value FROM database_metadata WHERE key = 'local_collection_revision';");
         std::vector<std::string> queued;
         for (const auto& payload : lines("SELECT payload_json FROM sync_outbox;")) {
