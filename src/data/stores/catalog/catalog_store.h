@@ -175,7 +175,9 @@ public:
     void failStaleCatalogSyncRuns();
 
     // ---- Catalog integrity and series reconciliation (catalog_store_integrity.cpp) ----
-    CatalogIntegrityReport catalogIntegrityReport();
+    // Whether a report carries the content fingerprint: checks of counts alone do without it (it is then empty).
+    enum class ReportFingerprint { computed, omitted };
+    CatalogIntegrityReport catalogIntegrityReport(ReportFingerprint fingerprint = ReportFingerprint::computed);
     // Moves sets filed under fragment series back to their series and prunes series nothing references;
     // rows of the provider "user" are never touched. Opens no transaction.
     CatalogSeriesReconcileResult reconcileFragmentedSeries();

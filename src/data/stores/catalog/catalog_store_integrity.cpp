@@ -99,7 +99,7 @@ CatalogSeriesReconcileResult reconcileProvider(SQLiteDatabase& database, std::st
 
 } // namespace
 
-CatalogIntegrityReport CatalogStore::catalogIntegrityReport()
+CatalogIntegrityReport CatalogStore::catalogIntegrityReport(ReportFingerprint fingerprint)
 {
     const auto lock = m_db.exclusiveAccess();
     CatalogIntegrityReport report;
@@ -126,7 +126,9 @@ CatalogIntegrityReport CatalogStore::catalogIntegrityReport()
     report.officialCountExceedsKnown = m_db.scalarInt(
         "SELECT COUNT(*) FROM sets WHERE official_card_count IS NOT NULL AND total_known_card_count IS NOT "
         "NULL AND official_card_count > total_known_card_count;");
-    report.fingerprint = catalogContentFingerprint();
+    if (fingerprint == ReportFingerprint::computed) {
+        report.fingerprint = catalogContentFingerprint();
+    }
     return report;
 }
 

@@ -229,7 +229,8 @@ void CatalogImportService::checkInstalled(SQLiteDatabase& live, const CatalogMan
             throw CatalogSyncError(CatalogSyncError::Kind::integrityCheckFailed);
         }
         step("installed-counts");
-        const auto report = CatalogStore(live).catalogIntegrityReport();
+        // Only counts are compared here; the installed fingerprint is read once, for the record the commit keeps.
+        const auto report = CatalogStore(live).catalogIntegrityReport(CatalogStore::ReportFingerprint::omitted);
         if (report.officialCards != manifest.cardCount || report.officialSets != manifest.setCount ||
             report.officialSeries != manifest.seriesCount || report.duplicateSeriesIDs != 0 ||
             report.duplicateSetIDs != 0) {

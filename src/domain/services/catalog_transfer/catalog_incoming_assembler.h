@@ -16,7 +16,7 @@ namespace tessavane {
 // whose index is not above the last one written, is refused with CatalogSyncError::truncated, so the file never
 // grows or has bytes rewritten; a missing chunk stays a gap that the checksum finds. While the chunks follow one
 // another without a gap, the file is hashed on a thread of its own just behind them, so it need not be read whole
-// again for its SHA-256. Used on one thread.
+// again for its SHA-256. Used on one thread at a time.
 class CatalogIncomingAssembler {
 public:
     // Replaces any file at `file` with an empty one of `byteCount` bytes. The sizes must be ones

@@ -262,13 +262,11 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
     }
     m_isFinishing = true;
     m_failureAfterFinish.reset();
+    // The assembled file reaches the disk beside the checks below instead of before them.
+    std::shared_ptr<CatalogIncomingAssembler> assembled;
     if (m_assembler) {
-        try {
-            m_assembler->finish();
-        } catch (const std::exception&) {
-        }
         m_incomingChecksum = m_assembler->streamedChecksum();
-        m_assembler.reset();
+        assembled = std::move(m_assembler);
     }
     // Handed to the checks below, which wait for its last bytes.
     auto streamed = std::move(m_incomingChecksum);
@@ -290,10 +288,21 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
         });
     };
     offExecutor<CatalogManifest>(
-        [file, begin, end, desktop, &database, &importer, showStage, streamed, liveManifest = m_liveManifest] {
-            // Three independent passes run side by side: the file's SHA-256 (or the end of the one taken as it
-            // arrived), the reads of the received catalog (opened untrusted and read-only) and those of the live
-            // one. The checksum's verdict comes first.
+        [file, begin, end, desktop, &database, &importer, showStage, streamed, assembled,
+         liveManifest = m_liveManifest] {
+            // Independent passes run side by side: the flush of the assembled file, the file's SHA-256 (or the end
+            // of the one taken as it arrived), the reads of the received catalog (opened untrusted and read-only)
+            // and those of the live one. The checksum's verdict comes first.
+            auto flushed = std::async(std::launch::async, [assembled] {
+                if (!assembled) {
+                    return;
+                }
+                try {
+                    assembled->finish();
+                } catch (const std::exception& error) {
+                    CatalogSyncLog::logger().error("[catalog.sync.receive] assembled file not flushed:", error);
+                }
+            });
             auto checksum =
                 std::async(std::launch::async, [file, bytes = begin.byteCount, sum = end.checksum, streamed] {
                     CatalogSnapshotValidator::verifyFile(file, bytes, sum, streamed.get());
@@ -314,6 +323,7 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
                 unreadable = std::current_exception();
             }
             const auto local = live.get();
+            flushed.get();
             checksum.get();
             if (unreadable) {
                 std::rethrow_exception(unreadable);

@@ -61,7 +61,7 @@ void checkOpenDatabase(SQLiteDatabase& database, const CatalogManifest& expected
     if (database.integrityCheck() != "ok") {
         throw CatalogSyncError(CatalogSyncError::Kind::integrityCheckFailed);
     }
-    const auto report = CatalogStore(database).catalogIntegrityReport();
+    const auto report = CatalogStore(database).catalogIntegrityReport(CatalogStore::ReportFingerprint::omitted);
     const auto priceRows = CatalogSnapshotStore(database).priceSnapshotCount();
     if (report.officialCards != expected.cardCount || report.officialSets != expected.setCount ||
         report.officialSeries != expected.seriesCount) {

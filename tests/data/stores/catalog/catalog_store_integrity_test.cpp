@@ -80,6 +80,9 @@ TEST_F(CatalogIntegrityTest, ReportCountsTheSmallCatalog)
     expected.officialCountExceedsKnown = 1;
     expected.fingerprint = CatalogStore(database()).catalogContentFingerprint();
     EXPECT_EQ(report, expected);
+    // Checks of counts alone get the same counts without the pass over the catalog that the fingerprint takes.
+    expected.fingerprint.clear();
+    EXPECT_EQ(CatalogStore(database()).catalogIntegrityReport(CatalogStore::ReportFingerprint::omitted), expected);
 }
 
 TEST_F(CatalogIntegrityTest, ReconciliationReunitesFragmentsAndLeavesUserRows)
