@@ -418,7 +418,7 @@ public:
     LinkedDevice(RemoteCameraRole role, std::uint16_t browsePort, SQLiteDatabase& database, fs::path root)
         : BenchLinkDevice(role,
                           root.parent_path() / (role == RemoteCameraRole::macBrowser ? "desk-link" : "phone-link"),
-                          configurationFor(browsePort), 600s, "collection peer sync bench")
+                          bench::loopbackLinkConfiguration(browsePort), 600s, "collection peer sync bench")
     {
         call([&] {
             images =
@@ -439,16 +439,6 @@ public:
     }
 
 private:
-    static PeerLinkConfiguration configurationFor(std::uint16_t browsePort)
-    {
-        PeerLinkConfiguration configuration;
-        configuration.bindAddress = "127.0.0.1";
-        configuration.targetAddress = "127.0.0.1";
-        configuration.browsePort = browsePort;
-        configuration.announceInterval = 200ms;
-        return configuration;
-    }
-
     // The session's database work, off the executor its link's keep-alive runs on, as the application's pool has it.
     BackgroundJobThread m_background;
 

@@ -148,12 +148,8 @@ public:
 private:
     static PeerLinkConfiguration configurationFor(std::uint16_t browsePort)
     {
-        PeerLinkConfiguration configuration;
-        configuration.bindAddress = "127.0.0.1";
-        configuration.targetAddress = "127.0.0.1";
-        configuration.browsePort = browsePort;
+        auto configuration = bench::loopbackLinkConfiguration(browsePort);
         configuration.advertisePort = 0;
-        configuration.announceInterval = 200ms;
         return configuration;
     }
 

@@ -2,6 +2,7 @@
 
 #include "domain/services/feedback/executor_timer_source.h"
 #include "domain/services/peer_link/peer_identity.h"
+#include "domain/services/peer_link/peer_link_configuration.h"
 #include "domain/services/peer_link/remote_camera_session.h"
 #include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
 #include "domain/services/peer_link/tls_remote_camera_transport.h"
@@ -9,6 +10,7 @@
 #include "foundation/defaults/user_defaults.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -18,6 +20,17 @@
 #include <thread>
 
 namespace tessavane::bench {
+
+// Both ends on 127.0.0.1, the phone announcing itself often, so a benchmark's pair finds each other at once.
+inline PeerLinkConfiguration loopbackLinkConfiguration(std::uint16_t browsePort)
+{
+    PeerLinkConfiguration configuration;
+    configuration.bindAddress = "127.0.0.1";
+    configuration.targetAddress = "127.0.0.1";
+    configuration.browsePort = browsePort;
+    configuration.announceInterval = std::chrono::milliseconds(200);
+    return configuration;
+}
 
 // One device of a peer benchmark's TLS link: its executor thread, timers, defaults, identity, transport and remote
 // camera session, kept in `storage`. The class built on it lets go of what it adds to the session before this one
