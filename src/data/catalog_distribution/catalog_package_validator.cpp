@@ -88,13 +88,15 @@ std::filesystem::path CatalogPackageValidator::validatePackage(const std::filesy
                                                                const CatalogSelectableRelease& release,
                                                                const std::filesystem::path& extractionParent)
 {
-    if (!equalIgnoringCase(Checksum::sha256File(packagePath), release.packageSHA256)) {
+    // Read once: the bytes hashed are the bytes extracted.
+    const auto package = StoredZipExtractor::ArchiveBytes::read(packagePath);
+    if (!equalIgnoringCase(Checksum::sha256(package.view()), release.packageSHA256)) {
         throw CatalogDistributionError::packageChecksumMismatch();
     }
     const auto folder = extractionParent / ("vellor-catalog-" + UUID::random().uuidString());
     std::filesystem::create_directories(folder);
     try {
-        const auto extracted = StoredZipExtractor::extractWithCatalogDigest(packagePath, folder);
+        const auto extracted = StoredZipExtractor::extractWithCatalogDigest(package.view(), folder);
         const auto has = [&](std::string_view name) {
             return std::find(extracted.names.begin(), extracted.names.end(), name) != extracted.names.end();
         };

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace tessavane::StoredZipExtractor {
@@ -35,28 +37,6 @@ std::uint32_t readU32(std::string_view data, std::size_t offset)
 {
     return static_cast<std::uint32_t>(readU16(data, offset)) |
            (static_cast<std::uint32_t>(readU16(data, offset + 2)) << 16);
-}
-
-std::string readWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        throw std::filesystem::filesystem_error("Cannot read the catalog package", path,
-                                                std::error_code(errno != 0 ? errno : ENOENT, std::generic_category()));
-    }
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(path, sizeError);
-    std::string bytes;
-    if (!sizeError) {
-        bytes.resize(size);
-        stream.read(bytes.data(), static_cast<std::streamsize>(size));
-        bytes.resize(static_cast<std::size_t>(stream.gcount()));
-    }
-    if (sizeError || stream.bad()) {
-        throw std::filesystem::filesystem_error("Cannot read the catalog package", path,
-                                                sizeError ? sizeError : std::make_error_code(std::errc::io_error));
-    }
-    return bytes;
 }
 
 bool isUnsafeName(std::string_view name)
@@ -117,11 +97,21 @@ LocalEntry readEntry(std::string_view archive, std::size_t offset)
     return entry;
 }
 
-// Streams an entry's content into `file` (or nowhere, for an entry that is only checked), and into `digest` when
-// given, and returns its length. The content may not pass its stated size, nor `budget`, what is left of the
-// archive's ceiling.
-std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, AtomicFile* file,
-                           Checksum::ConcurrentSHA256* digest)
+std::uint32_t updatedCRC(std::uint32_t crc, std::string_view bytes)
+{
+    return static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+}
+
+struct WrittenContent {
+    std::uint64_t length = 0;
+    // SHA-256 of the content, for an entry written with `hashed`.
+    std::optional<std::string> sha256;
+};
+
+// Streams an entry's content into `file` (or nowhere, for an entry that is only checked). With `hashed`, the
+// content's SHA-256 and CRC-32 are taken on another thread while it inflates, instead of reading the written file
+// again. The content may not pass its stated size, nor `budget`, what is left of the archive's ceiling.
+WrittenContent writeContent(const LocalEntry& entry, std::uint64_t budget, AtomicFile* file, bool hashed)
 {
     const std::string name(entry.name);
     if (entry.statedSize > budget) {
@@ -129,11 +119,18 @@ std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, Atomic
                                                        " bytes, more than the package may hold");
     }
     const std::uint64_t limit = entry.statedSize;
-    auto crc = crc32_z(0, nullptr, 0);
+    auto crc = updatedCRC(0, {});
+    // Declared after `crc`: dropped first, its thread ends before `crc` goes.
+    std::optional<Checksum::ConcurrentSHA256> digest;
+    if (hashed) {
+        digest.emplace(Checksum::ConcurrentSHA256::defaultQueuedBytes,
+                       [&crc](std::string_view block) { crc = updatedCRC(crc, block); });
+    }
     const auto take = [&](std::string_view piece) {
-        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), piece.size());
         if (digest) {
             digest->update(piece);
+        } else {
+            crc = updatedCRC(crc, piece);
         }
         if (file) {
             file->write(piece);
@@ -154,6 +151,11 @@ std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, Atomic
                 name + ": " + (error.detail().empty() ? std::string("a broken deflate stream") : error.detail()));
         }
     }
+    WrittenContent written{.length = length};
+    if (digest) {
+        // Ends the hash's thread: `crc` is final from here.
+        written.sha256 = digest->hexDigest();
+    }
     if (length != entry.statedSize) {
         throw CatalogDistributionError::corruptArchive(name + " holds " + std::to_string(length) +
                                                        " bytes, not the stated " + std::to_string(entry.statedSize));
@@ -161,10 +163,59 @@ std::uint64_t writeContent(const LocalEntry& entry, std::uint64_t budget, Atomic
     if (crc != entry.crc32) {
         throw CatalogDistributionError::corruptArchive(name + " does not match its CRC-32");
     }
-    return length;
+    return written;
 }
 
+[[noreturn]] void throwUnreadable(const std::filesystem::path& path, int error)
+{
+    throw std::filesystem::filesystem_error("Cannot read the catalog package", path,
+                                            std::error_code(error, std::generic_category()));
+}
+
+struct ReadDescriptor {
+    explicit ReadDescriptor(const std::filesystem::path& path)
+        : descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        if (descriptor < 0) {
+            throwUnreadable(path, errno);
+        }
+    }
+    ~ReadDescriptor() { ::close(descriptor); }
+    ReadDescriptor(const ReadDescriptor&) = delete;
+    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
+
+    const int descriptor;
+};
+
 } // namespace
+
+ArchiveBytes ArchiveBytes::read(const std::filesystem::path& path)
+{
+    const ReadDescriptor file(path);
+    const int descriptor = file.descriptor;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        throwUnreadable(path, errno);
+    }
+    ArchiveBytes bytes;
+    const auto size = static_cast<std::size_t>(status.st_size);
+    // Every byte is overwritten by the read: zero-filling first would touch each page twice.
+    bytes.m_data = std::make_unique_for_overwrite<char[]>(size);
+    while (bytes.m_size < size) {
+        const auto count = ::read(descriptor, bytes.m_data.get() + bytes.m_size, size - bytes.m_size);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            throwUnreadable(path, errno);
+        }
+        if (count == 0) {
+            break;
+        }
+        bytes.m_size += static_cast<std::size_t>(count);
+    }
+    return bytes;
+}
 
 std::vector<std::string> extract(const std::filesystem::path& zipPath, const std::filesystem::path& destination,
                                  std::uint64_t ceiling)
@@ -175,8 +226,12 @@ std::vector<std::string> extract(const std::filesystem::path& zipPath, const std
 ExtractedPackage extractWithCatalogDigest(const std::filesystem::path& zipPath,
                                           const std::filesystem::path& destination, std::uint64_t ceiling)
 {
-    const std::string archive = readWholeFile(zipPath);
-    const std::string_view data = archive;
+    return extractWithCatalogDigest(ArchiveBytes::read(zipPath).view(), destination, ceiling);
+}
+
+ExtractedPackage extractWithCatalogDigest(std::string_view data, const std::filesystem::path& destination,
+                                          std::uint64_t ceiling)
+{
     if (data.size() < localHeaderSize) {
         throw CatalogDistributionError::corruptArchive("the package is shorter than one entry header");
     }
@@ -193,14 +248,10 @@ ExtractedPackage extractWithCatalogDigest(const std::filesystem::path& zipPath,
             throw CatalogDistributionError::corruptArchive(std::string(entry.name) + " appears twice");
         }
         auto file = wanted ? std::make_unique<AtomicFile>(destination / std::string(entry.name)) : nullptr;
-        // The catalog is hashed on another thread while it inflates, instead of being read again once written.
-        std::optional<Checksum::ConcurrentSHA256> digest;
-        if (entry.name == "catalog.sqlite") {
-            digest.emplace();
-        }
-        budget -= writeContent(entry, budget, file.get(), digest ? &*digest : nullptr);
-        if (digest) {
-            catalogSHA256 = digest->hexDigest();
+        auto written = writeContent(entry, budget, file.get(), entry.name == "catalog.sqlite");
+        budget -= written.length;
+        if (written.sha256) {
+            catalogSHA256 = std::move(written.sha256);
         }
         if (wanted) {
             names.emplace_back(entry.name);

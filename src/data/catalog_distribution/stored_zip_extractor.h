@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessavane::StoredZipExtractor {
@@ -29,6 +31,20 @@ inline constexpr std::uint64_t inflatedSizeCeiling = 512ULL * 1024 * 1024;
 std::vector<std::string> extract(const std::filesystem::path& zipPath, const std::filesystem::path& destination,
                                  std::uint64_t ceiling = inflatedSizeCeiling);
 
+// A package's bytes, read once into memory: what is hashed is then exactly what is extracted.
+class ArchiveBytes {
+public:
+    // Reads the whole file into a buffer that is not zero-filled first. An unreadable file throws
+    // std::filesystem::filesystem_error.
+    static ArchiveBytes read(const std::filesystem::path& path);
+
+    std::string_view view() const { return {m_data.get(), m_size}; }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
 struct ExtractedPackage {
     std::vector<std::string> names;
     // SHA-256 (lowercase hexadecimal) of the catalog.sqlite written, hashed as it inflated; none without one.
@@ -37,6 +53,9 @@ struct ExtractedPackage {
 // `extract`, giving the written catalog's SHA-256 as well.
 ExtractedPackage extractWithCatalogDigest(const std::filesystem::path& zipPath,
                                           const std::filesystem::path& destination,
+                                          std::uint64_t ceiling = inflatedSizeCeiling);
+// The same over a package already read, for a caller that checks its bytes first.
+ExtractedPackage extractWithCatalogDigest(std::string_view archive, const std::filesystem::path& destination,
                                           std::uint64_t ceiling = inflatedSizeCeiling);
 
 } // namespace tessavane::StoredZipExtractor

@@ -1,6 +1,7 @@
 #include "foundation/checksum/concurrent_sha256.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tessavane::Checksum {
 namespace {
@@ -9,8 +10,9 @@ constexpr std::size_t blockBytes = 1024 * 1024;
 
 } // namespace
 
-ConcurrentSHA256::ConcurrentSHA256(std::size_t queuedBytes)
+ConcurrentSHA256::ConcurrentSHA256(std::size_t queuedBytes, BlockObserver alongside)
     : m_queuedBytes(std::max(queuedBytes, blockBytes))
+    , m_alongside(std::move(alongside))
     , m_worker([this] { run(); })
 {
 }
@@ -31,7 +33,7 @@ void ConcurrentSHA256::update(std::string_view data)
 {
     while (!data.empty()) {
         if (m_filling.capacity() < blockBytes) {
-            m_filling.reserve(blockBytes);
+            takeSpareBlock();
         }
         const auto taken = std::min(data.size(), blockBytes - m_filling.size());
         m_filling.append(data.substr(0, taken));
@@ -54,6 +56,19 @@ std::string ConcurrentSHA256::hexDigest()
     m_changed.notify_all();
     m_worker.join();
     return m_stream.hexDigest();
+}
+
+void ConcurrentSHA256::takeSpareBlock()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_spare.empty()) {
+            m_filling = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    m_filling.clear();
+    m_filling.reserve(blockBytes);
 }
 
 void ConcurrentSHA256::handFilledBlock()
@@ -89,6 +104,13 @@ void ConcurrentSHA256::run()
         }
         m_changed.notify_all();
         m_stream.update(block);
+        if (m_alongside) {
+            m_alongside(block);
+        }
+        // Hashed blocks are filled again rather than freed, so the pages of a block are touched once per hash
+        // instead of once per megabyte hashed.
+        std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(block));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "data/catalog_distribution/stored_zip_extractor.h"
 #include "data/support/zip_package_writer.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
+#include "foundation/checksum/checksum.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +384,28 @@ TEST(StoredZipExtractorTest, AMissingArchiveIsAFileError)
 {
     TemporaryDirectory folder;
     EXPECT_THROW(StoredZipExtractor::extract(folder / "absent.zip", folder.path()), std::filesystem::filesystem_error);
+    EXPECT_THROW(StoredZipExtractor::ArchiveBytes::read(folder.path()), std::filesystem::filesystem_error);
+}
+
+TEST(StoredZipExtractorTest, ArchiveBytesAreTheWholeFileAndExtractAsTheFileDoes)
+{
+    TemporaryDirectory folder;
+    for (const auto& content : {std::string(), std::string("z"), sampleDatabaseBytes()}) {
+        testing::writeFile(folder / "file.bin", content);
+        EXPECT_EQ(StoredZipExtractor::ArchiveBytes::read(folder / "file.bin").view(), content) << content.size();
+    }
+
+    const auto catalog = sampleDatabaseBytes();
+    ZipPackageWriter archive;
+    archive.stored("manifest.json", "{}");
+    archive.deflated("catalog.sqlite", catalog);
+    archive.write(folder / "package.zip");
+    const auto bytes = StoredZipExtractor::ArchiveBytes::read(folder / "package.zip");
+    std::filesystem::create_directories(folder / "out");
+    const auto extracted = StoredZipExtractor::extractWithCatalogDigest(bytes.view(), folder / "out");
+    EXPECT_EQ(extracted.names, (std::vector<std::string>{"manifest.json", "catalog.sqlite"}));
+    EXPECT_EQ(extracted.catalogSHA256, Checksum::sha256(catalog));
+    EXPECT_EQ(testing::readFile(folder / "out/catalog.sqlite"), catalog);
 }
 
 TEST(RawDeflateTest, EmptyInputGivesEmptyOutputAndTrailingBytesAreIgnored)

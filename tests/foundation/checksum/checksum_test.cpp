@@ -48,12 +48,15 @@ TEST(ChecksumTest, AHashOnItsOwnThreadAgreesAcrossItsBlocksAndEndsWhenDropped)
     for (std::size_t index = 0; index < data.size(); ++index) {
         data[index] = static_cast<char>(index * 31 % 251);
     }
-    Checksum::ConcurrentSHA256 hash(1);
+    // The blocks are reused once hashed: what the observer saw, in order, is the data itself.
+    std::string observed;
+    Checksum::ConcurrentSHA256 hash(1, [&observed](std::string_view block) { observed += block; });
     const std::string_view bytes = data;
     for (std::size_t offset = 0; offset < bytes.size(); offset += 300'007) {
         hash.update(bytes.substr(offset, 300'007));
     }
     EXPECT_EQ(hash.hexDigest(), Checksum::sha256(data));
+    EXPECT_EQ(observed, data);
 
     // Dropped before its digest, as when the bytes turn out bad: it stops without hashing the rest.
     Checksum::ConcurrentSHA256 dropped(1);
