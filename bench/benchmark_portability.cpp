@@ -106,18 +106,25 @@ PortabilityFixture& fixture()
     return shared;
 }
 
+// Wall and CPU time of each, the CPU time of the calling thread, so the machine's load shows apart from the code's.
 void timeAgainstBaseline(benchmark::State& state, const std::function<void()>& baseline,
                          const std::function<void()>& measured)
 {
     double measuredTotal = 0;
     double baselineTotal = 0;
+    double measuredCPU = 0;
+    double baselineCPU = 0;
     for (auto _ : state) {
         auto start = Clock::now();
+        auto startCPU = threadCPUMilliseconds();
         baseline();
         baselineTotal += millisecondsSince(start);
+        baselineCPU += threadCPUMilliseconds() - startCPU;
         start = Clock::now();
+        startCPU = threadCPUMilliseconds();
         measured();
         const double elapsed = millisecondsSince(start);
+        measuredCPU += threadCPUMilliseconds() - startCPU;
         measuredTotal += elapsed;
         state.SetIterationTime(elapsed / 1000);
     }
@@ -125,6 +132,9 @@ void timeAgainstBaseline(benchmark::State& state, const std::function<void()>& b
     state.counters["measured_ms"] = measuredTotal / iterations;
     state.counters["baseline_ms"] = baselineTotal / iterations;
     state.counters["ratio"] = baselineTotal > 0 ? measuredTotal / baselineTotal : 0;
+    state.counters["measured_cpu_ms"] = measuredCPU / iterations;
+    state.counters["baseline_cpu_ms"] = baselineCPU / iterations;
+    state.counters["cpu_ratio"] = baselineCPU > 0 ? measuredCPU / baselineCPU : 0;
 }
 
 void BM_ExportCSV(benchmark::State& state)
@@ -133,10 +143,7 @@ void BM_ExportCSV(benchmark::State& state)
     const auto mode = CollectionExportMode::fullCollection();
     timeAgainstBaseline(
         state, [&] { writeBareCSV(data.db(), data.file("bare.csv")); },
-        [&] {
-            const auto document = CollectionExportService(data.db()).document(mode, true, true, "1.0.0");
-            CollectionExportService::writeCSV(mode, document.collectionItems, data.file("export.csv"));
-        });
+        [&] { CollectionExportService(data.db()).exportCSV(mode, true, true, data.file("export.csv")); });
 }
 BENCHMARK(BM_ExportCSV)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

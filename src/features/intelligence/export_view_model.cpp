@@ -48,11 +48,11 @@ QCoro::Task<bool> ExportViewModel::exportTo(CollectionExportMode mode, bool asJS
         const bool includePurchase =
             mode.is<CollectionExportMode::FullCollection>() && services.settings->load().includePurchasePricesInExport;
         CollectionExportService service(*services.database);
-        const CollectionExportDocument document = service.document(mode, includePurchase, true, services.appVersion);
         if (asJSON) {
-            CollectionExportService::writeJSON(document, file);
+            CollectionExportService::writeJSON(service.document(mode, includePurchase, true, services.appVersion),
+                                               file);
         } else {
-            CollectionExportService::writeCSV(mode, document.collectionItems, file);
+            service.exportCSV(mode, includePurchase, true, file);
         }
     });
     const auto outcome = co_await written;

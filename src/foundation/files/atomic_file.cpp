@@ -114,7 +114,25 @@ void AtomicFile::closeDescriptor()
 
 void AtomicFile::write(std::string_view bytes)
 {
-    writeAll(m_descriptor, bytes, m_temporary);
+    // In pieces, each handed to the disk once written, so the flush of a large file at commit() waits only for the
+    // last of them rather than for the whole file.
+    while (!bytes.empty()) {
+        const auto piece = bytes.substr(0, writebackBytes);
+        writeAll(m_descriptor, piece, m_temporary);
+        bytes.remove_prefix(piece.size());
+        m_written += piece.size();
+        if (m_written - m_writebackFrom >= writebackBytes) {
+            startWriteback();
+        }
+    }
+}
+
+void AtomicFile::startWriteback()
+{
+    // Only an early start, so a failure is left to the flush that commit() does anyway.
+    ::sync_file_range(m_descriptor, static_cast<off_t>(m_writebackFrom),
+                      static_cast<off_t>(m_written - m_writebackFrom), SYNC_FILE_RANGE_WRITE);
+    m_writebackFrom = m_written;
 }
 
 void AtomicFile::copyFrom(const std::filesystem::path& source)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -37,12 +38,18 @@ public:
     static void moveIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target);
 
 private:
+    // The bytes written after which the disk is asked to start writing them out.
+    static constexpr std::uint64_t writebackBytes = 4 << 20;
+
     void closeDescriptor();
+    void startWriteback();
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
     int m_descriptor = -1;
     bool m_committed = false;
+    std::uint64_t m_written = 0;
+    std::uint64_t m_writebackFrom = 0;
 };
 
 } // namespace tessavane

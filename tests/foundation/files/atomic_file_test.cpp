@@ -59,7 +59,11 @@ int replaceInChild(const std::filesystem::path& target, const std::string& conte
 TEST(AtomicFileTest, TargetHoldsTheOldFileOrTheNewOneAndNoTemporaryFileStays)
 {
     const std::string oldContents = "old settings\n";
-    const std::string newContents(1 << 20, 'n');
+    // Past the size at which the writing is handed to the disk in pieces, and not a whole number of them.
+    std::string newContents;
+    for (int line = 0; newContents.size() < (9 << 20); ++line) {
+        newContents += "line " + std::to_string(line) + "\n";
+    }
     const struct {
         const char* name;
         bool hadOldFile;

@@ -109,6 +109,23 @@ TEST(CollectionExportDocument, TextWrittenItemByItemIsTheWholeTreesPrettyText)
     EXPECT_THROW(CollectionExportCoding::documentText(document), nlohmann::json::type_error);
 }
 
+TEST(CollectionExportDocument, TextInPiecesJoinsToTheWholeTreesPrettyText)
+{
+    CollectionExportDocument document;
+    document.exportedAt = "2025-03-14T09:26:53.123Z";
+    document.wishlist = {{.cardName = "Mew", .setName = "Promo"}};
+    document.collectionItems.assign(5000, itemWithEveryField("line one\n  line two"));
+    std::vector<std::string> pieces;
+    CollectionExportCoding::writeDocumentText(document,
+                                              [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+    EXPECT_GT(pieces.size(), 1u);
+    std::string joined;
+    for (const auto& piece : pieces) {
+        joined += piece;
+    }
+    EXPECT_EQ(joined, JSONCoding::prettyText(CollectionExportCoding::encode(document)));
+}
+
 TEST(CollectionExportDocument, ItemWithOnlyRequiredFieldsHasEightKeysAndRoundTrips)
 {
     const CollectionExportItem bare{.cardName = "Pikachu", .setName = "Base", .seriesName = "Base"};

@@ -161,5 +161,46 @@ TEST_F(CollectionExportServiceTest, WritesFilesAtomicallyInEitherFormat)
     EXPECT_NE(text.back(), '\n');
 }
 
+TEST_F(CollectionExportServiceTest, CSVWrittenAsRowsAreReadIsTheDocumentsCSVInEveryMode)
+{
+    addPrivateCopy();
+    db().execute(R"(UPDATE collection_items SET is_for_sale = 1, notes = 'line one
+line "two", =cmd' WHERE id = 'item-private';)");
+    const auto file = m_folder.path() / CollectionExportService::collectionCSVFileName;
+    const struct {
+        const char* name;
+        CollectionExportMode mode;
+        bool includePurchase;
+    } cases[] = {
+        {"whole collection", CollectionExportMode::fullCollection(), true},
+        {"whole collection without purchase", CollectionExportMode::fullCollection(), false},
+        {"trade list", CollectionExportMode::tradeList(), true},
+        {"sale list", CollectionExportMode::saleList(), true},
+        {"wishlist", CollectionExportMode::wishlistEntries(), true},
+        {"set checklist", CollectionExportMode::setChecklist(SetID(Keys::baseSet)), true},
+        {"selection", CollectionExportMode::selectedItems({CollectionItemID("item-private"), CollectionItemID("none")}),
+         true},
+        {"empty selection", CollectionExportMode::selectedItems({}), true},
+    };
+    for (const auto& [name, mode, includePurchase] : cases) {
+        SCOPED_TRACE(name);
+        CollectionExportService(db()).exportCSV(mode, includePurchase, true, file);
+        const auto expected = CollectionExportService::csv(mode, exported(mode, includePurchase).collectionItems);
+        EXPECT_EQ(readFileContents(file), expected);
+    }
+    CollectionExportService(db()).exportCSV(CollectionExportMode::fullCollection(), true, true, file);
+    EXPECT_NE(readFileContents(file).value_or("").find("\"line one\nline \"\"two\"\", =cmd\""), std::string::npos);
+}
+
+TEST_F(CollectionExportServiceTest, CSVThatCannotBePutInPlaceLeavesNoFileBehind)
+{
+    const auto taken = m_folder.path() / "taken.csv";
+    std::filesystem::create_directories(taken / "inside");
+    EXPECT_THROW(CollectionExportService(db()).exportCSV(CollectionExportMode::fullCollection(), true, true, taken),
+                 std::filesystem::filesystem_error);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.path()), {}), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(taken / "inside"));
+}
+
 } // namespace
 } // namespace tessavane

@@ -6,6 +6,7 @@
 #include "foundation/ids/typed_id.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,11 @@ public:
     // list; market values only with `includeEstimates`.
     std::vector<CollectionExportItem> collectionExportRows(const CollectionExportMode& mode, bool includePurchase,
                                                            bool includeEstimates);
+    using ExportRowHandler = std::function<void(CollectionExportItem&&)>;
+    // The same rows handed over one at a time as they are read, so a large collection is never held whole; a
+    // collection mode holds the connection until the last row is handled. What `onRow` throws ends the reading.
+    void forEachCollectionExportRow(const CollectionExportMode& mode, bool includePurchase, bool includeEstimates,
+                                    const ExportRowHandler& onRow);
     // Every storage location, in list order, with its path.
     std::vector<CollectionExportLocation> exportLocations();
     // Every wishlist entry whose card and set exist.
@@ -62,8 +68,9 @@ public:
     void stripPersonalAnalyticsHistoryForBackup();
 
 private:
-    std::vector<CollectionExportItem> collectionRows(const CollectionExportMode& mode, bool includePurchase,
-                                                     bool includeEstimates);
+    std::int64_t collectionRowCount(const CollectionExportMode& mode);
+    void eachCollectionRow(const CollectionExportMode& mode, bool includePurchase, bool includeEstimates,
+                           const ExportRowHandler& onRow);
     std::vector<CollectionExportItem> wishlistRows();
     std::vector<CollectionExportItem> checklistRows(const SetID& setID);
 

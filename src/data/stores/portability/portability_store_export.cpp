@@ -181,42 +181,85 @@ std::vector<CollectionExportItem> PortabilityStore::collectionExportRows(const C
     if (mode.is<CollectionExportMode::WishlistEntries>()) {
         return wishlistRows();
     }
-    return collectionRows(mode, includePurchase, includeEstimates);
+    const auto lock = m_db.exclusiveAccess();
+    std::vector<CollectionExportItem> items;
+    // Room for every copy first: each item is large, and a growing list would move them all again and again.
+    items.reserve(static_cast<std::size_t>(collectionRowCount(mode)));
+    eachCollectionRow(mode, includePurchase, includeEstimates,
+                      [&items](CollectionExportItem&& item) { items.push_back(std::move(item)); });
+    return items;
 }
 
-std::vector<CollectionExportItem> PortabilityStore::collectionRows(const CollectionExportMode& mode,
-                                                                   bool includePurchase, bool includeEstimates)
+void PortabilityStore::forEachCollectionExportRow(const CollectionExportMode& mode, bool includePurchase,
+                                                  bool includeEstimates, const ExportRowHandler& onRow)
 {
+    if (mode.is<CollectionExportMode::SetChecklist>() || mode.is<CollectionExportMode::WishlistEntries>()) {
+        for (auto& item : collectionExportRows(mode, includePurchase, includeEstimates)) {
+            onRow(std::move(item));
+        }
+        return;
+    }
+    eachCollectionRow(mode, includePurchase, includeEstimates, onRow);
+}
+
+namespace {
+
+struct CollectionRowFilter {
     std::string where;
     SQLiteInList selected;
+};
+
+CollectionRowFilter collectionRowFilter(const CollectionExportMode& mode)
+{
     if (const auto* selection = std::get_if<CollectionExportMode::SelectedItems>(&mode.value)) {
-        if (selection->ids.empty()) {
-            return {};
-        }
-        selected = SQLiteInList(selection->ids);
-        where = "\nWHERE ci.id IN " + std::string(SQLiteInList::sql);
-    } else if (mode.is<CollectionExportMode::TradeList>()) {
-        where = "\nWHERE ci.is_for_trade = 1";
-    } else if (mode.is<CollectionExportMode::SaleList>()) {
-        where = "\nWHERE ci.is_for_sale = 1";
+        return {.where = "\nWHERE ci.id IN " + std::string(SQLiteInList::sql),
+                .selected = SQLiteInList(selection->ids)};
     }
+    if (mode.is<CollectionExportMode::TradeList>()) {
+        return {.where = "\nWHERE ci.is_for_trade = 1", .selected = {}};
+    }
+    if (mode.is<CollectionExportMode::SaleList>()) {
+        return {.where = "\nWHERE ci.is_for_sale = 1", .selected = {}};
+    }
+    return {};
+}
+
+bool selectsNothing(const CollectionExportMode& mode)
+{
+    const auto* selection = std::get_if<CollectionExportMode::SelectedItems>(&mode.value);
+    return selection && selection->ids.empty();
+}
+
+} // namespace
+
+std::int64_t PortabilityStore::collectionRowCount(const CollectionExportMode& mode)
+{
+    if (selectsNothing(mode)) {
+        return 0;
+    }
+    const auto filter = collectionRowFilter(mode);
+    const auto bind = filter.selected.empty() ? SQLiteBinder{} : bindValues(filter.selected);
+    return m_db.scalarInt("SELECT COUNT(*) FROM collection_items ci" + filter.where + ";", bind);
+}
+
+void PortabilityStore::eachCollectionRow(const CollectionExportMode& mode, bool includePurchase, bool includeEstimates,
+                                         const ExportRowHandler& onRow)
+{
+    if (selectsNothing(mode)) {
+        return;
+    }
+    const auto filter = collectionRowFilter(mode);
     const CollectionRowOptions options{
         .includePurchase = includePurchase, .includeEstimates = includeEstimates, .shareable = mode.isShareableList()};
-    const auto bind = selected.empty() ? SQLiteBinder{} : bindValues(selected);
     const auto lock = m_db.exclusiveAccess();
-    // Room for every copy first: each item is large, and a growing list would move them all again and again.
-    std::vector<CollectionExportItem> items;
-    items.reserve(
-        static_cast<std::size_t>(m_db.scalarInt("SELECT COUNT(*) FROM collection_items ci" + where + ";", bind)));
     const auto names = exportNames(m_db);
-    auto statement = m_db.prepare(std::string(collectionSelectSQL) + where + "\nORDER BY c.name;");
-    if (bind) {
-        bind(statement);
+    auto statement = m_db.prepare(std::string(collectionSelectSQL) + filter.where + "\nORDER BY c.name;");
+    if (!filter.selected.empty()) {
+        bindAll(statement, filter.selected);
     }
     while (statement.step()) {
-        items.push_back(collectionItemOfRow(statement, options, names));
+        onRow(collectionItemOfRow(statement, options, names));
     }
-    return items;
 }
 
 std::vector<CollectionExportItem> PortabilityStore::wishlistRows()

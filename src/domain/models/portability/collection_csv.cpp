@@ -42,38 +42,50 @@ bool needsFormulaGuard(std::string_view cell)
 
 } // namespace
 
+void appendEscaped(std::string& text, std::string_view cell)
+{
+    const bool guarded = needsFormulaGuard(cell);
+    if (cell.find_first_of(",\"\n\r") == std::string_view::npos) {
+        if (guarded) {
+            text += '\'';
+        }
+        text += cell;
+        return;
+    }
+    text += '"';
+    if (guarded) {
+        text += '\'';
+    }
+    for (std::size_t quote = cell.find('"'); quote != std::string_view::npos; quote = cell.find('"')) {
+        text.append(cell.substr(0, quote + 1));
+        text += '"';
+        cell.remove_prefix(quote + 1);
+    }
+    text += cell;
+    text += '"';
+}
+
 std::string escape(std::string_view cell)
 {
-    std::string guarded;
-    if (needsFormulaGuard(cell)) {
-        guarded.reserve(cell.size() + 1);
-        guarded += '\'';
-        guarded += cell;
-        cell = guarded;
-    }
-    if (cell.find_first_of(",\"\n\r") == std::string_view::npos) {
-        return std::string(cell);
-    }
-    std::string quoted = "\"";
-    for (const char character : cell) {
-        if (character == '"') {
-            quoted += '"';
+    std::string escaped;
+    appendEscaped(escaped, cell);
+    return escaped;
+}
+
+void appendRow(std::string& text, const std::vector<std::string>& cells)
+{
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        if (index > 0) {
+            text += ',';
         }
-        quoted += character;
+        appendEscaped(text, cells[index]);
     }
-    quoted += '"';
-    return quoted;
 }
 
 std::string row(const std::vector<std::string>& cells)
 {
     std::string joined;
-    for (std::size_t index = 0; index < cells.size(); ++index) {
-        if (index > 0) {
-            joined += ',';
-        }
-        joined += escape(cells[index]);
-    }
+    appendRow(joined, cells);
     return joined;
 }
 

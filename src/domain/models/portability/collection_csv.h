@@ -16,8 +16,11 @@ namespace CollectionCSV {
 // carriage return, unless it is wholly a number) gets a leading "'"; then, when it holds a comma, a double quote, a
 // line feed or a carriage return, it goes in double quotes with every inner double quote doubled.
 std::string escape(std::string_view cell);
+// Appends escape's text of the cell, building no string of its own.
+void appendEscaped(std::string& text, std::string_view cell);
 // The escaped cells joined by ","; no line end.
 std::string row(const std::vector<std::string>& cells);
+void appendRow(std::string& text, const std::vector<std::string>& cells);
 // The cell as it was before escape guarded it: the one "'" the guard added is dropped.
 std::string unguarded(std::string cell);
 

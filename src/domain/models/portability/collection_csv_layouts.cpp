@@ -21,16 +21,6 @@ Layout layoutOf(const CollectionExportMode& mode)
     return Layout::collection;
 }
 
-std::string orEmpty(const std::optional<std::string>& text)
-{
-    return text.value_or("");
-}
-
-std::string flag(bool value)
-{
-    return value ? "1" : "0";
-}
-
 } // namespace
 
 const std::vector<std::string>& header(const CollectionExportMode& mode)
@@ -83,12 +73,98 @@ const std::vector<std::string>& header(const CollectionExportMode& mode)
     return collection;
 }
 
-std::string foilLabel(const CollectionExportItem& item)
+namespace {
+
+std::string_view orEmptyView(const std::optional<std::string>& text)
+{
+    return text ? std::string_view(*text) : std::string_view();
+}
+
+std::string_view flagView(bool value)
+{
+    return value ? "1" : "0";
+}
+
+std::string_view foilLabelView(const CollectionExportItem& item)
 {
     if (const auto type = item.resolvedFoilType()) {
-        return std::string(displayName(*type));
+        return displayName(*type);
     }
-    return orEmpty(item.variantName);
+    return orEmptyView(item.variantName);
+}
+
+// Hands each cell of the item to `cell` in the layout's column order, as views that live until `cell` returns, so a
+// row is written without a string per cell.
+template <typename Cell> void eachField(const CollectionExportItem& item, Layout layout, Cell&& cell)
+{
+    const auto quantity = std::to_string(item.quantity);
+    switch (layout) {
+    case Layout::tradeList:
+        for (const std::string_view text :
+             {std::string_view(item.cardName), std::string_view(item.setName), orEmptyView(item.collectorNumber),
+              foilLabelView(item), orEmptyView(item.conditionCode), std::string_view(quantity),
+              orEmptyView(item.estimatedValue)}) {
+            cell(text);
+        }
+        return;
+    case Layout::saleList:
+        for (const std::string_view text :
+             {std::string_view(item.cardName), std::string_view(item.setName), orEmptyView(item.collectorNumber),
+              foilLabelView(item), orEmptyView(item.conditionCode), orEmptyView(item.grade),
+              orEmptyView(item.certificationNumber), std::string_view(quantity), orEmptyView(item.askingPrice),
+              orEmptyView(item.estimatedValue)}) {
+            cell(text);
+        }
+        return;
+    case Layout::setChecklist:
+        for (const std::string_view text :
+             {std::string_view(item.setName), orEmptyView(item.collectorNumber), std::string_view(item.cardName),
+              flagView(item.quantity > 0), std::string_view(quantity), foilLabelView(item),
+              flagView(item.quantity < 1)}) {
+            cell(text);
+        }
+        return;
+    case Layout::collection:
+        break;
+    }
+    const auto suggested = suggestedCondition(item);
+    for (const std::string_view text : {std::string_view(item.cardName),
+                                        std::string_view(item.setName),
+                                        std::string_view(item.seriesName),
+                                        orEmptyView(item.collectorNumber),
+                                        foilLabelView(item),
+                                        std::string_view(quantity),
+                                        orEmptyView(item.conditionCode),
+                                        orEmptyView(item.languageCode),
+                                        std::string_view(item.isGraded ? "graded" : "raw"),
+                                        orEmptyView(item.gradingCompany),
+                                        orEmptyView(item.grade),
+                                        orEmptyView(item.certificationNumber),
+                                        orEmptyView(item.purchasePrice),
+                                        orEmptyView(item.purchaseCurrency),
+                                        orEmptyView(item.purchaseDate),
+                                        orEmptyView(item.locationPath),
+                                        flagView(item.isFavorite),
+                                        flagView(item.isForTrade),
+                                        flagView(item.isForSale),
+                                        orEmptyView(item.askingPrice),
+                                        orEmptyView(item.notes),
+                                        orEmptyView(item.providerCardID),
+                                        orEmptyView(item.internalCardID),
+                                        orEmptyView(item.estimatedValue),
+                                        orEmptyView(item.pricingSource),
+                                        orEmptyView(item.pricingUpdatedAt),
+                                        std::string_view(suggested),
+                                        orEmptyView(item.conditionAnalyzedAt)}) {
+        cell(text);
+    }
+}
+
+} // namespace
+
+std::string foilLabel(const CollectionExportItem& item)
+{
+    return std::string(foilLabelView(item));
 }
 
 std::string suggestedCondition(const CollectionExportItem& item)
@@ -104,61 +180,21 @@ std::string suggestedCondition(const CollectionExportItem& item)
 
 std::vector<std::string> fields(const CollectionExportItem& item, const CollectionExportMode& mode)
 {
-    const auto quantity = std::to_string(item.quantity);
-    switch (layoutOf(mode)) {
-    case Layout::tradeList:
-        return {item.cardName,
-                item.setName,
-                orEmpty(item.collectorNumber),
-                foilLabel(item),
-                orEmpty(item.conditionCode),
-                quantity,
-                orEmpty(item.estimatedValue)};
-    case Layout::saleList:
-        return {item.cardName,
-                item.setName,
-                orEmpty(item.collectorNumber),
-                foilLabel(item),
-                orEmpty(item.conditionCode),
-                orEmpty(item.grade),
-                orEmpty(item.certificationNumber),
-                quantity,
-                orEmpty(item.askingPrice),
-                orEmpty(item.estimatedValue)};
-    case Layout::setChecklist:
-        return {item.setName,    orEmpty(item.collectorNumber), item.cardName, flag(item.quantity > 0), quantity,
-                foilLabel(item), flag(item.quantity < 1)};
-    case Layout::collection:
-        break;
-    }
-    return {item.cardName,
-            item.setName,
-            item.seriesName,
-            orEmpty(item.collectorNumber),
-            foilLabel(item),
-            quantity,
-            orEmpty(item.conditionCode),
-            orEmpty(item.languageCode),
-            item.isGraded ? "graded" : "raw",
-            orEmpty(item.gradingCompany),
-            orEmpty(item.grade),
-            orEmpty(item.certificationNumber),
-            orEmpty(item.purchasePrice),
-            orEmpty(item.purchaseCurrency),
-            orEmpty(item.purchaseDate),
-            orEmpty(item.locationPath),
-            flag(item.isFavorite),
-            flag(item.isForTrade),
-            flag(item.isForSale),
-            orEmpty(item.askingPrice),
-            orEmpty(item.notes),
-            orEmpty(item.providerCardID),
-            orEmpty(item.internalCardID),
-            orEmpty(item.estimatedValue),
-            orEmpty(item.pricingSource),
-            orEmpty(item.pricingUpdatedAt),
-            suggestedCondition(item),
-            orEmpty(item.conditionAnalyzedAt)};
+    std::vector<std::string> cells;
+    eachField(item, layoutOf(mode), [&cells](std::string_view text) { cells.emplace_back(text); });
+    return cells;
+}
+
+void appendRow(std::string& csv, const CollectionExportItem& item, const CollectionExportMode& mode)
+{
+    bool first = true;
+    eachField(item, layoutOf(mode), [&](std::string_view text) {
+        if (!first) {
+            csv += ',';
+        }
+        first = false;
+        CollectionCSV::appendEscaped(csv, text);
+    });
 }
 
 std::string text(const CollectionExportMode& mode, const std::vector<CollectionExportItem>& items)
@@ -166,7 +202,7 @@ std::string text(const CollectionExportMode& mode, const std::vector<CollectionE
     std::string csv = CollectionCSV::row(header(mode));
     for (const auto& item : items) {
         csv += '\n';
-        csv += CollectionCSV::row(fields(item, mode));
+        appendRow(csv, item, mode);
     }
     return csv;
 }

@@ -14,6 +14,8 @@ namespace CollectionCSVLayouts {
 const std::vector<std::string>& header(const CollectionExportMode& mode);
 // The item's cells in the mode's column order, before escaping.
 std::vector<std::string> fields(const CollectionExportItem& item, const CollectionExportMode& mode);
+// Appends the item's escaped cells joined by ","; no line end.
+void appendRow(std::string& csv, const CollectionExportItem& item, const CollectionExportMode& mode);
 // The header row and one row per item, joined by "\n" without a final line feed.
 std::string text(const CollectionExportMode& mode, const std::vector<CollectionExportItem>& items);
 

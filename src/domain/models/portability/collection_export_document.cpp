@@ -133,21 +133,24 @@ CollectionExportDocument decodeDocument(const nlohmann::json& object)
     return document;
 }
 
-std::string documentText(const CollectionExportDocument& document)
+void writeDocumentText(const CollectionExportDocument& document, const TextSink& sink)
 {
     // The document around an empty list, then the items written into it one by one: a large collection is never
-    // one tree of every item.
+    // one tree of every item, nor one text.
+    static constexpr std::size_t pieceBytes = 1 << 20;
     const auto around = JSONCoding::prettyText(encodeAround(document, nlohmann::json::array()));
     static constexpr std::string_view emptyList = "\n  \"collectionItems\": []";
     const auto at = around.find(emptyList);
     if (document.collectionItems.empty()) {
-        return around;
+        sink(around);
+        return;
     }
     if (at == std::string::npos) {
-        return JSONCoding::prettyText(encode(document));
+        sink(JSONCoding::prettyText(encode(document)));
+        return;
     }
     std::string text;
-    text.reserve(around.size() + document.collectionItems.size() * 1024);
+    text.reserve(pieceBytes + pieceBytes / 8);
     text.append(around, 0, at);
     text += "\n  \"collectionItems\": [\n";
     for (std::size_t index = 0; index < document.collectionItems.size(); ++index) {
@@ -155,9 +158,20 @@ std::string documentText(const CollectionExportDocument& document)
             text += ",\n";
         }
         CollectionExportItemCoding::appendPrettyText(text, document.collectionItems[index], "    ");
+        if (text.size() >= pieceBytes) {
+            sink(text);
+            text.clear();
+        }
     }
     text += "\n  ]";
     text.append(around, at + emptyList.size());
+    sink(text);
+}
+
+std::string documentText(const CollectionExportDocument& document)
+{
+    std::string text;
+    writeDocumentText(document, [&text](std::string_view piece) { text += piece; });
     return text;
 }
 

@@ -4,9 +4,11 @@
 #include "domain/models/portability/collection_export_item.h"
 #include "foundation/ids/typed_id.h"
 
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -112,6 +114,9 @@ nlohmann::json encode(const CollectionExportDocument& document);
 CollectionExportDocument decodeDocument(const nlohmann::json& object);
 // Pretty-printed with sorted keys, "/" escaped as the system's encoder writes it.
 std::string documentText(const CollectionExportDocument& document);
+using TextSink = std::function<void(std::string_view)>;
+// documentText's text handed to `sink` in consecutive pieces of about a mebibyte, so it is never held whole.
+void writeDocumentText(const CollectionExportDocument& document, const TextSink& sink);
 
 } // namespace CollectionExportCoding
 

@@ -48,26 +48,69 @@ std::string CollectionExportService::csv(const CollectionExportMode& mode,
 
 void CollectionExportService::writeJSON(const CollectionExportDocument& document, const std::filesystem::path& file)
 {
-    AtomicFile::replace(file, jsonData(document));
+    // Written as it is built, so the disk writes the first pieces while the rest are encoded.
+    AtomicFile output(file);
+    CollectionExportCoding::writeDocumentText(document, [&output](std::string_view piece) { output.write(piece); });
+    output.commit();
 }
+
+namespace {
+
+// The CSV rows through one buffer into the file, so a large collection is never held whole as text.
+class CSVFileWriter {
+public:
+    CSVFileWriter(const CollectionExportMode& mode, const std::filesystem::path& file)
+        : m_mode(mode)
+        , m_file(file)
+    {
+        m_text.reserve(flushBytes + flushBytes / 8);
+        CollectionCSV::appendRow(m_text, CollectionCSVLayouts::header(mode));
+    }
+
+    void add(const CollectionExportItem& item)
+    {
+        m_text += '\n';
+        CollectionCSVLayouts::appendRow(m_text, item, m_mode);
+        if (m_text.size() >= flushBytes) {
+            m_file.write(m_text);
+            m_text.clear();
+        }
+    }
+
+    void commit()
+    {
+        m_file.write(m_text);
+        m_file.commit();
+    }
+
+private:
+    static constexpr std::size_t flushBytes = 1 << 20;
+
+    const CollectionExportMode& m_mode;
+    AtomicFile m_file;
+    std::string m_text;
+};
+
+} // namespace
 
 void CollectionExportService::writeCSV(const CollectionExportMode& mode, const std::vector<CollectionExportItem>& items,
                                        const std::filesystem::path& file)
 {
-    // Row by row through one buffer, so a large collection is never held twice as text.
-    static constexpr std::size_t flushBytes = 1 << 20;
-    AtomicFile output(file);
-    std::string buffer = CollectionCSV::row(CollectionCSVLayouts::header(mode));
+    CSVFileWriter writer(mode, file);
     for (const auto& item : items) {
-        buffer += '\n';
-        buffer += CollectionCSV::row(CollectionCSVLayouts::fields(item, mode));
-        if (buffer.size() >= flushBytes) {
-            output.write(buffer);
-            buffer.clear();
-        }
+        writer.add(item);
     }
-    output.write(buffer);
-    output.commit();
+    writer.commit();
+}
+
+void CollectionExportService::exportCSV(const CollectionExportMode& mode, bool includePurchase, bool includeEstimates,
+                                        const std::filesystem::path& file)
+{
+    CSVFileWriter writer(mode, file);
+    // The rows as read: the CSV's finish label resolves the variant as the canonical fields would name it.
+    PortabilityStore(m_db).forEachCollectionExportRow(mode, includePurchase, includeEstimates,
+                                                      [&writer](CollectionExportItem&& item) { writer.add(item); });
+    writer.commit();
 }
 
 } // namespace tessavane

@@ -32,6 +32,10 @@ public:
     static void writeJSON(const CollectionExportDocument& document, const std::filesystem::path& file);
     static void writeCSV(const CollectionExportMode& mode, const std::vector<CollectionExportItem>& items,
                          const std::filesystem::path& file);
+    // The mode's CSV written as its rows are read, byte for byte what writeCSV writes of document()'s rows, without
+    // holding the document; atomic as writeCSV is. Throws the first database or file error met.
+    void exportCSV(const CollectionExportMode& mode, bool includePurchase, bool includeEstimates,
+                   const std::filesystem::path& file);
 
     static constexpr const char* collectionJSONFileName = "tessavane-collection.json";
     static constexpr const char* collectionCSVFileName = "tessavane-collection.csv";
