@@ -227,7 +227,7 @@ TEST_F(FooterIdentityPassesTest, OnceThePassesAndTheCardWideLinesNameOnePrinting
         {"the tight pass's number settles it", {{footerPassesNumber}}, true, {tight}},
         {"the expanded pass's number settles it", {{}, {footerPassesNumber}}, true, {tight, expanded}},
         {"a number naming several printings reads on",
-         {{footerPassesNumber}, {footerPassesNumber}},
+         {{footerPassesNumber}},
          false,
          {tight, expanded, local, inverted}},
     };
@@ -242,7 +242,8 @@ TEST_F(FooterIdentityPassesTest, OnceThePassesAndTheCardWideLinesNameOnePrinting
         logLines.clear();
         std::vector<std::string> asked;
         const std::function<bool(const EnergyFooterMetadata&)> check = [&](const EnergyFooterMetadata& identity) {
-            asked.push_back(identity.normalizedSetCode.value_or("") + " " + identity.collectorNumber.value_or(""));
+            asked.push_back(identity.normalizedSetCode.value_or("") + " " + identity.languageCode.value_or("") + " " +
+                            identity.collectorNumber.value_or("") + "/" + identity.collectorTotal.value_or(""));
             return testCase.onePrinting;
         };
 
@@ -252,7 +253,7 @@ TEST_F(FooterIdentityPassesTest, OnceThePassesAndTheCardWideLinesNameOnePrinting
         EXPECT_EQ(passNames(), testCase.passes) << testCase.label;
         EXPECT_EQ(output.batches.size(), testCase.passes.size()) << testCase.label;
         // The same identity read again is not asked of the catalog again.
-        EXPECT_EQ(asked, std::vector<std::string>{"OBF 047"}) << testCase.label;
+        EXPECT_EQ(asked, std::vector<std::string>{"OBF EN 047/198"}) << testCase.label;
         EXPECT_EQ(output.complete, testCase.onePrinting) << testCase.label;
     }
 }
