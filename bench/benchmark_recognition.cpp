@@ -442,8 +442,14 @@ void recognitionBenchPrintWorst(const std::vector<RecognitionBenchSample>& sampl
     std::printf("worst cases (%zu misses)\n", misses.size());
     for (std::size_t index = 0; index < misses.size() && index < recognitionBenchWorstCases; ++index) {
         const auto& sample = *misses[index];
-        std::printf("  %s %s/%s/%s\n    truth %s%s\n    read  %s\n", sample.face.file.filename().c_str(),
-                    sample.row.c_str(), sample.family.c_str(), sample.era.c_str(), describe(sample.face.cardID).c_str(),
+        const auto traits = sample.face.traits.empty() && !sample.face.layout
+                                ? std::string()
+                                : fmt::format(" [{}{}{}]", sample.face.layout.value_or(""),
+                                              sample.face.layout && !sample.face.traits.empty() ? " " : "",
+                                              fmt::join(sample.face.traits, " "));
+        std::printf("  %s %s/%s/%s%s\n    truth %s%s\n    read  %s\n", sample.face.file.filename().c_str(),
+                    sample.row.c_str(), sample.family.c_str(), sample.era.c_str(), traits.c_str(),
+                    describe(sample.face.cardID).c_str(),
                     recognitionBenchAttacksOf(catalog, sample.face.cardID).c_str(),
                     sample.error.empty() ? sample.read.c_str() : sample.error.c_str());
         std::printf("    got   %s %.3f%s%s\n", std::string(toString(sample.category)).c_str(), sample.confidence,

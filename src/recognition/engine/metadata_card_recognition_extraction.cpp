@@ -55,8 +55,22 @@ ExtractedCardMetadata extractionResolvedFooter(RecognitionCatalogRepository& cat
     }
 }
 
+// A printed total read beside the number that the resolved set's own total contradicts.
+bool extractionTotalContradicted(const EnergyFooterMetadata& footer)
+{
+    if (!footer.collectorTotal || !footer.identityResolution || !footer.mappedSetID) {
+        return false;
+    }
+    const auto& candidates = footer.identityResolution->candidatesAfterTotal;
+    return std::any_of(candidates.begin(), candidates.end(), [&](const CatalogSetIdentityCandidate& candidate) {
+        return candidate.setID == *footer.mappedSetID &&
+               candidate.totalCompatibility == CatalogSetTotalCompatibility::mismatch;
+    });
+}
+
 // Whether a footer names exactly one printing of the catalog: its set code resolved to a set holding one card of
-// its number. Then the footer passes have nothing left to settle.
+// its number, and a total read with it not contradicting the set's. Then the footer passes have nothing left to
+// settle.
 std::function<bool(const EnergyFooterMetadata&)> extractionPrintingCheck(RecognitionCatalogRepository& catalog)
 {
     return [&catalog](const EnergyFooterMetadata& identity) {
@@ -69,7 +83,7 @@ std::function<bool(const EnergyFooterMetadata&)> extractionPrintingCheck(Recogni
         try {
             const auto resolved = catalog.resolveEnergyFooter(std::move(probe));
             const auto& footer = resolved.energyFooter;
-            return footer && footer->mappedSetID &&
+            return footer && footer->mappedSetID && !extractionTotalContradicted(*footer) &&
                    catalog.setCollectorPrintings(*footer->mappedSetID, *identity.collectorNumber) == 1;
         } catch (...) {
             return false;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <tuple>
 
 namespace tessavane {
 namespace {
@@ -70,29 +71,56 @@ public:
         const auto start = FooterPassesClock::now();
         const auto tight = footerPassesPlaced(FooterIdentityPasses::tightTemplate, m_inner);
         const auto expanded = footerPassesPlaced(FooterIdentityPasses::expandedTemplate, m_inner);
-        if (settledBySeeds(expanded)) {
+        if (namesOnePrinting(m_input.seeds, expanded)) {
             return finish(expanded, millisecondsSince(start), m_input.seeds);
         }
         runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
-        if (!m_judge.hasStrongIdentity(m_progress.footerObservations, tight)) {
-            runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
+        if (settledSoFar(tight, expanded)) {
+            return finish(expanded, millisecondsSince(start), withSeeds());
         }
-        if (!m_judge.hasStrongIdentity(m_progress.footerObservations, expanded)) {
-            runAnchoredPasses();
+        runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
+        if (settledSoFar(expanded, expanded)) {
+            return finish(expanded, millisecondsSince(start), withSeeds());
         }
+        runAnchoredPasses();
         return finish(expanded, millisecondsSince(start), m_progress.footerObservations);
     }
 
 private:
-    // The card-wide passes already read a strong footer that names one printing: the footer passes could only
-    // confirm it.
-    bool settledBySeeds(const NormalizedRect& expanded) const
+    // A strong footer that names one printing: later footer passes could only confirm it.
+    bool namesOnePrinting(const std::vector<OCRObservation>& observations, const NormalizedRect& expanded) const
     {
         if (!m_input.namesOnePrinting) {
             return false;
         }
-        const auto identity = m_judge.identity(m_input.seeds, expanded);
-        return isStrongFooterIdentity(identity, m_input.setCodeVocabulary) && m_input.namesOnePrinting(identity);
+        auto identity = m_judge.identity(observations, expanded);
+        if (!isStrongFooterIdentity(identity, m_input.setCodeVocabulary)) {
+            return false;
+        }
+        // The catalog is asked once per printed identity: a pass that read the same again changes nothing.
+        auto key = std::tuple(identity.normalizedSetCode, identity.collectorNumber, identity.collectorTotal,
+                              identity.languageCode);
+        if (!m_asked || m_asked->first != key) {
+            m_asked.emplace(std::move(key), m_input.namesOnePrinting(identity));
+        }
+        return m_asked->second;
+    }
+
+    // The passes so far read a strong footer in `crop`, or, together with the card-wide passes, one that names one
+    // printing (a set code from one, the number from the other).
+    bool settledSoFar(const NormalizedRect& crop, const NormalizedRect& expanded) const
+    {
+        if (m_judge.hasStrongIdentity(m_progress.footerObservations, crop)) {
+            return true;
+        }
+        return namesOnePrinting(withSeeds(), expanded);
+    }
+
+    std::vector<OCRObservation> withSeeds() const
+    {
+        auto searched = m_progress.footerObservations;
+        searched.insert(searched.end(), m_input.seeds.begin(), m_input.seeds.end());
+        return searched;
     }
 
     void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
@@ -111,9 +139,7 @@ private:
 
     void runAnchoredPasses()
     {
-        auto searched = m_progress.footerObservations;
-        searched.insert(searched.end(), m_input.seeds.begin(), m_input.seeds.end());
-        const auto anchor = m_judge.collectorAnchor(searched);
+        const auto anchor = m_judge.collectorAnchor(withSeeds());
         if (!anchor) {
             runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
                          FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
@@ -129,7 +155,8 @@ private:
             return;
         }
         runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
-        if (m_judge.hasSetCode(m_progress.footerObservations, band)) {
+        if (m_judge.hasSetCode(m_progress.footerObservations, band) ||
+            namesOnePrinting(withSeeds(), footerPassesPlaced(FooterIdentityPasses::expandedTemplate, m_inner))) {
             return;
         }
         runAndRecord(band, FooterIdentityPasses::collectorInvertedPass, description);
@@ -156,6 +183,9 @@ private:
     FooterIdentityJudge m_judge;
     NormalizedRect m_inner;
     FooterPassesProgress m_progress;
+    using PrintedIdentity = std::tuple<std::optional<std::string>, std::optional<std::string>,
+                                       std::optional<std::string>, std::optional<std::string>>;
+    mutable std::optional<std::pair<PrintedIdentity, bool>> m_asked;
 };
 
 } // namespace

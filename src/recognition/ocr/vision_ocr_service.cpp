@@ -3,6 +3,7 @@
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/text/character_count.h"
+#include "recognition/ocr/footer_ocr_preprocessor.h"
 #include "recognition/ocr/ocr_spatial_engine.h"
 
 #include <algorithm>
@@ -93,6 +94,15 @@ std::vector<std::vector<OCRObservation>> VisionOCRService::wholeCardAndRegionBat
     // Every pass asks for the smallest text any region keeps, so its lines can serve the regions inside it.
     std::vector<VisionOCRReadArea> readAreas;
     std::vector<std::vector<OCRObservation>> batches;
+    // Blur that merges strokes is what most often leaves a photo's line unsure, so whatever is read again because
+    // an earlier pass was unsure is read from a copy with the strokes parted, made once.
+    std::optional<SharedImageBitmap> parted;
+    const auto unsureSource = [&]() -> const ImageBitmap& {
+        if (!parted) {
+            parted = FooterOCRPreprocessor::partBlurredStrokes(image);
+        }
+        return *parted ? **parted : image;
+    };
     auto wholeCardLines = observe(image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
     batches.push_back(visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
     readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
@@ -101,7 +111,8 @@ std::vector<std::vector<OCRObservation>> VisionOCRService::wholeCardAndRegionBat
         auto reading = earlierReading(readAreas, rect, pass);
         if (reading.confident.empty()) {
             try {
-                auto lines = observe(image, rect, pass.region, smallestRegionTextHeight, true, {});
+                auto lines = observe(reading.unsureBands.empty() ? image : unsureSource(), rect, pass.region,
+                                     smallestRegionTextHeight, true, {});
                 batches.push_back(visionOCRLinesAtLeast(lines, pass.minimumTextHeight));
                 readAreas.push_back({.area = rect, .lines = std::move(lines)});
             } catch (...) {
@@ -114,7 +125,7 @@ std::vector<std::vector<OCRObservation>> VisionOCRService::wholeCardAndRegionBat
             continue;
         }
         auto batch = std::move(reading.confident);
-        for (auto& line : unsureLinesReadAgain(image, rect, pass, reading.unsureBands)) {
+        for (auto& line : unsureLinesReadAgain(unsureSource(), rect, pass, reading.unsureBands)) {
             batch.push_back(std::move(line));
         }
         readAreas.push_back({.area = rect, .lines = batch});

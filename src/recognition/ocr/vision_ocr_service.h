@@ -23,8 +23,9 @@ struct VisionOCRRecognition {
 
 // Reads the printed text of one upright card picture: a whole-card pass, five region passes and the footer identity
 // stage, merged without duplicates and put into reading order. A region pass reads only what the latest pass over
-// all of the region did not read confidently: the whole region when that pass read no line there, else the strips
-// of its unsure lines, taking its confident lines as they are. One instance serves the whole process; recognitions
+// all of the region did not read confidently: the whole region when that pass read no confident line there, else the
+// strips of its unsure lines, taking its confident lines as they are. What is read again because of unsure lines is
+// read from a copy of the picture with blurred strokes parted. One instance serves the whole process; recognitions
 // may overlap, each keeping its own passes (no lock is held across a pass).
 class VisionOCRService final : public OCRService {
 public:

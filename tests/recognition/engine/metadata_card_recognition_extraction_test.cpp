@@ -119,6 +119,60 @@ TEST_F(MetadataCardRecognitionExtractionTest, AFooterReadIsResolvedAndItsFailure
     }
 }
 
+// Asks the extraction's printing check about fixed footers, as the footer passes would before reading on.
+class ExtractionPrintingCheckProbe final : public FooterIdentityStage {
+public:
+    std::vector<EnergyFooterMetadata> footers;
+    std::vector<bool> named;
+
+    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService&,
+                                                    const FooterIdentityStageInput& input) override
+    {
+        for (const auto& footer : footers) {
+            named.push_back(input.namesOnePrinting && input.namesOnePrinting(footer));
+        }
+        return {};
+    }
+};
+
+TEST_F(MetadataCardRecognitionExtractionTest, AFooterNamesOnePrintingOnlyWithItsNumberInItsSetAndNoContradictedTotal)
+{
+    struct Case {
+        const char* label;
+        std::optional<std::string> number;
+        std::optional<std::string> total;
+        bool named;
+    };
+    const Case cases[] = {
+        {"code, number and its total", "062", "198", true},
+        {"code and number without a total", "062", std::nullopt, true},
+        {"a total the set does not print", "062", "150", false},
+        {"a number the set does not hold", "199", "198", false},
+        {"no number", std::nullopt, "198", false},
+    };
+    auto probe = std::make_shared<ExtractionPrintingCheckProbe>();
+    for (const auto& testCase : cases) {
+        probe->footers.push_back(EnergyFooterMetadata{.rawOCRText = "SVI EN",
+                                                      .rawSetCode = "SVI",
+                                                      .normalizedSetCode = "SVI",
+                                                      .collectorNumber = testCase.number,
+                                                      .collectorTotal = testCase.total,
+                                                      .collectorConfidence = 0.9,
+                                                      .confidence = 0.95,
+                                                      .pairedSpatially = true,
+                                                      .languageCode = "EN"});
+    }
+    auto vision = std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), probe);
+    auto subject = service(vision, fixture.database());
+
+    subject->extractMetadata(testing::engineCardPhoto());
+
+    ASSERT_EQ(probe->named.size(), std::size(cases));
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        EXPECT_EQ(probe->named[index], cases[index].named) << cases[index].label;
+    }
+}
+
 TEST_F(MetadataCardRecognitionExtractionTest, EachExtractionCarriesOnlyItsOwnFooterDiagnostics)
 {
     auto footer = std::make_shared<testing::EngineScriptedFooterStage>();

@@ -208,6 +208,56 @@ TEST_F(FooterIdentityPassesTest, AFooterTheCardWidePassesReadThatNamesOnePrintin
     }
 }
 
+TEST_F(FooterIdentityPassesTest, OnceThePassesAndTheCardWideLinesNameOnePrintingNoLaterPassRuns)
+{
+    const std::string tight = "tight-2x-color";
+    const std::string expanded = "expanded-2x-color";
+    const std::string local = "collector-anchor-3x-local";
+    const std::string inverted = "collector-anchor-3x-inverted";
+    const auto band = footerPassesBandAround(footerPassesNumber);
+    const std::vector<NormalizedRect> crops{footerPassesTightCrop, footerPassesExpandedCrop, band, band};
+    struct Case {
+        const char* label;
+        std::vector<std::vector<OCRObservation>> linesPerPass;
+        bool onePrinting;
+        std::vector<std::string> passes;
+    };
+    // The card-wide passes read the set code only; the footer passes read the number beside it.
+    const Case cases[] = {
+        {"the tight pass's number settles it", {{footerPassesNumber}}, true, {tight}},
+        {"the expanded pass's number settles it", {{}, {footerPassesNumber}}, true, {tight, expanded}},
+        {"a number naming several printings reads on",
+         {{footerPassesNumber}},
+         false,
+         {tight, expanded, local, inverted}},
+    };
+    const auto image = footerPassesBlankImage(630, 880);
+    const std::vector<OCRObservation> seeds{footerPassesCode};
+    for (const auto& testCase : cases) {
+        recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
+        for (std::size_t pass = 0; pass < testCase.linesPerPass.size(); ++pass) {
+            recognizer->answers.push_back({.crop = crops[pass], .cardLines = testCase.linesPerPass[pass]});
+        }
+        const VisionOCRService scripted(recognizer, nullptr);
+        logLines.clear();
+        std::vector<std::string> asked;
+        const std::function<bool(const EnergyFooterMetadata&)> check = [&](const EnergyFooterMetadata& identity) {
+            asked.push_back(identity.normalizedSetCode.value_or("") + " " + identity.languageCode.value_or("") + " " +
+                            identity.collectorNumber.value_or("") + "/" + identity.collectorTotal.value_or(""));
+            return testCase.onePrinting;
+        };
+
+        const auto output = FooterIdentityPasses().observeFooterIdentity(
+            scripted, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .namesOnePrinting = check});
+
+        EXPECT_EQ(passNames(), testCase.passes) << testCase.label;
+        EXPECT_EQ(output.batches.size(), testCase.passes.size()) << testCase.label;
+        // The same identity read again is not asked of the catalog again.
+        EXPECT_EQ(asked, std::vector<std::string>{"OBF EN 047/198"}) << testCase.label;
+        EXPECT_EQ(output.complete, testCase.onePrinting) << testCase.label;
+    }
+}
+
 TEST_F(FooterIdentityPassesTest, WithoutAnyNumberTheBottomRightCornerIsReadForAnOlderCardsNumber)
 {
     recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},

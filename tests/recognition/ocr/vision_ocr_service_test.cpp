@@ -1,10 +1,13 @@
+#include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/errors/app_error.h"
+#include "recognition/ocr/footer_ocr_preprocessor.h"
 #include "recognition/ocr/vision_ocr_service.h"
 
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 namespace tessavane {
 namespace {
@@ -29,12 +32,13 @@ public:
     std::map<std::optional<CardOCRRegionKind>, std::vector<OCRObservation>> answers;
     std::optional<CardOCRRegionKind> failingRegion;
 
-    std::vector<OCRObservation> recognize(const ImageBitmap&, const TextRecognitionRequest& request) override
+    std::vector<OCRObservation> recognize(const ImageBitmap& image, const TextRecognitionRequest& request) override
     {
         const auto kind = regionKind(request);
         {
             const std::lock_guard guard(m_lock);
             m_requests.push_back(request);
+            m_pictures.emplace_back(image.pixels().begin(), image.pixels().end());
         }
         if (failingRegion && kind == failingRegion) {
             throw AppError::featureUnavailable();
@@ -47,6 +51,13 @@ public:
     {
         const std::lock_guard guard(m_lock);
         return m_requests;
+    }
+
+    // The pixels each request was given, in request order.
+    std::vector<std::vector<std::uint8_t>> pictures() const
+    {
+        const std::lock_guard guard(m_lock);
+        return m_pictures;
     }
 
 private:
@@ -65,6 +76,7 @@ private:
 
     mutable std::mutex m_lock;
     std::vector<TextRecognitionRequest> m_requests;
+    std::vector<std::vector<std::uint8_t>> m_pictures;
 };
 
 // Reports what it was given and answers with a fixed batch.
@@ -283,6 +295,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisionOCRServiceTieTest,
                                            VisionServiceTieCase{"SurerRegionWins", 0.7, 0.9, CardOCRRegionKind::title},
                                            VisionServiceTieCase{"LessSureRegionLoses", 0.9, 0.7, std::nullopt}),
                          [](const auto& info) { return info.param.name; });
+
+// Dark strokes blurred into their white surround, as a photo out of focus shows printed text.
+std::vector<std::uint8_t> visionServiceBlurredStrokesPNG()
+{
+    cv::Mat card(352, 252, CV_8UC3, cv::Scalar(255, 255, 255));
+    for (int column = 20; column < 230; column += 9) {
+        cv::rectangle(card, cv::Rect(column, 20, 3, 60), cv::Scalar(20, 20, 20), cv::FILLED);
+    }
+    cv::GaussianBlur(card, card, cv::Size(0, 0), 2.5);
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(".png", card, bytes);
+    return bytes;
+}
+
+TEST_F(VisionOCRServiceTest, WhatIsReadAgainForAnUnsureLineIsReadWithTheBlurredStrokesParted)
+{
+    const auto blurred = visionServiceBlurredStrokesPNG();
+    const auto decoded = PlatformImageCodec::orientedImage(blurred);
+    ASSERT_TRUE(decoded);
+    const auto parted = FooterOCRPreprocessor::partBlurredStrokes(*decoded);
+    ASSERT_TRUE(parted);
+    const std::vector<std::uint8_t> original(decoded->pixels().begin(), decoded->pixels().end());
+    const std::vector<std::uint8_t> sharpened(parted->pixels().begin(), parted->pixels().end());
+    ASSERT_NE(original, sharpened);
+    // Unsure name and stage lines: the header is read again whole; the regions without any line read the original.
+    recognizer->answers[std::nullopt] = {visionServiceStageLine(0.5), visionServiceNameLine(0.5)};
+    recognizer->answers[CardOCRRegionKind::header] = {visionServiceStageLine(0.95), visionServiceNameLine(0.97)};
+    VisionOCRService service(recognizer);
+
+    service.recognize(blurred, cancellation);
+
+    const auto requests = recognizer->requests();
+    const auto pictures = recognizer->pictures();
+    ASSERT_EQ(requests.size(), pictures.size());
+    const auto& layout = service.layout();
+    std::map<std::string, bool> readParted;
+    for (std::size_t index = 0; index < requests.size(); ++index) {
+        ASSERT_TRUE(pictures[index] == original || pictures[index] == sharpened) << index;
+        std::string name = "whole card";
+        for (const auto& pass : VisionOCRService::regionPasses) {
+            if (requests[index].region == layout.rect(pass.region)) {
+                name = std::string(toString(pass.region));
+            }
+        }
+        readParted[name] = pictures[index] == sharpened;
+    }
+    const std::map<std::string, bool> expected{{"whole card", false},
+                                               {std::string(toString(CardOCRRegionKind::header)), true},
+                                               {std::string(toString(CardOCRRegionKind::moves)), false},
+                                               {std::string(toString(CardOCRRegionKind::footerStats)), false}};
+    EXPECT_EQ(readParted, expected);
+}
 
 TEST_F(VisionOCRServiceTest, JoinsTheTextsInReadingOrderAndAveragesTheirConfidences)
 {
