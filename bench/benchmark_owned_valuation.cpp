@@ -203,7 +203,7 @@ void BM_OwnedValuationReadsAgainstBareSQL(benchmark::State& state)
     const auto storeReads = [&] { benchmark::DoNotOptimize(store.ownedValuationSummary(service)); };
     const auto bareReads = [&] {
         benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::ownedValuationInputs()));
-        benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::keptNewestOwnedValuationObservations()));
+        benchmark::DoNotOptimize(bareRows(*data.database, store.ownedValuationObservationsStatement()));
     };
     const auto earlierBareReads = [&] {
         benchmark::DoNotOptimize(bareRows(*data.database, OwnedValuationSQL::ownedRows()));

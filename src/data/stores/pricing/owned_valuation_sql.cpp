@@ -102,6 +102,24 @@ const std::string& keptNewestOwnedValuationObservations()
     return sql;
 }
 
+const std::string& keptNewestValuationObservations()
+{
+    // The primary key's order, which the walk reads without a sort: by card, as the owned reads go.
+    static const std::string sql = "SELECT " + valuationObservationColumns("pn") +
+                                   "\nFROM price_snapshot_newest pn ORDER BY pn.card_id, pn.variant_key, "
+                                   "pn.marketplace_id;";
+    return sql;
+}
+
+const std::string& keptNewestWalkBounded()
+{
+    // Both counts read only b-tree page headers.
+    static const std::string sql =
+        "SELECT (SELECT COUNT(*) FROM price_snapshot_newest) <= " + std::to_string(keptNewestWalkRowsPerItem) +
+        " * (SELECT COUNT(*) FROM collection_items);";
+    return sql;
+}
+
 const std::string& newestOwnedValuationObservations()
 {
     static const std::string sql =

@@ -27,6 +27,13 @@ const std::string& ownedValuationInputs();
 // and the same searched among all observations.
 const std::string& keptNewestOwnedValuationObservations();
 const std::string& newestOwnedValuationObservations();
+// Every kept newest observation, owned or not, in the same columns and order: one walk of the kept rows, which costs
+// less than a search per owned card once the owned items are a fair share of the kept keys.
+const std::string& keptNewestValuationObservations();
+// A read of the owned cards' kept observations walks all kept rows when they are at most this many per counted item.
+constexpr int keptNewestWalkRowsPerItem = 4;
+// True (1) when the kept rows are few enough for that walk.
+const std::string& keptNewestWalkBounded();
 // The same two reads for one card, its id bound first; the observations from the kept newest rows.
 const std::string& ownedValuationInputsOfCard();
 const std::string& keptNewestValuationObservationsOfCard();

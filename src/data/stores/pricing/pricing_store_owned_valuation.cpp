@@ -180,16 +180,15 @@ CollectionPricingSummary foldedSince(const CollectionPricingSummary& now, const 
 // Values every counted item into one fold, card by card as both reads go through the cards in order, and calls
 // `cardDone(card, before)` after each card's items with the fold's summary as it stood before them. One fold and
 // its buffers serve every card. Called with the database held.
-template <typename ObservationsKept, typename CardDone>
+template <typename ObservationsStatement, typename CardDone>
 void foldOwnedValuationsByCard(SQLiteDatabase& db, CollectionPricingLedgerBuilder::SummaryFold& fold,
-                               ObservationsKept observationsKept, CardDone cardDone)
+                               ObservationsStatement observationsStatement, CardDone cardDone)
 {
     auto rows = db.prepare(OwnedValuationSQL::ownedValuationInputs());
     if (!rows.step()) {
         return;
     }
-    auto observations = db.prepare(observationsKept() ? OwnedValuationSQL::keptNewestOwnedValuationObservations()
-                                                      : OwnedValuationSQL::newestOwnedValuationObservations());
+    auto observations = db.prepare(observationsStatement());
     bool observationWaiting = observations.step();
     OwnedValuationRow row;
     readOwnedValuationInput(rows, row);
@@ -317,12 +316,22 @@ std::vector<PriceSnapshot> PricingStore::latestValuationObservationsForOwnedCard
     return readSnapshotRows(statement, readValuationObservation, 0);
 }
 
+const std::string& PricingStore::ownedValuationObservationsStatement()
+{
+    if (!newestObservationsUsable()) {
+        return OwnedValuationSQL::newestOwnedValuationObservations();
+    }
+    return m_db.scalarInt(OwnedValuationSQL::keptNewestWalkBounded()) != 0
+               ? OwnedValuationSQL::keptNewestValuationObservations()
+               : OwnedValuationSQL::keptNewestOwnedValuationObservations();
+}
+
 CollectionPricingSummary PricingStore::ownedValuationSummary(const CardValuationService& service)
 {
     const auto access = m_db.exclusiveAccess();
     CollectionPricingLedgerBuilder::SummaryFold fold(service);
     foldOwnedValuationsByCard(
-        m_db, fold, [this] { return newestObservationsUsable(); },
+        m_db, fold, [this]() -> const std::string& { return ownedValuationObservationsStatement(); },
         [](std::string_view, const CollectionPricingSummary&) {});
     return fold.finish();
 }
@@ -332,7 +341,7 @@ void PricingStore::ownedValuationSummaryByCard(const CardValuationService& servi
     const auto access = m_db.exclusiveAccess();
     CollectionPricingLedgerBuilder::SummaryFold fold(service);
     foldOwnedValuationsByCard(
-        m_db, fold, [this] { return newestObservationsUsable(); },
+        m_db, fold, [this]() -> const std::string& { return ownedValuationObservationsStatement(); },
         [&](std::string_view card, const CollectionPricingSummary& before) {
             summary(CardID(std::string(card)), foldedSince(fold.finish(), before));
         });

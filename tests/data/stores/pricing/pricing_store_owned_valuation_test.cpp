@@ -1,3 +1,4 @@
+#include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/collection/collection_item.h"
@@ -307,16 +308,34 @@ TEST(PricingStoreOwnedValuationTest, TheValuationSummaryIsTheLedgersMadeCardByCa
                                     .rate = *Decimal::fromString("1.1"),
                                     .provider = "seed"};
     PricingStore store(db);
-    for (const bool kept : {false, true}) {
-        if (kept) {
+    // The observations searched among all, the kept rows walked whole (few beside the items) and the kept rows of
+    // the owned cards alone (after many keys of the unowned card are observed).
+    enum class Read { searched, keptWalked, keptOfOwnedCards };
+    for (const auto read : {Read::searched, Read::keptWalked, Read::keptOfOwnedCards}) {
+        if (read == Read::keptWalked) {
             store.rebuildNewestObservations();
+            ASSERT_EQ(store.ownedValuationObservationsStatement(),
+                      OwnedValuationSQL::keptNewestValuationObservations());
         }
-        ASSERT_EQ(store.newestObservationsUsable(), kept);
+        if (read == Read::keptOfOwnedCards) {
+            db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30)\n"
+                       "INSERT INTO marketplaces (id, code, name) SELECT 'mkt-extra-' || i, 'extra-' || i, "
+                       "'Extra ' || i FROM n;");
+            for (int i = 1; i <= 30; ++i) {
+                ownedValuationAddSnapshot(db, "x-" + std::to_string(i), Keys::mrMime, "NULL",
+                                          "mkt-extra-" + std::to_string(i), "USD", "1", "2024-04-01T00:00:00.000Z");
+            }
+            store.rebuildNewestObservations();
+            ASSERT_EQ(store.ownedValuationObservationsStatement(),
+                      OwnedValuationSQL::keptNewestOwnedValuationObservations());
+        }
+        ASSERT_EQ(store.newestObservationsUsable(), read != Read::searched);
         for (const auto market : allPreferredPricingMarkets) {
             const CardValuationService service(market, "USD", {euroToDollar});
             const auto ledger = CollectionPricingLedgerBuilder::build(store.ownedValuationRows(),
                                                                       store.latestSnapshotsForOwnedCards(), service);
-            EXPECT_EQ(store.ownedValuationSummary(service), ledger.summary) << toString(market) << " kept " << kept;
+            EXPECT_EQ(store.ownedValuationSummary(service), ledger.summary)
+                << toString(market) << " read " << static_cast<int>(read);
         }
     }
     const auto summary =
