@@ -221,66 +221,62 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
                           : PeerResourceKind::collectionImage;
     const auto name = PeerResourceName::make(kind, transferID);
     const auto staged = m_folders.collectionOutgoing / name;
+    auto join = std::make_shared<CollectionSendJoin>(CollectionSendJoin{staged, std::move(completion)});
     std::weak_ptr<bool> alive = m_alive;
-    // A batch may be hundreds of megabytes: its copy and checksum are made off the executor, one file at a time.
-    m_staging.post([this, alive, file, staged, kind, transferID, name, completion]() mutable {
-        std::int64_t size = 0;
+    const auto timerKey = m_nextSendTimer++;
+    auto ending = [this, alive, timerKey, join](std::exception_ptr error) {
+        if (const auto living = alive.lock(); living && *living) {
+            m_sendTimers.erase(timerKey);
+        }
+        join->delivered = error;
+        join->finishIfDone();
+    };
+    // Its size is known once the copy is made.
+    auto send = std::make_shared<PeerOutgoingSend>(kind, transferID, name, staged, 0, m_executor, std::move(ending));
+    m_outgoingCollection = send;
+    // Counted from here, so the time-out covers the copy too and is running before any byte goes out.
+    watchCollectionSend(timerKey, send);
+    // A batch may be hundreds of megabytes: its copy and checksum are made off the executor, one file at a time. The
+    // copy goes to the connection from there, so a chain of small files does not wait on the executor twice each.
+    m_staging.post([this, file, send, join] {
+        const auto& staged = send->file();
         try {
             std::filesystem::create_directories(staged.parent_path());
             std::filesystem::copy_file(file, staged, std::filesystem::copy_options::overwrite_existing);
-            size = static_cast<std::int64_t>(std::filesystem::file_size(staged));
+            send->setSize(static_cast<std::int64_t>(std::filesystem::file_size(staged)));
         } catch (...) {
             std::error_code ignored;
             std::filesystem::remove(staged, ignored);
-            m_executor.post([completion, error = std::current_exception()] { completion(error); });
-            return;
-        }
-        auto join = std::make_shared<CollectionSendJoin>(CollectionSendJoin{staged, std::move(completion)});
-        m_executor.post([this, alive, join, kind, transferID, name, staged, size] {
-            const auto living = alive.lock();
-            if (!living || !*living) {
-                join->delivered = linkFailure(LinkErrorKind::transferFailed);
-                join->finishIfDone();
-                return;
-            }
-            startCollectionSend({kind, transferID, name, staged, size}, [join](std::exception_ptr error) {
-                join->delivered = error;
+            send->finish(std::current_exception());
+            m_executor.post([join] {
+                join->hashed = true;
                 join->finishIfDone();
             });
-        });
+            return;
+        }
+        startFileSend(send);
         std::string checksum;
         try {
             checksum = Checksum::sha256File(staged);
         } catch (const std::exception&) {
             // Logged as unknown; the send itself does not depend on it.
         }
-        m_executor.post([log = m_log, join, transferID, name, size, checksum] {
-            log.info("collection_sync_resource_send name=" + name + " transfer=" + transferID.uuidString() +
-                     " bytes=" + std::to_string(size) + " checksum=" + checksum.substr(0, 16));
+        m_executor.post([log = m_log, join, send, checksum] {
+            log.info("collection_sync_resource_send name=" + send->name() +
+                     " transfer=" + send->transferID().uuidString() + " bytes=" + std::to_string(send->size()) +
+                     " checksum=" + checksum.substr(0, 16));
             join->hashed = true;
             join->finishIfDone();
         });
     });
 }
 
-void TLSRemoteCameraTransport::startCollectionSend(const StagedCollectionFile& file, SendCompletion completion)
+void TLSRemoteCameraTransport::watchCollectionSend(std::uint64_t timerKey,
+                                                   const std::shared_ptr<PeerOutgoingSend>& send)
 {
     std::weak_ptr<bool> alive = m_alive;
-    const auto timerKey = m_nextSendTimer++;
-    auto ending = [this, alive, timerKey, completion = std::move(completion)](std::exception_ptr error) {
-        if (const auto living = alive.lock(); living && *living) {
-            m_sendTimers.erase(timerKey);
-        }
-        if (completion) {
-            completion(error);
-        }
-    };
-    auto send = std::make_shared<PeerOutgoingSend>(file.kind, file.transferID, file.name, file.staged, file.size,
-                                                   m_executor, std::move(ending));
-    m_outgoingCollection = send;
-    startFileSend(send);
     std::weak_ptr<PeerOutgoingSend> waiting = send;
-    m_sendTimers[timerKey] = m_timers.schedule(collectionSendTimeout, [this, alive, waiting, name = file.name] {
+    m_sendTimers[timerKey] = m_timers.schedule(collectionSendTimeout, [this, alive, waiting, name = send->name()] {
         const auto living = alive.lock();
         const auto pending = waiting.lock();
         if (!living || !*living || !pending) {
