@@ -11,6 +11,7 @@
 #include "foundation/text/text_folding.h"
 
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -39,16 +40,38 @@ bool isLoggedKind(RemoteCameraMessageKind kind)
 }
 
 // A collection send ends once the receipt is in and the staged copy's checksum is logged, whichever comes last: the
-// checksum is taken while the bytes go out, not before the first one does. Touched on the executor only.
+// checksum is taken while the bytes go out, not before the first one does. The receipt comes on the executor and the
+// checksum on the staging thread; a checksum ahead of its receipt, as it mostly is, costs the executor no task.
 struct CollectionSendJoin {
     std::filesystem::path staged;
     RemoteCameraTransport::SendCompletion completion;
+    std::mutex mutex;
     std::optional<std::exception_ptr> delivered;
     bool hashed = false;
 
-    void finishIfDone()
+    // On the executor.
+    void deliver(std::exception_ptr error)
     {
-        if (!hashed || !delivered || !completion) {
+        {
+            std::lock_guard lock(mutex);
+            delivered = error;
+            if (!hashed) {
+                return;
+            }
+        }
+        finish();
+    }
+    // On the staging thread: true when the receipt came first, so `finish` is still to be posted to the executor.
+    bool hash()
+    {
+        std::lock_guard lock(mutex);
+        hashed = true;
+        return delivered.has_value();
+    }
+    // On the executor, once both are in.
+    void finish()
+    {
+        if (!completion) {
             return;
         }
         // The copy is scratch: it goes once both are done with it, however the send ended.
@@ -221,15 +244,16 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
                           : PeerResourceKind::collectionImage;
     const auto name = PeerResourceName::make(kind, transferID);
     const auto staged = m_folders.collectionOutgoing / name;
-    auto join = std::make_shared<CollectionSendJoin>(CollectionSendJoin{staged, std::move(completion)});
+    auto join = std::make_shared<CollectionSendJoin>();
+    join->staged = staged;
+    join->completion = std::move(completion);
     std::weak_ptr<bool> alive = m_alive;
     const auto timerKey = m_nextSendTimer++;
     auto ending = [this, alive, timerKey, join](std::exception_ptr error) {
         if (const auto living = alive.lock(); living && *living) {
             m_sendTimers.erase(timerKey);
         }
-        join->delivered = error;
-        join->finishIfDone();
+        join->deliver(error);
     };
     // Its size is known once the copy is made.
     auto send = std::make_shared<PeerOutgoingSend>(kind, transferID, name, staged, 0, m_executor, std::move(ending));
@@ -248,10 +272,9 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
             std::error_code ignored;
             std::filesystem::remove(staged, ignored);
             send->finish(std::current_exception());
-            m_executor.post([join] {
-                join->hashed = true;
-                join->finishIfDone();
-            });
+            if (join->hash()) {
+                m_executor.post([join] { join->finish(); });
+            }
             return;
         }
         startFileSend(send);
@@ -261,13 +284,12 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
         } catch (const std::exception&) {
             // Logged as unknown; the send itself does not depend on it.
         }
-        m_executor.post([log = m_log, join, send, checksum] {
-            log.info("collection_sync_resource_send name=" + send->name() +
-                     " transfer=" + send->transferID().uuidString() + " bytes=" + std::to_string(send->size()) +
-                     " checksum=" + checksum.substr(0, 16));
-            join->hashed = true;
-            join->finishIfDone();
-        });
+        m_log.info("collection_sync_resource_send name=" + send->name() +
+                   " transfer=" + send->transferID().uuidString() + " bytes=" + std::to_string(send->size()) +
+                   " checksum=" + checksum.substr(0, 16));
+        if (join->hash()) {
+            m_executor.post([join] { join->finish(); });
+        }
     });
 }
 
