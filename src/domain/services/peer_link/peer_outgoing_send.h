@@ -25,9 +25,7 @@ public:
     const UUID& transferID() const { return m_transferID; }
     const std::string& name() const { return m_name; }
     const std::filesystem::path& file() const { return m_file; }
-    std::int64_t size() const { return m_size.load(); }
-    // For a file whose copy is made after the send is set up: its size, before it is handed to the connection.
-    void setSize(std::int64_t size) { m_size.store(size); }
+    std::int64_t size() const { return m_size; }
     // Catalog and collection files report progress; photos do not.
     bool reportsProgress() const { return m_kind != PeerResourceKind::photo; }
 
@@ -47,7 +45,7 @@ private:
     UUID m_transferID;
     std::string m_name;
     std::filesystem::path m_file;
-    std::atomic<std::int64_t> m_size;
+    std::int64_t m_size;
     SerialExecutor& m_executor;
     RemoteCameraTransport::SendCompletion m_completion;
     std::atomic<std::int64_t> m_sent{0};

@@ -122,10 +122,16 @@ private:
     void stopListening();
     void acceptConnections();
 
+    struct StagedCollectionFile {
+        PeerResourceKind kind;
+        UUID transferID;
+        std::string name;
+        std::filesystem::path staged;
+        std::int64_t size = 0;
+    };
+
     void sendWireFrame(const std::array<std::uint8_t, 4>& magic, const std::string& json);
-    // Starts the collection send's time-out.
-    void watchCollectionSend(std::uint64_t timerKey, const std::shared_ptr<PeerOutgoingSend>& send);
-    // Hands the send to the connected connection, or fails it; from any thread.
+    void startCollectionSend(const StagedCollectionFile& file, SendCompletion completion);
     void startFileSend(const std::shared_ptr<PeerOutgoingSend>& send);
     std::shared_ptr<PeerConnection> requireConnected() const;
 

@@ -11,7 +11,6 @@
 #include "foundation/text/text_folding.h"
 
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -40,38 +39,16 @@ bool isLoggedKind(RemoteCameraMessageKind kind)
 }
 
 // A collection send ends once the receipt is in and the staged copy's checksum is logged, whichever comes last: the
-// checksum is taken while the bytes go out, not before the first one does. The receipt comes on the executor and the
-// checksum on the staging thread; a checksum ahead of its receipt, as it mostly is, costs the executor no task.
+// checksum is taken while the bytes go out, not before the first one does. Touched on the executor only.
 struct CollectionSendJoin {
     std::filesystem::path staged;
     RemoteCameraTransport::SendCompletion completion;
-    std::mutex mutex;
     std::optional<std::exception_ptr> delivered;
     bool hashed = false;
 
-    // On the executor.
-    void deliver(std::exception_ptr error)
+    void finishIfDone()
     {
-        {
-            std::lock_guard lock(mutex);
-            delivered = error;
-            if (!hashed) {
-                return;
-            }
-        }
-        finish();
-    }
-    // On the staging thread: true when the receipt came first, so `finish` is still to be posted to the executor.
-    bool hash()
-    {
-        std::lock_guard lock(mutex);
-        hashed = true;
-        return delivered.has_value();
-    }
-    // On the executor, once both are in.
-    void finish()
-    {
-        if (!completion) {
+        if (!hashed || !delivered || !completion) {
             return;
         }
         // The copy is scratch: it goes once both are done with it, however the send ended.
@@ -244,61 +221,66 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
                           : PeerResourceKind::collectionImage;
     const auto name = PeerResourceName::make(kind, transferID);
     const auto staged = m_folders.collectionOutgoing / name;
-    auto join = std::make_shared<CollectionSendJoin>();
-    join->staged = staged;
-    join->completion = std::move(completion);
     std::weak_ptr<bool> alive = m_alive;
-    const auto timerKey = m_nextSendTimer++;
-    auto ending = [this, alive, timerKey, join](std::exception_ptr error) {
-        if (const auto living = alive.lock(); living && *living) {
-            m_sendTimers.erase(timerKey);
-        }
-        join->deliver(error);
-    };
-    // Its size is known once the copy is made.
-    auto send = std::make_shared<PeerOutgoingSend>(kind, transferID, name, staged, 0, m_executor, std::move(ending));
-    m_outgoingCollection = send;
-    // Counted from here, so the time-out covers the copy too and is running before any byte goes out.
-    watchCollectionSend(timerKey, send);
-    // A batch may be hundreds of megabytes: its copy and checksum are made off the executor, one file at a time. The
-    // copy goes to the connection from there, so a chain of small files does not wait on the executor twice each.
-    m_staging.post([this, file, send, join] {
-        const auto& staged = send->file();
+    // A batch may be hundreds of megabytes: its copy and checksum are made off the executor, one file at a time.
+    m_staging.post([this, alive, file, staged, kind, transferID, name, completion]() mutable {
+        std::int64_t size = 0;
         try {
             std::filesystem::create_directories(staged.parent_path());
             std::filesystem::copy_file(file, staged, std::filesystem::copy_options::overwrite_existing);
-            send->setSize(static_cast<std::int64_t>(std::filesystem::file_size(staged)));
+            size = static_cast<std::int64_t>(std::filesystem::file_size(staged));
         } catch (...) {
             std::error_code ignored;
             std::filesystem::remove(staged, ignored);
-            send->finish(std::current_exception());
-            if (join->hash()) {
-                m_executor.post([join] { join->finish(); });
-            }
+            m_executor.post([completion, error = std::current_exception()] { completion(error); });
             return;
         }
-        startFileSend(send);
+        auto join = std::make_shared<CollectionSendJoin>(CollectionSendJoin{staged, std::move(completion)});
+        m_executor.post([this, alive, join, kind, transferID, name, staged, size] {
+            const auto living = alive.lock();
+            if (!living || !*living) {
+                join->delivered = linkFailure(LinkErrorKind::transferFailed);
+                join->finishIfDone();
+                return;
+            }
+            startCollectionSend({kind, transferID, name, staged, size}, [join](std::exception_ptr error) {
+                join->delivered = error;
+                join->finishIfDone();
+            });
+        });
         std::string checksum;
         try {
             checksum = Checksum::sha256File(staged);
         } catch (const std::exception&) {
             // Logged as unknown; the send itself does not depend on it.
         }
-        m_log.info("collection_sync_resource_send name=" + send->name() +
-                   " transfer=" + send->transferID().uuidString() + " bytes=" + std::to_string(send->size()) +
-                   " checksum=" + checksum.substr(0, 16));
-        if (join->hash()) {
-            m_executor.post([join] { join->finish(); });
-        }
+        m_executor.post([log = m_log, join, transferID, name, size, checksum] {
+            log.info("collection_sync_resource_send name=" + name + " transfer=" + transferID.uuidString() +
+                     " bytes=" + std::to_string(size) + " checksum=" + checksum.substr(0, 16));
+            join->hashed = true;
+            join->finishIfDone();
+        });
     });
 }
 
-void TLSRemoteCameraTransport::watchCollectionSend(std::uint64_t timerKey,
-                                                   const std::shared_ptr<PeerOutgoingSend>& send)
+void TLSRemoteCameraTransport::startCollectionSend(const StagedCollectionFile& file, SendCompletion completion)
 {
     std::weak_ptr<bool> alive = m_alive;
+    const auto timerKey = m_nextSendTimer++;
+    auto ending = [this, alive, timerKey, completion = std::move(completion)](std::exception_ptr error) {
+        if (const auto living = alive.lock(); living && *living) {
+            m_sendTimers.erase(timerKey);
+        }
+        if (completion) {
+            completion(error);
+        }
+    };
+    auto send = std::make_shared<PeerOutgoingSend>(file.kind, file.transferID, file.name, file.staged, file.size,
+                                                   m_executor, std::move(ending));
+    m_outgoingCollection = send;
+    startFileSend(send);
     std::weak_ptr<PeerOutgoingSend> waiting = send;
-    m_sendTimers[timerKey] = m_timers.schedule(collectionSendTimeout, [this, alive, waiting, name = send->name()] {
+    m_sendTimers[timerKey] = m_timers.schedule(collectionSendTimeout, [this, alive, waiting, name = file.name] {
         const auto living = alive.lock();
         const auto pending = waiting.lock();
         if (!living || !*living || !pending) {
