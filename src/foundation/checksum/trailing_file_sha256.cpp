@@ -12,13 +12,14 @@ namespace tessavane::Checksum {
 namespace {
 
 constexpr std::int64_t readBytes = 1024 * 1024;
+// Read when a small file's digest is asked, on the asking thread.
+constexpr std::int64_t inlineReadBytes = 256 * 1024;
 
 } // namespace
 
 TrailingFileSHA256::TrailingFileSHA256(const std::filesystem::path& file)
     : m_descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC))
     , m_failed(m_descriptor < 0)
-    , m_worker([this] { run(); })
 {
 }
 
@@ -29,7 +30,9 @@ TrailingFileSHA256::~TrailingFileSHA256()
         m_stopping = true;
     }
     m_changed.notify_all();
-    m_worker.join();
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
     if (m_descriptor >= 0) {
         ::close(m_descriptor);
     }
@@ -43,6 +46,9 @@ void TrailingFileSHA256::written(std::int64_t bytes)
             return;
         }
         m_written = bytes;
+        if (!m_worker.joinable() && !m_failed && !m_wanted && bytes >= threadThreshold) {
+            m_worker = std::thread([this] { run(); });
+        }
     }
     m_changed.notify_all();
 }
@@ -54,12 +60,36 @@ std::optional<std::string> TrailingFileSHA256::hexDigest(std::int64_t bytes)
         return std::nullopt;
     }
     m_wanted = bytes;
+    if (!m_worker.joinable()) {
+        lock.unlock();
+        return digestInline(bytes);
+    }
     m_changed.notify_all();
     m_changed.wait(lock, [&] { return m_failed || !m_digest.empty(); });
     if (m_failed || m_hashed != bytes) {
         return std::nullopt;
     }
     return m_digest;
+}
+
+std::optional<std::string> TrailingFileSHA256::digestInline(std::int64_t bytes)
+{
+    SHA256Stream stream;
+    const auto length = static_cast<std::size_t>(std::min(bytes, inlineReadBytes));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(length, 1));
+    for (std::int64_t offset = 0; offset < bytes;) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(bytes - offset, inlineReadBytes));
+        auto read = ::pread(m_descriptor, buffer.get(), wanted, static_cast<off_t>(offset));
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read <= 0) {
+            return std::nullopt;
+        }
+        stream.update(std::string_view(buffer.get(), static_cast<std::size_t>(read)));
+        offset += read;
+    }
+    return stream.hexDigest();
 }
 
 void TrailingFileSHA256::run()

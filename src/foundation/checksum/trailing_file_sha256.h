@@ -13,9 +13,12 @@ namespace tessavane::Checksum {
 // SHA-256 of a file being written front to back, read back on a thread of its own a little behind the writer: the
 // writer never waits for the hash, no bytes are held twice in memory, and once the last byte is written only what
 // the hash still trails by is left to read. The writer reports how far the file is written; the file may be renamed
-// meanwhile (the open descriptor follows it).
+// meanwhile (the open descriptor follows it). A file that stays below `threadThreshold` gets no thread: it is read
+// when its digest is asked, which costs less than starting a thread per small file.
 class TrailingFileSHA256 {
 public:
+    static constexpr std::int64_t threadThreshold = 4 * 1024 * 1024;
+
     explicit TrailingFileSHA256(const std::filesystem::path& file);
     // Ends the thread, leaving the rest unread.
     ~TrailingFileSHA256();
@@ -30,6 +33,7 @@ public:
 
 private:
     void run();
+    std::optional<std::string> digestInline(std::int64_t bytes);
 
     int m_descriptor = -1;
     std::mutex m_mutex;

@@ -65,39 +65,44 @@ TEST(ChecksumTest, AHashOnItsOwnThreadAgreesAcrossItsBlocksAndEndsWhenDropped)
 
 TEST(ChecksumTest, AHashTrailingAWriterCoversWhatItWroteAndFollowsARename)
 {
-    const testing::TemporaryDirectory folder;
-    std::string data(2 * 1024 * 1024 + 300'007, '\0');
-    for (std::size_t index = 0; index < data.size(); ++index) {
-        data[index] = static_cast<char>(index * 31 % 251);
-    }
-    const auto path = folder / "arriving.bin";
-    testing::writeFile(path, "");
-    Checksum::TrailingFileSHA256 hash(path);
-    {
-        std::ofstream out(path, std::ios::binary);
-        std::int64_t written = 0;
-        for (std::size_t offset = 0; offset < data.size(); offset += 700'001) {
-            const auto piece = std::string_view(data).substr(offset, 700'001);
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            out.flush();
-            written += static_cast<std::int64_t>(piece.size());
-            hash.written(written);
-            if (offset == 0) {
-                std::filesystem::rename(path, folder / "kept.bin");
+    // A small file is read when its digest is asked; a large one on the hash's own thread while it is written.
+    for (const std::int64_t length :
+         {std::int64_t{2 * 1024 * 1024 + 300'007}, Checksum::TrailingFileSHA256::threadThreshold + 300'007}) {
+        SCOPED_TRACE(length);
+        const testing::TemporaryDirectory folder;
+        std::string data(static_cast<std::size_t>(length), '\0');
+        for (std::size_t index = 0; index < data.size(); ++index) {
+            data[index] = static_cast<char>(index * 31 % 251);
+        }
+        const auto path = folder / "arriving.bin";
+        testing::writeFile(path, "");
+        Checksum::TrailingFileSHA256 hash(path);
+        {
+            std::ofstream out(path, std::ios::binary);
+            std::int64_t written = 0;
+            for (std::size_t offset = 0; offset < data.size(); offset += 700'001) {
+                const auto piece = std::string_view(data).substr(offset, 700'001);
+                out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                out.flush();
+                written += static_cast<std::int64_t>(piece.size());
+                hash.written(written);
+                if (offset == 0) {
+                    std::filesystem::rename(path, folder / "kept.bin");
+                }
             }
         }
-    }
-    const auto size = static_cast<std::int64_t>(data.size());
-    // More than was reported written is never claimed.
-    EXPECT_EQ(Checksum::TrailingFileSHA256(folder / "kept.bin").hexDigest(1), std::nullopt);
-    EXPECT_EQ(hash.hexDigest(size), Checksum::sha256(data));
+        const auto size = static_cast<std::int64_t>(data.size());
+        // More than was reported written is never claimed.
+        EXPECT_EQ(Checksum::TrailingFileSHA256(folder / "kept.bin").hexDigest(1), std::nullopt);
+        EXPECT_EQ(hash.hexDigest(size), Checksum::sha256(data));
 
-    // A file that holds less than its writer reported gives no digest; one dropped unasked just stops.
-    Checksum::TrailingFileSHA256 shorter(folder / "kept.bin");
-    shorter.written(size + 1);
-    EXPECT_EQ(shorter.hexDigest(size + 1), std::nullopt);
-    Checksum::TrailingFileSHA256 dropped(folder / "kept.bin");
-    dropped.written(size);
+        // A file that holds less than its writer reported gives no digest; one dropped unasked just stops.
+        Checksum::TrailingFileSHA256 shorter(folder / "kept.bin");
+        shorter.written(size + 1);
+        EXPECT_EQ(shorter.hexDigest(size + 1), std::nullopt);
+        Checksum::TrailingFileSHA256 dropped(folder / "kept.bin");
+        dropped.written(size);
+    }
 }
 
 TEST(ChecksumTest, FileDigestAgreesWithDataAcrossChunkBoundaries)

@@ -683,6 +683,23 @@ TEST(PeerLinkCollectionFileTest, FilesArriveWholeAndBothSidesLogTheWholeFilesChe
     }
 }
 
+// A file that cannot be copied for sending fails its send with the copy's error; nothing goes out and no copy stays.
+TEST(PeerLinkCollectionFileTest, AFileThatCannotBeCopiedFailsItsSendAndLeavesNoCopy)
+{
+    ConnectedEndpoints link;
+    std::optional<std::exception_ptr> outcome;
+    link.phone->call([&] {
+        link.phone->transport().sendCollectionFile(link.phone->storage() / "missing.png", UUID::random(),
+                                                   [&](std::exception_ptr error) { outcome = error; });
+    });
+    ASSERT_TRUE(link.phone->waitUntil([&] { return outcome.has_value(); }, 10s));
+    ASSERT_TRUE(*outcome);
+    EXPECT_THROW(std::rethrow_exception(*outcome), std::filesystem::filesystem_error);
+    EXPECT_TRUE(isEmptyOrMissing(link.phone->temporaryFolder() / "CollectionSyncOutgoing"));
+    EXPECT_TRUE(link.desktop.call([&] { return link.desktop.collection().files().empty(); }));
+    EXPECT_TRUE(link.phone->call([&] { return link.phone->transport().hasActivePeer(); }));
+}
+
 // Four files open at once interleave their chunks on the way; each still arrives once, whole, and is logged with its
 // own checksum on both sides.
 TEST(PeerLinkCollectionFileTest, FilesSentTogetherArriveOnceEachWithTheirOwnChecksum)
