@@ -44,12 +44,11 @@ constexpr int barHeight = 8;
 constexpr int barNaturalWidth = 120;
 constexpr qreal surfaceRadius = 12;
 
-QStaticText laidOut(const QString& text, const QFont& font)
+// Laid out when first drawn, so rows scrolled out of sight cost no layout; then kept.
+QStaticText staticText(const QString& text)
 {
     QStaticText laid(text);
     laid.setTextFormat(Qt::PlainText);
-    laid.setPerformanceHint(QStaticText::AggressiveCaching);
-    laid.prepare(QTransform(), font);
     return laid;
 }
 
@@ -208,10 +207,10 @@ void TrackedSetProgressRow::measure()
     m_caption = TessavaneTypography::caption();
     const QFontMetrics headline(m_headline);
     const QFontMetrics caption(m_caption);
-    m_name = laidOut(m_name.text(), m_headline);
-    m_series = laidOut(m_series.text(), m_caption);
-    m_counts = laidOut(m_counts.text(), m_headline);
-    m_percent = laidOut(m_percent.text(), m_caption);
+    m_name = staticText(m_name.text());
+    m_series = staticText(m_series.text());
+    m_counts = staticText(m_counts.text());
+    m_percent = staticText(m_percent.text());
     m_headlineHeight = headline.height();
     m_captionHeight = caption.height();
     m_namesWidth = std::max(textWidth(headline, m_name), textWidth(caption, m_series));
@@ -220,6 +219,9 @@ void TrackedSetProgressRow::measure()
     const int columnHeight =
         std::max(namesHeight, m_headlineHeight) + columnSpacing + barHeight + columnSpacing + m_captionHeight;
     m_linkHeight = linkPadding + std::max(logoSize.height(), columnHeight) + linkPadding;
+    const int column =
+        std::max({m_namesWidth + linkGap + m_countsWidth, barNaturalWidth, textWidth(caption, m_percent)});
+    m_linkWidth = linkPadding + logoSize.width() + linkGap + column + linkPadding;
 
     // The size a push button with the text takes in the current style.
     QStyleOptionButton option = buttonOption();
@@ -232,17 +234,14 @@ void TrackedSetProgressRow::measure()
 
 QSize TrackedSetProgressRow::linkSizeHint() const
 {
-    const int percentWidth = QFontMetrics(m_caption).horizontalAdvance(m_percent.text());
-    const int column = std::max({m_namesWidth + linkGap + m_countsWidth, barNaturalWidth, percentWidth});
-    return {linkPadding + logoSize.width() + linkGap + column + linkPadding, m_linkHeight};
+    return {m_linkWidth, m_linkHeight};
 }
 
 TrackedSetProgressRow::Arrangement TrackedSetProgressRow::arrangement(int width) const
 {
     const int available = width - 2 * sideMargin;
-    const int linkWidth = linkSizeHint().width();
     Arrangement placed;
-    placed.stacked = linkWidth + buttonSpacing + m_buttonSize.width() > available;
+    placed.stacked = m_linkWidth + buttonSpacing + m_buttonSize.width() > available;
     if (placed.stacked) {
         placed.link = QRect(sideMargin, 0, std::max(available, 0), m_linkHeight);
         placed.button =

@@ -99,7 +99,7 @@ private:
     CatalogImageLoadController* m_logo = nullptr;
     QAction* m_untrack = nullptr;
     QString m_untrackText;
-    // Laid out once; the fonts are the row's text styles at the time it was measured.
+    // Measured once; the fonts are the row's text styles at the time it was measured.
     QStaticText m_name;
     QStaticText m_series;
     QStaticText m_counts;
@@ -110,6 +110,7 @@ private:
     int m_countsWidth = 0;
     int m_headlineHeight = 0;
     int m_captionHeight = 0;
+    int m_linkWidth = 0;
     int m_linkHeight = 0;
     QSize m_buttonSize;
     Part m_hovered = Part::none;
