@@ -49,6 +49,75 @@ void paintCaption(QPainter& painter, const QRectF& box, const QString& caption)
     painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
 }
 
+void paintContent(QPainter& painter, const QRectF& area, const CatalogImageLoadController& controller)
+{
+    const auto& config = controller.configuration();
+    const CatalogImagePresentation shown = controller.presentation();
+    switch (shown.kind) {
+    case CatalogImagePresentation::Kind::image: {
+        const QImage& image = controller.image();
+        if (!image.isNull()) {
+            painter.drawImage(pictureRect(area, image.size(), config.scale, config.fitAlignment), image);
+        }
+        return;
+    }
+    case CatalogImagePresentation::Kind::loading: {
+        // A small ring, three quarters drawn.
+        const QRectF ring = centred(area, {loadingIndicatorSide, loadingIndicatorSide}).adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(TessavaneColor::textMuted(), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(ring, 90 * 16, -270 * 16);
+        return;
+    }
+    case CatalogImagePresentation::Kind::trainer: {
+        QFont font = TessavaneTypography::headline();
+        font.setWeight(QFont::DemiBold);
+        const QRectF box = area.adjusted(padding, padding, -padding, -padding);
+        const QString label = localizedText("card.missing_artwork_trainer");
+        const qreal natural = QFontMetricsF(font).horizontalAdvance(label);
+        if (natural > box.width() && natural > 0) {
+            font.setPointSizeF(font.pointSizeF() * std::max(0.5, box.width() / natural));
+        }
+        painter.setFont(font);
+        painter.setPen(TessavaneColor::textSecondary());
+        painter.drawText(box, Qt::AlignCenter, QFontMetricsF(font).elidedText(label, Qt::ElideRight, box.width()));
+        return;
+    }
+    case CatalogImagePresentation::Kind::genericPlaceholder: {
+        const int side = QFontMetrics(TessavaneTypography::title2()).height();
+        const auto symbol = config.scale == CatalogImageScale::fill ? "rectangle.portrait" : "photo";
+        const QPixmap pixmap = symbolPixmap(symbol, side, TessavaneColor::textMuted());
+        const qreal captionHeight =
+            config.showsUnavailableCaption ? QFontMetricsF(TessavaneTypography::caption2()).height() + spacing : 0;
+        const QRectF symbolRect(area.center().x() - side / 2.0, area.center().y() - (side + captionHeight) / 2, side,
+                                side);
+        painter.drawPixmap(symbolRect, pixmap, QRectF(pixmap.rect()));
+        if (config.showsUnavailableCaption) {
+            paintCaption(
+                painter,
+                QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding, captionHeight),
+                localizedText("card.image_unavailable"));
+        }
+        return;
+    }
+    case CatalogImagePresentation::Kind::typeFallback: {
+        const qreal side = config.showsUnavailableCaption ? 64 : (config.kind == ImageKind::cardLarge ? 40 : 28);
+        const qreal captionHeight =
+            config.showsUnavailableCaption ? QFontMetricsF(TessavaneTypography::caption2()).height() + spacing : 0;
+        const QRectF symbolRect(area.center().x() - side / 2, area.center().y() - (side + captionHeight) / 2, side,
+                                side);
+        PokemonTypeSymbol::paint(painter, symbolRect, *shown.type);
+        if (config.showsUnavailableCaption) {
+            paintCaption(
+                painter,
+                QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding, captionHeight),
+                localizedText("offline_artwork.missing_artwork"));
+        }
+        return;
+    }
+    }
+}
+
 } // namespace
 
 CatalogImageView::CatalogImageView(QWidget* parent, std::shared_ptr<const CatalogImageLoading> loading)
@@ -131,9 +200,15 @@ void CatalogImageView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto& config = configuration();
-    QRectF area(rect());
+    paint(painter, QRectF(rect()), *m_controller);
+}
+
+void CatalogImageView::paint(QPainter& painter, const QRectF& rect, const CatalogImageLoadController& controller)
+{
+    const auto& config = controller.configuration();
+    QRectF area = rect;
     if (config.scale == CatalogImageScale::fill) {
+        painter.save();
         // The frame keeps its ratio and fits the space offered.
         if (config.aspectRatio > 0 && std::isfinite(config.aspectRatio)) {
             area = centred(area, QSizeF(config.aspectRatio, 1).scaled(area.size(), Qt::KeepAspectRatio));
@@ -143,81 +218,14 @@ void CatalogImageView::paintEvent(QPaintEvent*)
         painter.setClipPath(clip);
         painter.fillRect(area, TessavaneColor::surfaceElevated());
     }
-    paintContent(painter, area, m_controller->presentation());
+    paintContent(painter, area, controller);
     if (config.scale == CatalogImageScale::fill) {
         QColor line = TessavaneColor::surfaceElevated();
         line.setAlphaF(0.8F);
         painter.setPen(QPen(line, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
-    }
-}
-
-void CatalogImageView::paintContent(QPainter& painter, const QRectF& area, const CatalogImagePresentation& shown) const
-{
-    const auto& config = configuration();
-    switch (shown.kind) {
-    case CatalogImagePresentation::Kind::image: {
-        const QImage& image = m_controller->image();
-        if (!image.isNull()) {
-            painter.drawImage(pictureRect(area, image.size(), config.scale, config.fitAlignment), image);
-        }
-        return;
-    }
-    case CatalogImagePresentation::Kind::loading: {
-        // A small ring, three quarters drawn.
-        const QRectF ring = centred(area, {loadingIndicatorSide, loadingIndicatorSide}).adjusted(1, 1, -1, -1);
-        painter.setPen(QPen(TessavaneColor::textMuted(), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(ring, 90 * 16, -270 * 16);
-        return;
-    }
-    case CatalogImagePresentation::Kind::trainer: {
-        QFont font = TessavaneTypography::headline();
-        font.setWeight(QFont::DemiBold);
-        const QRectF box = area.adjusted(padding, padding, -padding, -padding);
-        const QString label = localizedText("card.missing_artwork_trainer");
-        const qreal natural = QFontMetricsF(font).horizontalAdvance(label);
-        if (natural > box.width() && natural > 0) {
-            font.setPointSizeF(font.pointSizeF() * std::max(0.5, box.width() / natural));
-        }
-        painter.setFont(font);
-        painter.setPen(TessavaneColor::textSecondary());
-        painter.drawText(box, Qt::AlignCenter, QFontMetricsF(font).elidedText(label, Qt::ElideRight, box.width()));
-        return;
-    }
-    case CatalogImagePresentation::Kind::genericPlaceholder: {
-        const int side = QFontMetrics(TessavaneTypography::title2()).height();
-        const auto symbol = config.scale == CatalogImageScale::fill ? "rectangle.portrait" : "photo";
-        const QPixmap pixmap = symbolPixmap(symbol, side, TessavaneColor::textMuted());
-        const qreal captionHeight =
-            config.showsUnavailableCaption ? QFontMetricsF(TessavaneTypography::caption2()).height() + spacing : 0;
-        const QRectF symbolRect(area.center().x() - side / 2.0, area.center().y() - (side + captionHeight) / 2, side,
-                                side);
-        painter.drawPixmap(symbolRect, pixmap, QRectF(pixmap.rect()));
-        if (config.showsUnavailableCaption) {
-            paintCaption(
-                painter,
-                QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding, captionHeight),
-                localizedText("card.image_unavailable"));
-        }
-        return;
-    }
-    case CatalogImagePresentation::Kind::typeFallback: {
-        const qreal side = config.showsUnavailableCaption ? 64 : (config.kind == ImageKind::cardLarge ? 40 : 28);
-        const qreal captionHeight =
-            config.showsUnavailableCaption ? QFontMetricsF(TessavaneTypography::caption2()).height() + spacing : 0;
-        const QRectF symbolRect(area.center().x() - side / 2, area.center().y() - (side + captionHeight) / 2, side,
-                                side);
-        PokemonTypeSymbol::paint(painter, symbolRect, *shown.type);
-        if (config.showsUnavailableCaption) {
-            paintCaption(
-                painter,
-                QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding, captionHeight),
-                localizedText("offline_artwork.missing_artwork"));
-        }
-        return;
-    }
+        painter.restore();
     }
 }
 

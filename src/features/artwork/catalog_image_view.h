@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QPainter;
+
 namespace tessavane {
 
 // The view through which pages show a card picture, a logo or a photo: loads it while shown, decoded at the size its
@@ -29,6 +31,9 @@ public:
     bool hasHeightForWidth() const override;
     QSize sizeHint() const override;
 
+    // What a view of `controller` shows in `rect`, for rows that draw their pictures themselves.
+    static void paint(QPainter& painter, const QRectF& rect, const CatalogImageLoadController& controller);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -36,7 +41,6 @@ protected:
 
 private:
     void refresh();
-    void paintContent(QPainter& painter, const QRectF& area, const CatalogImagePresentation& shown) const;
 
     CardArtworkViewRequest m_request;
     CatalogImageLoadController* m_controller;

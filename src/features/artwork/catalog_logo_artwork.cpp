@@ -15,7 +15,6 @@
 namespace tessavane {
 namespace {
 
-constexpr int chromePadding = 10;
 constexpr qreal chromeRadius = 8;
 constexpr int editButtonSide = 28;
 constexpr int pencilPointSize = 11;
@@ -106,12 +105,17 @@ void CatalogLogoArtwork::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    paintChrome(painter, QRectF(rect()), showsLogo());
+}
+
+void CatalogLogoArtwork::paintChrome(QPainter& painter, const QRectF& rect, bool showsLogo)
+{
+    const QRectF area = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(area, chromeRadius, chromeRadius);
     // Logos are made to sit on the black well; the muted placeholder symbol needs a surface it reads on, or a missing
     // logo is only a black box.
-    painter.fillPath(shape, showsLogo() ? TessavaneColor::artworkWell() : TessavaneColor::surfaceElevated());
+    painter.fillPath(shape, showsLogo ? TessavaneColor::artworkWell() : TessavaneColor::surfaceElevated());
     painter.setPen(QPen(TessavaneColor::border(), 1));
     painter.drawPath(shape);
 }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+class QPainter;
+
 namespace tessavane {
 
 class CatalogImageView;
@@ -62,6 +64,11 @@ public:
     bool isAccessibilityHidden() const { return m_configuration.decorative; }
     // A logo is loaded and shown; otherwise the placeholder or the loading indicator is.
     bool showsLogo() const;
+
+    // The padding between the well's edge and the logo.
+    static constexpr int chromePadding = 10;
+    // The well in `rect`: black under a shown logo, the raised surface under a placeholder.
+    static void paintChrome(QPainter& painter, const QRectF& rect, bool showsLogo);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

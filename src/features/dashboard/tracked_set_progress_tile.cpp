@@ -69,6 +69,20 @@ std::string value(const TrackedSetProgress& row)
 
 } // namespace HomeTrackedSetAccessibility
 
+CatalogLogoArtworkConfiguration TrackedSetProgressTile::logoConfiguration(const TrackedSetProgress& row)
+{
+    CatalogLogoArtworkConfiguration logo;
+    logo.remoteURL = row.logoRemoteURL;
+    logo.relativePath = row.artworkRelativePath;
+    logo.kind = ImageKind::setLogo;
+    logo.allowsRemoteFetch = row.allowsProviderLogoRemoteFetch;
+    logo.reloadToken = row.reloadToken;
+    logo.decorative = true;
+    logo.showsChrome = true;
+    logo.accessibilityLabel = "accessibility.set_logo";
+    return logo;
+}
+
 TrackedSetProgressTile::TrackedSetProgressTile(const TrackedSetProgress& row, QWidget* parent)
     : TessavaneSurface(&TessavaneColor::surface, 12, false, parent)
     , m_logo(new CatalogLogoArtwork(this))
@@ -81,16 +95,7 @@ TrackedSetProgressTile::TrackedSetProgressTile(const TrackedSetProgress& row, QW
     stack->setContentsMargins(12, 12, 12, 12);
     stack->setSpacing(8);
 
-    CatalogLogoArtworkConfiguration logo;
-    logo.remoteURL = row.logoRemoteURL;
-    logo.relativePath = row.artworkRelativePath;
-    logo.kind = ImageKind::setLogo;
-    logo.allowsRemoteFetch = row.allowsProviderLogoRemoteFetch;
-    logo.reloadToken = row.reloadToken;
-    logo.decorative = true;
-    logo.showsChrome = true;
-    logo.accessibilityLabel = "accessibility.set_logo";
-    m_logo->setConfiguration(std::move(logo));
+    m_logo->setConfiguration(logoConfiguration(row));
     m_logo->setFixedHeight(56);
     m_logo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     stack->addWidget(m_logo);

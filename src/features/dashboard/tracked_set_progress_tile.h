@@ -8,6 +8,7 @@
 namespace tessavane {
 
 class CatalogLogoArtwork;
+struct CatalogLogoArtworkConfiguration;
 struct TrackedSetProgress;
 class TzProgressBar;
 
@@ -34,6 +35,8 @@ public:
     static std::string countsText(const TrackedSetProgress& row);
     // "33.3%".
     static std::string percentageText(const TrackedSetProgress& row);
+    // The set's logo in its chrome, decorative: the set's name is read instead.
+    static CatalogLogoArtworkConfiguration logoConfiguration(const TrackedSetProgress& row);
 
     CatalogLogoArtwork* logo() const { return m_logo; }
     TzProgressBar* progressBar() const { return m_bar; }

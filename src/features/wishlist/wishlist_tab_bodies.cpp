@@ -72,66 +72,6 @@ private:
     QAction* m_action = nullptr;
 };
 
-// A tracked set's link and untrack button side by side when both fit the width at their natural sizes, else the
-// button below the link at the trailing edge.
-class TrackedCell : public ActionCell {
-public:
-    TrackedCell(const QString& actionTitle, std::function<void()> act, QWidget* parent)
-        : ActionCell(actionTitle, {}, std::move(act), parent)
-        , m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this))
-    {
-        m_layout->setContentsMargins(20, 0, 20, 0);
-        m_layout->setSpacing(8);
-        // The cell may shrink to the stacked arrangement's width, or side by side would never give way to it.
-        m_layout->setSizeConstraint(QLayout::SetNoConstraint);
-    }
-
-    QSize minimumSizeHint() const override
-    {
-        const QMargins margins = m_layout->contentsMargins();
-        const int stackedWidth = std::max(m_link->minimumSizeHint().width(), m_button->sizeHint().width());
-        return {stackedWidth + margins.left() + margins.right(), m_layout->minimumSize().height()};
-    }
-
-    void place(QWidget* link, QWidget* button)
-    {
-        m_link = link;
-        m_button = button;
-        m_layout->addWidget(link);
-        m_layout->addWidget(button);
-        arrange(width());
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        ActionCell::resizeEvent(event);
-        arrange(width());
-    }
-
-private:
-    void arrange(int width)
-    {
-        const QMargins margins = m_layout->contentsMargins();
-        const int available = width - margins.left() - margins.right();
-        const bool sideBySide =
-            m_link->sizeHint().width() + m_layout->spacing() + m_button->sizeHint().width() <= available;
-        const auto direction = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-        if (m_layout->direction() == direction && m_arranged) {
-            return;
-        }
-        m_arranged = true;
-        m_layout->setDirection(direction);
-        m_layout->setStretchFactor(m_link, sideBySide ? 1 : 0);
-        m_layout->setAlignment(m_button, sideBySide ? Qt::AlignVCenter : Qt::AlignRight);
-    }
-
-    QBoxLayout* m_layout;
-    QWidget* m_link = nullptr;
-    QWidget* m_button = nullptr;
-    bool m_arranged = false;
-};
-
 QScrollArea* scrollingColumn(QWidget* content, QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
@@ -407,17 +347,11 @@ QWidget* WishlistTrackedContent::trackedPrefetchBanner(QWidget* parent)
 
 QWidget* WishlistTrackedContent::trackedCell(const TrackedSetProgress& row, QWidget* parent)
 {
-    auto* cell = new TrackedCell(
-        localizedText("intelligence.untrack_set"), [this, row] { detached(untrack(row), "untrack a set"); }, parent);
-    cell->setObjectName(QStringLiteral("wishlist.trackedCell"));
-    auto* link = new TrackedSetProgressRow(row, m_environment.artworkLoading, cell);
-    connect(link, &TrackedSetProgressRow::activated, this,
+    auto* cell = new TrackedSetProgressRow(row, m_environment.artworkLoading, parent);
+    connect(cell, &TrackedSetProgressRow::activated, this,
             [this, id = row.setID] { push(WishlistTrackedDestination::trackedSet(id).route()); });
-    auto* untrackButton = new QPushButton(localizedText("intelligence.untrack_set"), cell);
-    untrackButton->setObjectName(QStringLiteral("wishlist.untrack"));
-    untrackButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(untrackButton, &QPushButton::clicked, this, [this, row] { detached(untrack(row), "untrack a set"); });
-    cell->place(link, untrackButton);
+    connect(cell, &TrackedSetProgressRow::untrackRequested, this,
+            [this, row] { detached(untrack(row), "untrack a set"); });
     return cell;
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/money/money_formatter.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <unicode/currunit.h>
 #include <unicode/locid.h>
@@ -46,13 +47,33 @@ std::string currencyText(const Decimal& amount, std::string_view currencyCode, c
     return moneyFormatterFormatted(formatter, amount);
 }
 
+number::LocalizedNumberFormatter percentFormatter(const icu::Locale& locale)
+{
+    return number::NumberFormatter::withLocale(locale)
+        .unit(icu::NoUnit::percent())
+        .scale(number::Scale::powerOfTen(2))
+        .precision(number::Precision::fixedFraction(1));
+}
+
 std::string percentText(const Decimal& fraction, const icu::Locale& locale)
 {
-    const auto formatter = number::NumberFormatter::withLocale(locale)
-                               .unit(icu::NoUnit::percent())
-                               .scale(number::Scale::powerOfTen(2))
-                               .precision(number::Precision::fixedFraction(1));
-    return moneyFormatterFormatted(formatter, fraction);
+    return moneyFormatterFormatted(percentFormatter(locale), fraction);
+}
+
+// Lists format a percentage per row: the default locale's formatter is made once per thread and locale.
+std::string defaultLocalePercentText(const Decimal& fraction)
+{
+    struct Cached {
+        std::string localeName;
+        std::optional<number::LocalizedNumberFormatter> formatter;
+    };
+    thread_local Cached cache;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    if (!cache.formatter || cache.localeName != locale.getName()) {
+        cache.localeName = locale.getName();
+        cache.formatter = percentFormatter(locale);
+    }
+    return moneyFormatterFormatted(*cache.formatter, fraction);
 }
 
 std::string signedCurrencyText(const Decimal& amount, std::string_view currencyCode, const icu::Locale& locale)
@@ -104,7 +125,7 @@ std::optional<std::string> MoneyFormatter::percent(const std::optional<Decimal>&
     if (!fraction) {
         return std::nullopt;
     }
-    return percentText(*fraction, icu::Locale::getDefault());
+    return defaultLocalePercentText(*fraction);
 }
 
 std::optional<std::string> MoneyFormatter::percent(const std::optional<Decimal>& fraction, std::string_view localeID)

@@ -83,14 +83,18 @@ QSize TzProgressBar::minimumSizeHint() const
     return QSize(0, static_cast<int>(std::ceil(m_barHeight)));
 }
 
+void TzProgressBar::paintTrack(QPainter& painter, const QRectF& track, double progress, bool complete)
+{
+    fillRounded(painter, track, TessavaneColor::surfaceInteractive());
+    const QRectF fill(track.topLeft(), QSizeF(track.width() * clampedFraction(progress), track.height()));
+    fillRounded(painter, fill, complete ? TessavaneColor::highlight() : TessavaneColor::accent());
+}
+
 void TzProgressBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(0, 0, width(), height());
-    fillRounded(painter, track, TessavaneColor::surfaceInteractive());
-    const QRectF fill(0, 0, width() * clampedFraction(m_progress), height());
-    fillRounded(painter, fill, m_complete ? TessavaneColor::highlight() : TessavaneColor::accent());
+    paintTrack(painter, QRectF(0, 0, width(), height()), m_progress, m_complete);
 }
 
 } // namespace tessavane

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+class QPainter;
+class QRectF;
+
 namespace tessavane {
 
 // A fraction as a filled track, with the highlight fill once the measured thing is complete. Accessibility reads
@@ -28,6 +31,9 @@ public:
     // The unclamped progress in whole percent, halves away from zero ("13%", "-20%", "130%"); empty when it has no
     // percentage (not finite or beyond 64 bits).
     static QString percentText(double progress);
+
+    // The track and its fill in `track`, for rows that draw the bar themselves.
+    static void paintTrack(QPainter& painter, const QRectF& track, double progress, bool complete);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

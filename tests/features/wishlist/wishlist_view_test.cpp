@@ -1,3 +1,4 @@
+#include "domain/models/tracked_sets/tracked_set_progress.h"
 #include "features/card_details/catalog_destinations.h"
 #include "features/catalog/fake_offline_artwork_services.h"
 #include "features/catalog/offline_artwork_download_confirmation_sheet.h"
@@ -14,6 +15,10 @@
 #include "ui/navigation/navigation_path.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 
@@ -148,8 +153,8 @@ TEST_F(WishlistViewTest, ASetWithoutCardsShowsAnEmptyBarThatIsNotComplete)
     const auto rows = page.content()->findChildren<TrackedSetProgressRow*>();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.front()->row().total, 0);
-    EXPECT_EQ(rows.front()->progressBar()->progress(), 0);
-    EXPECT_FALSE(rows.front()->progressBar()->isComplete());
+    EXPECT_EQ(rows.front()->progress(), 0);
+    EXPECT_FALSE(rows.front()->isComplete());
 }
 
 TEST_F(WishlistViewTest, InANarrowWindowTheUntrackButtonMovesBelowTheRowAtItsTrailingEdge)
@@ -159,11 +164,9 @@ TEST_F(WishlistViewTest, InANarrowWindowTheUntrackButtonMovesBelowTheRowAtItsTra
     repository->goals = {goal};
     WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
     WishlistView& page = shownPage();
-    auto* cell = page.content()->findChild<QWidget*>("wishlist.trackedCell");
+    auto* cell = page.content()->findChild<TrackedSetProgressRow*>("wishlist.trackedCell");
     ASSERT_NE(cell, nullptr);
-    auto* row = cell->findChild<TrackedSetProgressRow*>();
-    auto* button = cell->findChild<QAbstractButton*>("wishlist.untrack");
-    const int needed = row->sizeHint().width() + 8 + button->sizeHint().width() + 40;
+    const int needed = cell->linkSizeHint().width() + 8 + cell->untrackSizeHint().width() + 40;
 
     struct Arrangement {
         int width;
@@ -176,9 +179,10 @@ TEST_F(WishlistViewTest, InANarrowWindowTheUntrackButtonMovesBelowTheRowAtItsTra
             << arrangement.width << " page " << page.width() << " cell " << cell->width() << " min "
             << page.minimumSizeHint().width();
         QCoreApplication::processEvents();
-        const QRect link = row->geometry();
-        const QRect untrack = button->geometry();
-        EXPECT_EQ(untrack.size(), button->sizeHint()) << arrangement.width;
+        const QRect link = cell->linkRect();
+        const QRect untrack = cell->untrackRect();
+        EXPECT_EQ(untrack.size(), cell->untrackSizeHint()) << arrangement.width;
+        EXPECT_EQ(cell->isStacked(), arrangement.stacked) << arrangement.width;
         if (arrangement.stacked) {
             EXPECT_GE(untrack.top(), link.bottom() + 8) << arrangement.width;
             EXPECT_EQ(untrack.right(), link.right()) << arrangement.width;
@@ -217,6 +221,98 @@ TEST_F(WishlistViewTest, TheTrackedBannerOffersTheMissingArtworkAndItsDownloadAs
     }));
     page.content()->trackedBanner()->findChild<QAbstractButton*>("catalogImageDownload.viewProgress")->click();
     EXPECT_TRUE(wishlistPageEventually([&] { return statusPagesOpened == 1; }));
+}
+
+// The tracked row draws its link and its button itself: where a press and its release land decides what it does, as
+// the two widgets it replaces did. The link opens the set, the button untracks it, the margins do nothing, and a press
+// dragged from one part to the other does nothing.
+TEST(TrackedSetProgressRowTest, APressAndReleaseOnOnePartDoWhatThatPartDoes)
+{
+    TrackedSetProgress progress;
+    progress.setID = SetID("set.tcgdex.sv4pt5");
+    progress.name = "Paldean Fates";
+    progress.seriesName = "Scarlet & Violet";
+    progress.owned = 34;
+    progress.total = 102;
+    TrackedSetProgressRow row(progress);
+    row.resize(row.sizeHint());
+    row.show();
+    ASSERT_FALSE(row.isStacked());
+    EXPECT_EQ(row.untrackSizeHint(), QPushButton(row.untrackText()).sizeHint()) << "drawn at a push button's size";
+    EXPECT_EQ(row.accessibleName(), QStringLiteral("Paldean Fates"));
+    EXPECT_EQ(row.countsText(), QStringLiteral("34 / 102"));
+    EXPECT_EQ(row.untrackAction()->objectName(), QStringLiteral("wishlist.cellAction"));
+
+    QSignalSpy opened(&row, &TrackedSetProgressRow::activated);
+    QSignalSpy untracked(&row, &TrackedSetProgressRow::untrackRequested);
+    const QRect link = row.linkRect();
+    const QRect button = row.untrackRect();
+    const QPoint margin(TrackedSetProgressRow::sideMargin / 2, link.center().y());
+    struct Gesture {
+        const char* what;
+        QPoint press;
+        QPoint release;
+        int opens;
+        int untracks;
+    };
+    for (const Gesture& gesture : {
+             Gesture{"link", link.center(), link.center(), 1, 0},
+             Gesture{"the link's first pixel", link.topLeft(), link.topLeft(), 1, 0},
+             Gesture{"button", button.center(), button.center(), 0, 1},
+             Gesture{"the button's last pixel", button.bottomRight(), button.bottomRight(), 0, 1},
+             Gesture{"between link and button", QPoint(link.right() + 4, button.center().y()),
+                     QPoint(link.right() + 4, button.center().y()), 0, 0},
+             Gesture{"margin", margin, margin, 0, 0},
+             Gesture{"link to button", link.center(), button.center(), 0, 0},
+             Gesture{"button to link", button.center(), link.center(), 0, 0},
+         }) {
+        opened.clear();
+        untracked.clear();
+        QTest::mousePress(&row, Qt::LeftButton, {}, gesture.press, 300);
+        QTest::mouseRelease(&row, Qt::LeftButton, {}, gesture.release, 20);
+        EXPECT_EQ(opened.size(), gesture.opens) << gesture.what;
+        EXPECT_EQ(untracked.size(), gesture.untracks) << gesture.what;
+    }
+
+    untracked.clear();
+    QTest::keyClick(&row, Qt::Key_Space);
+    EXPECT_EQ(untracked.size(), 1) << "Space presses the button";
+    QTest::keyClick(&row, Qt::Key_Return);
+    EXPECT_EQ(untracked.size(), 1) << "Return is not the button's";
+    row.untrackAction()->trigger();
+    EXPECT_EQ(untracked.size(), 2) << "the context menu's action";
+
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&row);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Description), row.accessibleDescription());
+    ASSERT_EQ(element->childCount(), 1);
+    QAccessibleInterface* untrack = element->child(0);
+    EXPECT_EQ(untrack->role(), QAccessible::Button);
+    EXPECT_EQ(untrack->text(QAccessible::Name), row.untrackText());
+    EXPECT_EQ(untrack->rect().size(), button.size());
+    EXPECT_EQ(element->childAt(row.mapToGlobal(button.center()).x(), row.mapToGlobal(button.center()).y()), untrack);
+    ASSERT_NE(untrack->actionInterface(), nullptr);
+    untrack->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(untracked.size(), 3) << "the accessible press";
+    EXPECT_EQ(opened.size(), 0);
+}
+
+TEST_F(WishlistViewTest, ClicksOnATrackedRowOpenItsSetAndUntrackIt)
+{
+    repository->goals = {setGoal(1), setGoal(2)};
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    WishlistView& page = shownPage();
+    const auto rows = page.content()->findChildren<TrackedSetProgressRow*>("wishlist.trackedCell");
+    ASSERT_EQ(rows.size(), 2);
+    QTest::mouseClick(rows.back(), Qt::LeftButton, {}, rows.back()->linkRect().center());
+    ASSERT_FALSE(path.routes().empty());
+    EXPECT_EQ(path.routes().back(), WishlistTrackedDestination::trackedSet(setGoal(2).setID).route());
+    QTest::mouseClick(rows.front(), Qt::LeftButton, {}, rows.front()->untrackRect().center());
+    EXPECT_TRUE(wishlistPageEventually([&] {
+        std::lock_guard lock(repository->mutex);
+        return repository->goals.size() == 1u && repository->goals.front().setID == setGoal(2).setID;
+    }));
+    EXPECT_TRUE(wishlistPageEventually([&] { return page.model()->trackedSets().size() == 1u; }));
 }
 
 } // namespace
