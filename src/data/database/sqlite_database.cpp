@@ -282,6 +282,17 @@ void SQLiteDatabase::openUntrustedReadOnly()
     adoptUntrusted(handle, SQLiteStepBudget::operationSteps, [this] { configureReadOnlyConnection(); });
 }
 
+void SQLiteDatabase::openUntrustedSharedReadOnly()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_connection) {
+        throw AppError::database("untrusted-open-needs-a-closed-connection");
+    }
+    prepareSQLite();
+    sqlite3* handle = openedHandle(m_path.c_str(), SQLITE_OPEN_READONLY, "Unable to open SQLite database for reading");
+    adoptUntrusted(handle, SQLiteStepBudget::operationSteps, [this] { configureReadOnlyConnection(); });
+}
+
 // Takes a freshly opened handle whose defensive settings are still to be proven; closes it on any failure.
 void SQLiteDatabase::adoptUntrusted(sqlite3* handle, std::int64_t operationSteps,
                                     const std::function<void()>& configure)

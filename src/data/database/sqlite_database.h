@@ -60,6 +60,10 @@ public:
     // writing to it (its journal mode and bytes stay as they were), each operation within
     // SQLiteStepBudget::operationSteps. Requires a closed instance.
     void openUntrustedReadOnly();
+    // The same two settings on a read-only connection that shares the file with a writer (not immutable): a read
+    // transaction it holds sees the file as committed when it began, whatever the writer commits meanwhile. Requires a
+    // closed instance.
+    void openUntrustedSharedReadOnly();
     // Test seam: the steps each operation may take on the connections this instance opens untrusted from now on,
     // read-only or not.
     void setUntrustedStepBudget(std::int64_t steps);
