@@ -577,12 +577,12 @@ void SQLiteDatabase::checkpointWAL()
     }
 }
 
-std::string SQLiteDatabase::integrityCheck()
+std::string SQLiteDatabase::integrityCheck(std::int64_t untrustedCacheKiB)
 {
     if (m_stepBudget) {
         // A file from outside is never mapped: the check would read again every page it revisits unless the cache
         // holds them, as the cache of a read-write connection does.
-        execute("PRAGMA cache_size = -131072;");
+        execute("PRAGMA cache_size = -" + std::to_string(untrustedCacheKiB) + ";");
     }
     const auto rows =
         query("PRAGMA integrity_check;", {}, [](SQLiteStatement& row) { return row.text(0).value_or("failed"); });

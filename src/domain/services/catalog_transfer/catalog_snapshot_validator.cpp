@@ -60,9 +60,14 @@ void checkSchema(SQLiteDatabase& database, const CatalogManifest& expected, std:
     }
 }
 
-void checkContents(SQLiteDatabase& database, const CatalogManifest& expected)
+// The cache of a check run beside the staging, whose own cache is the large one: together they stay within what one
+// import may hold.
+constexpr std::int64_t besideStagingCheckCacheKiB = 16384;
+
+void checkContents(SQLiteDatabase& database, const CatalogManifest& expected,
+                   std::int64_t cacheKiB = SQLiteDatabase::defaultUntrustedCheckCacheKiB)
 {
-    if (database.integrityCheck() != "ok") {
+    if (database.integrityCheck(cacheKiB) != "ok") {
         throw CatalogSyncError(CatalogSyncError::Kind::integrityCheckFailed);
     }
     const auto report = CatalogStore(database).catalogIntegrityReport(CatalogStore::ReportFingerprint::omitted);
@@ -175,7 +180,7 @@ CatalogSnapshotValidator::DatabaseVerification::start(const fs::path& file, cons
     });
     verification->m_contents = std::async(std::launch::async, [&reader, expected] {
         try {
-            checkContents(reader, expected);
+            checkContents(reader, expected, besideStagingCheckCacheKiB);
         } catch (const CatalogSyncError&) {
             throw;
         } catch (const std::exception&) {
