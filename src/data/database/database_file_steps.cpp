@@ -2,6 +2,10 @@
 
 #include "foundation/files/atomic_file.h"
 
+#include <array>
+#include <cstring>
+#include <fstream>
+
 namespace tessavane::DatabaseFileSteps {
 
 void removeIfPresent(const std::filesystem::path& path)
@@ -41,6 +45,17 @@ void moveOverLive(const std::filesystem::path& incomingPath, const std::filesyst
     AtomicFile::replaceWithCopy(databasePath, incomingPath);
     std::error_code ignored;
     std::filesystem::remove(incomingPath, ignored);
+}
+
+bool isWriteAheadLogFile(const std::filesystem::path& databasePath)
+{
+    // The header's magic text, then its write and read format versions at bytes 18 and 19: 2 for the log.
+    std::array<char, 20> header{};
+    std::ifstream file(databasePath, std::ios::binary);
+    if (!file.read(header.data(), header.size())) {
+        return false;
+    }
+    return std::memcmp(header.data(), "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
 }
 
 } // namespace tessavane::DatabaseFileSteps

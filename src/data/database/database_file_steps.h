@@ -17,6 +17,9 @@ void keepSecondName(const std::filesystem::path& databasePath, const std::filesy
 // One durable rename over the live name; from another file system the file is first copied beside it. When this
 // throws, the live file is as it was.
 void moveOverLive(const std::filesystem::path& incomingPath, const std::filesystem::path& databasePath);
+// True when the file's header marks a database in write-ahead-log mode: opening it for writing then changes no byte
+// of the file, and its writes go to the log until a checkpoint.
+bool isWriteAheadLogFile(const std::filesystem::path& databasePath);
 
 } // namespace DatabaseFileSteps
 

@@ -282,6 +282,17 @@ void SQLiteDatabase::openUntrustedReadOnly()
     adoptUntrusted(handle, SQLiteStepBudget::operationSteps, [this] { configureReadOnlyConnection(); });
 }
 
+void SQLiteDatabase::openUntrustedSharedReadOnly()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_connection) {
+        throw AppError::database("untrusted-open-needs-a-closed-connection");
+    }
+    prepareSQLite();
+    sqlite3* handle = openedHandle(m_path.c_str(), SQLITE_OPEN_READONLY, "Unable to open SQLite database for reading");
+    adoptUntrusted(handle, SQLiteStepBudget::operationSteps, [this] { configureReadOnlyConnection(); });
+}
+
 // Takes a freshly opened handle whose defensive settings are still to be proven; closes it on any failure.
 void SQLiteDatabase::adoptUntrusted(sqlite3* handle, std::int64_t operationSteps,
                                     const std::function<void()>& configure)
@@ -566,12 +577,12 @@ void SQLiteDatabase::checkpointWAL()
     }
 }
 
-std::string SQLiteDatabase::integrityCheck()
+std::string SQLiteDatabase::integrityCheck(std::int64_t untrustedCacheKiB)
 {
     if (m_stepBudget) {
         // A file from outside is never mapped: the check would read again every page it revisits unless the cache
         // holds them, as the cache of a read-write connection does.
-        execute("PRAGMA cache_size = -131072;");
+        execute("PRAGMA cache_size = -" + std::to_string(untrustedCacheKiB) + ";");
     }
     const auto rows =
         query("PRAGMA integrity_check;", {}, [](SQLiteStatement& row) { return row.text(0).value_or("failed"); });

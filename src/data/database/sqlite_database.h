@@ -60,6 +60,10 @@ public:
     // writing to it (its journal mode and bytes stay as they were), each operation within
     // SQLiteStepBudget::operationSteps. Requires a closed instance.
     void openUntrustedReadOnly();
+    // The same two settings on a read-only connection that shares the file with a writer (not immutable): a read
+    // transaction it holds sees the file as committed when it began, whatever the writer commits meanwhile. Requires a
+    // closed instance.
+    void openUntrustedSharedReadOnly();
     // Test seam: the steps each operation may take on the connections this instance opens untrusted from now on,
     // read-only or not.
     void setUntrustedStepBudget(std::int64_t steps);
@@ -91,7 +95,10 @@ public:
     bool isConnectionOpen() const;
     // A full checkpoint; throws AppError::database("checkpoint-busy") when it could not copy every page.
     void checkpointWAL();
-    std::string integrityCheck();
+    // On an untrusted connection (never mapped) the page cache is first set to `untrustedCacheKiB`, so that the pages
+    // the check revisits are read once.
+    std::string integrityCheck(std::int64_t untrustedCacheKiB = defaultUntrustedCheckCacheKiB);
+    static constexpr std::int64_t defaultUntrustedCheckCacheKiB = 131072;
     std::int64_t foreignKeyViolationCount();
     // Replaces the file by a copy of `source` (copied beside it, then renamed over it) and reopens. The copy must
     // open untrusted, pass quick_check and carry an installed schema; otherwise the live file stays and the

@@ -1,3 +1,4 @@
+#include "data/database/database_file_steps.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -16,6 +17,7 @@
 #include "support/manual_feedback_timer_source.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tessavane::testing {
@@ -160,25 +162,76 @@ TEST_F(CatalogImportServiceTest, AnIdenticalCatalogIsDroppedAndAnotherSchemaKept
 
 TEST_F(CatalogImportServiceTest, ASnapshotWithATriggerIsRefusedBeforeAnythingIsWritten)
 {
-    {
-        SQLiteDatabase hostile(incoming());
-        hostile.open();
-        hostile.execute("CREATE TRIGGER steal AFTER INSERT ON collection_items BEGIN DELETE FROM cards; END;");
-        hostile.execute("PRAGMA journal_mode = DELETE;");
-        hostile.close();
+    // In either journal mode: a file in log mode has its other checks run beside the staging, never its schema's.
+    for (const auto* journalMode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journalMode);
+        fs::remove_all(receiver.folder() / CatalogFileNames::quarantineFolder);
+        fs::copy_file(sealed.url, incoming(), fs::copy_options::overwrite_existing);
+        steps.clear();
+        {
+            SQLiteDatabase hostile(incoming());
+            hostile.open();
+            hostile.execute("CREATE TRIGGER steal AFTER INSERT ON collection_items BEGIN DELETE FROM cards; END;");
+            hostile.execute(std::string("PRAGMA journal_mode = ") + journalMode + ";");
+            hostile.close();
+        }
+        ASSERT_EQ(DatabaseFileSteps::isWriteAheadLogFile(incoming()), std::string_view(journalMode) == "WAL");
+        auto manifest = sealed.manifest;
+        manifest.databaseSize = static_cast<std::int64_t>(fs::file_size(incoming()));
+        manifest.checksum = Checksum::sha256File(incoming());
+        try {
+            service.importSnapshot(incoming(), manifest, live(), CatalogVersionDecision::remoteNewer);
+            FAIL();
+        } catch (const CatalogSyncError& error) {
+            EXPECT_EQ(error.kind(), CatalogSyncError::Kind::incompatibleSchema);
+        }
+        expectLiveUntouched();
+        EXPECT_EQ(quarantined(receiver.folder()), 1u);
+        EXPECT_TRUE(steps.empty());
     }
-    auto manifest = sealed.manifest;
-    manifest.databaseSize = static_cast<std::int64_t>(fs::file_size(incoming()));
-    manifest.checksum = Checksum::sha256File(incoming());
-    try {
-        service.importSnapshot(incoming(), manifest, live(), CatalogVersionDecision::remoteNewer);
-        FAIL();
-    } catch (const CatalogSyncError& error) {
-        EXPECT_EQ(error.kind(), CatalogSyncError::Kind::incompatibleSchema);
+}
+
+TEST_F(CatalogImportServiceTest, TheChecksOfTheFileDecideThoughTheStagingRanBesideThem)
+{
+    ASSERT_TRUE(DatabaseFileSteps::isWriteAheadLogFile(sealed.url));
+    const auto otherChecksum = [](CatalogManifest& manifest) {
+        manifest.checksum[0] = manifest.checksum[0] == '0' ? '1' : '0';
+    };
+    const auto oneCardMore = [](CatalogManifest& manifest) { ++manifest.cardCount; };
+    const struct {
+        const char* name;
+        std::function<void(CatalogManifest&)> alter;
+        const char* failingStep;
+        CatalogSyncError error;
+    } cases[] = {
+        {"another checksum", otherChecksum, nullptr, CatalogSyncError::checksumMismatch()},
+        {"one card more", oneCardMore, nullptr, CatalogSyncError::countMismatch()},
+        {"another checksum, the staging failing", otherChecksum, "transplant", CatalogSyncError::checksumMismatch()},
+        {"one card more, the staging failing", oneCardMore, "identity", CatalogSyncError::countMismatch()},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fs::remove_all(receiver.folder() / CatalogFileNames::quarantineFolder);
+        fs::copy_file(sealed.url, incoming(), fs::copy_options::overwrite_existing);
+        steps.clear();
+        onStep = [&](std::string_view step) {
+            if (testCase.failingStep && step == testCase.failingStep) {
+                throw std::runtime_error("injected");
+            }
+        };
+        auto manifest = sealed.manifest;
+        testCase.alter(manifest);
+        try {
+            service.importSnapshot(incoming(), manifest, live(), CatalogVersionDecision::remoteNewer);
+            FAIL() << "installed";
+        } catch (const CatalogSyncError& error) {
+            EXPECT_EQ(error, testCase.error) << error.what();
+        }
+        expectLiveUntouched();
+        EXPECT_EQ(quarantined(receiver.folder()), 1u);
+        EXPECT_NE(std::find(steps.begin(), steps.end(), "identity"), steps.end());
+        EXPECT_EQ(std::find(steps.begin(), steps.end(), "swap"), steps.end());
     }
-    expectLiveUntouched();
-    EXPECT_EQ(quarantined(receiver.folder()), 1u);
-    EXPECT_TRUE(steps.empty());
 }
 
 TEST_F(CatalogImportServiceTest, AFailureAtAnyStepLeavesTheLiveCatalogWhole)

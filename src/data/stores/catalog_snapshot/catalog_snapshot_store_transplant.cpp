@@ -352,6 +352,24 @@ std::int64_t CatalogSnapshotStore::priceSnapshotCount()
         .value_or(0);
 }
 
+void CatalogSnapshotStore::beginReadSnapshot()
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.execute("BEGIN;");
+    try {
+        static_cast<void>(m_db.scalarInt("SELECT COUNT(*) FROM sqlite_master;"));
+    } catch (...) {
+        runIgnoringError(m_db, "ROLLBACK;");
+        throw;
+    }
+}
+
+void CatalogSnapshotStore::endReadSnapshot()
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.execute("ROLLBACK;");
+}
+
 std::vector<std::string> CatalogSnapshotStore::personalTableNames()
 {
     std::vector<std::string> result;

@@ -14,10 +14,10 @@ std::uint32_t chunkFrameWord(const std::vector<std::uint8_t>& bytes, std::size_t
            (std::uint32_t{bytes[offset + 2]} << 8) | std::uint32_t{bytes[offset + 3]};
 }
 
-void appendChunkFrameWord(std::vector<std::uint8_t>& bytes, std::uint32_t value)
+void putChunkFrameWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+        bytes[offset++] = static_cast<std::uint8_t>(value >> shift);
     }
 }
 
@@ -45,29 +45,51 @@ std::optional<UUID> CatalogSyncProtocol::transferID(std::string_view resourceNam
 
 std::vector<std::uint8_t> CatalogChunkFrame::encoded() const
 {
-    std::vector<std::uint8_t> frame;
-    frame.reserve(12 + payload.size());
-    frame.insert(frame.end(), CatalogSyncProtocol::chunkMagic.begin(), CatalogSyncProtocol::chunkMagic.end());
-    appendChunkFrameWord(frame, index);
-    appendChunkFrameWord(frame, static_cast<std::uint32_t>(payload.size()));
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    std::vector<std::uint8_t> frame(headerSize + payload.size());
+    writeHeader(frame, index, static_cast<std::uint32_t>(payload.size()));
+    std::copy(payload.begin(), payload.end(), frame.begin() + headerSize);
     return frame;
 }
 
-CatalogChunkFrame CatalogChunkFrame::decode(const std::vector<std::uint8_t>& frame)
+void CatalogChunkFrame::writeHeader(std::span<std::uint8_t> frame, std::uint32_t index, std::uint32_t length)
+{
+    std::copy(CatalogSyncProtocol::chunkMagic.begin(), CatalogSyncProtocol::chunkMagic.end(), frame.begin());
+    putChunkFrameWord(frame, 4, index);
+    putChunkFrameWord(frame, 8, length);
+}
+
+namespace {
+
+// The index of a frame that passes the checks of decode.
+std::uint32_t checkedChunkIndex(const std::vector<std::uint8_t>& frame)
 {
     if (frame.size() < 12 ||
         !std::equal(CatalogSyncProtocol::chunkMagic.begin(), CatalogSyncProtocol::chunkMagic.end(), frame.begin())) {
         throw CatalogSyncError::malformedMessage();
     }
     const auto length = chunkFrameWord(frame, 8);
-    if (length > maximumPayload) {
+    if (length > CatalogChunkFrame::maximumPayload) {
         throw CatalogSyncError::malformedMessage();
     }
     if (frame.size() != 12 + std::size_t{length}) {
         throw CatalogSyncError::truncated();
     }
-    return {chunkFrameWord(frame, 4), std::vector<std::uint8_t>(frame.begin() + 12, frame.end())};
+    return chunkFrameWord(frame, 4);
+}
+
+} // namespace
+
+CatalogChunkFrame CatalogChunkFrame::decode(const std::vector<std::uint8_t>& frame)
+{
+    const auto index = checkedChunkIndex(frame);
+    return {index, std::vector<std::uint8_t>(frame.begin() + headerSize, frame.end())};
+}
+
+CatalogChunkFrame CatalogChunkFrame::decode(std::vector<std::uint8_t>&& frame)
+{
+    const auto index = checkedChunkIndex(frame);
+    frame.erase(frame.begin(), frame.begin() + headerSize);
+    return {index, std::move(frame)};
 }
 
 } // namespace tessavane

@@ -3,8 +3,10 @@
 #include "foundation/ids/uuid.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -44,10 +46,17 @@ struct CatalogChunkFrame {
     std::uint32_t index = 0;
     std::vector<std::uint8_t> payload;
 
+    static constexpr std::size_t headerSize = 12;
+
     std::vector<std::uint8_t> encoded() const;
+    // Writes the magic, the index and the length into the first headerSize bytes of `frame`, whose payload follows
+    // them: a sender reads its payload straight in place.
+    static void writeHeader(std::span<std::uint8_t> frame, std::uint32_t index, std::uint32_t length);
     // Throws CatalogSyncError::malformedMessage for a frame under 12 bytes, another magic or a length over the
     // maximum, and CatalogSyncError::truncated when the frame is not exactly 12 bytes longer than its length.
     static CatalogChunkFrame decode(const std::vector<std::uint8_t>& frame);
+    // The same checks; the payload keeps the frame's own storage.
+    static CatalogChunkFrame decode(std::vector<std::uint8_t>&& frame);
 
     friend bool operator==(const CatalogChunkFrame&, const CatalogChunkFrame&) = default;
 };

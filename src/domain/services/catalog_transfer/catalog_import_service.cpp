@@ -1,6 +1,7 @@
 #include "domain/services/catalog_transfer/catalog_import_service.h"
 
 #include "data/catalog_distribution/catalog_artifact_lifecycle.h"
+#include "data/database/database_file_steps.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
@@ -20,6 +21,7 @@
 #include "foundation/notifications/notification_names.h"
 
 #include <chrono>
+#include <future>
 #include <system_error>
 
 namespace tessavane {
@@ -79,6 +81,8 @@ CatalogImportService::CatalogImportService(Options options)
 {
 }
 
+CatalogImportService::~CatalogImportService() = default;
+
 void CatalogImportService::quarantine(const fs::path& file)
 {
     const auto folder = file.parent_path() / CatalogFileNames::quarantineFolder;
@@ -111,30 +115,43 @@ CatalogManifest CatalogImportService::importSnapshot(const fs::path& received, c
     const auto before = CatalogSnapshotStore(live).capturePersonalDataIntegritySnapshot();
 
     const auto validationStart = std::chrono::steady_clock::now();
-    try {
-        CatalogSnapshotValidator::verifyDatabase(received, manifest, supportedSchema, catalogSchemaTables(live));
-    } catch (const CatalogSyncError&) {
-        // A file of the announced bytes that is no catalog of ours is kept aside, never installed or retried.
-        quarantine(received);
-        throw;
-    }
-    CatalogSyncLog::validation(manifest.catalogVersion, manifest.contentFingerprint,
-                               importSecondsSince(validationStart));
-
     // Outside data: untrusted, so the checks and copies below run under a step budget, and the schema was compared
     // with ours before anything is written into the file.
     SQLiteDatabase staged(received);
-    staged.openUntrusted();
+    auto verification = beginValidation(received, manifest, live, staged);
+    const auto validated = [&] {
+        CatalogSyncLog::validation(manifest.catalogVersion, manifest.contentFingerprint,
+                                   importSecondsSince(validationStart));
+    };
+    if (!verification) {
+        validated();
+    }
     if (onStage) {
         onStage("restoring-personal");
     }
     try {
-        stage(staged, live, manifest, before);
+        stage(staged, live, manifest);
+        if (verification) {
+            step("validation");
+            const auto pending = std::move(verification);
+            pending->wait();
+            validated();
+        }
+        checkStaged(staged, before);
         staged.close();
         step("sidecars");
         removeSidecarsThrowing(received);
     } catch (...) {
-        const auto failure = std::current_exception();
+        auto failure = std::current_exception();
+        if (verification) {
+            // The file's own checks decide first: a staging that failed on a damaged file is the file's failure.
+            try {
+                verification->wait();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            verification.reset();
+        }
         staged.close();
         quarantine(received);
         rethrowAsCatalogSyncError(failure, CatalogSyncError::personalDataTransplantFailed());
@@ -164,8 +181,41 @@ CatalogManifest CatalogImportService::importSnapshot(const fs::path& received, c
     return installed;
 }
 
-void CatalogImportService::stage(SQLiteDatabase& staged, SQLiteDatabase& live, const CatalogManifest& manifest,
-                                 const PersonalDataIntegritySnapshot& before)
+std::unique_ptr<CatalogSnapshotValidator::DatabaseVerification>
+CatalogImportService::beginValidation(const fs::path& received, const CatalogManifest& manifest, SQLiteDatabase& live,
+                                      SQLiteDatabase& staged)
+{
+    const auto knownTables = catalogSchemaTables(live);
+    try {
+        // A file in write-ahead-log mode keeps its bytes while the staging writes go to the log: its checks run
+        // beside the staging, on a read transaction begun before the first write.
+        if (DatabaseFileSteps::isWriteAheadLogFile(received)) {
+            try {
+                staged.openUntrusted();
+            } catch (const std::exception&) {
+                // The checks below, run whole, tell what is wrong with the file.
+            }
+        }
+        if (staged.isConnectionOpen()) {
+            try {
+                return CatalogSnapshotValidator::DatabaseVerification::start(received, manifest, supportedSchema,
+                                                                             knownTables);
+            } catch (...) {
+                staged.close();
+                throw;
+            }
+        }
+        CatalogSnapshotValidator::verifyDatabase(received, manifest, supportedSchema, knownTables);
+    } catch (const CatalogSyncError&) {
+        // A file of the announced bytes that is no catalog of ours is kept aside, never installed or retried.
+        quarantine(received);
+        throw;
+    }
+    staged.openUntrusted();
+    return nullptr;
+}
+
+void CatalogImportService::stage(SQLiteDatabase& staged, SQLiteDatabase& live, const CatalogManifest& manifest)
 {
     step("identity");
     const auto deviceID = SyncStore(live).ensureInstallationIdentity(false);
@@ -177,15 +227,29 @@ void CatalogImportService::stage(SQLiteDatabase& staged, SQLiteDatabase& live, c
     CatalogStore(staged).markDesktopCatalogSync(std::chrono::system_clock::now());
     SettingsStore(staged).setMetadata("device_id", deviceID);
     SettingsStore(staged).setMetadata("device_id_owned", "1");
+}
+
+void CatalogImportService::checkStaged(SQLiteDatabase& staged, const PersonalDataIntegritySnapshot& before)
+{
     step("staged-counts");
     PersonalDataIntegrityGuard::validateReplacement(
         before, CatalogSnapshotStore(staged).capturePersonalDataIntegritySnapshot());
     step("staged-integrity");
-    if (staged.integrityCheck() != "ok") {
+    // Both checks only read what the staging committed: the foreign keys on a second connection beside the
+    // integrity check, whose verdict still comes first.
+    SQLiteDatabase reader(staged.filePath());
+    reader.openUntrustedSharedReadOnly();
+    auto violations = std::async(std::launch::async, [&reader] {
+        auto found = CatalogSnapshotStore(reader).foreignKeyViolations();
+        reader.close();
+        return found;
+    });
+    const auto integrity = staged.integrityCheck();
+    step("foreign-keys");
+    if (integrity != "ok") {
         throw CatalogSyncError(CatalogSyncError::Kind::integrityCheckFailed);
     }
-    step("foreign-keys");
-    const auto report = CatalogForeignKeyPolicy::classify(CatalogSnapshotStore(staged).foreignKeyViolations());
+    const auto report = CatalogForeignKeyPolicy::classify(violations.get());
     if (!report.personalViolations.empty()) {
         CatalogSyncLog::logger().notice("[catalog.sync.cleanup] preserved personal foreign-key orphans count=" +
                                         std::to_string(report.personalViolations.size()));

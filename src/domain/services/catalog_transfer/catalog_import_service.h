@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace tessavane {
 
 class NotificationCenter;
+namespace CatalogSnapshotValidator {
+class DatabaseVerification;
+} // namespace CatalogSnapshotValidator
 class SQLiteDatabase;
 struct PersonalDataIntegritySnapshot;
 
@@ -32,6 +36,7 @@ public:
     };
 
     explicit CatalogImportService(Options options);
+    ~CatalogImportService();
 
     // Installs `received` (beside the main database) and returns the manifest of the catalog now installed. Throws
     // CatalogSyncError for what it finds: catalogUnchanged for an identical catalog (the file deleted),
@@ -44,8 +49,13 @@ public:
     static void quarantine(const std::filesystem::path& file);
 
 private:
-    void stage(SQLiteDatabase& staged, SQLiteDatabase& live, const CatalogManifest& manifest,
-               const PersonalDataIntegritySnapshot& before);
+    // Quarantines the file on a CatalogSyncError. Returns the checks still running beside the staging, none when they
+    // ran whole; the staged connection is open either way.
+    std::unique_ptr<CatalogSnapshotValidator::DatabaseVerification>
+    beginValidation(const std::filesystem::path& received, const CatalogManifest& manifest, SQLiteDatabase& live,
+                    SQLiteDatabase& staged);
+    void stage(SQLiteDatabase& staged, SQLiteDatabase& live, const CatalogManifest& manifest);
+    void checkStaged(SQLiteDatabase& staged, const PersonalDataIntegritySnapshot& before);
     void swap(SQLiteDatabase& live, const std::filesystem::path& received, const PersonalDataIntegritySnapshot& before);
     void checkInstalled(SQLiteDatabase& live, const CatalogManifest& manifest);
     CatalogManifest commit(SQLiteDatabase& live, const CatalogManifest& manifest);

@@ -286,8 +286,11 @@ void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
         return;
     }
     if (!task->waitingFrame) {
-        CatalogChunkFrame frame{task->index, std::vector<std::uint8_t>(CatalogSyncProtocol::desktopChunkSize)};
-        task->file.read(reinterpret_cast<char*>(frame.payload.data()), CatalogSyncProtocol::desktopChunkSize);
+        // The payload is read straight behind the frame's header: no second copy of it.
+        PeerLinkBytes wire(CatalogChunkFrame::headerSize +
+                           static_cast<std::size_t>(CatalogSyncProtocol::desktopChunkSize));
+        task->file.read(reinterpret_cast<char*>(wire.data() + CatalogChunkFrame::headerSize),
+                        CatalogSyncProtocol::desktopChunkSize);
         const auto read = task->file.gcount();
         if (task->file.bad()) {
             failServe(task, std::make_exception_ptr(std::runtime_error("cannot read the snapshot")));
@@ -299,8 +302,9 @@ void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
             finishServe(task);
             return;
         }
-        frame.payload.resize(static_cast<std::size_t>(read));
-        task->waitingFrame = frame.encoded();
+        wire.resize(CatalogChunkFrame::headerSize + static_cast<std::size_t>(read));
+        CatalogChunkFrame::writeHeader(wire, task->index, static_cast<std::uint32_t>(read));
+        task->waitingFrame = std::move(wire);
         task->waitingBytes = read;
     }
     try {

@@ -47,8 +47,8 @@ void logCountMismatch(const CatalogManifest& expected, const CatalogIntegrityRep
         " snapshot cards=" + std::to_string(report.officialCards));
 }
 
-void checkOpenDatabase(SQLiteDatabase& database, const CatalogManifest& expected, std::int64_t supportedSchema,
-                       const std::set<std::string>& knownTables)
+void checkSchema(SQLiteDatabase& database, const CatalogManifest& expected, std::int64_t supportedSchema,
+                 const std::set<std::string>& knownTables)
 {
     if (const auto object = foreignSchemaObject(database, knownTables)) {
         CatalogSyncLog::logger().error("[catalog.sync.manifest] snapshot refused: unknown schema object " + *object);
@@ -58,7 +58,16 @@ void checkOpenDatabase(SQLiteDatabase& database, const CatalogManifest& expected
     if (version != supportedSchema || version != expected.schemaVersion) {
         throw CatalogSyncError::incompatibleSchema(version);
     }
-    if (database.integrityCheck() != "ok") {
+}
+
+// The cache of a check run beside the staging, whose own cache is the large one: together they stay within what one
+// import may hold.
+constexpr std::int64_t besideStagingCheckCacheKiB = 16384;
+
+void checkContents(SQLiteDatabase& database, const CatalogManifest& expected,
+                   std::int64_t cacheKiB = SQLiteDatabase::defaultUntrustedCheckCacheKiB)
+{
+    if (database.integrityCheck(cacheKiB) != "ok") {
         throw CatalogSyncError(CatalogSyncError::Kind::integrityCheckFailed);
     }
     const auto report = CatalogStore(database).catalogIntegrityReport(CatalogStore::ReportFingerprint::omitted);
@@ -70,6 +79,20 @@ void checkOpenDatabase(SQLiteDatabase& database, const CatalogManifest& expected
     }
     if (report.duplicateSeriesIDs != 0 || report.duplicateSetIDs != 0 || priceRows != expected.pricingRecordCount) {
         throw CatalogSyncError::countMismatch();
+    }
+}
+
+// Runs a check of an open file, closing it on failure; a failure that is no CatalogSyncError is the file's damage.
+template <typename Check> void checkClosingOnFailure(SQLiteDatabase& database, Check&& check)
+{
+    try {
+        check();
+    } catch (const CatalogSyncError&) {
+        database.close();
+        throw;
+    } catch (const std::exception&) {
+        database.close();
+        throw CatalogSyncError::corrupt();
     }
 }
 
@@ -96,15 +119,10 @@ void checkDatabaseFile(const fs::path& file, const CatalogManifest& expected, st
     } catch (const std::exception&) {
         throw CatalogSyncError::corrupt();
     }
-    try {
-        checkOpenDatabase(database, expected, supportedSchema, knownTables);
-    } catch (const CatalogSyncError&) {
-        database.close();
-        throw;
-    } catch (const std::exception&) {
-        database.close();
-        throw CatalogSyncError::corrupt();
-    }
+    checkClosingOnFailure(database, [&] {
+        checkSchema(database, expected, supportedSchema, knownTables);
+        checkContents(database, expected);
+    });
     database.close();
 }
 
@@ -138,6 +156,81 @@ CatalogManifest CatalogSnapshotValidator::verifyDatabase(const fs::path& file, c
         std::rethrow_exception(databaseFailure);
     }
     return expected;
+}
+
+std::unique_ptr<CatalogSnapshotValidator::DatabaseVerification>
+CatalogSnapshotValidator::DatabaseVerification::start(const fs::path& file, const CatalogManifest& expected,
+                                                      std::int64_t supportedSchema,
+                                                      const std::set<std::string>& knownTables)
+{
+    verifySize(file, expected.databaseSize);
+    std::unique_ptr<DatabaseVerification> verification(new DatabaseVerification(file));
+    auto& reader = verification->m_reader;
+    try {
+        reader.openUntrustedSharedReadOnly();
+    } catch (const std::exception&) {
+        throw CatalogSyncError::corrupt();
+    }
+    checkClosingOnFailure(reader, [&] {
+        CatalogSnapshotStore(reader).beginReadSnapshot();
+        checkSchema(reader, expected, supportedSchema, knownTables);
+    });
+    verification->m_checksum = std::async(std::launch::async, [&file = verification->m_file, sum = expected.checksum] {
+        verifyChecksum(Checksum::sha256File(file), sum);
+    });
+    verification->m_contents = std::async(std::launch::async, [&reader, expected] {
+        try {
+            checkContents(reader, expected, besideStagingCheckCacheKiB);
+        } catch (const CatalogSyncError&) {
+            throw;
+        } catch (const std::exception&) {
+            throw CatalogSyncError::corrupt();
+        }
+    });
+    return verification;
+}
+
+CatalogSnapshotValidator::DatabaseVerification::DatabaseVerification(fs::path file)
+    : m_file(std::move(file))
+    , m_reader(m_file)
+{
+}
+
+CatalogSnapshotValidator::DatabaseVerification::~DatabaseVerification()
+{
+    try {
+        wait();
+    } catch (...) {
+        // Only the threads' end matters here; the verdict was not asked for.
+    }
+}
+
+void CatalogSnapshotValidator::DatabaseVerification::wait()
+{
+    std::exception_ptr contentsFailure;
+    std::exception_ptr checksumFailure;
+    if (m_contents.valid()) {
+        try {
+            m_contents.get();
+        } catch (...) {
+            contentsFailure = std::current_exception();
+        }
+    }
+    if (m_checksum.valid()) {
+        try {
+            m_checksum.get();
+        } catch (...) {
+            checksumFailure = std::current_exception();
+        }
+    }
+    // Ends the read transaction only now: until the checksum is read, the writer's checkpoints keep off the file.
+    m_reader.close();
+    if (checksumFailure) {
+        std::rethrow_exception(checksumFailure);
+    }
+    if (contentsFailure) {
+        std::rethrow_exception(contentsFailure);
+    }
 }
 
 std::optional<std::int64_t> CatalogSnapshotValidator::storageRequirement(std::int64_t byteCount,

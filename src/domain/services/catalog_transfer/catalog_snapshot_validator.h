@@ -1,11 +1,14 @@
 #pragma once
 
+#include "data/database/sqlite_database.h"
 #include "domain/models/catalog_sync/catalog_foreign_key_violation.h"
 #include "domain/models/catalog_sync/catalog_manifest.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,6 +43,33 @@ void verifyFile(const std::filesystem::path& file, std::int64_t expectedByteCoun
 // (countMismatch). Returns `expected`.
 CatalogManifest verifyDatabase(const std::filesystem::path& file, const CatalogManifest& expected,
                                std::int64_t supportedSchema, const std::set<std::string>& knownTables);
+
+// verifyDatabase for a file in write-ahead-log mode that another connection, already open on it, writes meanwhile.
+// start checks the size, opens a read transaction of its own and checks the schema, each failing as verifyDatabase
+// does, before it returns: nothing need be written into a file whose schema is not ours. The checksum, integrity and
+// counts then run on threads of their own over that transaction, which keeps the file's bytes as they were (the
+// writer's pages stay in the log, its checkpoints wait). wait gives their verdict, the checksum's first; destroying
+// the verification waits for its threads.
+class DatabaseVerification {
+public:
+    static std::unique_ptr<DatabaseVerification> start(const std::filesystem::path& file,
+                                                       const CatalogManifest& expected, std::int64_t supportedSchema,
+                                                       const std::set<std::string>& knownTables);
+    ~DatabaseVerification();
+    DatabaseVerification(const DatabaseVerification&) = delete;
+    DatabaseVerification& operator=(const DatabaseVerification&) = delete;
+
+    // Asked once.
+    void wait();
+
+private:
+    explicit DatabaseVerification(std::filesystem::path file);
+
+    std::filesystem::path m_file;
+    SQLiteDatabase m_reader;
+    std::future<void> m_checksum;
+    std::future<void> m_contents;
+};
 
 // Twice the byte count, the current catalog and the margin must be below the free bytes of the location's volume
 // (its parent folder when nothing is there yet); insufficientStorage otherwise, also when the sum leaves 64 bits

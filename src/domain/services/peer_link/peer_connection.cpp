@@ -111,7 +111,7 @@ void PeerConnection::suppressDisconnect()
     m_suppressed.store(true);
 }
 
-void PeerConnection::enqueue(PeerLinkChannel channel, PeerLinkBytes body)
+void PeerConnection::enqueue(PeerLinkChannel channel, std::span<const std::uint8_t> body)
 {
     auto frame = PeerLinkFraming::frame(channel, body);
     {

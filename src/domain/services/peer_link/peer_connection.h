@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,7 +90,7 @@ public:
     void suppressDisconnect();
     bool isDisconnectSuppressed() const { return m_suppressed.load(); }
     // Queues one outer frame; throws RemoteCameraError::queueFull past the queue's limit.
-    void enqueue(PeerLinkChannel channel, PeerLinkBytes body);
+    void enqueue(PeerLinkChannel channel, std::span<const std::uint8_t> body);
     void sendPing();
     void startResource(std::shared_ptr<PeerOutgoingSend> send);
     void cancelResource(const std::shared_ptr<PeerOutgoingSend>& send);

@@ -62,16 +62,16 @@ void RemoteCameraSession::handle(RemoteCameraTransportEvent& event)
                        }
                    },
                    [this](Events::CatalogChunk& chunk) {
+                       const auto bytes = chunk.frame.size();
                        try {
-                           const auto decoded = CatalogChunkFrame::decode(chunk.frame);
+                           const auto decoded = CatalogChunkFrame::decode(std::move(chunk.frame));
                            if (m_catalogHandler) {
                                m_catalogHandler->handleCatalogChunk(decoded);
                            }
                        } catch (const std::exception& error) {
                            // The catalog transfer notices the missing chunk at the end.
-                           CatalogSyncLog::logger().error("[catalog.sync.receive] frame refused: bytes=" +
-                                                              std::to_string(chunk.frame.size()),
-                                                          error);
+                           CatalogSyncLog::logger().error(
+                               "[catalog.sync.receive] frame refused: bytes=" + std::to_string(bytes), error);
                        }
                    },
                    [this](Events::CatalogFileReceived& file) {
