@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <map>
+#include <set>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,18 +87,6 @@ void flushFile(const std::filesystem::path& path)
         throw;
     }
     ::close(descriptor);
-}
-
-// Writes out everything pending on the file system holding `path`: data, inodes and folder entries alike.
-void syncFileSystem(const std::filesystem::path& path)
-{
-    const int descriptor = openToFlush(path);
-    const int result = ::syncfs(descriptor);
-    const int error = errno;
-    ::close(descriptor);
-    if (result != 0) {
-        throwFileError("cannot flush file system", path, error);
-    }
 }
 
 } // namespace
@@ -222,36 +210,36 @@ void AtomicFile::moveIntoPlace(const std::filesystem::path& finished, const std:
 
 void AtomicFile::moveAllIntoPlace(const std::vector<Move>& moves)
 {
-    // One flush of each file system the files are on writes out all of their data at once, where a flush per file
-    // and per folder would each wait for the disk.
-    std::map<dev_t, std::filesystem::path> fileSystems;
+    // Writing every file out starts before the first flush waits: the file system then commits them together, and
+    // the flushes after the first find little left to do.
     for (const auto& move : moves) {
-        struct stat status {};
-        if (::stat(move.finished.c_str(), &status) != 0) {
-            throwFileError("cannot find file to flush", move.finished);
-        }
-        // Named by the target's folder, which is there before the renames and after them.
-        fileSystems.emplace(status.st_dev, folderOf(move.target));
+        const int descriptor = openToFlush(move.finished);
+        ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::close(descriptor);
     }
-    const auto syncFileSystems = [&] {
-        for (const auto& [device, path] : fileSystems) {
-            syncFileSystem(path);
+    for (const auto& move : moves) {
+        flushFile(move.finished);
+    }
+    std::set<std::filesystem::path> folders;
+    const auto syncFolders = [&] {
+        for (const auto& folder : folders) {
+            syncFolder(folder);
         }
     };
-    syncFileSystems();
     try {
         for (const auto& move : moves) {
             renameOver(move.finished, move.target);
+            folders.insert(folderOf(move.target));
         }
     } catch (...) {
         // The files moved before the failure stay moved, and durably so.
         try {
-            syncFileSystems();
+            syncFolders();
         } catch (const std::filesystem::filesystem_error&) {
         }
         throw;
     }
-    syncFileSystems();
+    syncFolders();
 }
 
 } // namespace tessavane

@@ -40,9 +40,9 @@ public:
         std::filesystem::path finished;
         std::filesystem::path target;
     };
-    // Puts finished files in place as moveIntoPlace does, each by its own rename, with one flush of their file system
-    // before the first rename and one after the last: a power cut leaves every target with its old file or its whole
-    // new one. When this throws before a rename, every file is where it was.
+    // Puts finished files in place as moveIntoPlace does, each by its own rename, with one flush of all their data
+    // before the first rename and of each target folder after the last: a power cut leaves every target with its old
+    // file or its whole new one. When this throws before a rename, every file is where it was.
     static void moveAllIntoPlace(const std::vector<Move>& moves);
 
 private:
