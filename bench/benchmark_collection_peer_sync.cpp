@@ -8,8 +8,9 @@
 //   on warm files (at most 1.2x).
 // - Memory: anonymous memory (ProcessMemoryFootprint) grown by verify, decode and apply, against that of the decoded
 //   records alone, each measured in a process of its own (at most 1.5x); the resident peaks beside them.
-// - First sync: a whole sync over a TLS link on 127.0.0.1 into an empty phone-role peer, against the sum of the
-//   export, the apply and a plain TCP copy of the batch and image bytes (at most 4x).
+// - First sync: a whole sync over a TLS link on 127.0.0.1 into an empty phone-role peer, against the sum of the two
+//   plain baselines above (one SELECT per table encoded with SyncJSON, one transaction inserting the rows) and a
+//   plain TCP copy of the batch and image bytes (at most 4x).
 //
 //   build/bench/benchmark_collection_peer_sync --benchmark_counters_tabular=true
 //   TESSAVANE_BENCH_PEER_SYNC_COPIES lowers the number of copies (and photos, a tenth of them) for a quicker run.
@@ -500,6 +501,9 @@ void BM_FirstSync(benchmark::State& state)
 {
     auto& desktopSide = desktopCollection();
     double synced = 0;
+    double plainExport = 0;
+    double plainInsert = 0;
+    double copied = 0;
     double baseline = 0;
     for (auto _ : state) {
         Collection phoneSide("peer-sync-empty-phone", 0);
@@ -535,19 +539,24 @@ void BM_FirstSync(benchmark::State& state)
         synced = secondsSince(started);
 
         std::string encoded;
-        const double exported = exportSeconds(nullptr, &encoded);
+        exportSeconds(nullptr, &encoded);
         const auto staged =
             LocalCollectionPayloadVerifier::stageJSON(encoded, UUID::random(), phoneSide.scratch.folder() / "plain");
         std::vector<fs::path> files{staged.url};
         for (const auto& image : SyncStore(desktopSide.database()).localCollectionPersonalImages()) {
             files.push_back(desktopSide.root() / image.relativePath);
         }
-        const double copied = plainCopySeconds(files, phoneSide.scratch.folder() / "plain-sink");
-        const double applied = applySeconds();
-        baseline = exported + applied + copied;
+        copied = plainCopySeconds(files, phoneSide.scratch.folder() / "plain-sink");
+        plainExport = plainExportSeconds();
+        double plainInsertCPU = 0;
+        plainInsert = plainInsertSeconds(&plainInsertCPU);
+        baseline = plainExport + plainInsert + copied;
     }
     state.counters["first_sync_ms"] = synced * 1000;
-    state.counters["export_apply_copy_ms"] = baseline * 1000;
+    state.counters["plain_select_encode_ms"] = plainExport * 1000;
+    state.counters["plain_insert_ms"] = plainInsert * 1000;
+    state.counters["plain_tcp_copy_ms"] = copied * 1000;
+    state.counters["baseline_sum_ms"] = baseline * 1000;
     state.counters["ratio"] = synced / baseline;
 }
 BENCHMARK(BM_FirstSync)->Unit(benchmark::kMillisecond)->Iterations(1);

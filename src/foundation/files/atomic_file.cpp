@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <set>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,27 @@ void renameOver(const std::filesystem::path& from, const std::filesystem::path& 
         throw std::filesystem::filesystem_error("cannot move file into place", from, to,
                                                 std::error_code(error, std::generic_category()));
     }
+}
+
+int openToFlush(const std::filesystem::path& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throwFileError("cannot open file to flush", path);
+    }
+    return descriptor;
+}
+
+void flushFile(const std::filesystem::path& path)
+{
+    const int descriptor = openToFlush(path);
+    try {
+        syncDescriptor(descriptor, path);
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
+    ::close(descriptor);
 }
 
 } // namespace
@@ -199,19 +221,43 @@ void AtomicFile::replaceWithCopy(const std::filesystem::path& target, const std:
 
 void AtomicFile::moveIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target)
 {
-    const int descriptor = ::open(finished.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        throwFileError("cannot open file to flush", finished);
-    }
-    try {
-        syncDescriptor(descriptor, finished);
-    } catch (...) {
-        ::close(descriptor);
-        throw;
-    }
-    ::close(descriptor);
+    flushFile(finished);
     renameOver(finished, target);
     syncFolder(folderOf(target));
+}
+
+void AtomicFile::moveAllIntoPlace(const std::vector<Move>& moves)
+{
+    // Writing every file out starts before the first flush waits: the file system then commits them together, and
+    // the flushes after the first find little left to do.
+    for (const auto& move : moves) {
+        const int descriptor = openToFlush(move.finished);
+        ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::close(descriptor);
+    }
+    for (const auto& move : moves) {
+        flushFile(move.finished);
+    }
+    std::set<std::filesystem::path> folders;
+    const auto syncFolders = [&] {
+        for (const auto& folder : folders) {
+            syncFolder(folder);
+        }
+    };
+    try {
+        for (const auto& move : moves) {
+            renameOver(move.finished, move.target);
+            folders.insert(folderOf(move.target));
+        }
+    } catch (...) {
+        // The files moved before the failure stay moved, and durably so.
+        try {
+            syncFolders();
+        } catch (const std::filesystem::filesystem_error&) {
+        }
+        throw;
+    }
+    syncFolders();
 }
 
 } // namespace tessavane

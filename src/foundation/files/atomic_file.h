@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessavane {
 
@@ -36,6 +37,14 @@ public:
     // Puts a finished file of the target's folder (one SQLite wrote, say) in place durably: flushes it, renames
     // it over the target and flushes the folder. When this throws, `finished` is where it was.
     static void moveIntoPlace(const std::filesystem::path& finished, const std::filesystem::path& target);
+    struct Move {
+        std::filesystem::path finished;
+        std::filesystem::path target;
+    };
+    // Puts finished files in place as moveIntoPlace does, each by its own rename, with one flush of all their data
+    // before the first rename and of each target folder after the last: a power cut leaves every target with its old
+    // file or its whole new one. When this throws before a rename, every file is where it was.
+    static void moveAllIntoPlace(const std::vector<Move>& moves);
 
 private:
     // The bytes written after which the disk is asked to start writing them out.

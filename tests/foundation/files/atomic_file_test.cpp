@@ -125,5 +125,37 @@ TEST(AtomicFileTest, FinishedFileMovesIntoPlaceOrStaysWhereItWas)
     EXPECT_FALSE(std::filesystem::exists(finished));
 }
 
+TEST(AtomicFileTest, FinishedFilesMoveIntoPlaceTogetherOrAllStayWhereTheyWere)
+{
+    tessavane::testing::TemporaryDirectory folder;
+    std::filesystem::create_directories(folder / "a");
+    std::filesystem::create_directories(folder / "b");
+    tessavane::testing::writeFile(folder / "a" / "one", "old one");
+    std::vector<AtomicFile::Move> moves;
+    for (const auto* name : {"a/one", "a/two", "b/three"}) {
+        const auto finished = folder / ("finished-" + std::to_string(moves.size()));
+        tessavane::testing::writeFile(finished, std::string("new ") + name);
+        moves.push_back({finished, folder / name});
+    }
+
+    // A finished file gone missing is found before anything moves.
+    auto withMissing = moves;
+    withMissing.insert(withMissing.begin() + 1, {folder / "gone", folder / "a" / "gone"});
+    EXPECT_THROW(AtomicFile::moveAllIntoPlace(withMissing), std::filesystem::filesystem_error);
+    for (const auto& move : moves) {
+        EXPECT_TRUE(std::filesystem::exists(move.finished)) << move.finished;
+    }
+    EXPECT_EQ(tessavane::testing::readFile(folder / "a" / "one"), "old one");
+    EXPECT_FALSE(std::filesystem::exists(folder / "a" / "two"));
+
+    AtomicFile::moveAllIntoPlace(moves);
+    EXPECT_EQ(tessavane::testing::readFile(folder / "a" / "one"), "new a/one");
+    EXPECT_EQ(tessavane::testing::readFile(folder / "a" / "two"), "new a/two");
+    EXPECT_EQ(tessavane::testing::readFile(folder / "b" / "three"), "new b/three");
+    for (const auto& move : moves) {
+        EXPECT_FALSE(std::filesystem::exists(move.finished)) << move.finished;
+    }
+}
+
 } // namespace
 } // namespace tessavane

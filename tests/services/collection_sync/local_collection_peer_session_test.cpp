@@ -6,7 +6,9 @@
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/peer_link/remote_camera_session.h"
 #include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
+#include "foundation/checksum/checksum.h"
 #include "foundation/defaults/user_defaults.h"
+#include "foundation/files/atomic_file.h"
 #include "foundation/files/file_contents.h"
 #include "loopback_collection_transport.h"
 #include "support/captured_log.h"
@@ -357,6 +359,40 @@ TEST_F(HostilePeerTest, ReplayedAndSecondBatchBeginsChangeNothing)
     settle();
     EXPECT_EQ(desktop.peer->sessionPhase(), Phase::failed);
     EXPECT_EQ(desktop.collection(), before);
+    EXPECT_EQ(desktop.leftoverFiles(), std::vector<std::string>());
+}
+
+TEST_F(HostilePeerTest, AnImageFailingItsCheckStopsTheInstallAfterTheImagesBeforeIt)
+{
+    askForSync();
+    LocalCollectionBatch batch{.deviceID = "phone", .syncToken = "phone|1|t"};
+    for (int index = 0; index < 3; ++index) {
+        const auto bytes = "photo " + std::to_string(index);
+        batch.images.push_back(
+            {Checksum::sha256(bytes), "Images/Collection/item-" + std::to_string(index) + "/front.jpg",
+             std::int64_t(bytes.size()), "personalImage", "img-" + std::to_string(index), "collectionPhoto"});
+    }
+    sendBatchFile(encodeLocalCollectionBatch(batch));
+    ASSERT_EQ(desktop.peer->sessionPhase(), Phase::verifying);
+    // The second arrives with other bytes than its checksum names.
+    for (const auto& [index, bytes] : std::vector<std::pair<int, std::string>>{{0, "photo 0"}, {1, "tampered"}}) {
+        const auto& image = batch.images[std::size_t(index)];
+        const LocalCollectionImageBeginPayload begin{UUID::random(), image.checksum, image.relativePath,
+                                                     image.byteCount};
+        const auto file = phone.catalog.folder() / ("image-" + std::to_string(index));
+        AtomicFile::replace(file, bytes);
+        phone.transport->sendCollection(LocalCollectionSyncEnvelope::imageBeginMessage(begin));
+        phone.transport->deliverFile(file, begin.transferID, "qvd-colimg-" + begin.transferID.uuidString() + ".bin");
+        settle();
+    }
+
+    EXPECT_EQ(desktop.peer->sessionPhase(), Phase::failed);
+    EXPECT_EQ(desktop.peer->lastError(), LocalCollectionSyncError(ErrorKind::checksumMismatch));
+    EXPECT_EQ(codesOf(desktop.transport->sentOf(Kind::collectionError)), std::vector<std::string>{"checksumMismatch"});
+    EXPECT_EQ(readFileContents(desktop.root() / batch.images[0].relativePath), std::optional<std::string>("photo 0"));
+    EXPECT_EQ(desktop.peer->lastImagesTransferred(), 1);
+    EXPECT_FALSE(fs::exists(desktop.root() / batch.images[1].relativePath));
+    EXPECT_FALSE(fs::exists(desktop.root() / batch.images[2].relativePath));
     EXPECT_EQ(desktop.leftoverFiles(), std::vector<std::string>());
 }
 

@@ -247,6 +247,31 @@ TEST_F(ImageCacheManagerTest, StoreLocalWritesAnyBytesAndScanImagesNeverEnterMem
     EXPECT_EQ(cache->purgeScanCompressedMemory(), 0);
 }
 
+TEST_F(ImageCacheManagerTest, FinishedFilesAreStoredTogetherOrNotAtAll)
+{
+    const auto finished = [&](const std::string& name, const std::string& relativePath) {
+        testing::writeFile(root / name, text(image));
+        return ImageCacheManager::FinishedLocalFile{root / name, relativePath,
+                                                    std::make_shared<const std::vector<std::uint8_t>>(image)};
+    };
+    std::vector<ImageCacheManager::FinishedLocalFile> files{finished("staged-1", "Images/Collection/item-1/front.jpg"),
+                                                            finished("staged-2", "Images/Cards/card.user.x/large.png")};
+
+    auto leaving = files;
+    leaving.push_back(finished("staged-3", "../outside.jpg"));
+    EXPECT_THROW(cache->storeLocalFiles(leaving), AppError);
+    EXPECT_FALSE(fs::exists(root / "Images/Collection/item-1/front.jpg"));
+    EXPECT_TRUE(fs::exists(root / "staged-1"));
+    EXPECT_FALSE(fs::exists(root.path().parent_path() / "outside.jpg"));
+
+    cache->storeLocalFiles(files);
+    for (const auto& file : files) {
+        EXPECT_EQ(testing::readFile(root / file.relativePath), text(image)) << file.relativePath;
+        EXPECT_FALSE(fs::exists(file.file)) << file.relativePath;
+        EXPECT_TRUE(cache->holdsInMemory(file.relativePath)) << file.relativePath;
+    }
+}
+
 TEST_F(ImageCacheManagerTest, RemoveLocalDeletesOneRegularFileAndNeverAFolder)
 {
     cache->storeLocal(image, "Images/Collection/photo-1.jpg");

@@ -305,6 +305,14 @@ void LocalCollectionPeerSession::continueInitiatorStart(const std::shared_ptr<Sy
 
 void LocalCollectionPeerSession::setPhase(LocalCollectionSyncSessionPhase phase)
 {
+    // A run that failed or was cancelled stays ended while its conversation finishes the step it was in; only a new
+    // start leaves that phase.
+    const bool ended = m_sessionPhase == SyncPhase::failed || m_sessionPhase == SyncPhase::cancelled;
+    const bool midRun = phase == SyncPhase::transferring || phase == SyncPhase::applying ||
+                        phase == SyncPhase::verifying || phase == SyncPhase::acknowledging;
+    if (ended && midRun) {
+        return;
+    }
     assign(m_sessionPhase, phase);
     CollectionSyncLog::session(m_activeSyncTransferID, upperCased(toString(phase)), "");
 }

@@ -154,6 +154,12 @@ private:
     struct InstallPlan {
         std::vector<LocalCollectionImageDescriptor> install;
     };
+    // A received image checked against its descriptor and written to its staging file, not yet in place.
+    struct StagedImage {
+        LocalCollectionImageDescriptor image;
+        std::filesystem::path staging;
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    };
 
     LocalCollectionPeerSession(RemoteCameraSession& session, SQLiteDatabase& database, ImageCacheManager& imageCache,
                                std::filesystem::path directory, std::function<std::string()> deviceName,
@@ -221,10 +227,25 @@ private:
                                         const std::vector<LocalCollectionImageDescriptor>& images,
                                         const std::set<std::string>& received);
     CollectionSyncWait<std::filesystem::path> imageFile(std::string checksum);
-    // Checks a received image against its descriptor and the storage root, then stores it; the received file is
-    // removed either way.
-    static void installImage(ImageCacheManager& imageCache, const std::filesystem::path& directory,
-                             const LocalCollectionImageDescriptor& image, const std::filesystem::path& received);
+    // Checks a received image against its descriptor and the storage root, then writes it to its staging file; the
+    // received file is removed either way.
+    static StagedImage stageImage(ImageCacheManager& imageCache, const std::filesystem::path& directory,
+                                  const LocalCollectionImageDescriptor& image, const std::filesystem::path& received);
+    struct ReceivedImage {
+        LocalCollectionImageDescriptor image;
+        std::filesystem::path file;
+    };
+    struct StoredImages {
+        std::vector<StagedImage> stored;
+        std::exception_ptr failure;
+    };
+    // Stages the received images in order until one is refused, then stores those staged with one flush for all of
+    // them; every received file is removed.
+    static StoredImages storeImages(ImageCacheManager& imageCache, const std::filesystem::path& directory,
+                                    const std::vector<ReceivedImage>& received);
+    // Runs storeImages in the background and counts what it stored; fails with the first error.
+    CollectionSyncWait<bool> storeReceivedImages(std::vector<ReceivedImage> received);
+    void noteInstalledImages(const std::vector<StagedImage>& stored);
 
     void sendStatusWith(const StatusFacts& facts, bool trusted, const std::string& deviceName);
     void sendIgnoringFailure(const LocalCollectionSyncEnvelope& envelope);

@@ -23,6 +23,10 @@ namespace {
 using SyncPhase = LocalCollectionSyncSessionPhase;
 using SyncErrorKind = LocalCollectionSyncError::Kind;
 
+// The received images stored at once: one flush covers them, and their bytes held for the memory tier stay bounded.
+constexpr std::size_t receivedImagesPerStore = 256;
+constexpr std::int64_t receivedBytesPerStore = 32 << 20;
+
 } // namespace
 
 CollectionSyncWait<std::set<std::string>> LocalCollectionPeerSession::presentImageChecksums()
@@ -391,9 +395,8 @@ CollectionSyncTask LocalCollectionPeerSession::runInstallImages(std::shared_ptr<
     try {
         const auto records = std::int64_t(batch->records.size());
         const auto listed = std::int64_t(batch->images.size());
-        const auto recordsDone = std::max(m_progress.recordsCompleted, records);
-        const auto recordsTotal = std::max(m_progress.recordsTotal, records);
-        publishProgress("images", recordsDone, recordsTotal, m_progress.imagesCompleted,
+        publishProgress("images", std::max(m_progress.recordsCompleted, records),
+                        std::max(m_progress.recordsTotal, records), m_progress.imagesCompleted,
                         std::max(m_progress.imagesTotal, listed));
         auto planStep = onBackground<InstallPlan>(
             [&database = m_database, root = m_directory, images = batch->images, received = m_receivedImageHashes] {
@@ -427,19 +430,47 @@ CollectionSyncTask LocalCollectionPeerSession::runInstallImages(std::shared_ptr<
             }
             CollectionSyncLog::image("requested", std::to_string(hashes.size()), 0);
         }
-        for (std::size_t index = 0; index < install.size(); ++index) {
-            const auto& image = install[index];
-            auto fileStep = imageFile(image.checksum);
-            const auto file = co_await fileStep;
-            auto installStep = onBackground<bool>([&imageCache = m_imageCache, directory = m_directory, image, file] {
-                installImage(imageCache, directory, image, file);
-                return true;
-            });
-            co_await installStep;
-            m_receivedImageHashes.insert(image.checksum);
-            assign(m_lastImagesTransferred, std::int64_t(index + 1));
-            publishProgress("images", recordsDone, recordsTotal, std::int64_t(index + 1),
-                            std::max(m_progress.imagesTotal, std::int64_t(install.size())));
+        // The received files go into place a group at a time: one background job verifies and stores a whole group,
+        // with one flush for all of it. A group ends before a file that is still to come, so nothing received waits
+        // on the link.
+        std::vector<ReceivedImage> group;
+        std::set<std::string> grouped;
+        std::int64_t groupBytes = 0;
+        std::exception_ptr stopped;
+        for (const auto& image : install) {
+            if (!group.empty() &&
+                (group.size() >= receivedImagesPerStore || groupBytes >= receivedBytesPerStore ||
+                 grouped.contains(image.checksum) || !m_incomingImagesByChecksum.contains(image.checksum))) {
+                auto storeStep = storeReceivedImages(std::move(group));
+                co_await storeStep;
+                group.clear();
+                grouped.clear();
+                groupBytes = 0;
+            }
+            try {
+                auto fileStep = imageFile(image.checksum);
+                const auto file = co_await fileStep;
+                group.push_back({image, file});
+            } catch (...) {
+                stopped = std::current_exception();
+                break;
+            }
+            grouped.insert(image.checksum);
+            groupBytes += std::max<std::int64_t>(CatalogArtifactLifecycle::fileSize(group.back().file), 0);
+        }
+        // The images received before a failed wait are still installed and counted.
+        if (!group.empty()) {
+            try {
+                auto storeStep = storeReceivedImages(std::move(group));
+                co_await storeStep;
+            } catch (...) {
+                if (!stopped) {
+                    throw;
+                }
+            }
+        }
+        if (stopped) {
+            std::rethrow_exception(stopped);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -453,11 +484,12 @@ CollectionSyncWait<std::filesystem::path> LocalCollectionPeerSession::imageFile(
         [this, checksum](FileWaiter resume) { waitForImageFile(checksum, std::move(resume)); });
 }
 
-void LocalCollectionPeerSession::installImage(ImageCacheManager& imageCache, const std::filesystem::path& directory,
-                                              const LocalCollectionImageDescriptor& image,
-                                              const std::filesystem::path& received)
+LocalCollectionPeerSession::StagedImage
+LocalCollectionPeerSession::stageImage(ImageCacheManager& imageCache, const std::filesystem::path& directory,
+                                       const LocalCollectionImageDescriptor& image,
+                                       const std::filesystem::path& received)
 {
-    // The received resource goes once it is installed or refused.
+    // The received resource goes once it is staged or refused.
     struct RemoveReceived {
         const std::filesystem::path& file;
         ~RemoveReceived()
@@ -495,16 +527,85 @@ void LocalCollectionPeerSession::installImage(ImageCacheManager& imageCache, con
     if (image.byteCount >= 1 && image.byteCount != actualBytes) {
         throw LocalCollectionSyncError(SyncErrorKind::checksumMismatch);
     }
-    // The staged copy is gone once stored, and the session's clean-up removes any left by a crash: nothing needs it
-    // after a power cut, so only the store itself is flushed.
+    // The staging file itself is moved into place once flushed; the session's clean-up removes any a crash leaves.
     const auto staging = directory / ("incoming-image-" + image.checksum);
-    AtomicFile staged(staging);
-    staged.write(*contents);
-    staged.commitWithoutFlush();
-    imageCache.storeLocal(ImageCacheManager::Bytes(contents->begin(), contents->end()), image.relativePath);
-    std::error_code ignored;
-    std::filesystem::remove(staging, ignored);
-    CollectionSyncLog::image("installed", CollectionSyncLines::prefix(image.checksum, 8), actualBytes);
+    AtomicFile file(staging);
+    file.write(*contents);
+    file.commitWithoutFlush();
+    return {image, staging, std::make_shared<const std::vector<std::uint8_t>>(contents->begin(), contents->end())};
+}
+
+LocalCollectionPeerSession::StoredImages
+LocalCollectionPeerSession::storeImages(ImageCacheManager& imageCache, const std::filesystem::path& directory,
+                                        const std::vector<ReceivedImage>& received)
+{
+    StoredImages outcome;
+    std::size_t index = 0;
+    try {
+        for (; index < received.size(); ++index) {
+            outcome.stored.push_back(stageImage(imageCache, directory, received[index].image, received[index].file));
+        }
+    } catch (...) {
+        // The images before the one refused are still stored; the received files after it go unread.
+        outcome.failure = std::current_exception();
+        for (++index; index < received.size(); ++index) {
+            std::error_code ignored;
+            std::filesystem::remove(received[index].file, ignored);
+        }
+    }
+    if (outcome.stored.empty()) {
+        return outcome;
+    }
+    std::vector<ImageCacheManager::FinishedLocalFile> files;
+    for (const auto& image : outcome.stored) {
+        files.push_back({image.staging, image.image.relativePath, image.bytes});
+    }
+    try {
+        imageCache.storeLocalFiles(files);
+    } catch (...) {
+        for (const auto& image : outcome.stored) {
+            std::error_code ignored;
+            std::filesystem::remove(image.staging, ignored);
+        }
+        outcome.stored.clear();
+        if (!outcome.failure) {
+            outcome.failure = std::current_exception();
+        }
+    }
+    return outcome;
+}
+
+CollectionSyncWait<bool> LocalCollectionPeerSession::storeReceivedImages(std::vector<ReceivedImage> received)
+{
+    return CollectionSyncWait<bool>([this, received = std::move(received)](CollectionSyncWaiter<bool> done) {
+        offExecutor<StoredImages>([&imageCache = m_imageCache, directory = m_directory,
+                                   received] { return storeImages(imageCache, directory, received); },
+                                  [this, generation = m_transferGeneration,
+                                   done = std::move(done)](const StoredImages& outcome, std::exception_ptr failure) {
+                                      // A run that ended meanwhile keeps the counts and progress it ended with.
+                                      if (generation != m_transferGeneration || !isActive()) {
+                                          done(std::nullopt, std::make_exception_ptr(LocalCollectionSyncError(
+                                                                 SyncErrorKind::transferInterrupted)));
+                                          return;
+                                      }
+                                      noteInstalledImages(outcome.stored);
+                                      failure = failure ? failure : outcome.failure;
+                                      failure ? done(std::nullopt, failure) : done(true, nullptr);
+                                  });
+    });
+}
+
+void LocalCollectionPeerSession::noteInstalledImages(const std::vector<StagedImage>& stored)
+{
+    for (const auto& image : stored) {
+        m_receivedImageHashes.insert(image.image.checksum);
+        CollectionSyncLog::image("installed", CollectionSyncLines::prefix(image.image.checksum, 8),
+                                 std::int64_t(image.bytes->size()));
+        const auto installed = m_lastImagesTransferred + 1;
+        assign(m_lastImagesTransferred, installed);
+        publishProgress("images", m_progress.recordsCompleted, m_progress.recordsTotal, installed,
+                        m_progress.imagesTotal);
+    }
 }
 
 } // namespace tessavane

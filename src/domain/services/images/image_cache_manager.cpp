@@ -339,16 +339,23 @@ void ImageCacheManager::finishDownloads()
     m_downloads->closeAndWait();
 }
 
+bool ImageCacheManager::publishesEligibleThumbnail(const std::string& relativePath, const fs::path& file)
+{
+    if (CatalogRedundantSmallThumbnailCleanup::storesEligibleSmallThumbnail(relativePath)) {
+        return true;
+    }
+    if (!isOfficialCardFile(relativePath, "large.webp")) {
+        return false;
+    }
+    auto sibling = file;
+    sibling.replace_filename("small.webp");
+    std::error_code error;
+    return fs::exists(fs::symlink_status(sibling, error));
+}
+
 void ImageCacheManager::publishCachedFile(const Bytes& data, const std::string& relativePath, const fs::path& file)
 {
-    bool eligible = CatalogRedundantSmallThumbnailCleanup::storesEligibleSmallThumbnail(relativePath);
-    if (!eligible && isOfficialCardFile(relativePath, "large.webp")) {
-        auto sibling = file;
-        sibling.replace_filename("small.webp");
-        std::error_code error;
-        eligible = fs::exists(fs::symlink_status(sibling, error));
-    }
-    if (!eligible) {
+    if (!publishesEligibleThumbnail(relativePath, file)) {
         persistAtomically(data, file);
         return;
     }
@@ -422,6 +429,41 @@ std::string ImageCacheManager::storeLocal(const Bytes& data, const std::string& 
     remember(std::make_shared<const Bytes>(data), relativePath);
     maintainAfterWrite(relativePath);
     return Checksum::sha256(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+}
+
+void ImageCacheManager::storeLocalFiles(const std::vector<FinishedLocalFile>& files)
+{
+    std::vector<AtomicFile::Move> moves;
+    bool eligible = false;
+    for (const auto& finished : files) {
+        const auto target = StoragePath::resolveOrThrow(m_root, finished.relativePath);
+        eligible = eligible || publishesEligibleThumbnail(finished.relativePath, target);
+        moves.push_back({finished.file, target});
+    }
+    for (const auto& move : moves) {
+        fs::create_directories(move.target.parent_path());
+    }
+    // Counted as publishCachedFile counts one eligible write, once for the whole list.
+    if (eligible) {
+        RedundantSmallCleanupMaintenance::beginEligiblePublication(m_root);
+    }
+    try {
+        AtomicFile::moveAllIntoPlace(moves);
+    } catch (...) {
+        if (eligible) {
+            RedundantSmallCleanupMaintenance::endEligiblePublication(m_root);
+        }
+        throw;
+    }
+    if (eligible) {
+        RedundantSmallCleanupMaintenance::endEligiblePublication(m_root);
+    }
+    for (const auto& finished : files) {
+        if (finished.bytes) {
+            remember(finished.bytes, finished.relativePath);
+        }
+        maintainAfterWrite(finished.relativePath);
+    }
 }
 
 void ImageCacheManager::removeLocal(const std::string& relativePath)

@@ -75,6 +75,16 @@ public:
     bool validImageExists(const std::string& relativePath) override;
     std::optional<Bytes> localImageData(const std::string& relativePath) override;
     std::string storeLocal(const Bytes& data, const std::string& relativePath) override;
+    // A finished file on the root's file system holding `bytes`, to be stored under `relativePath`.
+    struct FinishedLocalFile {
+        std::filesystem::path file;
+        std::string relativePath;
+        std::shared_ptr<const Bytes> bytes;
+    };
+    // Stores many files as storeLocal stores one, moving each finished file into place, with one flush for all of
+    // them. Refuses the whole list (AppError::cache) before anything moves when a path leaves the root; throws the
+    // file error of a failed flush or move.
+    void storeLocalFiles(const std::vector<FinishedLocalFile>& files);
     // A folder, a symbolic link or anything else that is not one regular file is left alone.
     void removeLocal(const std::string& relativePath) override;
 
@@ -175,6 +185,8 @@ private:
     Bytes downloadBytes(const ImageRequest& request);
     void noteDownloadFailure(const ImageRequest& request, const std::exception_ptr& failure);
     void publishCachedFile(const Bytes& data, const std::string& relativePath, const std::filesystem::path& file);
+    // Whether writing the file may make a small thumbnail redundant.
+    static bool publishesEligibleThumbnail(const std::string& relativePath, const std::filesystem::path& file);
     static void persistAtomically(const Bytes& data, const std::filesystem::path& file);
     void maintainAfterWrite(const std::string& relativePath);
 
