@@ -28,9 +28,10 @@
 #include "recognition/engine/metadata_card_recognition_service.h"
 #include "sync/catalog_image_download_manager.h"
 #include "tessavane/build_config.h"
+#include "ui/concurrency/thread_pool_start.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
 
 #include <exception>
 #include <string_view>
@@ -113,7 +114,7 @@ QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap(LaunchP
                                                                          BuiltHook built)
 {
     // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice.
-    QFuture<OpenedStores> opening = QtConcurrent::run(openStores);
+    QFuture<OpenedStores> opening = runOnThreadPool(openStores);
     OpenedStores outcome = co_await opening;
     if (outcome.failure) {
         std::rethrow_exception(outcome.failure);
@@ -130,14 +131,14 @@ QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap(LaunchP
 QCoro::Task<void> AppDependencies::finishLaunch(bool deferBackgroundWork)
 {
     // A build left running is found paused before anything else starts; the user resumes it.
-    QFuture<void> reconciled = QtConcurrent::run([build = catalogPriceBuild()] { build->reconcileLaunchState(); });
+    QFuture<void> reconciled = runOnThreadPool([build = catalogPriceBuild()] { build->reconcileLaunchState(); });
     co_await reconciled;
     if (m_launchAbandoned) {
         co_return;
     }
     // A download left running is found interrupted; the user resumes it.
     QFuture<void> recovered =
-        QtConcurrent::run([downloads = imageDownloads()] { downloads->recoverInterruptedJobIfNeeded(); });
+        runOnThreadPool([downloads = imageDownloads()] { downloads->recoverInterruptedJobIfNeeded(); });
     co_await recovered;
     if (m_launchAbandoned) {
         co_return;

@@ -23,11 +23,12 @@
 #include "foundation/storage/storage_root.h"
 #include "sync/catalog_image_download_manager.h"
 #include "ui/concurrency/detached.h"
+#include "ui/concurrency/thread_pool_start.h"
 #include "ui/platform/window_activation.h"
 
 #include <QCoroFuture>
+#include <QFuture>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
 
@@ -212,8 +213,8 @@ QCoro::Task<void> DesktopLaunchRoot::loadReadyContent(std::shared_ptr<SQLiteData
     }
     // Started before the co_await: GCC 12 may destroy a temporary of an awaited expression twice.
     QFuture<bool> reading =
-        QtConcurrent::run([database = std::move(database),
-                           ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
+        runOnThreadPool([database = std::move(database),
+                         ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
             const bool shown = readShowMemoryUsage(database);
             database.reset();
             ticket.reset();

@@ -1,17 +1,12 @@
 #include "app/qt_main_thread_executor.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "ui/concurrency/thread_pool_start.h"
 
 namespace tessavane {
 
 void QtMainThreadExecutor::post(std::function<void()> task)
 {
-    QObject* application = QCoreApplication::instance();
-    if (application == nullptr) {
-        return;
-    }
-    QMetaObject::invokeMethod(application, std::move(task), Qt::QueuedConnection);
+    postToMainThread(std::move(task));
 }
 
 } // namespace tessavane

@@ -47,6 +47,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/concurrency/detached.h"
+#include "ui/concurrency/thread_pool_start.h"
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
 #include "ui/navigation/unbuilt_route_page.h"
@@ -56,10 +57,10 @@
 #include "ui/theme/tessavane_color.h"
 
 #include <QCoroFuture>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tessavane {
 namespace {
@@ -392,7 +393,7 @@ QCoro::Task<void> DesktopRootView::refreshCatalogState()
     }
     const QPointer<DesktopRootView> self(this);
     // Counting reads the database: off the main thread. Started before the co_await (see the launch root).
-    QFuture<CatalogSetupState> syncing = QtConcurrent::run([bootstrap = m_services->catalogBootstrap] {
+    QFuture<CatalogSetupState> syncing = runOnThreadPool([bootstrap = m_services->catalogBootstrap] {
         bootstrap->syncFromCatalog();
         return bootstrap->currentSetupState();
     });
@@ -414,7 +415,7 @@ QCoro::Task<void> DesktopRootView::refreshCatalogCountsOnly()
     }
     const QPointer<DesktopRootView> self(this);
     QFuture<CatalogSetupState> reading =
-        QtConcurrent::run([bootstrap = m_services->catalogBootstrap] { return bootstrap->currentSetupState(); });
+        runOnThreadPool([bootstrap = m_services->catalogBootstrap] { return bootstrap->currentSetupState(); });
     const CatalogSetupState state = co_await reading;
     if (!self) {
         co_return;

@@ -23,9 +23,10 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "packages/tcgdex_provider/client/tcgdex_asset_client.h"
+#include "ui/concurrency/thread_pool_start.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
 
 #include <optional>
 #include <string_view>
@@ -125,8 +126,8 @@ QCoro::Task<void> CatalogWiring::refreshChannel()
     // home page.
     const std::shared_ptr<StagePipe> stages = m_catalogRelease->controller().beginChannelInstall();
     QFuture<void> refreshed =
-        QtConcurrent::run([service = m_catalogDistribution, database = m_core.database(), stages,
-                           ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
+        runOnThreadPool([service = m_catalogDistribution, database = m_core.database(), stages,
+                         ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
             service->refreshIfConfigured(stages.get());
             service.reset();
             database.reset();
@@ -150,9 +151,9 @@ QCoro::Task<void> CatalogWiring::completeInstalledCatalogFacts()
         co_return;
     }
     QFuture<bool> completed =
-        QtConcurrent::run([projection = m_projection.get(), database = m_core.database(),
-                           current = CatalogDistributionPaths::currentCatalog(m_core.stores().storageRoot),
-                           ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
+        runOnThreadPool([projection = m_projection.get(), database = m_core.database(),
+                         current = CatalogDistributionPaths::currentCatalog(m_core.stores().storageRoot),
+                         ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
             bool done = false;
             try {
                 done = projection->completeMissingCatalogFacts(current);

@@ -6,10 +6,11 @@
 #include "data/providers/sync/couch_personal_sync_provider.h"
 #include "domain/services/sync/collection_sync_coordinator.h"
 #include "foundation/concurrency/background_work.h"
+#include "ui/concurrency/thread_pool_start.h"
 #include "ui/platform/window_activation.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
 
 namespace tessavane {
 
@@ -44,7 +45,7 @@ QCoro::Task<void> CloudSyncWiring::syncIfNeeded()
         co_return;
     }
     // The job holds what it touches and its ticket, so the container waits for it before anything goes.
-    QFuture<void> pass = QtConcurrent::run(
+    QFuture<void> pass = runOnThreadPool(
         [coordinator = m_coordinator, held = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))] {
             coordinator->syncIfNeeded();
         });

@@ -21,9 +21,10 @@
 #include "sync/catalog_artwork_prefetch_coordinator.h"
 #include "sync/catalog_image_download_manager.h"
 #include "sync/reference_artwork_prefetch_coordinator.h"
+#include "ui/concurrency/thread_pool_start.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
 
 #include <pthread.h>
 #include <sched.h>
@@ -82,8 +83,8 @@ QCoro::Task<void> OfflineArtworkWiring::considerReferenceArtworkPrefetch() const
         bool metadataReady = false;
     };
     QFuture<Reading> reading =
-        QtConcurrent::run([settings = m_core.stores().settings, catalog = m_core.stores().catalog,
-                           ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
+        runOnThreadPool([settings = m_core.stores().settings, catalog = m_core.stores().catalog,
+                         ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
             Reading result;
             try {
                 result.enabled = settings->loadSettings().downloadReferenceImages;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/background_work.h"
-
-#include <QThreadPool>
+#include "ui/concurrency/thread_pool_start.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +17,7 @@ inline std::function<void(std::function<void()>)> poolRunner(const std::shared_p
         if (!ticket) {
             return;
         }
-        QThreadPool::globalInstance()->start(
+        startOnThreadPool(
             [job = std::move(job), held = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))] { job(); });
     };
 }

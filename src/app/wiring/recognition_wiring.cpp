@@ -67,7 +67,13 @@ RecognitionWiring::RecognitionWiring(const CoreWiring& core, const ArtworkWiring
     m_conditionAnalysis = LocalCardConditionAnalysisService::live();
 }
 
-RecognitionWiring::~RecognitionWiring() = default;
+RecognitionWiring::~RecognitionWiring()
+{
+    // The recognition service may outlive the container with its copy of the future; the drawing thread may not.
+    if (m_typeSymbolRecognition.valid()) {
+        m_typeSymbolRecognition.wait();
+    }
+}
 
 std::shared_ptr<CatalogScanArtworkPrefetcher> RecognitionWiring::automaticArtworkPrefetcher() const
 {

@@ -1,5 +1,7 @@
 #include "features/artwork/catalog_image_load_controller.h"
 
+#include "ui/concurrency/thread_pool_start.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -114,14 +116,12 @@ void CatalogImageLoadController::startLoad(std::uint64_t generation, int retries
             auto report = loading->load(request, cancellation);
             QImage image = catalogImageFromBitmap(report.result.image);
             // Back on the UI thread, where the controller may be gone by then.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
+            postToMainThread(
                 [self, generation, retries, result = std::move(report.result), image = std::move(image)]() mutable {
                     if (self) {
                         self->finishLoad(generation, retries, std::move(result), std::move(image));
                     }
-                },
-                Qt::QueuedConnection);
+                });
         });
 }
 

@@ -1,5 +1,7 @@
 #include "features/artwork/catalog_image_loading.h"
 
+#include "ui/concurrency/thread_pool_start.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -41,7 +43,7 @@ CatalogImageLoading::live(std::shared_ptr<ImageCacheManager> cache,
                                                                  const CancellationToken& cancellation) {
         return CatalogArtworkImageLoader::loadReported(request, cache, decodedImages, catalogArtwork, {}, cancellation);
     };
-    loading->runInBackground = [](std::function<void()> work) { artworkPool().start(std::move(work)); };
+    loading->runInBackground = [](std::function<void()> work) { startOnThreadPool(std::move(work), &artworkPool()); };
     loading->after = [](std::chrono::milliseconds delay, QObject* context, std::function<void()> callback) {
         QTimer::singleShot(delay, context, std::move(callback));
     };

@@ -16,7 +16,6 @@
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrent>
 
 #include <algorithm>
 #include <utility>

@@ -7,10 +7,11 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
 #include "ui/concurrency/detached.h"
+#include "ui/concurrency/thread_pool_start.h"
 
 #include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tessavane {
 
@@ -159,8 +160,7 @@ QCoro::Task<void> CatalogSetupViewModel::markReady()
     if (m_environment.bootstrap) {
         // Built before the co_await: GCC 12 destroys a lambda temporary inside its operand twice.
         QPointer<CatalogSetupViewModel> self(this);
-        QFuture<void> synced =
-            QtConcurrent::run([bootstrap = m_environment.bootstrap] { bootstrap->syncFromCatalog(); });
+        QFuture<void> synced = runOnThreadPool([bootstrap = m_environment.bootstrap] { bootstrap->syncFromCatalog(); });
         co_await synced;
         if (!self) {
             co_return;
@@ -183,7 +183,7 @@ QCoro::Task<void> CatalogSetupViewModel::continueOffline()
     if (m_environment.bootstrap) {
         QPointer<CatalogSetupViewModel> self(this);
         QFuture<void> recorded =
-            QtConcurrent::run([bootstrap = m_environment.bootstrap] { bootstrap->continueOffline(); });
+            runOnThreadPool([bootstrap = m_environment.bootstrap] { bootstrap->continueOffline(); });
         co_await recorded;
         if (!self) {
             co_return;

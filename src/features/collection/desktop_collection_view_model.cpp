@@ -19,7 +19,6 @@
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrent>
 
 #include <algorithm>
 #include <utility>

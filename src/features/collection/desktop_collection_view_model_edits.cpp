@@ -18,7 +18,6 @@
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrent>
 
 #include <algorithm>
 #include <utility>

@@ -3,11 +3,11 @@
 #include "data/repositories/collection_dashboard_repository.h"
 #include "domain/models/tracked_sets/tracked_set_progress_builder.h"
 #include "ui/concurrency/detached.h"
+#include "ui/concurrency/thread_pool_start.h"
 
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrent>
 
 #include <algorithm>
 #include <optional>
@@ -20,7 +20,7 @@ namespace {
 template <typename Read> auto readOnWorker(std::shared_ptr<CollectionDashboardRepository> repository, Read read)
 {
     using Result = decltype(read(*repository));
-    return QtConcurrent::run([repository = std::move(repository), read = std::move(read)]() -> std::optional<Result> {
+    return runOnThreadPool([repository = std::move(repository), read = std::move(read)]() -> std::optional<Result> {
         try {
             return read(*repository);
         } catch (...) {

@@ -1,10 +1,11 @@
 #include "features/install/desktop_install_launch_model.h"
 
+#include "ui/concurrency/thread_pool_start.h"
 #include "ui/properties/assign_property.h"
 
 #include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tessavane {
 
@@ -40,7 +41,7 @@ QCoro::Task<void> DesktopInstallLaunchModel::resolve(DesktopInstallServices serv
     }
     const DesktopInstallRegistrationCoordinator coordinator = *m_coordinator;
     // Started outside the awaited expression: GCC 12 destroys temporaries of a co_await expression twice.
-    QFuture<void> retry = QtConcurrent::run([coordinator, manifest] { coordinator.retryPendingIfNeeded(manifest); });
+    QFuture<void> retry = runOnThreadPool([coordinator, manifest] { coordinator.retryPendingIfNeeded(manifest); });
     co_await retry;
     if (self) {
         emit settled();
@@ -59,7 +60,7 @@ QCoro::Task<void> DesktopInstallLaunchModel::finish(std::optional<QString> email
         input = emailInput->toStdString();
     }
     QFuture<DesktopInstallSubmitResult> submission =
-        QtConcurrent::run([coordinator, input] { return coordinator.finishOnboarding(input); });
+        runOnThreadPool([coordinator, input] { return coordinator.finishOnboarding(input); });
     const DesktopInstallSubmitResult result = co_await submission;
     if (!self) {
         co_return;

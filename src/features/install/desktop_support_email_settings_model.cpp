@@ -1,12 +1,13 @@
 #include "features/install/desktop_support_email_settings_model.h"
 
 #include "domain/models/install/desktop_install_email.h"
+#include "ui/concurrency/thread_pool_start.h"
 #include "ui/localization/localized_text.h"
 #include "ui/properties/assign_property.h"
 
 #include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tessavane {
 
@@ -78,7 +79,7 @@ QCoro::Task<void> DesktopSupportEmailSettingsModel::save()
         m_store.setEmail(address);
         // Started outside the awaited expression: GCC 12 destroys temporaries of a co_await expression twice.
         QFuture<DesktopInstallSubmitResult> submission =
-            QtConcurrent::run([subject, address] { return subject.sendEmailUpdate(address); });
+            runOnThreadPool([subject, address] { return subject.sendEmailUpdate(address); });
         const DesktopInstallSubmitResult result = co_await submission;
         if (!self) {
             co_return;
@@ -95,7 +96,7 @@ QCoro::Task<void> DesktopSupportEmailSettingsModel::remove()
     QPointer<DesktopSupportEmailSettingsModel> self(this);
     const DesktopInstallRegistrationCoordinator subject = coordinator();
     m_store.setEmail(std::nullopt);
-    QFuture<void> submission = QtConcurrent::run([subject] { subject.sendEmailUpdate(std::nullopt); });
+    QFuture<void> submission = runOnThreadPool([subject] { subject.sendEmailUpdate(std::nullopt); });
     co_await submission;
     if (!self) {
         co_return;
@@ -110,7 +111,7 @@ QCoro::Task<void> DesktopSupportEmailSettingsModel::registerAgain()
 {
     QPointer<DesktopSupportEmailSettingsModel> self(this);
     const DesktopInstallRegistrationCoordinator subject = coordinator();
-    QFuture<DesktopInstallSubmitResult> submission = QtConcurrent::run([subject] {
+    QFuture<DesktopInstallSubmitResult> submission = runOnThreadPool([subject] {
         DesktopInstallIdentityStore store = subject.store();
         const DesktopInstallRecord record = store.load();
         if (record.registration != DesktopInstallRegistrationState::removed) {
@@ -139,7 +140,7 @@ QCoro::Task<void> DesktopSupportEmailSettingsModel::deleteRecord()
     QPointer<DesktopSupportEmailSettingsModel> self(this);
     const DesktopInstallRegistrationCoordinator subject = coordinator();
     QFuture<DesktopInstallSubmitResult> submission =
-        QtConcurrent::run([subject] { return subject.deleteInstallationRecord(); });
+        runOnThreadPool([subject] { return subject.deleteInstallationRecord(); });
     const DesktopInstallSubmitResult result = co_await submission;
     if (!self) {
         co_return;

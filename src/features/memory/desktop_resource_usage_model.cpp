@@ -2,12 +2,13 @@
 
 #include "domain/services/resource_usage/desktop_resource_usage_service.h"
 #include "foundation/text/byte_count_format.h"
+#include "ui/concurrency/thread_pool_start.h"
 #include "ui/localization/localized_text.h"
 
 #include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -45,7 +46,7 @@ DesktopResourceUsageModel::Dependencies DesktopResourceUsageModel::systemDepende
         .sampleFootprint = ProcessMemoryFootprint::sample,
         .measureDisk =
             [](std::filesystem::path root) {
-                return QtConcurrent::run(&walkPool(), [root = std::move(root)] {
+                return runOnThreadPool(&walkPool(), [root = std::move(root)] {
                     lowerCurrentThreadPriority();
                     return DesktopResourceUsageService::workspaceDiskUsage(root);
                 });

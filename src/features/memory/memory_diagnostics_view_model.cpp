@@ -2,10 +2,11 @@
 
 #include "foundation/localization/l10n.h"
 #include "foundation/text/byte_count_format.h"
+#include "ui/concurrency/thread_pool_start.h"
 
 #include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tessavane {
 namespace {
@@ -63,7 +64,7 @@ QCoro::Task<void> MemoryDiagnosticsViewModel::refresh()
     // Named before the await: GCC 12 may destroy a temporary of a co_await expression twice.
     const std::shared_ptr<MemoryDiagnosticsSource> source = m_source;
     QFuture<MemoryDiagnosticsSnapshot> gathering =
-        QtConcurrent::run([source] { return source->memoryDiagnosticsSnapshot(); });
+        runOnThreadPool([source] { return source->memoryDiagnosticsSnapshot(); });
     MemoryDiagnosticsSnapshot snapshot = co_await gathering;
     if (!self) {
         co_return;
@@ -82,7 +83,7 @@ QCoro::Task<void> MemoryDiagnosticsViewModel::releaseMemory()
     emit changed();
     const std::shared_ptr<MemoryDiagnosticsSource> source = m_source;
     QFuture<MemoryReclaimEffect> releasing =
-        QtConcurrent::run([source] { return source->reclaimMemory(MemoryReclaimLevel::manual); });
+        runOnThreadPool([source] { return source->reclaimMemory(MemoryReclaimLevel::manual); });
     const MemoryReclaimEffect effect = co_await releasing;
     if (!self) {
         co_return;

@@ -8,13 +8,13 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/storage/storage_path.h"
 #include "ui/concurrency/detached.h"
+#include "ui/concurrency/thread_pool_start.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QFileInfo>
 #include <QFuture>
 #include <QMetaObject>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrent>
 
 #include <algorithm>
 #include <unordered_map>
@@ -338,8 +338,8 @@ void DesktopScanImportViewModel::startStoredPreviews(std::vector<std::pair<UUID,
             std::make_move_iterator(
                 relativePaths.begin() +
                 static_cast<std::ptrdiff_t>(std::min(relativePaths.size(), start + desktopScanIntakePreviewBatch))));
-        QtConcurrent::run(&m_previewWorkers->pool, [root = m_dependencies.imageCache->rootURL(),
-                                                    batch = std::move(batch)] {
+        runOnThreadPool(&m_previewWorkers->pool, [root = m_dependencies.imageCache->rootURL(),
+                                                  batch = std::move(batch)] {
             std::vector<std::pair<UUID, Bytes>> previews;
             for (const auto& [id, relativePath] : batch) {
                 // A scan folder that links out of the storage root shows no picture.
@@ -365,7 +365,7 @@ void DesktopScanImportViewModel::startFilePreview(const UUID& id, std::filesyste
     if (!m_previewWorkers) {
         m_previewWorkers = std::make_shared<PreviewWorkers>();
     }
-    QtConcurrent::run(&m_previewWorkers->pool, [file = std::move(file)] {
+    runOnThreadPool(&m_previewWorkers->pool, [file = std::move(file)] {
         return ScanReviewImageLoader::jpegOfFile(file, ScanReviewImageLoader::queuePreviewMaxPixel);
     }).then(this, [this, id](std::optional<Bytes> preview) {
         if (preview) {
@@ -379,7 +379,7 @@ void DesktopScanImportViewModel::startDataPreview(const UUID& id, Bytes data)
     if (!m_previewWorkers) {
         m_previewWorkers = std::make_shared<PreviewWorkers>();
     }
-    QtConcurrent::run(&m_previewWorkers->pool, [data = std::move(data)] {
+    runOnThreadPool(&m_previewWorkers->pool, [data = std::move(data)] {
         return ScanReviewImageLoader::jpeg(data, ScanReviewImageLoader::queuePreviewMaxPixel);
     }).then(this, [this, id](std::optional<Bytes> preview) {
         if (preview) {

@@ -14,10 +14,11 @@
 #include "foundation/json/json_coding.h"
 #include "recognition/engine/card_recognition_service.h"
 #include "ui/concurrency/detached.h"
+#include "ui/concurrency/thread_pool_start.h"
 #include "ui/concurrency/worker_call.h"
 
+#include <QFuture>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrent>
 
 namespace tessavane {
 namespace {
@@ -190,7 +191,7 @@ void DesktopScanImportViewModel::clearQueue()
     m_matchComparison->setSuggested(std::nullopt);
     m_matchComparison->setSelected(std::nullopt);
     // The image bytes are freed on a worker, not on the main thread.
-    static_cast<void>(QtConcurrent::run([buffers = std::move(buffers)] {}));
+    static_cast<void>(runOnThreadPool([buffers = std::move(buffers)] {}));
     QTimer::singleShot(0, this, [this] {
         if (m_dependencies.scanQueue) {
             detached(m_dependencies.scanQueue->clearPendingQueue(), "clear the pending scan queue");

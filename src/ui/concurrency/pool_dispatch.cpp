@@ -1,7 +1,6 @@
 #include "ui/concurrency/pool_dispatch.h"
 
-#include <QCoreApplication>
-#include <QThreadPool>
+#include "ui/concurrency/thread_pool_start.h"
 
 namespace tessavane {
 
@@ -16,17 +15,17 @@ PoolDispatch poolDispatchCompletingOnMainThread(std::shared_ptr<BackgroundWork> 
             }
             ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*admitted));
         }
-        QThreadPool::globalInstance()->start([ticket = std::move(ticket), work = std::move(work),
-                                              completion = std::move(completion)]() mutable {
-            work();
-            // What the work holds goes before its ticket, so nothing of it outlives the owner's wait.
-            work = nullptr;
-            if (!ticket || !ticket->cancellation().isCancelled()) {
-                QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(completion), Qt::QueuedConnection);
-            }
-            completion = nullptr;
-            ticket.reset();
-        });
+        startOnThreadPool(
+            [ticket = std::move(ticket), work = std::move(work), completion = std::move(completion)]() mutable {
+                work();
+                // What the work holds goes before its ticket, so nothing of it outlives the owner's wait.
+                work = nullptr;
+                if (!ticket || !ticket->cancellation().isCancelled()) {
+                    postToMainThread(std::move(completion));
+                }
+                completion = nullptr;
+                ticket.reset();
+            });
     };
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/concurrency/thread_pool_start.h"
+
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QFuture>
-#include <QtConcurrent/QtConcurrent>
 
 #include <exception>
 #include <optional>
@@ -26,7 +27,7 @@ template <typename Work> auto runOnWorker(Work work)
 {
     using Value = std::invoke_result_t<Work&>;
     if constexpr (std::is_void_v<Value>) {
-        return QtConcurrent::run([work = std::move(work)]() mutable -> WorkerResult<WorkerDone> {
+        return runOnThreadPool([work = std::move(work)]() mutable -> WorkerResult<WorkerDone> {
             try {
                 work();
                 return {WorkerDone{}, nullptr};
@@ -35,7 +36,7 @@ template <typename Work> auto runOnWorker(Work work)
             }
         });
     } else {
-        return QtConcurrent::run([work = std::move(work)]() mutable -> WorkerResult<Value> {
+        return runOnThreadPool([work = std::move(work)]() mutable -> WorkerResult<Value> {
             try {
                 return {work(), nullptr};
             } catch (...) {

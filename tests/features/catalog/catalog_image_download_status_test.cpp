@@ -2,6 +2,7 @@
 #include "features/catalog/catalog_image_download_status_view.h"
 #include "features/catalog/fake_offline_artwork_services.h"
 #include "features/catalog/offline_artwork_text_lines.h"
+#include "support/child_button_names.h"
 #include "sync/catalog_image_download_manager.h"
 #include "ui/localization/localized_text.h"
 
@@ -31,15 +32,6 @@ CatalogImageDownloadStatusActions everyAction(std::vector<std::string>* pressed 
             record("retryFailed"), record("retryRemaining"), record("downloadMissing")};
 }
 
-std::vector<std::string> buttonNames(const QWidget& section)
-{
-    std::vector<std::string> names;
-    for (const auto* button : section.findChildren<QAbstractButton*>()) {
-        names.push_back(button->objectName().toStdString());
-    }
-    return names;
-}
-
 CatalogImageDownloadHistoryEntry historyEntry(int index)
 {
     return {"entry-" + std::to_string(index), Timestamp{}, "Scope " + std::to_string(index), State::completed, 5, 0, 0};
@@ -52,12 +44,12 @@ TEST(CatalogImageDownloadStatusSectionTest, NoJobShowsTheIdleRowAndTheStartButto
     EXPECT_NE(section.findChild<QWidget*>("catalogImageDownload.section"), nullptr);
     EXPECT_NE(section.findChild<QWidget*>("catalogImageDownload.status"), nullptr);
     EXPECT_TRUE(section.lineTexts().contains(localizedText("catalog_image_download.status_no_active")));
-    EXPECT_EQ(buttonNames(section), std::vector<std::string>{"catalogImageDownload.start"});
+    EXPECT_EQ(testing::childButtonNames(section), std::vector<std::string>{"catalogImageDownload.start"});
     EXPECT_EQ(section.findChild<QProgressBar*>(), nullptr);
 
     CatalogImageDownloadStatusSection withoutStart(CatalogImageDownloadStatusActions{});
     withoutStart.setContent(downloadJob(State::idle), {});
-    EXPECT_TRUE(buttonNames(withoutStart).empty());
+    EXPECT_TRUE(testing::childButtonNames(withoutStart).empty());
 }
 
 TEST(CatalogImageDownloadStatusSectionTest, HistoryShowsItsFirstThreeEntriesUnlessAJobIsActive)
@@ -141,7 +133,7 @@ TEST(CatalogImageDownloadStatusSectionTest, OneButtonPerVisibleControlInTheirOrd
         std::vector<std::string> pressed;
         CatalogImageDownloadStatusSection section(everyAction(&pressed));
         section.setContent(job, {});
-        EXPECT_EQ(buttonNames(section), expected) << toString(state);
+        EXPECT_EQ(testing::childButtonNames(section), expected) << toString(state);
         for (auto* button : section.findChildren<QAbstractButton*>()) {
             button->click();
         }
@@ -153,7 +145,7 @@ TEST(CatalogImageDownloadStatusSectionTest, OneButtonPerVisibleControlInTheirOrd
         withoutCancel.setContent(job, {});
         auto withoutCancelNames = expected;
         std::erase(withoutCancelNames, "catalogImageDownload.cancel");
-        EXPECT_EQ(buttonNames(withoutCancel), withoutCancelNames) << toString(state);
+        EXPECT_EQ(testing::childButtonNames(withoutCancel), withoutCancelNames) << toString(state);
     }
 }
 

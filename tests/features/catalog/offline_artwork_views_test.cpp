@@ -4,6 +4,7 @@
 #include "features/catalog/offline_artwork_status_card.h"
 #include "features/catalog/offline_artwork_text_lines.h"
 #include "features/catalog_browser/series_artwork_prefetch_banner.h"
+#include "support/child_button_names.h"
 #include "ui/localization/localized_text.h"
 
 #include <QAbstractButton>
@@ -20,15 +21,6 @@ namespace {
 using State = CatalogImageDownloadState;
 using testing::downloadJob;
 using testing::scopeSummary;
-
-std::vector<std::string> buttonNames(const QWidget& widget)
-{
-    std::vector<std::string> names;
-    for (const auto* button : widget.findChildren<QAbstractButton*>()) {
-        names.push_back(button->objectName().toStdString());
-    }
-    return names;
-}
 
 QStringList texts(const QWidget& widget)
 {
@@ -122,7 +114,7 @@ TEST(OfflineArtworkStatusCardTest, CoverageActivityAndButtonsFollowTheContent)
     for (const Case& entry : cases) {
         OfflineArtworkStatusCard card(cardActions(entry.viewProgress));
         card.setContent(entry.content);
-        EXPECT_EQ(buttonNames(card), entry.buttons) << entry.name;
+        EXPECT_EQ(testing::childButtonNames(card), entry.buttons) << entry.name;
         for (const QString& text : entry.shownTexts) {
             EXPECT_TRUE(texts(card).contains(text)) << entry.name << ": " << text.toStdString();
         }
@@ -216,7 +208,7 @@ TEST(OfflineArtworkSeriesBannerTest, ShowsOnlyWithWorkToOfferAndNeverOffersDownl
         OfflineArtworkSeriesBanner banner([] {}, [] {});
         banner.setContent(entry.content);
         EXPECT_EQ(OfflineArtworkSeriesBanner::isShown(entry.content), entry.shown) << entry.name;
-        EXPECT_EQ(buttonNames(banner), entry.buttons) << entry.name;
+        EXPECT_EQ(testing::childButtonNames(banner), entry.buttons) << entry.name;
         if (entry.line) {
             EXPECT_TRUE(texts(banner).contains(*entry.line)) << entry.name;
         }
