@@ -1,5 +1,6 @@
 #include "features/artwork/catalog_image_view.h"
 
+#include "ui/components/card_artwork_view.h"
 #include "ui/components/pokemon_type_symbol.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
@@ -69,20 +70,9 @@ void paintContent(QPainter& painter, const QRectF& area, const CatalogImageLoadC
         painter.drawArc(ring, 90 * 16, -270 * 16);
         return;
     }
-    case CatalogImagePresentation::Kind::trainer: {
-        QFont font = TessavaneTypography::headline();
-        font.setWeight(QFont::DemiBold);
-        const QRectF box = area.adjusted(padding, padding, -padding, -padding);
-        const QString label = localizedText("card.missing_artwork_trainer");
-        const qreal natural = QFontMetricsF(font).horizontalAdvance(label);
-        if (natural > box.width() && natural > 0) {
-            font.setPointSizeF(font.pointSizeF() * std::max(0.5, box.width() / natural));
-        }
-        painter.setFont(font);
-        painter.setPen(TessavaneColor::textSecondary());
-        painter.drawText(box, Qt::AlignCenter, QFontMetricsF(font).elidedText(label, Qt::ElideRight, box.width()));
+    case CatalogImagePresentation::Kind::trainer:
+        paintMissingTrainerArtwork(painter, area.adjusted(padding, padding, -padding, -padding));
         return;
-    }
     case CatalogImagePresentation::Kind::genericPlaceholder: {
         const int side = QFontMetrics(TessavaneTypography::title2()).height();
         const auto symbol = config.scale == CatalogImageScale::fill ? "rectangle.portrait" : "photo";

@@ -30,12 +30,17 @@ std::shared_ptr<const CardArtworkViewFactory>& installedFactory()
 
 void paintTrainer(QPainter& painter, const QRectF& area)
 {
+    paintMissingTrainerArtwork(painter, area.adjusted(cardArtworkViewPadding, cardArtworkViewPadding,
+                                                      -cardArtworkViewPadding, -cardArtworkViewPadding));
+}
+
+} // namespace
+
+void paintMissingTrainerArtwork(QPainter& painter, const QRectF& box)
+{
     QFont font = TessavaneTypography::headline();
     font.setWeight(QFont::DemiBold);
-    const QRectF box =
-        area.adjusted(cardArtworkViewPadding, cardArtworkViewPadding, -cardArtworkViewPadding, -cardArtworkViewPadding);
     const QString label = localizedText("card.missing_artwork_trainer");
-    // One line, shrinking to half its size before it is cut.
     const qreal natural = QFontMetricsF(font).horizontalAdvance(label);
     if (natural > box.width() && natural > 0) {
         font.setPointSizeF(font.pointSizeF() * std::max(0.5, box.width() / natural));
@@ -44,8 +49,6 @@ void paintTrainer(QPainter& painter, const QRectF& area)
     painter.setPen(TessavaneColor::textSecondary());
     painter.drawText(box, Qt::AlignCenter, QFontMetricsF(font).elidedText(label, Qt::ElideRight, box.width()));
 }
-
-} // namespace
 
 int CardArtworkView::heightForWidth(int width) const
 {

@@ -10,7 +10,13 @@
 #include <optional>
 #include <string>
 
+class QPainter;
+class QRectF;
+
 namespace tessavane {
+
+// The trainer placeholder's label in `box`: one line, shrinking to half its size before it is cut.
+void paintMissingTrainerArtwork(QPainter& painter, const QRectF& box);
 
 // How a picture meets its box: filling it (cropped) or fitting inside it.
 enum class CatalogImageScale {
