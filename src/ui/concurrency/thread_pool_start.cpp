@@ -7,8 +7,6 @@
 #include <QRunnable>
 #include <QThreadPool>
 
-#include <memory>
-
 namespace tessavane {
 
 namespace {
