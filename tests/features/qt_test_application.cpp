@@ -1,3 +1,4 @@
+#include "ui/concurrency/thread_pool_start.h"
 #include "ui/concurrency/worker_pool.h"
 
 #include <QApplication>
@@ -17,7 +18,12 @@ public:
         m_application = std::make_unique<QApplication>(argc, argv);
         tessavane::reserveWorkerPoolThreads();
     }
-    void TearDown() override { m_application.reset(); }
+    void TearDown() override
+    {
+        // Jobs still running touch statics that are destroyed once the process ends.
+        tessavane::waitForThreadPoolJobs();
+        m_application.reset();
+    }
 
 private:
     std::unique_ptr<QApplication> m_application;

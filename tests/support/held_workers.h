@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/concurrency/thread_pool_start.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -17,7 +19,7 @@ public:
         : m_count(QThreadPool::globalInstance()->maxThreadCount())
     {
         for (int worker = 0; worker < m_count; ++worker) {
-            QThreadPool::globalInstance()->start([held = m_held] { held->acquire(); });
+            startOnThreadPool([held = m_held] { held->acquire(); });
         }
     }
     ~HeldWorkers() { release(); }

@@ -8,8 +8,8 @@
 #include "foundation/errors/app_error.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/main_thread_memory_participant.h"
+#include "ui/concurrency/thread_pool_start.h"
 
-#include <QMetaObject>
 #include <QPointer>
 
 #include <fmt/format.h>
@@ -48,10 +48,11 @@ struct CameraServiceStartAwaiter {
     {
         runtime.configureAndStart(uniqueID, [context = context, snapshot = snapshot, handle](auto result) {
             *snapshot = std::move(result);
-            if (context) {
-                QMetaObject::invokeMethod(
-                    context, [handle] { handle.resume(); }, Qt::QueuedConnection);
-            }
+            postToMainThread([context, handle] {
+                if (context) {
+                    handle.resume();
+                }
+            });
         });
     }
     DesktopCaptureSessionRuntime::Snapshot await_resume() const { return *snapshot; }
@@ -140,14 +141,11 @@ DesktopCameraCaptureService::~DesktopCameraCaptureService()
 void DesktopCameraCaptureService::postToSelf(std::function<void(DesktopCameraCaptureService&)> work)
 {
     const QPointer<DesktopCameraCaptureService> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, work = std::move(work)] {
-            if (self) {
-                work(*self);
-            }
-        },
-        Qt::QueuedConnection);
+    postToMainThread([self, work = std::move(work)] {
+        if (self) {
+            work(*self);
+        }
+    });
 }
 
 template <typename Value> void DesktopCameraCaptureService::assign(Value& field, Value value)

@@ -338,25 +338,27 @@ void DesktopScanImportViewModel::startStoredPreviews(std::vector<std::pair<UUID,
             std::make_move_iterator(
                 relativePaths.begin() +
                 static_cast<std::ptrdiff_t>(std::min(relativePaths.size(), start + desktopScanIntakePreviewBatch))));
-        runOnThreadPool(&m_previewWorkers->pool, [root = m_dependencies.imageCache->rootURL(),
-                                                  batch = std::move(batch)] {
-            std::vector<std::pair<UUID, Bytes>> previews;
-            for (const auto& [id, relativePath] : batch) {
-                // A scan folder that links out of the storage root shows no picture.
-                const auto file = StoragePath::resolve(root, relativePath);
-                auto preview =
-                    file ? ScanReviewImageLoader::jpegOfFile(*file, ScanReviewImageLoader::queuePreviewMaxPixel)
-                         : std::nullopt;
-                if (preview) {
-                    previews.emplace_back(id, std::move(*preview));
+        runOnThreadPoolThen(
+            &m_previewWorkers->pool, this,
+            [root = m_dependencies.imageCache->rootURL(), batch = std::move(batch)] {
+                std::vector<std::pair<UUID, Bytes>> previews;
+                for (const auto& [id, relativePath] : batch) {
+                    // A scan folder that links out of the storage root shows no picture.
+                    const auto file = StoragePath::resolve(root, relativePath);
+                    auto preview =
+                        file ? ScanReviewImageLoader::jpegOfFile(*file, ScanReviewImageLoader::queuePreviewMaxPixel)
+                             : std::nullopt;
+                    if (preview) {
+                        previews.emplace_back(id, std::move(*preview));
+                    }
                 }
-            }
-            return previews;
-        }).then(this, [this](std::vector<std::pair<UUID, Bytes>> previews) {
-            for (auto& [id, preview] : previews) {
-                receivePreview(id, std::move(preview));
-            }
-        });
+                return previews;
+            },
+            [this](std::vector<std::pair<UUID, Bytes>> previews) {
+                for (auto& [id, preview] : previews) {
+                    receivePreview(id, std::move(preview));
+                }
+            });
     }
 }
 
@@ -365,13 +367,16 @@ void DesktopScanImportViewModel::startFilePreview(const UUID& id, std::filesyste
     if (!m_previewWorkers) {
         m_previewWorkers = std::make_shared<PreviewWorkers>();
     }
-    runOnThreadPool(&m_previewWorkers->pool, [file = std::move(file)] {
-        return ScanReviewImageLoader::jpegOfFile(file, ScanReviewImageLoader::queuePreviewMaxPixel);
-    }).then(this, [this, id](std::optional<Bytes> preview) {
-        if (preview) {
-            receivePreview(id, std::move(*preview));
-        }
-    });
+    runOnThreadPoolThen(
+        &m_previewWorkers->pool, this,
+        [file = std::move(file)] {
+            return ScanReviewImageLoader::jpegOfFile(file, ScanReviewImageLoader::queuePreviewMaxPixel);
+        },
+        [this, id](std::optional<Bytes> preview) {
+            if (preview) {
+                receivePreview(id, std::move(*preview));
+            }
+        });
 }
 
 void DesktopScanImportViewModel::startDataPreview(const UUID& id, Bytes data)
@@ -379,13 +384,16 @@ void DesktopScanImportViewModel::startDataPreview(const UUID& id, Bytes data)
     if (!m_previewWorkers) {
         m_previewWorkers = std::make_shared<PreviewWorkers>();
     }
-    runOnThreadPool(&m_previewWorkers->pool, [data = std::move(data)] {
-        return ScanReviewImageLoader::jpeg(data, ScanReviewImageLoader::queuePreviewMaxPixel);
-    }).then(this, [this, id](std::optional<Bytes> preview) {
-        if (preview) {
-            receivePreview(id, std::move(*preview));
-        }
-    });
+    runOnThreadPoolThen(
+        &m_previewWorkers->pool, this,
+        [data = std::move(data)] {
+            return ScanReviewImageLoader::jpeg(data, ScanReviewImageLoader::queuePreviewMaxPixel);
+        },
+        [this, id](std::optional<Bytes> preview) {
+            if (preview) {
+                receivePreview(id, std::move(*preview));
+            }
+        });
 }
 
 void DesktopScanImportViewModel::receivePreview(const UUID& id, Bytes preview)

@@ -11,6 +11,9 @@ namespace tessavane {
 
 namespace {
 
+// Every job marks its end here, so a wait for the pool can order all of them before what follows it.
+constexpr char poolJobsEnded = 0;
+
 // A job the pool runs and then deletes; when the pool drops it unrun, it is deleted where it is dropped.
 class PoolJob final : public QRunnable {
 public:
@@ -27,6 +30,7 @@ public:
         takeOver(this);
         m_job();
         m_job = nullptr;
+        handOver(&poolJobsEnded);
     }
 
 private:
@@ -76,6 +80,12 @@ void startOnThreadPool(std::function<void()> job, QThreadPool* pool)
     auto* runnable = new PoolJob(std::move(job));
     handOver(runnable);
     (pool != nullptr ? pool : QThreadPool::globalInstance())->start(runnable);
+}
+
+void waitForThreadPoolJobs(QThreadPool* pool)
+{
+    (pool != nullptr ? pool : QThreadPool::globalInstance())->waitForDone();
+    takeOver(&poolJobsEnded);
 }
 
 void postToMainThread(std::function<void()> task)

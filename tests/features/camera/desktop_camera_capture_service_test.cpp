@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <functional>
@@ -32,7 +33,9 @@ SharedCameraFrame cameraServiceTestFrame()
 // Turns the event loop until `done` holds; a bounded number of turns, never a clock.
 bool cameraServicePumpUntil(const std::function<bool()>& done)
 {
-    for (int turn = 0; turn < 2000 && !done(); ++turn) {
+    // Bounded by time, not turns: on a loaded machine the runtime's thread may need many turns of the loop.
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThread::yieldCurrentThread();
     }

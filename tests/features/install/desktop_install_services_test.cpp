@@ -2,8 +2,9 @@
 #include "features/install/fixed_manifest_source.h"
 
 #include <QTest>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -13,9 +14,12 @@ using Manifest = std::optional<DesktopInstallManifestEndpoint>;
 
 Manifest askFromWorker(const std::weak_ptr<DesktopInstallManifestSource>& source)
 {
-    QFuture<Manifest> asked = QtConcurrent::run([source] { return refreshedManifestFromWorker(source); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.isFinished(); }, 10000));
-    return asked.result();
+    // A thread of its own, joined through its future, while the main thread answers.
+    std::future<Manifest> asked =
+        std::async(std::launch::async, [source] { return refreshedManifestFromWorker(source); });
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+    return asked.get();
 }
 
 TEST(DesktopInstallServicesTest, AWorkerGetsTheManifestFromTheMainThread)

@@ -8,10 +8,11 @@
 
 #include <QCoroTask>
 #include <QSignalSpy>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -178,9 +179,10 @@ TEST_F(OwnedCopiesViewModelTest, TheParticipantAnswersFromTheServicesThreadAndEm
     MemoryPressureEvent event;
     event.level = MemoryPressureLevel::critical;
     // The service asks from its own thread; the model answers on the main thread.
-    auto asked = QtConcurrent::run([participant, event] { return participant->handleMemoryPressure(event); });
-    ASSERT_TRUE(eventually([&] { return asked.isFinished(); }));
-    EXPECT_EQ(asked.result().itemsReleased, 7);
+    auto asked =
+        std::async(std::launch::async, [participant, event] { return participant->handleMemoryPressure(event); });
+    ASSERT_TRUE(eventually([&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(asked.get().itemsReleased, 7);
     EXPECT_TRUE(copies->records().empty());
 
     copies.reset();

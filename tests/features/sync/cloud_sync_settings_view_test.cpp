@@ -330,7 +330,8 @@ TEST_F(CloudSyncSettingsViewTest, FlippingAnOptionSavesTheSettingsAndAFailedSave
 {
     auto& view = shownPage();
     view.imagesTile()->toggle()->click();
-    ASSERT_TRUE(waitFor([&] { return backend->saved.size() == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return backend->observed([](const auto& recorded) { return recorded.saved.size(); }) == 1; }));
     EXPECT_TRUE(backend->saved[0].syncPersonalImages);
     backend->fail("saveSettings", std::make_exception_ptr(AppError::database("read-only")));
     view.cellularTile()->toggle()->click();

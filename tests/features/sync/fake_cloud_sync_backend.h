@@ -62,6 +62,12 @@ public:
         std::lock_guard lock(m_mutex);
         change(*this);
     }
+    // Reads what the calls recorded, under the lock the worker records it with.
+    template <typename Read> auto observed(Read read) const
+    {
+        std::lock_guard lock(m_mutex);
+        return read(*this);
+    }
 
     AppSettings loadSettings() override
     {

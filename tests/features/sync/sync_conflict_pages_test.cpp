@@ -155,7 +155,10 @@ TEST_F(SyncConflictPagesTest, TheIssuesListPagesItsConflictsWithTheStoredPageSiz
     list.paginationModel().goNext();
     EXPECT_EQ(list.rows().size(), 5u);
     list.paginationModel().choosePageSize(50);
-    ASSERT_TRUE(waitFor([&] { return backend->persistedPageSizes == std::vector<std::int64_t>{50}; }));
+    ASSERT_TRUE(waitFor([&] {
+        return backend->observed([](const auto& recorded) { return recorded.persistedPageSizes; }) ==
+               std::vector<std::int64_t>{50};
+    }));
     EXPECT_EQ(list.rows().size(), 30u);
 }
 

@@ -128,7 +128,10 @@ TEST_F(WishlistViewTest, APageSizeChosenOnTheWishlistTabIsTheTrackedTabsToo)
     repository->items = {wishlistItem(1)};
     WishlistView& page = shownPage();
     page.content()->paginationModel().choosePageSize(50);
-    ASSERT_TRUE(wishlistPageEventually([&] { return repository->storedPageSize == 50; }));
+    ASSERT_TRUE(wishlistPageEventually([&] {
+        std::lock_guard lock(repository->mutex);
+        return repository->storedPageSize == 50;
+    }));
     page.content()->tabSegment(WishlistTrackedTab::tracked)->click();
     EXPECT_EQ(page.content()->paginationModel().window().pageSize, 50);
 }

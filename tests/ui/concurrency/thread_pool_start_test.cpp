@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -45,6 +47,24 @@ TEST(ThreadPoolStartTest, TheFutureHoldsWhatTheWorkReturnedOrThrew)
     QFuture<int> failure = runOnThreadPool([]() -> int { throw std::runtime_error("refused"); });
     EXPECT_EQ(value.result(), 42);
     EXPECT_THROW(failure.waitForFinished(), std::runtime_error);
+}
+
+TEST(ThreadPoolStartTest, AResultIsHandedOnTheMainThreadOnlyWhileItsContextLivesAndAFailureIsDropped)
+{
+    auto kept = std::make_unique<QObject>();
+    auto gone = std::make_unique<QObject>();
+    std::vector<std::pair<int, QThread*>> handed;
+    const auto record = [&handed](int value) { handed.emplace_back(value, QThread::currentThread()); };
+    runOnThreadPoolThen(
+        nullptr, kept.get(), [] { return 1; }, record);
+    runOnThreadPoolThen(
+        nullptr, gone.get(), [] { return 2; }, record);
+    runOnThreadPoolThen(
+        nullptr, kept.get(), []() -> int { throw std::runtime_error("unreadable"); }, record);
+    gone.reset();
+    waitForThreadPoolJobs();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handed, (std::vector<std::pair<int, QThread*>>{{1, QCoreApplication::instance()->thread()}}));
 }
 
 } // namespace
