@@ -1,6 +1,7 @@
 #include "features/install/desktop_install_services.h"
 
 #include "ui/concurrency/detached.h"
+#include "ui/concurrency/thread_pool_start.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -39,12 +40,9 @@ refreshedManifestFromWorker(const std::weak_ptr<DesktopInstallManifestSource>& s
     }
     auto promise = std::make_shared<std::promise<std::optional<DesktopInstallManifestEndpoint>>>();
     auto future = promise->get_future();
-    QMetaObject::invokeMethod(
-        application,
-        [source, promise] {
-            detached(answer(source, promise), "answer the trust manifest request of the registration");
-        },
-        Qt::QueuedConnection);
+    postToMainThread([source, promise] {
+        detached(answer(source, promise), "answer the trust manifest request of the registration");
+    });
     // Polled, so that a worker still waiting when the application closes does not hold up its exit.
     const auto deadline = std::chrono::steady_clock::now() + mainThreadAnswerLimit;
     while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
