@@ -34,6 +34,7 @@
 #include "packages/tcgdex_provider/provider/tcgdex_provider.h"
 #include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
 #include "tessavane/build_config.h"
+#include "ui/concurrency/thread_pool_start.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -44,13 +45,11 @@ namespace {
 // Runs the deadline on the main thread's event loop, whichever thread asks.
 void scheduleOnMainThread(std::chrono::milliseconds delay, std::function<void()> task)
 {
-    QObject* application = QCoreApplication::instance();
-    if (application == nullptr) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        application, [application, delay, task = std::move(task)] { QTimer::singleShot(delay, application, task); },
-        Qt::QueuedConnection);
+    postToMainThread([delay, task = std::move(task)] {
+        if (QObject* application = QCoreApplication::instance()) {
+            QTimer::singleShot(delay, application, task);
+        }
+    });
 }
 
 // The stores in their fixed order: each stage builds what the next ones are given.
