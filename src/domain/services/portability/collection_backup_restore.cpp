@@ -190,7 +190,8 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
         // checked file itself, nothing beside it: no log of another connection is carried over, and its checks hold
         // for the bytes put in place.
         collection_backup_parts::checkNamedFiles(root, manifest, stagedTargets(restoreSwitch, folders));
-        collection_backup_parts::checkDatabase(restoreSwitch.stagedDatabasePath());
+        collection_backup_parts::checkDatabase(restoreSwitch.stagedDatabasePath(),
+                                               collection_backup_parts::DatabaseCheck::schemaAndPages);
         prepareRestoredDatabase(restoreSwitch.stagedDatabasePath(), deviceID, manifest);
     } catch (...) {
         restoreSwitch.discardStaged();
