@@ -33,13 +33,26 @@ using collection_backup_parts::personalImageFolders;
 using collection_backup_parts::refuse;
 constexpr int deepestManifestNesting = 8;
 
+// The entry's own type, a link counting as a link, as the folder's listing gave it: the disk is asked only when the
+// listing did not say (directory_entry::symlink_status always asks).
+fs::file_type listedType(const fs::directory_entry& entry)
+{
+    if (entry.is_symlink()) {
+        return fs::file_type::symlink;
+    }
+    if (entry.is_regular_file()) {
+        return fs::file_type::regular;
+    }
+    return entry.is_directory() ? fs::file_type::directory : entry.symlink_status().type();
+}
+
 // Every regular file below the folder, hidden ones included; links and other entries are passed over.
 template <typename Visit> void eachRegularFile(const fs::path& folder, Visit visit)
 {
     std::error_code error;
     for (auto entry = fs::recursive_directory_iterator(folder, error);
          !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        if (entry->symlink_status().type() == fs::file_type::regular) {
+        if (listedType(*entry) == fs::file_type::regular) {
             visit(entry->path());
         }
     }
@@ -50,7 +63,7 @@ void refuseSymbolicLinks(const fs::path& root)
     std::error_code error;
     for (auto entry = fs::recursive_directory_iterator(root, error);
          !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        if (entry->symlink_status().type() == fs::file_type::symlink) {
+        if (listedType(*entry) == fs::file_type::symlink) {
             refuse("path");
         }
     }
@@ -93,7 +106,7 @@ CopiedImages copyPersonalImages(const fs::path& imageRoot, const fs::path& backu
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(cards, error)) {
         const auto name = entry.path().filename().string();
-        if (!name.starts_with("card.user.") || entry.symlink_status().type() != fs::file_type::directory) {
+        if (!name.starts_with("card.user.") || listedType(entry) != fs::file_type::directory) {
             continue;
         }
         eachRegularFile(entry.path(), [&](const fs::path& file) {
