@@ -15,6 +15,8 @@ public:
     void feed(std::string_view piece);
     // Whether everything fed so far is valid and ends on a whole sequence.
     bool valid() const { return m_valid && m_carry.empty(); }
+    // Whether something fed so far is already invalid, whatever follows.
+    bool failed() const { return !m_valid; }
 
 private:
     std::string m_carry;

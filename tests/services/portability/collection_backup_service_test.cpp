@@ -109,6 +109,27 @@ TEST_F(CollectionBackupServiceTest, PathsStayInsideTheFolder)
          {"a/../b", "/x", "C:x", "~/x", "HTTPS://host/x", "File:x", "a//b", "a/", "./a", "", "link/x"}) {
         EXPECT_EQ(reason([&] { BackupPathSecurity::resolvedURL(path, root / "Images"); }), "path") << path;
     }
+    // One resolver over many paths: folders it has already walked through never let a link pass unresolved.
+    fs::create_symlink(root / "Images" / "Collection", root / "Images" / "inner");
+    const BackupPathSecurity::Resolver inImages(root / "Images");
+    const auto real = fs::weakly_canonical(root) / "Images";
+    const struct {
+        const char* path;
+        fs::path resolved;
+    } paths[] = {
+        {"Collection/a.jpg", real / "Collection" / "a.jpg"},
+        {"Collection/new/b.jpg", real / "Collection" / "new" / "b.jpg"},
+        {"inner/c.jpg", real / "Collection" / "c.jpg"},
+        {"link/x", {}},
+        {"Collection/d.jpg", real / "Collection" / "d.jpg"},
+    };
+    for (const auto& example : paths) {
+        if (example.resolved.empty()) {
+            EXPECT_EQ(reason([&] { inImages(example.path); }), "path") << example.path;
+        } else {
+            EXPECT_EQ(inImages(example.path), example.resolved) << example.path;
+        }
+    }
     EXPECT_TRUE(BackupPathSecurity::isContained(root, root));
     EXPECT_FALSE(BackupPathSecurity::isContained(root.string() + "c/x", root));
 }

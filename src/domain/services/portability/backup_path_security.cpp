@@ -76,10 +76,53 @@ Resolver::Resolver(const std::filesystem::path& root)
 {
 }
 
+// A path of checked syntax through real folders only: the root's real location with its components appended, found
+// by looking at the components below the deepest folder already known. None when a component is a link or cannot be
+// looked at.
+std::optional<std::filesystem::path> Resolver::throughKnownFolders(const std::string& relative) const
+{
+    auto known = relative.rfind('/');
+    while (known != std::string::npos && !m_realFolders.contains(relative.substr(0, known))) {
+        known = known == 0 ? std::string::npos : relative.rfind('/', known - 1);
+    }
+    auto real = m_realRoot;
+    std::size_t start = 0;
+    if (known != std::string::npos) {
+        real /= relative.substr(0, known);
+        start = known + 1;
+    }
+    while (true) {
+        const auto end = relative.find('/', start);
+        real /= relative.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::error_code error;
+        const auto type = std::filesystem::symlink_status(real, error).type();
+        if (type == std::filesystem::file_type::not_found) {
+            // Nothing below a missing entry can be a link.
+            if (end != std::string::npos) {
+                real /= relative.substr(end + 1);
+            }
+            return real;
+        }
+        if (error || type == std::filesystem::file_type::symlink) {
+            return std::nullopt;
+        }
+        if (end == std::string::npos) {
+            return real;
+        }
+        if (type == std::filesystem::file_type::directory) {
+            m_realFolders.insert(relative.substr(0, end));
+        }
+        start = end + 1;
+    }
+}
+
 std::filesystem::path Resolver::operator()(std::string_view relativePath) const
 {
     const auto path = normalized(relativePath);
     validateRelativeSyntax(path);
+    if (auto real = throughKnownFolders(path)) {
+        return *std::move(real);
+    }
     const auto resolved = StoragePath::resolve(m_realRoot, path);
     if (!resolved) {
         refusePath();

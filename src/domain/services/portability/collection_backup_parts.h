@@ -31,7 +31,14 @@ void checkLayout(const std::filesystem::path& root, const BackupManifest& manife
 // `copyTarget` says: a digest that differs is "checksum", then a credential anywhere "secrets".
 void checkNamedFiles(const std::filesystem::path& root, const BackupManifest& manifest,
                      const CheckedCopyTarget& copyTarget);
-// A database file as a backup must hold it: it opens untrusted, no code in its schema, whole pages.
-void checkDatabase(const std::filesystem::path& file);
+// How far a backup's database is checked.
+enum class DatabaseCheck {
+    // It opens untrusted, with no code in its schema.
+    schema,
+    // That, and whole pages by its integrity check.
+    schemaAndPages,
+};
+// A database file as a backup must hold it; refusals "database" and "integrity".
+void checkDatabase(const std::filesystem::path& file, DatabaseCheck depth);
 
 } // namespace tessavane::collection_backup_parts

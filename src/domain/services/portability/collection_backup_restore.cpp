@@ -65,13 +65,19 @@ std::int64_t measuredSize(const fs::path& root, const BackupManifest& manifest)
 collection_backup_parts::CheckedCopyTarget stagedTargets(const CollectionRestoreSwitch& restoreSwitch,
                                                          const std::vector<std::string>& folders)
 {
-    return [&restoreSwitch, &folders](const std::string& relative) -> std::optional<fs::path> {
+    // Each staged folder is found once, not once for each of its pictures.
+    std::vector<std::pair<std::string, fs::path>> staged;
+    for (const auto& folder : folders) {
+        staged.emplace_back(folder + "/", restoreSwitch.stagedFolder(folder));
+    }
+    return [database = restoreSwitch.stagedDatabasePath(),
+            staged = std::move(staged)](const std::string& relative) -> std::optional<fs::path> {
         if (relative == "collection.sqlite") {
-            return restoreSwitch.stagedDatabasePath();
+            return database;
         }
-        for (const auto& folder : folders) {
-            if (relative.starts_with(folder + "/")) {
-                return restoreSwitch.stagedFolder(folder) / fs::path(relative.substr(folder.size() + 1));
+        for (const auto& [prefix, folder] : staged) {
+            if (relative.starts_with(prefix)) {
+                return folder / fs::path(relative.substr(prefix.size()));
             }
         }
         return std::nullopt;
@@ -190,7 +196,8 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
         // checked file itself, nothing beside it: no log of another connection is carried over, and its checks hold
         // for the bytes put in place.
         collection_backup_parts::checkNamedFiles(root, manifest, stagedTargets(restoreSwitch, folders));
-        collection_backup_parts::checkDatabase(restoreSwitch.stagedDatabasePath());
+        collection_backup_parts::checkDatabase(restoreSwitch.stagedDatabasePath(),
+                                               collection_backup_parts::DatabaseCheck::schemaAndPages);
         prepareRestoredDatabase(restoreSwitch.stagedDatabasePath(), deviceID, manifest);
     } catch (...) {
         restoreSwitch.discardStaged();

@@ -8,6 +8,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/portability/portability_store.h"
 #include "domain/models/personal_data/personal_data_integrity_snapshot.h"
+#include "domain/services/portability/backup_file_scanner.h"
 #include "domain/services/portability/backup_path_security.h"
 #include "domain/services/portability/collection_backup_parts.h"
 #include "foundation/checksum/checksum.h"
@@ -17,12 +18,10 @@
 #include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_documents.h"
-#include "foundation/text/utf8_validation.h"
 #include "foundation/time/iso8601.h"
 
 #include <array>
 #include <chrono>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace tessavane {
@@ -30,68 +29,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 2> credentialNames{"ebay.oauth_token", "pricecharting.api_key"};
 using collection_backup_parts::personalImageFolders;
 using collection_backup_parts::refuse;
-constexpr std::size_t chunkBytes = 256 << 10;
 constexpr int deepestManifestNesting = 8;
 
-struct ScannedFile {
-    std::string sha256;
-    bool mentionsCredential = false;
-};
-
-// One read of the file gives its digest and whether its text (when the whole file is UTF-8) names a credential;
-// `copy`, when given, receives the bytes as they are read.
-ScannedFile scanFile(const fs::path& file, std::ofstream* copy = nullptr)
+// The entry's own type, a link counting as a link, as the folder's listing gave it: the disk is asked only when the
+// listing did not say (directory_entry::symlink_status always asks).
+fs::file_type listedType(const fs::directory_entry& entry)
 {
-    std::ifstream input(file, std::ios::binary);
-    if (!input) {
-        throw fs::filesystem_error("cannot read", file, std::make_error_code(std::errc::io_error));
+    if (entry.is_symlink()) {
+        return fs::file_type::symlink;
     }
-    Checksum::SHA256Stream digest;
-    UTF8::StreamCheck utf8;
-    bool named = false;
-    std::string window;
-    std::string chunk(chunkBytes, '\0');
-    while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
-        const std::string_view piece(chunk.data(), static_cast<std::size_t>(input.gcount()));
-        digest.update(piece);
-        utf8.feed(piece);
-        if (copy) {
-            copy->write(piece.data(), static_cast<std::streamsize>(piece.size()));
-        }
-        if (!named) {
-            // The tail of the previous piece, so a name cut between two pieces is still found.
-            window = window.substr(window.size() > 32 ? window.size() - 32 : 0);
-            window.append(piece);
-            for (const auto name : credentialNames) {
-                named = named || window.find(name) != std::string::npos;
-            }
-        }
+    if (entry.is_regular_file()) {
+        return fs::file_type::regular;
     }
-    return ScannedFile{.sha256 = digest.hexDigest(), .mentionsCredential = named && utf8.valid()};
-}
-
-// Copies a file the destination does not hold yet, scanning it in the same read.
-ScannedFile copyScanning(const fs::path& source, const fs::path& target)
-{
-    if (fs::exists(fs::symlink_status(target))) {
-        throw fs::filesystem_error("destination exists", source, target, std::make_error_code(std::errc::file_exists));
-    }
-    fs::create_directories(target.parent_path());
-    std::ofstream output(target, std::ios::binary | std::ios::trunc);
-    auto scanned = scanFile(source, &output);
-    output.close();
-    if (!output) {
-        throw fs::filesystem_error("cannot write", target, std::make_error_code(std::errc::io_error));
-    }
-    return scanned;
-}
-
-std::string copyHashing(const fs::path& source, const fs::path& target)
-{
-    return copyScanning(source, target).sha256;
+    return entry.is_directory() ? fs::file_type::directory : entry.symlink_status().type();
 }
 
 // Every regular file below the folder, hidden ones included; links and other entries are passed over.
@@ -100,7 +52,7 @@ template <typename Visit> void eachRegularFile(const fs::path& folder, Visit vis
     std::error_code error;
     for (auto entry = fs::recursive_directory_iterator(folder, error);
          !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        if (entry->symlink_status().type() == fs::file_type::regular) {
+        if (listedType(*entry) == fs::file_type::regular) {
             visit(entry->path());
         }
     }
@@ -111,7 +63,7 @@ void refuseSymbolicLinks(const fs::path& root)
     std::error_code error;
     for (auto entry = fs::recursive_directory_iterator(root, error);
          !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        if (entry->symlink_status().type() == fs::file_type::symlink) {
+        if (listedType(*entry) == fs::file_type::symlink) {
             refuse("path");
         }
     }
@@ -134,6 +86,7 @@ CopiedImages copyPersonalImages(const fs::path& imageRoot, const fs::path& backu
 {
     CopiedImages copied;
     const BackupPathSecurity::Resolver inBackup(backup);
+    BackupFileScanner scanner;
     for (const char* folderName : personalImageFolders) {
         const auto source = imageRoot / folderName;
         if (!fs::exists(source)) {
@@ -142,8 +95,9 @@ CopiedImages copyPersonalImages(const fs::path& imageRoot, const fs::path& backu
         fs::create_directories(inBackup(folderName));
         const bool isScans = std::string_view(folderName) == "Images/Scans";
         eachRegularFile(source, [&](const fs::path& file) {
-            const auto relative = std::string(folderName) + "/" + fs::relative(file, source).generic_string();
-            copied.checksums[relative] = copyHashing(file, inBackup(relative));
+            // The walk's paths begin with the source's own: replacing it by the folder's name needs no look at disk.
+            const auto relative = std::string(folderName) + "/" + file.lexically_relative(source).generic_string();
+            copied.checksums[relative] = scanner.copy(file, inBackup(relative)).sha256;
             ++(isScans ? copied.scans : copied.images);
         });
     }
@@ -152,12 +106,12 @@ CopiedImages copyPersonalImages(const fs::path& imageRoot, const fs::path& backu
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(cards, error)) {
         const auto name = entry.path().filename().string();
-        if (!name.starts_with("card.user.") || entry.symlink_status().type() != fs::file_type::directory) {
+        if (!name.starts_with("card.user.") || listedType(entry) != fs::file_type::directory) {
             continue;
         }
         eachRegularFile(entry.path(), [&](const fs::path& file) {
             const auto relative = "Images/Cards/" + name + "/" + file.filename().string();
-            copied.checksums[relative] = copyHashing(file, inBackup(relative));
+            copied.checksums[relative] = scanner.copy(file, inBackup(relative)).sha256;
             ++copied.images;
         });
     }
@@ -220,14 +174,15 @@ void checkLayout(const fs::path& root, const BackupManifest& manifest)
 void checkNamedFiles(const fs::path& root, const BackupManifest& manifest, const CheckedCopyTarget& copyTarget)
 {
     const BackupPathSecurity::Resolver inBackup(root);
-    bool mentionsCredential = scanFile(inBackup("manifest.json")).mentionsCredential;
+    BackupFileScanner scanner;
+    bool mentionsCredential = scanner.scan(inBackup("manifest.json")).mentionsCredential;
     for (const auto& [relative, recorded] : manifest.checksums) {
         const auto file = inBackup(relative);
         if (!fs::is_regular_file(fs::symlink_status(file))) {
             refuse("checksum");
         }
         const auto target = copyTarget ? copyTarget(relative) : std::nullopt;
-        const auto scanned = target ? copyScanning(file, *target) : scanFile(file);
+        const auto scanned = target ? scanner.copy(file, *target) : scanner.scan(file);
         if (scanned.sha256 != recorded) {
             refuse("checksum");
         }
@@ -238,7 +193,7 @@ void checkNamedFiles(const fs::path& root, const BackupManifest& manifest, const
     }
 }
 
-void checkDatabase(const fs::path& file)
+void checkDatabase(const fs::path& file, DatabaseCheck depth)
 {
     SQLiteDatabase copy(file);
     // A backup holds the whole catalog and collection: checked within the budget of copying them.
@@ -249,12 +204,14 @@ void checkDatabase(const fs::path& file)
         refuse("database");
     }
     // A file whose pages are cut short can fail any read, the schema's included: that is its integrity failing.
-    std::string integrity;
+    std::string integrity = "ok";
     try {
         if (!CatalogPackageStore(copy).otherSchemaObjectNames().empty()) {
             refuse("database");
         }
-        integrity = copy.integrityCheck();
+        if (depth == DatabaseCheck::schemaAndPages) {
+            integrity = copy.integrityCheck();
+        }
     } catch (const SQLiteError&) {
         refuse("integrity");
     }
@@ -296,20 +253,27 @@ BackupManifest CollectionBackupService::readManifest(const fs::path& folder)
 
 void CollectionBackupService::verify(const fs::path& folder, const BackupManifest& manifest)
 {
+    checkFolder(folder, manifest, collection_backup_parts::DatabaseCheck::schemaAndPages);
+}
+
+void CollectionBackupService::checkFolder(const fs::path& folder, const BackupManifest& manifest,
+                                          collection_backup_parts::DatabaseCheck databaseCheck)
+{
     const auto root = fs::weakly_canonical(folder);
     collection_backup_parts::checkLayout(root, manifest);
     collection_backup_parts::checkNamedFiles(root, manifest, {});
-    collection_backup_parts::checkDatabase(BackupPathSecurity::resolvedURL("collection.sqlite", root));
+    collection_backup_parts::checkDatabase(BackupPathSecurity::resolvedURL("collection.sqlite", root), databaseCheck);
 }
 
 bool CollectionBackupService::archiveContainsSecrets(const fs::path& folder, const BackupManifest& manifest)
 {
-    const auto root = fs::weakly_canonical(folder);
-    if (scanFile(BackupPathSecurity::resolvedURL("manifest.json", root)).mentionsCredential) {
+    const BackupPathSecurity::Resolver inBackup(fs::weakly_canonical(folder));
+    BackupFileScanner scanner;
+    if (scanner.scan(inBackup("manifest.json")).mentionsCredential) {
         return true;
     }
     for (const auto& entry : manifest.checksums) {
-        if (scanFile(BackupPathSecurity::resolvedURL(entry.first, root)).mentionsCredential) {
+        if (scanner.scan(inBackup(entry.first)).mentionsCredential) {
             return true;
         }
     }
@@ -368,7 +332,9 @@ BackupResult CollectionBackupService::createPersonalBackup(bool includeImages, b
     manifest.schemaVersion = m_db.schemaVersion();
     AtomicFile::replace(BackupPathSecurity::resolvedURL("manifest.json", folder),
                         JSONCoding::prettyText(BackupManifestCoding::encode(manifest)));
-    verify(folder, manifest);
+    // The copy is SQLite's own rebuild of a database whose integrity check passed above, and the checksums prove its
+    // bytes: its pages are checked again where it is restored, not twice here.
+    checkFolder(folder, manifest, collection_backup_parts::DatabaseCheck::schema);
     return BackupResult{.directory = folder, .manifest = manifest, .byteCount = directoryByteCount(folder)};
 }
 

@@ -14,6 +14,10 @@ namespace tessavane {
 
 class SQLiteDatabase;
 
+namespace collection_backup_parts {
+enum class DatabaseCheck;
+}
+
 // Writes personal backup folders of the main database and the user's images, and checks them. A backup is a plain
 // folder, never an archive to unpack: "collection.sqlite", "manifest.json" with the SHA-256 of every file, and with
 // images the personal picture folders. Refusals are AppError::database with a short reason ("manifest", "checksum",
@@ -29,7 +33,8 @@ public:
 
     // A folder "TessavaneBackup-<UTC day>-<8 hex digits>" inside the parent: a consistent copy of the database
     // (its analytics history emptied unless `includeAnalytics`), the personal images when `includeImages`, then the
-    // manifest; verified before it is returned.
+    // manifest; checked as verify does before it is returned, the copy's pages left to the integrity check of the
+    // live database it was rebuilt from.
     BackupResult createPersonalBackup(bool includeImages, bool includeAnalytics,
                                       const std::filesystem::path& destinationParent);
 
@@ -60,6 +65,8 @@ public:
     static constexpr std::uintmax_t maximumManifestBytes = std::uintmax_t{64} << 20;
 
 private:
+    static void checkFolder(const std::filesystem::path& folder, const BackupManifest& manifest,
+                            collection_backup_parts::DatabaseCheck databaseCheck);
     // The folder of the live database: beside the storage root's "catalog.sqlite", or any other file's own folder.
     std::filesystem::path destinationRoot(const std::filesystem::path& databasePath) const;
     void prepareRestoredDatabase(const std::filesystem::path& staged, const std::string& deviceID,
