@@ -58,39 +58,36 @@ std::int64_t AnalyticsStore::scalar(const std::string& sql, const AnalyticsSQLFi
 AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::withStacks);
     return kpiFactsOfItems();
 }
 
 AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems(std::vector<SetID>* startedSets)
 {
-    // The copies, stacks, cards and sets of the gathered items in one pass, instead of one sort per distinct count. A
-    // stack is one card and one variant, no variant the empty one.
+    // The copies, cards and sets of the gathered items in one pass, instead of one sort per distinct count; the stacks
+    // are those gathered with them.
     std::int64_t copies = 0;
     std::int64_t gradedCopies = 0;
-    AnalyticsTextSet stacks;
     AnalyticsTextSet cards;
     AnalyticsTextSet favorites;
     AnalyticsTextSet sets;
     AnalyticsTextSet unhydrated;
-    m_db.query("SELECT ci.card_id, ci.card_id || char(31) || COALESCE(ci.card_variant_id, ''), ci.quantity,\n"
-               "       ci.is_graded = 1, ci.is_favorite = 1, ci.set_id, ci.is_hydrated = 0\n"
+    m_db.query("SELECT ci.card_id, ci.quantity, ci.is_graded = 1, ci.is_favorite = 1, ci.set_id, ci.is_hydrated = 0\n"
                "FROM temp.analytics_insight_items ci;",
                {}, [&](SQLiteStatement& row) {
                    const auto card = pricingColumnTextInPlace(row, 0).value_or("");
-                   const auto quantity = row.int64(2);
+                   const auto quantity = row.int64(1);
                    addTalliedCopies(copies, quantity);
-                   if (row.int64(3) == 1) {
+                   if (row.int64(2) == 1) {
                        addTalliedCopies(gradedCopies, quantity);
                    }
-                   stacks.insert(pricingColumnTextInPlace(row, 1).value_or(""));
-                   if (row.int64(4) == 1) {
+                   if (row.int64(3) == 1) {
                        favorites.insert(card);
                    }
-                   if (const auto set = pricingColumnTextInPlace(row, 5)) {
+                   if (const auto set = pricingColumnTextInPlace(row, 4)) {
                        sets.insert(*set);
                    }
-                   if (row.int64(6) == 1) {
+                   if (row.int64(5) == 1) {
                        unhydrated.insert(card);
                    }
                    cards.insert(card);
@@ -98,7 +95,7 @@ AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems(std::vector<SetID>* startedSet
                });
     AnalyticsKPIFacts facts;
     facts.totalPhysical = copies;
-    facts.uniqueCards = stacks.size();
+    facts.uniqueCards = m_db.scalarInt("SELECT COUNT(*) FROM temp.analytics_insight_stacks;");
     facts.gradedCount = gradedCopies;
     facts.favoriteCount = favorites.size();
     facts.setsStarted = sets.size();
