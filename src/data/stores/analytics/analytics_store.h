@@ -142,8 +142,8 @@ private:
 
     // Gathers the filtered items, with what the statements over them read of their card, set, series, variant and
     // rarity, and optionally their stacks into temporary tables, and drops them at the end of the scope, also after
-    // a failure. A payload load gathers them once per connection for its key figures, grouped counts, types, top
-    // Pokémon, top duplicates and insight facts.
+    // a failure. A payload load gathers them and their stacks once, on one connection, for its key figures, started
+    // sets, grouped counts, types, top Pokémon, top duplicates and insight facts.
     class FilteredItems {
     public:
         enum Gathered {
