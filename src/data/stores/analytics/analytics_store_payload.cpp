@@ -168,14 +168,15 @@ namespace {
 using PayloadStep = AnalyticsStore::PayloadStep;
 
 // A load beside the writer runs each lane on a connection of its own, all at once; the steps of one lane run in
-// load order. The valuation lane keeps the caller's connection.
+// load order. The valuation lane keeps the caller's connection. Once the valuation is kept, the two other lanes are
+// what two cores carry: the one over the items is the longest, so everything else shares one lane instead of taking
+// turns with it.
 enum class PayloadLane : std::size_t {
     valuation,
-    prices,
+    pricesAndSets,
     items,
-    sets,
 };
-constexpr std::size_t payloadLaneCount = 4;
+constexpr std::size_t payloadLaneCount = 3;
 
 enum class ItemsNeed {
     none,
@@ -190,24 +191,24 @@ struct PayloadStepPlan {
 };
 
 // The steps over the filtered items share one gathering of them and its stacks, so they run in one lane; the set
-// completions wait in theirs for the sets of that gathering. The others are spread by their times at 100,000 copies.
+// completions come last in theirs, by when the sets of that gathering are ready.
 constexpr std::array payloadPlan{
     PayloadStepPlan{PayloadStep::keyFigures, PayloadLane::items, ItemsNeed::itemsAndStacks},
     PayloadStepPlan{PayloadStep::valuation, PayloadLane::valuation, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::boundedMovers, PayloadLane::prices, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::boundedMovers, PayloadLane::pricesAndSets, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::groupedCounts, PayloadLane::items, ItemsNeed::itemsAndStacks},
-    PayloadStepPlan{PayloadStep::activity, PayloadLane::prices, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::valuationHistory, PayloadLane::prices, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::activity, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::valuationHistory, PayloadLane::pricesAndSets, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::types, PayloadLane::items, ItemsNeed::itemsAndStacks},
     PayloadStepPlan{PayloadStep::topPokemon, PayloadLane::items, ItemsNeed::itemsAndStacks},
     PayloadStepPlan{PayloadStep::topDuplicates, PayloadLane::items, ItemsNeed::itemsAndStacks},
-    PayloadStepPlan{PayloadStep::filterOptions, PayloadLane::sets, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::lastPricingRefresh, PayloadLane::prices, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::recent, PayloadLane::prices, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::unfilteredTotal, PayloadLane::prices, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::filterOptions, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::lastPricingRefresh, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::recent, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::unfilteredTotal, PayloadLane::pricesAndSets, ItemsNeed::none},
     PayloadStepPlan{PayloadStep::itemInsights, PayloadLane::items, ItemsNeed::itemsAndStacks},
-    PayloadStepPlan{PayloadStep::setInsights, PayloadLane::sets, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::setCompletions, PayloadLane::sets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::setInsights, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::setCompletions, PayloadLane::pricesAndSets, ItemsNeed::none},
 };
 
 ItemsNeed itemsNeedOf(PayloadLane lane)
