@@ -18,18 +18,26 @@ void addTalliedCopies(std::int64_t& total, std::int64_t quantity)
 
 void AnalyticsTextSet::insert(std::string_view text)
 {
-    if (!m_texts.contains(text)) {
-        m_texts.emplace(text);
+    if (m_last && *m_last == text) {
+        return;
     }
+    auto found = m_texts.find(text);
+    if (found == m_texts.end()) {
+        found = m_texts.emplace(text).first;
+    }
+    m_last = &*found;
 }
 
 void AnalyticsGroupTally::add(std::string_view key, std::string_view name, std::string_view card, std::int64_t quantity)
 {
-    auto found = m_groups.find(key);
-    if (found == m_groups.end()) {
-        found = m_groups.emplace(std::string(key), Group{}).first;
+    if (!m_last || m_last->first != key) {
+        auto found = m_groups.find(key);
+        if (found == m_groups.end()) {
+            found = m_groups.emplace(std::string(key), Group{}).first;
+        }
+        m_last = &*found;
     }
-    auto& group = found->second;
+    auto& group = m_last->second;
     if (group.name != name) {
         group.name.assign(name);
     }

@@ -24,15 +24,24 @@ struct AnalyticsTextHash {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-// Distinct texts, each copied once, when first seen.
+// Distinct texts, each copied once, when first seen. The gathered rows come card by card, so a text that repeats the
+// one before it is passed over without a lookup.
 class AnalyticsTextSet {
 public:
+    AnalyticsTextSet() = default;
+    // Moved, its texts keep their places; a copy would point at the texts of the original.
+    AnalyticsTextSet(AnalyticsTextSet&&) noexcept = default;
+    AnalyticsTextSet& operator=(AnalyticsTextSet&&) noexcept = default;
+    AnalyticsTextSet(const AnalyticsTextSet&) = delete;
+    AnalyticsTextSet& operator=(const AnalyticsTextSet&) = delete;
+
     void insert(std::string_view text);
     std::int64_t size() const { return static_cast<std::int64_t>(m_texts.size()); }
     const auto& texts() const { return m_texts; }
 
 private:
     std::unordered_set<std::string, AnalyticsTextHash, std::equal_to<>> m_texts;
+    const std::string* m_last = nullptr;
 };
 
 // Copies and distinct cards per group of one dimension, tallied row by row, so one read of the gathered items counts
@@ -45,6 +54,12 @@ public:
         byKey,
     };
 
+    AnalyticsGroupTally() = default;
+    AnalyticsGroupTally(AnalyticsGroupTally&&) noexcept = default;
+    AnalyticsGroupTally& operator=(AnalyticsGroupTally&&) noexcept = default;
+    AnalyticsGroupTally(const AnalyticsGroupTally&) = delete;
+    AnalyticsGroupTally& operator=(const AnalyticsGroupTally&) = delete;
+
     // Throws std::overflow_error when the group's copies pass the range, as a sum in SQL fails.
     void add(std::string_view key, std::string_view name, std::string_view card, std::int64_t quantity);
     std::vector<NamedCount> counts(Order order = Order::mostCopies) const;
@@ -56,6 +71,8 @@ private:
         AnalyticsTextSet cards;
     };
     std::unordered_map<std::string, Group, AnalyticsTextHash, std::equal_to<>> m_groups;
+    // The group of the row before, found again without a lookup when the next row is of the same.
+    std::pair<const std::string, Group>* m_last = nullptr;
 };
 
 // Adds one row to each tally: column 0 is the card (or what is counted once), 1 the copies, then a key and a name for

@@ -97,7 +97,7 @@ public:
     // Copies added and removed per day of the activity log since `from`, oldest day first.
     std::vector<AnalyticsActivityRawPoint> analyticsActivityPoints(const AnalyticsDashboardFilter& filter,
                                                                    const std::optional<Timestamp>& from);
-    // The completion over the whole collection of each set the filtered collection has started.
+    // The completion over the whole collection of each set the filtered collection has started, by set identifier.
     std::vector<SetCompletionSummary> analyticsStartedSetCompletions(const AnalyticsDashboardFilter& filter);
     // Copies and distinct cards per energy type, most copies first, ties in type order.
     std::vector<NamedCount> analyticsTypeDistribution(const AnalyticsDashboardFilter& filter);
@@ -142,8 +142,8 @@ private:
 
     // Gathers the filtered items, with what the statements over them read of their card, set, series, variant and
     // rarity, and optionally their stacks into temporary tables, and drops them at the end of the scope, also after
-    // a failure. A payload load gathers them once per connection for its key figures, grouped counts, types, top
-    // Pokémon, top duplicates and insight facts.
+    // a failure. A payload load gathers them and their stacks once, on one connection, for its key figures, started
+    // sets, grouped counts, types, top Pokémon, top duplicates and insight facts.
     class FilteredItems {
     public:
         enum Gathered {
@@ -160,8 +160,9 @@ private:
 
         SQLiteDatabase& m_db;
     };
-    // The same figures as the public calls of the same names, over the gathered items.
-    AnalyticsKPIFacts kpiFactsOfItems();
+    // The same figures as the public calls of the same names, over the gathered items; the key figures also give the
+    // sets of the items, by identifier.
+    AnalyticsKPIFacts kpiFactsOfItems(std::vector<SetID>* startedSets = nullptr);
     struct GroupedCounts {
         std::vector<NamedCount> series;
         std::vector<NamedCount> rarity;
@@ -172,6 +173,8 @@ private:
     std::vector<AnalyticsDuplicateRow> topDuplicatesOfStacks(std::int64_t limit);
     std::vector<NamedCount> typesOfItems();
     std::vector<NamedCount> topPokemonOfItems(std::int64_t limit);
+    // The sets of the gathered items, by identifier.
+    std::vector<SetID> setsOfItems();
     // The insight facts over the gathered items and stacks.
     void addItemInsightFacts(AnalyticsInsightFacts& facts);
     // The set matrix with its strategy figures and the tracked sets, over the whole collection.

@@ -180,12 +180,14 @@ std::vector<AnalyticsActivityRawPoint> AnalyticsStore::analyticsActivityPoints(c
 std::vector<SetCompletionSummary> AnalyticsStore::analyticsStartedSetCompletions(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const auto sql = sqlFilter(filter);
-    const auto setIDs = m_db.query(
-        filteredSelect("SELECT DISTINCT c.set_id", sql) + ";",
-        [&sql](SQLiteStatement& statement) { sql.bind(statement); },
-        [](SQLiteStatement& row) { return SetID(row.text(0).value_or("")); });
-    return CollectionProgressStore(m_db).setCompletionSummaries(setIDs);
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
+    return CollectionProgressStore(m_db).setCompletionSummaries(setsOfItems());
+}
+
+std::vector<SetID> AnalyticsStore::setsOfItems()
+{
+    return m_db.query("SELECT DISTINCT ci.set_id FROM temp.analytics_insight_items ci ORDER BY ci.set_id;", {},
+                      [](SQLiteStatement& row) { return SetID(row.text(0).value_or("")); });
 }
 
 std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const AnalyticsDashboardFilter& filter)

@@ -1,3 +1,4 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -27,10 +30,11 @@ std::string moverAmount(std::string_view alias)
            moverFigure(alias, "mid") + ")";
 }
 
+// The owned cards of the filter; the names of the few cards that rank are read afterwards, not joined to every key.
 std::string ownedMoverCardsSQL(const AnalyticsSQLFilter& filter)
 {
     return "WITH owned AS (\n"
-           "SELECT DISTINCT ci.card_id AS card_id, c.name AS card_name, COALESCE(ov.name, st.name) AS set_name\n" +
+           "SELECT DISTINCT ci.card_id AS card_id\n" +
            filter.from(AnalyticsSQLFilter::noJoins) + "\n" + filter.whereClause() + "\n)";
 }
 
@@ -53,14 +57,13 @@ std::string keptBoundedMoversSQL(const AnalyticsSQLFilter& filter)
 {
     return ownedMoverCardsSQL(filter) + ", ends AS (\n" + firstObservationsSinceSQL() +
            "\n)\n"
-           "SELECT o.card_id, l.card_variant_id, l.marketplace_id, o.card_name, o.set_name, " +
+           "SELECT e.card_id, l.card_variant_id, l.marketplace_id, " +
            moverAmount("f") + ", " + moverAmount("l") +
            ", COALESCE(NULLIF(l.currency, ''), ?)\n"
            "FROM ends e\n"
            "JOIN price_snapshots f ON f.rowid = e.first_row\n"
            "JOIN price_snapshot_newest l ON l.card_id = e.card_id AND l.variant_key = e.variant_key\n"
            "  AND l.marketplace_id = e.marketplace_id\n"
-           "JOIN owned o ON o.card_id = e.card_id\n"
            "WHERE f.retrieved_at < l.retrieved_at AND " +
            moverAmount("f") + " IS NOT NULL AND " + moverAmount("l") + " IS NOT NULL;";
 }
@@ -71,7 +74,7 @@ std::string boundedMoversSQL(const AnalyticsSQLFilter& filter)
 {
     return ownedMoverCardsSQL(filter) + ", ends AS (\n" + firstObservationsSinceSQL() +
            "\n)\n"
-           "SELECT o.card_id, l.card_variant_id, l.marketplace_id, o.card_name, o.set_name, " +
+           "SELECT observed.card_id, l.card_variant_id, l.marketplace_id, " +
            moverAmount("f") + ", " + moverAmount("l") +
            ", COALESCE(NULLIF(l.currency, ''), ?)\n"
            "FROM ends observed\n"
@@ -79,7 +82,6 @@ std::string boundedMoversSQL(const AnalyticsSQLFilter& filter)
            "JOIN price_snapshots l ON l.rowid = (SELECT newest.rowid FROM price_snapshots newest WHERE " +
            sameObservationKey("newest") + "\n   ORDER BY " + newestObservationOrder("newest") +
            " LIMIT 1)\n"
-           "JOIN owned o ON o.card_id = observed.card_id\n"
            "WHERE f.retrieved_at < l.retrieved_at AND " +
            moverAmount("f") + " IS NOT NULL AND " + moverAmount("l") + " IS NOT NULL;";
 }
@@ -113,8 +115,8 @@ struct MoverFigures {
 
 std::optional<MoverFigures> boundedMoverFigures(const SQLiteStatement& row)
 {
-    const auto previous = moverColumnAmount(row, 5);
-    const auto current = moverColumnAmount(row, 6);
+    const auto previous = moverColumnAmount(row, 3);
+    const auto current = moverColumnAmount(row, 4);
     if (!previous || !current || previous->isZero()) {
         return std::nullopt;
     }
@@ -134,14 +136,45 @@ PriceMover mapBoundedMover(const SQLiteStatement& row, MoverFigures figures, con
         mover.variantID = CardVariantID(std::move(*variant));
     }
     mover.marketplaceID = MarketplaceID(row.text(2).value_or(""));
-    mover.cardName = row.text(3).value_or("");
-    mover.setName = row.text(4).value_or("");
     mover.previous = figures.previous;
     mover.current = figures.current;
     mover.change = std::move(figures.change);
     mover.percent = std::move(figures.percent);
-    mover.currency = row.text(7).value_or(currency);
+    mover.currency = row.text(5).value_or(currency);
     return mover;
+}
+
+// The card and set names of the ranked movers, read once per card.
+void nameMovers(SQLiteDatabase& database, std::vector<PriceMover>& gainers, std::vector<PriceMover>& decliners)
+{
+    std::vector<CardID> cards;
+    for (const auto* movers : {&gainers, &decliners}) {
+        for (const auto& mover : *movers) {
+            cards.push_back(mover.cardID);
+        }
+    }
+    if (cards.empty()) {
+        return;
+    }
+    std::unordered_map<std::string, std::pair<std::string, std::string>> names;
+    database.query("SELECT c.id, c.name, COALESCE(ov.name, st.name)\n"
+                   "FROM cards c\n"
+                   "JOIN sets st ON st.id = c.set_id\n"
+                   "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+                   "WHERE c.id IN " +
+                       std::string(SQLiteInList::sql) + ";",
+                   bindValues(SQLiteInList(cards)), [&names](SQLiteStatement& row) {
+                       names[row.text(0).value_or("")] = {row.text(1).value_or(""), row.text(2).value_or("")};
+                       return 0;
+                   });
+    for (auto* movers : {&gainers, &decliners}) {
+        for (auto& mover : *movers) {
+            if (const auto found = names.find(mover.cardID.rawValue()); found != names.end()) {
+                mover.cardName = found->second.first;
+                mover.setName = found->second.second;
+            }
+        }
+    }
 }
 
 // The first `limit` movers of a stable ranking, kept while the rows arrive: a row enters after every listed mover
@@ -213,9 +246,10 @@ AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const Analyti
                 ranking.insert(*index, mapBoundedMover(statement, std::move(*figures), currency));
             }
         }
+        bounded.gainers = gainers.take();
+        bounded.decliners = decliners.take();
+        nameMovers(m_db, bounded.gainers, bounded.decliners);
     }
-    bounded.gainers = gainers.take();
-    bounded.decliners = decliners.take();
     return bounded;
 }
 

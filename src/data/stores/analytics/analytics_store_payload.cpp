@@ -3,6 +3,7 @@
 #include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "domain/models/pricing/pricing_refresh_state.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -56,39 +58,36 @@ std::int64_t AnalyticsStore::scalar(const std::string& sql, const AnalyticsSQLFi
 AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
+    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::withStacks);
     return kpiFactsOfItems();
 }
 
-AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems()
+AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems(std::vector<SetID>* startedSets)
 {
-    // The copies, stacks, cards and sets of the gathered items in one pass, instead of one sort per distinct count. A
-    // stack is one card and one variant, no variant the empty one.
+    // The copies, cards and sets of the gathered items in one pass, instead of one sort per distinct count; the stacks
+    // are those gathered with them.
     std::int64_t copies = 0;
     std::int64_t gradedCopies = 0;
-    AnalyticsTextSet stacks;
     AnalyticsTextSet cards;
     AnalyticsTextSet favorites;
     AnalyticsTextSet sets;
     AnalyticsTextSet unhydrated;
-    m_db.query("SELECT ci.card_id, ci.card_id || char(31) || COALESCE(ci.card_variant_id, ''), ci.quantity,\n"
-               "       ci.is_graded = 1, ci.is_favorite = 1, ci.set_id, ci.is_hydrated = 0\n"
+    m_db.query("SELECT ci.card_id, ci.quantity, ci.is_graded = 1, ci.is_favorite = 1, ci.set_id, ci.is_hydrated = 0\n"
                "FROM temp.analytics_insight_items ci;",
                {}, [&](SQLiteStatement& row) {
                    const auto card = pricingColumnTextInPlace(row, 0).value_or("");
-                   const auto quantity = row.int64(2);
+                   const auto quantity = row.int64(1);
                    addTalliedCopies(copies, quantity);
-                   if (row.int64(3) == 1) {
+                   if (row.int64(2) == 1) {
                        addTalliedCopies(gradedCopies, quantity);
                    }
-                   stacks.insert(pricingColumnTextInPlace(row, 1).value_or(""));
-                   if (row.int64(4) == 1) {
+                   if (row.int64(3) == 1) {
                        favorites.insert(card);
                    }
-                   if (const auto set = pricingColumnTextInPlace(row, 5)) {
+                   if (const auto set = pricingColumnTextInPlace(row, 4)) {
                        sets.insert(*set);
                    }
-                   if (row.int64(6) == 1) {
+                   if (row.int64(5) == 1) {
                        unhydrated.insert(card);
                    }
                    cards.insert(card);
@@ -96,7 +95,7 @@ AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems()
                });
     AnalyticsKPIFacts facts;
     facts.totalPhysical = copies;
-    facts.uniqueCards = stacks.size();
+    facts.uniqueCards = m_db.scalarInt("SELECT COUNT(*) FROM temp.analytics_insight_stacks;");
     facts.gradedCount = gradedCopies;
     facts.favoriteCount = favorites.size();
     facts.setsStarted = sets.size();
@@ -117,6 +116,13 @@ AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems()
                       facts.pokemonKnown = row.int64(2);
                       return 0;
                   });
+    if (startedSets) {
+        startedSets->clear();
+        for (const auto& set : sets.texts()) {
+            startedSets->emplace_back(set);
+        }
+        std::ranges::sort(*startedSets, {}, &SetID::rawValue);
+    }
     facts.extraCopies = std::max<std::int64_t>(0, facts.totalPhysical - facts.uniqueCards);
     facts.rawCount = std::max<std::int64_t>(0, facts.totalPhysical - facts.gradedCount);
     return facts;
@@ -132,6 +138,9 @@ struct AnalyticsStore::PayloadLoad {
     Timestamp moverStart;
     // The bundle kept for the content being loaded, when there is one.
     std::shared_ptr<const AnalyticsValuationBundle> keptBundle;
+    // The sets of the gathered items, found with the key figures and handed to the lane of the set completions.
+    mutable std::promise<std::vector<SetID>> startedSets;
+    std::shared_future<std::vector<SetID>> startedSetsReady = startedSets.get_future().share();
 };
 
 // The steps of a load, in load order.
@@ -142,7 +151,6 @@ enum class AnalyticsStore::PayloadStep : int {
     groupedCounts,
     activity,
     valuationHistory,
-    setCompletions,
     types,
     topPokemon,
     topDuplicates,
@@ -152,6 +160,7 @@ enum class AnalyticsStore::PayloadStep : int {
     unfilteredTotal,
     itemInsights,
     setInsights,
+    setCompletions,
 };
 
 namespace {
@@ -159,15 +168,15 @@ namespace {
 using PayloadStep = AnalyticsStore::PayloadStep;
 
 // A load beside the writer runs each lane on a connection of its own, all at once; the steps of one lane run in
-// load order. The valuation lane keeps the caller's connection.
+// load order. The valuation lane keeps the caller's connection. Once the valuation is kept, the two other lanes are
+// what two cores carry: the one over the items is the longest, so everything else shares one lane instead of taking
+// turns with it.
 enum class PayloadLane : std::size_t {
     valuation,
-    prices,
+    pricesAndSets,
     items,
-    stacks,
-    sets,
 };
-constexpr std::size_t payloadLaneCount = 5;
+constexpr std::size_t payloadLaneCount = 3;
 
 enum class ItemsNeed {
     none,
@@ -181,25 +190,25 @@ struct PayloadStepPlan {
     ItemsNeed need;
 };
 
-// The steps over the filtered items share their lane's one gathering of them; the others are spread by their times at
-// 100,000 copies.
+// The steps over the filtered items share one gathering of them and its stacks, so they run in one lane; the set
+// completions come last in theirs, by when the sets of that gathering are ready.
 constexpr std::array payloadPlan{
-    PayloadStepPlan{PayloadStep::keyFigures, PayloadLane::items, ItemsNeed::items},
+    PayloadStepPlan{PayloadStep::keyFigures, PayloadLane::items, ItemsNeed::itemsAndStacks},
     PayloadStepPlan{PayloadStep::valuation, PayloadLane::valuation, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::boundedMovers, PayloadLane::prices, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::groupedCounts, PayloadLane::items, ItemsNeed::items},
-    PayloadStepPlan{PayloadStep::activity, PayloadLane::prices, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::valuationHistory, PayloadLane::prices, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::setCompletions, PayloadLane::sets, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::types, PayloadLane::items, ItemsNeed::items},
-    PayloadStepPlan{PayloadStep::topPokemon, PayloadLane::items, ItemsNeed::items},
-    PayloadStepPlan{PayloadStep::topDuplicates, PayloadLane::stacks, ItemsNeed::itemsAndStacks},
-    PayloadStepPlan{PayloadStep::filterOptions, PayloadLane::sets, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::lastPricingRefresh, PayloadLane::prices, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::recent, PayloadLane::prices, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::unfilteredTotal, PayloadLane::prices, ItemsNeed::none},
-    PayloadStepPlan{PayloadStep::itemInsights, PayloadLane::stacks, ItemsNeed::itemsAndStacks},
-    PayloadStepPlan{PayloadStep::setInsights, PayloadLane::sets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::boundedMovers, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::groupedCounts, PayloadLane::items, ItemsNeed::itemsAndStacks},
+    PayloadStepPlan{PayloadStep::activity, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::valuationHistory, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::types, PayloadLane::items, ItemsNeed::itemsAndStacks},
+    PayloadStepPlan{PayloadStep::topPokemon, PayloadLane::items, ItemsNeed::itemsAndStacks},
+    PayloadStepPlan{PayloadStep::topDuplicates, PayloadLane::items, ItemsNeed::itemsAndStacks},
+    PayloadStepPlan{PayloadStep::filterOptions, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::lastPricingRefresh, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::recent, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::unfilteredTotal, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::itemInsights, PayloadLane::items, ItemsNeed::itemsAndStacks},
+    PayloadStepPlan{PayloadStep::setInsights, PayloadLane::pricesAndSets, ItemsNeed::none},
+    PayloadStepPlan{PayloadStep::setCompletions, PayloadLane::pricesAndSets, ItemsNeed::none},
 };
 
 ItemsNeed itemsNeedOf(PayloadLane lane)
@@ -211,6 +220,11 @@ ItemsNeed itemsNeedOf(PayloadLane lane)
         }
     }
     return need;
+}
+
+PayloadLane laneOf(PayloadStep step)
+{
+    return std::ranges::find(payloadPlan, step, &PayloadStepPlan::step)->lane;
 }
 
 // The first failure of one lane and the step it ended.
@@ -225,9 +239,12 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
 {
     const auto& filter = load.filter;
     switch (step) {
-    case PayloadStep::keyFigures:
-        payload.facts = kpiFactsOfItems();
+    case PayloadStep::keyFigures: {
+        std::vector<SetID> sets;
+        payload.facts = kpiFactsOfItems(&sets);
+        load.startedSets.set_value(std::move(sets));
         return;
+    }
     case PayloadStep::valuation:
         if (load.keptBundle) {
             payload.valuationBundle = *load.keptBundle;
@@ -267,7 +284,7 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
         payload.valuationHistory = PricingStore(m_db).collectionValuationSnapshots(load.historyStart);
         return;
     case PayloadStep::setCompletions:
-        payload.setCompletions = analyticsStartedSetCompletions(filter);
+        payload.setCompletions = CollectionProgressStore(m_db).setCompletionSummaries(load.startedSetsReady.get());
         return;
     case PayloadStep::types:
         payload.types = typesOfItems();
@@ -338,6 +355,10 @@ bool AnalyticsStore::loadPayloadBesideWriter(const PayloadLoad& load, AnalyticsD
             }
         } catch (...) {
             failures[static_cast<std::size_t>(lane)] = LaneFailure{current, std::current_exception()};
+            if (lane == laneOf(PayloadStep::keyFigures) && current == PayloadStep::keyFigures) {
+                // The set completions wait for these sets: they end with the same error.
+                load.startedSets.set_exception(std::current_exception());
+            }
         }
     };
     {

@@ -1,10 +1,12 @@
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/analytics_fixture.h"
 
 #include <array>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tessavane {
@@ -257,6 +259,100 @@ TEST_F(AnalyticsPayloadTest, ALoadOfUnchangedContentTakesTheBundleTheLastLoadFol
     const auto [changed, changedReads] = load({});
     EXPECT_NE(changed.totalMarketValue, first.totalMarketValue);
     EXPECT_GT(changedReads, againReads);
+}
+
+// Two series of one set each; set-b's items are the graded ones and one holo copy. Prices rise and fall since the
+// start of the mover range in two markets and currencies.
+class AnalyticsFilteredPayloadTest : public ::testing::Test {
+protected:
+    AnalyticsFilteredPayloadTest()
+    {
+        fixture.addSeries("series-a", "Series A");
+        fixture.addSeries("series-b", "Series B");
+        fixture.addSet("set-a", "series-a", "Set A", 2);
+        fixture.addSet("set-b", "series-b", "Set B", 2);
+        fixture.addCard("card-a1", "set-a", "Alpha", "1");
+        fixture.addCard("card-a2", "set-a", "Beta", "2");
+        fixture.addCard("card-b1", "set-b", "Gamma", "1");
+        fixture.addCard("card-b2", "set-b", "Delta", "2");
+        fixture.addVariant("card-b2.holo", "card-b2", "holo", "Holofoil");
+        fixture.addItem({.id = "item-a1", .cardID = "card-a1", .quantity = 2});
+        fixture.addItem({.id = "item-a2", .cardID = "card-a2"});
+        fixture.addItem({.id = "item-b1", .cardID = "card-b1", .graded = true});
+        fixture.addItem({.id = "item-b2", .cardID = "card-b2", .variantID = std::string("card-b2.holo")});
+        const auto pricePair = [&](const std::string& card, const std::optional<std::string>& variant,
+                                   const std::string& before, const std::string& after, const std::string& currency,
+                                   const std::string& market) {
+            const auto id = card + "-" + market;
+            fixture.addPrice(id + "-1", card, variant, before, "2024-05-10T00:00:00.000Z", currency, market);
+            fixture.addPrice(id + "-2", card, variant, after, "2024-05-20T00:00:00.000Z", currency, market);
+        };
+        pricePair("card-a1", std::nullopt, "10", "12", "USD", "mkt-tcgplayer");
+        pricePair("card-a1", std::nullopt, "8", "6", "EUR", "mkt-cardmarket");
+        pricePair("card-a2", std::nullopt, "3", "6", "USD", "mkt-tcgplayer");
+        pricePair("card-b1", std::nullopt, "5", "4", "USD", "mkt-tcgplayer");
+        pricePair("card-b2", std::string("card-b2.holo"), "2", "3", "USD", "mkt-tcgplayer");
+    }
+
+    testing::AnalyticsFixture fixture;
+};
+
+// A mover as the page shows it: its card, market, currency and names.
+using ShownMover = std::tuple<std::string, std::string, std::string, std::string, std::string>;
+
+std::vector<ShownMover> shown(const std::vector<PriceMover>& movers)
+{
+    std::vector<ShownMover> result;
+    for (const auto& mover : movers) {
+        result.emplace_back(mover.cardID.rawValue(), mover.marketplaceID.rawValue(), mover.currency, mover.cardName,
+                            mover.setName);
+    }
+    return result;
+}
+
+TEST_F(AnalyticsFilteredPayloadTest, TheSetCompletionsAndMoversOfALoadAreThoseOfTheFilteredItemsOnEitherPath)
+{
+    const ShownMover riseA1{"card-a1", "mkt-tcgplayer", "USD", "Alpha", "Set A"};
+    const ShownMover fallA1{"card-a1", "mkt-cardmarket", "EUR", "Alpha", "Set A"};
+    const ShownMover riseA2{"card-a2", "mkt-tcgplayer", "USD", "Beta", "Set A"};
+    const ShownMover fallB1{"card-b1", "mkt-tcgplayer", "USD", "Gamma", "Set B"};
+    const ShownMover riseB2{"card-b2", "mkt-tcgplayer", "USD", "Delta", "Set B"};
+    struct Case {
+        AnalyticsDashboardFilter filter;
+        std::vector<SetID> sets;
+        std::vector<ShownMover> gainers;
+        std::vector<ShownMover> decliners;
+    };
+    const std::vector<Case> cases{
+        {{}, {"set-a", "set-b"}, {riseA2, riseB2, riseA1}, {fallA1, fallB1}},
+        {{.condition = AnalyticsConditionFilter::graded}, {"set-b"}, {}, {fallB1}},
+        {{.condition = AnalyticsConditionFilter::raw}, {"set-a", "set-b"}, {riseA2, riseB2, riseA1}, {fallA1}},
+        {{.setID = SetID("set-a")}, {"set-a"}, {riseA2, riseA1}, {fallA1}},
+        {{.foilType = FoilType::holofoil}, {"set-b"}, {riseB2}, {}},
+    };
+    auto store = payloadStore(fixture);
+    CollectionProgressStore progress(fixture.database());
+    for (const bool inTransaction : {false, true}) {
+        for (const auto& [filter, sets, gainers, decliners] : cases) {
+            SCOPED_TRACE(::testing::Message() << "sets " << sets.size() << (inTransaction ? ", in order" : ""));
+            const auto load = [&] {
+                return store.loadAnalyticsDashboardPayload(filter, AnalyticsActivityRange::all,
+                                                           AnalyticsMoverRange::thirtyDays, AnalyticsValueRange::all,
+                                                           AnalyticsValuationContext{});
+            };
+            AnalyticsDashboardPayload payload;
+            if (inTransaction) {
+                fixture.database().transaction([&] { payload = load(); });
+            } else {
+                payload = load();
+            }
+            EXPECT_EQ(payload.setCompletions, progress.setCompletionSummaries(sets));
+            EXPECT_EQ(payload.setCompletions, store.analyticsStartedSetCompletions(filter));
+            ASSERT_TRUE(payload.boundedMovers);
+            EXPECT_EQ(shown(payload.boundedMovers->gainers), gainers);
+            EXPECT_EQ(shown(payload.boundedMovers->decliners), decliners);
+        }
+    }
 }
 
 TEST(AnalyticsValuationSnapshotsTest, ReadsBackInTimeOrderWithDefaultsForMissingValues)
