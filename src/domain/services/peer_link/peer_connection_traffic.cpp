@@ -459,7 +459,7 @@ void PeerConnection::activatePendingResources()
             continue;
         }
         auto outgoing = std::make_unique<Outgoing>();
-        outgoing->file = PeerFileDescriptor(::open(send->file().c_str(), O_RDONLY | O_CLOEXEC));
+        outgoing->file = send->openFile();
         if (!outgoing->file.isOpen()) {
             send->finish(transferFailed());
             continue;
