@@ -2,6 +2,7 @@
 
 #include "foundation/checksum/checksum.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,7 +129,8 @@ void StagedCollectionCopy::removeName() const
 std::string StagedCollectionCopy::sha256() const
 {
     Checksum::SHA256Stream hash;
-    std::vector<char> buffer(bufferBytes);
+    // A small image needs no more than its own size.
+    std::vector<char> buffer(static_cast<std::size_t>(std::clamp<std::int64_t>(m_size, 1, bufferBytes)));
     for (std::int64_t offset = 0; offset < m_size;) {
         const auto count = ::pread(m_file.get(), buffer.data(), buffer.size(), offset);
         if (count < 0 && errno == EINTR) {
