@@ -24,6 +24,7 @@ namespace Events = RemoteCameraTransportEvents;
 constexpr std::size_t readBufferSize = 256 * 1024;
 // Bytes read before the writer gets a turn, so a fast sender cannot starve our own messages.
 constexpr std::size_t readTurnLimit = 4 * 1024 * 1024;
+constexpr std::size_t readAheadBytes = 256 * 1024;
 // How long a closing connection keeps writing what it queued before it gives up.
 constexpr auto flushAllowance = std::chrono::seconds(2);
 
@@ -237,6 +238,9 @@ bool PeerConnection::handshake()
     if (!m_ssl || SSL_set_fd(m_ssl, m_setup.socket.get()) != 1) {
         return false;
     }
+    // Records are read from the socket in bulk rather than header and body apart, each with its own call.
+    SSL_set_read_ahead(m_ssl, 1);
+    SSL_set_default_read_buffer_len(m_ssl, readAheadBytes);
     const auto& expected = m_setup.invitedPeer.id.rawValue;
     if (m_setup.side == Side::inviter) {
         PeerTLS::expectFingerprint(m_ssl, &expected);
@@ -321,8 +325,9 @@ void PeerConnection::serve()
             timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
         }
         const bool wantsWrite = !m_output.empty();
-        // Decrypted bytes OpenSSL already holds never show on the socket.
-        const bool buffered = SSL_pending(m_ssl) > 0;
+        // Bytes OpenSSL already holds never show on the socket: records read ahead, when the last read stopped at its
+        // turn's end rather than for want of bytes, and what is decrypted but not yet taken.
+        const bool buffered = m_readTurnEnded || SSL_pending(m_ssl) > 0;
         pollfd descriptors[2] = {{m_setup.socket.get(), static_cast<short>(POLLIN | (wantsWrite ? POLLOUT : 0)), 0},
                                  {m_wake.descriptor(), POLLIN, 0}};
         if (::poll(descriptors, 2, buffered ? 0 : timeout) < 0 && errno != EINTR) {
@@ -339,6 +344,7 @@ void PeerConnection::serve()
 
 bool PeerConnection::readAvailable()
 {
+    m_readTurnEnded = false;
     std::size_t turn = 0;
     while (turn < readTurnLimit) {
         ERR_clear_error();
@@ -373,6 +379,7 @@ bool PeerConnection::readAvailable()
         }
         runCommands();
     }
+    m_readTurnEnded = true;
     return true;
 }
 

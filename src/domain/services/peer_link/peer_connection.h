@@ -202,6 +202,9 @@ private:
     std::atomic_bool m_silenceCatalogProgress{false};
     std::atomic_bool m_silenceCollectionProgress{false};
     PeerLinkBytes m_readBuffer;
+    // OpenSSL may hold records already read from the socket: after the handshake, which may have read what followed
+    // it, and after a read that ended at its turn's limit.
+    bool m_readTurnEnded = true;
 };
 
 } // namespace tessavane

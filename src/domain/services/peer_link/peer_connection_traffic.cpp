@@ -13,8 +13,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tessavane {
@@ -104,6 +107,38 @@ template <typename Event> Event progressEvent(const UUID& transferID, std::int64
     event.fraction = total >= 1 ? std::min(1.0, static_cast<double>(transferred) / static_cast<double>(total)) : 0.0;
     return event;
 }
+
+// The records of one turn leave in as few segments as the socket allows, so the reader is woken once for many of
+// them rather than for each; they go out at the latest when the turn ends.
+class SocketCork {
+public:
+    explicit SocketCork(int socket)
+        : m_socket(socket)
+    {
+    }
+    ~SocketCork()
+    {
+        if (m_held) {
+            set(0);
+        }
+    }
+    SocketCork(const SocketCork&) = delete;
+    SocketCork& operator=(const SocketCork&) = delete;
+
+    void hold()
+    {
+        if (!m_held) {
+            m_held = true;
+            set(1);
+        }
+    }
+
+private:
+    void set(int value) { ::setsockopt(m_socket, IPPROTO_TCP, TCP_CORK, &value, sizeof(value)); }
+
+    int m_socket;
+    bool m_held = false;
+};
 
 } // namespace
 
@@ -459,7 +494,7 @@ void PeerConnection::activatePendingResources()
             continue;
         }
         auto outgoing = std::make_unique<Outgoing>();
-        outgoing->file = PeerFileDescriptor(::open(send->file().c_str(), O_RDONLY | O_CLOEXEC));
+        outgoing->file = send->openFile();
         if (!outgoing->file.isOpen()) {
             send->finish(transferFailed());
             continue;
@@ -609,10 +644,12 @@ bool PeerConnection::refillOutput()
 bool PeerConnection::writePending()
 {
     std::size_t turn = 0;
+    SocketCork cork(m_setup.socket.get());
     while (turn < writeTurnLimit) {
         if (m_output.empty() && !refillOutput()) {
             return true;
         }
+        cork.hold();
         ERR_clear_error();
         const int count =
             SSL_write(m_ssl, m_output.data() + m_outputOffset, static_cast<int>(m_output.size() - m_outputOffset));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/peer_link/peer_resource_name.h"
+#include "domain/services/peer_link/peer_sockets.h"
 #include "domain/services/peer_link/remote_camera_transport.h"
 
 #include <atomic>
@@ -19,12 +20,16 @@ class SerialExecutor;
 class PeerOutgoingSend {
 public:
     PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::string name, std::filesystem::path file,
-                     std::int64_t size, SerialExecutor& executor, RemoteCameraTransport::SendCompletion completion);
+                     std::int64_t size, SerialExecutor& executor, RemoteCameraTransport::SendCompletion completion,
+                     PeerFileDescriptor opened = {});
 
     PeerResourceKind kind() const { return m_kind; }
     const UUID& transferID() const { return m_transferID; }
     const std::string& name() const { return m_name; }
     const std::filesystem::path& file() const { return m_file; }
+    // The file to read the bytes from: the one opened by whoever made the send, else `file` opened now. Taken once,
+    // by the connection that sends it.
+    PeerFileDescriptor openFile();
     std::int64_t size() const { return m_size; }
     // Catalog and collection files report progress; photos do not.
     bool reportsProgress() const { return m_kind != PeerResourceKind::photo; }
@@ -45,6 +50,7 @@ private:
     UUID m_transferID;
     std::string m_name;
     std::filesystem::path m_file;
+    PeerFileDescriptor m_opened;
     std::int64_t m_size;
     SerialExecutor& m_executor;
     RemoteCameraTransport::SendCompletion m_completion;

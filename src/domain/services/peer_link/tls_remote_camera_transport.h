@@ -128,10 +128,11 @@ private:
         std::string name;
         std::filesystem::path staged;
         std::int64_t size = 0;
+        PeerFileDescriptor opened;
     };
 
     void sendWireFrame(const std::array<std::uint8_t, 4>& magic, const std::string& json);
-    void startCollectionSend(const StagedCollectionFile& file, SendCompletion completion);
+    void startCollectionSend(StagedCollectionFile file, SendCompletion completion);
     void startFileSend(const std::shared_ptr<PeerOutgoingSend>& send);
     std::shared_ptr<PeerConnection> requireConnected() const;
 

@@ -4,6 +4,7 @@
 #include "domain/models/peer_link/remote_camera_wire.h"
 #include "domain/services/peer_link/peer_connection.h"
 #include "domain/services/peer_link/remote_camera_traces.h"
+#include "domain/services/peer_link/staged_collection_copy.h"
 #include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/serial_executor.h"
@@ -11,6 +12,7 @@
 #include "foundation/text/text_folding.h"
 
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -39,24 +41,49 @@ bool isLoggedKind(RemoteCameraMessageKind kind)
 }
 
 // A collection send ends once the receipt is in and the staged copy's checksum is logged, whichever comes last: the
-// checksum is taken while the bytes go out, not before the first one does. Touched on the executor only.
-struct CollectionSendJoin {
-    std::filesystem::path staged;
-    RemoteCameraTransport::SendCompletion completion;
-    std::optional<std::exception_ptr> delivered;
-    bool hashed = false;
-
-    void finishIfDone()
+// checksum is taken while the bytes go out, not before the first one does. The receipt comes on the executor and the
+// checksum on the staging thread, which also removes the copy's name then; a checksum in ahead of its receipt, as it
+// mostly is, costs the executor no task.
+class CollectionSendJoin {
+public:
+    explicit CollectionSendJoin(RemoteCameraTransport::SendCompletion completion)
+        : m_completion(std::move(completion))
     {
-        if (!hashed || !delivered || !completion) {
-            return;
-        }
-        // The copy is scratch: it goes once both are done with it, however the send ended.
-        std::error_code ignored;
-        std::filesystem::remove(staged, ignored);
-        const auto done = std::exchange(completion, nullptr);
-        done(*delivered);
     }
+
+    // On the executor.
+    void deliver(std::exception_ptr error)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_delivered = error;
+            if (!m_hashed) {
+                return;
+            }
+        }
+        finish();
+    }
+    // On the staging thread, once the copy is hashed and its name gone: true when the receipt came first, so `finish`
+    // is still to be run on the executor.
+    bool hash()
+    {
+        std::lock_guard lock(m_mutex);
+        m_hashed = true;
+        return m_delivered.has_value();
+    }
+    // On the executor, once both are in.
+    void finish()
+    {
+        if (const auto done = std::exchange(m_completion, nullptr)) {
+            done(*m_delivered);
+        }
+    }
+
+private:
+    RemoteCameraTransport::SendCompletion m_completion;
+    std::mutex m_mutex;
+    std::optional<std::exception_ptr> m_delivered;
+    bool m_hashed = false;
 };
 
 } // namespace
@@ -224,46 +251,43 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
     std::weak_ptr<bool> alive = m_alive;
     // A batch may be hundreds of megabytes: its copy and checksum are made off the executor, one file at a time.
     m_staging.post([this, alive, file, staged, kind, transferID, name, completion]() mutable {
-        std::int64_t size = 0;
+        std::optional<StagedCollectionCopy> copy;
         try {
-            std::filesystem::create_directories(staged.parent_path());
-            std::filesystem::copy_file(file, staged, std::filesystem::copy_options::overwrite_existing);
-            size = static_cast<std::int64_t>(std::filesystem::file_size(staged));
+            copy = StagedCollectionCopy::make(file, staged);
         } catch (...) {
-            std::error_code ignored;
-            std::filesystem::remove(staged, ignored);
             m_executor.post([completion, error = std::current_exception()] { completion(error); });
             return;
         }
-        auto join = std::make_shared<CollectionSendJoin>(CollectionSendJoin{staged, std::move(completion)});
-        m_executor.post([this, alive, join, kind, transferID, name, staged, size] {
+        const auto size = copy->size();
+        auto join = std::make_shared<CollectionSendJoin>(std::move(completion));
+        auto opened = std::make_shared<PeerFileDescriptor>(copy->duplicate());
+        m_executor.post([this, alive, join, kind, transferID, name, staged, size, opened] {
             const auto living = alive.lock();
             if (!living || !*living) {
-                join->delivered = linkFailure(LinkErrorKind::transferFailed);
-                join->finishIfDone();
+                join->deliver(linkFailure(LinkErrorKind::transferFailed));
                 return;
             }
-            startCollectionSend({kind, transferID, name, staged, size}, [join](std::exception_ptr error) {
-                join->delivered = error;
-                join->finishIfDone();
-            });
+            startCollectionSend({kind, transferID, name, staged, size, std::move(*opened)},
+                                [join](std::exception_ptr error) { join->deliver(error); });
         });
         std::string checksum;
         try {
-            checksum = Checksum::sha256File(staged);
+            checksum = copy->sha256();
         } catch (const std::exception&) {
             // Logged as unknown; the send itself does not depend on it.
         }
-        m_executor.post([log = m_log, join, transferID, name, size, checksum] {
-            log.info("collection_sync_resource_send name=" + name + " transfer=" + transferID.uuidString() +
-                     " bytes=" + std::to_string(size) + " checksum=" + checksum.substr(0, 16));
-            join->hashed = true;
-            join->finishIfDone();
-        });
+        // The copy is scratch: the connection reads it through its own descriptor, so its name goes now, and with the
+        // last descriptor its bytes, however the send ends.
+        copy->removeName();
+        m_log.info("collection_sync_resource_send name=" + name + " transfer=" + transferID.uuidString() +
+                   " bytes=" + std::to_string(size) + " checksum=" + checksum.substr(0, 16));
+        if (join->hash()) {
+            m_executor.post([join] { join->finish(); });
+        }
     });
 }
 
-void TLSRemoteCameraTransport::startCollectionSend(const StagedCollectionFile& file, SendCompletion completion)
+void TLSRemoteCameraTransport::startCollectionSend(StagedCollectionFile file, SendCompletion completion)
 {
     std::weak_ptr<bool> alive = m_alive;
     const auto timerKey = m_nextSendTimer++;
@@ -276,7 +300,7 @@ void TLSRemoteCameraTransport::startCollectionSend(const StagedCollectionFile& f
         }
     };
     auto send = std::make_shared<PeerOutgoingSend>(file.kind, file.transferID, file.name, file.staged, file.size,
-                                                   m_executor, std::move(ending));
+                                                   m_executor, std::move(ending), std::move(file.opened));
     m_outgoingCollection = send;
     startFileSend(send);
     std::weak_ptr<PeerOutgoingSend> waiting = send;
