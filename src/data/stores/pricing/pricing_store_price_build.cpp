@@ -95,12 +95,16 @@ std::string unpricedTargetsFromWhere()
 CatalogPricingCoverage PricingStore::catalogPricingCoverage()
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto eligible = m_db.scalarInt("SELECT COUNT(*) FROM (" + CatalogPriceBuildSQL::eligibleTargets() + ");");
-    const auto priced = m_db.scalarInt("SELECT COUNT(*) FROM (" + CatalogPriceBuildSQL::eligibleTargets() +
-                                       ") eligible WHERE EXISTS (SELECT 1 FROM price_snapshots ps "
-                                       "WHERE ps.card_id = eligible.card_id "
-                                       "AND COALESCE(ps.card_variant_id, '') = eligible.variant_id AND " +
-                                       SQL::usablePricePredicate() + ");");
+    // One pass over the eligible targets gives both counts.
+    const auto counts = m_db.queryOne(
+        "SELECT COUNT(*), COUNT(*) FILTER (WHERE EXISTS (SELECT 1 FROM price_snapshots ps "
+        "WHERE ps.card_id = eligible.card_id "
+        "AND COALESCE(ps.card_variant_id, '') = eligible.variant_id AND " +
+            SQL::usablePricePredicate() + ")) FROM (" + CatalogPriceBuildSQL::eligibleTargets() + ") eligible;",
+        {}, [](SQLiteStatement& row) {
+            return std::pair(row.optionalInt64(0).value_or(0), row.optionalInt64(1).value_or(0));
+        });
+    const auto [eligible, priced] = counts.value_or(std::pair<std::int64_t, std::int64_t>(0, 0));
     const auto unavailable =
         m_db.scalarInt("SELECT COUNT(*) FROM pricing_variant_status WHERE classification = 'unavailable';");
     const auto failed = m_db.scalarInt("SELECT COUNT(*) FROM pricing_variant_status WHERE classification = 'failed';");
