@@ -49,6 +49,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <future>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -338,8 +339,9 @@ struct ChildMemory {
     double residentPeakRiseMegabytes = 0;
 };
 
-// Runs `work` in a process of its own (forked while this one has a single thread), so it cannot reuse heap that the
-// parent or an earlier measurement grew and freed. `prepare` runs in the child before the measurement starts.
+// Runs `work` in a process of its own (forked while this one has a single thread), its heap trimmed first, so it cannot
+// reuse heap that the parent or an earlier measurement grew and freed. `prepare` runs in the child before the
+// measurement starts.
 ChildMemory measureInChild(const std::function<void()>& prepare, const std::function<void(ChildMemory&)>& work)
 {
     int channel[2];
@@ -352,6 +354,11 @@ ChildMemory measureInChild(const std::function<void()>& prepare, const std::func
         ChildMemory measured;
         try {
             prepare();
+            // The allocator starts as a fresh process's would: the heap the parent freed goes back, and large blocks
+            // are mapped on their own again (the parent's large frees had raised that threshold, which leaves a
+            // growing vector's discarded buffers in the heap). Otherwise each figure depends on what ran before it.
+            ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+            ::malloc_trim(0);
             const bench::ResidentPeakWatch watch;
             work(measured);
             measured.residentPeakRiseMegabytes = watch.riseMegabytes();
