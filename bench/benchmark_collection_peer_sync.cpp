@@ -7,7 +7,7 @@
 // - Image verification: the send side's check of the 5,000 photo files, against raw SHA-256 of the same files, both
 //   on warm files (at most 1.2x).
 // - Memory: anonymous memory (ProcessMemoryFootprint) grown by verify, decode and apply, against that of the decoded
-//   records alone, each measured in a process of its own (at most 1.5x); the resident peaks beside them.
+//   records alone, each measured in a process started afresh (at most 1.5x); the resident peaks beside them.
 // - First sync: a whole sync over a TLS link on 127.0.0.1 into an empty phone-role peer, against the sum of the two
 //   plain baselines above (one SELECT per table encoded with SyncJSON, one transaction inserting the rows) and a
 //   plain TCP copy of the batch and image bytes (at most 4x).
@@ -35,6 +35,7 @@
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/files/atomic_file.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/memory/process_memory_footprint.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
@@ -338,28 +339,97 @@ struct ChildMemory {
     double residentPeakRiseMegabytes = 0;
 };
 
-// Runs `work` in a process of its own (forked while this one has a single thread), so it cannot reuse heap that the
-// parent or an earlier measurement grew and freed. `prepare` runs in the child before the measurement starts.
-ChildMemory measureInChild(const std::function<void()>& prepare, const std::function<void(ChildMemory&)>& work)
+// A measuring process is this benchmark started again with this variable set: it takes one measurement of the
+// staged batch the variable names, writes it to the descriptor the variable gives, and ends.
+constexpr const char* memoryChildVariable = "TESSAVANE_BENCH_PEER_SYNC_MEMORY_CHILD";
+
+struct MemoryChildOrder {
+    std::string role;
+    int descriptor = -1;
+    LocalCollectionPayloadVerifier::StagedBatch staged;
+};
+
+std::string memoryChildText(const std::string& role, int descriptor,
+                            const LocalCollectionPayloadVerifier::StagedBatch& staged)
+{
+    return role + "\n" + std::to_string(descriptor) + "\n" + staged.url.string() + "\n" +
+           staged.receipt.transferID.uuidString() + "\n" + std::to_string(staged.receipt.byteCount) + "\n" +
+           staged.receipt.checksum;
+}
+
+std::optional<MemoryChildOrder> memoryChildOrder()
+{
+    const char* text = std::getenv(memoryChildVariable);
+    if (!text) {
+        return std::nullopt;
+    }
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char* cursor = text;; ++cursor) {
+        if (*cursor == '\n' || *cursor == '\0') {
+            parts.push_back(part);
+            part.clear();
+            if (*cursor == '\0') {
+                break;
+            }
+        } else {
+            part += *cursor;
+        }
+    }
+    const auto transferID = parts.size() == 6 ? UUID::fromString(parts[3]) : std::nullopt;
+    if (!transferID) {
+        throw std::runtime_error("collection peer sync bench: a measuring process without its order");
+    }
+    return MemoryChildOrder{
+        parts[0], std::atoi(parts[1].c_str()), {parts[2], {*transferID, std::atoll(parts[4].c_str()), parts[5]}}};
+}
+
+// The measurement itself, in the freshly started process: the whole receive (verify, decode, apply into an empty
+// collection made first) or the decoding of the same batch text, read first, alone.
+[[noreturn]] void runMemoryChild(const MemoryChildOrder& order)
+{
+    ChildMemory measured;
+    try {
+        if (order.role == "whole") {
+            auto phone = std::make_unique<Collection>("peer-sync-memory-phone", 0);
+            const bench::ResidentPeakWatch watch;
+            measured.anonymousGrowth = applyStagedBatch(order.staged, phone->database());
+            measured.residentPeakRiseMegabytes = watch.riseMegabytes();
+        } else {
+            const auto encoded = readFileContents(order.staged.url);
+            if (!encoded) {
+                throw std::runtime_error("collection peer sync bench: the staged batch is unreadable");
+            }
+            const bench::ResidentPeakWatch watch;
+            const auto before = anonymousBytes();
+            const auto records = LocalCollectionBatchReader::decode(*encoded);
+            measured.anonymousGrowth = anonymousBytes() - before;
+            measured.residentPeakRiseMegabytes = watch.riseMegabytes();
+            benchmark::DoNotOptimize(records);
+        }
+    } catch (...) {
+        measured.anonymousGrowth = -1;
+    }
+    [[maybe_unused]] const auto written = ::write(order.descriptor, &measured, sizeof measured);
+    ::_exit(0);
+}
+
+// Measures in a process started afresh from this program's file, so neither figure depends on the heap or allocator
+// state that this process or an earlier measurement left behind.
+ChildMemory measureInFreshProcess(const std::string& role, const LocalCollectionPayloadVerifier::StagedBatch& staged)
 {
     int channel[2];
     if (::pipe(channel) != 0) {
         throw std::runtime_error("collection peer sync bench: no pipe");
     }
+    const auto order = memoryChildText(role, channel[1], staged);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        ChildMemory measured;
-        try {
-            prepare();
-            const bench::ResidentPeakWatch watch;
-            work(measured);
-            measured.residentPeakRiseMegabytes = watch.riseMegabytes();
-        } catch (...) {
-            measured.anonymousGrowth = -1;
-        }
-        [[maybe_unused]] const auto written = ::write(channel[1], &measured, sizeof measured);
-        ::_exit(0);
+        ::setenv(memoryChildVariable, order.c_str(), 1);
+        const char* arguments[] = {"benchmark_collection_peer_sync", "--benchmark_filter=BM_Memory", nullptr};
+        ::execv("/proc/self/exe", const_cast<char* const*>(arguments));
+        ::_exit(127);
     }
     ::close(channel[1]);
     ChildMemory measured;
@@ -375,28 +445,18 @@ ChildMemory measureInChild(const std::function<void()>& prepare, const std::func
 
 void BM_Memory(benchmark::State& state)
 {
+    if (const auto order = memoryChildOrder()) {
+        runMemoryChild(*order);
+    }
     ChildMemory whole;
     ChildMemory recordsAlone;
     for (auto _ : state) {
         std::string encoded;
         exportSeconds(nullptr, &encoded);
         const bench::ScratchDatabase staging("peer-sync-memory");
-        const auto id = UUID::random();
-        const auto staged = LocalCollectionPayloadVerifier::stageJSON(encoded, id, staging.folder());
-        std::unique_ptr<Collection> phone;
-        whole = measureInChild([&] { phone = std::make_unique<Collection>("peer-sync-memory-phone", 0); },
-                               [&](ChildMemory& measured) {
-                                   measured.anonymousGrowth = applyStagedBatch(staged, phone->database());
-                                   // The child's scratch folder goes with it.
-                                   phone.reset();
-                               });
-        recordsAlone = measureInChild([] {},
-                                      [&](ChildMemory& measured) {
-                                          const auto before = anonymousBytes();
-                                          const auto records = LocalCollectionBatchReader::decode(encoded);
-                                          measured.anonymousGrowth = anonymousBytes() - before;
-                                          benchmark::DoNotOptimize(records);
-                                      });
+        const auto staged = LocalCollectionPayloadVerifier::stageJSON(encoded, UUID::random(), staging.folder());
+        whole = measureInFreshProcess("whole", staged);
+        recordsAlone = measureInFreshProcess("records", staged);
     }
     state.counters["verify_decode_apply_mib"] = double(whole.anonymousGrowth) / (1 << 20);
     state.counters["decoded_records_mib"] = double(recordsAlone.anonymousGrowth) / (1 << 20);

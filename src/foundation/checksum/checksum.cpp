@@ -1,11 +1,14 @@
 #include "foundation/checksum/checksum.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <openssl/evp.h>
 #include <stdexcept>
-#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessavane::Checksum {
 namespace {
@@ -71,29 +74,93 @@ std::string sha256(std::string_view data)
     return hash.hexDigest();
 }
 
-std::string sha256File(const std::filesystem::path& path)
-{
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) {
-        throw std::filesystem::filesystem_error("cannot open file for checksum", path,
-                                                std::error_code(errno, std::generic_category()));
+namespace {
+
+class OpenedFile {
+public:
+    explicit OpenedFile(const std::filesystem::path& path)
+        : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
     }
-    Sha256 hash;
-    std::vector<char> buffer(chunkSize);
-    while (true) {
-        const auto count = std::fread(buffer.data(), 1, buffer.size(), file.get());
-        if (count > 0) {
-            hash.update(buffer.data(), count);
+    ~OpenedFile()
+    {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
         }
-        if (count < buffer.size()) {
-            if (std::ferror(file.get())) {
-                throw std::filesystem::filesystem_error("cannot read file for checksum", path,
-                                                        std::error_code(EIO, std::generic_category()));
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    int descriptor() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+[[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error)
+{
+    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+// Reads to the end through a buffer no larger than the file needs, left uninitialised: small files are the common
+// case, and zeroing a whole chunk for each would cost more than hashing it.
+std::string hashOpened(const OpenedFile& file, std::int64_t sizeHint, const std::filesystem::path& path)
+{
+    const auto bufferSize = std::size_t(std::clamp<std::int64_t>(sizeHint + 1, 4096, std::int64_t(chunkSize)));
+    const std::unique_ptr<char[]> buffer(new char[bufferSize]);
+    Sha256 hash;
+    while (true) {
+        const auto count = ::read(file.descriptor(), buffer.get(), bufferSize);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
             }
+            fail("cannot read file for checksum", path, EIO);
+        }
+        if (count == 0) {
             break;
         }
+        hash.update(buffer.get(), std::size_t(count));
     }
     return hash.hexDigest();
+}
+
+} // namespace
+
+std::string sha256File(const std::filesystem::path& path)
+{
+    const OpenedFile file(path);
+    if (file.descriptor() < 0) {
+        fail("cannot open file for checksum", path, errno);
+    }
+    struct stat status {};
+    const auto size = ::fstat(file.descriptor(), &status) == 0 ? std::int64_t(status.st_size) : 0;
+    return hashOpened(file, size, path);
+}
+
+std::optional<SizedFileDigest> sha256FileWithin(const std::filesystem::path& path, std::int64_t minimumBytes,
+                                                std::int64_t maximumBytes)
+{
+    const OpenedFile file(path);
+    if (file.descriptor() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        fail("cannot open file for checksum", path, errno);
+    }
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) != 0) {
+        fail("cannot read file for checksum", path, errno);
+    }
+    SizedFileDigest digest;
+    if (!S_ISREG(status.st_mode)) {
+        return digest;
+    }
+    digest.byteCount = std::int64_t(status.st_size);
+    if (digest.byteCount >= minimumBytes && digest.byteCount <= maximumBytes) {
+        digest.sha256 = hashOpened(file, digest.byteCount, path);
+    }
+    return digest;
 }
 
 } // namespace tessavane::Checksum

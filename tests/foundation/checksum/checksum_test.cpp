@@ -41,6 +41,36 @@ TEST(ChecksumTest, MatchesPublishedVectorsForDataAndFiles)
     }
 }
 
+TEST(ChecksumTest, AFileWithinBoundsIsHashedFromOneOpeningAndOthersOnlyMeasured)
+{
+    const testing::TemporaryDirectory folder;
+    testing::writeFile(folder / "empty.bin", "");
+    testing::writeFile(folder / "one.bin", "a");
+    testing::writeFile(folder / "four.bin", "abcd");
+    std::filesystem::create_directories(folder / "folder.bin");
+    const struct {
+        const char* name;
+        std::optional<std::int64_t> byteCount;
+        bool hashed;
+    } cases[] = {
+        {"missing.bin", std::nullopt, false},
+        {"empty.bin", 0, false},
+        {"one.bin", 1, true},
+        {"four.bin", 4, false},
+        {"folder.bin", 0, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto digest = Checksum::sha256FileWithin(folder / testCase.name, 1, 3);
+        ASSERT_EQ(digest.has_value(), testCase.byteCount.has_value());
+        if (!digest) {
+            continue;
+        }
+        EXPECT_EQ(digest->byteCount, *testCase.byteCount);
+        EXPECT_EQ(digest->sha256, testCase.hashed ? Checksum::sha256File(folder / testCase.name) : "");
+    }
+}
+
 TEST(ChecksumTest, AHashOnItsOwnThreadAgreesAcrossItsBlocksAndEndsWhenDropped)
 {
     // Five and a half blocks in uneven pieces, with room for one waiting block, so the producer waits for the hash.

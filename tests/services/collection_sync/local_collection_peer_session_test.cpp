@@ -475,5 +475,44 @@ TEST_F(LocalCollectionPeerSessionTest, AThousandPhotosCrossInMessagesThatEachFit
     EXPECT_EQ(phone.collection(), desktop.collection());
 }
 
+TEST(LocalCollectionImageVerificationTest, ALongListKeepsItsOrderAndDropsMissingOversizedAndRepeatedFiles)
+{
+    // Long enough to be hashed on several threads: every kind of file lands in each thread's share.
+    const TemporaryDirectory root;
+    const auto limit = LocalCollectionSyncLimits::maximumImageBytes;
+    std::vector<LocalCollectionImageDescriptor> listed;
+    std::vector<std::pair<std::string, std::int64_t>> expected;
+    std::set<std::string> seen;
+    for (int index = 0; index < 300; ++index) {
+        LocalCollectionImageDescriptor descriptor;
+        descriptor.relativePath = "Images/Collection/item-" + std::to_string(index) + "/front.jpg";
+        descriptor.checksum = "listed-" + std::to_string(index);
+        std::optional<std::string> bytes = "photo " + std::to_string(index % 7 == 0 ? 0 : index);
+        if (index % 11 == 0) {
+            bytes.reset();
+        } else if (index % 13 == 0) {
+            bytes = "";
+        } else if (index == 150) {
+            bytes = std::string(std::size_t(limit + 1), 'x');
+        }
+        if (bytes) {
+            writeFile(root / descriptor.relativePath, *bytes);
+            const auto checksum = Checksum::sha256(*bytes);
+            if (!bytes->empty() && std::int64_t(bytes->size()) <= limit && seen.insert(checksum).second) {
+                expected.emplace_back(checksum, std::int64_t(bytes->size()));
+            }
+        }
+        listed.push_back(descriptor);
+    }
+
+    const auto verified = LocalCollectionPeerSession::verifiedImages(listed, root.path());
+
+    std::vector<std::pair<std::string, std::int64_t>> kept;
+    for (const auto& image : verified) {
+        kept.emplace_back(image.checksum, image.byteCount);
+    }
+    EXPECT_EQ(kept, expected);
+}
+
 } // namespace
 } // namespace tessavane::testing

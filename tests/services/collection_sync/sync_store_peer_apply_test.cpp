@@ -86,8 +86,11 @@ TEST_F(SyncStorePeerApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithTheSame
 
     const auto fromDesktop = phone.receive(desktop.sync().exportLocalCollectionBatch({}), folder / "phone");
     const auto fromPhone = desktop.receive(phone.sync().exportLocalCollectionBatch({}), folder / "desktop");
+    const auto phoneCache = phone.db().scalarInt("PRAGMA cache_size;");
     const auto onPhone = phone.apply(fromDesktop);
     const auto onDesktop = desktop.apply(fromPhone);
+    // The apply bounds the page cache only while it runs.
+    EXPECT_EQ(phone.db().scalarInt("PRAGMA cache_size;"), phoneCache);
 
     EXPECT_GT(onPhone.applied, 0);
     EXPECT_GT(onDesktop.applied, 0);
@@ -164,6 +167,7 @@ TEST_F(SyncStorePeerApplyTest, ABatchCollapsingTheCollectionIsRefusedAndChangesN
     }
     const auto before = phone.collection();
     const auto metadataRows = phone.count("sync_entity_metadata");
+    const auto cache = phone.db().scalarInt("PRAGMA cache_size;");
     try {
         phone.apply(batchOf(tombstones));
         ADD_FAILURE() << "the collapse was applied";
@@ -171,6 +175,7 @@ TEST_F(SyncStorePeerApplyTest, ABatchCollapsingTheCollectionIsRefusedAndChangesN
         EXPECT_EQ(error.detail(), "local-collection-sync-collapse");
     }
     EXPECT_EQ(phone.collection(), before);
+    EXPECT_EQ(phone.db().scalarInt("PRAGMA cache_size;"), cache);
     EXPECT_EQ(phone.count("sync_entity_metadata"), metadataRows);
     EXPECT_EQ(phone.db().transactionDepth(), 0);
 }

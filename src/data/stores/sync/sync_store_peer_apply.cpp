@@ -137,6 +137,36 @@ std::int64_t recordsOfKind(const LocalCollectionBatch& batch, SyncEntityType typ
                          [&](const PersonalSyncRecord& record) { return record.recordType == type; });
 }
 
+// The page cache while a batch applies, in KiB. A first sync writes every page of a whole collection in one
+// transaction; held in the cache until the commit they would double what the decoded batch itself takes, so past
+// this they go to the write-ahead log early, which the commit writes them to anyway.
+constexpr std::int64_t applyPageCacheKiB = 16 * 1024;
+
+// Bounds the connection's page cache until it goes, then gives the connection its own size back.
+class BoundedPageCache {
+public:
+    BoundedPageCache(SQLiteDatabase& database, std::int64_t kibibytes)
+        : m_db(database)
+        , m_previous(database.scalarInt("PRAGMA cache_size;"))
+    {
+        m_db.execute("PRAGMA cache_size = -" + std::to_string(kibibytes) + ";");
+    }
+    ~BoundedPageCache()
+    {
+        try {
+            m_db.execute("PRAGMA cache_size = " + std::to_string(m_previous) + ";");
+        } catch (const std::exception&) {
+            // A connection that cannot take the pragma keeps the bounded cache: slower, never wrong.
+        }
+    }
+    BoundedPageCache(const BoundedPageCache&) = delete;
+    BoundedPageCache& operator=(const BoundedPageCache&) = delete;
+
+private:
+    SQLiteDatabase& m_db;
+    std::int64_t m_previous;
+};
+
 void logIncomingBatch(const LocalCollectionBatch& batch)
 {
     CollectionSyncLog::logger().info(
@@ -155,6 +185,7 @@ LocalCollectionApplyResult SyncStore::applyLocalCollectionBatch(const LocalColle
 {
     const auto lock = m_db.exclusiveAccess();
     requireAcceptedImagePaths(batch);
+    const BoundedPageCache cache(m_db, applyPageCacheKiB);
     return m_db.transaction([&] { return applyLocalCollectionBatchBody(batch, lastSuccessfulSync, resolver); });
 }
 

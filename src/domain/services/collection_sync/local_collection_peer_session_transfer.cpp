@@ -17,6 +17,11 @@
 #include "foundation/notifications/notification_names.h"
 #include "foundation/storage/storage_path.h"
 
+#include <algorithm>
+#include <sched.h>
+#include <thread>
+#include <unordered_set>
+
 namespace tessavane {
 namespace {
 
@@ -26,6 +31,51 @@ using SyncErrorKind = LocalCollectionSyncError::Kind;
 // The received images stored at once: one flush covers them, and their bytes held for the memory tier stay bounded.
 constexpr std::size_t receivedImagesPerStore = 256;
 constexpr std::int64_t receivedBytesPerStore = 32 << 20;
+
+// A listed image file's presence, size and checksum, or why it could not be read.
+struct ImageDigest {
+    std::optional<Checksum::SizedFileDigest> digest;
+    std::exception_ptr failure;
+};
+
+// Below this many images one thread hashes them all.
+constexpr std::size_t parallelImageDigestMinimum = 64;
+
+std::size_t usableCores(std::size_t most)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        return 1;
+    }
+    return std::clamp<std::size_t>(std::size_t(CPU_COUNT(&allowed)), 1, most);
+}
+
+std::vector<ImageDigest> imageDigests(const std::vector<LocalCollectionImageDescriptor>& descriptors,
+                                      const std::filesystem::path& root)
+{
+    std::vector<ImageDigest> digests(descriptors.size());
+    // One opening of each file gives its presence, size and checksum; a failure is kept for its place in the list.
+    const auto hashRange = [&](std::size_t first, std::size_t stride) {
+        for (auto index = first; index < descriptors.size(); index += stride) {
+            try {
+                digests[index].digest = Checksum::sha256FileWithin(root / descriptors[index].relativePath, 1,
+                                                                   LocalCollectionSyncLimits::maximumImageBytes);
+            } catch (...) {
+                digests[index].failure = std::current_exception();
+            }
+        }
+    };
+    // A long list is hashed on the cores this process may use, a few at most; each thread ends before the list goes.
+    const auto threads = descriptors.size() < parallelImageDigestMinimum ? std::size_t(1) : usableCores(4);
+    std::vector<std::jthread> helpers;
+    for (std::size_t first = 1; first < threads; ++first) {
+        helpers.emplace_back([&, first] { hashRange(first, threads); });
+    }
+    hashRange(0, threads);
+    helpers.clear();
+    return digests;
+}
 
 } // namespace
 
@@ -70,31 +120,35 @@ std::vector<LocalCollectionImageDescriptor>
 LocalCollectionPeerSession::verifiedImages(const std::vector<LocalCollectionImageDescriptor>& descriptors,
                                            const std::filesystem::path& root)
 {
+    const auto digests = imageDigests(descriptors, root);
     std::vector<LocalCollectionImageDescriptor> verified;
-    std::set<std::string> seen;
-    for (const auto& descriptor : descriptors) {
-        const auto location = root / descriptor.relativePath;
-        std::error_code error;
-        if (!std::filesystem::exists(location, error)) {
+    verified.reserve(descriptors.size());
+    std::unordered_set<std::string> seen;
+    for (std::size_t index = 0; index < descriptors.size(); ++index) {
+        const auto& descriptor = descriptors[index];
+        if (digests[index].failure) {
+            std::rethrow_exception(digests[index].failure);
+        }
+        const auto& digest = digests[index].digest;
+        if (!digest) {
             CollectionSyncLog::failure("image-missing", CollectionSyncLines::prefix(descriptor.checksum, 8));
             continue;
         }
-        const auto size = CatalogArtifactLifecycle::fileSize(location);
-        if (size < 1 || size > LocalCollectionSyncLimits::maximumImageBytes) {
+        const auto size = digest->byteCount;
+        if (digest->sha256.empty()) {
             CollectionSyncLog::failure("image-invalid", CollectionSyncLines::prefix(descriptor.checksum, 8));
             continue;
         }
-        const auto checksum = Checksum::sha256File(location);
+        const auto& checksum = digest->sha256;
         if (checksum != descriptor.checksum) {
             CollectionSyncLog::image("rehashed", CollectionSyncLines::prefix(checksum, 8), size);
         }
         if (!seen.insert(checksum).second) {
             continue;
         }
-        auto kept = descriptor;
+        auto& kept = verified.emplace_back(descriptor);
         kept.checksum = checksum;
         kept.byteCount = size;
-        verified.push_back(std::move(kept));
     }
     return verified;
 }
