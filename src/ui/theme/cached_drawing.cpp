@@ -34,13 +34,18 @@ void drawCachedLook(QPainter& painter, const QRect& rect, const QString& key,
         paint(painter, QRectF(rect));
         return;
     }
-    const QString sized = key + QStringLiteral("@%1x%2x%3").arg(rect.width()).arg(rect.height()).arg(ratio);
+    const QString sized = key + QStringLiteral("@%1x%2x%3:%4")
+                                    .arg(rect.width())
+                                    .arg(rect.height())
+                                    .arg(ratio)
+                                    .arg(static_cast<int>(painter.renderHints()));
     QPixmap look;
     if (!QPixmapCache::find(sized, &look)) {
         look = QPixmap(pixels);
         look.setDevicePixelRatio(ratio);
         look.fill(Qt::transparent);
         QPainter drawing(&look);
+        drawing.setRenderHints(painter.renderHints());
         paint(drawing, QRectF(QPointF(0, 0), QSizeF(rect.size())));
         drawing.end();
         QPixmapCache::insert(sized, look);
