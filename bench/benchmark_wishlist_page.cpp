@@ -1,7 +1,8 @@
 // The wishlist page over 10,000 wishlist entries and 100 tracked sets, each tab from its creation to its first page on
 // screen (ceiling 100 ms, and 3x the raw reads of that page in the same run), with the main thread's own work over the
-// whole load (the page built and shown, both lists applied) as a counter (ceiling 16 ms); the raw reads of each tab's
-// first page; and the raw reads of the whole lists, together and in their two parts.
+// whole load (the page built and shown, both lists applied) as counters, the last load's and the median of all loads
+// (ceiling 16 ms); the raw reads of each tab's first page; and the raw reads of the whole lists, together and in their
+// two parts.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "domain/services/wishlist/wishlist_tracked_repository.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -176,6 +178,8 @@ void BM_WishlistPageFirstShown(benchmark::State& state)
     const auto tab = state.range(0) == 0 ? WishlistTrackedTab::wishlist : WishlistTrackedTab::tracked;
     const char* shownCell = tab == WishlistTrackedTab::wishlist ? "wishlist.cell" : "wishlist.trackedCell";
     double mainThreadMilliseconds = 0;
+    // Every load's own: one load's figure swings with what else the machine runs.
+    std::vector<double> mainThreadLoads;
     std::size_t cells = 0;
     for (auto _ : state) {
         WishlistTrackedSession::setSelectedTab(tab);
@@ -192,11 +196,15 @@ void BM_WishlistPageFirstShown(benchmark::State& state)
         checking += runUntil([&] { return !view.isLoading(); });
         QApplication::processEvents();
         mainThreadMilliseconds = threadCPUMilliseconds() - cpuBefore - checking;
+        mainThreadLoads.push_back(mainThreadMilliseconds);
         cells = static_cast<std::size_t>(view.content()->findChildren<QWidget*>(shownCell).size());
     }
     QThreadPool::globalInstance()->waitForDone();
     WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::wishlist);
     state.counters["main_thread_ms"] = mainThreadMilliseconds;
+    std::nth_element(mainThreadLoads.begin(), mainThreadLoads.begin() + mainThreadLoads.size() / 2,
+                     mainThreadLoads.end());
+    state.counters["main_thread_ms_median"] = mainThreadLoads[mainThreadLoads.size() / 2];
     state.counters["cells"] = static_cast<double>(cells);
 }
 BENCHMARK(BM_WishlistPageFirstShown)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -3,6 +3,7 @@
 #include "ui/components/card_artwork_view.h"
 #include "ui/components/pokemon_type_symbol.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/cached_drawing.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -63,11 +64,20 @@ void paintContent(QPainter& painter, const QRectF& area, const CatalogImageLoadC
         return;
     }
     case CatalogImagePresentation::Kind::loading: {
-        // A small ring, three quarters drawn.
-        const QRectF ring = centred(area, {loadingIndicatorSide, loadingIndicatorSide}).adjusted(1, 1, -1, -1);
-        painter.setPen(QPen(TessavaneColor::textMuted(), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(ring, 90 * 16, -270 * 16);
+        // A small ring, three quarters drawn; its antialiased stroke is drawn once and kept where it lies on whole
+        // pixels, as every loading picture of a list shows it.
+        const QColor colour = TessavaneColor::textMuted();
+        const auto paint = [&](QPainter& drawing, const QRectF& box) {
+            drawing.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+            drawing.setBrush(Qt::NoBrush);
+            drawing.drawArc(box.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
+        };
+        const QRectF box = centred(area, {loadingIndicatorSide, loadingIndicatorSide});
+        if (QRectF(box.toRect()) != box) {
+            paint(painter, box);
+            return;
+        }
+        drawCachedLook(painter, box.toRect(), QStringLiteral("tessavane.loadingRing:%1").arg(colour.rgba()), paint);
         return;
     }
     case CatalogImagePresentation::Kind::trainer:

@@ -5,6 +5,7 @@
 #include "features/artwork/catalog_image_view.h"
 #include "foundation/time/iso8601.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/cached_drawing.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 
@@ -110,14 +111,25 @@ void CatalogLogoArtwork::paintEvent(QPaintEvent*)
 
 void CatalogLogoArtwork::paintChrome(QPainter& painter, const QRectF& rect, bool showsLogo)
 {
-    const QRectF area = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(area, chromeRadius, chromeRadius);
     // Logos are made to sit on the black well; the muted placeholder symbol needs a surface it reads on, or a missing
     // logo is only a black box.
-    painter.fillPath(shape, showsLogo ? TessavaneColor::artworkWell() : TessavaneColor::surfaceElevated());
-    painter.setPen(QPen(TessavaneColor::border(), 1));
-    painter.drawPath(shape);
+    const QColor fill = showsLogo ? TessavaneColor::artworkWell() : TessavaneColor::surfaceElevated();
+    const QColor border = TessavaneColor::border();
+    const auto paint = [&](QPainter& drawing, const QRectF& box) {
+        QPainterPath shape;
+        shape.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), chromeRadius, chromeRadius);
+        drawing.fillPath(shape, fill);
+        drawing.setPen(QPen(border, 1));
+        drawing.drawPath(shape);
+    };
+    // Lists show one frame per row at one size: on whole pixels its outline is drawn once and kept.
+    const QRect whole = rect.toRect();
+    if (QRectF(whole) != rect) {
+        paint(painter, rect);
+        return;
+    }
+    drawCachedLook(painter, whole, QStringLiteral("tessavane.logoChrome:%1:%2").arg(fill.rgba()).arg(border.rgba()),
+                   paint);
 }
 
 CatalogSetEditButton::CatalogSetEditButton(std::function<void()> action, QWidget* parent)

@@ -7,6 +7,7 @@
 #include "features/dashboard/tracked_set_progress_tile.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/cached_drawing.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -369,9 +370,14 @@ void TrackedSetProgressRow::paintEvent(QPaintEvent*)
 
 void TrackedSetProgressRow::paintLink(QPainter& painter, const QRect& link) const
 {
-    QPainterPath surface;
-    surface.addRoundedRect(QRectF(link), surfaceRadius, surfaceRadius);
-    painter.fillPath(surface, TessavaneColor::surface());
+    const QColor fill = TessavaneColor::surface();
+    drawCachedLook(painter, link, QStringLiteral("tessavane.trackedRowLink:%1").arg(fill.rgba()),
+                   [&](QPainter& drawing, const QRectF& area) {
+                       drawing.setRenderHint(QPainter::Antialiasing);
+                       QPainterPath surface;
+                       surface.addRoundedRect(area, surfaceRadius, surfaceRadius);
+                       drawing.fillPath(surface, fill);
+                   });
 
     const QRect logo(link.topLeft() + QPoint(linkPadding, linkPadding), logoSize);
     const bool showsLogo = m_logo->presentation().kind == CatalogImagePresentation::Kind::image;

@@ -16,8 +16,8 @@
 #include "ui/theme/tessavane_color.h"
 
 #include <QButtonGroup>
-#include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -26,17 +26,28 @@
 namespace tessavane {
 namespace {
 
-QFrame* divider(QWidget* parent)
+// A hairline of the muted text colour, filled rather than drawn by the style's frame, which costs far more.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QColor color = TessavaneColor::textMuted();
+        color.setAlphaF(0.35F);
+        QPainter(this).fillRect(rect(), color);
+    }
+};
+
+QWidget* divider(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    QColor color = TessavaneColor::textMuted();
-    color.setAlphaF(0.35);
-    palette.setColor(QPalette::WindowText, color);
-    line->setPalette(palette);
-    return line;
+    return new Divider(parent);
 }
 
 QString segmentText(WishlistTrackedTab tab, std::int64_t count)

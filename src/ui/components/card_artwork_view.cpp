@@ -3,6 +3,7 @@
 #include "foundation/localization/l10n.h"
 #include "ui/components/pokemon_type_symbol.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/cached_drawing.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -34,7 +35,90 @@ void paintTrainer(QPainter& painter, const QRectF& area)
                                                       -cardArtworkViewPadding, -cardArtworkViewPadding));
 }
 
+// Nothing is loaded, so every request ends as unavailable.
+CatalogImagePresentation placeholderPresentation(const CardArtworkViewRequest& request)
+{
+    return CatalogImagePresentation::resolved(false, CatalogArtworkAvailability::unavailable, true,
+                                              request.load.reference.missingPlaceholder);
+}
+
+void paintPlaceholder(QPainter& painter, const QRectF& area, const CardArtworkViewRequest& request,
+                      const CatalogImagePresentation& shown)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (request.scale == CatalogImageScale::fill) {
+        QPainterPath clip;
+        clip.addRoundedRect(area, cardArtworkViewCornerRadius, cardArtworkViewCornerRadius);
+        painter.setClipPath(clip);
+        painter.fillRect(area, TessavaneColor::surfaceElevated());
+    }
+
+    switch (shown.kind) {
+    case CatalogImagePresentation::Kind::typeFallback: {
+        const qreal side = request.showsUnavailableCaption ? 64 : (request.kind == ImageKind::cardLarge ? 40 : 28);
+        PokemonTypeSymbol::paint(painter, QRectF(area.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                                 *shown.type);
+        break;
+    }
+    case CatalogImagePresentation::Kind::trainer:
+        paintTrainer(painter, area);
+        break;
+    default: {
+        const QFont font = TessavaneTypography::title2();
+        const int side = QFontMetrics(font).height();
+        const auto symbol = request.scale == CatalogImageScale::fill ? "rectangle.portrait" : "photo";
+        const QPixmap pixmap = symbolPixmap(symbol, side, TessavaneColor::textMuted());
+        painter.drawPixmap(QRectF(area.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side)), pixmap,
+                           QRectF(pixmap.rect()));
+        break;
+    }
+    }
+
+    if (request.scale == CatalogImageScale::fill) {
+        QColor line = TessavaneColor::surfaceElevated();
+        line.setAlphaF(0.8F);
+        painter.setPen(QPen(line, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cardArtworkViewCornerRadius - 0.5,
+                                cardArtworkViewCornerRadius - 0.5);
+    }
+}
+
+// Everything `paintPlaceholder` reads besides the area: the request's shape, what is shown, the scheme's colours, the
+// fonts and texts of the text size and language, and the symbols' renderer.
+QString placeholderLookKey(const CardArtworkViewRequest& request, const CatalogImagePresentation& shown)
+{
+    QString key = QStringLiteral("tessavane.placeholder:%1:%2:%3:%4:%5")
+                      .arg(static_cast<int>(request.scale))
+                      .arg(static_cast<int>(request.kind))
+                      .arg(request.showsUnavailableCaption)
+                      .arg(static_cast<int>(shown.kind))
+                      .arg(TessavaneColor::surfaceElevated().rgba());
+    switch (shown.kind) {
+    case CatalogImagePresentation::Kind::typeFallback:
+        key += QStringLiteral(":%1:%2").arg(static_cast<int>(*shown.type)).arg(PokemonTypeSymbol::rendererGeneration());
+        break;
+    case CatalogImagePresentation::Kind::trainer:
+        key += QStringLiteral(":%1:%2:%3")
+                   .arg(TessavaneColor::textSecondary().rgba())
+                   .arg(TessavaneTypography::headline().key(), localizedText("card.missing_artwork_trainer"));
+        break;
+    default:
+        key +=
+            QStringLiteral(":%1:%2").arg(TessavaneColor::textMuted().rgba()).arg(TessavaneTypography::title2().key());
+        break;
+    }
+    return key;
+}
+
 } // namespace
+
+void paintCardArtworkPlaceholder(QPainter& painter, const QRectF& area, const CardArtworkViewRequest& request)
+{
+    painter.save();
+    paintPlaceholder(painter, area, request, placeholderPresentation(request));
+    painter.restore();
+}
 
 void paintMissingTrainerArtwork(QPainter& painter, const QRectF& box)
 {
@@ -109,53 +193,16 @@ QSize PlaceholderCardArtworkView::sizeHint() const
 
 CatalogImagePresentation PlaceholderCardArtworkView::presentation() const
 {
-    // Nothing is loaded, so every request ends as unavailable.
-    return CatalogImagePresentation::resolved(false, CatalogArtworkAvailability::unavailable, true,
-                                              m_request.load.reference.missingPlaceholder);
+    return placeholderPresentation(m_request);
 }
 
 void PlaceholderCardArtworkView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area(rect());
-    if (m_request.scale == CatalogImageScale::fill) {
-        QPainterPath clip;
-        clip.addRoundedRect(area, cardArtworkViewCornerRadius, cardArtworkViewCornerRadius);
-        painter.setClipPath(clip);
-        painter.fillRect(area, TessavaneColor::surfaceElevated());
-    }
-
     const auto shown = presentation();
-    switch (shown.kind) {
-    case CatalogImagePresentation::Kind::typeFallback: {
-        const qreal side = m_request.showsUnavailableCaption ? 64 : (m_request.kind == ImageKind::cardLarge ? 40 : 28);
-        PokemonTypeSymbol::paint(painter, QRectF(area.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
-                                 *shown.type);
-        break;
-    }
-    case CatalogImagePresentation::Kind::trainer:
-        paintTrainer(painter, area);
-        break;
-    default: {
-        const QFont font = TessavaneTypography::title2();
-        const int side = QFontMetrics(font).height();
-        const auto symbol = m_request.scale == CatalogImageScale::fill ? "rectangle.portrait" : "photo";
-        const QPixmap pixmap = symbolPixmap(symbol, side, TessavaneColor::textMuted());
-        painter.drawPixmap(QRectF(area.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side)), pixmap,
-                           QRectF(pixmap.rect()));
-        break;
-    }
-    }
-
-    if (m_request.scale == CatalogImageScale::fill) {
-        QColor line = TessavaneColor::surfaceElevated();
-        line.setAlphaF(0.8F);
-        painter.setPen(QPen(line, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cardArtworkViewCornerRadius - 0.5,
-                                cardArtworkViewCornerRadius - 0.5);
-    }
+    // Grids show the same few placeholders at one size by the dozen: each look is drawn once.
+    drawCachedLook(painter, rect(), placeholderLookKey(m_request, shown),
+                   [&](QPainter& drawing, const QRectF& area) { paintPlaceholder(drawing, area, m_request, shown); });
 }
 
 CardArtworkView* PlaceholderCardArtworkViewFactory::create(QWidget* parent) const

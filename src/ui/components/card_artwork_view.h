@@ -68,6 +68,9 @@ public:
     static void install(std::shared_ptr<const CardArtworkViewFactory> factory);
 };
 
+// What the placeholder view shows for `request` in `area`, drawn afresh; the view keeps the drawing of each size.
+void paintCardArtworkPlaceholder(QPainter& painter, const QRectF& area, const CardArtworkViewRequest& request);
+
 // An empty implementation standing in for the loading picture view: it loads nothing and always draws what a card
 // without artwork shows (the energy-type symbol, the trainer text or the neutral picture), on the elevated surface.
 class PlaceholderCardArtworkView : public CardArtworkView {

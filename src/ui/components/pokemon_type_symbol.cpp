@@ -19,6 +19,12 @@ std::shared_ptr<const PokemonTypeSymbolRenderer>& installedRenderer()
     return renderer;
 }
 
+std::uint64_t& installedGeneration()
+{
+    static std::uint64_t generation = 0;
+    return generation;
+}
+
 std::shared_ptr<const PokemonTypeSymbolRenderer> currentRenderer()
 {
     std::lock_guard lock(rendererMutex);
@@ -62,6 +68,13 @@ void PokemonTypeSymbol::installRenderer(std::shared_ptr<const PokemonTypeSymbolR
 {
     std::lock_guard lock(rendererMutex);
     installedRenderer() = std::move(renderer);
+    ++installedGeneration();
+}
+
+std::uint64_t PokemonTypeSymbol::rendererGeneration()
+{
+    std::lock_guard lock(rendererMutex);
+    return installedGeneration();
 }
 
 void PokemonTypeSymbol::paint(QPainter& painter, const QRectF& rect, PokemonTypeClassification type)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 namespace tessavane {
@@ -34,6 +35,8 @@ public:
     // The renderer every symbol asks while painting; none installed (the default) gives no bitmap, so every symbol
     // draws its circle.
     static void installRenderer(std::shared_ptr<const PokemonTypeSymbolRenderer> renderer);
+    // Changes with every installation, so drawings kept from the symbols can tell they are stale.
+    static std::uint64_t rendererGeneration();
 
     // The symbol of `type` fitted and centred in `rect`, for views that draw it without a widget of its own.
     static void paint(QPainter& painter, const QRectF& rect, PokemonTypeClassification type);

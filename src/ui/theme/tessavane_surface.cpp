@@ -1,5 +1,6 @@
 #include "ui/theme/tessavane_surface.h"
 
+#include "ui/theme/cached_drawing.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -91,8 +92,20 @@ void TessavaneSurface::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    // Its own glow falls outside the widget and is clipped; the effect shows it.
-    paintTessavaneSurface(painter, QRectF(rect()), m_fill(), m_radius, m_selected);
+    const QColor fill = m_fill();
+    if (m_selected) {
+        // Its own glow falls outside the widget and is clipped; the effect shows it.
+        paintTessavaneSurface(painter, QRectF(rect()), fill, m_radius, true);
+        return;
+    }
+    // Tiles show the same surface by the dozen: its antialiased outline is drawn once per look and size.
+    const QString key = QStringLiteral("tessavane.surface:%1:%2:%3")
+                            .arg(fill.rgba())
+                            .arg(TessavaneColor::border().rgba())
+                            .arg(m_radius);
+    drawCachedLook(painter, rect(), key, [&](QPainter& drawing, const QRectF& area) {
+        paintTessavaneSurface(drawing, area, fill, m_radius, false);
+    });
 }
 
 TessavaneRoundedFill::TessavaneRoundedFill(TessavaneSurface::FillRole fill, qreal radius, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "foundation/defaults/user_defaults.h"
+#include "support/image_difference.h"
 #include "support/test_environment.h"
 #include "ui/theme/system_color_scheme.h"
 #include "ui/theme/tessavane_color.h"
@@ -72,6 +73,28 @@ TEST_F(TessavaneSurfaceTest, SquareCornersWithRadiusZero)
     paintTessavaneSurface(painter, QRectF(0, 0, 40, 40), tessavaneSurfaceFill, 0, false);
     painter.end();
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 255);
+}
+
+TEST_F(TessavaneSurfaceTest, TheWidgetShowsWhatPaintingTheSurfaceAfreshShows)
+{
+    // A tile's size, drawn from a kept look, and a panel's, too large to keep.
+    for (const QSize size : {QSize(153, 265), QSize(900, 600)}) {
+        QImage direct(size, QImage::Format_ARGB32_Premultiplied);
+        direct.fill(QColor(40, 90, 160));
+        QImage shown = direct;
+        QPainter painter(&direct);
+        paintTessavaneSurface(painter, QRectF(QPointF(0, 0), QSizeF(size)), TessavaneColor::surface(), 12, false);
+        painter.end();
+        // Two widgets of one look: the second is drawn from what the first kept.
+        for (int widget = 0; widget < 2; ++widget) {
+            TessavaneSurface surface(&TessavaneColor::surface, 12);
+            surface.resize(size);
+            QImage rendered = shown;
+            surface.render(&rendered, QPoint(), QRegion(), QWidget::RenderFlags());
+            EXPECT_LE(tessavane::testing::largestChannelDifference(rendered, direct), 2)
+                << size.width() << " widget " << widget;
+        }
+    }
 }
 
 TEST_F(TessavaneSurfaceTest, WidgetPaintsTheFillOfTheCurrentScheme)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QRect;
+class QRectF;
+
+namespace tessavane {
+
+// Draws `paint` (given the painter and the area to fill) in `rect`, from a pixmap of its look kept in the
+// application's pixmap cache under `key`: looks that many widgets share at one size (tiles, placeholders) are
+// rasterised once. The key names everything the look depends on besides the size, the pixel ratio and the painter's
+// render hints, which are added to it (the hints are given to the kept drawing's painter too). Large areas and
+// painters that are scaled, rotated or not on whole pixels are painted directly.
+void drawCachedLook(QPainter& painter, const QRect& rect, const QString& key,
+                    const std::function<void(QPainter&, const QRectF&)>& paint);
+
+} // namespace tessavane
