@@ -15,37 +15,35 @@ constexpr double misreadLikeName = 0.72;
 // What a number taken from the name's row is read with: it was never printed as read.
 constexpr double misreadMendedConfidence = 0.4;
 
-bool misreadIsDigits(const std::string& text)
+bool misreadIsDigits(std::string_view text)
 {
     return !text.empty() &&
            std::ranges::all_of(text, [](char character) { return character >= '0' && character <= '9'; });
 }
 
-// The read number with one digit left out, each place in turn.
-std::vector<std::string> misreadShorterReadings(const std::string& number)
+// Digits without their leading zeros: "083" and "83" are one printed number.
+std::string_view misreadSignificant(std::string_view digits)
 {
-    std::vector<std::string> readings;
-    for (std::size_t place = 0; place < number.size(); ++place) {
-        readings.push_back(number.substr(0, place) + number.substr(place + 1));
-    }
-    return readings;
+    const auto first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? digits.substr(digits.size() - 1) : digits.substr(first);
 }
 
-bool misreadNumberIsOneOf(const std::string& rowNumber, const std::vector<std::string>& readings)
+// One digit more, one fewer or one other.
+bool misreadOneDigitOff(const std::string& read, const std::string& rowNumber)
 {
-    const auto normalized = CollectorNumberParser::normalizeComponent(rowNumber);
-    return std::ranges::any_of(
-        readings, [&](const std::string& reading) { return CollectorNumberParser::numbersMatch(reading, normalized); });
+    const auto row = CollectorNumberParser::normalizeComponent(rowNumber);
+    return misreadIsDigits(row) && TextNormalizer::levenshtein(misreadSignificant(read), misreadSignificant(row)) == 1;
 }
 
 } // namespace
 
-std::optional<std::string> numberWithoutExtraDigit(const ExtractedCardMetadata& metadata,
-                                                   const std::vector<RecognitionCatalogRow>& rows)
+std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& metadata,
+                                               const std::vector<RecognitionCatalogRow>& rows)
 {
     const auto& read = metadata.collectorNumber;
+    const auto& total = metadata.setTotal;
     const auto& name = metadata.probableName;
-    if (!read || !metadata.setTotal || !name || read->size() < 2 || !misreadIsDigits(*read) ||
+    if (!read || !total || !name || !misreadIsDigits(*read) ||
         CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name))) {
         return std::nullopt;
     }
@@ -53,20 +51,21 @@ std::optional<std::string> numberWithoutExtraDigit(const ExtractedCardMetadata& 
     const auto similarity = [&](const RecognitionCatalogRow& row) {
         return TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name));
     };
-    const auto numberAgreesWithName = std::ranges::any_of(rows, [&](const RecognitionCatalogRow& row) {
+    const auto totalFits = [&](const RecognitionCatalogRow& row) {
+        return row.setTotal && CollectorNumberParser::totalsMatch(*total, *row.setTotal);
+    };
+    const auto readingFitsARow = std::ranges::any_of(rows, [&](const RecognitionCatalogRow& row) {
         return row.collectorNumber &&
                CollectorNumberParser::numbersMatch(*read,
                                                    CollectorNumberParser::normalizeComponent(*row.collectorNumber)) &&
-               similarity(row) >= misreadLikeName;
+               similarity(row) >= misreadLikeName && totalFits(row);
     });
-    if (numberAgreesWithName) {
+    if (readingFitsARow) {
         return std::nullopt;
     }
-    const auto shorter = misreadShorterReadings(*read);
     const RecognitionCatalogRow* found = nullptr;
     for (const auto& row : rows) {
-        if (!row.collectorNumber || !row.setTotal || !misreadNumberIsOneOf(*row.collectorNumber, shorter) ||
-            !CollectorNumberParser::totalsMatch(*metadata.setTotal, *row.setTotal) ||
+        if (!row.collectorNumber || !totalFits(row) || !misreadOneDigitOff(*read, *row.collectorNumber) ||
             similarity(row) < misreadSameName) {
             continue;
         }
@@ -80,7 +79,7 @@ std::optional<std::string> numberWithoutExtraDigit(const ExtractedCardMetadata& 
 
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows)
 {
-    if (auto number = numberWithoutExtraDigit(metadata, rows)) {
+    if (auto number = numberOfTheNameRead(metadata, rows)) {
         metadata.collectorNumber = std::move(number);
         metadata.collectorConfidence =
             std::min(metadata.collectorConfidence.value_or(misreadMendedConfidence), misreadMendedConfidence);

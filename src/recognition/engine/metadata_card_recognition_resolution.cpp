@@ -143,7 +143,9 @@ void MetadataCardRecognitionService::rankAndResolveType(EnrichmentState& state, 
 {
     state.searchEnd = EnrichmentState::Clock::now();
     auto& metadata = state.workingMetadata;
+    const auto readNumber = metadata.collectorNumber;
     metadata = CollectorNumberMisread::mended(std::move(metadata), state.candidateRows);
+    state.collectorNumberMended = metadata.collectorNumber != readNumber;
     if (metadata.resolvedFamily() == CardFamily::energy) {
         // The footer rules apply only to a confident footer identity; the disagreement is settled either way.
         metadata.energyType =

@@ -12,7 +12,8 @@ RecognitionCatalogRow misreadRow(const std::string& id, const std::string& name,
     return {.id = CardID(id), .name = name, .collectorNumber = number, .setTotal = total, .supertype = "Pokémon"};
 }
 
-// Two sets of 146 cards, as in the catalog: the one printing 127 names it Wartortle.
+// Two sets of 146 cards, as in the catalog: the one printing 127 names it Wartortle. Sprigatito 3 and Great Ball 215
+// lie in sets of other totals.
 const std::vector<RecognitionCatalogRow>& misreadRows()
 {
     static const std::vector<RecognitionCatalogRow> rows{
@@ -20,11 +21,13 @@ const std::vector<RecognitionCatalogRow>& misreadRows()
         misreadRow("card.base-12", "Squirtle", "12", 146),     misreadRow("card.xy-63", "Squirtle", "63", 146),
         misreadRow("card.storm-14", "Ivysaur", "14", 198),     misreadRow("card.promo-614", "Charmander", "614", 0),
         misreadRow("card.tides-17", "Grass Energy", "17", 72), misreadRow("card.tides-27", "Grass Energy", "27", 72),
+        misreadRow("card.plat-3", "Sprigatito", "3", 124),     misreadRow("card.tides-83", "Sprigatito", "83", 93),
+        misreadRow("card.crown-115", "Mesagoza", "115", 150),  misreadRow("card.rising-215", "Great Ball", "215", 202),
     };
     return rows;
 }
 
-TEST(CollectorNumberMisreadTest, TheNameReadPicksTheNumberWithOneDigitLessOnlyWhenNothingElseFits)
+TEST(CollectorNumberMisreadTest, TheNameReadPicksTheNumberOneDigitOffOnlyWhenNothingFitsTheWholeReading)
 {
     struct Case {
         std::optional<std::string> name;
@@ -36,6 +39,10 @@ TEST(CollectorNumberMisreadTest, TheNameReadPicksTheNumberWithOneDigitLessOnlyWh
         {"Squirtle", "127", "146", "12"},
         {"Ivysaur", "614", "198", "14"},
         {"Ivysaur", "0614", "198", "14"},
+        // A digit lost, or one read as another: the printing of that name and number in another set does not fit.
+        {"Sprigatito", "3", "93", "83"},
+        {"Mesagoza", "215", "150", "115"},
+        {"Sprigatito", "3", "124", std::nullopt},
         // The number read names a card of the name read: nothing was misread.
         {"Wartortle", "127", "146", std::nullopt},
         {"Squirtle", "12", "146", std::nullopt},
@@ -50,7 +57,7 @@ TEST(CollectorNumberMisreadTest, TheNameReadPicksTheNumberWithOneDigitLessOnlyWh
     for (const auto& reading : cases) {
         const ExtractedCardMetadata metadata{
             .probableName = reading.name, .collectorNumber = reading.number, .setTotal = reading.total};
-        EXPECT_EQ(CollectorNumberMisread::numberWithoutExtraDigit(metadata, misreadRows()), reading.mended)
+        EXPECT_EQ(CollectorNumberMisread::numberOfTheNameRead(metadata, misreadRows()), reading.mended)
             << reading.name.value_or("-") << " " << reading.number.value_or("-") << "/" << reading.total.value_or("-");
     }
 }
