@@ -42,6 +42,8 @@ struct EnrichmentState {
     std::int64_t visualFallbackCount = 0;
     Clock::time_point searchEnd;
     std::int64_t rankLimit = 50;
+    // The number read was replaced by the one of the printing the name read points to.
+    bool collectorNumberMended = false;
     std::vector<CardRecognitionCandidate> rankedCandidates;
     std::optional<EnergySymbolInspection> headerInspection;
     double typeSymbolMS = 0;

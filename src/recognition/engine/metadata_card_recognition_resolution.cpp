@@ -4,6 +4,7 @@
 #include "foundation/text/text_folding.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/engine/candidate_discovery_rules.h"
+#include "recognition/engine/collector_number_misread.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
 #include "recognition/ocr/catalog_type_resolver.h"
 #include "recognition/type_symbols/type_symbol_recognition_service.h"
@@ -142,6 +143,9 @@ void MetadataCardRecognitionService::rankAndResolveType(EnrichmentState& state, 
 {
     state.searchEnd = EnrichmentState::Clock::now();
     auto& metadata = state.workingMetadata;
+    const auto readNumber = metadata.collectorNumber;
+    metadata = CollectorNumberMisread::mended(std::move(metadata), state.candidateRows);
+    state.collectorNumberMended = metadata.collectorNumber != readNumber;
     if (metadata.resolvedFamily() == CardFamily::energy) {
         // The footer rules apply only to a confident footer identity; the disagreement is settled either way.
         metadata.energyType =

@@ -1,7 +1,9 @@
 #include "recognition/engine/metadata_card_recognition_service.h"
 
 #include "data/stores/recognition/recognition_catalog_store.h"
+#include "domain/models/recognition/recognition_match_category.h"
 #include "domain/services/images/catalog_scan_artwork_prefetcher.h"
+#include "recognition/engine/collector_number_misread.h"
 #include "recognition/engine/recognition_result_assembly.h"
 #include "recognition/engine/recognition_visual_matching.h"
 #include "recognition/ocr/ocr_service.h"
@@ -10,6 +12,7 @@
 #include "recognition/visual/visual_card_index.h"
 #include "recognition/visual/visual_card_recognition_service.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -43,6 +46,19 @@ RecognitionStageMetrics recognitionServiceJoinedMetrics(const RecognitionStageMe
     joined.typeSymbolMS = extraction.typeSymbolMS + enrichment.typeSymbolMS;
     joined.totalMS = extraction.totalMS + enrichment.totalMS;
     return joined;
+}
+
+// The first candidate of a scan whose number was mended, held under a strong match.
+void recognitionServiceHeldBelowStrong(VisualMatchingOutcome& outcome)
+{
+    if (outcome.candidates.empty()) {
+        return;
+    }
+    auto& first = outcome.candidates.front();
+    first.confidence = std::min(first.confidence, CollectorNumberMisread::mendedConfidenceCeiling);
+    const bool contradicted =
+        std::ranges::find(first.reasons, RecognitionReason::collectorMismatch) != first.reasons.end();
+    outcome.category = classifyRecognitionMatch(first.confidence, outcome.margin, contradicted);
 }
 
 } // namespace
@@ -99,7 +115,10 @@ MetadataCardRecognitionService::enrichDraft(const RecognizedCardImage& images, c
     rankAndResolveType(state, images, ocr);
     prefetchStableTopCandidate(state.rankedCandidates);
     const RecognitionVisualMatching matching(m_visual.get(), m_visualIndex.get(), m_similarity.get(), m_fusion, m_log);
-    const auto outcome = matching.run(state, images, quality, cancellation);
+    auto outcome = matching.run(state, images, quality, cancellation);
+    if (state.collectorNumberMended) {
+        recognitionServiceHeldBelowStrong(outcome);
+    }
     return assembleRecognitionResult(state, outcome, images, scanned, ocr, m_log);
 }
 

@@ -15,6 +15,9 @@ namespace {
 constexpr double footerParserSetConfidence = 0.72;
 constexpr double footerParserLeftHalf = 0.48;
 constexpr double footerParserSameLine = 0.048;
+// A number read alone, without its total or a set code, is taken only when read at least this surely: under blur
+// the recogniser turns specks of the footer into single digits.
+constexpr double footerParserLoneNumberConfidence = 0.2;
 
 bool footerParserIsPrintedCodeLength(std::string_view normalized)
 {
@@ -230,7 +233,7 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
         } else if (set) {
             footerParserFillSet(footer, *set, marks);
             footer.confidence = std::min(0.55 + 0.30 * set->spatialScore(layout), 0.78);
-        } else if (number) {
+        } else if (number && (number->total || number->token.ocrConfidence >= footerParserLoneNumberConfidence)) {
             const double numberScore = number->token.spatialScore(layout);
             footerParserFillNumber(footer, *number);
             footer.languageCode = nearestLanguage(number->token, marks);

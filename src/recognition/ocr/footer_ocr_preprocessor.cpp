@@ -252,6 +252,31 @@ SharedImageBitmap partBlurredStrokes(const ImageBitmap& image)
     return footerEnhanced(image, [](cv::Mat& rgb) { footerApplyUnsharpMask(rgb, 5, 1.5); });
 }
 
+SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int endRow)
+{
+    // The mask's blur reaches 20 rows (four deviations of 5) each way; beyond them a band agrees with the whole.
+    constexpr int reach = 24;
+    const int first = std::clamp(firstRow, 0, image.height());
+    const int end = std::clamp(endRow, first, image.height());
+    if (first == end) {
+        return nullptr;
+    }
+    const int top = std::max(0, first - reach);
+    const int bottom = std::min(image.height(), end + reach);
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
+    const auto pixels = image.pixels();
+    std::vector<std::uint8_t> band(pixels.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                                   pixels.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
+    const auto parted = partBlurredStrokes(ImageBitmap(image.width(), bottom - top, image.alpha(), std::move(band)));
+    if (!parted) {
+        return nullptr;
+    }
+    const auto rows = parted->pixels().subspan(static_cast<std::size_t>(first - top) * rowBytes,
+                                               static_cast<std::size_t>(end - first) * rowBytes);
+    return std::make_shared<const ImageBitmap>(image.width(), end - first, image.alpha(),
+                                               std::vector<std::uint8_t>(rows.begin(), rows.end()));
+}
+
 SharedImageBitmap enhanceContrast(const ImageBitmap& image)
 {
     return footerEnhanced(image, [](cv::Mat& rgb) {

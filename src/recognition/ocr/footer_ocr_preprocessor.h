@@ -58,6 +58,9 @@ NormalizedRect collectorAnchoredBand(const NormalizedRect& collector, const Norm
 // Unsharp mask (radius 5, intensity 1.5): parts the strokes of small bold digits that a photo's blur has merged, and
 // leaves a sharp footer close to what it was. Null when the picture cannot be rendered.
 SharedImageBitmap partBlurredStrokes(const ImageBitmap& image);
+// The rows from `firstRow` up to `endRow` of `partBlurredStrokes(image)`, the same pixels, worked out from those rows
+// and the few around them the mask reaches. Null for no rows, or when the picture cannot be rendered.
+SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int endRow);
 // Colour controls: contrast 1.16, brightness 0.03, saturation 0.85. Null when the picture cannot be rendered.
 SharedImageBitmap enhanceContrast(const ImageBitmap& image);
 // Unsharp mask (radius 1.7, intensity 0.62), then colour controls: contrast 1.3, brightness 0.04, saturation 0.7.

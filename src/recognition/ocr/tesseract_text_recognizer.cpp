@@ -36,6 +36,12 @@ constexpr double tesseractWorkingCardHeight = 1400;
 constexpr double tesseractLargestEnlargement = 3;
 // A crop enlarged by its caller is read as given, unless it is still lower than this: a footer crop of a small photo.
 constexpr double tesseractSmallestCropHeight = 260;
+// A photo's blur, enlarged with the text, spreads wider than the line finder follows: a caller's crop whose edges
+// are blurred over at least this many of its pixels is read at this share of its size, never lower than the smaller
+// height (footers of blurred photos read at two thirds of twice their size more often than at twice).
+constexpr double tesseractWideBlurSigma = 3.0;
+constexpr double tesseractBlurredCropShare = 0.675;
+constexpr double tesseractSmallestBlurredCropHeight = 130;
 // One pass never reads more pixels than this, whatever the picture's shape.
 constexpr double tesseractLargestPassPixels = 16.0 * 1024 * 1024;
 constexpr int tesseractSourceResolution = 300;
@@ -70,13 +76,61 @@ TesseractPixelRect tesseractPassRect(const ImageBitmap& image, const std::option
     return rect;
 }
 
-double tesseractPassScale(const ImageBitmap& image, const TesseractPixelRect& rect, TextRecognitionSizing sizing)
+// How far blur spreads the picture's edges, in its pixels: a step of contrast C blurred by a Gaussian of deviation s
+// has a steepest slope of C / (s √(2π)), so the median of C / (slope √(2π)) over the steepest hundredth of the
+// pixels estimates s.
+double tesseractBlurSigma(const cv::Mat& grey)
 {
-    const double wantedHeight =
-        sizing == TextRecognitionSizing::asGiven ? tesseractSmallestCropHeight : tesseractWorkingCardHeight;
+    constexpr int window = 15;
+    constexpr double steepestShare = 0.01;
+    constexpr float flatSlope = 0.01F;
+    cv::Mat levels;
+    grey.convertTo(levels, CV_32F, 1.0 / 255);
+    cv::Mat dx;
+    cv::Mat dy;
+    cv::Mat slope;
+    cv::Sobel(levels, dx, CV_32F, 1, 0, 3, 1.0 / 8);
+    cv::Sobel(levels, dy, CV_32F, 0, 1, 3, 1.0 / 8);
+    cv::magnitude(dx, dy, slope);
+    cv::Mat highest;
+    cv::Mat lowest;
+    const auto square = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(window, window));
+    cv::dilate(levels, highest, square);
+    cv::erode(levels, lowest, square);
+    std::vector<float> slopes(slope.begin<float>(), slope.end<float>());
+    const auto cut =
+        slopes.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(slopes.size() - 1) * (1 - steepestShare));
+    std::nth_element(slopes.begin(), cut, slopes.end());
+    const float steep = std::max(*cut, flatSlope);
+    std::vector<double> spreads;
+    for (int row = 0; row < levels.rows; ++row) {
+        for (int column = 0; column < levels.cols; ++column) {
+            const float value = slope.at<float>(row, column);
+            if (value >= steep) {
+                const double contrast = highest.at<float>(row, column) - lowest.at<float>(row, column);
+                spreads.push_back(contrast / (value * std::sqrt(2 * CV_PI)));
+            }
+        }
+    }
+    if (spreads.empty()) {
+        return 0;
+    }
+    const auto middle = spreads.begin() + static_cast<std::ptrdiff_t>(spreads.size() / 2);
+    std::nth_element(spreads.begin(), middle, spreads.end());
+    return *middle;
+}
+
+double tesseractPassScale(const ImageBitmap& image, const TesseractPixelRect& rect, TextRecognitionSizing sizing,
+                          const cv::Mat& grey)
+{
+    const bool blurredCrop =
+        sizing == TextRecognitionSizing::asGiven && tesseractBlurSigma(grey) >= tesseractWideBlurSigma;
+    const double wantedHeight = sizing == TextRecognitionSizing::card ? tesseractWorkingCardHeight
+                                : blurredCrop                         ? tesseractSmallestBlurredCropHeight
+                                                                      : tesseractSmallestCropHeight;
     double scale = std::min(wantedHeight / image.height(), tesseractLargestEnlargement);
     if (sizing == TextRecognitionSizing::asGiven) {
-        scale = std::max(scale, 1.0);
+        scale = std::max(scale, blurredCrop ? tesseractBlurredCropShare : 1.0);
     }
     const double pixels = static_cast<double>(rect.width()) * rect.height() * scale * scale;
     if (pixels > tesseractLargestPassPixels) {
@@ -86,7 +140,7 @@ double tesseractPassScale(const ImageBitmap& image, const TesseractPixelRect& re
 }
 
 // Grey over white: premultiplied colours are what shows over black, so the uncovered part is added back.
-cv::Mat tesseractGreyPassImage(const ImageBitmap& image, const TesseractPixelRect& rect, double scale)
+cv::Mat tesseractGreyRect(const ImageBitmap& image, const TesseractPixelRect& rect)
 {
     cv::Mat grey(rect.height(), rect.width(), CV_8UC1);
     const auto pixels = image.pixels();
@@ -99,12 +153,17 @@ cv::Mat tesseractGreyPassImage(const ImageBitmap& image, const TesseractPixelRec
             target[column] = static_cast<std::uint8_t>(std::min(255, luma + 255 - source[3]));
         }
     }
+    return grey;
+}
+
+cv::Mat tesseractScaled(const cv::Mat& grey, double scale)
+{
     if (std::abs(scale - 1) < 1e-6) {
         return grey;
     }
     cv::Mat scaled;
-    const cv::Size size(std::max(1, static_cast<int>(std::lround(rect.width() * scale))),
-                        std::max(1, static_cast<int>(std::lround(rect.height() * scale))));
+    const cv::Size size(std::max(1, static_cast<int>(std::lround(grey.cols * scale))),
+                        std::max(1, static_cast<int>(std::lround(grey.rows * scale))));
     cv::resize(grey, scaled, size, 0, 0, scale > 1 ? cv::INTER_CUBIC : cv::INTER_AREA);
     return scaled;
 }
@@ -295,8 +354,9 @@ std::vector<OCRObservation> TesseractTextRecognizer::recognize(const ImageBitmap
     if (rect.width() < 1 || rect.height() < 1) {
         return {};
     }
-    const double scale = tesseractPassScale(image, rect, request.sizing);
-    const cv::Mat passImage = tesseractGreyPassImage(image, rect, scale);
+    const cv::Mat grey = tesseractGreyRect(image, rect);
+    const double scale = tesseractPassScale(image, rect, request.sizing, grey);
+    const cv::Mat passImage = tesseractScaled(grey, scale);
 
     auto words =
         request.languageCorrection ? tesseractDictionaryWords(request.customWords) : std::vector<std::string>{};

@@ -7,6 +7,7 @@
 #include "recognition/ocr/ocr_spatial_engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessavane {
 
@@ -27,6 +28,56 @@ std::vector<OCRObservation> visionOCRLinesAtLeast(const std::vector<OCRObservati
     }
     return kept;
 }
+
+// The card with the strokes of some rows parted and the others as they are: each row is parted once, when a re-read
+// first needs it, so a card with few unsure lines pays for those lines alone.
+class VisionOCRPartedRows {
+public:
+    explicit VisionOCRPartedRows(const ImageBitmap& image)
+        : m_image(image)
+    {
+    }
+
+    // The card with at least the rows between `top` and `bottom` (fractions from the top) parted.
+    const ImageBitmap& covering(double top, double bottom)
+    {
+        const int height = m_image.height();
+        const int first = std::clamp(static_cast<int>(std::floor(top * height)), 0, height);
+        const int end = std::clamp(static_cast<int>(std::ceil(bottom * height)), first, height);
+        if (m_pixels.empty()) {
+            m_pixels.assign(m_image.pixels().begin(), m_image.pixels().end());
+            m_parted.assign(static_cast<std::size_t>(height), false);
+        }
+        bool changed = !m_copy;
+        for (int row = first; row < end;) {
+            if (m_parted[static_cast<std::size_t>(row)]) {
+                ++row;
+                continue;
+            }
+            int runEnd = row;
+            while (runEnd < end && !m_parted[static_cast<std::size_t>(runEnd)]) {
+                m_parted[static_cast<std::size_t>(runEnd++)] = true;
+            }
+            // Rows that cannot be parted keep the card's own pixels.
+            if (const auto parted = FooterOCRPreprocessor::partBlurredStrokes(m_image, row, runEnd)) {
+                const auto offset = static_cast<std::ptrdiff_t>(row) * m_image.bytesPerRow();
+                std::copy(parted->pixels().begin(), parted->pixels().end(), m_pixels.begin() + offset);
+                changed = true;
+            }
+            row = runEnd;
+        }
+        if (changed) {
+            m_copy.emplace(m_image.width(), height, m_image.alpha(), m_pixels);
+        }
+        return *m_copy;
+    }
+
+private:
+    const ImageBitmap& m_image;
+    std::vector<std::uint8_t> m_pixels;
+    std::vector<bool> m_parted;
+    std::optional<ImageBitmap> m_copy;
+};
 
 } // namespace
 
@@ -95,13 +146,10 @@ std::vector<std::vector<OCRObservation>> VisionOCRService::wholeCardAndRegionBat
     std::vector<VisionOCRReadArea> readAreas;
     std::vector<std::vector<OCRObservation>> batches;
     // Blur that merges strokes is what most often leaves a photo's line unsure, so whatever is read again because
-    // an earlier pass was unsure is read from a copy with the strokes parted, made once.
-    std::optional<SharedImageBitmap> parted;
-    const auto unsureSource = [&]() -> const ImageBitmap& {
-        if (!parted) {
-            parted = FooterOCRPreprocessor::partBlurredStrokes(image);
-        }
-        return *parted ? **parted : image;
+    // an earlier pass was unsure is read from a copy with the strokes of the rows read parted.
+    VisionOCRPartedRows parted(image);
+    const UnsureSource unsureSource = [&](double top, double bottom) -> const ImageBitmap& {
+        return parted.covering(top, bottom);
     };
     auto wholeCardLines = observe(image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
     batches.push_back(visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
@@ -111,8 +159,8 @@ std::vector<std::vector<OCRObservation>> VisionOCRService::wholeCardAndRegionBat
         auto reading = earlierReading(readAreas, rect, pass);
         if (reading.confident.empty()) {
             try {
-                auto lines = observe(reading.unsureBands.empty() ? image : unsureSource(), rect, pass.region,
-                                     smallestRegionTextHeight, true, {});
+                auto lines = observe(reading.unsureBands.empty() ? image : unsureSource(rect.y, rect.maxY()), rect,
+                                     pass.region, smallestRegionTextHeight, true, {});
                 batches.push_back(visionOCRLinesAtLeast(lines, pass.minimumTextHeight));
                 readAreas.push_back({.area = rect, .lines = std::move(lines)});
             } catch (...) {
@@ -125,7 +173,7 @@ std::vector<std::vector<OCRObservation>> VisionOCRService::wholeCardAndRegionBat
             continue;
         }
         auto batch = std::move(reading.confident);
-        for (auto& line : unsureLinesReadAgain(unsureSource(), rect, pass, reading.unsureBands)) {
+        for (auto& line : unsureLinesReadAgain(unsureSource, rect, pass, reading.unsureBands)) {
             batch.push_back(std::move(line));
         }
         readAreas.push_back({.area = rect, .lines = batch});
@@ -161,7 +209,7 @@ VisionOCRService::RegionReading VisionOCRService::earlierReading(const std::vect
     return reading;
 }
 
-std::vector<OCRObservation> VisionOCRService::unsureLinesReadAgain(const ImageBitmap& image,
+std::vector<OCRObservation> VisionOCRService::unsureLinesReadAgain(const UnsureSource& source,
                                                                    const NormalizedRect& region, const RegionPass& pass,
                                                                    std::vector<TextBand> bands) const
 {
@@ -186,7 +234,7 @@ std::vector<OCRObservation> VisionOCRService::unsureLinesReadAgain(const ImageBi
         }
         try {
             const NormalizedRect strip{region.x, top, region.width, bottom - top};
-            for (auto& line : observe(image, strip, pass.region, smallestRegionTextHeight, true, {})) {
+            for (auto& line : observe(source(top, bottom), strip, pass.region, smallestRegionTextHeight, true, {})) {
                 const double centre = line.topDownCenterY();
                 if (line.height >= static_cast<double>(pass.minimumTextHeight) && centre >= band.top &&
                     centre <= band.bottom) {

@@ -6,6 +6,7 @@
 #include "recognition/ocr/text_recognizer.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -110,10 +111,13 @@ private:
         std::vector<TextBand> unsureBands;
     };
 
+    // The picture an unsure stretch (fractions from the top) is read again from.
+    using UnsureSource = std::function<const ImageBitmap&(double top, double bottom)>;
+
     static RegionReading earlierReading(const std::vector<VisionOCRReadArea>& readAreas, const NormalizedRect& region,
                                         const RegionPass& pass);
     // Reads the region again across its width around each unsure line, keeping what lies on those lines.
-    std::vector<OCRObservation> unsureLinesReadAgain(const ImageBitmap& image, const NormalizedRect& region,
+    std::vector<OCRObservation> unsureLinesReadAgain(const UnsureSource& source, const NormalizedRect& region,
                                                      const RegionPass& pass, std::vector<TextBand> bands) const;
     std::vector<std::vector<OCRObservation>> wholeCardAndRegionBatches(const ImageBitmap& image) const;
     std::vector<std::vector<OCRObservation>> footerBatches(const ImageBitmap& image,

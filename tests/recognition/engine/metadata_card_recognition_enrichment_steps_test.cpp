@@ -174,6 +174,21 @@ TEST_F(MetadataCardRecognitionTypeResolutionTest, AnExactPrintingSettlesTheTypeW
     }
 }
 
+TEST_F(MetadataCardRecognitionTypeResolutionTest, ANumberReadADigitOffThePrintingOfTheNameReadIsMendedAndMarked)
+{
+    const ExtractedCardMetadata read{
+        .probableName = "Pikachu", .cardFamily = CardFamily::pokemon, .collectorNumber = "662", .setTotal = "198"};
+    const auto state = rankedState(read);
+    EXPECT_TRUE(state.collectorNumberMended);
+    ASSERT_FALSE(state.rankedCandidates.empty());
+    EXPECT_EQ(state.rankedCandidates.front().cardID, CardID(keys::pikachuScarletViolet));
+    EXPECT_EQ(state.workingMetadata.collectorNumber, state.rankedCandidates.front().collectorNumber);
+
+    auto printed = read;
+    printed.collectorNumber = "62";
+    EXPECT_FALSE(rankedState(printed).collectorNumberMended);
+}
+
 TEST_F(MetadataCardRecognitionTypeResolutionTest, AnUnsettledCardReadsItsHeaderSymbolAndTimesIt)
 {
     const auto state = rankedState({.probableName = "Pikachu", .cardFamily = CardFamily::pokemon});

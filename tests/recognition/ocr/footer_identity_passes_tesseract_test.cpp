@@ -161,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
     Footers, FooterIdentityPassesBlurTest,
     ::testing::Values(
         FooterPassesBlurCase{RenderedCardFooterEra::swordShield, RenderedCardLayout::alternate, 2, {1, 2, 3, 4, 5, 6}},
-        FooterPassesBlurCase{RenderedCardFooterEra::classic, RenderedCardLayout::standard, 3, {2, 3, 4, 5, 6}}));
+        FooterPassesBlurCase{RenderedCardFooterEra::classic, RenderedCardLayout::standard, 3, {2, 3, 4, 5, 6}},
+        // Blurred over more of the enlarged crop's pixels than the line finder follows, the crop is read smaller.
+        FooterPassesBlurCase{
+            RenderedCardFooterEra::swordShield, RenderedCardLayout::alternate, 2.5, {1, 2, 3, 5, 6, 8}}));
 
 } // namespace
 } // namespace tessavane

@@ -2,6 +2,7 @@
 #include "recognition/ocr/footer_ocr_preprocessor.h"
 #include "recognition/ocr/footer_pass_coordinates.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -162,6 +163,28 @@ INSTANTIATE_TEST_SUITE_P(Recipes, FooterRecipeTest,
                                            FooterRecipeCase{"localContrast", &Footer::enhanceLocalContrast, false},
                                            FooterRecipeCase{"inverted", &Footer::enhanceInverted, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FooterOCRPreprocessorTest, StrokesPartedInABandOfRowsAreThoseOfTheWholePictureThere)
+{
+    // Text-like speckles over the whole height, so every row's neighbours matter to the mask.
+    const auto picture = footerTestPicture(60, 120, [](int row, int column) -> std::array<std::uint8_t, 3> {
+        const auto grey = static_cast<std::uint8_t>((row * 37 + column * 11) % 7 < 2 ? 40 : 220);
+        return {grey, static_cast<std::uint8_t>(grey / 2 + 20), grey};
+    });
+    const auto whole = Footer::partBlurredStrokes(picture);
+    ASSERT_NE(whole, nullptr);
+    const auto rowBytes = static_cast<std::size_t>(picture.bytesPerRow());
+    for (const auto& [first, end] : {std::pair{0, 10}, std::pair{40, 75}, std::pair{100, 120}, std::pair{-5, 200}}) {
+        const auto band = Footer::partBlurredStrokes(picture, first, end);
+        ASSERT_NE(band, nullptr) << first;
+        const int top = std::max(first, 0);
+        const int bottom = std::min(end, picture.height());
+        ASSERT_EQ(band->height(), bottom - top) << first;
+        const auto expected = whole->pixels().subspan(static_cast<std::size_t>(top) * rowBytes, band->pixels().size());
+        EXPECT_TRUE(std::ranges::equal(band->pixels(), expected)) << first << "-" << end;
+    }
+    EXPECT_EQ(Footer::partBlurredStrokes(picture, 50, 50), nullptr);
+}
 
 TEST(FooterOCRPreprocessorTest, ColourControlsAddBrightnessBeforeStretchingContrastAroundMidGrey)
 {

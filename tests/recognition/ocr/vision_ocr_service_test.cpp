@@ -3,6 +3,7 @@
 #include "recognition/ocr/footer_ocr_preprocessor.h"
 #include "recognition/ocr/vision_ocr_service.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -330,16 +331,31 @@ TEST_F(VisionOCRServiceTest, WhatIsReadAgainForAnUnsureLineIsReadWithTheBlurredS
     const auto pictures = recognizer->pictures();
     ASSERT_EQ(requests.size(), pictures.size());
     const auto& layout = service.layout();
+    // Only the rows a request reads need their strokes parted; every other row keeps the card's own pixels.
+    const auto rowBytes = static_cast<std::size_t>(decoded->bytesPerRow());
+    const auto rowsOf = [&](const std::vector<std::uint8_t>& pixels, int first, int end) {
+        return std::vector<std::uint8_t>(pixels.begin() + static_cast<std::ptrdiff_t>(first * rowBytes),
+                                         pixels.begin() + static_cast<std::ptrdiff_t>(end * rowBytes));
+    };
     std::map<std::string, bool> readParted;
     for (std::size_t index = 0; index < requests.size(); ++index) {
-        ASSERT_TRUE(pictures[index] == original || pictures[index] == sharpened) << index;
+        const auto& picture = pictures[index];
+        ASSERT_EQ(picture.size(), original.size()) << index;
+        for (int row = 0; row < decoded->height(); ++row) {
+            const auto pixels = rowsOf(picture, row, row + 1);
+            ASSERT_TRUE(pixels == rowsOf(original, row, row + 1) || pixels == rowsOf(sharpened, row, row + 1))
+                << index << " row " << row;
+        }
         std::string name = "whole card";
+        const auto region = requests[index].region.value_or(NormalizedRect{0, 0, 1, 1});
         for (const auto& pass : VisionOCRService::regionPasses) {
             if (requests[index].region == layout.rect(pass.region)) {
                 name = std::string(toString(pass.region));
             }
         }
-        readParted[name] = pictures[index] == sharpened;
+        const int first = static_cast<int>(std::floor(region.y * decoded->height()));
+        const int end = static_cast<int>(std::ceil(region.maxY() * decoded->height()));
+        readParted[name] = picture != original && rowsOf(picture, first, end) == rowsOf(sharpened, first, end);
     }
     const std::map<std::string, bool> expected{{"whole card", false},
                                                {std::string(toString(CardOCRRegionKind::header)), true},
