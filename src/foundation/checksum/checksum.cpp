@@ -1,5 +1,7 @@
 #include "foundation/checksum/checksum.h"
 
+#include "foundation/files/file_descriptor.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -76,27 +78,6 @@ std::string sha256(std::string_view data)
 
 namespace {
 
-class OpenedFile {
-public:
-    explicit OpenedFile(const std::filesystem::path& path)
-        : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-    }
-    ~OpenedFile()
-    {
-        if (m_descriptor >= 0) {
-            ::close(m_descriptor);
-        }
-    }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-
-    int descriptor() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
-
 [[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error)
 {
     throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
@@ -104,13 +85,13 @@ private:
 
 // Reads to the end through a buffer no larger than the file needs, left uninitialised: small files are the common
 // case, and zeroing a whole chunk for each would cost more than hashing it.
-std::string hashOpened(const OpenedFile& file, std::int64_t sizeHint, const std::filesystem::path& path)
+std::string hashOpened(const FileDescriptor& file, std::int64_t sizeHint, const std::filesystem::path& path)
 {
     const auto bufferSize = std::size_t(std::clamp<std::int64_t>(sizeHint + 1, 4096, std::int64_t(chunkSize)));
     const std::unique_ptr<char[]> buffer(new char[bufferSize]);
     Sha256 hash;
     while (true) {
-        const auto count = ::read(file.descriptor(), buffer.get(), bufferSize);
+        const auto count = ::read(file.get(), buffer.get(), bufferSize);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
@@ -129,27 +110,27 @@ std::string hashOpened(const OpenedFile& file, std::int64_t sizeHint, const std:
 
 std::string sha256File(const std::filesystem::path& path)
 {
-    const OpenedFile file(path);
-    if (file.descriptor() < 0) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
         fail("cannot open file for checksum", path, errno);
     }
     struct stat status {};
-    const auto size = ::fstat(file.descriptor(), &status) == 0 ? std::int64_t(status.st_size) : 0;
+    const auto size = ::fstat(file.get(), &status) == 0 ? std::int64_t(status.st_size) : 0;
     return hashOpened(file, size, path);
 }
 
 std::optional<SizedFileDigest> sha256FileWithin(const std::filesystem::path& path, std::int64_t minimumBytes,
                                                 std::int64_t maximumBytes)
 {
-    const OpenedFile file(path);
-    if (file.descriptor() < 0) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return std::nullopt;
         }
         fail("cannot open file for checksum", path, errno);
     }
     struct stat status {};
-    if (::fstat(file.descriptor(), &status) != 0) {
+    if (::fstat(file.get(), &status) != 0) {
         fail("cannot read file for checksum", path, errno);
     }
     SizedFileDigest digest;

@@ -1,5 +1,7 @@
 #include "foundation/files/atomic_file.h"
 
+#include "foundation/files/file_descriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <set>
@@ -10,11 +12,6 @@
 namespace tessavane {
 namespace {
 
-[[noreturn]] void throwFileError(const char* what, const std::filesystem::path& path, int error = errno)
-{
-    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
-
 std::filesystem::path folderOf(const std::filesystem::path& target)
 {
     return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
@@ -22,16 +19,7 @@ std::filesystem::path folderOf(const std::filesystem::path& target)
 
 void writeAll(int descriptor, std::string_view bytes, const std::filesystem::path& path)
 {
-    while (!bytes.empty()) {
-        const auto written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            throwFileError("cannot write file", path, written == 0 ? EIO : errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    writeEveryByte(descriptor, bytes, path, "cannot write file");
 }
 
 void syncDescriptor(int descriptor, const std::filesystem::path& path)

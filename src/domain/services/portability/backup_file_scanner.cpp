@@ -1,6 +1,7 @@
 #include "domain/services/portability/backup_file_scanner.h"
 
 #include "foundation/checksum/checksum.h"
+#include "foundation/files/file_descriptor.h"
 #include "foundation/text/utf8_validation.h"
 
 #include <array>
@@ -17,11 +18,6 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, 2> credentialNames{"ebay.oauth_token", "pricecharting.api_key"};
 constexpr std::size_t longestName = 21;
 constexpr std::size_t chunkBytes = 256 << 10;
-
-[[noreturn]] void throwFileError(const char* what, const fs::path& path, int error = errno)
-{
-    throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
 
 bool contains(std::string_view text, std::string_view name)
 {
@@ -55,48 +51,6 @@ private:
     bool m_found = false;
 };
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0) {
-            ::close(m_descriptor);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-    // Closes now, so a write the system reports only on close is not lost.
-    int close()
-    {
-        const int result = ::close(m_descriptor);
-        m_descriptor = -1;
-        return result;
-    }
-
-private:
-    int m_descriptor;
-};
-
-void writeAll(int descriptor, std::string_view bytes, const fs::path& path)
-{
-    while (!bytes.empty()) {
-        const auto written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            throwFileError("cannot write", path, written == 0 ? EIO : errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 } // namespace
 
 ScannedFile BackupFileScanner::scan(const fs::path& file)
@@ -108,7 +62,7 @@ ScannedFile BackupFileScanner::copy(const fs::path& source, const fs::path& targ
 {
     fs::create_directories(target.parent_path());
     // O_EXCL refuses any entry already there, a dangling link included.
-    Descriptor output(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    FileDescriptor output(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (output.get() < 0) {
         if (errno == EEXIST) {
             throw fs::filesystem_error("destination exists", source, target,
@@ -125,7 +79,7 @@ ScannedFile BackupFileScanner::copy(const fs::path& source, const fs::path& targ
 
 ScannedFile BackupFileScanner::read(const fs::path& file, int copyDescriptor, const fs::path& target)
 {
-    Descriptor input(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor input(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (input.get() < 0) {
         throwFileError("cannot read", file);
     }
@@ -152,7 +106,7 @@ ScannedFile BackupFileScanner::read(const fs::path& file, int copyDescriptor, co
             credentials.feed(piece);
         }
         if (copyDescriptor >= 0) {
-            writeAll(copyDescriptor, piece, target);
+            writeEveryByte(copyDescriptor, piece, target, "cannot write");
         }
     }
     return ScannedFile{.sha256 = digest.hexDigest(), .mentionsCredential = credentials.found() && utf8.valid()};
