@@ -260,37 +260,33 @@ void SQLiteDatabase::openReaderConnection()
 void SQLiteDatabase::openUntrusted()
 {
     std::lock_guard lock(m_mutex);
-    if (m_connection) {
-        throw AppError::database("untrusted-open-needs-a-closed-connection");
-    }
-    prepareSQLite();
-    sqlite3* handle = openedHandle(m_path.c_str(), SQLITE_OPEN_READWRITE, "Unable to open SQLite database");
-    adoptUntrusted(handle, SQLiteStepBudget::copyOperationSteps, [this] { configureReadWriteConnection(); });
+    openUntrustedAt(m_path.c_str(), SQLITE_OPEN_READWRITE, "Unable to open SQLite database",
+                    SQLiteStepBudget::copyOperationSteps, [this] { configureReadWriteConnection(); });
     m_log.info("Opened untrusted SQLite database");
 }
 
 void SQLiteDatabase::openUntrustedReadOnly()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_connection) {
-        throw AppError::database("untrusted-open-needs-a-closed-connection");
-    }
-    prepareSQLite();
     const auto uri = fileURI(m_path) + "?immutable=1";
-    sqlite3* handle =
-        openedHandle(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "Unable to open SQLite database read-only");
-    adoptUntrusted(handle, SQLiteStepBudget::operationSteps, [this] { configureReadOnlyConnection(); });
+    openUntrustedAt(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "Unable to open SQLite database read-only",
+                    SQLiteStepBudget::operationSteps, [this] { configureReadOnlyConnection(); });
 }
 
 void SQLiteDatabase::openUntrustedSharedReadOnly()
+{
+    openUntrustedAt(m_path.c_str(), SQLITE_OPEN_READONLY, "Unable to open SQLite database for reading",
+                    SQLiteStepBudget::operationSteps, [this] { configureReadOnlyConnection(); });
+}
+
+void SQLiteDatabase::openUntrustedAt(const char* target, int flags, const char* failure, std::int64_t operationSteps,
+                                     const std::function<void()>& configure)
 {
     std::lock_guard lock(m_mutex);
     if (m_connection) {
         throw AppError::database("untrusted-open-needs-a-closed-connection");
     }
     prepareSQLite();
-    sqlite3* handle = openedHandle(m_path.c_str(), SQLITE_OPEN_READONLY, "Unable to open SQLite database for reading");
-    adoptUntrusted(handle, SQLiteStepBudget::operationSteps, [this] { configureReadOnlyConnection(); });
+    adoptUntrusted(openedHandle(target, flags, failure), operationSteps, configure);
 }
 
 // Takes a freshly opened handle whose defensive settings are still to be proven; closes it on any failure.

@@ -156,6 +156,9 @@ private:
     void configureReadWriteConnection();
     void configureReadOnlyConnection();
     void openReaderConnection();
+    // Opens `target` with `flags` on a closed instance and adopts it as untrusted; `failure` names a refused open.
+    void openUntrustedAt(const char* target, int flags, const char* failure, std::int64_t operationSteps,
+                         const std::function<void()>& configure);
     void adoptUntrusted(sqlite3* handle, std::int64_t operationSteps, const std::function<void()>& configure);
     void closeHandle();
     void adoptHandle(sqlite3* handle);

@@ -51,6 +51,20 @@ void paintCaption(QPainter& painter, const QRectF& box, const QString& caption)
     painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
 }
 
+// A symbol centred in the area, with room for a caption below it when one is shown.
+struct SymbolPlacement {
+    QRectF symbol;
+    QRectF caption;
+};
+
+SymbolPlacement placeSymbol(const QRectF& area, qreal side, bool withCaption)
+{
+    const qreal captionHeight = withCaption ? QFontMetricsF(TessavaneTypography::caption2()).height() + spacing : 0;
+    const QRectF symbol(area.center().x() - side / 2, area.center().y() - (side + captionHeight) / 2, side, side);
+    return {symbol,
+            QRectF(area.left() + padding, symbol.bottom() + spacing, area.width() - 2 * padding, captionHeight)};
+}
+
 void paintContent(QPainter& painter, const QRectF& area, const CatalogImageLoadController& controller)
 {
     const auto& config = controller.configuration();
@@ -87,31 +101,19 @@ void paintContent(QPainter& painter, const QRectF& area, const CatalogImageLoadC
         const int side = QFontMetrics(TessavaneTypography::title2()).height();
         const auto symbol = config.scale == CatalogImageScale::fill ? "rectangle.portrait" : "photo";
         const QPixmap pixmap = symbolPixmap(symbol, side, TessavaneColor::textMuted());
-        const qreal captionHeight =
-            config.showsUnavailableCaption ? QFontMetricsF(TessavaneTypography::caption2()).height() + spacing : 0;
-        const QRectF symbolRect(area.center().x() - side / 2.0, area.center().y() - (side + captionHeight) / 2, side,
-                                side);
-        painter.drawPixmap(symbolRect, pixmap, QRectF(pixmap.rect()));
+        const auto placed = placeSymbol(area, side, config.showsUnavailableCaption);
+        painter.drawPixmap(placed.symbol, pixmap, QRectF(pixmap.rect()));
         if (config.showsUnavailableCaption) {
-            paintCaption(
-                painter,
-                QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding, captionHeight),
-                localizedText("card.image_unavailable"));
+            paintCaption(painter, placed.caption, localizedText("card.image_unavailable"));
         }
         return;
     }
     case CatalogImagePresentation::Kind::typeFallback: {
         const qreal side = config.showsUnavailableCaption ? 64 : (config.kind == ImageKind::cardLarge ? 40 : 28);
-        const qreal captionHeight =
-            config.showsUnavailableCaption ? QFontMetricsF(TessavaneTypography::caption2()).height() + spacing : 0;
-        const QRectF symbolRect(area.center().x() - side / 2, area.center().y() - (side + captionHeight) / 2, side,
-                                side);
-        PokemonTypeSymbol::paint(painter, symbolRect, *shown.type);
+        const auto placed = placeSymbol(area, side, config.showsUnavailableCaption);
+        PokemonTypeSymbol::paint(painter, placed.symbol, *shown.type);
         if (config.showsUnavailableCaption) {
-            paintCaption(
-                painter,
-                QRectF(area.left() + padding, symbolRect.bottom() + spacing, area.width() - 2 * padding, captionHeight),
-                localizedText("offline_artwork.missing_artwork"));
+            paintCaption(painter, placed.caption, localizedText("offline_artwork.missing_artwork"));
         }
         return;
     }
