@@ -1,10 +1,12 @@
 #include "domain/services/peer_link/staged_collection_copy.h"
 
 #include "foundation/checksum/checksum.h"
+#include "foundation/files/file_descriptor.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -14,11 +16,6 @@ namespace tessavane {
 namespace {
 
 constexpr std::size_t bufferBytes = 256 * 1024;
-
-[[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error)
-{
-    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
 
 // A kernel copy is refused across some file systems and by some kinds of file; those are copied through a buffer.
 bool needsBufferedCopy(int error)
@@ -36,21 +33,13 @@ std::int64_t copyThroughBuffer(int input, int output, const std::filesystem::pat
             continue;
         }
         if (count < 0) {
-            fail("cannot read file to stage", staged, errno);
+            throwFileError("cannot read file to stage", staged, errno);
         }
         if (count == 0) {
             return copied;
         }
-        for (ssize_t offset = 0; offset < count;) {
-            const auto written = ::write(output, buffer.data() + offset, static_cast<std::size_t>(count - offset));
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                fail("cannot write staged file", staged, written < 0 ? errno : EIO);
-            }
-            offset += written;
-        }
+        writeEveryByte(output, std::string_view(buffer.data(), static_cast<std::size_t>(count)), staged,
+                       "cannot write staged file");
         copied += count;
     }
 }
@@ -67,7 +56,7 @@ std::int64_t copyContents(int input, int output, const std::filesystem::path& st
             return copyThroughBuffer(input, output, staged);
         }
         if (count < 0) {
-            fail("cannot copy file to stage", staged, errno);
+            throwFileError("cannot copy file to stage", staged, errno);
         }
         if (count == 0) {
             return copied;
@@ -92,18 +81,18 @@ StagedCollectionCopy StagedCollectionCopy::make(const std::filesystem::path& sou
     std::filesystem::remove(staged);
     PeerFileDescriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!input.isOpen()) {
-        fail("cannot open file to stage", source, errno);
+        throwFileError("cannot open file to stage", source, errno);
     }
     struct stat status {};
     if (::fstat(input.get(), &status) != 0) {
-        fail("cannot open file to stage", source, errno);
+        throwFileError("cannot open file to stage", source, errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        fail("cannot stage what is not a regular file", source, ENOTSUP);
+        throwFileError("cannot stage what is not a regular file", source, ENOTSUP);
     }
     PeerFileDescriptor output(::open(staged.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!output.isOpen()) {
-        fail("cannot create staged file", staged, errno);
+        throwFileError("cannot create staged file", staged, errno);
     }
     try {
         const auto size = copyContents(input.get(), output.get(), staged);
@@ -137,7 +126,7 @@ std::string StagedCollectionCopy::sha256() const
             continue;
         }
         if (count <= 0) {
-            fail("cannot read staged file for checksum", m_staged, count < 0 ? errno : EIO);
+            throwFileError("cannot read staged file for checksum", m_staged, count < 0 ? errno : EIO);
         }
         hash.update({buffer.data(), static_cast<std::size_t>(count)});
         offset += count;
