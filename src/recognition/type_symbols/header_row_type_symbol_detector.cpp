@@ -2,6 +2,7 @@
 
 #include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/type_symbols/header_symbol_search_region.h"
+#include "recognition/type_symbols/type_symbol_crop_analysis.h"
 #include "recognition/type_symbols/type_symbol_crop_canvas.h"
 
 #include <algorithm>
@@ -53,6 +54,22 @@ CardTypeSymbolEvidence detectorUnclassified(HeaderTypeSymbolStatus status,
     return evidence;
 }
 
+bool detectorGreyMark(const HeaderSymbolCandidate& candidate)
+{
+    return candidate.saturation < 0.14 && candidate.circularity < 0.85;
+}
+
+// A grey mark that is no disc, on a pale field: a glyph whose badge has the header's colour, as the colourless
+// star on a pale header, where only the star stands out.
+bool detectorBareGlyph(const HeaderSymbolCandidate& candidate, const ImageBitmap& canvas)
+{
+    if (!detectorGreyMark(candidate)) {
+        return false;
+    }
+    const auto field = TypeSymbolCropAnalysis::borderColor(canvas, TypeSymbolCropCanvas::headerSide);
+    return field && field->value > 0.78 && field->saturation < 0.16;
+}
+
 std::optional<CardTypeSymbolEvidence> detectorTryCandidate(const ImageBitmap& image, CardFamily family,
                                                            const HeaderSymbolCandidate& candidate,
                                                            const HeaderTypeSymbolRegion& region, double extractionMS,
@@ -73,7 +90,15 @@ std::optional<CardTypeSymbolEvidence> detectorTryCandidate(const ImageBitmap& im
     if (!canvas) {
         return std::nullopt;
     }
-    const auto classified = classifier.classifyPrepared(*canvas, TypeSymbolRegion::headerRow, family, false, side);
+    auto classified = classifier.classifyPrepared(*canvas, TypeSymbolRegion::headerRow, family, false, side);
+    if (detectorBareGlyph(candidate, *canvas)) {
+        // Only the colourless symbol prints its badge in a pale header's colour; any other reading keeps the
+        // ordinary one.
+        auto bare = classifier.classifyBareGlyph(*canvas, TypeSymbolRegion::headerRow, family, side);
+        if (bare && bare->type == Type::normal) {
+            classified = std::move(bare);
+        }
+    }
     if (!classified) {
         return std::nullopt;
     }
@@ -83,6 +108,20 @@ std::optional<CardTypeSymbolEvidence> detectorTryCandidate(const ImageBitmap& im
     }
     return finishClassification(*classified, cropRect, candidate, region, extractionMS,
                                 detectorSince(classificationStart), started);
+}
+
+// Candidates in the order they are tried. When no mark was colourful the blob of the whole cut leads; a grey mark
+// that may be a bare glyph goes before it, since the blob around a bare glyph holds the glyph's grey rim as its body.
+std::vector<HeaderSymbolCandidate> detectorTryOrder(const std::vector<HeaderSymbolCandidate>& candidates)
+{
+    auto ordered = candidates;
+    if (ordered.empty() || !HeaderSymbolCandidates::isCentroidBlob(ordered.front())) {
+        return ordered;
+    }
+    std::ranges::stable_partition(ordered, [](const HeaderSymbolCandidate& candidate) {
+        return candidate.quality >= 0.28 && detectorGreyMark(candidate);
+    });
+    return ordered;
 }
 
 NormalizedRect detectorProfileTightRect(HeaderTypeSymbolLayoutProfile profile)
@@ -242,7 +281,7 @@ CardTypeSymbolEvidence detect(const ImageBitmap& image, CardFamily family,
         return evidence;
     }
     int tried = 0;
-    for (const auto& candidate : candidates) {
+    for (const auto& candidate : detectorTryOrder(candidates)) {
         if (candidate.quality < 0.28 || tried == 3) {
             continue;
         }

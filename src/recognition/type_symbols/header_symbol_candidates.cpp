@@ -279,6 +279,10 @@ std::optional<HeaderSymbolCandidate> candidatesFromComponent(const CandidatesCom
     return candidate;
 }
 
+constexpr double candidatesBlobQuality = 0.58;
+constexpr double candidatesBlobCircularity = 0.8;
+constexpr double candidatesBlobSaturation = 0.3;
+
 // One colourful blob over the whole cut, for symbols whose body broke into pieces.
 std::optional<HeaderSymbolCandidate> candidatesCentroidBlob(const CandidatesPixels& pixels,
                                                             const CandidatesBorder& border,
@@ -340,7 +344,7 @@ std::optional<HeaderSymbolCandidate> candidatesCentroidBlob(const CandidatesPixe
     if (rect.width < 0.04 || rect.height < 0.04) {
         return std::nullopt;
     }
-    return HeaderSymbolCandidate{rect, 0.58, 0.8, 0.3};
+    return HeaderSymbolCandidate{rect, candidatesBlobQuality, candidatesBlobCircularity, candidatesBlobSaturation};
 }
 
 // The card's printed border is at least 3 % of its width and height; read inside the search rectangle, its colour
@@ -393,6 +397,12 @@ std::vector<HeaderSymbolCandidate> find(const ImageBitmap& image, const HeaderTy
         candidates.resize(maximumCandidates);
     }
     return candidates;
+}
+
+bool isCentroidBlob(const HeaderSymbolCandidate& candidate)
+{
+    return candidate.quality == candidatesBlobQuality && candidate.circularity == candidatesBlobCircularity &&
+           candidate.saturation == candidatesBlobSaturation;
 }
 
 bool similarSizedTypeMarks(const std::vector<HeaderSymbolCandidate>& candidates)

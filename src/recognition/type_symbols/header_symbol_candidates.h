@@ -31,6 +31,10 @@ inline constexpr std::size_t maximumCandidates = 4;
 // At most four, best first; a colourful blob over the whole cut leads when no mark is colourful.
 std::vector<HeaderSymbolCandidate> find(const ImageBitmap& image, const HeaderTypeSymbolRegion& region);
 
+// The blob found over the whole cut when no mark was colourful; it carries fixed quality, circularity and
+// saturation.
+bool isCentroidBlob(const HeaderSymbolCandidate& candidate);
+
 // The first two are round marks of about one size and quality side by side: a row of symbols, not one.
 bool similarSizedTypeMarks(const std::vector<HeaderSymbolCandidate>& candidates);
 

@@ -539,6 +539,17 @@ std::int64_t peakCount(const std::vector<double>& histogram)
     return peaks;
 }
 
+std::optional<TypeSymbolSampleColor> borderColor(const ImageBitmap& canvas, int size)
+{
+    const auto pixels = cropAnalysisReadPixels(canvas, size);
+    if (!pixels) {
+        return std::nullopt;
+    }
+    const auto border = cropAnalysisBackground(*pixels);
+    const auto hsv = rgbToHSV(border.red, border.green, border.blue);
+    return TypeSymbolSampleColor{hsv.hue, hsv.saturation, hsv.value, border.red, border.green, border.blue};
+}
+
 std::optional<TypeSymbolAnalyzedCrop> analyze(const ImageBitmap& canvas, int size)
 {
     const auto pixels = cropAnalysisReadPixels(canvas, size);

@@ -57,6 +57,9 @@ namespace TypeSymbolCropAnalysis {
 // None when N is below 1 or the bitmap holds too few bytes.
 std::optional<TypeSymbolAnalyzedCrop> analyze(const ImageBitmap& canvas, int size);
 
+// The mean colour of the canvas's 3-pixel border band, the field the symbol lies on; none as for `analyze`.
+std::optional<TypeSymbolSampleColor> borderColor(const ImageBitmap& canvas, int size);
+
 TypeSymbolHSV rgbToHSV(double red, double green, double blue);
 // Circular local maxima above 1.12 × the mean; 0 for fewer than 3 bins.
 std::int64_t peakCount(const std::vector<double>& histogram);

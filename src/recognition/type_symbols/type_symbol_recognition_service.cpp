@@ -128,11 +128,35 @@ TypeSymbolRecognitionService::classifyPrepared(const ImageBitmap& canvas, TypeSy
     if (!analysis) {
         return std::nullopt;
     }
+    return classifyAnalyzed(*analysis, region, family, includeNonPrinted, segmentationMS);
+}
+
+std::optional<DetectedTypeClassification> TypeSymbolRecognitionService::classifyBareGlyph(const ImageBitmap& canvas,
+                                                                                          TypeSymbolRegion region,
+                                                                                          CardFamily family,
+                                                                                          int canvasSize) const
+{
+    const auto segmentationStart = std::chrono::steady_clock::now();
+    auto analysis = TypeSymbolCropAnalysis::analyze(canvas, canvasSize);
+    const auto field = TypeSymbolCropAnalysis::borderColor(canvas, canvasSize);
+    const double segmentationMS = durationMilliseconds(std::chrono::steady_clock::now() - segmentationStart);
+    if (!analysis || !field) {
+        return std::nullopt;
+    }
+    analysis->fill = *field;
+    analysis->fillSampled = true;
+    return classifyAnalyzed(*analysis, region, family, false, segmentationMS);
+}
+
+std::optional<DetectedTypeClassification>
+TypeSymbolRecognitionService::classifyAnalyzed(const TypeSymbolAnalyzedCrop& analysis, TypeSymbolRegion region,
+                                               CardFamily family, bool includeNonPrinted, double segmentationMS) const
+{
     const auto comparisonStart = std::chrono::steady_clock::now();
-    auto scores = scoreTypes(*analysis, includeNonPrinted, region);
+    auto scores = scoreTypes(analysis, includeNonPrinted, region);
     TypeSymbolRanking::sortByCombined(scores);
     const double comparisonMS = durationMilliseconds(std::chrono::steady_clock::now() - comparisonStart);
-    return TypeSymbolRanking::classify(scores, *analysis,
+    return TypeSymbolRanking::classify(scores, analysis,
                                        {region, family, includeNonPrinted, segmentationMS, comparisonMS});
 }
 

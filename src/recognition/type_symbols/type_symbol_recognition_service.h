@@ -36,6 +36,12 @@ public:
                                                                CardFamily family, bool includeNonPrinted,
                                                                int canvasSize) const;
 
+    // `classifyPrepared` for a dark glyph whose badge has the colour of the field around it (a colourless symbol
+    // on a pale header shows only its star): the field is the symbol's body, not the glyph's blurred rim, which
+    // would otherwise be sampled as a grey or dark body.
+    std::optional<DetectedTypeClassification> classifyBareGlyph(const ImageBitmap& canvas, TypeSymbolRegion region,
+                                                                CardFamily family, int canvasSize) const;
+
     // `rect` (fractions of the image, origin top-left) cut out; none under 8 × 8 pixels.
     static SharedImageBitmap crop(const ImageBitmap& image, const NormalizedRect& rect);
     // The raw ranking of a crop with its canvas, mask and edge images; the family changes nothing.
@@ -52,6 +58,10 @@ public:
     const std::vector<TypeSymbolPreparedTemplate>& diagnosticTemplates() const { return m_templates.diagnostic; }
 
 private:
+    std::optional<DetectedTypeClassification> classifyAnalyzed(const TypeSymbolAnalyzedCrop& analysis,
+                                                               TypeSymbolRegion region, CardFamily family,
+                                                               bool includeNonPrinted, double segmentationMS) const;
+
     TypeSymbolTemplateSet m_templates;
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace tessavane {
@@ -228,6 +230,31 @@ TEST(HeaderRowTypeSymbolDetectorTest, ReadsARenderedSymbolOnItsTintedHeaderThrou
     // The classified square covers the drawn symbol.
     EXPECT_LE(evidence.x, card.symbolRect.x + 0.01);
     EXPECT_GE(evidence.x + evidence.width, card.symbolRect.maxX() - 0.01);
+}
+
+TEST(HeaderRowTypeSymbolDetectorTest, PaleHeadersReadTheirOwnSymbolAndColourfulOnesStayRead)
+{
+    // The colourless badge has the colour of its pale header, so only its star stands out; the dark and metal
+    // badges lie on pale headers too but show their discs.
+    const std::vector<DetectorType> types{DetectorType::normal, DetectorType::dark, DetectorType::steel,
+                                          DetectorType::water, DetectorType::fire};
+    std::map<DetectorType, int> read;
+    // The first three of each type: one per symbol size.
+    for (const auto& recipe : typeSymbolHeaderRecipes(10)) {
+        if (std::find(types.begin(), types.end(), *recipe.symbol) == types.end() || ++read[*recipe.symbol] > 3) {
+            continue;
+        }
+        const auto card = renderTypeSymbolHeaderCard(recipe);
+        const auto image = PlatformImageCodec::orientedImage(card.image);
+        ASSERT_TRUE(image);
+        const auto evidence =
+            HeaderRowTypeSymbolDetector::detect(*image, CardFamily::pokemon, card.observations,
+                                                CardOCRRegionLayout::standardPokemon(), detectorClassifier());
+        const auto shown = std::string(toString(*recipe.symbol)) + " at " + std::to_string(recipe.symbolDiameter);
+        EXPECT_EQ(evidence.status, HeaderTypeSymbolStatus::detected) << shown;
+        EXPECT_EQ(evidence.detectedType, recipe.symbol) << shown;
+        EXPECT_GE(evidence.confidence, CardTypeSymbolEvidence::usableConfidence) << shown;
+    }
 }
 
 TEST(HeaderRowTypeSymbolDetectorTest, RenderedPokemonHeadersWithoutASymbolAreNotDetected)
