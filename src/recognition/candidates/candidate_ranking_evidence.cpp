@@ -285,7 +285,7 @@ private:
         if (!hint || m_facts.weights.typeMatch <= 0) {
             return;
         }
-        const auto rowTypes = TCGTypeNormalization::classificationsFromNames(m_facts.row.tcgTypeNames);
+        const auto rowTypes = rowEnergyTypes();
         if (rowTypes.empty()) {
             return;
         }
@@ -301,6 +301,19 @@ private:
             note(Reason::typeSymbolMatch);
         }
         m_evidence.typeScore = 1;
+    }
+
+    // The row's catalog types; an energy row without them (catalogs give basic energies none) has the type its
+    // name denotes, so a read symbol can still confirm it or choose among energies of other types.
+    std::vector<PokemonTypeClassification> rowEnergyTypes() const
+    {
+        auto types = TCGTypeNormalization::classificationsFromNames(m_facts.row.tcgTypeNames);
+        if (types.empty() && m_facts.rowFamily == CardFamily::energy) {
+            if (const auto denoted = CatalogTypeResolver::catalogType(m_facts.row)) {
+                types.push_back(*denoted);
+            }
+        }
+        return types;
     }
 
     void setCode()

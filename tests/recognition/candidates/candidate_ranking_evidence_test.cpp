@@ -1,7 +1,9 @@
 #include "recognition/candidates/candidate_ranking_evidence.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -306,8 +308,22 @@ TEST(CandidateRankingEvidenceTest, ReadEnergyTypeAgainstTheRowTypes)
     EXPECT_EQ(evidence.reasons.back(), Reason::typeMismatch);
     EXPECT_NEAR(evidenceConfidence(evidence, scan), 0.72 * evidence.weightedScore(), 1e-12);
 
+    // Catalogs give basic energies no type: the one their name denotes stands in.
     row.tcgTypeNames.clear();
-    EXPECT_EQ(evidenceFor(row, scan).reasons.back(), Reason::cardFamilyMatch);
+    evidence = evidenceFor(row, scan);
+    EXPECT_EQ(evidence.reasons.back(), Reason::typeSymbolMatch);
+    EXPECT_DOUBLE_EQ(evidence.typeScore, 1);
+    row.name = "Water Energy";
+    EXPECT_EQ(evidenceFor(row, scan).reasons.back(), Reason::typeMismatch);
+
+    // A special energy's name denotes no type, and a Pokémon without types has none to offer.
+    for (const auto& [name, supertype] : {std::pair{"Jet Energy", "Energy"}, std::pair{"Pikachu", "Pokémon"}}) {
+        row.name = name;
+        row.supertype = supertype;
+        const auto reasons = evidenceFor(row, scan).reasons;
+        EXPECT_EQ(std::count(reasons.begin(), reasons.end(), Reason::typeMatch), 0) << name;
+        EXPECT_EQ(std::count(reasons.begin(), reasons.end(), Reason::typeMismatch), 0) << name;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -201,6 +202,33 @@ TEST(CardCandidateRankingServiceTest, ANumberMatchedAgainstAContradictedTotalIsN
     EXPECT_GE(fused.margin, 0.12);
     EXPECT_LE(fused.candidates[0].confidence, 0.84);
     EXPECT_EQ(fused.category, RecognitionMatchCategory::likely);
+}
+
+TEST(CardCandidateRankingServiceTest, AReadSymbolChoosesAmongBasicEnergiesOfWhichOnlyTheKindWasRead)
+{
+    // Basic energies of one set, as catalogs give them: no types, the type in the name.
+    std::vector<RecognitionCatalogRow> rows;
+    for (const auto& [id, name] : {std::pair{"sve-1", "Grass Energy"}, std::pair{"sve-2", "Fire Energy"},
+                                   std::pair{"sve-3", "Water Energy"}, std::pair{"sve-4", "Lightning Energy"}}) {
+        auto row = rankingServiceRow(id, name, std::string(id).substr(4));
+        row.supertype = "Energy";
+        row.tcgTypeNames.clear();
+        row.hp.reset();
+        row.stage.reset();
+        rows.push_back(row);
+    }
+    const CardCandidateRankingService ranking;
+    for (const auto& [symbol, expected] :
+         {std::pair{PokemonTypeClassification::water, "sve-3"}, std::pair{PokemonTypeClassification::fire, "sve-2"},
+          std::pair{PokemonTypeClassification::electric, "sve-4"}}) {
+        const ExtractedCardMetadata scan{.probableName = "Basic Energy",
+                                         .cardFamily = CardFamily::energy,
+                                         .detectedType = DetectedTypeClassification{.type = symbol, .confidence = 0.8}};
+        const auto ranked = ranking.rank(rows, scan, 4);
+        ASSERT_EQ(ranked.size(), 4u);
+        EXPECT_EQ(ranked.front().cardID.rawValue(), expected) << toString(symbol);
+        EXPECT_GT(ranked.front().score, ranked[1].score) << toString(symbol);
+    }
 }
 
 TEST(CardCandidateRankingServiceTest, ExactPrintingIdentityComesFirstThenTheCardIdentifierBreaksTies)
