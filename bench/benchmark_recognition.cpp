@@ -102,8 +102,9 @@ struct RecognitionBenchStack {
             cardLayoutRegionCutter());
         index = std::make_shared<VisualCardIndex>(*database, features, artwork, similarity);
         MetadataCardRecognitionDependencies dependencies;
-        dependencies.ocr = std::make_shared<VisionOCRService>(std::make_shared<TesseractTextRecognizer>(),
-                                                              std::make_shared<FooterIdentityPasses>());
+        const auto recognizer = std::make_shared<TesseractTextRecognizer>();
+        dependencies.ocr = std::make_shared<VisionOCRService>(recognizer, std::make_shared<FooterIdentityPasses>());
+        dependencies.frameText = recognizer;
         dependencies.catalog = catalog;
         dependencies.visual =
             std::make_shared<LocalVisualCardRecognitionService>(features, similarity, cardLayoutRegionCutter());

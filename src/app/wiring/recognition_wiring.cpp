@@ -47,12 +47,13 @@ RecognitionWiring::RecognitionWiring(const CoreWiring& core, const ArtworkWiring
                                       std::make_shared<TypeSymbolRecognitionService>());
                               }).share();
     // Its recognisers are made on first use: nothing is read until the first scan.
-    m_textRecognition = std::make_shared<VisionOCRService>(std::make_shared<TesseractTextRecognizer>(),
-                                                           std::make_shared<FooterIdentityPasses>());
+    const auto textRecognizer = std::make_shared<TesseractTextRecognizer>();
+    m_textRecognition = std::make_shared<VisionOCRService>(textRecognizer, std::make_shared<FooterIdentityPasses>());
     m_visualCardIndex =
         std::make_shared<VisualCardIndex>(database, m_featureGeneration, artwork.catalogArtwork(), m_imageSimilarity);
     m_cardRecognition = std::make_shared<MetadataCardRecognitionService>(
         database, MetadataCardRecognitionDependencies{.ocr = m_textRecognition,
+                                                      .frameText = textRecognizer,
                                                       .catalog = std::make_shared<RecognitionCatalogStore>(database),
                                                       .catalogStatus = std::make_shared<StoreRecognitionCatalogStatus>(
                                                           core.stores().catalog, core.stores().settings),

@@ -65,7 +65,8 @@ void recognitionServiceHeldBelowStrong(VisualMatchingOutcome& outcome)
 
 MetadataCardRecognitionService::MetadataCardRecognitionService(SQLiteDatabase& database,
                                                                MetadataCardRecognitionDependencies dependencies)
-    : m_ocr(std::move(dependencies.ocr))
+    : m_processor(std::move(dependencies.frameText))
+    , m_ocr(std::move(dependencies.ocr))
     , m_catalog(dependencies.catalog ? std::move(dependencies.catalog)
                                      : std::make_shared<RecognitionCatalogStore>(database))
     , m_catalogStatus(dependencies.catalogStatus ? std::move(dependencies.catalogStatus)

@@ -25,6 +25,7 @@ class OCRService;
 class RecognitionCatalogRepository;
 class ScanCandidateArtworkPrefetching;
 class SQLiteDatabase;
+class TextRecognizer;
 class TypeSymbolRecognitionService;
 class VisualCardIndex;
 class VisualCardRecognitionService;
@@ -38,6 +39,8 @@ ScanArtworkCandidate scanArtworkCandidate(const CardRecognitionCandidate& candid
 // expansion, no prefetch). Null catalog readers are made over the database.
 struct MetadataCardRecognitionDependencies {
     std::shared_ptr<OCRService> ocr;
+    // Reads a whole photo in which no card outline is credible, to locate the card from its text; optional.
+    std::shared_ptr<TextRecognizer> frameText;
     // Set codes, regulation marks, footer resolution, match counts, siblings and rows by id.
     std::shared_ptr<RecognitionCatalogRepository> catalog;
     // Catalog counts and the recognition switches.

@@ -8,6 +8,7 @@
 #include "recognition/image_processing/card_image_storage_policy.h"
 #include "recognition/image_processing/card_outline_locator.h"
 #include "recognition/image_processing/card_perspective_correction.h"
+#include "recognition/image_processing/card_text_locator.h"
 #include "recognition/image_processing/scored_card_quad.h"
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -59,8 +61,9 @@ struct ProcessingQuadChoice {
 
 } // namespace
 
-CardImageProcessingService::CardImageProcessingService()
+CardImageProcessingService::CardImageProcessingService(std::shared_ptr<TextRecognizer> frameText)
     : m_log(AppLogCategory::recognition)
+    , m_frameText(std::move(frameText))
 {
 }
 
@@ -104,6 +107,12 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
                                perspective ? "perspective=applied" : "perspective=skipped_axis_aligned"));
         m_log.info(fmt::format("[Scan] rectangle detected YES confidence={:.2f} coverage={:.2f} bbox=input={}",
                                detected->confidence, detected->coverage, sourceText));
+    } else if (const auto located = m_frameText ? CardTextLocator::locate(*upright, *m_frameText) : std::nullopt) {
+        // Its own corners: a card cut off by the frame keeps its shape, the part outside left blank.
+        choice = {*located, true, true};
+        m_log.info(fmt::format("[CardRead] rectangleDetected=text rectangleCoverage={:.2f} sourceSize={} "
+                               "using=name_and_footer_lines",
+                               located->coverage, sourceText));
     } else {
         choice = {ScoredCardQuad::portraitFallback(sourceSize)};
         m_log.info(detected ? fmt::format("[CardRead] rectangleDetected=low rectangleCoverage={:.2f} sourceSize={} "

@@ -7,9 +7,12 @@
 #include "foundation/logging/app_logger.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tessavane {
+
+class TextRecognizer;
 
 // Which sizes a photo is straightened to.
 enum class CardImageProcessingProfile {
@@ -34,7 +37,9 @@ class CardImageProcessingService {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    CardImageProcessingService();
+    // With `frameText`, a photo in which no outline is credible is read whole, and the card located from its name
+    // and footer lines before the centred fallback is taken.
+    explicit CardImageProcessingService(std::shared_ptr<TextRecognizer> frameText = nullptr);
 
     // Throws AppError::unrecognizedCard when the bytes do not decode or an image cannot be produced. With
     // `photoIsCard` (a crop the user made to the card's edges) no outline is looked for: the whole photo is the card
@@ -47,6 +52,7 @@ public:
 
 private:
     AppLogger m_log;
+    std::shared_ptr<TextRecognizer> m_frameText;
 };
 
 } // namespace tessavane
