@@ -18,9 +18,16 @@ namespace {
 constexpr std::string_view catalogStoreManifestUserProvider = "user";
 constexpr std::string_view networkSyncStateKey = "catalog_network_sync_state";
 
-// Rows that belong to a card of the official catalog, or to no card.
-constexpr std::string_view officialCardCondition =
-    "(card_id IS NULL OR card_id IN (SELECT id FROM cards WHERE primary_provider != ?1))";
+// The rows of `table` (alias t) that belong to a card of the official catalog, or to no card, as `columns`. The card
+// side is read along the cards' provider index, and not at all when the table is empty: a "card_id IN (official
+// ids)" would build that list of ids anew in each query, which costs more than the lookups themselves.
+std::string officialCardRows(std::string_view table, std::string_view columns, std::string_view condition = "1")
+{
+    return fmt::format("SELECT {1} FROM {0} t WHERE t.card_id IS NULL AND {2} UNION ALL SELECT {1} FROM cards c "
+                       "CROSS JOIN {0} t ON t.card_id = c.id WHERE EXISTS (SELECT 1 FROM {0}) AND "
+                       "c.primary_provider != ?1 AND {2}",
+                       table, columns, condition);
+}
 
 struct CountAndMaxima {
     std::int64_t count = 0;
@@ -48,32 +55,34 @@ std::int64_t userExcludingCount(SQLiteDatabase& database, std::string_view sql)
 
 std::string fingerprintText(SQLiteDatabase& database)
 {
-    const auto official = CatalogStore(database).officialCatalogCounts();
-    const auto series = countAndMaxima(database, "SELECT 0, MAX(rowid), '' FROM series WHERE provider != ?1;");
-    const auto sets =
-        countAndMaxima(database, "SELECT 0, MAX(rowid), MAX(last_synchronized_at) FROM sets WHERE provider != ?1;");
-    const auto cards =
-        countAndMaxima(database, "SELECT 0, MAX(rowid), MAX(updated_at) FROM cards WHERE primary_provider != ?1;");
+    // The official counts of series, sets and cards come with the maxima of the same rows.
+    const auto series = countAndMaxima(database, "SELECT COUNT(*), MAX(rowid), '' FROM series WHERE provider != ?1;");
+    const auto sets = countAndMaxima(
+        database, "SELECT COUNT(*), MAX(rowid), MAX(last_synchronized_at) FROM sets WHERE provider != ?1;");
+    const auto cards = countAndMaxima(
+        database, "SELECT COUNT(*), MAX(rowid), MAX(updated_at) FROM cards WHERE primary_provider != ?1;");
     const auto images = countAndMaxima(
-        database, fmt::format("SELECT COUNT(*), 0, MAX(updated_at) FROM card_images WHERE kind NOT IN "
-                              "('scanOriginal', 'scanNormalized', 'scanRecognition', 'collectionPhoto') AND {};",
-                              officialCardCondition));
+        database, fmt::format("SELECT COUNT(*), 0, MAX(updated_at) FROM ({});",
+                              officialCardRows("card_images", "t.updated_at AS updated_at",
+                                               "t.kind NOT IN ('scanOriginal', 'scanNormalized', 'scanRecognition', "
+                                               "'collectionPhoto')")));
     const auto features = userExcludingCount(
-        database, fmt::format("SELECT COUNT(*) FROM image_features WHERE {};", officialCardCondition));
+        database, fmt::format("SELECT COUNT(*) FROM ({});", officialCardRows("image_features", "1 AS one")));
     const auto prices = countAndMaxima(
-        database, fmt::format("SELECT COUNT(*), MAX(rowid), MAX(retrieved_at) FROM price_snapshots WHERE {};",
-                              officialCardCondition));
-    const auto pokemon = database.scalarInt("SELECT COUNT(*) FROM pokemon;");
-    // The variants of official cards, counted from the two indexes alone: a join would read each card's long row.
-    const auto variants = userExcludingCount(
         database,
-        "SELECT COUNT(*) FROM card_variants WHERE card_id IN (SELECT id FROM cards WHERE primary_provider != ?1);");
+        fmt::format("SELECT COUNT(*), MAX(row_id), MAX(retrieved_at) FROM ({});",
+                    officialCardRows("price_snapshots", "t.rowid AS row_id, t.retrieved_at AS retrieved_at")));
+    const auto pokemon = database.scalarInt("SELECT COUNT(*) FROM pokemon;");
+    // The variants of official cards, counted from the two indexes alone: never each card's long row.
+    const auto variants = userExcludingCount(
+        database, "SELECT COUNT(*) FROM cards c CROSS JOIN card_variants t ON t.card_id = c.id WHERE "
+                  "c.primary_provider != ?1;");
     const auto subsets = userExcludingCount(
         database, "SELECT COUNT(*) FROM subsets ss JOIN sets st ON st.id = ss.set_id WHERE st.provider != ?1;");
     return fmt::format("schema={}|series={}:{}|sets={}:{}:{}|cards={}:{}:{}|images={}:{}|features={}|"
                        "prices={}:{}:{}|pokemon={}|variants={}|subsets={}",
-                       database.schemaVersion(), official.series, series.largestRowID, official.sets, sets.largestRowID,
-                       sets.largestText, official.cards, cards.largestRowID, cards.largestText, images.count,
+                       database.schemaVersion(), series.count, series.largestRowID, sets.count, sets.largestRowID,
+                       sets.largestText, cards.count, cards.largestRowID, cards.largestText, images.count,
                        images.largestText, features, prices.count, prices.largestRowID, prices.largestText, pokemon,
                        variants, subsets);
 }

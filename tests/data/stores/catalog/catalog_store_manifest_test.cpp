@@ -37,6 +37,8 @@ TEST_F(CatalogManifestTest, FingerprintIsStableAndIgnoresUserRows)
         "('card.user.binder-1.variant.normal', 'card.user.binder-1', 'Standard', '2030-01-01');",
         "INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market, retrieved_at) VALUES "
         "('price-user', 'card.user.binder-1', 'mkt-tcgplayer', 'USD', 1.5, '2030-01-01');",
+        "INSERT INTO image_features (id, card_id, algorithm_version) VALUES "
+        "('features-user', 'card.user.binder-1', 'v1');",
     };
     for (const auto* sql : userOnlyChanges) {
         database().execute(sql);
@@ -54,6 +56,14 @@ TEST_F(CatalogManifestTest, FingerprintIsStableAndIgnoresUserRows)
         "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) VALUES "
         "('card.tcgdex.base1-99', 'tcgdex', 'base1-99', 'set.tcgdex.base1', 'Water Energy', '2024-01-01', "
         "'2024-01-01');",
+        // Rows of no card belong to the catalog too.
+        "INSERT INTO card_images (id, card_id, set_id, kind, created_at, updated_at) VALUES "
+        "('logo-1', NULL, 'set.tcgdex.base1', 'logo', '2030-01-01', '2029-01-01');",
+        "INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market, retrieved_at) VALUES "
+        "('price-none', NULL, 'mkt-tcgplayer', 'USD', 1.0, '2020-01-01');",
+        "INSERT INTO image_features (id, card_id, algorithm_version) VALUES ('features-1', 'card.tcgdex.base1-4', "
+        "'v1');",
+        "INSERT INTO image_features (id, card_id, algorithm_version) VALUES ('features-none', NULL, 'v1');",
     };
     auto previous = CatalogStore(database()).catalogContentFingerprint();
     for (const auto* sql : catalogChanges) {
