@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
+#include <future>
 #include <nlohmann/json.hpp>
 
 namespace tessavane {
@@ -53,7 +54,18 @@ std::int64_t userExcludingCount(SQLiteDatabase& database, std::string_view sql)
                               [](SQLiteStatement& statement) { bindAll(statement, catalogStoreManifestUserProvider); });
 }
 
-std::string fingerprintText(SQLiteDatabase& database)
+// The card images of the official catalog: the largest of the fingerprint's reads.
+CountAndMaxima officialImages(SQLiteDatabase& database)
+{
+    const auto lock = database.exclusiveAccess();
+    return countAndMaxima(database, fmt::format("SELECT COUNT(*), 0, MAX(updated_at) FROM ({});",
+                                                officialCardRows("card_images", "t.updated_at AS updated_at",
+                                                                 "t.kind NOT IN ('scanOriginal', 'scanNormalized', "
+                                                                 "'scanRecognition', 'collectionPhoto')")));
+}
+
+// The fingerprint's text, its card images read last by `readImages`.
+template <typename ReadImages> std::string fingerprintText(SQLiteDatabase& database, ReadImages&& readImages)
 {
     // The official counts of series, sets and cards come with the maxima of the same rows.
     const auto series = countAndMaxima(database, "SELECT COUNT(*), MAX(rowid), '' FROM series WHERE provider != ?1;");
@@ -61,11 +73,6 @@ std::string fingerprintText(SQLiteDatabase& database)
         database, "SELECT COUNT(*), MAX(rowid), MAX(last_synchronized_at) FROM sets WHERE provider != ?1;");
     const auto cards = countAndMaxima(
         database, "SELECT COUNT(*), MAX(rowid), MAX(updated_at) FROM cards WHERE primary_provider != ?1;");
-    const auto images = countAndMaxima(
-        database, fmt::format("SELECT COUNT(*), 0, MAX(updated_at) FROM ({});",
-                              officialCardRows("card_images", "t.updated_at AS updated_at",
-                                               "t.kind NOT IN ('scanOriginal', 'scanNormalized', 'scanRecognition', "
-                                               "'collectionPhoto')")));
     const auto features = userExcludingCount(
         database, fmt::format("SELECT COUNT(*) FROM ({});", officialCardRows("image_features", "1 AS one")));
     const auto prices = countAndMaxima(
@@ -79,12 +86,13 @@ std::string fingerprintText(SQLiteDatabase& database)
                   "c.primary_provider != ?1;");
     const auto subsets = userExcludingCount(
         database, "SELECT COUNT(*) FROM subsets ss JOIN sets st ON st.id = ss.set_id WHERE st.provider != ?1;");
+    const auto schema = database.schemaVersion();
+    const CountAndMaxima images = readImages();
     return fmt::format("schema={}|series={}:{}|sets={}:{}:{}|cards={}:{}:{}|images={}:{}|features={}|"
                        "prices={}:{}:{}|pokemon={}|variants={}|subsets={}",
-                       database.schemaVersion(), series.count, series.largestRowID, sets.count, sets.largestRowID,
-                       sets.largestText, cards.count, cards.largestRowID, cards.largestText, images.count,
-                       images.largestText, features, prices.count, prices.largestRowID, prices.largestText, pokemon,
-                       variants, subsets);
+                       schema, series.count, series.largestRowID, sets.count, sets.largestRowID, sets.largestText,
+                       cards.count, cards.largestRowID, cards.largestText, images.count, images.largestText, features,
+                       prices.count, prices.largestRowID, prices.largestText, pokemon, variants, subsets);
 }
 
 std::optional<Timestamp> latest(std::initializer_list<std::optional<Timestamp>> instants)
@@ -109,7 +117,15 @@ std::int64_t fileSize(const std::filesystem::path& path)
 std::string CatalogStore::catalogContentFingerprint()
 {
     const auto lock = m_db.exclusiveAccess();
-    return Checksum::sha256(fingerprintText(m_db));
+    return Checksum::sha256(fingerprintText(m_db, [this] { return officialImages(m_db); }));
+}
+
+std::string CatalogStore::catalogContentFingerprint(SQLiteDatabase& beside)
+{
+    const auto lock = m_db.exclusiveAccess();
+    // The future's end waits for the images' read, however the rest ends.
+    auto images = std::async(std::launch::async, [&beside] { return officialImages(beside); });
+    return Checksum::sha256(fingerprintText(m_db, [&images] { return images.get(); }));
 }
 
 CatalogManifest CatalogStore::currentCatalogManifest(std::string_view source, ManifestChecksum checksum)

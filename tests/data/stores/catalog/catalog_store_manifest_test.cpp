@@ -22,9 +22,19 @@ protected:
 
 TEST_F(CatalogManifestTest, FingerprintIsStableAndIgnoresUserRows)
 {
-    const auto original = CatalogStore(database()).catalogContentFingerprint();
+    // Read on one connection, and with its largest read on a second one: both give the same text.
+    const auto fingerprint = [this] {
+        auto single = CatalogStore(database()).catalogContentFingerprint();
+        const auto reader = database().openCommittedReader();
+        EXPECT_TRUE(reader);
+        if (reader) {
+            EXPECT_EQ(CatalogStore(database()).catalogContentFingerprint(*reader), single);
+        }
+        return single;
+    };
+    const auto original = fingerprint();
     EXPECT_EQ(original.size(), 64U);
-    EXPECT_EQ(CatalogStore(database()).catalogContentFingerprint(), original);
+    EXPECT_EQ(fingerprint(), original);
 
     const char* userOnlyChanges[] = {
         "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) VALUES "
@@ -42,7 +52,7 @@ TEST_F(CatalogManifestTest, FingerprintIsStableAndIgnoresUserRows)
     };
     for (const auto* sql : userOnlyChanges) {
         database().execute(sql);
-        EXPECT_EQ(CatalogStore(database()).catalogContentFingerprint(), original) << sql;
+        EXPECT_EQ(fingerprint(), original) << sql;
     }
 
     const char* catalogChanges[] = {
@@ -65,10 +75,10 @@ TEST_F(CatalogManifestTest, FingerprintIsStableAndIgnoresUserRows)
         "'v1');",
         "INSERT INTO image_features (id, card_id, algorithm_version) VALUES ('features-none', NULL, 'v1');",
     };
-    auto previous = CatalogStore(database()).catalogContentFingerprint();
+    auto previous = fingerprint();
     for (const auto* sql : catalogChanges) {
         database().execute(sql);
-        const auto changed = CatalogStore(database()).catalogContentFingerprint();
+        const auto changed = fingerprint();
         EXPECT_NE(changed, previous) << sql;
         previous = changed;
     }
