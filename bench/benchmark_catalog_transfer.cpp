@@ -466,7 +466,9 @@ void transfer(benchmark::State& state, bool preferResource)
         checking +=
             std::chrono::duration<double, std::milli>(*clock.verified - clock.arrived.value_or(*clock.begun)).count();
     }
-    // Of each iteration, the checks of the arrived file (size, SHA-256, counts and fingerprint).
+    // Of each iteration, the checks of the arrived file (size, SHA-256, counts and fingerprint). Only the chunk road
+    // shows its last bytes apart: a resource lands and is checked in one turn of the phone's executor, so there it
+    // is the whole iteration.
     state.counters["checks_ms"] = benchmark::Counter(checking, benchmark::Counter::kAvgIterations);
     state.counters["snapshot_mb"] = static_cast<double>(pair->snapshotBytes) / (1 << 20);
     state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
