@@ -3,7 +3,13 @@
 // - Seal: CatalogSnapshotService::prepareSnapshot sealing anew, against one raw VACUUM INTO, one integrity_check and
 //   one SHA-256 of the file (goal: within 2x);
 // - VerifyAndInstall: validation and import of the sealed snapshot into a receiver holding 50,000 copies, against
-//   three integrity_check, one foreign_key_check and one copy of the file (goal: within 1.5x);
+//   the install's own checks run alone on the files it checks, plus one copy of the file (goal: within 1.5x). The
+//   install checks three files: the received snapshot, the staged file (the snapshot once the receiver's personal
+//   rows are copied in, with their 50,000 copies and 29 indexes on collection_items), and that same file once
+//   installed. So the baseline prepares a staged copy outside the timed region and times one integrity_check of the
+//   snapshot, one integrity_check and one foreign_key_check of the staged copy, and one integrity_check of it again
+//   for the installed file. It used to run all three integrity checks and the foreign-key check on the snapshot
+//   alone, which lacks the receiver's rows: about 0.9 s a check there against 1.2-1.6 s on the staged file;
 // - TransferResource and TransferChunks: from the phone's begin to its verified incoming file, between two link
 //   endpoints of this process over 127.0.0.1 (TLS), against a plain TCP copy of the same file in 256 KiB pieces, file
 //   to file (goals: within 2.5x and 3x). The phone already holds that catalog, so it stops after verifying.
@@ -193,6 +199,20 @@ void BM_VerifyAndInstall(benchmark::State& state)
     state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
 }
 
+// The received file as staged: the snapshot holding the receiver's personal rows, as the staging copies them in.
+fs::path stagedCopy(const fs::path& snapshot, const fs::path& receiverFile, const fs::path& target)
+{
+    fs::copy_file(snapshot, target, fs::copy_options::overwrite_existing);
+    SQLiteDatabase staged(target);
+    staged.open();
+    CatalogSnapshotStore(staged).transplantPersonalTables(receiverFile);
+    CatalogSnapshotStore(staged).checkpointFully();
+    staged.close();
+    fs::remove(target.string() + "-wal");
+    fs::remove(target.string() + "-shm");
+    return target;
+}
+
 void BM_VerifyAndInstallBaseline(benchmark::State& state)
 {
     auto* made = stores();
@@ -201,17 +221,25 @@ void BM_VerifyAndInstallBaseline(benchmark::State& state)
         return;
     }
     const auto snapshot = sealFresh(*made->sender->database, made->sender->folder() / "snapshots");
+    const auto staged =
+        stagedCopy(snapshot.url, made->receiverTemplate, made->receiver->folder() / "baseline-staged.sqlite");
     const auto copy = made->receiver->folder() / "baseline-copy.sqlite";
     for (auto _ : state) {
-        SQLiteDatabase database(snapshot.url);
-        database.openReadOnly();
-        for (int check = 0; check < 3; ++check) {
-            benchmark::DoNotOptimize(database.integrityCheck());
-        }
-        benchmark::DoNotOptimize(database.foreignKeyViolationCount());
-        database.close();
+        SQLiteDatabase received(snapshot.url);
+        received.openReadOnly();
+        benchmark::DoNotOptimize(received.integrityCheck());
+        received.close();
+        // The staged file is checked before the swap and, unchanged, again once installed.
+        SQLiteDatabase stagedFile(staged);
+        stagedFile.openReadOnly();
+        benchmark::DoNotOptimize(stagedFile.integrityCheck());
+        benchmark::DoNotOptimize(stagedFile.foreignKeyViolationCount());
+        benchmark::DoNotOptimize(stagedFile.integrityCheck());
+        stagedFile.close();
         fs::copy_file(snapshot.url, copy, fs::copy_options::overwrite_existing);
     }
+    fs::remove(staged);
+    fs::remove(copy);
 }
 
 // One end of the link in this process: its executor thread and timers, identity, TLS transport, link session and
@@ -438,7 +466,9 @@ void transfer(benchmark::State& state, bool preferResource)
         checking +=
             std::chrono::duration<double, std::milli>(*clock.verified - clock.arrived.value_or(*clock.begun)).count();
     }
-    // Of each iteration, the checks of the arrived file (size, SHA-256, counts and fingerprint).
+    // Of each iteration, the checks of the arrived file (size, SHA-256, counts and fingerprint). Only the chunk road
+    // shows its last bytes apart: a resource lands and is checked in one turn of the phone's executor, so there it
+    // is the whole iteration.
     state.counters["checks_ms"] = benchmark::Counter(checking, benchmark::Counter::kAvgIterations);
     state.counters["snapshot_mb"] = static_cast<double>(pair->snapshotBytes) / (1 << 20);
     state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);

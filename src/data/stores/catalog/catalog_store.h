@@ -191,6 +191,9 @@ public:
     // ---- Catalog manifest and sync metadata (catalog_store_manifest.cpp) ----
     // SHA-256 over the official catalog's counts and high-water marks; the user's own rows do not count.
     std::string catalogContentFingerprint();
+    // The same, its largest read run at once on `beside`: another connection to this file that sees the same content
+    // while the call runs (a file nothing writes, read on two read-only connections).
+    std::string catalogContentFingerprint(SQLiteDatabase& beside);
     // Whether a manifest carries the file's SHA-256: a pass over the whole database, which a comparison of versions
     // and fingerprints does without (its checksum is then empty).
     enum class ManifestChecksum { computed, omitted };

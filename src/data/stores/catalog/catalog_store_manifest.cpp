@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
+#include <future>
 #include <nlohmann/json.hpp>
 
 namespace tessavane {
@@ -18,9 +19,16 @@ namespace {
 constexpr std::string_view catalogStoreManifestUserProvider = "user";
 constexpr std::string_view networkSyncStateKey = "catalog_network_sync_state";
 
-// Rows that belong to a card of the official catalog, or to no card.
-constexpr std::string_view officialCardCondition =
-    "(card_id IS NULL OR card_id IN (SELECT id FROM cards WHERE primary_provider != ?1))";
+// The rows of `table` (alias t) that belong to a card of the official catalog, or to no card, as `columns`. The card
+// side is read along the cards' provider index, and not at all when the table is empty: a "card_id IN (official
+// ids)" would build that list of ids anew in each query, which costs more than the lookups themselves.
+std::string officialCardRows(std::string_view table, std::string_view columns, std::string_view condition = "1")
+{
+    return fmt::format("SELECT {1} FROM {0} t WHERE t.card_id IS NULL AND {2} UNION ALL SELECT {1} FROM cards c "
+                       "CROSS JOIN {0} t ON t.card_id = c.id WHERE EXISTS (SELECT 1 FROM {0}) AND "
+                       "c.primary_provider != ?1 AND {2}",
+                       table, columns, condition);
+}
 
 struct CountAndMaxima {
     std::int64_t count = 0;
@@ -46,36 +54,45 @@ std::int64_t userExcludingCount(SQLiteDatabase& database, std::string_view sql)
                               [](SQLiteStatement& statement) { bindAll(statement, catalogStoreManifestUserProvider); });
 }
 
-std::string fingerprintText(SQLiteDatabase& database)
+// The card images of the official catalog: the largest of the fingerprint's reads.
+CountAndMaxima officialImages(SQLiteDatabase& database)
 {
-    const auto official = CatalogStore(database).officialCatalogCounts();
-    const auto series = countAndMaxima(database, "SELECT 0, MAX(rowid), '' FROM series WHERE provider != ?1;");
-    const auto sets =
-        countAndMaxima(database, "SELECT 0, MAX(rowid), MAX(last_synchronized_at) FROM sets WHERE provider != ?1;");
-    const auto cards =
-        countAndMaxima(database, "SELECT 0, MAX(rowid), MAX(updated_at) FROM cards WHERE primary_provider != ?1;");
-    const auto images = countAndMaxima(
-        database, fmt::format("SELECT COUNT(*), 0, MAX(updated_at) FROM card_images WHERE kind NOT IN "
-                              "('scanOriginal', 'scanNormalized', 'scanRecognition', 'collectionPhoto') AND {};",
-                              officialCardCondition));
+    const auto lock = database.exclusiveAccess();
+    return countAndMaxima(database, fmt::format("SELECT COUNT(*), 0, MAX(updated_at) FROM ({});",
+                                                officialCardRows("card_images", "t.updated_at AS updated_at",
+                                                                 "t.kind NOT IN ('scanOriginal', 'scanNormalized', "
+                                                                 "'scanRecognition', 'collectionPhoto')")));
+}
+
+// The fingerprint's text, its card images read last by `readImages`.
+template <typename ReadImages> std::string fingerprintText(SQLiteDatabase& database, ReadImages&& readImages)
+{
+    // The official counts of series, sets and cards come with the maxima of the same rows.
+    const auto series = countAndMaxima(database, "SELECT COUNT(*), MAX(rowid), '' FROM series WHERE provider != ?1;");
+    const auto sets = countAndMaxima(
+        database, "SELECT COUNT(*), MAX(rowid), MAX(last_synchronized_at) FROM sets WHERE provider != ?1;");
+    const auto cards = countAndMaxima(
+        database, "SELECT COUNT(*), MAX(rowid), MAX(updated_at) FROM cards WHERE primary_provider != ?1;");
     const auto features = userExcludingCount(
-        database, fmt::format("SELECT COUNT(*) FROM image_features WHERE {};", officialCardCondition));
+        database, fmt::format("SELECT COUNT(*) FROM ({});", officialCardRows("image_features", "1 AS one")));
     const auto prices = countAndMaxima(
-        database, fmt::format("SELECT COUNT(*), MAX(rowid), MAX(retrieved_at) FROM price_snapshots WHERE {};",
-                              officialCardCondition));
-    const auto pokemon = database.scalarInt("SELECT COUNT(*) FROM pokemon;");
-    // The variants of official cards, counted from the two indexes alone: a join would read each card's long row.
-    const auto variants = userExcludingCount(
         database,
-        "SELECT COUNT(*) FROM card_variants WHERE card_id IN (SELECT id FROM cards WHERE primary_provider != ?1);");
+        fmt::format("SELECT COUNT(*), MAX(row_id), MAX(retrieved_at) FROM ({});",
+                    officialCardRows("price_snapshots", "t.rowid AS row_id, t.retrieved_at AS retrieved_at")));
+    const auto pokemon = database.scalarInt("SELECT COUNT(*) FROM pokemon;");
+    // The variants of official cards, counted from the two indexes alone: never each card's long row.
+    const auto variants = userExcludingCount(
+        database, "SELECT COUNT(*) FROM cards c CROSS JOIN card_variants t ON t.card_id = c.id WHERE "
+                  "c.primary_provider != ?1;");
     const auto subsets = userExcludingCount(
         database, "SELECT COUNT(*) FROM subsets ss JOIN sets st ON st.id = ss.set_id WHERE st.provider != ?1;");
+    const auto schema = database.schemaVersion();
+    const CountAndMaxima images = readImages();
     return fmt::format("schema={}|series={}:{}|sets={}:{}:{}|cards={}:{}:{}|images={}:{}|features={}|"
                        "prices={}:{}:{}|pokemon={}|variants={}|subsets={}",
-                       database.schemaVersion(), official.series, series.largestRowID, official.sets, sets.largestRowID,
-                       sets.largestText, official.cards, cards.largestRowID, cards.largestText, images.count,
-                       images.largestText, features, prices.count, prices.largestRowID, prices.largestText, pokemon,
-                       variants, subsets);
+                       schema, series.count, series.largestRowID, sets.count, sets.largestRowID, sets.largestText,
+                       cards.count, cards.largestRowID, cards.largestText, images.count, images.largestText, features,
+                       prices.count, prices.largestRowID, prices.largestText, pokemon, variants, subsets);
 }
 
 std::optional<Timestamp> latest(std::initializer_list<std::optional<Timestamp>> instants)
@@ -100,7 +117,15 @@ std::int64_t fileSize(const std::filesystem::path& path)
 std::string CatalogStore::catalogContentFingerprint()
 {
     const auto lock = m_db.exclusiveAccess();
-    return Checksum::sha256(fingerprintText(m_db));
+    return Checksum::sha256(fingerprintText(m_db, [this] { return officialImages(m_db); }));
+}
+
+std::string CatalogStore::catalogContentFingerprint(SQLiteDatabase& beside)
+{
+    const auto lock = m_db.exclusiveAccess();
+    // The future's end waits for the images' read, however the rest ends.
+    auto images = std::async(std::launch::async, [&beside] { return officialImages(beside); });
+    return Checksum::sha256(fingerprintText(m_db, [&images] { return images.get(); }));
 }
 
 CatalogManifest CatalogStore::currentCatalogManifest(std::string_view source, ManifestChecksum checksum)

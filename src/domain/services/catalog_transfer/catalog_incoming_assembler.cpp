@@ -76,6 +76,19 @@ void CatalogIncomingAssembler::write(const CatalogChunkFrame& chunk)
     m_lastIndex = chunk.index;
     ++m_received;
     hash(chunk, offset);
+    startWriteback(offset + length);
+}
+
+void CatalogIncomingAssembler::startWriteback(std::int64_t end)
+{
+    // A few megabytes at a time; the disk's answer matters only at the flush, which finish() waits for.
+    constexpr std::int64_t writebackStep = 8 * 1024 * 1024;
+    if (end - m_writebackFrom < writebackStep) {
+        return;
+    }
+    ::sync_file_range(m_descriptor, static_cast<off_t>(m_writebackFrom), static_cast<off_t>(end - m_writebackFrom),
+                      SYNC_FILE_RANGE_WRITE);
+    m_writebackFrom = end;
 }
 
 void CatalogIncomingAssembler::hash(const CatalogChunkFrame& chunk, std::int64_t offset)

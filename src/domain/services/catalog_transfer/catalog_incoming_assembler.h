@@ -16,7 +16,8 @@ namespace tessavane {
 // whose index is not above the last one written, is refused with CatalogSyncError::truncated, so the file never
 // grows or has bytes rewritten; a missing chunk stays a gap that the checksum finds. While the chunks follow one
 // another without a gap, the file is hashed on a thread of its own just behind them, so it need not be read whole
-// again for its SHA-256. Used on one thread at a time.
+// again for its SHA-256, and the written bytes go to the disk as they come, so the flush at the end has little left
+// to wait for. Used on one thread at a time.
 class CatalogIncomingAssembler {
 public:
     // Replaces any file at `file` with an empty one of `byteCount` bytes. The sizes must be ones
@@ -43,6 +44,7 @@ public:
 
 private:
     void hash(const CatalogChunkFrame& chunk, std::int64_t offset);
+    void startWriteback(std::int64_t end);
 
     std::filesystem::path m_file;
     std::int64_t m_byteCount;
@@ -53,6 +55,8 @@ private:
     std::shared_ptr<Checksum::TrailingFileSHA256> m_checksum;
     // How far the file is written without a gap.
     std::int64_t m_hashedBytes = 0;
+    // Where the bytes not yet handed to the disk begin.
+    std::int64_t m_writebackFrom = 0;
 };
 
 } // namespace tessavane

@@ -45,8 +45,11 @@ CatalogManifest receivedManifest(const fs::path& file, const CatalogSnapshotBegi
 {
     SQLiteDatabase received(file);
     received.openUntrustedReadOnly();
+    // A second connection to the unchanging file, for the fingerprint's largest read beside the others.
+    SQLiteDatabase beside(file);
     CatalogManifest manifest;
     try {
+        beside.openUntrustedReadOnly();
         manifest.createdAt = std::chrono::system_clock::now();
         const auto counts = CatalogStore(received).officialCatalogCounts();
         manifest.seriesCount = counts.series;
@@ -54,12 +57,14 @@ CatalogManifest receivedManifest(const fs::path& file, const CatalogSnapshotBegi
         manifest.cardCount = counts.cards;
         manifest.pricingRecordCount = CatalogSnapshotStore(received).priceSnapshotCount();
         SettingsStore(received).metadata("catalog_version");
-        manifest.contentFingerprint = CatalogStore(received).catalogContentFingerprint();
+        manifest.contentFingerprint = CatalogStore(received).catalogContentFingerprint(beside);
         received.schemaVersion();
     } catch (...) {
+        beside.close();
         received.close();
         throw;
     }
+    beside.close();
     received.close();
     manifest.schemaVersion = begin.schemaVersion;
     manifest.catalogVersion = begin.catalogVersion;

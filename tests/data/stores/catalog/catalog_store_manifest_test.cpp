@@ -22,9 +22,19 @@ protected:
 
 TEST_F(CatalogManifestTest, FingerprintIsStableAndIgnoresUserRows)
 {
-    const auto original = CatalogStore(database()).catalogContentFingerprint();
+    // Read on one connection, and with its largest read on a second one: both give the same text.
+    const auto fingerprint = [this] {
+        auto single = CatalogStore(database()).catalogContentFingerprint();
+        const auto reader = database().openCommittedReader();
+        EXPECT_TRUE(reader);
+        if (reader) {
+            EXPECT_EQ(CatalogStore(database()).catalogContentFingerprint(*reader), single);
+        }
+        return single;
+    };
+    const auto original = fingerprint();
     EXPECT_EQ(original.size(), 64U);
-    EXPECT_EQ(CatalogStore(database()).catalogContentFingerprint(), original);
+    EXPECT_EQ(fingerprint(), original);
 
     const char* userOnlyChanges[] = {
         "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) VALUES "
@@ -37,10 +47,12 @@ TEST_F(CatalogManifestTest, FingerprintIsStableAndIgnoresUserRows)
         "('card.user.binder-1.variant.normal', 'card.user.binder-1', 'Standard', '2030-01-01');",
         "INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market, retrieved_at) VALUES "
         "('price-user', 'card.user.binder-1', 'mkt-tcgplayer', 'USD', 1.5, '2030-01-01');",
+        "INSERT INTO image_features (id, card_id, algorithm_version) VALUES "
+        "('features-user', 'card.user.binder-1', 'v1');",
     };
     for (const auto* sql : userOnlyChanges) {
         database().execute(sql);
-        EXPECT_EQ(CatalogStore(database()).catalogContentFingerprint(), original) << sql;
+        EXPECT_EQ(fingerprint(), original) << sql;
     }
 
     const char* catalogChanges[] = {
@@ -54,11 +66,19 @@ TEST_F(CatalogManifestTest, FingerprintIsStableAndIgnoresUserRows)
         "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) VALUES "
         "('card.tcgdex.base1-99', 'tcgdex', 'base1-99', 'set.tcgdex.base1', 'Water Energy', '2024-01-01', "
         "'2024-01-01');",
+        // Rows of no card belong to the catalog too.
+        "INSERT INTO card_images (id, card_id, set_id, kind, created_at, updated_at) VALUES "
+        "('logo-1', NULL, 'set.tcgdex.base1', 'logo', '2030-01-01', '2029-01-01');",
+        "INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market, retrieved_at) VALUES "
+        "('price-none', NULL, 'mkt-tcgplayer', 'USD', 1.0, '2020-01-01');",
+        "INSERT INTO image_features (id, card_id, algorithm_version) VALUES ('features-1', 'card.tcgdex.base1-4', "
+        "'v1');",
+        "INSERT INTO image_features (id, card_id, algorithm_version) VALUES ('features-none', NULL, 'v1');",
     };
-    auto previous = CatalogStore(database()).catalogContentFingerprint();
+    auto previous = fingerprint();
     for (const auto* sql : catalogChanges) {
         database().execute(sql);
-        const auto changed = CatalogStore(database()).catalogContentFingerprint();
+        const auto changed = fingerprint();
         EXPECT_NE(changed, previous) << sql;
         previous = changed;
     }
