@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tessavane {
@@ -301,6 +302,13 @@ private:
     // Fills the outbox tallies the census reads, unless they are current (sync_store_outbox_tally.cpp).
     void keepOutboxTalliesCurrent();
     static SyncFieldMap storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata);
+    // The metadata of every entity of the kind, by entity id, in one read.
+    std::unordered_map<std::string, SyncEntityMetadata> entityMetadataOfKind(SyncEntityType type);
+    // localCollectionSyncRecords appended to `records`, with `origin` as their origin.
+    void appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    // personalImageRecords appended to `records`, with `origin` as their origin.
+    void appendPersonalImageRecords(std::vector<PersonalSyncRecord>& records, const std::optional<std::string>& onlyID,
+                                    const std::string& origin);
     // The same record from the item's metadata already read.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID,
                                                       const std::optional<SyncEntityMetadata>& metadata);
@@ -331,14 +339,17 @@ private:
     // A record of the entity with this device as origin and the metadata's version, times and field stamps.
     PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
                                         const std::optional<SyncEntityMetadata>& metadata);
+    PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
+                                        const std::optional<SyncEntityMetadata>& metadata, const std::string& origin);
 
-    // The exporters of the kinds the batch builds itself.
-    std::vector<PersonalSyncRecord> exportLocationRecords();
-    std::vector<PersonalSyncRecord> exportCardFlagRecords();
-    std::vector<PersonalSyncRecord> exportWishlistRecords();
-    std::vector<PersonalSyncRecord> exportSetGoalRecords();
+    // The exporters of the kinds the batch builds itself, appending to `records` with `origin` as the origin.
+    void exportLocationRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    void exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    void exportWishlistRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    void exportSetGoalRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
     // Deleted entities without a live record among `existing`.
-    std::vector<PersonalSyncRecord> exportTombstones(const std::vector<PersonalSyncRecord>& existing);
+    std::vector<PersonalSyncRecord> exportTombstones(const std::vector<PersonalSyncRecord>& existing,
+                                                     const std::string& origin);
     LocalCollectionApplyResult applyLocalCollectionBatchBody(const LocalCollectionBatch& batch,
                                                              const std::optional<Timestamp>& lastSuccessfulSync,
                                                              const SyncRecordResolver& resolver);
