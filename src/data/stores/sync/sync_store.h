@@ -196,7 +196,9 @@ public:
     // ---- Applying owned copies and tombstones (sync_store_item_appliers.cpp) ----
     // Writes a pulled copy (parking it while its card does not resolve to exactly one catalog card), its quantity
     // events and its metadata; a tombstone deletes the copy.
-    void applyRemoteCollectionItem(const PersonalSyncRecord& record);
+    // `live`, when given, is the item's live local record as localSyncRecord reads it, read already.
+    void applyRemoteCollectionItem(const PersonalSyncRecord& record,
+                                   const std::optional<PersonalSyncRecord>* live = nullptr);
     // Stores the tombstone (a bare one without `incoming`) and, the first time, deletes the item.
     void applyRemoteDelete(const CollectionItemID& itemID, const std::optional<PersonalSyncRecord>& incoming);
     // True when the entity was not a tombstone before. Also drops the entity's parked records and closes its open
@@ -334,8 +336,15 @@ private:
     bool activityTimestampIsLocalOrigin(std::string_view id);
     bool retireFabricatedActivity(const std::string& id);
     bool cloudSyncEnabled();
-    // The live record of one entity from the local tables, without the tombstone fallback.
-    std::optional<PersonalSyncRecord> liveLocalRecord(SyncEntityType type, std::string_view id);
+    // The live record of one entity from the local tables and its metadata already read, without the tombstone
+    // fallback.
+    std::optional<PersonalSyncRecord> liveLocalRecord(SyncEntityType type, std::string_view id,
+                                                      const std::optional<SyncEntityMetadata>& metadata);
+    // localCollectionRecord from the entity's metadata already read; `live` is set to the live record alone, none
+    // when only a tombstone is known.
+    std::optional<PersonalSyncRecord> localCollectionRecord(SyncEntityType type, std::string_view id,
+                                                            const std::optional<SyncEntityMetadata>& metadata,
+                                                            std::optional<PersonalSyncRecord>& live);
     // A record of the entity with this device as origin and the metadata's version, times and field stamps.
     PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
                                         const std::optional<SyncEntityMetadata>& metadata);
@@ -360,7 +369,8 @@ private:
     void recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
                             const PersonalSyncRecord& remote);
     // The record's kind's writer; it writes or removes the entity and keeps its books.
-    void writePeerRecord(const PersonalSyncRecord& record);
+    // `live` as applyRemoteCollectionItem takes it.
+    void writePeerRecord(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live = nullptr);
 
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};

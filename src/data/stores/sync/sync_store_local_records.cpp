@@ -72,10 +72,18 @@ PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_
 std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityType type, std::string_view id)
 {
     const auto lock = m_db.exclusiveAccess();
-    if (auto live = liveLocalRecord(type, id)) {
+    std::optional<PersonalSyncRecord> live;
+    return localCollectionRecord(type, id, entityMetadataRaw(type, id), live);
+}
+
+std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityType type, std::string_view id,
+                                                                   const std::optional<SyncEntityMetadata>& metadata,
+                                                                   std::optional<PersonalSyncRecord>& live)
+{
+    live = liveLocalRecord(type, id, metadata);
+    if (live) {
         return live;
     }
-    const auto metadata = entityMetadataRaw(type, id);
     if (!localRecordDeletedIn(metadata)) {
         return std::nullopt;
     }
@@ -85,18 +93,19 @@ std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityTyp
     return tombstone;
 }
 
-std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type, std::string_view id)
+std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type, std::string_view id,
+                                                             const std::optional<SyncEntityMetadata>& metadata)
 {
     const std::string name(id);
     switch (type) {
     case SyncEntityType::collectionItem:
-        return localSyncRecord(CollectionItemID(name));
+        return localSyncRecord(CollectionItemID(name), metadata);
     case SyncEntityType::location: {
         const auto location = LocationStore(m_db).location(LocationID(name));
         if (!location) {
             return std::nullopt;
         }
-        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        auto record = localRecordShell(type, id, metadata);
         record.fields = LocationStore::locationFields(*location);
         return record;
     }
@@ -106,7 +115,7 @@ std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type
         if (!CollectionStore(m_db).isCardFavorite(CardID(cardID))) {
             return std::nullopt;
         }
-        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        auto record = localRecordShell(type, id, metadata);
         record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
         return record;
     }
@@ -117,7 +126,7 @@ std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type
         if (item == items.end()) {
             return std::nullopt;
         }
-        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        auto record = localRecordShell(type, id, metadata);
         record.fields =
             WishlistStore::wishlistFields(item->priority, item->targetPrice, item->targetCurrency, item->notes);
         record.catalog = catalogIdentity(item->cardID, item->cardName, item->setName);
@@ -130,7 +139,7 @@ std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type
         if (goal == goals.end()) {
             return std::nullopt;
         }
-        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        auto record = localRecordShell(type, id, metadata);
         record.fields = CollectionProgressStore::setGoalFields(*goal);
         return record;
     }
