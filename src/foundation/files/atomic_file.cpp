@@ -2,12 +2,18 @@
 
 #include "foundation/files/file_descriptor.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <set>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -75,6 +81,51 @@ void flushFile(const std::filesystem::path& path)
         throw;
     }
     ::close(descriptor);
+}
+
+// Calls flush(index) for every index, each exactly as alone, on several threads when there are many: the disk serves
+// flushes that wait at the same time with one flush of its cache, so a long list costs a few of them rather than one a
+// file. Every call has ended when this returns; then the failure of the lowest index, if any, is rethrown.
+template <typename Flush> void flushEach(std::size_t count, const Flush& flush)
+{
+    constexpr std::size_t leastPerThread = 16;
+    constexpr std::size_t mostThreads = 16;
+    const auto threads = std::min(mostThreads, count / leastPerThread);
+    if (threads <= 1) {
+        for (std::size_t index = 0; index < count; ++index) {
+            flush(index);
+        }
+        return;
+    }
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic_size_t next{0};
+    const auto work = [&] {
+        for (auto index = next++; index < count; index = next++) {
+            try {
+                flush(index);
+            } catch (...) {
+                failures[index] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    try {
+        while (workers.size() + 1 < threads) {
+            workers.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads share the list; this one takes part in any case.
+    }
+    work();
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    for (const auto& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
 }
 
 } // namespace
@@ -223,14 +274,11 @@ void AtomicFile::moveAllIntoPlace(const std::vector<Move>& moves)
         ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
         ::close(descriptor);
     }
-    for (const auto& move : moves) {
-        flushFile(move.finished);
-    }
+    flushEach(moves.size(), [&](std::size_t index) { flushFile(moves[index].finished); });
     std::set<std::filesystem::path> folders;
     const auto syncFolders = [&] {
-        for (const auto& folder : folders) {
-            syncFolder(folder);
-        }
+        const std::vector<std::filesystem::path> each(folders.begin(), folders.end());
+        flushEach(each.size(), [&](std::size_t index) { syncFolder(each[index]); });
     };
     try {
         for (const auto& move : moves) {

@@ -62,10 +62,18 @@ void appendString(std::string& text, std::string_view value, nlohmann::json::err
         text += compactText(nlohmann::json(std::string(value)), invalidUTF8);
         return;
     }
+    // Runs of characters written as they are go in whole.
     text += '"';
-    for (const char character : value) {
-        appendEscaped(text, character);
+    std::size_t run = 0;
+    for (std::size_t index = 0; index < value.size(); ++index) {
+        const char character = value[index];
+        if (character == '"' || character == '\\' || character == '/' || static_cast<unsigned char>(character) < 0x20) {
+            text.append(value.substr(run, index - run));
+            appendEscaped(text, character);
+            run = index + 1;
+        }
     }
+    text.append(value.substr(run));
     text += '"';
 }
 

@@ -162,6 +162,24 @@ std::string string(Timestamp instant)
     const auto day = floor<days>(wholeSeconds);
     const year_month_day calendarDay{day};
     const hh_mm_ss time{wholeSeconds - day};
+    const int year = static_cast<int>(calendarDay.year());
+    if (year >= 0 && year <= 9999) {
+        // Written digit by digit: sync encodes a time for every record, and this is fmt's text to the byte.
+        std::string text = "0000-00-00T00:00:00.000Z";
+        const auto put = [&](std::size_t at, long value, int width) {
+            for (int digit = width - 1; digit >= 0; --digit, value /= 10) {
+                text[at + std::size_t(digit)] = static_cast<char>('0' + value % 10);
+            }
+        };
+        put(0, year, 4);
+        put(5, static_cast<unsigned>(calendarDay.month()), 2);
+        put(8, static_cast<unsigned>(calendarDay.day()), 2);
+        put(11, time.hours().count(), 2);
+        put(14, time.minutes().count(), 2);
+        put(17, time.seconds().count(), 2);
+        put(20, millis, 3);
+        return text;
+    }
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", static_cast<int>(calendarDay.year()),
                        static_cast<unsigned>(calendarDay.month()), static_cast<unsigned>(calendarDay.day()),
                        time.hours().count(), time.minutes().count(), time.seconds().count(), millis);

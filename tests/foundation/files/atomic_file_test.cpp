@@ -157,5 +157,29 @@ TEST(AtomicFileTest, FinishedFilesMoveIntoPlaceTogetherOrAllStayWhereTheyWere)
     }
 }
 
+// Long enough for the flushes to run on several threads.
+TEST(AtomicFileTest, ALongListOfFinishedFilesMovesWholeIntoItsFolders)
+{
+    tessavane::testing::TemporaryDirectory folder;
+    std::vector<AtomicFile::Move> moves;
+    for (int index = 0; index < 300; ++index) {
+        const auto target = folder / ("item-" + std::to_string(index % 150)) / ("photo-" + std::to_string(index));
+        std::filesystem::create_directories(target.parent_path());
+        const auto finished = folder / ("finished-" + std::to_string(index));
+        tessavane::testing::writeFile(finished, "photo " + std::to_string(index));
+        moves.push_back({finished, target});
+    }
+    auto withMissing = moves;
+    withMissing.push_back({folder / "gone", folder / "item-0" / "gone"});
+    EXPECT_THROW(AtomicFile::moveAllIntoPlace(withMissing), std::filesystem::filesystem_error);
+    EXPECT_FALSE(std::filesystem::exists(moves.front().target));
+
+    AtomicFile::moveAllIntoPlace(moves);
+    for (std::size_t index = 0; index < moves.size(); ++index) {
+        EXPECT_EQ(tessavane::testing::readFile(moves[index].target), "photo " + std::to_string(index));
+        EXPECT_FALSE(std::filesystem::exists(moves[index].finished));
+    }
+}
+
 } // namespace
 } // namespace tessavane

@@ -25,10 +25,20 @@ constexpr const char* itemColumns = "SELECT ci.id, ci.card_id, ci.card_variant_i
                                     "civ.manual_value_notes, civ.manual_value_updated_at, civ.valuation_source, "
                                     "civ.valuation_mode, ci.source_capture_id";
 
-// A stored REAL that is not a finite amount in range reads as no amount.
 std::optional<Decimal> money(const SQLiteRowReader& row, std::string_view column)
 {
-    const auto value = row.optionalDouble(column);
+    return storedMoney(row.optionalDouble(column));
+}
+
+bool flag(const SQLiteRowReader& row, std::string_view column)
+{
+    return row.optionalInt64(column).value_or(0) != 0;
+}
+
+} // namespace
+
+std::optional<Decimal> storedMoney(std::optional<double> value)
+{
     if (!value || !std::isfinite(*value)) {
         return std::nullopt;
     }
@@ -38,13 +48,6 @@ std::optional<Decimal> money(const SQLiteRowReader& row, std::string_view column
         return std::nullopt;
     }
 }
-
-bool flag(const SQLiteRowReader& row, std::string_view column)
-{
-    return row.optionalInt64(column).value_or(0) != 0;
-}
-
-} // namespace
 
 CollectionItem mapCollectionItem(const SQLiteRowReader& row)
 {

@@ -11,6 +11,8 @@ namespace tessavane {
 // Owned copies are read by column name, from statements built on the select lists below. Neither map fails: NULL or
 // unreadable values take their fallbacks.
 
+// A stored REAL amount; none when NULL or not a finite amount in range (so it reads as no amount).
+std::optional<Decimal> storedMoney(std::optional<double> value);
 // The item columns of SQL::collectionItemSelect() or SQL::collectionRecordSelect().
 CollectionItem mapCollectionItem(const SQLiteRowReader& row);
 // The columns of SQL::collectionRecordSelect(); a single row (no stack values).

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tessavane {
@@ -195,7 +196,9 @@ public:
     // ---- Applying owned copies and tombstones (sync_store_item_appliers.cpp) ----
     // Writes a pulled copy (parking it while its card does not resolve to exactly one catalog card), its quantity
     // events and its metadata; a tombstone deletes the copy.
-    void applyRemoteCollectionItem(const PersonalSyncRecord& record);
+    // `live`, when given, is the item's live local record as localSyncRecord reads it, read already.
+    void applyRemoteCollectionItem(const PersonalSyncRecord& record,
+                                   const std::optional<PersonalSyncRecord>* live = nullptr);
     // Stores the tombstone (a bare one without `incoming`) and, the first time, deletes the item.
     void applyRemoteDelete(const CollectionItemID& itemID, const std::optional<PersonalSyncRecord>& incoming);
     // True when the entity was not a tombstone before. Also drops the entity's parked records and closes its open
@@ -301,6 +304,13 @@ private:
     // Fills the outbox tallies the census reads, unless they are current (sync_store_outbox_tally.cpp).
     void keepOutboxTalliesCurrent();
     static SyncFieldMap storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata);
+    // The metadata of every entity of the kind, by entity id, in one read.
+    std::unordered_map<std::string, SyncEntityMetadata> entityMetadataOfKind(SyncEntityType type);
+    // localCollectionSyncRecords appended to `records`, with `origin` as their origin.
+    void appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    // personalImageRecords appended to `records`, with `origin` as their origin.
+    void appendPersonalImageRecords(std::vector<PersonalSyncRecord>& records, const std::optional<std::string>& onlyID,
+                                    const std::string& origin);
     // The same record from the item's metadata already read.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID,
                                                       const std::optional<SyncEntityMetadata>& metadata);
@@ -326,19 +336,29 @@ private:
     bool activityTimestampIsLocalOrigin(std::string_view id);
     bool retireFabricatedActivity(const std::string& id);
     bool cloudSyncEnabled();
-    // The live record of one entity from the local tables, without the tombstone fallback.
-    std::optional<PersonalSyncRecord> liveLocalRecord(SyncEntityType type, std::string_view id);
+    // The live record of one entity from the local tables and its metadata already read, without the tombstone
+    // fallback.
+    std::optional<PersonalSyncRecord> liveLocalRecord(SyncEntityType type, std::string_view id,
+                                                      const std::optional<SyncEntityMetadata>& metadata);
+    // localCollectionRecord from the entity's metadata already read; `live` is set to the live record alone, none
+    // when only a tombstone is known.
+    std::optional<PersonalSyncRecord> localCollectionRecord(SyncEntityType type, std::string_view id,
+                                                            const std::optional<SyncEntityMetadata>& metadata,
+                                                            std::optional<PersonalSyncRecord>& live);
     // A record of the entity with this device as origin and the metadata's version, times and field stamps.
     PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
                                         const std::optional<SyncEntityMetadata>& metadata);
+    PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
+                                        const std::optional<SyncEntityMetadata>& metadata, const std::string& origin);
 
-    // The exporters of the kinds the batch builds itself.
-    std::vector<PersonalSyncRecord> exportLocationRecords();
-    std::vector<PersonalSyncRecord> exportCardFlagRecords();
-    std::vector<PersonalSyncRecord> exportWishlistRecords();
-    std::vector<PersonalSyncRecord> exportSetGoalRecords();
+    // The exporters of the kinds the batch builds itself, appending to `records` with `origin` as the origin.
+    void exportLocationRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    void exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    void exportWishlistRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    void exportSetGoalRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
     // Deleted entities without a live record among `existing`.
-    std::vector<PersonalSyncRecord> exportTombstones(const std::vector<PersonalSyncRecord>& existing);
+    std::vector<PersonalSyncRecord> exportTombstones(const std::vector<PersonalSyncRecord>& existing,
+                                                     const std::string& origin);
     LocalCollectionApplyResult applyLocalCollectionBatchBody(const LocalCollectionBatch& batch,
                                                              const std::optional<Timestamp>& lastSuccessfulSync,
                                                              const SyncRecordResolver& resolver);
@@ -349,7 +369,8 @@ private:
     void recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
                             const PersonalSyncRecord& remote);
     // The record's kind's writer; it writes or removes the entity and keeps its books.
-    void writePeerRecord(const PersonalSyncRecord& record);
+    // `live` as applyRemoteCollectionItem takes it.
+    void writePeerRecord(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live = nullptr);
 
     SQLiteDatabase& m_db;
     AppLogger m_log{AppLogCategory::database};

@@ -44,7 +44,8 @@ std::optional<Value> appliedOrExisting(std::optional<Value> value, const std::op
 
 } // namespace
 
-void SyncStore::applyRemoteCollectionItem(const PersonalSyncRecord& record)
+void SyncStore::applyRemoteCollectionItem(const PersonalSyncRecord& record,
+                                          const std::optional<PersonalSyncRecord>* live)
 {
     const auto lock = m_db.exclusiveAccess();
     const CollectionItemID itemID(record.recordName);
@@ -52,7 +53,9 @@ void SyncStore::applyRemoteCollectionItem(const PersonalSyncRecord& record)
         applyRemoteDelete(itemID, record);
         return;
     }
-    if (const auto local = localSyncRecord(itemID); local && record.hasSameSemanticPayload(*local)) {
+    std::optional<PersonalSyncRecord> read;
+    const auto& local = live ? *live : (read = localSyncRecord(itemID));
+    if (local && record.hasSameSemanticPayload(*local)) {
         if (!entityMetadataRaw(record.recordType, record.recordName)) {
             upsertEntityMetadata(record, false);
         }

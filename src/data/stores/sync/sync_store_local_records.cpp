@@ -47,6 +47,13 @@ bool localRecordDeletedIn(const std::optional<SyncEntityMetadata>& metadata)
 PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_view id,
                                                const std::optional<SyncEntityMetadata>& metadata)
 {
+    return localRecordShell(type, id, metadata, ensureInstallationIdentity());
+}
+
+PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_view id,
+                                               const std::optional<SyncEntityMetadata>& metadata,
+                                               const std::string& origin)
+{
     PersonalSyncRecord record;
     record.recordType = type;
     record.recordName = std::string(id);
@@ -55,7 +62,7 @@ PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_
     if (record.deleted) {
         record.deletedAt = metadata->deletedAt;
     }
-    record.originDeviceID = ensureInstallationIdentity();
+    record.originDeviceID = origin;
     record.updatedAt = metadata ? metadata->updatedAt.value_or("") : "";
     record.fieldModifiedAt = storedFieldModifiedMap(metadata);
     record.payloadVersion = 1;
@@ -65,10 +72,18 @@ PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_
 std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityType type, std::string_view id)
 {
     const auto lock = m_db.exclusiveAccess();
-    if (auto live = liveLocalRecord(type, id)) {
+    std::optional<PersonalSyncRecord> live;
+    return localCollectionRecord(type, id, entityMetadataRaw(type, id), live);
+}
+
+std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityType type, std::string_view id,
+                                                                   const std::optional<SyncEntityMetadata>& metadata,
+                                                                   std::optional<PersonalSyncRecord>& live)
+{
+    live = liveLocalRecord(type, id, metadata);
+    if (live) {
         return live;
     }
-    const auto metadata = entityMetadataRaw(type, id);
     if (!localRecordDeletedIn(metadata)) {
         return std::nullopt;
     }
@@ -78,18 +93,19 @@ std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityTyp
     return tombstone;
 }
 
-std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type, std::string_view id)
+std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type, std::string_view id,
+                                                             const std::optional<SyncEntityMetadata>& metadata)
 {
     const std::string name(id);
     switch (type) {
     case SyncEntityType::collectionItem:
-        return localSyncRecord(CollectionItemID(name));
+        return localSyncRecord(CollectionItemID(name), metadata);
     case SyncEntityType::location: {
         const auto location = LocationStore(m_db).location(LocationID(name));
         if (!location) {
             return std::nullopt;
         }
-        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        auto record = localRecordShell(type, id, metadata);
         record.fields = LocationStore::locationFields(*location);
         return record;
     }
@@ -99,7 +115,7 @@ std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type
         if (!CollectionStore(m_db).isCardFavorite(CardID(cardID))) {
             return std::nullopt;
         }
-        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        auto record = localRecordShell(type, id, metadata);
         record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
         return record;
     }
@@ -110,7 +126,7 @@ std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type
         if (item == items.end()) {
             return std::nullopt;
         }
-        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        auto record = localRecordShell(type, id, metadata);
         record.fields =
             WishlistStore::wishlistFields(item->priority, item->targetPrice, item->targetCurrency, item->notes);
         record.catalog = catalogIdentity(item->cardID, item->cardName, item->setName);
@@ -123,7 +139,7 @@ std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type
         if (goal == goals.end()) {
             return std::nullopt;
         }
-        auto record = localRecordShell(type, id, entityMetadataRaw(type, id));
+        auto record = localRecordShell(type, id, metadata);
         record.fields = CollectionProgressStore::setGoalFields(*goal);
         return record;
     }
@@ -164,12 +180,21 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::opt
         std::string seriesName;
         std::optional<std::string> rawJSON;
         std::string updatedAt;
+        std::optional<std::string> artworkChecksum;
+        std::string artworkPath;
+        std::optional<SyncEntityMetadata> metadata;
     };
+    // The artwork is the card's first large image with a checksum.
     const std::string sql =
         std::string("SELECT c.id, c.provider_card_id, c.name, c.collector_number, c.hp, c.stage, c.supertype,\n"
                     "       st.name, st.provider_set_id, s.provider_series_id, s.name, c.provider_raw_json, "
-                    "c.updated_at\nFROM cards c\nJOIN sets st ON st.id = c.set_id\nJOIN series s ON s.id = "
-                    "st.series_id\nWHERE c.primary_provider = ?") +
+                    "c.updated_at,\n       a.id, a.checksum_sha256, a.local_relative_path, ") +
+        SyncStoreSupport::joinedMetadataColumns +
+        "\nFROM cards c\nJOIN sets st ON st.id = c.set_id\nJOIN series s ON s.id = st.series_id\n"
+        "LEFT JOIN card_images a ON a.id = (SELECT id FROM card_images\n"
+        "    WHERE card_id = c.id AND kind = 'cardLarge' AND checksum_sha256 IS NOT NULL LIMIT 1)\n"
+        "LEFT JOIN sync_entity_metadata m ON m.entity_type = 'userCreatedCard' AND m.entity_id = c.id\n"
+        "WHERE c.primary_provider = ?" +
         (onlyID ? " AND c.id = ?;" : ";");
     const auto cards =
         m_db.query(sql, onlyID ? bindValues(std::string("user"), *onlyID) : bindValues(std::string("user")),
@@ -186,22 +211,19 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::opt
                                    row.text(9).value_or("user-created"),
                                    row.text(10).value_or(""),
                                    row.text(11),
-                                   row.text(12).value_or(ISO8601::nowString())};
+                                   row.text(12).value_or(ISO8601::nowString()),
+                                   row.isNull(13) ? std::nullopt : std::optional(row.text(14).value_or("")),
+                                   row.text(15).value_or(""),
+                                   SyncStoreSupport::joinedEntityMetadata(row, 16)};
                    });
     std::vector<PersonalSyncRecord> records;
+    const auto origin = cards.empty() ? std::string() : ensureInstallationIdentity();
     for (const auto& card : cards) {
         const auto providerCardID = card.providerCardID.empty() ? card.id : card.providerCardID;
-        const auto artwork =
-            m_db.queryOne("SELECT id, checksum_sha256, local_relative_path\nFROM card_images\n"
-                          "WHERE card_id = ? AND kind = 'cardLarge' AND checksum_sha256 IS NOT NULL\nLIMIT 1;",
-                          bindValues(card.id), [](SQLiteStatement& row) {
-                              return std::pair(row.text(1).value_or(""), row.text(2).value_or(""));
-                          });
-        const auto metadata = entityMetadataRaw(SyncEntityType::userCreatedCard, card.id);
-        if (localRecordDeletedIn(metadata)) {
+        if (localRecordDeletedIn(card.metadata)) {
             continue;
         }
-        auto record = localRecordShell(SyncEntityType::userCreatedCard, card.id, metadata);
+        auto record = localRecordShell(SyncEntityType::userCreatedCard, card.id, card.metadata, origin);
         record.fields = {{"name", card.name},
                          {"providerCardID", providerCardID},
                          {"setName", card.setName},
@@ -220,9 +242,9 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::opt
                                                  .setProviderID = card.setProviderID,
                                                  .collectorNumber = card.collectorNumber,
                                                  .cardName = card.name};
-        if (artwork) {
-            record.checksum = artwork->first;
-            record.asset = PersonalSyncAsset{.checksum = artwork->first, .relativePath = artwork->second};
+        if (card.artworkChecksum) {
+            record.checksum = *card.artworkChecksum;
+            record.asset = PersonalSyncAsset{.checksum = *card.artworkChecksum, .relativePath = card.artworkPath};
         }
         record.updatedAt = card.updatedAt;
         records.push_back(std::move(record));
@@ -233,60 +255,55 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::opt
 std::vector<PersonalSyncRecord> SyncStore::personalImageRecords(const std::optional<std::string>& onlyID)
 {
     const auto lock = m_db.exclusiveAccess();
-    struct Image {
-        std::string id;
-        std::optional<std::string> cardID;
-        std::string kind;
-        std::string provider;
-        std::string path;
-        std::string checksum;
-        std::string mimeType;
-        std::optional<std::string> itemID;
-        std::string updatedAt;
-    };
+    std::vector<PersonalSyncRecord> records;
+    appendPersonalImageRecords(records, onlyID, ensureInstallationIdentity());
+    return records;
+}
+
+void SyncStore::appendPersonalImageRecords(std::vector<PersonalSyncRecord>& records,
+                                           const std::optional<std::string>& onlyID, const std::string& origin)
+{
     const std::string sql =
         std::string("SELECT i.id, i.card_id, i.kind, i.provider, i.local_relative_path, i.checksum_sha256, "
-                    "i.mime_type,\n       ci.id, i.updated_at\nFROM card_images i\n"
-                    "LEFT JOIN collection_items ci ON ci.user_photo_image_id = i.id\n"
-                    "WHERE i.kind = 'collectionPhoto'\n  AND i.checksum_sha256 IS NOT NULL\n  AND "
-                    "i.local_relative_path IS NOT NULL") +
+                    "i.mime_type,\n       ci.id, i.updated_at, ") +
+        SyncStoreSupport::joinedMetadataColumns +
+        "\nFROM card_images i\n"
+        "LEFT JOIN collection_items ci ON ci.user_photo_image_id = i.id\n"
+        "LEFT JOIN sync_entity_metadata m ON m.entity_type = 'personalImage' AND m.entity_id = i.id\n"
+        "WHERE i.kind = 'collectionPhoto'\n  AND i.checksum_sha256 IS NOT NULL\n  AND "
+        "i.local_relative_path IS NOT NULL" +
         (onlyID ? " AND i.id = ?;" : ";");
-    const auto images = m_db.query(sql, onlyID ? bindValues(*onlyID) : SQLiteBinder{}, [](SQLiteStatement& row) {
-        return Image{row.text(0).value_or(""),
-                     row.text(1),
-                     row.text(2).value_or("collectionPhoto"),
-                     row.text(3).value_or("local"),
-                     row.text(4).value_or(""),
-                     row.text(5).value_or(""),
-                     row.text(6).value_or("image/jpeg"),
-                     row.text(7),
-                     row.text(8).value_or("")};
-    });
-    std::vector<PersonalSyncRecord> records;
-    for (const auto& image : images) {
-        const auto metadata = entityMetadataRaw(SyncEntityType::personalImage, image.id);
+    auto row = m_db.prepare(sql);
+    if (onlyID) {
+        row.bind(*onlyID, 1);
+    }
+    while (row.step()) {
+        const auto metadata = SyncStoreSupport::joinedEntityMetadata(row, 9);
         if (localRecordDeletedIn(metadata)) {
             continue;
         }
-        auto record = localRecordShell(SyncEntityType::personalImage, image.id, metadata);
-        record.fields = {{"kind", image.kind},
-                         {"provider", image.provider},
-                         {"relativePath", image.path},
-                         {"mimeType", image.mimeType}};
-        SyncStoreSupport::putIfPresent(record.fields, "cardID", image.cardID);
-        SyncStoreSupport::putIfPresent(record.fields, "itemID", image.itemID);
-        record.checksum = image.checksum;
-        record.asset = PersonalSyncAsset{.checksum = image.checksum, .relativePath = image.path};
+        const auto id = row.text(0).value_or("");
+        const auto path = row.text(4).value_or("");
+        const auto checksum = row.text(5).value_or("");
+        const auto updatedAt = row.text(8).value_or("");
+        auto record = localRecordShell(SyncEntityType::personalImage, id, metadata, origin);
+        record.fields = {{"kind", row.text(2).value_or("collectionPhoto")},
+                         {"provider", row.text(3).value_or("local")},
+                         {"relativePath", path},
+                         {"mimeType", row.text(6).value_or("image/jpeg")}};
+        SyncStoreSupport::putIfPresent(record.fields, "cardID", row.text(1));
+        SyncStoreSupport::putIfPresent(record.fields, "itemID", row.text(7));
+        record.checksum = checksum;
+        record.asset = PersonalSyncAsset{.checksum = checksum, .relativePath = path};
         const auto stored = metadata ? metadata->updatedAt : std::nullopt;
-        if (!image.updatedAt.empty()) {
-            const bool metadataLater = stored && !stored->empty() && localRecordIsLater(*stored, image.updatedAt);
-            record.updatedAt = metadataLater ? *stored : image.updatedAt;
+        if (!updatedAt.empty()) {
+            const bool metadataLater = stored && !stored->empty() && localRecordIsLater(*stored, updatedAt);
+            record.updatedAt = metadataLater ? *stored : updatedAt;
         } else {
             record.updatedAt = stored.value_or("");
         }
         records.push_back(std::move(record));
     }
-    return records;
 }
 
 } // namespace tessavane

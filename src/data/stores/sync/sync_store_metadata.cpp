@@ -5,6 +5,7 @@
 #include "foundation/ids/uuid.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tessavane {
 
@@ -38,15 +39,19 @@ std::optional<SyncEntityMetadata> SyncStore::entityMetadataRaw(SyncEntityType ty
         "SELECT sync_version, deleted_at, last_synced_version, field_modified_json, updated_at\n"
         "FROM sync_entity_metadata WHERE entity_type = ? AND entity_id = ?;",
         [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
-        [](SQLiteStatement& row) {
-            return SyncEntityMetadata{
-                .version = row.optionalInt64(0).value_or(1),
-                .deletedAt = row.text(1),
-                .lastSynced = row.optionalInt64(2),
-                .fieldModifiedJSON = row.text(3),
-                .updatedAt = row.text(4),
-            };
-        });
+        [](SQLiteStatement& row) { return SyncStoreSupport::entityMetadata(row, 0); });
+}
+
+std::unordered_map<std::string, SyncEntityMetadata> SyncStore::entityMetadataOfKind(SyncEntityType type)
+{
+    std::unordered_map<std::string, SyncEntityMetadata> metadata;
+    auto statement = m_db.prepare("SELECT entity_id, sync_version, deleted_at, last_synced_version, "
+                                  "field_modified_json, updated_at FROM sync_entity_metadata WHERE entity_type = ?;");
+    statement.bind(toString(type), 1);
+    while (statement.step()) {
+        metadata.emplace(statement.string(0), SyncStoreSupport::entityMetadata(statement, 1));
+    }
+    return metadata;
 }
 
 SyncFieldMap SyncStore::fieldModifiedMap(SyncEntityType type, std::string_view id)

@@ -54,17 +54,6 @@ SyncFieldMap ownedCopyFields(const CollectionItemSyncSource& source)
     return fields;
 }
 
-SyncEntityMetadata ownedCopyMetadata(SQLiteStatement& row, int first)
-{
-    return SyncEntityMetadata{
-        .version = row.optionalInt64(first).value_or(1),
-        .deletedAt = row.text(first + 1),
-        .lastSynced = row.optionalInt64(first + 2),
-        .fieldModifiedJSON = row.text(first + 3),
-        .updatedAt = row.text(first + 4),
-    };
-}
-
 } // namespace
 
 PersonalSyncRecord SyncStore::personalRecord(const CollectionItemSyncSource& source,
@@ -120,36 +109,8 @@ std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionIte
 std::vector<PersonalSyncRecord> SyncStore::localCollectionSyncRecords()
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto origin = ensureInstallationIdentity();
-    const auto sources = CollectionStore(m_db).collectionItemSyncSources();
-    std::unordered_map<std::string, SyncEntityMetadata> metadata;
-    {
-        auto statement = m_db.prepare("SELECT entity_id, sync_version, deleted_at, last_synced_version, "
-                                      "field_modified_json, updated_at FROM sync_entity_metadata "
-                                      "WHERE entity_type = 'collectionItem';");
-        while (statement.step()) {
-            metadata.emplace(statement.string(0), ownedCopyMetadata(statement, 1));
-        }
-    }
-    std::unordered_map<std::string, std::vector<QuantityEvent>> events;
-    {
-        auto statement = m_db.prepare("SELECT id, collection_item_id, delta, created_at, origin_device_id "
-                                      "FROM collection_quantity_events ORDER BY collection_item_id, created_at, id;");
-        while (statement.step()) {
-            auto event = SyncStoreSupport::quantityEvent(statement);
-            events[event.itemID].push_back(std::move(event));
-        }
-    }
     std::vector<PersonalSyncRecord> records;
-    records.reserve(sources.size());
-    for (const auto& source : sources) {
-        const auto& id = source.item.id.rawValue();
-        const auto stored = metadata.find(id);
-        auto itemEvents = events.find(id);
-        records.push_back(personalRecord(
-            source, stored == metadata.end() ? std::nullopt : std::optional(stored->second),
-            itemEvents == events.end() ? std::vector<QuantityEvent>{} : std::move(itemEvents->second), origin));
-    }
+    appendLocalCollectionSyncRecords(records, ensureInstallationIdentity());
     return records;
 }
 

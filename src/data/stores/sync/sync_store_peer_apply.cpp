@@ -239,15 +239,17 @@ void SyncStore::applyPeerMarketObservation(const PersonalSyncRecord& record, Loc
 void SyncStore::applyPeerRecord(const PersonalSyncRecord& remote, const std::optional<Timestamp>& lastSuccessfulSync,
                                 const SyncRecordResolver& resolver, LocalCollectionApplyResult& result)
 {
-    const auto local = localCollectionRecord(remote.recordType, remote.recordName);
+    // Read once and handed to the writer, which would otherwise read them again.
     const auto metadata = entityMetadataRaw(remote.recordType, remote.recordName);
+    std::optional<PersonalSyncRecord> live;
+    const auto local = localCollectionRecord(remote.recordType, remote.recordName, metadata, live);
     const bool deletedHere = metadata && metadata->deletedAt;
     if (remote.deleted) {
         if (deletedHere) {
             persistIncomingTombstone(remote);
             ++result.skipped;
         } else {
-            writePeerRecord(remote);
+            writePeerRecord(remote, &live);
             ++result.applied;
         }
         return;
@@ -274,7 +276,7 @@ void SyncStore::applyPeerRecord(const PersonalSyncRecord& remote, const std::opt
         if (local && chosen.hasSameSemanticPayload(*local)) {
             ++result.skipped;
         } else {
-            writePeerRecord(chosen);
+            writePeerRecord(chosen, &live);
             ++result.applied;
         }
         return;
@@ -287,7 +289,7 @@ void SyncStore::applyPeerRecord(const PersonalSyncRecord& remote, const std::opt
             ++result.conflicts;
         } else if (!local || LocalCollectionRecordOrder::isLater(remote.updatedAt, local->updatedAt) ||
                    isOneSidedRemoteEdit(local, remote, lastSuccessfulSync)) {
-            writePeerRecord(remote);
+            writePeerRecord(remote, &live);
             ++result.applied;
         } else {
             ++result.skipped;
@@ -307,11 +309,11 @@ void SyncStore::recordPeerConflict(const SyncResolution& resolution, const Perso
     CollectionSyncLog::conflict(toString(remote.recordType), remote.recordName.substr(0, 8));
 }
 
-void SyncStore::writePeerRecord(const PersonalSyncRecord& record)
+void SyncStore::writePeerRecord(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live)
 {
     switch (record.recordType) {
     case SyncEntityType::collectionItem:
-        applyRemoteCollectionItem(record);
+        applyRemoteCollectionItem(record, live);
         return;
     case SyncEntityType::location:
         applyRemoteLocation(record);

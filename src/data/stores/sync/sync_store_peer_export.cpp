@@ -33,30 +33,56 @@ bool isFixedLocation(const LocationID& id)
     return id.rawValue() == "loc-main" || id.rawValue() == "loc-unknown";
 }
 
+std::optional<SyncEntityMetadata> metadataOf(const std::unordered_map<std::string, SyncEntityMetadata>& metadata,
+                                             const std::string& id)
+{
+    const auto found = metadata.find(id);
+    return found == metadata.end() ? std::nullopt : std::optional(found->second);
+}
+
+// The newest payload queued for the deletion of the entity the two SQL expressions name.
+std::string latestDeletePayloadSQL(std::string_view type, std::string_view id)
+{
+    return "SELECT payload_json FROM sync_outbox\nWHERE entity_type = " + std::string(type) +
+           " AND entity_id = " + std::string(id) + " AND operation = 'delete'\nORDER BY created_at DESC LIMIT 1";
+}
+
+std::optional<PersonalSyncRecord> deletePayloadRecord(const std::optional<std::string>& payload)
+{
+    if (!payload || payload->empty()) {
+        return std::nullopt;
+    }
+    return SyncJSON::decodeRecord(*payload);
+}
+
 } // namespace
 
 LocalCollectionBatch SyncStore::exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes)
 {
     const auto lock = m_db.exclusiveAccess();
+    const auto origin = ensureInstallationIdentity();
     std::vector<PersonalSyncRecord> records;
-    appendAll(records, exportLocationRecords());
+    // Copies and photos are nearly all of it: room for them up front spares the growing list its moves.
+    records.reserve(std::size_t(m_db.scalarInt("SELECT (SELECT COUNT(*) FROM collection_items) + (SELECT COUNT(*) "
+                                               "FROM card_images WHERE kind = 'collectionPhoto');")));
+    exportLocationRecords(records, origin);
     appendAll(records, userCreatedCardRecords());
-    appendAll(records, localCollectionSyncRecords());
-    appendAll(records, personalImageRecords());
-    appendAll(records, exportCardFlagRecords());
-    appendAll(records, exportWishlistRecords());
-    appendAll(records, exportSetGoalRecords());
+    appendLocalCollectionSyncRecords(records, origin);
+    appendPersonalImageRecords(records, std::nullopt, origin);
+    exportCardFlagRecords(records, origin);
+    exportWishlistRecords(records, origin);
+    exportSetGoalRecords(records, origin);
     appendAll(records, DeckStore(m_db).exportBattleDeckRecords());
     appendAll(records, OwnedVariantStore(m_db).exportOwnedVariantRecords());
     appendAll(records, PricingStore(m_db).ownedMarketObservationRecords(std::nullopt));
-    appendAll(records, exportTombstones(records));
+    appendAll(records, exportTombstones(records, origin));
 
     LocalCollectionBatch batch;
     batch.images = localCollectionPersonalImages();
     std::erase_if(batch.images, [&](const LocalCollectionImageDescriptor& image) {
         return knownImageHashes.contains(image.checksum);
     });
-    batch.deviceID = ensureInstallationIdentity();
+    batch.deviceID = origin;
     batch.collectionRevision = localCollectionRevision();
     batch.syncToken =
         LocalCollectionSyncToken::make(batch.deviceID, batch.collectionRevision, std::chrono::system_clock::now());
@@ -64,99 +90,92 @@ LocalCollectionBatch SyncStore::exportLocalCollectionBatch(const std::set<std::s
     return batch;
 }
 
-std::vector<PersonalSyncRecord> SyncStore::exportLocationRecords()
+void SyncStore::exportLocationRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
-    std::vector<PersonalSyncRecord> records;
+    const auto metadata = entityMetadataOfKind(SyncEntityType::location);
     for (const auto& location : LocationStore(m_db).allLocations()) {
         if (isFixedLocation(location.id)) {
             continue;
         }
         const auto& id = location.id.rawValue();
-        auto record = localRecordShell(SyncEntityType::location, id, entityMetadataRaw(SyncEntityType::location, id));
+        auto record = localRecordShell(SyncEntityType::location, id, metadataOf(metadata, id), origin);
         record.fields = LocationStore::locationFields(location);
         records.push_back(std::move(record));
     }
-    return records;
 }
 
-std::vector<PersonalSyncRecord> SyncStore::exportCardFlagRecords()
+void SyncStore::exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
-    const auto cardIDs = m_db.query("SELECT card_id FROM collection_card_flags WHERE is_favorite = 1;", {},
-                                    [](SQLiteStatement& row) { return row.text(0).value_or(""); });
-    std::vector<PersonalSyncRecord> records;
-    records.reserve(cardIDs.size());
-    for (const auto& cardID : cardIDs) {
-        auto record =
-            localRecordShell(SyncEntityType::cardFlag, cardID, entityMetadataRaw(SyncEntityType::cardFlag, cardID));
+    const auto metadata = entityMetadataOfKind(SyncEntityType::cardFlag);
+    auto row = m_db.prepare("SELECT card_id FROM collection_card_flags WHERE is_favorite = 1;");
+    while (row.step()) {
+        const auto cardID = row.text(0).value_or("");
+        auto record = localRecordShell(SyncEntityType::cardFlag, cardID, metadataOf(metadata, cardID), origin);
         record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
         records.push_back(std::move(record));
     }
-    return records;
 }
 
-std::vector<PersonalSyncRecord> SyncStore::exportWishlistRecords()
+void SyncStore::exportWishlistRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
-    std::vector<PersonalSyncRecord> records;
+    const auto metadata = entityMetadataOfKind(SyncEntityType::wishlistItem);
     for (const auto& item : WishlistStore(m_db).wishlistItems()) {
         const auto& id = item.id.rawValue();
-        auto record =
-            localRecordShell(SyncEntityType::wishlistItem, id, entityMetadataRaw(SyncEntityType::wishlistItem, id));
+        auto record = localRecordShell(SyncEntityType::wishlistItem, id, metadataOf(metadata, id), origin);
         record.fields = WishlistStore::wishlistFields(item.priority, item.targetPrice, item.targetCurrency, item.notes);
         record.catalog = catalogIdentity(item.cardID, item.cardName, item.setName);
         records.push_back(std::move(record));
     }
-    return records;
 }
 
-std::vector<PersonalSyncRecord> SyncStore::exportSetGoalRecords()
+void SyncStore::exportSetGoalRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
-    std::vector<PersonalSyncRecord> records;
+    const auto metadata = entityMetadataOfKind(SyncEntityType::setGoal);
     for (const auto& goal : CollectionProgressStore(m_db).setGoals()) {
         const auto& id = goal.id.rawValue();
-        auto record = localRecordShell(SyncEntityType::setGoal, id, entityMetadataRaw(SyncEntityType::setGoal, id));
+        auto record = localRecordShell(SyncEntityType::setGoal, id, metadataOf(metadata, id), origin);
         record.fields = CollectionProgressStore::setGoalFields(goal);
         records.push_back(std::move(record));
     }
-    return records;
 }
 
-std::vector<PersonalSyncRecord> SyncStore::exportTombstones(const std::vector<PersonalSyncRecord>& existing)
+std::vector<PersonalSyncRecord> SyncStore::exportTombstones(const std::vector<PersonalSyncRecord>& existing,
+                                                            const std::string& origin)
 {
-    std::unordered_set<std::string> live;
-    live.reserve(existing.size());
-    for (const auto& record : existing) {
-        live.insert(entityKey(toString(record.recordType), record.recordName));
-    }
-    struct Row {
-        std::string type;
-        std::string id;
-        std::int64_t version;
-        std::string deletedAt;
+    // Made at the first deletion: most batches carry none.
+    std::optional<std::unordered_set<std::string>> live;
+    const auto isLive = [&](const std::string& key) {
+        if (!live) {
+            live.emplace();
+            live->reserve(existing.size());
+            for (const auto& record : existing) {
+                live->insert(entityKey(toString(record.recordType), record.recordName));
+            }
+        }
+        return live->contains(key);
     };
-    const auto rows = m_db.query("SELECT entity_type, entity_id, sync_version, deleted_at\nFROM sync_entity_metadata\n"
-                                 "WHERE deleted_at IS NOT NULL;",
-                                 {}, [](SQLiteStatement& row) {
-                                     return Row{row.text(0).value_or(""), row.text(1).value_or(""),
-                                                row.optionalInt64(2).value_or(1), row.text(3).value_or("")};
-                                 });
-    const auto origin = ensureInstallationIdentity();
     std::vector<PersonalSyncRecord> tombstones;
-    for (const auto& row : rows) {
-        const auto type = syncEntityTypeFromString(row.type);
+    auto row = m_db.prepare("SELECT m.entity_type, m.entity_id, m.sync_version, m.deleted_at,\n    (" +
+                            latestDeletePayloadSQL("m.entity_type", "m.entity_id") +
+                            ")\nFROM sync_entity_metadata m\nWHERE m.deleted_at IS NOT NULL;");
+    while (row.step()) {
+        const auto typeText = row.text(0).value_or("");
+        const auto id = row.text(1).value_or("");
+        const auto type = syncEntityTypeFromString(typeText);
         if (!type || *type == SyncEntityType::unidentifiedScan || *type == SyncEntityType::quantityEvent ||
-            live.contains(entityKey(row.type, row.id))) {
+            isLive(entityKey(typeText, id))) {
             continue;
         }
         PersonalSyncRecord tombstone;
         tombstone.recordType = *type;
-        tombstone.recordName = row.id;
-        tombstone.syncVersion = row.version;
+        tombstone.recordName = id;
+        tombstone.syncVersion = row.optionalInt64(2).value_or(1);
         tombstone.deleted = true;
-        tombstone.deletedAt = row.deletedAt;
-        tombstone.updatedAt = row.deletedAt;
+        tombstone.deletedAt = row.text(3).value_or("");
+        tombstone.updatedAt = *tombstone.deletedAt;
         tombstone.originDeviceID = origin;
         tombstone.payloadVersion = 1;
-        if (auto payload = latestDeletePayload(*type, row.id)) {
+        if (auto payload = deletePayloadRecord(row.text(4))) {
             tombstone.fields = std::move(payload->fields);
             tombstone.catalog = std::move(payload->catalog);
         }
@@ -167,16 +186,10 @@ std::vector<PersonalSyncRecord> SyncStore::exportTombstones(const std::vector<Pe
 
 std::optional<PersonalSyncRecord> SyncStore::latestDeletePayload(SyncEntityType type, std::string_view id)
 {
-    const auto payload = m_db.queryOne("SELECT payload_json FROM sync_outbox\n"
-                                       "WHERE entity_type = ? AND entity_id = ? AND operation = 'delete'\n"
-                                       "ORDER BY created_at DESC LIMIT 1;",
-                                       bindValues(std::string(toString(type)), std::string(id)),
-                                       [](SQLiteStatement& row) { return row.text(0); })
-                             .value_or(std::nullopt);
-    if (!payload || payload->empty()) {
-        return std::nullopt;
-    }
-    return SyncJSON::decodeRecord(*payload);
+    static const std::string sql = latestDeletePayloadSQL("?", "?") + ";";
+    return deletePayloadRecord(m_db.queryOne(sql, bindValues(std::string(toString(type)), std::string(id)),
+                                             [](SQLiteStatement& row) { return row.text(0); })
+                                   .value_or(std::nullopt));
 }
 
 } // namespace tessavane

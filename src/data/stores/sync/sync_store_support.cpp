@@ -18,6 +18,25 @@ QuantityEvent quantityEvent(SQLiteStatement& row)
     };
 }
 
+SyncEntityMetadata entityMetadata(SQLiteStatement& row, int first)
+{
+    return SyncEntityMetadata{
+        .version = row.optionalInt64(first).value_or(1),
+        .deletedAt = row.text(first + 1),
+        .lastSynced = row.optionalInt64(first + 2),
+        .fieldModifiedJSON = row.text(first + 3),
+        .updatedAt = row.text(first + 4),
+    };
+}
+
+std::optional<SyncEntityMetadata> joinedEntityMetadata(SQLiteStatement& row, int first)
+{
+    if (row.isNull(first)) {
+        return std::nullopt;
+    }
+    return entityMetadata(row, first + 1);
+}
+
 std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_view key)
 {
     return database

@@ -17,6 +17,14 @@ namespace tessavane::SyncStoreSupport {
 
 // Columns id, collection_item_id, delta, created_at, origin_device_id of collection_quantity_events.
 QuantityEvent quantityEvent(SQLiteStatement& row);
+// Columns sync_version, deleted_at, last_synced_version, field_modified_json, updated_at of sync_entity_metadata,
+// from `first` on.
+SyncEntityMetadata entityMetadata(SQLiteStatement& row, int first);
+// The same after the row's entity_id at `first` from a LEFT JOIN: none when the entity has no metadata.
+std::optional<SyncEntityMetadata> joinedEntityMetadata(SQLiteStatement& row, int first);
+// The LEFT JOIN of the entities' metadata `m` those columns are read from: entity_id, then the columns above.
+inline constexpr const char* joinedMetadataColumns =
+    "m.entity_id, m.sync_version, m.deleted_at, m.last_synced_version, m.field_modified_json, m.updated_at";
 
 std::optional<std::string> metadataValue(SQLiteDatabase& database, std::string_view key);
 void setMetadataValue(SQLiteDatabase& database, std::string_view key, std::string_view value);

@@ -50,7 +50,14 @@ std::string encodeLocalCollectionBatch(const LocalCollectionBatch& batch)
                        ",\"deviceID\":" + jsonString(batch.deviceID) + ",\"images\":";
     appendArray(text, batch.images, imageText);
     text += ",\"protocolVersion\":" + std::to_string(batch.protocolVersion) + ",\"records\":";
-    appendArray(text, batch.records, [](const PersonalSyncRecord& record) { return SyncJSON::encode(record); });
+    text += '[';
+    for (std::size_t index = 0; index < batch.records.size(); ++index) {
+        if (index > 0) {
+            text += ',';
+        }
+        SyncJSON::appendEncoded(text, batch.records[index]);
+    }
+    text += ']';
     text += ",\"syncToken\":" + jsonString(batch.syncToken) + "}";
     return text;
 }

@@ -17,40 +17,47 @@ namespace {
 // tree; it is the library's compact form to the byte, as stored payloads and their hashes expect.
 class Writer {
 public:
+    Writer() = default;
+    // Appends to `text` rather than to a text of its own.
+    explicit Writer(std::string& text)
+        : m_target(&text)
+    {
+    }
+
     std::string take() { return std::move(m_text); }
 
     void string(std::string_view text)
     {
         // A bad byte becomes U+FFFD rather than failing the whole record.
-        JSONCoding::appendString(m_text, text, nlohmann::json::error_handler_t::replace);
+        JSONCoding::appendString(m_out, text, nlohmann::json::error_handler_t::replace);
     }
 
-    void number(std::int64_t value) { m_text += std::to_string(value); }
-    void boolean(bool value) { m_text += value ? "true" : "false"; }
+    void number(std::int64_t value) { m_out += std::to_string(value); }
+    void boolean(bool value) { m_out += value ? "true" : "false"; }
 
     void beginObject()
     {
-        m_text += '{';
+        m_out += '{';
         m_firstMember = true;
     }
     void endObject()
     {
-        m_text += '}';
+        m_out += '}';
         m_firstMember = false;
     }
-    void beginArray() { m_text += '['; }
-    void endArray() { m_text += ']'; }
-    void separator() { m_text += ','; }
+    void beginArray() { m_out += '['; }
+    void endArray() { m_out += ']'; }
+    void separator() { m_out += ','; }
 
     // Members must come in the byte order of their keys, as a sorted object writes them.
     void key(std::string_view name)
     {
         if (!m_firstMember) {
-            m_text += ',';
+            m_out += ',';
         }
         m_firstMember = false;
         string(name);
-        m_text += ':';
+        m_out += ':';
     }
 
     void textMember(std::string_view name, std::string_view value)
@@ -83,6 +90,9 @@ public:
 
 private:
     std::string m_text;
+    std::string* m_target = nullptr;
+    // m_text, or the text appended to.
+    std::string& m_out = m_target ? *m_target : m_text;
     bool m_firstMember = false;
 };
 
@@ -459,6 +469,12 @@ std::string encode(const PersonalSyncRecord& record)
     Writer writer;
     writeRecord(writer, record);
     return writer.take();
+}
+
+void appendEncoded(std::string& text, const PersonalSyncRecord& record)
+{
+    Writer writer(text);
+    writeRecord(writer, record);
 }
 
 std::string encode(const SyncFieldMap& map)

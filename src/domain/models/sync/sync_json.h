@@ -11,6 +11,8 @@ namespace tessavane::SyncJSON {
 // Compact JSON with the keys of every object sorted and "/" written as "\/"; absent optionals are left out, never
 // written as null. Bytes that are not valid UTF-8 are written as U+FFFD.
 std::string encode(const PersonalSyncRecord& record);
+// The same text appended to `text`.
+void appendEncoded(std::string& text, const PersonalSyncRecord& record);
 std::string encode(const SyncFieldMap& map);
 // Reads what encode wrote. Throws JSONCoding::DecodingError for text that is not JSON, a record without its type
 // (or of an unknown one) or name, or a member of the wrong type; absent members take their defaults.
