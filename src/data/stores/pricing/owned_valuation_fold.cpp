@@ -282,6 +282,7 @@ void foldOwnedValuations(SQLiteDatabase& db, CollectionPricingLedgerBuilder::Sum
 
     auto observations = db.prepare(observationsSQL());
     bool observationWaiting = observations.step();
+    // Snapshots are read over those of the card before, so their texts keep their room.
     std::vector<PriceSnapshot> cardSnapshots;
     OwnedValuationRow row;
     for (const auto card : order.cards) {
@@ -290,17 +291,20 @@ void foldOwnedValuations(SQLiteDatabase& db, CollectionPricingLedgerBuilder::Sum
         }
         const std::string_view cardID = owned.cards.text(card);
         // The observations of cards before this one are of cards without a counted copy.
-        cardSnapshots.clear();
+        std::size_t read = 0;
         while (observationWaiting) {
             const auto observed = pricingColumnTextInPlace(observations, 0).value_or(std::string_view());
             if (observed > cardID) {
                 break;
             }
             if (observed == cardID) {
-                readValuationObservation(observations, cardSnapshots.emplace_back());
+                readValuationObservation(observations, read < cardSnapshots.size() ? cardSnapshots[read]
+                                                                                   : cardSnapshots.emplace_back());
+                ++read;
             }
             observationWaiting = observations.step();
         }
+        cardSnapshots.resize(read);
         const auto before = fold.finish();
         row.cardID = CardID(std::string(cardID));
         for (auto index = order.firstCopy[card]; index < order.firstCopy[card + 1]; ++index) {

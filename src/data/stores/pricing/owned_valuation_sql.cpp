@@ -127,13 +127,13 @@ const std::string& variantNamesOfOne()
 
 const std::string& catalogCardCount()
 {
-    static const std::string sql = "SELECT COUNT(*) FROM cards;";
+    static const std::string sql = "SELECT COALESCE(MAX(rowid), 0) FROM cards;";
     return sql;
 }
 
 const std::string& catalogVariantCount()
 {
-    static const std::string sql = "SELECT COUNT(*) FROM card_variants;";
+    static const std::string sql = "SELECT COALESCE(MAX(rowid), 0) FROM card_variants;";
     return sql;
 }
 

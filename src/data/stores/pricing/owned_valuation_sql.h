@@ -48,7 +48,7 @@ const std::string& knownCard();
 // The variants' identifier, provider key and display name: all of them, or the one bound first.
 const std::string& variantNames();
 const std::string& variantNamesOfOne();
-// The rows of cards and of card_variants.
+// At least the rows of cards and of card_variants, in one seek each: their largest rowid.
 const std::string& catalogCardCount();
 const std::string& catalogVariantCount();
 // A table is walked whole rather than searched key by key when it holds at most this many rows per key sought.

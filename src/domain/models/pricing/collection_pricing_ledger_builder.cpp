@@ -171,14 +171,21 @@ void SummaryFold::add(const OwnedValuationRow& row, const std::vector<PriceSnaps
     if (!row.variantID) {
         unitValue = m_service.valuation(row, cardSnapshots).amount;
     } else {
-        // One buffer for the variant's snapshots: no list made per row.
-        m_variantSnapshots.clear();
+        // One buffer for the variant's snapshots, copied over those of the last variant so their texts keep their
+        // room: no list made per row.
+        std::size_t kept = 0;
         for (const auto& snapshot : cardSnapshots) {
             if (snapshot.cardID && *snapshot.cardID == row.cardID && snapshot.cardVariantID &&
                 *snapshot.cardVariantID == *row.variantID) {
-                m_variantSnapshots.push_back(snapshot);
+                if (kept < m_variantSnapshots.size()) {
+                    m_variantSnapshots[kept] = snapshot;
+                } else {
+                    m_variantSnapshots.push_back(snapshot);
+                }
+                ++kept;
             }
         }
+        m_variantSnapshots.resize(kept);
         unitValue = m_service.valuation(row, m_variantSnapshots).amount;
     }
     if (shareable) {
