@@ -241,6 +241,45 @@ void fillFoldedRow(const FoldedCopy& copy, const std::vector<FoldedVariant>& var
     row.manualValueUpdatedAt = own.manualValueUpdatedAt;
 }
 
+// Copies of one card, variant and grading without settings: their valuation is the same.
+struct AlikeCopies {
+    // The first copy, with the quantity of them all.
+    FoldedCopy copy;
+    std::int64_t rows = 0;
+};
+
+// The copies of one card: those without settings in one step per variant and grading, the others one by one. `alike`
+// is a buffer kept across cards.
+void foldCardCopies(const FoldedCopies& owned, const CardOrder& order, std::uint32_t card,
+                    const std::vector<FoldedVariant>& variants,
+                    const std::unordered_map<std::int64_t, OwnedValuationRow>& settings,
+                    const std::vector<PriceSnapshot>& cardSnapshots, CollectionPricingLedgerBuilder::SummaryFold& fold,
+                    OwnedValuationRow& row, std::vector<AlikeCopies>& alike)
+{
+    alike.clear();
+    for (auto index = order.firstCopy[card]; index < order.firstCopy[card + 1]; ++index) {
+        const auto& copy = owned.copies[order.copies[index]];
+        if (!settings.empty() && settings.contains(copy.rowid)) {
+            fillFoldedRow(copy, variants, settings, row);
+            fold.add(row, cardSnapshots);
+            continue;
+        }
+        const auto found = std::ranges::find_if(alike, [&](const AlikeCopies& group) {
+            return group.copy.variant == copy.variant && group.copy.isGraded == copy.isGraded;
+        });
+        if (found == alike.end()) {
+            alike.push_back({copy, 1});
+        } else {
+            found->copy.quantity += copy.quantity;
+            ++found->rows;
+        }
+    }
+    for (const auto& group : alike) {
+        fillFoldedRow(group.copy, variants, settings, row);
+        fold.add(row, cardSnapshots, group.rows);
+    }
+}
+
 } // namespace
 
 void readOwnedValuationSettings(const SQLiteStatement& row, int first, OwnedValuationRow& result)
@@ -285,6 +324,7 @@ void foldOwnedValuations(SQLiteDatabase& db, CollectionPricingLedgerBuilder::Sum
     // Snapshots are read over those of the card before, so their texts keep their room.
     std::vector<PriceSnapshot> cardSnapshots;
     OwnedValuationRow row;
+    std::vector<AlikeCopies> alike;
     for (const auto card : order.cards) {
         if (!known[card]) {
             continue;
@@ -307,10 +347,7 @@ void foldOwnedValuations(SQLiteDatabase& db, CollectionPricingLedgerBuilder::Sum
         cardSnapshots.resize(read);
         const auto before = fold.finish();
         row.cardID = CardID(std::string(cardID));
-        for (auto index = order.firstCopy[card]; index < order.firstCopy[card + 1]; ++index) {
-            fillFoldedRow(owned.copies[order.copies[index]], variants, settings, row);
-            fold.add(row, cardSnapshots);
-        }
+        foldCardCopies(owned, order, card, variants, settings, cardSnapshots, fold, row, alike);
         cardDone(cardID, before);
     }
 }
