@@ -38,6 +38,31 @@ void ownedValuationAddSnapshot(SQLiteDatabase& db, const std::string& id, const 
                "', '" + retrievedAt + "', 'h-" + id + "', 'tcgdex', '" + marketplace + "');");
 }
 
+// Prices at two marketplaces, one in euros, for Charizard and its holo and for Pikachu; Mr. Mime, whom nobody owns,
+// sorts between the owned cards and is passed over.
+void ownedValuationAddPrices(SQLiteDatabase& db)
+{
+    ownedValuationAddSnapshot(db, "t-holo", Keys::charizard, std::string("'") + ownedValuationHolo + "'",
+                              "mkt-tcgplayer", "USD", "300", "2024-05-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-card", Keys::charizard, "NULL", "mkt-tcgplayer", "USD", "120",
+                              "2024-05-02T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "c-pika", Keys::pikachuBase, "NULL", "mkt-cardmarket", "EUR", "2",
+                              "2024-05-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-pika", Keys::pikachuBase, "NULL", "mkt-tcgplayer", "USD", "3",
+                              "2024-04-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-mime", Keys::mrMime, "NULL", "mkt-tcgplayer", "USD", "7",
+                              "2024-04-01T00:00:00.000Z");
+}
+
+CurrencyRate ownedValuationEuroToDollar()
+{
+    return {.id = CurrencyRateID("r"),
+            .sourceCurrency = "EUR",
+            .destinationCurrency = "USD",
+            .rate = *Decimal::fromString("1.1"),
+            .provider = "seed"};
+}
+
 template <typename Row, typename Key> std::vector<std::string> ownedValuationKeys(const std::vector<Row>& rows, Key key)
 {
     std::vector<std::string> result;
@@ -291,22 +316,8 @@ TEST(PricingStoreOwnedValuationTest, TheValuationSummaryIsTheLedgersMadeCardByCa
                "manual_value_currency, valuation_source, valuation_mode, updated_at) VALUES ('item-charizard-manual', "
                "'99.5', 'USD', 'manual', 'manual', '2024-05-01T00:00:00.000Z');");
     ownedValuationAddItem(db, "item-raichu", Keys::raichu, "NULL");
-    ownedValuationAddSnapshot(db, "t-holo", Keys::charizard, std::string("'") + ownedValuationHolo + "'",
-                              "mkt-tcgplayer", "USD", "300", "2024-05-01T00:00:00.000Z");
-    ownedValuationAddSnapshot(db, "t-card", Keys::charizard, "NULL", "mkt-tcgplayer", "USD", "120",
-                              "2024-05-02T00:00:00.000Z");
-    ownedValuationAddSnapshot(db, "c-pika", Keys::pikachuBase, "NULL", "mkt-cardmarket", "EUR", "2",
-                              "2024-05-01T00:00:00.000Z");
-    ownedValuationAddSnapshot(db, "t-pika", Keys::pikachuBase, "NULL", "mkt-tcgplayer", "USD", "3",
-                              "2024-04-01T00:00:00.000Z");
-    // A card nobody owns sorts between the owned ones and is passed over.
-    ownedValuationAddSnapshot(db, "t-mime", Keys::mrMime, "NULL", "mkt-tcgplayer", "USD", "7",
-                              "2024-04-01T00:00:00.000Z");
-    const CurrencyRate euroToDollar{.id = CurrencyRateID("r"),
-                                    .sourceCurrency = "EUR",
-                                    .destinationCurrency = "USD",
-                                    .rate = *Decimal::fromString("1.1"),
-                                    .provider = "seed"};
+    ownedValuationAddPrices(db);
+    const auto euroToDollar = ownedValuationEuroToDollar();
     PricingStore store(db);
     // The observations searched among all, the kept rows walked whole (few beside the items) and the kept rows of
     // the owned cards alone (after many keys of the unowned card are observed).
@@ -406,21 +417,8 @@ TEST(PricingStoreOwnedValuationTest, TheSummaryOfEveryKindOfCopyIsTheLedgersWhat
         ownedValuationAddItem(db, "item-no-set", "card.no-set", "NULL");
         ownedValuationAddItem(db, "item-no-series", "card.no-series", "NULL");
         db.execute("PRAGMA foreign_keys = ON;");
-        ownedValuationAddSnapshot(db, "t-holo", Keys::charizard, holo, "mkt-tcgplayer", "USD", "300",
-                                  "2024-05-01T00:00:00.000Z");
-        ownedValuationAddSnapshot(db, "t-card", Keys::charizard, "NULL", "mkt-tcgplayer", "USD", "120",
-                                  "2024-05-02T00:00:00.000Z");
-        ownedValuationAddSnapshot(db, "c-pika", Keys::pikachuBase, "NULL", "mkt-cardmarket", "EUR", "2",
-                                  "2024-05-01T00:00:00.000Z");
-        ownedValuationAddSnapshot(db, "t-pika", Keys::pikachuBase, "NULL", "mkt-tcgplayer", "USD", "3",
-                                  "2024-04-01T00:00:00.000Z");
-        ownedValuationAddSnapshot(db, "t-mime", Keys::mrMime, "NULL", "mkt-tcgplayer", "USD", "7",
-                                  "2024-04-01T00:00:00.000Z");
-        const CurrencyRate euroToDollar{.id = CurrencyRateID("r"),
-                                        .sourceCurrency = "EUR",
-                                        .destinationCurrency = "USD",
-                                        .rate = *Decimal::fromString("1.1"),
-                                        .provider = "seed"};
+        ownedValuationAddPrices(db);
+        const auto euroToDollar = ownedValuationEuroToDollar();
         PricingStore store(db);
         for (const bool kept : {false, true}) {
             if (kept) {
