@@ -81,6 +81,62 @@ const std::string& ownedValuationInputs()
     return sql;
 }
 
+const std::string& ownedCopies()
+{
+    static const std::string sql =
+        "SELECT ci.rowid, ci.card_id, ci.card_variant_id, ci.quantity, ci.is_graded FROM collection_items ci;";
+    return sql;
+}
+
+const std::string& ownedCopySettings()
+{
+    // A settings row is found from its copy, one search each: such rows are few beside the copies.
+    static const std::string sql =
+        "SELECT ci.rowid, civ.manual_estimated_value, civ.manual_value_currency, civ.valuation_source,\n"
+        "  civ.valuation_mode, civ.manual_value_updated_at\n"
+        "FROM collection_item_valuations civ CROSS JOIN collection_items ci ON ci.id = civ.collection_item_id;";
+    return sql;
+}
+
+const std::string& knownCards()
+{
+    // Series, then their sets, then each set's cards from the narrow index that holds their identifiers.
+    static const std::string sql = "SELECT c.id FROM series s CROSS JOIN sets st ON st.series_id = s.id\n"
+                                   "CROSS JOIN cards c ON c.set_id = st.id;";
+    return sql;
+}
+
+const std::string& knownCard()
+{
+    static const std::string sql = "SELECT c.id FROM cards c JOIN sets st ON st.id = c.set_id JOIN series s ON s.id = "
+                                   "st.series_id WHERE c.id = ?;";
+    return sql;
+}
+
+const std::string& variantNames()
+{
+    static const std::string sql = "SELECT id, provider_variant_key, display_name FROM card_variants;";
+    return sql;
+}
+
+const std::string& variantNamesOfOne()
+{
+    static const std::string sql = "SELECT id, provider_variant_key, display_name FROM card_variants WHERE id = ?;";
+    return sql;
+}
+
+const std::string& catalogCardCount()
+{
+    static const std::string sql = "SELECT COALESCE(MAX(rowid), 0) FROM cards;";
+    return sql;
+}
+
+const std::string& catalogVariantCount()
+{
+    static const std::string sql = "SELECT COALESCE(MAX(rowid), 0) FROM card_variants;";
+    return sql;
+}
+
 const std::string& ownedValuationInputsOfCard()
 {
     static const std::string sql = withCardCondition(

@@ -2,6 +2,7 @@
 
 #include "data/stores/pricing/price_snapshot_row.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tessavane {
@@ -34,6 +35,24 @@ const std::string& keptNewestValuationObservations();
 constexpr int keptNewestWalkRowsPerItem = 4;
 // True (1) when the kept rows are few enough for that walk.
 const std::string& keptNewestWalkBounded();
+// What the collection's valuation summary reads of each copy, without a join: its row id, card, variant, quantity
+// and grading, in the table's order.
+const std::string& ownedCopies();
+// The valuation settings of the copies that have a row of them, by copy row id: manual value, its currency, the
+// valuation source, the graded mode and the manual value's date.
+const std::string& ownedCopySettings();
+// The identifiers of the cards whose set and series are known: all of them, walked set by set through
+// idx_cards_set, or the card bound first when it is one of them.
+const std::string& knownCards();
+const std::string& knownCard();
+// The variants' identifier, provider key and display name: all of them, or the one bound first.
+const std::string& variantNames();
+const std::string& variantNamesOfOne();
+// At least the rows of cards and of card_variants, in one seek each: their largest rowid.
+const std::string& catalogCardCount();
+const std::string& catalogVariantCount();
+// A table is walked whole rather than searched key by key when it holds at most this many rows per key sought.
+constexpr std::int64_t wholeTableWalkRowsPerKey = 8;
 // The same two reads for one card, its id bound first; the observations from the kept newest rows.
 const std::string& ownedValuationInputsOfCard();
 const std::string& keptNewestValuationObservationsOfCard();

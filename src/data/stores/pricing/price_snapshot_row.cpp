@@ -215,29 +215,42 @@ std::string valuationObservationColumns(std::string_view alias)
     return columns;
 }
 
+namespace {
+
+// The text as an identifier, none when the column is NULL; an identifier that already reads so is kept.
+template <typename ID> void assignOptionalID(std::optional<ID>& target, std::optional<std::string_view> text)
+{
+    if (!text) {
+        target.reset();
+    } else if (!target || target->rawValue() != *text) {
+        target = ID(std::string(*text));
+    }
+}
+
+} // namespace
+
 void readValuationObservation(const SQLiteStatement& row, PriceSnapshot& snapshot)
 {
     const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
     // Each figure's text is six columns after its number.
     const auto figureAt = [&row](int realColumn) { return pricingColumnFigure(row, realColumn + 6, realColumn); };
-    if (const auto cardID = text(0)) {
-        snapshot.cardID = CardID(std::string(*cardID));
+    // Written over what the snapshot held, so one read again for another row keeps the room of its texts.
+    assignOptionalID(snapshot.cardID, text(0));
+    assignOptionalID(snapshot.cardVariantID, text(1));
+    if (const auto marketplace = text(2).value_or(""); snapshot.marketplaceID.rawValue() != marketplace) {
+        snapshot.marketplaceID = MarketplaceID(std::string(marketplace));
     }
-    if (const auto variantID = text(1)) {
-        snapshot.cardVariantID = CardVariantID(std::string(*variantID));
-    }
-    snapshot.marketplaceID = MarketplaceID(std::string(text(2).value_or("")));
-    snapshot.currency = std::string(text(3).value_or("USD"));
+    snapshot.currency.assign(text(3).value_or("USD"));
     snapshot.low = figureAt(4);
     snapshot.mid = figureAt(5);
     snapshot.high = figureAt(6);
     snapshot.market = figureAt(7);
     snapshot.average = figureAt(8);
     snapshot.trend = figureAt(9);
-    snapshot.marketplaceName = std::string(text(16).value_or(""));
+    snapshot.marketplaceName.assign(text(16).value_or(""));
     snapshot.providerTimestamp = ISO8601::date(text(17));
     snapshot.retrievedAt = ISO8601::date(text(18)).value_or(std::chrono::system_clock::now());
-    snapshot.dataSource = std::string(text(19).value_or("tcgdex"));
+    snapshot.dataSource.assign(text(19).value_or("tcgdex"));
 }
 
 std::optional<Decimal> pricingColumnFigure(const SQLiteStatement& row, int textColumn, int realColumn)

@@ -46,7 +46,7 @@ void readPriceSnapshot(const SQLiteStatement& row, PriceSnapshot& snapshot);
 // readValuationObservation reads them; qualified by the alias when one is given.
 std::string valuationObservationColumns(std::string_view alias = {});
 // Those fields of the current row, with the defaults readPriceSnapshot gives them, written into a default-made
-// snapshot; the other fields keep their defaults.
+// snapshot or over one this read wrote before; the other fields keep their defaults.
 void readValuationObservation(const SQLiteStatement& row, PriceSnapshot& snapshot);
 
 } // namespace tessavane

@@ -108,14 +108,14 @@ public:
     std::vector<OwnedValuationRow> ownedValuationInputs();
     std::vector<PriceSnapshot> latestValuationObservationsForOwnedCards();
     // The summary of the ledger the service makes of the owned items (CollectionPricingLedgerBuilder), valued card by
-    // card as both reads above go through the cards in order: no row or observation is held past its card. No
-    // observation is read without owned rows.
+    // card in identifier order (foldOwnedValuations): the copies are read once, without joins, and held as a few
+    // numbers each; no observation is held past its card. No observation is read without owned rows.
     CollectionPricingSummary ownedValuationSummary(const CardValuationService& service);
     // The statement the summaries step for the observations, by card: the kept rows of the owned cards, all kept rows
     // when they are few beside the owned items (those of cards without a counted copy are passed over), or the newest
     // found among all observations while the kept rows are not usable.
     const std::string& ownedValuationObservationsStatement();
-    // The same summary of each owned card's counted copies, card by card in the order of both reads.
+    // The same summary of each owned card's counted copies, card by card in identifier order.
     using CardValuationSummary = std::function<void(const CardID&, const CollectionPricingSummary&)>;
     void ownedValuationSummaryByCard(const CardValuationService& service, const CardValuationSummary& summary);
     // The same for the listed cards alone, from the kept newest observations (newestObservationsUsable); a card

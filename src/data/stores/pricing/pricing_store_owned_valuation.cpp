@@ -1,5 +1,6 @@
 #include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
+#include "data/stores/pricing/owned_valuation_fold.h"
 #include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -95,16 +96,7 @@ void readOwnedValuationRow(const SQLiteStatement& row, OwnedValuationRow& result
     result.pokemonID = ownedOptionalID<PokemonID>(row, ownedPokemonIDColumn);
     result.pokemonName = ownedText(row, ownedPokemonNameColumn);
     result.providerCardID = ownedRequiredText(row, ownedProviderCardIDColumn);
-    result.manualEstimatedValue = DecimalMoney::decode(pricingColumnTextInPlace(row, ownedManualValueColumn));
-    result.manualValueCurrency = ownedText(row, ownedManualCurrencyColumn);
-    // Only the exact raw value chooses the manual value; anything else, or no row, is automatic.
-    result.valuationSourcePreference =
-        itemValuationPreferenceFromString(pricingColumnTextInPlace(row, ownedValuationSourceColumn).value_or(""))
-            .value_or(ItemValuationPreference::automatic);
-    result.gradedValuationMode =
-        gradedValuationModeFromString(pricingColumnTextInPlace(row, ownedValuationModeColumn).value_or(""))
-            .value_or(GradedValuationMode::unavailable);
-    result.manualValueUpdatedAt = ISO8601::date(pricingColumnTextInPlace(row, ownedManualUpdatedAtColumn));
+    readOwnedValuationSettings(row, ownedManualValueColumn, result);
 }
 
 // Result column positions of OwnedValuationSQL::ownedValuationInputs().
@@ -138,15 +130,7 @@ void readOwnedValuationInput(const SQLiteStatement& row, OwnedValuationRow& resu
     result.purchasePrice =
         stored && std::isfinite(*stored) ? std::optional(Decimal::fromDouble(*stored)) : std::nullopt;
     result.purchaseCurrency = ownedText(row, inputPurchaseCurrencyColumn);
-    result.manualEstimatedValue = DecimalMoney::decode(pricingColumnTextInPlace(row, inputManualValueColumn));
-    result.manualValueCurrency = ownedText(row, inputManualCurrencyColumn);
-    result.valuationSourcePreference =
-        itemValuationPreferenceFromString(pricingColumnTextInPlace(row, inputValuationSourceColumn).value_or(""))
-            .value_or(ItemValuationPreference::automatic);
-    result.gradedValuationMode =
-        gradedValuationModeFromString(pricingColumnTextInPlace(row, inputValuationModeColumn).value_or(""))
-            .value_or(GradedValuationMode::unavailable);
-    result.manualValueUpdatedAt = ISO8601::date(pricingColumnTextInPlace(row, inputManualUpdatedAtColumn));
+    readOwnedValuationSettings(row, inputManualValueColumn, result);
 }
 
 // Reads every row of a statement into snapshots made where they are kept. Snapshots are large: room for up to
@@ -175,51 +159,6 @@ CollectionPricingSummary foldedSince(const CollectionPricingSummary& now, const 
             ? std::optional(now.catalogValue.value_or(Decimal()) - before.catalogValue.value_or(Decimal()))
             : std::nullopt;
     return part;
-}
-
-// Values every counted item into one fold, card by card as both reads go through the cards in order, and calls
-// `cardDone(card, before)` after each card's items with the fold's summary as it stood before them. One fold and
-// its buffers serve every card. Called with the database held.
-template <typename ObservationsStatement, typename CardDone>
-void foldOwnedValuationsByCard(SQLiteDatabase& db, CollectionPricingLedgerBuilder::SummaryFold& fold,
-                               ObservationsStatement observationsStatement, CardDone cardDone)
-{
-    auto rows = db.prepare(OwnedValuationSQL::ownedValuationInputs());
-    if (!rows.step()) {
-        return;
-    }
-    auto observations = db.prepare(observationsStatement());
-    bool observationWaiting = observations.step();
-    OwnedValuationRow row;
-    readOwnedValuationInput(rows, row);
-    std::string card;
-    std::vector<PriceSnapshot> cardSnapshots;
-    bool rowWaiting = true;
-    while (rowWaiting) {
-        // Both reads go by card identifier as SQLite orders text, byte by byte: the observations of cards before
-        // this one are of cards without a counted item.
-        card = row.cardID.rawValue();
-        cardSnapshots.clear();
-        while (observationWaiting) {
-            const auto observed = pricingColumnTextInPlace(observations, 0).value_or(std::string_view());
-            if (observed > card) {
-                break;
-            }
-            if (observed == card) {
-                readValuationObservation(observations, cardSnapshots.emplace_back());
-            }
-            observationWaiting = observations.step();
-        }
-        const auto before = fold.finish();
-        do {
-            fold.add(row, cardSnapshots);
-            rowWaiting = rows.step();
-            if (rowWaiting) {
-                readOwnedValuationInput(rows, row);
-            }
-        } while (rowWaiting && row.cardID.rawValue() == card);
-        cardDone(std::string_view(card), before);
-    }
 }
 
 } // namespace
@@ -330,7 +269,7 @@ CollectionPricingSummary PricingStore::ownedValuationSummary(const CardValuation
 {
     const auto access = m_db.exclusiveAccess();
     CollectionPricingLedgerBuilder::SummaryFold fold(service);
-    foldOwnedValuationsByCard(
+    foldOwnedValuations(
         m_db, fold, [this]() -> const std::string& { return ownedValuationObservationsStatement(); },
         [](std::string_view, const CollectionPricingSummary&) {});
     return fold.finish();
@@ -340,7 +279,7 @@ void PricingStore::ownedValuationSummaryByCard(const CardValuationService& servi
 {
     const auto access = m_db.exclusiveAccess();
     CollectionPricingLedgerBuilder::SummaryFold fold(service);
-    foldOwnedValuationsByCard(
+    foldOwnedValuations(
         m_db, fold, [this]() -> const std::string& { return ownedValuationObservationsStatement(); },
         [&](std::string_view card, const CollectionPricingSummary& before) {
             summary(CardID(std::string(card)), foldedSince(fold.finish(), before));

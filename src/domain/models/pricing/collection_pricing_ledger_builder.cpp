@@ -149,7 +149,7 @@ SummaryFold::SummaryFold(const CardValuationService& service)
     m_summary.currency = service.preferredCurrency();
 }
 
-void SummaryFold::add(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& cardSnapshots)
+void SummaryFold::add(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& cardSnapshots, std::int64_t rows)
 {
     if (m_card != row.cardID) {
         m_card = row.cardID;
@@ -163,7 +163,7 @@ void SummaryFold::add(const OwnedValuationRow& row, const std::vector<PriceSnaps
     };
     if (shareable) {
         if (const auto found = std::ranges::find_if(m_shared, sameValuation); found != m_shared.end()) {
-            addUnitValue(row, found->unitValue);
+            addUnitValue(row, found->unitValue, rows);
             return;
         }
     }
@@ -171,20 +171,27 @@ void SummaryFold::add(const OwnedValuationRow& row, const std::vector<PriceSnaps
     if (!row.variantID) {
         unitValue = m_service.valuation(row, cardSnapshots).amount;
     } else {
-        // One buffer for the variant's snapshots: no list made per row.
-        m_variantSnapshots.clear();
+        // One buffer for the variant's snapshots, copied over those of the last variant so their texts keep their
+        // room: no list made per row.
+        std::size_t kept = 0;
         for (const auto& snapshot : cardSnapshots) {
             if (snapshot.cardID && *snapshot.cardID == row.cardID && snapshot.cardVariantID &&
                 *snapshot.cardVariantID == *row.variantID) {
-                m_variantSnapshots.push_back(snapshot);
+                if (kept < m_variantSnapshots.size()) {
+                    m_variantSnapshots[kept] = snapshot;
+                } else {
+                    m_variantSnapshots.push_back(snapshot);
+                }
+                ++kept;
             }
         }
+        m_variantSnapshots.resize(kept);
         unitValue = m_service.valuation(row, m_variantSnapshots).amount;
     }
     if (shareable) {
         m_shared.push_back({row.variantID, row.isGraded, row.gradedValuationMode, unitValue});
     }
-    addUnitValue(row, unitValue);
+    addUnitValue(row, unitValue, rows);
 }
 
 void SummaryFold::addValued(const OwnedValuationRow& row, const ItemValuation& valuation)
@@ -203,16 +210,16 @@ void SummaryFold::addFolded(const CollectionPricingSummary& summary)
     }
 }
 
-void SummaryFold::addUnitValue(const OwnedValuationRow& row, const std::optional<Decimal>& unitValue)
+void SummaryFold::addUnitValue(const OwnedValuationRow& row, const std::optional<Decimal>& unitValue, std::int64_t rows)
 {
-    ++m_summary.ownedItemCount;
+    m_summary.ownedItemCount += rows;
     m_summary.ownedCopyCount += row.quantity;
     // A row is priced when it has a unit value, as the ledger lists it; its line value adds to the total.
     if (!unitValue) {
-        ++m_summary.missingItemCount;
+        m_summary.missingItemCount += rows;
         return;
     }
-    ++m_summary.pricedItemCount;
+    m_summary.pricedItemCount += rows;
     m_summary.catalogValue = m_summary.catalogValue.value_or(Decimal()) + *unitValue * Decimal(row.quantity);
 }
 

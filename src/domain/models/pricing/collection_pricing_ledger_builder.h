@@ -45,7 +45,8 @@ public:
 
     // Values the row from the snapshots of its card (build() narrows them to the row's variant the same way). The
     // rows of one card come together: without a manual value, rows of one variant and grading share a valuation.
-    void add(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& cardSnapshots);
+    // `rows` alike rows may come as one, `row.quantity` their copies together.
+    void add(const OwnedValuationRow& row, const std::vector<PriceSnapshot>& cardSnapshots, std::int64_t rows = 1);
     // A row valued already.
     void addValued(const OwnedValuationRow& row, const ItemValuation& valuation);
     // The summary of other rows, folded apart in the same currency: its figures add to these.
@@ -53,7 +54,7 @@ public:
     CollectionPricingSummary finish() const;
 
 private:
-    void addUnitValue(const OwnedValuationRow& row, const std::optional<Decimal>& unitValue);
+    void addUnitValue(const OwnedValuationRow& row, const std::optional<Decimal>& unitValue, std::int64_t rows = 1);
 
     // A valuation of the current card, by variant and grading.
     struct SharedValuation {

@@ -38,6 +38,31 @@ void ownedValuationAddSnapshot(SQLiteDatabase& db, const std::string& id, const 
                "', '" + retrievedAt + "', 'h-" + id + "', 'tcgdex', '" + marketplace + "');");
 }
 
+// Prices at two marketplaces, one in euros, for Charizard and its holo and for Pikachu; Mr. Mime, whom nobody owns,
+// sorts between the owned cards and is passed over.
+void ownedValuationAddPrices(SQLiteDatabase& db)
+{
+    ownedValuationAddSnapshot(db, "t-holo", Keys::charizard, std::string("'") + ownedValuationHolo + "'",
+                              "mkt-tcgplayer", "USD", "300", "2024-05-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-card", Keys::charizard, "NULL", "mkt-tcgplayer", "USD", "120",
+                              "2024-05-02T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "c-pika", Keys::pikachuBase, "NULL", "mkt-cardmarket", "EUR", "2",
+                              "2024-05-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-pika", Keys::pikachuBase, "NULL", "mkt-tcgplayer", "USD", "3",
+                              "2024-04-01T00:00:00.000Z");
+    ownedValuationAddSnapshot(db, "t-mime", Keys::mrMime, "NULL", "mkt-tcgplayer", "USD", "7",
+                              "2024-04-01T00:00:00.000Z");
+}
+
+CurrencyRate ownedValuationEuroToDollar()
+{
+    return {.id = CurrencyRateID("r"),
+            .sourceCurrency = "EUR",
+            .destinationCurrency = "USD",
+            .rate = *Decimal::fromString("1.1"),
+            .provider = "seed"};
+}
+
 template <typename Row, typename Key> std::vector<std::string> ownedValuationKeys(const std::vector<Row>& rows, Key key)
 {
     std::vector<std::string> result;
@@ -291,22 +316,8 @@ TEST(PricingStoreOwnedValuationTest, TheValuationSummaryIsTheLedgersMadeCardByCa
                "manual_value_currency, valuation_source, valuation_mode, updated_at) VALUES ('item-charizard-manual', "
                "'99.5', 'USD', 'manual', 'manual', '2024-05-01T00:00:00.000Z');");
     ownedValuationAddItem(db, "item-raichu", Keys::raichu, "NULL");
-    ownedValuationAddSnapshot(db, "t-holo", Keys::charizard, std::string("'") + ownedValuationHolo + "'",
-                              "mkt-tcgplayer", "USD", "300", "2024-05-01T00:00:00.000Z");
-    ownedValuationAddSnapshot(db, "t-card", Keys::charizard, "NULL", "mkt-tcgplayer", "USD", "120",
-                              "2024-05-02T00:00:00.000Z");
-    ownedValuationAddSnapshot(db, "c-pika", Keys::pikachuBase, "NULL", "mkt-cardmarket", "EUR", "2",
-                              "2024-05-01T00:00:00.000Z");
-    ownedValuationAddSnapshot(db, "t-pika", Keys::pikachuBase, "NULL", "mkt-tcgplayer", "USD", "3",
-                              "2024-04-01T00:00:00.000Z");
-    // A card nobody owns sorts between the owned ones and is passed over.
-    ownedValuationAddSnapshot(db, "t-mime", Keys::mrMime, "NULL", "mkt-tcgplayer", "USD", "7",
-                              "2024-04-01T00:00:00.000Z");
-    const CurrencyRate euroToDollar{.id = CurrencyRateID("r"),
-                                    .sourceCurrency = "EUR",
-                                    .destinationCurrency = "USD",
-                                    .rate = *Decimal::fromString("1.1"),
-                                    .provider = "seed"};
+    ownedValuationAddPrices(db);
+    const auto euroToDollar = ownedValuationEuroToDollar();
     PricingStore store(db);
     // The observations searched among all, the kept rows walked whole (few beside the items) and the kept rows of
     // the owned cards alone (after many keys of the unowned card are observed).
@@ -350,6 +361,102 @@ TEST(PricingStoreOwnedValuationTest, TheValuationSummaryIsTheLedgersMadeCardByCa
         store.ownedValuationSummary(CardValuationService(PreferredPricingMarket::automatic, "USD", {})).ownedItemCount,
         0);
     EXPECT_EQ(db.currentSQLOperationCount(), 1);
+}
+
+// Every kind of copy whose valuation the summary's compact reads could get wrong, over the fixture's catalog (read
+// whole beside the owned cards) and over one grown far past them (searched card by card and variant by variant).
+TEST(PricingStoreOwnedValuationTest, TheSummaryOfEveryKindOfCopyIsTheLedgersWhateverTheCatalogsSize)
+{
+    for (const bool largeCatalog : {false, true}) {
+        testing::CatalogFixture fixture;
+        auto& db = fixture.database();
+        if (largeCatalog) {
+            db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80)\n"
+                       "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, "
+                       "updated_at) SELECT 'card.extra-' || i, 'tcgdex', 'extra-' || i, 'set.tcgdex.base1', 'Extra', "
+                       "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' FROM n;"
+                       "INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, "
+                       "created_at) SELECT id || '.variant.holo', id, 'tcgdex', 'holo', 'Holofoil', created_at FROM "
+                       "cards WHERE id LIKE 'card.extra-%';");
+        }
+        const std::string holo = std::string("'") + ownedValuationHolo + "'";
+        // Several copies of the holo, one bought in euros and one with a manual value it does not choose; a copy
+        // choosing its manual value; a card without observations.
+        ownedValuationAddItem(db, "item-holo-2", Keys::charizard, holo);
+        ownedValuationAddItem(db, "item-holo-euro", Keys::charizard, holo);
+        db.execute("UPDATE collection_items SET purchase_currency = 'EUR', quantity = 5 WHERE id = 'item-holo-euro';");
+        ownedValuationAddItem(db, "item-holo-unchosen", Keys::charizard, holo);
+        ownedValuationAddItem(db, "item-charizard-manual", Keys::charizard, "NULL");
+        ownedValuationAddItem(db, "item-raichu", Keys::raichu, "NULL");
+        // Graded copies in every mode, one graded by a value other than 1.
+        for (const std::string mode : {"graded_provider", "raw_reference", "manual", "unavailable", "none"}) {
+            ownedValuationAddItem(db, "item-graded-" + mode, Keys::pikachuBase, "NULL");
+            db.execute("UPDATE collection_items SET is_graded = 1 WHERE id = 'item-graded-" + mode + "';");
+        }
+        db.execute("UPDATE collection_items SET is_graded = 2 WHERE id = 'item-graded-none';");
+        db.execute("INSERT INTO collection_item_valuations (collection_item_id, manual_estimated_value, "
+                   "manual_value_currency, valuation_source, valuation_mode, updated_at) VALUES "
+                   "('item-holo-unchosen', '12', 'EUR', 'automatic', 'unavailable', '2024-05-01T00:00:00.000Z'), "
+                   "('item-charizard-manual', '99.5', 'USD', 'manual', 'unavailable', '2024-05-01T00:00:00.000Z'), "
+                   "('item-graded-graded_provider', NULL, NULL, 'automatic', 'graded_provider', "
+                   "'2024-05-01T00:00:00.000Z'), "
+                   "('item-graded-raw_reference', NULL, NULL, 'automatic', 'raw_reference', "
+                   "'2024-05-01T00:00:00.000Z'), "
+                   "('item-graded-manual', '40', 'EUR', 'automatic', 'manual', '2024-05-01T00:00:00.000Z');");
+        // A variant the catalog no longer has, and copies whose card, set or series is missing: none of the last
+        // three counts.
+        db.execute("PRAGMA foreign_keys = OFF;");
+        ownedValuationAddItem(db, "item-gone-variant", Keys::pikachuBase, "'card.tcgdex.base1-58.variant.gone'");
+        ownedValuationAddItem(db, "item-lost", "card.missing", "NULL");
+        db.execute("INSERT INTO sets (id, provider, provider_set_id, series_id, name) VALUES ('set.orphan', 'tcgdex', "
+                   "'orphan', 'series.missing', 'Orphan');"
+                   "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) "
+                   "VALUES ('card.no-set', 'tcgdex', 'no-set', 'set.missing', 'No set', '2024-01-01T00:00:00.000Z', "
+                   "'2024-01-01T00:00:00.000Z'), ('card.no-series', 'tcgdex', 'no-series', 'set.orphan', 'No "
+                   "series', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');");
+        ownedValuationAddItem(db, "item-no-set", "card.no-set", "NULL");
+        ownedValuationAddItem(db, "item-no-series", "card.no-series", "NULL");
+        db.execute("PRAGMA foreign_keys = ON;");
+        ownedValuationAddPrices(db);
+        const auto euroToDollar = ownedValuationEuroToDollar();
+        PricingStore store(db);
+        for (const bool kept : {false, true}) {
+            if (kept) {
+                store.rebuildNewestObservations();
+            }
+            for (const auto market : allPreferredPricingMarkets) {
+                const CardValuationService service(market, "USD", {euroToDollar});
+                const auto rows = store.ownedValuationRows();
+                ASSERT_EQ(rows.size(), 14U);
+                const auto expected =
+                    CollectionPricingLedgerBuilder::build(rows, store.latestSnapshotsForOwnedCards(), service).summary;
+                const auto trace = std::string(toString(market)) + (kept ? " kept" : " searched") +
+                                   (largeCatalog ? " large catalog" : " small catalog");
+                EXPECT_EQ(store.ownedValuationSummary(service), expected) << trace;
+                // Card by card, the parts add up to the whole and each is the card's own summary.
+                CollectionPricingLedgerBuilder::SummaryFold whole(service);
+                std::vector<CardID> cards;
+                std::vector<CollectionPricingSummary> parts;
+                store.ownedValuationSummaryByCard(service,
+                                                  [&](const CardID& card, const CollectionPricingSummary& part) {
+                                                      whole.addFolded(part);
+                                                      cards.push_back(card);
+                                                      parts.push_back(part);
+                                                  });
+                EXPECT_EQ(whole.finish(), expected) << trace;
+                EXPECT_EQ(cards, (std::vector<CardID>{CardID(Keys::raichu), CardID(Keys::charizard),
+                                                      CardID(Keys::pikachuBase)}))
+                    << trace;
+                if (kept) {
+                    std::vector<CollectionPricingSummary> own;
+                    store.ownedValuationSummaryOfCards(
+                        service, cards,
+                        [&](const CardID&, const CollectionPricingSummary& part) { own.push_back(part); });
+                    EXPECT_EQ(own, parts) << trace;
+                }
+            }
+        }
+    }
 }
 
 TEST(PricingStoreOwnedValuationTest, ItemValuationUpsertKeepsOneRowWithTheLastValues)
