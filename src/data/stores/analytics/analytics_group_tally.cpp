@@ -1,5 +1,6 @@
 #include "data/stores/analytics/analytics_group_tally.h"
 
+#include "data/database/sqlite_database.h"
 #include "data/database/sqlite_statement.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 
@@ -63,6 +64,27 @@ std::vector<NamedCount> AnalyticsGroupTally::counts(Order order) const
         return std::tie(a.name, a.id) < std::tie(b.name, b.id);
     });
     return counts;
+}
+
+AnalyticsKnownNames::AnalyticsKnownNames(SQLiteDatabase& database, const std::string& sql, std::string fallback)
+    : m_fallback(std::move(fallback))
+{
+    database.query(sql, {}, [this](SQLiteStatement& row) {
+        if (auto id = row.text(0)) {
+            m_names.emplace(std::move(*id), row.text(1));
+        }
+        return 0;
+    });
+}
+
+AnalyticsKnownNames::Group AnalyticsKnownNames::of(std::optional<std::string_view> id) const
+{
+    if (id) {
+        if (const auto found = m_names.find(*id); found != m_names.end()) {
+            return {found->first, found->second ? std::string_view(*found->second) : std::string_view(m_fallback)};
+        }
+    }
+    return {m_fallback, m_fallback};
 }
 
 void addRowToTallies(std::span<AnalyticsGroupTally> tallies, const SQLiteStatement& row)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 namespace tessavane {
 
+class SQLiteDatabase;
 class SQLiteStatement;
 
 // Adds one row's copies to a tally; throws std::overflow_error when the total passes the range, as a sum in SQL fails.
@@ -73,6 +75,25 @@ private:
     std::unordered_map<std::string, Group, AnalyticsTextHash, std::equal_to<>> m_groups;
     // The group of the row before, found again without a lookup when the next row is of the same.
     std::pair<const std::string, Group>* m_last = nullptr;
+};
+
+// The rows of a small table of names by identifier (languages, locations), read once, so each gathered row finds its
+// group in memory instead of joining the table. A row whose identifier is absent or names no row falls in the
+// fallback group, as a LEFT JOIN with COALESCE(id, fallback) and COALESCE(name, fallback) groups it.
+class AnalyticsKnownNames {
+public:
+    // The statement gives the identifier, then the name.
+    AnalyticsKnownNames(SQLiteDatabase& database, const std::string& sql, std::string fallback);
+
+    struct Group {
+        std::string_view key;
+        std::string_view name;
+    };
+    Group of(std::optional<std::string_view> id) const;
+
+private:
+    std::unordered_map<std::string, std::optional<std::string>, AnalyticsTextHash, std::equal_to<>> m_names;
+    std::string m_fallback;
 };
 
 // Adds one row to each tally: column 0 is the card (or what is counted once), 1 the copies, then a key and a name for

@@ -150,6 +150,29 @@ TEST(AnalyticsInsightFactsTest, LanguagesLocationsAndYearsCountCopiesAndEachCard
     EXPECT_EQ(facts.tradeUnique, 1);
 }
 
+// A copy may name a language or location that is gone (a file restored from an older build): it counts under the
+// fallback with the copies that name none, each card once across both.
+TEST(AnalyticsInsightFactsTest, ALanguageOrLocationNamingNoRowCountsUnderTheFallbackWithTheCopiesNamingNone)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(2);
+    fixture.database().execute("PRAGMA foreign_keys = OFF;");
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2});
+    for (const auto* item : {"item-2", "item-3"}) {
+        fixture.addItem({.id = item,
+                         .cardID = std::string(item) == "item-2" ? "card-1" : "card-2",
+                         .quantity = std::string(item) == "item-2" ? 1 : 2,
+                         .languageID = std::string("lang-gone"),
+                         .locationID = std::string("gone")});
+    }
+    const auto facts = insightStore(fixture).analyticsInsightFacts({});
+
+    EXPECT_EQ(facts.languages, (std::vector<NamedCount>{{"unspecified", "unspecified", 5, 2, std::nullopt}}));
+    EXPECT_EQ(facts.locations, (std::vector<NamedCount>{{"unassigned", "unassigned", 5, 2, std::nullopt}}));
+    EXPECT_EQ(facts.unassignedCopies, 5);
+    EXPECT_EQ(facts.duplicateByLanguage, (std::vector<NamedCount>{{"unspecified", "unspecified", 3, 2, std::nullopt}}));
+}
+
 TEST(AnalyticsInsightFactsTest, FamiliesSumEverySpellingOfTheirSupertypeAndLeaveOutSupertypesOfNone)
 {
     testing::AnalyticsFixture fixture;
