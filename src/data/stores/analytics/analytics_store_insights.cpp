@@ -212,7 +212,7 @@ std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::
 
 void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
 {
-    AnalyticsTextSet cards;
+    AnalyticsTextNumbers cards;
     AnalyticsTextSet tradedCards;
     AnalyticsGroupTally languages;
     AnalyticsGroupTally locations;
@@ -227,7 +227,8 @@ void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
                          "", "", ";"),
                {}, [&](SQLiteStatement& row) {
                    const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
-                   const auto card = text(0).value_or("");
+                   const auto cardText = text(0).value_or("");
+                   const auto card = cards.numberOf(cardText);
                    const auto quantity = row.int64(1);
                    const auto language = languageNames.of(text(3));
                    languages.add(language.key, language.name, card, quantity);
@@ -239,9 +240,8 @@ void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
                    const auto supertype = text(6).value_or("");
                    supertypes.add(supertype, supertype, card, quantity);
                    if (row.int64(2) == 1) {
-                       tradedCards.insert(card);
+                       tradedCards.insert(cardText);
                    }
-                   cards.insert(card);
                    return 0;
                });
     facts.catalogOwned = cards.size();
@@ -293,20 +293,21 @@ void AnalyticsStore::addDuplicateBreakdowns(AnalyticsInsightFacts& facts)
     // The extra copies and stacks per set, rarity and language from one read of the duplicate stacks; a stack shows
     // one Pokémon or several, so that breakdown groups its own join.
     std::array<AnalyticsGroupTally, 3> tallies;
+    // Each row is a stack of its own: its number is its place in the read.
+    std::uint32_t stack = 0;
     const auto languageNames = knownLanguages(m_db);
-    m_db.query("SELECT grouped.card_id || char(31) || COALESCE(grouped.card_variant_id, ''), grouped.total - 1,\n"
-               "       grouped.set_id, grouped.set_name, COALESCE(grouped.rarity_key, 'unknown'),\n"
+    m_db.query("SELECT grouped.total - 1, grouped.set_id, grouped.set_name, COALESCE(grouped.rarity_key, 'unknown'),\n"
                "       COALESCE(grouped.rarity_name, 'unknown'), grouped.language_id\n"
                "FROM temp.analytics_insight_stacks grouped\n"
                "WHERE grouped.total > 1;",
                {}, [&](SQLiteStatement& row) {
                    const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column).value_or(""); };
-                   const auto stack = text(0);
-                   const auto extra = row.int64(1);
-                   tallies[0].add(text(2), text(3), stack, extra);
-                   tallies[1].add(text(4), text(5), stack, extra);
-                   const auto language = languageNames.of(pricingColumnTextInPlace(row, 6));
+                   const auto extra = row.int64(0);
+                   tallies[0].add(text(1), text(2), stack, extra);
+                   tallies[1].add(text(3), text(4), stack, extra);
+                   const auto language = languageNames.of(pricingColumnTextInPlace(row, 5));
                    tallies[2].add(language.key, language.name, stack, extra);
+                   ++stack;
                    return 0;
                });
     const auto firstGroups = [](std::vector<NamedCount> counts) {
