@@ -435,13 +435,18 @@ void AnalyticsStore::addSetInsightFacts(AnalyticsInsightFacts& facts, const Anal
                  "GROUP BY c.set_id;",
                  &SetStrategyStats::wishlist);
     if (CollectionStore(m_db).stacksAccountForEveryCopy()) {
-        // The stacks are kept with every write of a copy: one row per card and variant instead of grouping copies.
-        readStrategy("SELECT c.set_id, COALESCE(SUM(cs.quantity - 1), 0)\nFROM collection_stacks cs\n"
-                     "JOIN cards c ON c.id = cs.card_id\nWHERE cs.quantity > 1\nGROUP BY c.set_id;",
-                     &SetStrategyStats::duplicates);
-        readStrategy("SELECT c.set_id, COUNT(*)\nFROM collection_stacks cs\n"
-                     "JOIN cards c ON c.id = cs.card_id\nWHERE cs.trade_row_count > 0\nGROUP BY c.set_id;",
-                     &SetStrategyStats::tradeStacks);
+        // The stacks are kept with every write of a copy: one row per card and variant instead of grouping copies,
+        // and one read of them gives both figures of each set (a set without either keeps its zeros).
+        m_db.query("SELECT c.set_id, COALESCE(SUM(CASE WHEN cs.quantity > 1 THEN cs.quantity - 1 ELSE 0 END), 0),\n"
+                   "       COALESCE(SUM(cs.trade_row_count > 0), 0)\n"
+                   "FROM collection_stacks cs\nJOIN cards c ON c.id = cs.card_id\n"
+                   "WHERE cs.quantity > 1 OR cs.trade_row_count > 0\nGROUP BY c.set_id;",
+                   {}, [&](SQLiteStatement& row) {
+                       auto& stats = strategy[row.text(0).value_or("")];
+                       stats.duplicates = row.int64(1);
+                       stats.tradeStacks = row.int64(2);
+                       return 0;
+                   });
     } else {
         readStrategy("SELECT c.set_id, COALESCE(SUM(grouped.total - 1), 0)\nFROM (\n"
                      "SELECT card_id, SUM(quantity) AS total\nFROM collection_items\n"
