@@ -104,14 +104,15 @@ AnalyticsStore::GroupedCounts AnalyticsStore::groupedCountsOfItems()
 {
     // The four groupings in one pass over the gathered items instead of one sort of them each.
     std::array<AnalyticsGroupTally, 4> tallies;
+    AnalyticsTextNumbers cards;
     m_db.query("SELECT ci.card_id, ci.quantity, ci.series_id, ci.series_name,\n"
                "       COALESCE(ci.rarity_key, 'unknown'), COALESCE(NULLIF(ci.rarity_name, ''), 'Unknown'),\n"
                "       COALESCE(ci.variant_key, 'unspecified'), COALESCE(ci.variant_name, ci.variant_key, "
                "'Unspecified'),\n"
                "       ci.set_id, ci.set_name\n"
                "FROM temp.analytics_insight_items ci;",
-               {}, [&tallies](SQLiteStatement& row) {
-                   addRowToTallies(tallies, row);
+               {}, [&](SQLiteStatement& row) {
+                   addRowToTallies(tallies, cards, row);
                    return 0;
                });
     return {.series = tallies[0].counts(),

@@ -65,14 +65,15 @@ std::string insightItemsSQL(const AnalyticsSQLFilter& filter)
 }
 
 // The stacks of the gathered items: copies, copies marked for trade, items marked for trade, a language, the
-// smallest item.
+// smallest item, and the set and rarity of their card (alike on every item of one card, so any item's serve).
 constexpr std::string_view insightStacks =
     "SELECT ci.card_id AS card_id, ci.card_variant_id AS card_variant_id,\n"
     "       SUM(ci.quantity) AS total, MIN(ci.id) AS item_id,\n"
     "       SUM(CASE WHEN ci.is_for_trade = 1 THEN ci.quantity ELSE 0 END) "
     "AS traded,\n"
     "       SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS trade_rows,\n"
-    "       MAX(ci.language_id) AS language_id\n"
+    "       MAX(ci.language_id) AS language_id,\n"
+    "       ci.set_id AS set_id, ci.set_name AS set_name, ci.rarity_key AS rarity_key, ci.rarity_name AS rarity_name\n"
     "FROM temp.analytics_insight_items ci\n"
     "GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')";
 
@@ -101,6 +102,12 @@ DimensionSQL tradeDimension(InventoryDimension dimension)
         break;
     }
     return {};
+}
+
+// The languages by identifier, for rows that group by the language of a copy or stack.
+AnalyticsKnownNames knownLanguages(SQLiteDatabase& database)
+{
+    return AnalyticsKnownNames(database, "SELECT id, name FROM languages;", "unspecified");
 }
 
 std::int64_t countOfUnassigned(const std::vector<NamedCount>& locations)
@@ -205,36 +212,36 @@ std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::
 
 void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
 {
-    AnalyticsTextSet cards;
+    AnalyticsTextNumbers cards;
     AnalyticsTextSet tradedCards;
     AnalyticsGroupTally languages;
     AnalyticsGroupTally locations;
     AnalyticsGroupTally years;
     AnalyticsGroupTally supertypes;
-    m_db.query(overItems("ci.card_id, ci.quantity, ci.is_for_trade = 1,\n"
-                         "COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified'),\n"
-                         "COALESCE(loc.id, 'unassigned'), COALESCE(loc.name, 'unassigned'),\n"
+    const auto languageNames = knownLanguages(m_db);
+    const AnalyticsKnownNames locationNames(m_db, "SELECT id, name FROM collection_locations;", "unassigned");
+    m_db.query(overItems("ci.card_id, ci.quantity, ci.is_for_trade = 1, ci.language_id, ci.location_id,\n"
                          "CASE WHEN ci.release_date IS NOT NULL AND length(ci.release_date) >= 4\n"
                          "     THEN substr(ci.release_date, 1, 4) END,\n"
                          "COALESCE(ci.supertype, '')",
-                         "LEFT JOIN languages lang ON lang.id = ci.language_id\n"
-                         "LEFT JOIN collection_locations loc ON loc.id = ci.location_id",
-                         "", ";"),
+                         "", "", ";"),
                {}, [&](SQLiteStatement& row) {
                    const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
-                   const auto card = text(0).value_or("");
+                   const auto cardText = text(0).value_or("");
+                   const auto card = cards.numberOf(cardText);
                    const auto quantity = row.int64(1);
-                   languages.add(text(3).value_or(""), text(4).value_or(""), card, quantity);
-                   locations.add(text(5).value_or(""), text(6).value_or(""), card, quantity);
-                   if (const auto year = text(7)) {
+                   const auto language = languageNames.of(text(3));
+                   languages.add(language.key, language.name, card, quantity);
+                   const auto location = locationNames.of(text(4));
+                   locations.add(location.key, location.name, card, quantity);
+                   if (const auto year = text(5)) {
                        years.add(*year, *year, card, quantity);
                    }
-                   const auto supertype = text(8).value_or("");
+                   const auto supertype = text(6).value_or("");
                    supertypes.add(supertype, supertype, card, quantity);
                    if (row.int64(2) == 1) {
-                       tradedCards.insert(card);
+                       tradedCards.insert(cardText);
                    }
-                   cards.insert(card);
                    return 0;
                });
     facts.catalogOwned = cards.size();
@@ -286,18 +293,21 @@ void AnalyticsStore::addDuplicateBreakdowns(AnalyticsInsightFacts& facts)
     // The extra copies and stacks per set, rarity and language from one read of the duplicate stacks; a stack shows
     // one Pokémon or several, so that breakdown groups its own join.
     std::array<AnalyticsGroupTally, 3> tallies;
-    m_db.query("SELECT grouped.card_id || char(31) || COALESCE(grouped.card_variant_id, ''), grouped.total - 1,\n"
-               "       st.id, COALESCE(ov.name, st.name), COALESCE(r.id, 'unknown'), COALESCE(r.name, 'unknown'),\n"
-               "       COALESCE(lang.id, 'unspecified'), COALESCE(lang.name, 'unspecified')\n"
+    // Each row is a stack of its own: its number is its place in the read.
+    std::uint32_t stack = 0;
+    const auto languageNames = knownLanguages(m_db);
+    m_db.query("SELECT grouped.total - 1, grouped.set_id, grouped.set_name, COALESCE(grouped.rarity_key, 'unknown'),\n"
+               "       COALESCE(grouped.rarity_name, 'unknown'), grouped.language_id\n"
                "FROM temp.analytics_insight_stacks grouped\n"
-               "JOIN cards c ON c.id = grouped.card_id\n"
-               "JOIN sets st ON st.id = c.set_id\n"
-               "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
-               "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
-               "LEFT JOIN languages lang ON lang.id = grouped.language_id\n"
                "WHERE grouped.total > 1;",
-               {}, [&tallies](SQLiteStatement& row) {
-                   addRowToTallies(tallies, row);
+               {}, [&](SQLiteStatement& row) {
+                   const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column).value_or(""); };
+                   const auto extra = row.int64(0);
+                   tallies[0].add(text(1), text(2), stack, extra);
+                   tallies[1].add(text(3), text(4), stack, extra);
+                   const auto language = languageNames.of(pricingColumnTextInPlace(row, 5));
+                   tallies[2].add(language.key, language.name, stack, extra);
+                   ++stack;
                    return 0;
                });
     const auto firstGroups = [](std::vector<NamedCount> counts) {
@@ -425,13 +435,18 @@ void AnalyticsStore::addSetInsightFacts(AnalyticsInsightFacts& facts, const Anal
                  "GROUP BY c.set_id;",
                  &SetStrategyStats::wishlist);
     if (CollectionStore(m_db).stacksAccountForEveryCopy()) {
-        // The stacks are kept with every write of a copy: one row per card and variant instead of grouping copies.
-        readStrategy("SELECT c.set_id, COALESCE(SUM(cs.quantity - 1), 0)\nFROM collection_stacks cs\n"
-                     "JOIN cards c ON c.id = cs.card_id\nWHERE cs.quantity > 1\nGROUP BY c.set_id;",
-                     &SetStrategyStats::duplicates);
-        readStrategy("SELECT c.set_id, COUNT(*)\nFROM collection_stacks cs\n"
-                     "JOIN cards c ON c.id = cs.card_id\nWHERE cs.trade_row_count > 0\nGROUP BY c.set_id;",
-                     &SetStrategyStats::tradeStacks);
+        // The stacks are kept with every write of a copy: one row per card and variant instead of grouping copies,
+        // and one read of them gives both figures of each set (a set without either keeps its zeros).
+        m_db.query("SELECT c.set_id, COALESCE(SUM(CASE WHEN cs.quantity > 1 THEN cs.quantity - 1 ELSE 0 END), 0),\n"
+                   "       COALESCE(SUM(cs.trade_row_count > 0), 0)\n"
+                   "FROM collection_stacks cs\nJOIN cards c ON c.id = cs.card_id\n"
+                   "WHERE cs.quantity > 1 OR cs.trade_row_count > 0\nGROUP BY c.set_id;",
+                   {}, [&](SQLiteStatement& row) {
+                       auto& stats = strategy[row.text(0).value_or("")];
+                       stats.duplicates = row.int64(1);
+                       stats.tradeStacks = row.int64(2);
+                       return 0;
+                   });
     } else {
         readStrategy("SELECT c.set_id, COALESCE(SUM(grouped.total - 1), 0)\nFROM (\n"
                      "SELECT card_id, SUM(quantity) AS total\nFROM collection_items\n"

@@ -1,4 +1,5 @@
 #include "data/stores/analytics/analytics_store.h"
+#include "data/stores/collection/collection_store.h"
 #include "data/support/analytics_fixture.h"
 
 #include <algorithm>
@@ -150,6 +151,29 @@ TEST(AnalyticsInsightFactsTest, LanguagesLocationsAndYearsCountCopiesAndEachCard
     EXPECT_EQ(facts.tradeUnique, 1);
 }
 
+// A copy may name a language or location that is gone (a file restored from an older build): it counts under the
+// fallback with the copies that name none, each card once across both.
+TEST(AnalyticsInsightFactsTest, ALanguageOrLocationNamingNoRowCountsUnderTheFallbackWithTheCopiesNamingNone)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(2);
+    fixture.database().execute("PRAGMA foreign_keys = OFF;");
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2});
+    for (const auto* item : {"item-2", "item-3"}) {
+        fixture.addItem({.id = item,
+                         .cardID = std::string(item) == "item-2" ? "card-1" : "card-2",
+                         .quantity = std::string(item) == "item-2" ? 1 : 2,
+                         .languageID = std::string("lang-gone"),
+                         .locationID = std::string("gone")});
+    }
+    const auto facts = insightStore(fixture).analyticsInsightFacts({});
+
+    EXPECT_EQ(facts.languages, (std::vector<NamedCount>{{"unspecified", "unspecified", 5, 2, std::nullopt}}));
+    EXPECT_EQ(facts.locations, (std::vector<NamedCount>{{"unassigned", "unassigned", 5, 2, std::nullopt}}));
+    EXPECT_EQ(facts.unassignedCopies, 5);
+    EXPECT_EQ(facts.duplicateByLanguage, (std::vector<NamedCount>{{"unspecified", "unspecified", 3, 2, std::nullopt}}));
+}
+
 TEST(AnalyticsInsightFactsTest, FamiliesSumEverySpellingOfTheirSupertypeAndLeaveOutSupertypesOfNone)
 {
     testing::AnalyticsFixture fixture;
@@ -201,6 +225,39 @@ TEST(AnalyticsInsightFactsTest, TheSetMatrixCountsOfficialCardsOfTheWholeCollect
     EXPECT_EQ(facts.trackedSetIDs, std::vector<std::string>{"set-a"});
 
     EXPECT_EQ(store.analyticsInsightFacts({.setID = SetID("set-b")}).matrix.size(), 1U);
+}
+
+// Set A holds a duplicate stack, set B a stack marked for trade, set C a duplicate stack marked for trade, set D a
+// plain copy: each set's figures, read from the kept stacks or, before they are kept, from the copies.
+TEST(AnalyticsInsightFactsTest, TheSetMatrixCarriesEachSetsDuplicateCopiesAndTradeStacksOnEitherPath)
+{
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept stacks" : "copies");
+        testing::AnalyticsFixture fixture;
+        fixture.addSeries("series-a", "Series A");
+        for (const auto* set : {"a", "b", "c", "d"}) {
+            fixture.addSet(std::string("set-") + set, "series-a", std::string("Set ") + set);
+            fixture.addCard(std::string("card-") + set, std::string("set-") + set, "Card", "1");
+        }
+        fixture.addItem({.id = "item-a1", .cardID = "card-a", .quantity = 2});
+        fixture.addItem({.id = "item-a2", .cardID = "card-a", .quantity = 1});
+        fixture.addItem({.id = "item-b", .cardID = "card-b", .quantity = 1, .forTrade = true});
+        fixture.addItem({.id = "item-c", .cardID = "card-c", .quantity = 2, .forTrade = true});
+        fixture.addItem({.id = "item-d", .cardID = "card-d", .quantity = 1});
+        if (kept) {
+            CollectionStore(fixture.database()).realignCollectionStacks();
+        }
+        ASSERT_EQ(CollectionStore(fixture.database()).stacksAccountForEveryCopy(), kept);
+        const auto facts = insightStore(fixture).analyticsInsightFacts({});
+
+        ASSERT_EQ(facts.matrix.size(), 4U);
+        const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{2, 0}, {0, 1}, {1, 1}, {0, 0}};
+        for (std::size_t index = 0; index < expected.size(); ++index) {
+            SCOPED_TRACE(facts.matrix[index].setID.rawValue());
+            EXPECT_EQ(facts.matrix[index].duplicateCopies, expected[index].first);
+            EXPECT_EQ(facts.matrix[index].tradeMarkedStacks, expected[index].second);
+        }
+    }
 }
 
 } // namespace
