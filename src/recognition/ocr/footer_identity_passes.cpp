@@ -9,6 +9,7 @@
 #include "recognition/ocr/vision_ocr_service.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -74,13 +75,17 @@ public:
         if (namesOnePrinting(m_input.seeds, expanded)) {
             return finish(expanded, millisecondsSince(start), m_input.seeds);
         }
-        runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
+        const bool tightRead = runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
         if (settledSoFar(tight, expanded)) {
             return finish(expanded, millisecondsSince(start), withSeeds());
         }
-        runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
-        if (settledSoFar(expanded, expanded)) {
-            return finish(expanded, millisecondsSince(start), withSeeds());
+        // The expanded crop holds the tight one's line with a little more around it: once the tight crop read that
+        // line's number and total, reading it again there could only confirm them.
+        if (!tightRead || !readsNumberAndTotal(m_progress.batches.back(), tight)) {
+            runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
+            if (settledSoFar(expanded, expanded)) {
+                return finish(expanded, millisecondsSince(start), withSeeds());
+            }
         }
         runAnchoredPasses();
         return finish(expanded, millisecondsSince(start), m_progress.footerObservations);
@@ -123,18 +128,38 @@ private:
         return searched;
     }
 
-    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
+    // The card's bottom band, as the passes and the card-wide lines read it, gives a number with its total: older
+    // cards print theirs at the right, outside the footer line's crops.
+    bool numberAndTotalRead() const
+    {
+        // Each reading judged on its own, as the passes are judged apart from the seeds.
+        return std::ranges::any_of(std::array{&m_progress.footerObservations, &m_input.seeds}, [&](const auto* read) {
+            const auto identity = m_judge.identity(*read, m_judge.layout.collector);
+            return identity.collectorNumber && identity.collectorTotal;
+        });
+    }
+
+    // A pass over `crop` read a collector number with its total there.
+    bool readsNumberAndTotal(const std::vector<OCRObservation>& observations, const NormalizedRect& band) const
+    {
+        const auto read = m_judge.identity(observations, band);
+        return read.collectorNumber && read.collectorTotal;
+    }
+
+    // Whether the pass ran; its batch is then the last one.
+    bool runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
     {
         auto read =
             FooterIdentityPasses::runFooterPass(m_service, m_input.image, crop, recipe, m_input.setCodeVocabulary);
         if (!read) {
-            return;
+            return false;
         }
         m_progress.diagnosticTexts.push_back(m_judge.diagnostics(read->observations, read->crop, anchor).formatted());
         m_progress.footerObservations.insert(m_progress.footerObservations.end(), read->observations.begin(),
                                              read->observations.end());
         m_progress.batches.push_back(std::move(read->observations));
         m_progress.crops.push_back(std::move(read->crop));
+        return true;
     }
 
     void runAnchoredPasses()
@@ -154,8 +179,10 @@ private:
             band.height < FooterIdentityPasses::minimumBandHeight) {
             return;
         }
-        runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
+        const bool localRead = runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
+        // The inverted reading is for print the local one could not read: light on dark, or the number lost.
         if (m_judge.hasSetCode(m_progress.footerObservations, band) ||
+            (localRead && readsNumberAndTotal(m_progress.batches.back(), band)) ||
             namesOnePrinting(withSeeds(), footerPassesPlaced(FooterIdentityPasses::expandedTemplate, m_inner))) {
             return;
         }
@@ -175,7 +202,10 @@ private:
             .info(fmt::format("[ScanFooterOCR] identity={} passes={} totalMS={:.1f} set={} language={}",
                               complete ? "complete" : "incomplete", m_progress.batches.size(), milliseconds,
                               summary.normalizedSetCode.value_or("nil"), summary.languageCode.value_or("nil")));
-        return {.batches = std::move(m_progress.batches), .complete = complete, .diagnostics = std::move(diagnostics)};
+        return {.batches = std::move(m_progress.batches),
+                .complete = complete,
+                .numberAndTotalRead = numberAndTotalRead(),
+                .diagnostics = std::move(diagnostics)};
     }
 
     const VisionOCRService& m_service;

@@ -219,11 +219,17 @@ void tesseractLimitThreads()
 }
 
 std::unique_ptr<tesseract::TessBaseAPI> tesseractCreateEngine(TesseractEngineSetting setting,
-                                                              const std::vector<std::string>& words)
+                                                              const std::vector<std::string>& words, bool preparedCrop)
 {
     tesseractLimitThreads();
     std::vector<std::string> names{"debug_file"};
     std::vector<std::string> values{"/dev/null"};
+    if (preparedCrop) {
+        // Its caller has enhanced such a crop for reading, and inverts it itself where light print is expected:
+        // Tesseract's own inverted second reading of every unsure line would only repeat that work.
+        names.emplace_back("tessedit_do_invert");
+        values.emplace_back("0");
+    }
     if (setting == TesseractEngineSetting::noDictionaries) {
         // The LSTM decoder uses the language's word lists only when it loads the ratings matrix.
         for (const char* name : {"lstm_use_matrix", "load_system_dawg", "load_freq_dawg", "load_punc_dawg",
@@ -281,12 +287,13 @@ struct TesseractEngineSlot {
 };
 
 std::vector<std::vector<RecognizedWord>> tesseractReadLines(TesseractEngineSlot& slot, TesseractEngineSetting setting,
-                                                            std::vector<std::string> words, const cv::Mat& passImage)
+                                                            bool preparedCrop, std::vector<std::string> words,
+                                                            const cv::Mat& passImage)
 {
     const std::lock_guard guard(slot.lock);
     if (!slot.engine || (setting == TesseractEngineSetting::customWords && slot.words != words)) {
         slot.engine.reset();
-        slot.engine = tesseractCreateEngine(setting, words);
+        slot.engine = tesseractCreateEngine(setting, words, preparedCrop);
         slot.words = std::move(words);
     }
     tesseractLimitThreads();
@@ -321,22 +328,28 @@ std::vector<OCRObservation> tesseractLineObservations(const std::vector<std::vec
 
 } // namespace
 
+// One set of slots for pictures read whole and one for crops their callers prepared, created as they are first used.
 struct TesseractTextRecognizer::Engines {
-    TesseractEngineSlot dictionaries;
-    TesseractEngineSlot noDictionaries;
-    TesseractEngineSlot customWords;
+    struct Slots {
+        TesseractEngineSlot dictionaries;
+        TesseractEngineSlot noDictionaries;
+        TesseractEngineSlot customWords;
+    };
+    Slots pictures;
+    Slots preparedCrops;
 
-    TesseractEngineSlot& slot(TesseractEngineSetting setting)
+    TesseractEngineSlot& slot(TesseractEngineSetting setting, bool preparedCrop)
     {
+        auto& slots = preparedCrop ? preparedCrops : pictures;
         switch (setting) {
         case TesseractEngineSetting::dictionaries:
-            return dictionaries;
+            return slots.dictionaries;
         case TesseractEngineSetting::noDictionaries:
-            return noDictionaries;
+            return slots.noDictionaries;
         case TesseractEngineSetting::customWords:
             break;
         }
-        return customWords;
+        return slots.customWords;
     }
 };
 
@@ -363,7 +376,9 @@ std::vector<OCRObservation> TesseractTextRecognizer::recognize(const ImageBitmap
     const auto setting = !request.languageCorrection ? TesseractEngineSetting::noDictionaries
                          : words.empty()             ? TesseractEngineSetting::dictionaries
                                                      : TesseractEngineSetting::customWords;
-    const auto lines = tesseractReadLines(m_engines->slot(setting), setting, std::move(words), passImage);
+    const bool preparedCrop = request.sizing == TextRecognitionSizing::asGiven;
+    const auto lines =
+        tesseractReadLines(m_engines->slot(setting, preparedCrop), setting, preparedCrop, std::move(words), passImage);
 
     const RecognizedImagePlacement placement{.cardWidth = image.width(),
                                              .cardHeight = image.height(),
