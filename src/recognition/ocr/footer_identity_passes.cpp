@@ -1,5 +1,6 @@
 #include "recognition/ocr/footer_identity_passes.h"
 
+#include "domain/models/recognition/footer_text_shapes.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
@@ -47,6 +48,14 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
         return FooterOCRPreprocessor::enhanceInverted(image);
     }
     return nullptr;
+}
+
+// A collector number with its total, the number in a printed form as read ("047", "TG12"): a number with stray
+// letters or look-alikes before its digits may still be misread.
+bool footerPassesNumberAndTotal(const EnergyFooterMetadata& read)
+{
+    return read.collectorNumber && read.collectorTotal &&
+           EnergyFooterParser::standaloneCollector(*read.collectorNumber) == read.collectorNumber;
 }
 
 // What the passes of one card have read so far.
@@ -134,16 +143,14 @@ private:
     {
         // Each reading judged on its own, as the passes are judged apart from the seeds.
         return std::ranges::any_of(std::array{&m_progress.footerObservations, &m_input.seeds}, [&](const auto* read) {
-            const auto identity = m_judge.identity(*read, m_judge.layout.collector);
-            return identity.collectorNumber && identity.collectorTotal;
+            return footerPassesNumberAndTotal(m_judge.identity(*read, m_judge.layout.collector));
         });
     }
 
     // A pass over `crop` read a collector number with its total there.
     bool readsNumberAndTotal(const std::vector<OCRObservation>& observations, const NormalizedRect& band) const
     {
-        const auto read = m_judge.identity(observations, band);
-        return read.collectorNumber && read.collectorTotal;
+        return footerPassesNumberAndTotal(m_judge.identity(observations, band));
     }
 
     // Whether the pass ran; its batch is then the last one.
@@ -179,10 +186,8 @@ private:
             band.height < FooterIdentityPasses::minimumBandHeight) {
             return;
         }
-        const bool localRead = runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
-        // The inverted reading is for print the local one could not read: light on dark, or the number lost.
+        runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
         if (m_judge.hasSetCode(m_progress.footerObservations, band) ||
-            (localRead && readsNumberAndTotal(m_progress.batches.back(), band)) ||
             namesOnePrinting(withSeeds(), footerPassesPlaced(FooterIdentityPasses::expandedTemplate, m_inner))) {
             return;
         }

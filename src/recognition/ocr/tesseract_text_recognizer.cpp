@@ -219,17 +219,11 @@ void tesseractLimitThreads()
 }
 
 std::unique_ptr<tesseract::TessBaseAPI> tesseractCreateEngine(TesseractEngineSetting setting,
-                                                              const std::vector<std::string>& words, bool preparedCrop)
+                                                              const std::vector<std::string>& words)
 {
     tesseractLimitThreads();
     std::vector<std::string> names{"debug_file"};
     std::vector<std::string> values{"/dev/null"};
-    if (preparedCrop) {
-        // Its caller has enhanced such a crop for reading, and inverts it itself where light print is expected:
-        // Tesseract's own inverted second reading of every unsure line would only repeat that work.
-        names.emplace_back("tessedit_do_invert");
-        values.emplace_back("0");
-    }
     if (setting == TesseractEngineSetting::noDictionaries) {
         // The LSTM decoder uses the language's word lists only when it loads the ratings matrix.
         for (const char* name : {"lstm_use_matrix", "load_system_dawg", "load_freq_dawg", "load_punc_dawg",
@@ -287,13 +281,12 @@ struct TesseractEngineSlot {
 };
 
 std::vector<std::vector<RecognizedWord>> tesseractReadLines(TesseractEngineSlot& slot, TesseractEngineSetting setting,
-                                                            bool preparedCrop, std::vector<std::string> words,
-                                                            const cv::Mat& passImage)
+                                                            std::vector<std::string> words, const cv::Mat& passImage)
 {
     const std::lock_guard guard(slot.lock);
     if (!slot.engine || (setting == TesseractEngineSetting::customWords && slot.words != words)) {
         slot.engine.reset();
-        slot.engine = tesseractCreateEngine(setting, words, preparedCrop);
+        slot.engine = tesseractCreateEngine(setting, words);
         slot.words = std::move(words);
     }
     tesseractLimitThreads();
@@ -328,28 +321,22 @@ std::vector<OCRObservation> tesseractLineObservations(const std::vector<std::vec
 
 } // namespace
 
-// One set of slots for pictures read whole and one for crops their callers prepared, created as they are first used.
 struct TesseractTextRecognizer::Engines {
-    struct Slots {
-        TesseractEngineSlot dictionaries;
-        TesseractEngineSlot noDictionaries;
-        TesseractEngineSlot customWords;
-    };
-    Slots pictures;
-    Slots preparedCrops;
+    TesseractEngineSlot dictionaries;
+    TesseractEngineSlot noDictionaries;
+    TesseractEngineSlot customWords;
 
-    TesseractEngineSlot& slot(TesseractEngineSetting setting, bool preparedCrop)
+    TesseractEngineSlot& slot(TesseractEngineSetting setting)
     {
-        auto& slots = preparedCrop ? preparedCrops : pictures;
         switch (setting) {
         case TesseractEngineSetting::dictionaries:
-            return slots.dictionaries;
+            return dictionaries;
         case TesseractEngineSetting::noDictionaries:
-            return slots.noDictionaries;
+            return noDictionaries;
         case TesseractEngineSetting::customWords:
             break;
         }
-        return slots.customWords;
+        return customWords;
     }
 };
 
@@ -376,9 +363,7 @@ std::vector<OCRObservation> TesseractTextRecognizer::recognize(const ImageBitmap
     const auto setting = !request.languageCorrection ? TesseractEngineSetting::noDictionaries
                          : words.empty()             ? TesseractEngineSetting::dictionaries
                                                      : TesseractEngineSetting::customWords;
-    const bool preparedCrop = request.sizing == TextRecognitionSizing::asGiven;
-    const auto lines =
-        tesseractReadLines(m_engines->slot(setting, preparedCrop), setting, preparedCrop, std::move(words), passImage);
+    const auto lines = tesseractReadLines(m_engines->slot(setting), setting, std::move(words), passImage);
 
     const RecognizedImagePlacement placement{.cardWidth = image.width(),
                                              .cardHeight = image.height(),

@@ -7,9 +7,8 @@
 namespace tessavane {
 
 // The text recogniser over Tesseract 5 (LSTM, English). One engine per setting (dictionaries on, off, and on with
-// custom words) and kind of picture (read whole, or a crop its caller prepared, which is not read inverted again),
-// each created on first use and serving one pass at a time; a custom-words engine is created again only when the word
-// list changes. OpenMP runs one thread per engine, so several engines share the cores fairly.
+// custom words), each created on first use and serving one pass at a time; the custom-words engine is created again
+// only when the word list changes. OpenMP runs one thread per engine, so several engines share the cores fairly.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     TesseractTextRecognizer();
