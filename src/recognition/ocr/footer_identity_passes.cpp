@@ -84,17 +84,13 @@ public:
         if (namesOnePrinting(m_input.seeds, expanded)) {
             return finish(expanded, millisecondsSince(start), m_input.seeds);
         }
-        const bool tightRead = runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
+        runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
         if (settledSoFar(tight, expanded)) {
             return finish(expanded, millisecondsSince(start), withSeeds());
         }
-        // The expanded crop holds the tight one's line with a little more around it: once the tight crop read that
-        // line's number and total, reading it again there could only confirm them.
-        if (!tightRead || !readsNumberAndTotal(m_progress.batches.back(), tight)) {
-            runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
-            if (settledSoFar(expanded, expanded)) {
-                return finish(expanded, millisecondsSince(start), withSeeds());
-            }
+        runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
+        if (settledSoFar(expanded, expanded)) {
+            return finish(expanded, millisecondsSince(start), withSeeds());
         }
         runAnchoredPasses();
         return finish(expanded, millisecondsSince(start), m_progress.footerObservations);
@@ -147,26 +143,18 @@ private:
         });
     }
 
-    // A pass over `crop` read a collector number with its total there.
-    bool readsNumberAndTotal(const std::vector<OCRObservation>& observations, const NormalizedRect& band) const
-    {
-        return footerPassesNumberAndTotal(m_judge.identity(observations, band));
-    }
-
-    // Whether the pass ran; its batch is then the last one.
-    bool runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
+    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
     {
         auto read =
             FooterIdentityPasses::runFooterPass(m_service, m_input.image, crop, recipe, m_input.setCodeVocabulary);
         if (!read) {
-            return false;
+            return;
         }
         m_progress.diagnosticTexts.push_back(m_judge.diagnostics(read->observations, read->crop, anchor).formatted());
         m_progress.footerObservations.insert(m_progress.footerObservations.end(), read->observations.begin(),
                                              read->observations.end());
         m_progress.batches.push_back(std::move(read->observations));
         m_progress.crops.push_back(std::move(read->crop));
-        return true;
     }
 
     void runAnchoredPasses()

@@ -33,9 +33,8 @@ struct FooterPassRead {
 
 // Reads the footer's printing identity again from at most four enlarged, enhanced crops, in a fixed order, until
 // the identity read is strong: a tight and an expanded crop of the footer line, then two crops centred on the
-// collector number found so far; the expanded crop is left out once the tight one read the number with its total. When
-// no number was found anywhere, one crop reads the bottom right corner above the copyright line instead, where older
-// cards print their number and total without a set code.
+// collector number found so far. When no number was found anywhere, one crop reads the bottom right corner above the
+// copyright line instead, where older cards print their number and total without a set code.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
     // Footer crops relative to the inner card rectangle, top-left origin.

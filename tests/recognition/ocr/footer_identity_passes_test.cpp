@@ -135,7 +135,7 @@ struct FooterPassesScriptCase {
     bool numberAndTotalRead;
 };
 
-TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrongOrAPassCouldOnlyConfirmWhatWasRead)
+TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
 {
     const auto band = footerPassesBandAround(footerPassesNumber);
     const auto tightCrop = footerPassesTightCrop;
@@ -173,12 +173,10 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrongOrAPass
          {tight, expanded, local, inverted},
          false,
          false},
-        // Expanded, the tight crop's line could only be confirmed; the local pass reads nothing, so the inverted one
-        // follows.
-        {"a number with its total read tight is not read again expanded",
-         {{tightCrop, {footerPassesNumber}}, {band, {}}, {band, {footerPassesCode}}},
+        {"a number with its total read tight is read again expanded",
+         {{tightCrop, {footerPassesNumber}}, {expandedCrop, {}}, {band, {}}, {band, {footerPassesCode}}},
          {},
-         {tight, local, inverted},
+         {tight, expanded, local, inverted},
          true,
          true},
         {"the local pass reads the set code",
@@ -263,7 +261,10 @@ TEST_F(FooterIdentityPassesTest, OnceThePassesAndTheCardWideLinesNameOnePrinting
     const Case cases[] = {
         {"the tight pass's number settles it", {{footerPassesNumber}}, true, {tight}},
         {"the expanded pass's number settles it", {{}, {footerPassesNumber}}, true, {tight, expanded}},
-        {"a number naming several printings reads on", {{footerPassesNumber}}, false, {tight, local, inverted}},
+        {"a number naming several printings reads on",
+         {{footerPassesNumber}},
+         false,
+         {tight, expanded, local, inverted}},
     };
     const auto image = footerPassesBlankImage(630, 880);
     const std::vector<OCRObservation> seeds{footerPassesCode};
