@@ -1,5 +1,6 @@
 #include "recognition/ocr/footer_identity_passes.h"
 
+#include "domain/models/recognition/footer_text_shapes.h"
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
@@ -9,6 +10,7 @@
 #include "recognition/ocr/vision_ocr_service.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -46,6 +48,14 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
         return FooterOCRPreprocessor::enhanceInverted(image);
     }
     return nullptr;
+}
+
+// A collector number with its total, the number in a printed form as read ("047", "TG12"): a number with stray
+// letters or look-alikes before its digits may still be misread.
+bool footerPassesNumberAndTotal(const EnergyFooterMetadata& read)
+{
+    return read.collectorNumber && read.collectorTotal &&
+           EnergyFooterParser::standaloneCollector(*read.collectorNumber) == read.collectorNumber;
 }
 
 // What the passes of one card have read so far.
@@ -123,6 +133,16 @@ private:
         return searched;
     }
 
+    // The card's bottom band, as the passes and the card-wide lines read it, gives a number with its total: older
+    // cards print theirs at the right, outside the footer line's crops.
+    bool numberAndTotalRead() const
+    {
+        // Each reading judged on its own, as the passes are judged apart from the seeds.
+        return std::ranges::any_of(std::array{&m_progress.footerObservations, &m_input.seeds}, [&](const auto* read) {
+            return footerPassesNumberAndTotal(m_judge.identity(*read, m_judge.layout.collector));
+        });
+    }
+
     void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
     {
         auto read =
@@ -175,7 +195,10 @@ private:
             .info(fmt::format("[ScanFooterOCR] identity={} passes={} totalMS={:.1f} set={} language={}",
                               complete ? "complete" : "incomplete", m_progress.batches.size(), milliseconds,
                               summary.normalizedSetCode.value_or("nil"), summary.languageCode.value_or("nil")));
-        return {.batches = std::move(m_progress.batches), .complete = complete, .diagnostics = std::move(diagnostics)};
+        return {.batches = std::move(m_progress.batches),
+                .complete = complete,
+                .numberAndTotalRead = numberAndTotalRead(),
+                .diagnostics = std::move(diagnostics)};
     }
 
     const VisionOCRService& m_service;

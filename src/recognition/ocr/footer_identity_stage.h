@@ -48,6 +48,8 @@ struct FooterIdentityStageOutput {
     std::vector<std::vector<OCRObservation>> batches;
     // The footer identity read is strong enough that no further pass was needed.
     bool complete = false;
+    // The card's bottom band, as the footer passes and the seeds read it, holds a collector number with its total.
+    bool numberAndTotalRead = false;
     FooterOCRDiagnostics diagnostics;
 };
 

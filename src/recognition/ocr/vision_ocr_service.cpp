@@ -129,10 +129,31 @@ VisionOCRRecognition VisionOCRService::recognizeWithFooterDiagnostics(std::span<
     if (!image) {
         throw AppError::unrecognizedCard();
     }
-    auto batches = wholeCardAndRegionBatches(*image);
-    const auto seeds = OCRSpatialEngine::mergeObservations(batches);
+    // Blur that merges strokes is what most often leaves a photo's line unsure, so whatever is read again because
+    // an earlier pass was unsure is read from a copy with the strokes of the rows read parted.
+    VisionOCRPartedRows parted(*image);
+    const UnsureSource unsureSource = [&](double top, double bottom) -> const ImageBitmap& {
+        return parted.covering(top, bottom);
+    };
+    // Every pass asks for the smallest text any region keeps, so its lines can serve the regions inside it.
+    std::vector<VisionOCRReadArea> readAreas;
+    std::vector<std::vector<OCRObservation>> batches;
+    auto wholeCardLines = observe(*image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
+    batches.push_back(visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
+    readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
+    for (std::size_t index = 0; index < regionPassesBeforeFooter; ++index) {
+        readRegion(*image, regionPasses[index], unsureSource, true, readAreas, batches);
+    }
     VisionOCRRecognition recognition;
-    for (auto& batch : footerBatches(*image, seeds, recognition.footerDiagnostics)) {
+    auto footer =
+        footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics);
+    // Once the footer gave the number with its total, the body's lines could only confirm the printing: what the
+    // whole-card pass read there confidently is kept, and nothing there is read again.
+    const bool evidenceOpen = !footer.numberAndTotalRead;
+    for (std::size_t index = regionPassesBeforeFooter; index < regionPasses.size(); ++index) {
+        readRegion(*image, regionPasses[index], unsureSource, evidenceOpen, readAreas, batches);
+    }
+    for (auto& batch : footer.batches) {
         batches.push_back(std::move(batch));
     }
     recognition.result = OCRCardResult::fromObservations(
@@ -140,46 +161,33 @@ VisionOCRRecognition VisionOCRService::recognizeWithFooterDiagnostics(std::span<
     return recognition;
 }
 
-std::vector<std::vector<OCRObservation>> VisionOCRService::wholeCardAndRegionBatches(const ImageBitmap& image) const
+void VisionOCRService::readRegion(const ImageBitmap& image, const RegionPass& pass, const UnsureSource& unsureSource,
+                                  bool readAgain, std::vector<VisionOCRReadArea>& readAreas,
+                                  std::vector<std::vector<OCRObservation>>& batches) const
 {
-    // Every pass asks for the smallest text any region keeps, so its lines can serve the regions inside it.
-    std::vector<VisionOCRReadArea> readAreas;
-    std::vector<std::vector<OCRObservation>> batches;
-    // Blur that merges strokes is what most often leaves a photo's line unsure, so whatever is read again because
-    // an earlier pass was unsure is read from a copy with the strokes of the rows read parted.
-    VisionOCRPartedRows parted(image);
-    const UnsureSource unsureSource = [&](double top, double bottom) -> const ImageBitmap& {
-        return parted.covering(top, bottom);
-    };
-    auto wholeCardLines = observe(image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
-    batches.push_back(visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
-    readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
-    for (const auto& pass : regionPasses) {
-        const auto& rect = m_layout.rect(pass.region);
-        auto reading = earlierReading(readAreas, rect, pass);
-        if (reading.confident.empty()) {
-            try {
-                auto lines = observe(reading.unsureBands.empty() ? image : unsureSource(rect.y, rect.maxY()), rect,
-                                     pass.region, smallestRegionTextHeight, true, {});
-                batches.push_back(visionOCRLinesAtLeast(lines, pass.minimumTextHeight));
-                readAreas.push_back({.area = rect, .lines = std::move(lines)});
-            } catch (...) {
-                // A region that cannot be read adds nothing; the whole-card pass still covers it.
-            }
-            continue;
-        }
-        if (reading.unsureBands.empty()) {
-            batches.push_back(std::move(reading.confident));
-            continue;
-        }
-        auto batch = std::move(reading.confident);
-        for (auto& line : unsureLinesReadAgain(unsureSource, rect, pass, reading.unsureBands)) {
-            batch.push_back(std::move(line));
-        }
-        readAreas.push_back({.area = rect, .lines = batch});
-        batches.push_back(std::move(batch));
+    const auto& rect = m_layout.rect(pass.region);
+    auto reading = earlierReading(readAreas, rect, pass);
+    if (!readAgain || (!reading.confident.empty() && reading.unsureBands.empty())) {
+        batches.push_back(std::move(reading.confident));
+        return;
     }
-    return batches;
+    if (reading.confident.empty()) {
+        try {
+            auto lines = observe(reading.unsureBands.empty() ? image : unsureSource(rect.y, rect.maxY()), rect,
+                                 pass.region, smallestRegionTextHeight, true, {});
+            batches.push_back(visionOCRLinesAtLeast(lines, pass.minimumTextHeight));
+            readAreas.push_back({.area = rect, .lines = std::move(lines)});
+        } catch (...) {
+            // A region that cannot be read adds nothing; the whole-card pass still covers it.
+        }
+        return;
+    }
+    auto batch = std::move(reading.confident);
+    for (auto& line : unsureLinesReadAgain(unsureSource, rect, pass, reading.unsureBands)) {
+        batch.push_back(std::move(line));
+    }
+    readAreas.push_back({.area = rect, .lines = batch});
+    batches.push_back(std::move(batch));
 }
 
 VisionOCRService::RegionReading VisionOCRService::earlierReading(const std::vector<VisionOCRReadArea>& readAreas,
@@ -248,9 +256,9 @@ std::vector<OCRObservation> VisionOCRService::unsureLinesReadAgain(const UnsureS
     return lines;
 }
 
-std::vector<std::vector<OCRObservation>> VisionOCRService::footerBatches(const ImageBitmap& image,
-                                                                         const std::vector<OCRObservation>& seeds,
-                                                                         FooterOCRDiagnostics& diagnostics)
+FooterIdentityStageOutput VisionOCRService::footerStageOutput(const ImageBitmap& image,
+                                                              const std::vector<OCRObservation>& seeds,
+                                                              FooterOCRDiagnostics& diagnostics)
 {
     if (!m_footerStage) {
         return {};
@@ -273,7 +281,7 @@ std::vector<std::vector<OCRObservation>> VisionOCRService::footerBatches(const I
         const std::lock_guard guard(m_stateLock);
         m_lastFooterDiagnostics = std::move(output.diagnostics);
     }
-    return std::move(output.batches);
+    return output;
 }
 
 std::vector<OCRObservation>

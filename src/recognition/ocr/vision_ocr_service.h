@@ -22,11 +22,13 @@ struct VisionOCRRecognition {
     FooterOCRDiagnostics footerDiagnostics;
 };
 
-// Reads the printed text of one upright card picture: a whole-card pass, five region passes and the footer identity
-// stage, merged without duplicates and put into reading order. A region pass reads only what the latest pass over
-// all of the region did not read confidently: the whole region when that pass read no confident line there, else the
-// strips of its unsure lines, taking its confident lines as they are. What is read again because of unsure lines is
-// read from a copy of the picture with blurred strokes parted. One instance serves the whole process; recognitions
+// Reads the printed text of one upright card picture: a whole-card pass, the header, classification and title region
+// passes, the footer identity stage, then the moves and stats region passes, merged without duplicates (in that order)
+// and put into reading order. A region pass reads only what the latest pass over all of the region did not read
+// confidently: the whole region when that pass read no confident line there, else the strips of its unsure lines,
+// taking its confident lines as they are. What is read again because of unsure lines is read from a copy of the
+// picture with blurred strokes parted. Once the footer stage read the collector number with its total, the moves and
+// stats regions only keep the confident lines read before. One instance serves the whole process; recognitions
 // may overlap, each keeping its own passes (no lock is held across a pass).
 class VisionOCRService final : public OCRService {
 public:
@@ -44,6 +46,8 @@ public:
         {CardOCRRegionKind::moves, 0.012F},
         {CardOCRRegionKind::footerStats, 0.010F},
     }};
+    // The first passes, whose lines seed the footer stage; the others run after it.
+    static constexpr std::size_t regionPassesBeforeFooter = 3;
     static constexpr float smallestRegionTextHeight = [] {
         float smallest = wholeCardMinimumTextHeight;
         for (const auto& pass : regionPasses) {
@@ -119,10 +123,12 @@ private:
     // Reads the region again across its width around each unsure line, keeping what lies on those lines.
     std::vector<OCRObservation> unsureLinesReadAgain(const UnsureSource& source, const NormalizedRect& region,
                                                      const RegionPass& pass, std::vector<TextBand> bands) const;
-    std::vector<std::vector<OCRObservation>> wholeCardAndRegionBatches(const ImageBitmap& image) const;
-    std::vector<std::vector<OCRObservation>> footerBatches(const ImageBitmap& image,
-                                                           const std::vector<OCRObservation>& seeds,
-                                                           FooterOCRDiagnostics& diagnostics);
+    // One region pass, its batch appended; without `readAgain` it keeps the confident lines read before and reads
+    // nothing.
+    void readRegion(const ImageBitmap& image, const RegionPass& pass, const UnsureSource& unsureSource, bool readAgain,
+                    std::vector<VisionOCRReadArea>& readAreas, std::vector<std::vector<OCRObservation>>& batches) const;
+    FooterIdentityStageOutput footerStageOutput(const ImageBitmap& image, const std::vector<OCRObservation>& seeds,
+                                                FooterOCRDiagnostics& diagnostics);
 
     std::shared_ptr<TextRecognizer> m_recognizer;
     std::shared_ptr<FooterIdentityStage> m_footerStage;

@@ -128,47 +128,81 @@ private:
 
 struct FooterPassesScriptCase {
     const char* label;
-    std::vector<std::vector<OCRObservation>> linesPerPass;
+    std::vector<FooterPassesScriptedRecognizer::Answer> answers;
     std::vector<OCRObservation> seeds;
     std::vector<std::string> passes;
     bool complete;
+    bool numberAndTotalRead;
 };
 
 TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
 {
     const auto band = footerPassesBandAround(footerPassesNumber);
-    const std::vector<NormalizedRect> crops{footerPassesTightCrop, footerPassesExpandedCrop, band, band};
+    const auto tightCrop = footerPassesTightCrop;
+    const auto expandedCrop = footerPassesExpandedCrop;
+    const auto bareNumber = footerPassesLine("047", 0.16, 0.94, 0.05);
     const std::string tight = "tight-2x-color";
     const std::string expanded = "expanded-2x-color";
     const std::string local = "collector-anchor-3x-local";
     const std::string inverted = "collector-anchor-3x-inverted";
     const std::string classic = "classic-number-2x-color";
     const FooterPassesScriptCase footerPassesCases[] = {
-        {"the tight pass reads it all", {{footerPassesWholeLine}}, {}, {tight}, true},
-        {"the expanded pass completes it", {{}, {footerPassesWholeLine}}, {}, {tight, expanded}, true},
-        {"nothing read and no anchor", {}, {}, {tight, expanded, classic}, false},
+        {"the tight pass reads it all", {{tightCrop, {footerPassesWholeLine}}}, {}, {tight}, true, true},
+        {"the expanded pass completes it",
+         {{tightCrop, {}}, {expandedCrop, {footerPassesWholeLine}}},
+         {},
+         {tight, expanded},
+         true,
+         true},
+        {"nothing read and no anchor", {}, {}, {tight, expanded, classic}, false, false},
         {"a code without a number, no anchor",
-         {{footerPassesCode}, {footerPassesCode}},
+         {{tightCrop, {footerPassesCode}}, {expandedCrop, {footerPassesCode}}},
          {},
          {tight, expanded, classic},
+         false,
          false},
-        {"the local pass reads the set code",
-         {{footerPassesNumber}, {footerPassesNumber}, {footerPassesCode}},
-         {},
-         {tight, expanded, local},
-         true},
-        {"the inverted pass follows a local pass without a code",
-         {{footerPassesNumber}, {footerPassesNumber}, {}, {footerPassesCode}},
+        {"a number read with stray letters is read again expanded",
+         {{tightCrop, {footerPassesLine("WENW047/198", 0.16, 0.94, 0.12)}}, {expandedCrop, {}}},
          {},
          {tight, expanded, local, inverted},
+         false,
+         false},
+        {"a number without its total read tight is read again expanded",
+         {{tightCrop, {bareNumber}}, {expandedCrop, {bareNumber}}},
+         {},
+         {tight, expanded, local, inverted},
+         false,
+         false},
+        {"a number with its total read tight is read again expanded",
+         {{tightCrop, {footerPassesNumber}}, {expandedCrop, {}}, {band, {}}, {band, {footerPassesCode}}},
+         {},
+         {tight, expanded, local, inverted},
+         true,
          true},
-        {"the seeds supply the anchor", {}, {footerPassesNumber}, {tight, expanded, local, inverted}, false},
+        {"the local pass reads the set code",
+         {{tightCrop, {}}, {expandedCrop, {}}, {band, {footerPassesCode}}},
+         {footerPassesNumber},
+         {tight, expanded, local},
+         false,
+         true},
+        // Only the inverted reading, with the known codes as words, may still find the set code.
+        {"a local pass that reads the number with its total but no set code is followed by the inverted one",
+         {{tightCrop, {}}, {expandedCrop, {}}, {band, {footerPassesNumber}}},
+         {footerPassesNumber},
+         {tight, expanded, local, inverted},
+         false,
+         true},
+        {"the seeds supply the anchor", {}, {footerPassesNumber}, {tight, expanded, local, inverted}, false, true},
+        {"an older card's number read at the bottom right",
+         {{tightCrop, {}}, {expandedCrop, {}}, {footerPassesClassicCrop, {footerPassesClassicNumber}}},
+         {},
+         {tight, expanded, classic},
+         false,
+         true},
     };
     for (const auto& testCase : footerPassesCases) {
         recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
-        for (std::size_t pass = 0; pass < testCase.linesPerPass.size(); ++pass) {
-            recognizer->answers.push_back({.crop = crops[pass], .cardLines = testCase.linesPerPass[pass]});
-        }
+        recognizer->answers = testCase.answers;
         logLines.clear();
 
         const auto output = observe(testCase.seeds);
@@ -176,6 +210,7 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
         EXPECT_EQ(passNames(), testCase.passes) << testCase.label;
         EXPECT_EQ(output.batches.size(), testCase.passes.size()) << testCase.label;
         EXPECT_EQ(output.complete, testCase.complete) << testCase.label;
+        EXPECT_EQ(output.numberAndTotalRead, testCase.numberAndTotalRead) << testCase.label;
         ASSERT_FALSE(logLines.empty()) << testCase.label;
         EXPECT_TRUE(logLines.back().starts_with(std::string("[ScanFooterOCR] identity=") +
                                                 (testCase.complete ? "complete" : "incomplete") +
@@ -282,9 +317,7 @@ TEST_F(FooterIdentityPassesTest, WithoutAnyNumberTheBottomRightCornerIsReadForAn
 
 TEST_F(FooterIdentityPassesTest, EachPassAsksTheRecogniserWithItsOwnSettings)
 {
-    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesNumber}},
-                           {.crop = footerPassesExpandedCrop, .cardLines = {footerPassesNumber}}};
-    observe();
+    observe({footerPassesNumber});
 
     ASSERT_EQ(recognizer->requests.size(), 4U);
     const float heights[] = {0.035F, 0.035F, 0.02F, 0.018F};
@@ -321,7 +354,7 @@ TEST_F(FooterIdentityPassesTest, ObservationsComeBackOnTheCardTaggedAsCollector)
 
 TEST_F(FooterIdentityPassesTest, DiagnosticsHoldOneBlockAndOneSheetRowPerPass)
 {
-    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesNumber}},
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
                            {.crop = footerPassesExpandedCrop, .cardLines = {footerPassesNumber}}};
     const auto output = observe();
 

@@ -87,6 +87,7 @@ public:
     std::vector<std::string> seenSeeds;
     std::set<std::string> seenVocabulary;
     bool fails = false;
+    bool numberAndTotalRead = false;
 
     FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService&,
                                                     const FooterIdentityStageInput& input) override
@@ -100,6 +101,7 @@ public:
         }
         return {.batches = batches,
                 .complete = true,
+                .numberAndTotalRead = numberAndTotalRead,
                 .diagnostics = {.debugJPEG = std::vector<std::uint8_t>{1, 2, 3},
                                 .ocrMS = 12.5,
                                 .acquisitionLog = "pass tight-2x-color"}};
@@ -442,7 +444,7 @@ TEST_F(VisionOCRServiceTest, FooterVocabularyKeepsCodesOfThreeOrFourCharactersUn
 TEST_F(VisionOCRServiceTest, FooterStageGetsTheSeedsAndVocabularyAndItsBatchesMergeLast)
 {
     recognizer->answers[std::nullopt] = {visionServiceObservation("SVI", 0.05, 0.02, 0.6)};
-    recognizer->answers[CardOCRRegionKind::footerStats] = {visionServiceObservation("weakness", 0.05, 0.2)};
+    recognizer->answers[CardOCRRegionKind::title] = {visionServiceObservation("Pikachu", 0.05, 0.9)};
     // The same code read again surer replaces the seed in place; a new reading is appended.
     footerStage->batches = {{visionServiceObservation("SVI", 0.06, 0.02, 0.9)},
                             {visionServiceObservation("025/198", 0.3, 0.02, 0.9)}};
@@ -451,11 +453,52 @@ TEST_F(VisionOCRServiceTest, FooterStageGetsTheSeedsAndVocabularyAndItsBatchesMe
 
     const auto recognition = service.recognizeWithFooterDiagnostics(card, cancellation);
 
-    EXPECT_EQ(footerStage->seenSeeds, (std::vector<std::string>{"SVI", "weakness"}));
+    EXPECT_EQ(footerStage->seenSeeds, (std::vector<std::string>{"SVI", "Pikachu"}));
     EXPECT_EQ(footerStage->seenVocabulary, (std::set<std::string>{"PAL", "SVI"}));
-    EXPECT_EQ(recognition.result.combinedText, "weakness\nSVI\n025/198");
+    EXPECT_EQ(recognition.result.combinedText, "Pikachu\nSVI\n025/198");
     EXPECT_DOUBLE_EQ(recognition.result.observations[1].confidence, 0.9);
     EXPECT_EQ(recognition.footerDiagnostics.acquisitionLog, "pass tight-2x-color");
+}
+
+TEST_F(VisionOCRServiceTest, TheMovesAndStatsAreReadAfterTheFooterAndAgainOnlyWhileItLeftTheNumberOpen)
+{
+    const auto& layout = CardOCRRegionLayout::standardPokemon();
+    const auto confidentMove = visionServiceObservation("Thunder Shock", 0.1, 1 - 0.55 - 0.015, 0.95);
+    const auto unsureMove = visionServiceObservation("Qu1ck Attack", 0.1, 1 - 0.65 - 0.015, 0.5);
+    for (const bool numberAndTotalRead : {false, true}) {
+        recognizer = std::make_shared<ScriptedTextRecognizer>();
+        recognizer->answers[std::nullopt] = {visionServiceNameLine(0.95), confidentMove, unsureMove};
+        recognizer->answers[CardOCRRegionKind::unknown] = {visionServiceObservation("Quick Attack", 0.1, 0.335, 0.9)};
+        footerStage->numberAndTotalRead = numberAndTotalRead;
+        footerStage->seenSeeds.clear();
+        VisionOCRService service(recognizer, footerStage);
+
+        const auto result = service.recognize(card, cancellation);
+
+        // The footer's seeds are the whole card and the header's regions; the body's regions come after the footer.
+        EXPECT_EQ(footerStage->seenSeeds, (std::vector<std::string>{"Pikachu", "Thunder Shock", "Qu1ck Attack"}));
+        std::vector<std::optional<NormalizedRect>> expected{std::nullopt, layout.classification};
+        if (!numberAndTotalRead) {
+            // The unsure line's strip: its height again, half above and half below.
+            expected.push_back(NormalizedRect{layout.moves.x, 0.62, layout.moves.width, 0.06});
+            expected.push_back(layout.footerStats);
+        }
+        std::vector<std::optional<NormalizedRect>> requested;
+        for (const auto& request : recognizer->requests()) {
+            requested.push_back(request.region);
+        }
+        ASSERT_EQ(requested.size(), expected.size()) << numberAndTotalRead;
+        for (std::size_t index = 0; index < requested.size(); ++index) {
+            ASSERT_EQ(requested[index].has_value(), expected[index].has_value()) << index;
+            if (requested[index]) {
+                EXPECT_NEAR(requested[index]->y, expected[index]->y, 1e-9) << numberAndTotalRead << " " << index;
+                EXPECT_NEAR(requested[index]->height, expected[index]->height, 1e-9)
+                    << numberAndTotalRead << " " << index;
+            }
+        }
+        EXPECT_EQ(result.combinedText.find("Quick Attack") != std::string::npos, !numberAndTotalRead);
+        EXPECT_NE(result.combinedText.find("Thunder Shock"), std::string::npos);
+    }
 }
 
 TEST_F(VisionOCRServiceTest, FooterDiagnosticsStayUntilClearedAndAFailingStageFailsTheRecognition)
