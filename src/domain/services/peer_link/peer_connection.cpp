@@ -580,6 +580,7 @@ void PeerConnection::finish()
     {
         std::lock_guard lock(m_mutex);
         pending.swap(m_pendingSends);
+        m_sendsEnded = true;
         m_priority.clear();
         m_priorityBytes = 0;
     }

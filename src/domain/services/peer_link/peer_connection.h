@@ -113,6 +113,8 @@ public:
     static constexpr std::size_t queueLimit = 64 * 1024 * 1024;
     // The most resources each side keeps open at once.
     static constexpr std::size_t openResourceLimit = 4;
+    // Collection files up to this size are hashed by the connection itself, bigger ones beside it.
+    static constexpr std::int64_t inlineChecksumLimit = 1024 * 1024;
 
 private:
     struct Incoming;
@@ -133,6 +135,7 @@ private:
     bool handleResourceControl(const PeerLinkControl& control);
     bool handleChunk(PeerLinkBytes& body);
     bool openIncoming(const PeerLinkControl& control);
+    void hashChunk(Incoming& incoming, PeerLinkBytes body, std::int64_t receivedAfter);
     bool endIncoming(std::uint32_t resource);
     void dropIncoming(std::uint32_t resource, bool reportFailure);
     void publishIncomingFailure(const Incoming& incoming, RemoteCameraError::Kind error);
@@ -174,6 +177,8 @@ private:
     std::size_t m_priorityBytes = 0;
     std::deque<std::function<void()>> m_commands;
     std::deque<std::shared_ptr<PeerOutgoingSend>> m_pendingSends;
+    // Set once the thread is done: a send started later fails at once.
+    bool m_sendsEnded = false;
     std::optional<std::string> m_closeReason;
     bool m_flushRequested = false;
 

@@ -42,6 +42,14 @@ std::string_view textOf(const PeerLinkBytes& bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// The bytes a chunk frame carries after its header.
+std::string_view chunkData(const PeerLinkBytes& body)
+{
+    const auto text = textOf(body);
+    return text.size() > PeerLinkFraming::chunkHeaderSize ? text.substr(PeerLinkFraming::chunkHeaderSize)
+                                                          : std::string_view();
+}
+
 bool isCollection(PeerResourceKind kind)
 {
     return kind == PeerResourceKind::collectionRecordBatch || kind == PeerResourceKind::collectionImage;
@@ -270,7 +278,8 @@ bool PeerConnection::openIncoming(const PeerLinkControl& control)
     } else {
         if (isCollection(incoming->identity->kind)) {
             incoming->checksum = std::make_shared<Checksum::SHA256Stream>();
-            if (!m_checksums) {
+            incoming->checksumOnWorker = incoming->size > inlineChecksumLimit;
+            if (incoming->checksumOnWorker && !m_checksums) {
                 m_checksums = std::make_unique<PeerChecksumWorker>();
             }
         } else if (incoming->identity->kind == PeerResourceKind::catalogSnapshot) {
@@ -302,7 +311,7 @@ bool PeerConnection::handleChunk(PeerLinkBytes& body)
             m_log.error("peer_link_resource_store_failed connection=" + std::to_string(m_number));
             incoming.failed = true;
         } else if (incoming.checksum) {
-            m_checksums->update(incoming.checksum, std::move(body), PeerLinkFraming::chunkHeaderSize);
+            hashChunk(incoming, std::move(body), incoming.received + static_cast<std::int64_t>(data.size()));
         }
     }
     incoming.received += static_cast<std::int64_t>(data.size());
@@ -313,6 +322,21 @@ bool PeerConnection::handleChunk(PeerLinkBytes& body)
         reportIncomingProgress(incoming, false);
     }
     return true;
+}
+
+void PeerConnection::hashChunk(Incoming& incoming, PeerLinkBytes body, std::int64_t receivedAfter)
+{
+    if (chunkData(body).empty()) {
+        return;
+    }
+    if (incoming.checksumOnWorker) {
+        m_checksums->update(incoming.checksum, std::move(body), PeerLinkFraming::chunkHeaderSize);
+    } else if (receivedAfter == incoming.size) {
+        // Hashed once the receipt is out, so the sender's next file is not held up by it.
+        incoming.lastChunk = std::move(body);
+    } else {
+        incoming.checksum->update(chunkData(body));
+    }
 }
 
 bool PeerConnection::endIncoming(std::uint32_t resource)
@@ -409,12 +433,17 @@ void PeerConnection::publishIncoming(Incoming& incoming)
             return;
         }
         // The checksum is only logged: the file is handed on without waiting for it.
-        m_checksums->finish(
-            incoming.checksum,
-            [log = m_log, line = "collection_sync_resource_received transfer=" + identity.id.uuidString() +
-                                 " name=" + incoming.name + " bytes=" + std::to_string(incoming.size)](
-                const std::string& checksum) { log.info(line + " checksum=" + checksum.substr(0, 16)); });
+        auto logChecksum = [log = m_log,
+                            line = "collection_sync_resource_received transfer=" + identity.id.uuidString() +
+                                   " name=" + incoming.name + " bytes=" + std::to_string(incoming.size)](
+                               const std::string& checksum) { log.info(line + " checksum=" + checksum.substr(0, 16)); };
         m_setup.events->push(Events::CollectionFileReceived{identity.id, kept});
+        if (incoming.checksumOnWorker) {
+            m_checksums->finish(incoming.checksum, std::move(logChecksum));
+        } else {
+            incoming.checksum->update(chunkData(incoming.lastChunk));
+            logChecksum(incoming.checksum->hexDigest());
+        }
         return;
     }
     case PeerResourceKind::photo: {
@@ -463,9 +492,18 @@ void PeerConnection::silenceIncomingProgress(bool catalog)
 
 void PeerConnection::startResource(std::shared_ptr<PeerOutgoingSend> send)
 {
+    bool ended = false;
     {
         std::lock_guard lock(m_mutex);
-        m_pendingSends.push_back(std::move(send));
+        ended = m_sendsEnded;
+        if (!ended) {
+            m_pendingSends.push_back(send);
+        }
+    }
+    // A send handed to a connection already done would wait for nothing.
+    if (ended) {
+        send->finish(transferFailed());
+        return;
     }
     wake();
 }
@@ -539,13 +577,7 @@ void PeerConnection::reportOutgoingProgress(Outgoing& outgoing, bool force)
         return;
     }
     outgoing.lastProgress = now;
-    if (send.kind() == PeerResourceKind::catalogSnapshot) {
-        m_setup.events->push(
-            progressEvent<Events::CatalogFileProgress>(send.transferID(), send.bytesSent(), send.size()));
-    } else {
-        m_setup.events->push(
-            progressEvent<Events::CollectionFileProgress>(send.transferID(), send.bytesSent(), send.size()));
-    }
+    m_setup.events->push(send.progress());
 }
 
 bool PeerConnection::appendChunk(Outgoing& outgoing)
@@ -567,7 +599,8 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
     if (!outgoing.opened) {
         append(PeerLinkControl::open(outgoing.resource, send.name(), send.size()));
         outgoing.opened = true;
-        reportOutgoingProgress(outgoing, true);
+        // Its first sample was taken when it was handed off.
+        outgoing.lastProgress = std::chrono::steady_clock::now();
     }
     if (outgoing.offset < send.size()) {
         const auto take = static_cast<std::size_t>(std::min<std::int64_t>(chunkBytes, send.size() - outgoing.offset));

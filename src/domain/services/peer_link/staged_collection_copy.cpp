@@ -3,7 +3,6 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/file_descriptor.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
@@ -17,15 +16,18 @@ namespace {
 
 constexpr std::size_t bufferBytes = 256 * 1024;
 
-// A kernel copy is refused across some file systems and by some kinds of file; those are copied through a buffer.
-bool needsBufferedCopy(int error)
+// The staging thread's buffer, kept from file to file: a fresh one of this size would be mapped and faulted in anew
+// for every small image.
+std::vector<char>& copyBuffer()
 {
-    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP || error == EPERM;
+    thread_local std::vector<char> buffer(bufferBytes);
+    return buffer;
 }
 
-std::int64_t copyThroughBuffer(int input, int output, const std::filesystem::path& staged)
+// Every byte of `input` into `output`, each part hashed while it is in the buffer; the bytes copied.
+std::int64_t copyHashing(int input, int output, const std::filesystem::path& staged, Checksum::SHA256Stream& hash)
 {
-    std::vector<char> buffer(bufferBytes);
+    auto& buffer = copyBuffer();
     std::int64_t copied = 0;
     while (true) {
         const auto count = ::read(input, buffer.data(), buffer.size());
@@ -38,39 +40,21 @@ std::int64_t copyThroughBuffer(int input, int output, const std::filesystem::pat
         if (count == 0) {
             return copied;
         }
-        writeEveryByte(output, std::string_view(buffer.data(), static_cast<std::size_t>(count)), staged,
-                       "cannot write staged file");
-        copied += count;
-    }
-}
-
-std::int64_t copyContents(int input, int output, const std::filesystem::path& staged)
-{
-    std::int64_t copied = 0;
-    while (true) {
-        const auto count = ::copy_file_range(input, nullptr, output, nullptr, bufferBytes * 16, 0);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0 && copied == 0 && needsBufferedCopy(errno)) {
-            return copyThroughBuffer(input, output, staged);
-        }
-        if (count < 0) {
-            throwFileError("cannot copy file to stage", staged, errno);
-        }
-        if (count == 0) {
-            return copied;
-        }
+        const std::string_view part(buffer.data(), static_cast<std::size_t>(count));
+        hash.update(part);
+        writeEveryByte(output, part, staged, "cannot write staged file");
         copied += count;
     }
 }
 
 } // namespace
 
-StagedCollectionCopy::StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file, std::int64_t size)
+StagedCollectionCopy::StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file, std::int64_t size,
+                                           std::string sha256)
     : m_staged(std::move(staged))
     , m_file(std::move(file))
     , m_size(size)
+    , m_sha256(std::move(sha256))
 {
 }
 
@@ -95,8 +79,9 @@ StagedCollectionCopy StagedCollectionCopy::make(const std::filesystem::path& sou
         throwFileError("cannot create staged file", staged, errno);
     }
     try {
-        const auto size = copyContents(input.get(), output.get(), staged);
-        return StagedCollectionCopy(staged, std::move(output), size);
+        Checksum::SHA256Stream hash;
+        const auto size = copyHashing(input.get(), output.get(), staged, hash);
+        return StagedCollectionCopy(staged, std::move(output), size, hash.hexDigest());
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(staged, ignored);
@@ -113,25 +98,6 @@ void StagedCollectionCopy::removeName() const
 {
     std::error_code ignored;
     std::filesystem::remove(m_staged, ignored);
-}
-
-std::string StagedCollectionCopy::sha256() const
-{
-    Checksum::SHA256Stream hash;
-    // A small image needs no more than its own size.
-    std::vector<char> buffer(static_cast<std::size_t>(std::clamp<std::int64_t>(m_size, 1, bufferBytes)));
-    for (std::int64_t offset = 0; offset < m_size;) {
-        const auto count = ::pread(m_file.get(), buffer.data(), buffer.size(), offset);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            throwFileError("cannot read staged file for checksum", m_staged, count < 0 ? errno : EIO);
-        }
-        hash.update({buffer.data(), static_cast<std::size_t>(count)});
-        offset += count;
-    }
-    return hash.hexDigest();
 }
 
 } // namespace tessavane

@@ -50,6 +50,8 @@ public:
     std::uint64_t receivedByteCount() const;
     // A collection file the peer has not taken in by then fails.
     static constexpr std::chrono::milliseconds collectionSendTimeout{180000};
+    // Collection files up to this size are staged on the executor, bigger ones on a thread of their own.
+    static constexpr std::uintmax_t executorStagingLimit = 1024 * 1024;
     // The largest still photo sent or taken in.
     static constexpr std::int64_t photoLimit = 20 * 1024 * 1024;
     // A discovery that keeps failing to start is reported again after this pause.
@@ -122,6 +124,15 @@ private:
     void stopListening();
     void acceptConnections();
 
+    struct CollectionStaging {
+        std::filesystem::path source;
+        std::filesystem::path staged;
+        PeerResourceKind kind;
+        UUID transferID;
+        std::string name;
+        std::uint64_t timerKey = 0;
+        SendCompletion completion;
+    };
     struct StagedCollectionFile {
         PeerResourceKind kind;
         UUID transferID;
@@ -132,7 +143,12 @@ private:
     };
 
     void sendWireFrame(const std::array<std::uint8_t, 4>& magic, const std::string& json);
-    void startCollectionSend(StagedCollectionFile file, SendCompletion completion);
+    // On the executor or the staging thread: copies, checksums and hands off one collection file.
+    void stageCollectionFile(CollectionStaging staging, bool onExecutor);
+    // The send goes to the connection; its time-out starts on the executor.
+    void handOffCollectionSend(StagedCollectionFile file, std::uint64_t timerKey, SendCompletion completion,
+                               bool onExecutor);
+    void startCollectionTimeout(const std::shared_ptr<PeerOutgoingSend>& send, std::uint64_t timerKey);
     void startFileSend(const std::shared_ptr<PeerOutgoingSend>& send);
     std::shared_ptr<PeerConnection> requireConnected() const;
 
@@ -169,7 +185,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<FeedbackTimerSource::Timer>> m_pingTimers;
     std::map<std::uint64_t, std::unique_ptr<FeedbackTimerSource::Timer>> m_sendTimers;
     std::uint64_t m_nextSendTimer = 1;
-    // Copies collection files before they are sent, and checksums each copy while it goes out.
+    // Copies and checksums collection files before they are sent, and hands each copy to the connection.
     SerialTaskQueue m_staging;
     std::thread m_stagingThread;
     std::weak_ptr<PeerOutgoingSend> m_outgoingCatalog;
