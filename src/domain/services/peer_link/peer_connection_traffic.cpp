@@ -285,7 +285,6 @@ bool PeerConnection::openIncoming(const PeerLinkControl& control)
         } else if (incoming->identity->kind == PeerResourceKind::catalogSnapshot) {
             incoming->catalogChecksum = std::make_shared<Checksum::TrailingFileSHA256>(incoming->partialPath);
         }
-        reportIncomingProgress(*incoming, true);
     }
     m_incoming.emplace(control.resource, std::move(incoming));
     return true;
@@ -318,7 +317,9 @@ bool PeerConnection::handleChunk(PeerLinkBytes& body)
     if (incoming.catalogChecksum && !incoming.discarded && !incoming.failed) {
         incoming.catalogChecksum->written(incoming.received);
     }
-    if (!incoming.discarded) {
+    // The first sample comes with the first chunk; a file that has come whole has no sample left to take, and one
+    // that came in a single chunk none at all.
+    if (!incoming.discarded && incoming.received < incoming.size) {
         reportIncomingProgress(incoming, false);
     }
     return true;

@@ -3,6 +3,7 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/file_descriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
@@ -14,47 +15,14 @@
 namespace tessavane {
 namespace {
 
-constexpr std::size_t bufferBytes = 256 * 1024;
-
-// The staging thread's buffer, kept from file to file: a fresh one of this size would be mapped and faulted in anew
-// for every small image.
-std::vector<char>& copyBuffer()
-{
-    thread_local std::vector<char> buffer(bufferBytes);
-    return buffer;
-}
-
-// Every byte of `input` into `output`, each part hashed while it is in the buffer; the bytes copied.
-std::int64_t copyHashing(int input, int output, const std::filesystem::path& staged, Checksum::SHA256Stream& hash)
-{
-    auto& buffer = copyBuffer();
-    std::int64_t copied = 0;
-    while (true) {
-        const auto count = ::read(input, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            throwFileError("cannot read file to stage", staged, errno);
-        }
-        if (count == 0) {
-            return copied;
-        }
-        const std::string_view part(buffer.data(), static_cast<std::size_t>(count));
-        hash.update(part);
-        writeEveryByte(output, part, staged, "cannot write staged file");
-        copied += count;
-    }
-}
+constexpr std::int64_t bufferBytes = 256 * 1024;
 
 } // namespace
 
-StagedCollectionCopy::StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file, std::int64_t size,
-                                           std::string sha256)
+StagedCollectionCopy::StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file)
     : m_staged(std::move(staged))
     , m_file(std::move(file))
-    , m_size(size)
-    , m_sha256(std::move(sha256))
+    , m_hash(std::make_unique<Checksum::SHA256Stream>())
 {
 }
 
@@ -78,15 +46,59 @@ StagedCollectionCopy StagedCollectionCopy::make(const std::filesystem::path& sou
     if (!output.isOpen()) {
         throwFileError("cannot create staged file", staged, errno);
     }
+    StagedCollectionCopy copy(staged, std::move(output));
     try {
-        Checksum::SHA256Stream hash;
-        const auto size = copyHashing(input.get(), output.get(), staged, hash);
-        return StagedCollectionCopy(staged, std::move(output), size, hash.hexDigest());
+        copy.copyFrom(input.get(), status.st_size);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(staged, ignored);
         throw;
     }
+    return copy;
+}
+
+void StagedCollectionCopy::copyFrom(int input, std::int64_t expected)
+{
+    if (expected <= 0) {
+        return;
+    }
+    // No bigger than the file, which for an image keeps it off a mapping of its own.
+    m_last.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(expected, 1, bufferBytes)));
+    while (m_size < expected) {
+        const auto count = ::read(input, m_last.data(),
+                                  static_cast<std::size_t>(std::min<std::int64_t>(
+                                      static_cast<std::int64_t>(m_last.size()), expected - m_size)));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            throwFileError("cannot read file to stage", m_staged, errno);
+        }
+        if (count == 0) {
+            // The file shrank since it was opened; what was read is hashed already.
+            m_last.clear();
+            return;
+        }
+        const std::string_view part(m_last.data(), static_cast<std::size_t>(count));
+        writeEveryByte(m_file.get(), part, m_staged, "cannot write staged file");
+        m_size += count;
+        if (m_size < expected) {
+            m_hash->update(part);
+        } else {
+            m_last.resize(static_cast<std::size_t>(count));
+        }
+    }
+}
+
+const std::string& StagedCollectionCopy::sha256()
+{
+    if (m_hash) {
+        m_hash->update({m_last.data(), m_last.size()});
+        m_sha256 = m_hash->hexDigest();
+        m_hash.reset();
+        m_last = {};
+    }
+    return m_sha256;
 }
 
 PeerFileDescriptor StagedCollectionCopy::duplicate() const

@@ -223,11 +223,12 @@ void TLSRemoteCameraTransport::stageCollectionFile(CollectionStaging staging, bo
             [completion = std::move(staging.completion), error = std::current_exception()] { completion(error); });
         return;
     }
-    m_log.info("collection_sync_resource_send name=" + staging.name + " transfer=" + staging.transferID.uuidString() +
-               " bytes=" + std::to_string(copy->size()) + " checksum=" + copy->sha256().substr(0, 16));
     handOffCollectionSend(
         {staging.kind, staging.transferID, staging.name, staging.staged, copy->size(), copy->duplicate()},
         staging.timerKey, std::move(staging.completion), onExecutor);
+    // The checksum is only logged: its last part is hashed while the connection sends the bytes.
+    m_log.info("collection_sync_resource_send name=" + staging.name + " transfer=" + staging.transferID.uuidString() +
+               " bytes=" + std::to_string(copy->size()) + " checksum=" + copy->sha256().substr(0, 16));
     // The copy is scratch: the connection reads it through its own descriptor, so its name goes now, and with the last
     // descriptor its bytes, however the send ends.
     copy->removeName();
