@@ -146,8 +146,7 @@ private:
     // On the executor or the staging thread: copies, checksums and hands off one collection file.
     void stageCollectionFile(CollectionStaging staging, bool onExecutor);
     // The send goes to the connection; its time-out starts on the executor.
-    void handOffCollectionSend(StagedCollectionFile file, std::uint64_t timerKey, SendCompletion completion,
-                               bool onExecutor);
+    void handOffCollectionSend(StagedCollectionFile file, std::uint64_t timerKey, SendCompletion completion);
     void startCollectionTimeout(const std::shared_ptr<PeerOutgoingSend>& send, std::uint64_t timerKey);
     void startFileSend(const std::shared_ptr<PeerOutgoingSend>& send);
     std::shared_ptr<PeerConnection> requireConnected() const;

@@ -223,19 +223,29 @@ void TLSRemoteCameraTransport::stageCollectionFile(CollectionStaging staging, bo
             [completion = std::move(staging.completion), error = std::current_exception()] { completion(error); });
         return;
     }
-    handOffCollectionSend(
-        {staging.kind, staging.transferID, staging.name, staging.staged, copy->size(), copy->duplicate()},
-        staging.timerKey, std::move(staging.completion), onExecutor);
-    // The checksum is only logged: its last part is hashed while the connection sends the bytes.
-    m_log.info("collection_sync_resource_send name=" + staging.name + " transfer=" + staging.transferID.uuidString() +
-               " bytes=" + std::to_string(copy->size()) + " checksum=" + copy->sha256().substr(0, 16));
     // The copy is scratch: the connection reads it through its own descriptor, so its name goes now, and with the last
     // descriptor its bytes, however the send ends.
+    StagedCollectionFile file{staging.kind,   staging.transferID, staging.name,
+                              staging.staged, copy->size(),       copy->duplicate()};
     copy->removeName();
+    const auto logSend = [&] {
+        m_log.info("collection_sync_resource_send name=" + staging.name +
+                   " transfer=" + staging.transferID.uuidString() + " bytes=" + std::to_string(copy->size()) +
+                   " checksum=" + copy->sha256().substr(0, 16));
+    };
+    // The send ends on the executor: a copy made there has the last part of its checksum taken while the bytes go
+    // out, one made beside it before they do, so that either is logged by the time the send ends.
+    if (!onExecutor) {
+        logSend();
+    }
+    handOffCollectionSend(std::move(file), staging.timerKey, std::move(staging.completion));
+    if (onExecutor) {
+        logSend();
+    }
 }
 
 void TLSRemoteCameraTransport::handOffCollectionSend(StagedCollectionFile file, std::uint64_t timerKey,
-                                                     SendCompletion completion, bool onExecutor)
+                                                     SendCompletion completion)
 {
     std::weak_ptr<bool> alive = m_alive;
     auto ending = [this, alive, timerKey, completion = std::move(completion)](std::exception_ptr error) {
@@ -254,12 +264,9 @@ void TLSRemoteCameraTransport::handOffCollectionSend(StagedCollectionFile file, 
             startCollectionTimeout(send, timerKey);
         }
     });
-    // The first progress sample is taken at the hand-off, ahead of any the connection reports.
-    if (onExecutor) {
-        m_events.yield(send->progress());
-    } else {
-        m_events.push(send->progress());
-    }
+    // The first progress sample is taken at the hand-off, ahead of any the connection reports; the staging thread
+    // must not wait for room either, as the executor may be waiting for it to end.
+    m_events.yield(send->progress());
     startFileSend(send);
 }
 
