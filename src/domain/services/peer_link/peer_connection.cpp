@@ -15,6 +15,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace tessavane {
 namespace {
@@ -25,6 +26,8 @@ constexpr std::size_t readBufferSize = 256 * 1024;
 // Bytes read before the writer gets a turn, so a fast sender cannot starve our own messages.
 constexpr std::size_t readTurnLimit = 4 * 1024 * 1024;
 constexpr std::size_t readAheadBytes = 256 * 1024;
+// The socket's receive buffer (the kernel doubles it), in place of one that grows to tens of megabytes.
+constexpr int socketBufferBytes = 1024 * 1024;
 // How long a closing connection keeps writing what it queued before it gives up.
 constexpr auto flushAllowance = std::chrono::seconds(2);
 
@@ -234,6 +237,9 @@ bool PeerConnection::connectSocket()
 bool PeerConnection::handshake()
 {
     m_log.info("remote_camera_session_connecting");
+    // The bytes queued in the kernel ahead of a message are bounded, so a message sent during a file is not held up
+    // behind megabytes of its chunks waiting to be read.
+    ::setsockopt(m_setup.socket.get(), SOL_SOCKET, SO_RCVBUF, &socketBufferBytes, sizeof(socketBufferBytes));
     m_ssl = SSL_new(m_setup.tls.get());
     if (!m_ssl || SSL_set_fd(m_ssl, m_setup.socket.get()) != 1) {
         return false;
