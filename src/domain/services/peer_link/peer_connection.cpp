@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <mutex>
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -28,6 +29,8 @@ constexpr std::size_t readTurnLimit = 4 * 1024 * 1024;
 constexpr std::size_t readAheadBytes = 256 * 1024;
 // The socket's receive buffer (the kernel doubles it), in place of one that grows to tens of megabytes.
 constexpr int socketBufferBytes = 1024 * 1024;
+// Room for the records of the most the writer gathers at once (256 KiB of frames) and their overhead.
+constexpr long recordBufferBytes = 272 * 1024;
 // How long a closing connection keeps writing what it queued before it gives up.
 constexpr auto flushAllowance = std::chrono::seconds(2);
 
@@ -289,6 +292,7 @@ bool PeerConnection::handshake()
     if (!presented) {
         return false;
     }
+    bufferRecords();
     m_phase.store(Phase::pairing);
     if (m_setup.side == Side::inviter) {
         sendInvite();
@@ -297,6 +301,19 @@ bool PeerConnection::handshake()
         m_peer = RemoteCameraDiscoveredPeer{{*presented}, {}};
     }
     return true;
+}
+
+void PeerConnection::bufferRecords()
+{
+    BIO* socket = SSL_get_wbio(m_ssl);
+    BIO* buffer = BIO_new(BIO_f_buffer());
+    if (!buffer || BIO_set_write_buffer_size(buffer, recordBufferBytes) != 1 || BIO_up_ref(socket) != 1) {
+        BIO_free(buffer);
+        return;
+    }
+    BIO_push(buffer, socket);
+    SSL_set0_wbio(m_ssl, buffer);
+    m_recordBuffer = buffer;
 }
 
 void PeerConnection::serve()
@@ -330,7 +347,7 @@ void PeerConnection::serve()
             }
             timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
         }
-        const bool wantsWrite = !m_output.empty();
+        const bool wantsWrite = !m_output.empty() || hasBufferedRecords();
         // Bytes OpenSSL already holds never show on the socket: records read ahead, when the last read stopped at its
         // turn's end rather than for want of bytes, and what is decrypted but not yet taken.
         const bool buffered = m_readTurnEnded || SSL_pending(m_ssl) > 0;

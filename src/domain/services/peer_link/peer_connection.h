@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+struct bio_st;
+
 namespace tessavane {
 
 class PeerChecksumWorker;
@@ -124,6 +126,7 @@ private:
     void run();
     bool connectSocket();
     bool handshake();
+    void bufferRecords();
     void serve();
     void finish();
 
@@ -150,6 +153,9 @@ private:
 
     // Writing.
     bool writePending();
+    enum class Flush { done, socketFull, lost };
+    Flush flushRecords();
+    bool hasBufferedRecords() const;
     bool refillOutput();
     bool appendChunk(Outgoing& outgoing);
     void activatePendingResources();
@@ -169,6 +175,8 @@ private:
     std::atomic<std::uint64_t> m_received{0};
     PeerWakeSignal m_wake;
     ssl_st* m_ssl = nullptr;
+    // Set once the handshake is done: the records of what is written in one turn leave in one write to the socket.
+    bio_st* m_recordBuffer = nullptr;
     PeerLinkFrameReader m_reader;
 
     mutable std::mutex m_mutex;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
@@ -681,33 +682,67 @@ bool PeerConnection::writePending()
     SocketCork cork(m_setup.socket.get());
     while (turn < writeTurnLimit) {
         if (m_output.empty() && !refillOutput()) {
+            // Records OpenSSL wrote on its own, while reading, may still wait in the buffer.
+            if (flushRecords() == Flush::lost) {
+                close("connection_lost");
+                return false;
+            }
             return true;
         }
         cork.hold();
-        ERR_clear_error();
-        const int count =
-            SSL_write(m_ssl, m_output.data() + m_outputOffset, static_cast<int>(m_output.size() - m_outputOffset));
-        if (count <= 0) {
-            const int error = SSL_get_error(m_ssl, count);
-            if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ) {
-                return true;
+        if (m_outputOffset < m_output.size()) {
+            ERR_clear_error();
+            const int count =
+                SSL_write(m_ssl, m_output.data() + m_outputOffset, static_cast<int>(m_output.size() - m_outputOffset));
+            if (count <= 0) {
+                const int error = SSL_get_error(m_ssl, count);
+                if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ) {
+                    return true;
+                }
+                close("connection_lost");
+                return false;
             }
+            m_outputOffset += static_cast<std::size_t>(count);
+            turn += static_cast<std::size_t>(count);
+            if (m_outputOffset < m_output.size()) {
+                continue;
+            }
+        }
+        // Every record of it is made: they leave together, and what waited on them is done once they have.
+        const auto flushed = flushRecords();
+        if (flushed == Flush::lost) {
             close("connection_lost");
             return false;
         }
-        m_outputOffset += static_cast<std::size_t>(count);
-        turn += static_cast<std::size_t>(count);
-        if (m_outputOffset == m_output.size()) {
-            m_output.clear();
-            m_outputOffset = 0;
-            auto done = std::move(m_afterWrite);
-            m_afterWrite.clear();
-            for (auto& action : done) {
-                action(true);
-            }
+        if (flushed == Flush::socketFull) {
+            return true;
+        }
+        m_output.clear();
+        m_outputOffset = 0;
+        auto done = std::move(m_afterWrite);
+        m_afterWrite.clear();
+        for (auto& action : done) {
+            action(true);
         }
     }
     return true;
+}
+
+PeerConnection::Flush PeerConnection::flushRecords()
+{
+    if (!hasBufferedRecords()) {
+        return Flush::done;
+    }
+    ERR_clear_error();
+    if (BIO_flush(m_recordBuffer) > 0) {
+        return Flush::done;
+    }
+    return BIO_should_retry(m_recordBuffer) ? Flush::socketFull : Flush::lost;
+}
+
+bool PeerConnection::hasBufferedRecords() const
+{
+    return m_recordBuffer && BIO_wpending(m_recordBuffer) > 0;
 }
 
 } // namespace tessavane
