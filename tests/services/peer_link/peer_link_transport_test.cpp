@@ -406,6 +406,25 @@ TEST_F(TrustedPhoneFixture, PhotosOverTheLimitAreRefusedBeforeAnythingIsWritten)
 // The receiver hashes a collection file from its chunks as they are stored, small ones itself and bigger ones beside
 // the connection: a whole file is logged with the checksum of every byte; one that ends short is refused, kept
 // nowhere and logged with no checksum.
+// The records OpenSSL makes on its own, answering new keys, leave with the link's own.
+TEST_F(TrustedPhoneFixture, ReceiptsKeepArrivingWhileTheDesktopAsksForNewKeys)
+{
+    auto link = connectedDesktop();
+    ASSERT_TRUE(link);
+    for (std::uint32_t resource = 1; resource <= 3; ++resource) {
+        SCOPED_TRACE(resource);
+        link->requestKeyUpdate();
+        link->sendControl(PeerLinkControl::open(resource, "qvd-colimg-" + UUID::random().uuidString() + ".bin", 0),
+                          PeerLinkChannel::resource);
+        link->sendControl(PeerLinkControl::ofResource(PeerLinkControl::Type::end, resource), PeerLinkChannel::resource);
+        const auto receipt = link->readControl(10s);
+        ASSERT_TRUE(receipt);
+        EXPECT_EQ(receipt->resource, resource);
+        EXPECT_TRUE(receipt->ok);
+    }
+    EXPECT_TRUE(linkStillCarries(*link));
+}
+
 TEST_F(TrustedPhoneFixture, ACollectionFileIsHashedAsItArrivesAndOneCutShortIsRefused)
 {
     const struct {
