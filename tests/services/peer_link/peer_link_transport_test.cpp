@@ -731,7 +731,7 @@ struct ConnectedEndpoints {
 };
 
 // The sender takes the checksum while it stages the copy, the receiver while the chunks come in; both log the checksum
-// of the whole file, whether it was staged on the executor or beside it and came in one chunk or several.
+// of the whole file, whether it came in one chunk or several.
 TEST(PeerLinkCollectionFileTest, FilesArriveWholeAndBothSidesLogTheWholeFilesChecksum)
 {
     ConnectedEndpoints link;

@@ -50,8 +50,6 @@ public:
     std::uint64_t receivedByteCount() const;
     // A collection file the peer has not taken in by then fails.
     static constexpr std::chrono::milliseconds collectionSendTimeout{180000};
-    // Collection files up to this size are staged on the executor, bigger ones on a thread of their own.
-    static constexpr std::uintmax_t executorStagingLimit = 1024 * 1024;
     // The largest still photo sent or taken in.
     static constexpr std::int64_t photoLimit = 20 * 1024 * 1024;
     // A discovery that keeps failing to start is reported again after this pause.
@@ -143,8 +141,8 @@ private:
     };
 
     void sendWireFrame(const std::array<std::uint8_t, 4>& magic, const std::string& json);
-    // On the executor or the staging thread: copies, checksums and hands off one collection file.
-    void stageCollectionFile(CollectionStaging staging, bool onExecutor);
+    // On the staging thread: copies, checksums and hands off one collection file.
+    void stageCollectionFile(CollectionStaging staging);
     // The send goes to the connection; its time-out starts on the executor.
     void handOffCollectionSend(StagedCollectionFile file, std::uint64_t timerKey, SendCompletion completion);
     void startCollectionTimeout(const std::shared_ptr<PeerOutgoingSend>& send, std::uint64_t timerKey);

@@ -203,17 +203,12 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
     const auto name = PeerResourceName::make(kind, transferID);
     CollectionStaging staging{
         file, m_folders.collectionOutgoing / name, kind, transferID, name, m_nextSendTimer++, std::move(completion)};
-    // An image is copied in less time than a trip to the staging thread and back takes; a batch may be hundreds of
-    // megabytes, so it is copied off the executor, one file at a time.
-    std::error_code unknown;
-    if (std::filesystem::file_size(file, unknown) <= executorStagingLimit || unknown) {
-        stageCollectionFile(std::move(staging), true);
-        return;
-    }
-    m_staging.post([this, staging = std::move(staging)]() mutable { stageCollectionFile(std::move(staging), false); });
+    // Copied off the executor, one file at a time: the executor may be the window's thread, and a batch may be
+    // hundreds of megabytes.
+    m_staging.post([this, staging = std::move(staging)]() mutable { stageCollectionFile(std::move(staging)); });
 }
 
-void TLSRemoteCameraTransport::stageCollectionFile(CollectionStaging staging, bool onExecutor)
+void TLSRemoteCameraTransport::stageCollectionFile(CollectionStaging staging)
 {
     std::optional<StagedCollectionCopy> copy;
     try {
@@ -228,20 +223,10 @@ void TLSRemoteCameraTransport::stageCollectionFile(CollectionStaging staging, bo
     StagedCollectionFile file{staging.kind,   staging.transferID, staging.name,
                               staging.staged, copy->size(),       copy->duplicate()};
     copy->removeName();
-    const auto logSend = [&] {
-        m_log.info("collection_sync_resource_send name=" + staging.name +
-                   " transfer=" + staging.transferID.uuidString() + " bytes=" + std::to_string(copy->size()) +
-                   " checksum=" + copy->sha256().substr(0, 16));
-    };
-    // The send ends on the executor: a copy made there has the last part of its checksum taken while the bytes go
-    // out, one made beside it before they do, so that either is logged by the time the send ends.
-    if (!onExecutor) {
-        logSend();
-    }
+    // Logged before the hand-off, so the line is there by the time the send ends.
+    m_log.info("collection_sync_resource_send name=" + staging.name + " transfer=" + staging.transferID.uuidString() +
+               " bytes=" + std::to_string(copy->size()) + " checksum=" + copy->sha256().substr(0, 16));
     handOffCollectionSend(std::move(file), staging.timerKey, std::move(staging.completion));
-    if (onExecutor) {
-        logSend();
-    }
 }
 
 void TLSRemoteCameraTransport::handOffCollectionSend(StagedCollectionFile file, std::uint64_t timerKey,
