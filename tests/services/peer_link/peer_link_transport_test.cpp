@@ -403,6 +403,98 @@ TEST_F(TrustedPhoneFixture, PhotosOverTheLimitAreRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(isEmptyOrMissing(phone.temporaryFolder() / "RemoteCamera"));
 }
 
+// The receiver hashes a collection file from its chunks as they are stored, small ones itself and bigger ones beside
+// the connection: a whole file is logged with the checksum of every byte; one that ends short is refused, kept
+// nowhere and logged with no checksum.
+// The records OpenSSL makes on its own, answering new keys, leave with the link's own.
+TEST_F(TrustedPhoneFixture, ReceiptsKeepArrivingWhileTheDesktopAsksForNewKeys)
+{
+    auto link = connectedDesktop();
+    ASSERT_TRUE(link);
+    for (std::uint32_t resource = 1; resource <= 3; ++resource) {
+        SCOPED_TRACE(resource);
+        link->requestKeyUpdate();
+        link->sendControl(PeerLinkControl::open(resource, "qvd-colimg-" + UUID::random().uuidString() + ".bin", 0),
+                          PeerLinkChannel::resource);
+        link->sendControl(PeerLinkControl::ofResource(PeerLinkControl::Type::end, resource), PeerLinkChannel::resource);
+        const auto receipt = link->readControl(10s);
+        ASSERT_TRUE(receipt);
+        EXPECT_EQ(receipt->resource, resource);
+        EXPECT_TRUE(receipt->ok);
+    }
+    EXPECT_TRUE(linkStillCarries(*link));
+}
+
+TEST_F(TrustedPhoneFixture, ACollectionFileIsHashedAsItArrivesAndOneCutShortIsRefused)
+{
+    const struct {
+        std::size_t bytes;
+        std::size_t sent;
+        std::size_t chunk;
+    } cases[] = {{0, 0, 1},
+                 {100'000, 100'000, 100'000},
+                 {300'000, 300'000, 131'072},
+                 {1'300'000, 1'300'000, 131'072},
+                 {300'000, 200'000, 131'072},
+                 {1'300'000, 1'000'000, 131'072}};
+    auto link = connectedDesktop();
+    ASSERT_TRUE(link);
+    std::uint32_t resource = 0;
+    for (const auto& [bytes, sent, chunk] : cases) {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes, " + std::to_string(sent) + " sent");
+        testing::CapturedLog log;
+        std::string contents(sent, '\0');
+        for (std::size_t index = 0; index < sent; ++index) {
+            contents[index] = static_cast<char>((index * 7919) >> 5);
+        }
+        const auto transfer = UUID::random();
+        link->sendControl(PeerLinkControl::open(++resource, "qvd-colimg-" + transfer.uuidString() + ".bin",
+                                                static_cast<std::int64_t>(bytes)),
+                          PeerLinkChannel::resource);
+        for (std::size_t offset = 0; offset < sent; offset += chunk) {
+            PeerLinkBytes body;
+            PeerLinkFraming::appendChunkHeader(body, {resource, offset});
+            const auto part = std::string_view(contents).substr(offset, chunk);
+            body.insert(body.end(), part.begin(), part.end());
+            link->sendFrame(PeerLinkChannel::chunk, body);
+        }
+        link->sendControl(PeerLinkControl::ofResource(PeerLinkControl::Type::end, resource), PeerLinkChannel::resource);
+        const auto receipt = link->readControl(10s);
+        ASSERT_TRUE(receipt);
+        EXPECT_EQ(receipt->resource, resource);
+        const bool whole = sent == bytes;
+        EXPECT_EQ(receipt->ok, whole);
+        const auto received = "collection_sync_resource_received transfer=" + transfer.uuidString();
+        if (whole) {
+            const auto checksum = Checksum::sha256(contents);
+            EXPECT_TRUE(phone.waitUntil(
+                [&] {
+                    const auto files = phone.collection().files();
+                    return std::any_of(files.begin(), files.end(), [&](const auto& file) {
+                        return file.transferID == transfer && file.sha256 == checksum;
+                    });
+                },
+                10s));
+            EXPECT_TRUE(phone.waitUntil(
+                [&] {
+                    return logged(log, received + " name=qvd-colimg-" + transfer.uuidString() + ".bin bytes=" +
+                                           std::to_string(bytes) + " checksum=" + checksum.substr(0, 16));
+                },
+                10s));
+        } else {
+            EXPECT_TRUE(phone.waitUntil(
+                [&] {
+                    const auto failures = phone.collection().failures();
+                    return std::find(failures.begin(), failures.end(), transfer) != failures.end();
+                },
+                10s));
+            EXPECT_FALSE(logged(log, received));
+        }
+        EXPECT_TRUE(isEmptyOrMissing(phone.temporaryFolder() / "PeerLinkIncoming"));
+    }
+    EXPECT_TRUE(linkStillCarries(*link));
+}
+
 TEST_F(DrivenPhoneFixture, ACollectionFileUndeliveredInThreeMinutesFails)
 {
 
@@ -638,12 +730,12 @@ struct ConnectedEndpoints {
     std::unique_ptr<PeerLinkEndpoint> phone;
 };
 
-// Both sides take the checksum beside the transfer rather than before or after it; the sender's send still ends only
-// once its checksum is logged, and both log the checksum of the whole file, whether it came in one chunk or several.
+// The sender takes the checksum while it stages the copy, the receiver while the chunks come in; both log the checksum
+// of the whole file, whether it came in one chunk or several.
 TEST(PeerLinkCollectionFileTest, FilesArriveWholeAndBothSidesLogTheWholeFilesChecksum)
 {
     ConnectedEndpoints link;
-    for (const std::size_t bytes : {100'000, 400'000}) {
+    for (const std::size_t bytes : {0, 100'000, 400'000, 1'500'000}) {
         SCOPED_TRACE(bytes);
         std::string contents(bytes, '\0');
         for (std::size_t index = 0; index < bytes; ++index) {

@@ -118,6 +118,11 @@ void RawPeerLink::sendControl(const PeerLinkControl& control, PeerLinkChannel ch
     sendRaw(PeerLinkFraming::frame(channel, control.encoded()));
 }
 
+void RawPeerLink::requestKeyUpdate()
+{
+    SSL_key_update(m_ssl, SSL_KEY_UPDATE_REQUESTED);
+}
+
 int RawPeerLink::readSome(std::uint8_t* buffer, std::size_t size, std::chrono::milliseconds timeout)
 {
     if (SSL_pending(m_ssl) == 0 && !readable(m_socket.get(), timeout)) {

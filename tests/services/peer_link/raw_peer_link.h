@@ -36,6 +36,8 @@ public:
     void sendRaw(std::span<const std::uint8_t> bytes);
     void sendFrame(PeerLinkChannel channel, std::span<const std::uint8_t> body);
     void sendControl(const PeerLinkControl& control, PeerLinkChannel channel = PeerLinkChannel::control);
+    // Asks the other side for new keys with the next record sent; it answers with new keys of its own.
+    void requestKeyUpdate();
     // The next frame, skipping pings; none when the link closed or nothing came in time.
     std::optional<PeerLinkFrame> readFrame(std::chrono::milliseconds timeout);
     std::optional<PeerLinkControl> readControl(std::chrono::milliseconds timeout);

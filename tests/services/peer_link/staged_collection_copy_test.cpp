@@ -54,7 +54,7 @@ TEST(StagedCollectionCopyTest, CopiesEveryByteReplacingAnEarlierFileAndStaysRead
         std::filesystem::create_directories(staged.parent_path());
         testing::writeFile(staged, std::string(7'000'000, 'x'));
 
-        const auto copy = StagedCollectionCopy::make(source, staged);
+        auto copy = StagedCollectionCopy::make(source, staged);
         EXPECT_EQ(copy.size(), static_cast<std::int64_t>(bytes));
         EXPECT_EQ(testing::readFile(staged), contents);
         EXPECT_EQ(copy.sha256(), Checksum::sha256(contents));

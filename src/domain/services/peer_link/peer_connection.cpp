@@ -12,9 +12,11 @@
 
 #include <csignal>
 #include <mutex>
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace tessavane {
 namespace {
@@ -25,6 +27,10 @@ constexpr std::size_t readBufferSize = 256 * 1024;
 // Bytes read before the writer gets a turn, so a fast sender cannot starve our own messages.
 constexpr std::size_t readTurnLimit = 4 * 1024 * 1024;
 constexpr std::size_t readAheadBytes = 256 * 1024;
+// The socket's receive buffer (the kernel doubles it), in place of one that grows to tens of megabytes.
+constexpr int socketBufferBytes = 1024 * 1024;
+// Room for the records of the most the writer gathers at once (256 KiB of frames) and their overhead.
+constexpr long recordBufferBytes = 272 * 1024;
 // How long a closing connection keeps writing what it queued before it gives up.
 constexpr auto flushAllowance = std::chrono::seconds(2);
 
@@ -234,6 +240,9 @@ bool PeerConnection::connectSocket()
 bool PeerConnection::handshake()
 {
     m_log.info("remote_camera_session_connecting");
+    // The bytes queued in the kernel ahead of a message are bounded, so a message sent during a file is not held up
+    // behind megabytes of its chunks waiting to be read.
+    ::setsockopt(m_setup.socket.get(), SOL_SOCKET, SO_RCVBUF, &socketBufferBytes, sizeof(socketBufferBytes));
     m_ssl = SSL_new(m_setup.tls.get());
     if (!m_ssl || SSL_set_fd(m_ssl, m_setup.socket.get()) != 1) {
         return false;
@@ -283,6 +292,7 @@ bool PeerConnection::handshake()
     if (!presented) {
         return false;
     }
+    bufferRecords();
     m_phase.store(Phase::pairing);
     if (m_setup.side == Side::inviter) {
         sendInvite();
@@ -291,6 +301,19 @@ bool PeerConnection::handshake()
         m_peer = RemoteCameraDiscoveredPeer{{*presented}, {}};
     }
     return true;
+}
+
+void PeerConnection::bufferRecords()
+{
+    BIO* socket = SSL_get_wbio(m_ssl);
+    BIO* buffer = BIO_new(BIO_f_buffer());
+    if (!buffer || BIO_set_write_buffer_size(buffer, recordBufferBytes) != 1 || BIO_up_ref(socket) != 1) {
+        BIO_free(buffer);
+        return;
+    }
+    BIO_push(buffer, socket);
+    SSL_set0_wbio(m_ssl, buffer);
+    m_recordBuffer = buffer;
 }
 
 void PeerConnection::serve()
@@ -324,7 +347,7 @@ void PeerConnection::serve()
             }
             timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
         }
-        const bool wantsWrite = !m_output.empty();
+        const bool wantsWrite = !m_output.empty() || hasBufferedRecords();
         // Bytes OpenSSL already holds never show on the socket: records read ahead, when the last read stopped at its
         // turn's end rather than for want of bytes, and what is decrypted but not yet taken.
         const bool buffered = m_readTurnEnded || SSL_pending(m_ssl) > 0;
@@ -580,6 +603,7 @@ void PeerConnection::finish()
     {
         std::lock_guard lock(m_mutex);
         pending.swap(m_pendingSends);
+        m_sendsEnded = true;
         m_priority.clear();
         m_priorityBytes = 0;
     }

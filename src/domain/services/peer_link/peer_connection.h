@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+struct bio_st;
+
 namespace tessavane {
 
 class PeerChecksumWorker;
@@ -113,6 +115,8 @@ public:
     static constexpr std::size_t queueLimit = 64 * 1024 * 1024;
     // The most resources each side keeps open at once.
     static constexpr std::size_t openResourceLimit = 4;
+    // Collection files up to this size are hashed by the connection itself, bigger ones beside it.
+    static constexpr std::int64_t inlineChecksumLimit = 1024 * 1024;
 
 private:
     struct Incoming;
@@ -122,6 +126,7 @@ private:
     void run();
     bool connectSocket();
     bool handshake();
+    void bufferRecords();
     void serve();
     void finish();
 
@@ -133,6 +138,7 @@ private:
     bool handleResourceControl(const PeerLinkControl& control);
     bool handleChunk(PeerLinkBytes& body);
     bool openIncoming(const PeerLinkControl& control);
+    void hashChunk(Incoming& incoming, PeerLinkBytes body, std::int64_t receivedAfter);
     bool endIncoming(std::uint32_t resource);
     void dropIncoming(std::uint32_t resource, bool reportFailure);
     void publishIncomingFailure(const Incoming& incoming, RemoteCameraError::Kind error);
@@ -147,6 +153,9 @@ private:
 
     // Writing.
     bool writePending();
+    enum class Flush { done, socketFull, lost };
+    Flush flushRecords();
+    bool hasBufferedRecords() const;
     bool refillOutput();
     bool appendChunk(Outgoing& outgoing);
     void activatePendingResources();
@@ -166,6 +175,8 @@ private:
     std::atomic<std::uint64_t> m_received{0};
     PeerWakeSignal m_wake;
     ssl_st* m_ssl = nullptr;
+    // Set once the handshake is done: the records of what is written in one turn leave in one write to the socket.
+    bio_st* m_recordBuffer = nullptr;
     PeerLinkFrameReader m_reader;
 
     mutable std::mutex m_mutex;
@@ -174,6 +185,8 @@ private:
     std::size_t m_priorityBytes = 0;
     std::deque<std::function<void()>> m_commands;
     std::deque<std::shared_ptr<PeerOutgoingSend>> m_pendingSends;
+    // Set once the thread is done: a send started later fails at once.
+    bool m_sendsEnded = false;
     std::optional<std::string> m_closeReason;
     bool m_flushRequested = false;
 

@@ -22,8 +22,11 @@ struct PeerConnection::Incoming {
     bool failed = false;
     PeerFileDescriptor file;
     std::filesystem::path partialPath;
-    // A collection file's SHA-256, taken by the connection's checksum worker from the chunks as they are stored.
+    // A collection file's SHA-256, taken from the chunks as they are stored: a small file's by the connection itself,
+    // its last chunk once the receipt is out; a bigger one's by the connection's checksum worker.
     std::shared_ptr<Checksum::SHA256Stream> checksum;
+    bool checksumOnWorker = false;
+    PeerLinkBytes lastChunk;
     // A catalog snapshot's SHA-256, read back on its own thread just behind the bytes as they are stored, so the
     // receiver need not read the whole file again.
     std::shared_ptr<Checksum::TrailingFileSHA256> catalogChecksum;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
@@ -40,6 +41,14 @@ bool hasMagic(const PeerLinkBytes& bytes, const std::array<std::uint8_t, 4>& mag
 std::string_view textOf(const PeerLinkBytes& bytes)
 {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The bytes a chunk frame carries after its header.
+std::string_view chunkData(const PeerLinkBytes& body)
+{
+    const auto text = textOf(body);
+    return text.size() > PeerLinkFraming::chunkHeaderSize ? text.substr(PeerLinkFraming::chunkHeaderSize)
+                                                          : std::string_view();
 }
 
 bool isCollection(PeerResourceKind kind)
@@ -270,13 +279,13 @@ bool PeerConnection::openIncoming(const PeerLinkControl& control)
     } else {
         if (isCollection(incoming->identity->kind)) {
             incoming->checksum = std::make_shared<Checksum::SHA256Stream>();
-            if (!m_checksums) {
+            incoming->checksumOnWorker = incoming->size > inlineChecksumLimit;
+            if (incoming->checksumOnWorker && !m_checksums) {
                 m_checksums = std::make_unique<PeerChecksumWorker>();
             }
         } else if (incoming->identity->kind == PeerResourceKind::catalogSnapshot) {
             incoming->catalogChecksum = std::make_shared<Checksum::TrailingFileSHA256>(incoming->partialPath);
         }
-        reportIncomingProgress(*incoming, true);
     }
     m_incoming.emplace(control.resource, std::move(incoming));
     return true;
@@ -302,17 +311,34 @@ bool PeerConnection::handleChunk(PeerLinkBytes& body)
             m_log.error("peer_link_resource_store_failed connection=" + std::to_string(m_number));
             incoming.failed = true;
         } else if (incoming.checksum) {
-            m_checksums->update(incoming.checksum, std::move(body), PeerLinkFraming::chunkHeaderSize);
+            hashChunk(incoming, std::move(body), incoming.received + static_cast<std::int64_t>(data.size()));
         }
     }
     incoming.received += static_cast<std::int64_t>(data.size());
     if (incoming.catalogChecksum && !incoming.discarded && !incoming.failed) {
         incoming.catalogChecksum->written(incoming.received);
     }
-    if (!incoming.discarded) {
+    // The first sample comes with the first chunk; a file that has come whole has no sample left to take, and one
+    // that came in a single chunk none at all.
+    if (!incoming.discarded && incoming.received < incoming.size) {
         reportIncomingProgress(incoming, false);
     }
     return true;
+}
+
+void PeerConnection::hashChunk(Incoming& incoming, PeerLinkBytes body, std::int64_t receivedAfter)
+{
+    if (chunkData(body).empty()) {
+        return;
+    }
+    if (incoming.checksumOnWorker) {
+        m_checksums->update(incoming.checksum, std::move(body), PeerLinkFraming::chunkHeaderSize);
+    } else if (receivedAfter == incoming.size) {
+        // Hashed once the receipt is out, so the sender's next file is not held up by it.
+        incoming.lastChunk = std::move(body);
+    } else {
+        incoming.checksum->update(chunkData(body));
+    }
 }
 
 bool PeerConnection::endIncoming(std::uint32_t resource)
@@ -409,12 +435,17 @@ void PeerConnection::publishIncoming(Incoming& incoming)
             return;
         }
         // The checksum is only logged: the file is handed on without waiting for it.
-        m_checksums->finish(
-            incoming.checksum,
-            [log = m_log, line = "collection_sync_resource_received transfer=" + identity.id.uuidString() +
-                                 " name=" + incoming.name + " bytes=" + std::to_string(incoming.size)](
-                const std::string& checksum) { log.info(line + " checksum=" + checksum.substr(0, 16)); });
+        auto logChecksum = [log = m_log,
+                            line = "collection_sync_resource_received transfer=" + identity.id.uuidString() +
+                                   " name=" + incoming.name + " bytes=" + std::to_string(incoming.size)](
+                               const std::string& checksum) { log.info(line + " checksum=" + checksum.substr(0, 16)); };
         m_setup.events->push(Events::CollectionFileReceived{identity.id, kept});
+        if (incoming.checksumOnWorker) {
+            m_checksums->finish(incoming.checksum, std::move(logChecksum));
+        } else {
+            incoming.checksum->update(chunkData(incoming.lastChunk));
+            logChecksum(incoming.checksum->hexDigest());
+        }
         return;
     }
     case PeerResourceKind::photo: {
@@ -463,9 +494,18 @@ void PeerConnection::silenceIncomingProgress(bool catalog)
 
 void PeerConnection::startResource(std::shared_ptr<PeerOutgoingSend> send)
 {
+    bool ended = false;
     {
         std::lock_guard lock(m_mutex);
-        m_pendingSends.push_back(std::move(send));
+        ended = m_sendsEnded;
+        if (!ended) {
+            m_pendingSends.push_back(send);
+        }
+    }
+    // A send handed to a connection already done would wait for nothing.
+    if (ended) {
+        send->finish(transferFailed());
+        return;
     }
     wake();
 }
@@ -539,13 +579,7 @@ void PeerConnection::reportOutgoingProgress(Outgoing& outgoing, bool force)
         return;
     }
     outgoing.lastProgress = now;
-    if (send.kind() == PeerResourceKind::catalogSnapshot) {
-        m_setup.events->push(
-            progressEvent<Events::CatalogFileProgress>(send.transferID(), send.bytesSent(), send.size()));
-    } else {
-        m_setup.events->push(
-            progressEvent<Events::CollectionFileProgress>(send.transferID(), send.bytesSent(), send.size()));
-    }
+    m_setup.events->push(send.progress());
 }
 
 bool PeerConnection::appendChunk(Outgoing& outgoing)
@@ -567,7 +601,8 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
     if (!outgoing.opened) {
         append(PeerLinkControl::open(outgoing.resource, send.name(), send.size()));
         outgoing.opened = true;
-        reportOutgoingProgress(outgoing, true);
+        // Its first sample was taken when it was handed off.
+        outgoing.lastProgress = std::chrono::steady_clock::now();
     }
     if (outgoing.offset < send.size()) {
         const auto take = static_cast<std::size_t>(std::min<std::int64_t>(chunkBytes, send.size() - outgoing.offset));
@@ -647,33 +682,67 @@ bool PeerConnection::writePending()
     SocketCork cork(m_setup.socket.get());
     while (turn < writeTurnLimit) {
         if (m_output.empty() && !refillOutput()) {
+            // Records OpenSSL wrote on its own, while reading, may still wait in the buffer.
+            if (flushRecords() == Flush::lost) {
+                close("connection_lost");
+                return false;
+            }
             return true;
         }
         cork.hold();
-        ERR_clear_error();
-        const int count =
-            SSL_write(m_ssl, m_output.data() + m_outputOffset, static_cast<int>(m_output.size() - m_outputOffset));
-        if (count <= 0) {
-            const int error = SSL_get_error(m_ssl, count);
-            if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ) {
-                return true;
+        if (m_outputOffset < m_output.size()) {
+            ERR_clear_error();
+            const int count =
+                SSL_write(m_ssl, m_output.data() + m_outputOffset, static_cast<int>(m_output.size() - m_outputOffset));
+            if (count <= 0) {
+                const int error = SSL_get_error(m_ssl, count);
+                if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ) {
+                    return true;
+                }
+                close("connection_lost");
+                return false;
             }
+            m_outputOffset += static_cast<std::size_t>(count);
+            turn += static_cast<std::size_t>(count);
+            if (m_outputOffset < m_output.size()) {
+                continue;
+            }
+        }
+        // Every record of it is made: they leave together, and what waited on them is done once they have.
+        const auto flushed = flushRecords();
+        if (flushed == Flush::lost) {
             close("connection_lost");
             return false;
         }
-        m_outputOffset += static_cast<std::size_t>(count);
-        turn += static_cast<std::size_t>(count);
-        if (m_outputOffset == m_output.size()) {
-            m_output.clear();
-            m_outputOffset = 0;
-            auto done = std::move(m_afterWrite);
-            m_afterWrite.clear();
-            for (auto& action : done) {
-                action(true);
-            }
+        if (flushed == Flush::socketFull) {
+            return true;
+        }
+        m_output.clear();
+        m_outputOffset = 0;
+        auto done = std::move(m_afterWrite);
+        m_afterWrite.clear();
+        for (auto& action : done) {
+            action(true);
         }
     }
     return true;
+}
+
+PeerConnection::Flush PeerConnection::flushRecords()
+{
+    if (!hasBufferedRecords()) {
+        return Flush::done;
+    }
+    ERR_clear_error();
+    if (BIO_flush(m_recordBuffer) > 0) {
+        return Flush::done;
+    }
+    return BIO_should_retry(m_recordBuffer) ? Flush::socketFull : Flush::lost;
+}
+
+bool PeerConnection::hasBufferedRecords() const
+{
+    return m_recordBuffer && BIO_wpending(m_recordBuffer) > 0;
 }
 
 } // namespace tessavane

@@ -2,6 +2,7 @@
 
 #include "foundation/concurrency/serial_executor.h"
 
+#include <algorithm>
 #include <fcntl.h>
 
 namespace tessavane {
@@ -26,6 +27,18 @@ PeerFileDescriptor PeerOutgoingSend::openFile()
         return std::move(m_opened);
     }
     return PeerFileDescriptor(::open(m_file.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+RemoteCameraTransportEvent PeerOutgoingSend::progress() const
+{
+    RemoteCameraTransportEvents::FileProgress sample{m_transferID, 0, bytesSent(), m_size};
+    if (m_size >= 1) {
+        sample.fraction = std::min(1.0, static_cast<double>(sample.bytesTransferred) / static_cast<double>(m_size));
+    }
+    if (m_kind == PeerResourceKind::catalogSnapshot) {
+        return RemoteCameraTransportEvents::CatalogFileProgress{sample};
+    }
+    return RemoteCameraTransportEvents::CollectionFileProgress{sample};
 }
 
 bool PeerOutgoingSend::finish(std::exception_ptr error)

@@ -36,6 +36,8 @@ public:
 
     std::int64_t bytesSent() const { return m_sent.load(); }
     void addSent(std::int64_t bytes) { m_sent.fetch_add(bytes); }
+    // The progress event of its kind as its sender reports it now: the bytes gone out of its size.
+    RemoteCameraTransportEvent progress() const;
 
     // Asked to stop; a send cancelled reports no final progress.
     void cancel() { m_cancelled.store(true); }

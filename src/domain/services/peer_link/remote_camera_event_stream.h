@@ -16,8 +16,8 @@ class SerialExecutor;
 // The one stream of a transport's events, in the order they happened, handed to one consumer on its executor one
 // event per task. It holds a bounded number: a link thread offering an event while it is full waits, so that a
 // connection stops reading its socket until the consumer catches up. Preview frames go first: a full stream drops a
-// waiting preview frame to make room, and a preview frame that finds no room is dropped itself. Events yielded on
-// the executor never wait.
+// waiting preview frame to make room, and a preview frame that finds no room is dropped itself. Events yielded never
+// wait.
 class RemoteCameraEventStream {
 public:
     using Handler = std::function<void(RemoteCameraTransportEvent&)>;
@@ -29,7 +29,7 @@ public:
 
     // From a link thread; false once the stream is closed (the event is then dropped).
     bool push(RemoteCameraTransportEvent event);
-    // From the executor.
+    // From the executor, or a thread the executor may be waiting for.
     void yield(RemoteCameraTransportEvent event);
 
     // The one consumer; events that came before it wait for it.

@@ -15,62 +15,14 @@
 namespace tessavane {
 namespace {
 
-constexpr std::size_t bufferBytes = 256 * 1024;
-
-// A kernel copy is refused across some file systems and by some kinds of file; those are copied through a buffer.
-bool needsBufferedCopy(int error)
-{
-    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP || error == EPERM;
-}
-
-std::int64_t copyThroughBuffer(int input, int output, const std::filesystem::path& staged)
-{
-    std::vector<char> buffer(bufferBytes);
-    std::int64_t copied = 0;
-    while (true) {
-        const auto count = ::read(input, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            throwFileError("cannot read file to stage", staged, errno);
-        }
-        if (count == 0) {
-            return copied;
-        }
-        writeEveryByte(output, std::string_view(buffer.data(), static_cast<std::size_t>(count)), staged,
-                       "cannot write staged file");
-        copied += count;
-    }
-}
-
-std::int64_t copyContents(int input, int output, const std::filesystem::path& staged)
-{
-    std::int64_t copied = 0;
-    while (true) {
-        const auto count = ::copy_file_range(input, nullptr, output, nullptr, bufferBytes * 16, 0);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0 && copied == 0 && needsBufferedCopy(errno)) {
-            return copyThroughBuffer(input, output, staged);
-        }
-        if (count < 0) {
-            throwFileError("cannot copy file to stage", staged, errno);
-        }
-        if (count == 0) {
-            return copied;
-        }
-        copied += count;
-    }
-}
+constexpr std::int64_t bufferBytes = 256 * 1024;
 
 } // namespace
 
-StagedCollectionCopy::StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file, std::int64_t size)
+StagedCollectionCopy::StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file)
     : m_staged(std::move(staged))
     , m_file(std::move(file))
-    , m_size(size)
+    , m_hash(std::make_unique<Checksum::SHA256Stream>())
 {
 }
 
@@ -94,14 +46,59 @@ StagedCollectionCopy StagedCollectionCopy::make(const std::filesystem::path& sou
     if (!output.isOpen()) {
         throwFileError("cannot create staged file", staged, errno);
     }
+    StagedCollectionCopy copy(staged, std::move(output));
     try {
-        const auto size = copyContents(input.get(), output.get(), staged);
-        return StagedCollectionCopy(staged, std::move(output), size);
+        copy.copyFrom(input.get(), status.st_size);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(staged, ignored);
         throw;
     }
+    return copy;
+}
+
+void StagedCollectionCopy::copyFrom(int input, std::int64_t expected)
+{
+    if (expected <= 0) {
+        return;
+    }
+    // No bigger than the file, which for an image keeps it off a mapping of its own.
+    m_last.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(expected, 1, bufferBytes)));
+    while (m_size < expected) {
+        const auto count = ::read(input, m_last.data(),
+                                  static_cast<std::size_t>(std::min<std::int64_t>(
+                                      static_cast<std::int64_t>(m_last.size()), expected - m_size)));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            throwFileError("cannot read file to stage", m_staged, errno);
+        }
+        if (count == 0) {
+            // The file shrank since it was opened; what was read is hashed already.
+            m_last.clear();
+            return;
+        }
+        const std::string_view part(m_last.data(), static_cast<std::size_t>(count));
+        writeEveryByte(m_file.get(), part, m_staged, "cannot write staged file");
+        m_size += count;
+        if (m_size < expected) {
+            m_hash->update(part);
+        } else {
+            m_last.resize(static_cast<std::size_t>(count));
+        }
+    }
+}
+
+const std::string& StagedCollectionCopy::sha256()
+{
+    if (m_hash) {
+        m_hash->update({m_last.data(), m_last.size()});
+        m_sha256 = m_hash->hexDigest();
+        m_hash.reset();
+        m_last = {};
+    }
+    return m_sha256;
 }
 
 PeerFileDescriptor StagedCollectionCopy::duplicate() const
@@ -113,25 +110,6 @@ void StagedCollectionCopy::removeName() const
 {
     std::error_code ignored;
     std::filesystem::remove(m_staged, ignored);
-}
-
-std::string StagedCollectionCopy::sha256() const
-{
-    Checksum::SHA256Stream hash;
-    // A small image needs no more than its own size.
-    std::vector<char> buffer(static_cast<std::size_t>(std::clamp<std::int64_t>(m_size, 1, bufferBytes)));
-    for (std::int64_t offset = 0; offset < m_size;) {
-        const auto count = ::pread(m_file.get(), buffer.data(), buffer.size(), offset);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            throwFileError("cannot read staged file for checksum", m_staged, count < 0 ? errno : EIO);
-        }
-        hash.update({buffer.data(), static_cast<std::size_t>(count)});
-        offset += count;
-    }
-    return hash.hexDigest();
 }
 
 } // namespace tessavane

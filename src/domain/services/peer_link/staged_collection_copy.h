@@ -1,36 +1,46 @@
 #pragma once
 
 #include "domain/services/peer_link/peer_sockets.h"
+#include "foundation/checksum/checksum.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tessavane {
 
 // The copy of a collection file made for sending, kept open: the link reads its bytes through a descriptor of its
-// own, so the copy's name can go as soon as its checksum is taken, off the executor, rather than when the send ends.
+// own, so the copy's name can go once the send is handed off, rather than when the send ends. Its checksum is taken
+// from the bytes as they are copied, so they are read once; the last part is hashed only when the checksum is asked
+// for, so the send can be handed off first.
 class StagedCollectionCopy {
 public:
-    // Copies `source` to `staged` in the kernel, replacing a file of that name; throws
-    // std::filesystem::filesystem_error, leaving no copy behind.
+    // Copies the bytes `source` holds when opened to `staged` through one buffer, replacing a file of that name;
+    // throws std::filesystem::filesystem_error, leaving no copy behind.
     static StagedCollectionCopy make(const std::filesystem::path& source, const std::filesystem::path& staged);
 
     std::int64_t size() const { return m_size; }
+    // The copy's SHA-256 as 64 lowercase hexadecimal digits.
+    const std::string& sha256();
     // Another descriptor of the copy, for the connection that sends it.
     PeerFileDescriptor duplicate() const;
-    // The copy's SHA-256 as 64 lowercase hexadecimal digits; throws std::filesystem::filesystem_error when it cannot
-    // be read.
-    std::string sha256() const;
     // The copy's name goes; its bytes stay readable through the descriptors open on it.
     void removeName() const;
 
 private:
-    StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file, std::int64_t size);
+    StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file);
+    // Every part is hashed as it is copied but the last, kept for `sha256`.
+    void copyFrom(int input, std::int64_t expected);
 
     std::filesystem::path m_staged;
     PeerFileDescriptor m_file;
     std::int64_t m_size = 0;
+    std::unique_ptr<Checksum::SHA256Stream> m_hash;
+    // The last part copied, not hashed yet.
+    std::vector<char> m_last;
+    std::string m_sha256;
 };
 
 } // namespace tessavane

@@ -122,6 +122,15 @@ private:
     void stopListening();
     void acceptConnections();
 
+    struct CollectionStaging {
+        std::filesystem::path source;
+        std::filesystem::path staged;
+        PeerResourceKind kind;
+        UUID transferID;
+        std::string name;
+        std::uint64_t timerKey = 0;
+        SendCompletion completion;
+    };
     struct StagedCollectionFile {
         PeerResourceKind kind;
         UUID transferID;
@@ -132,7 +141,11 @@ private:
     };
 
     void sendWireFrame(const std::array<std::uint8_t, 4>& magic, const std::string& json);
-    void startCollectionSend(StagedCollectionFile file, SendCompletion completion);
+    // On the staging thread: copies, checksums and hands off one collection file.
+    void stageCollectionFile(CollectionStaging staging);
+    // The send goes to the connection; its time-out starts on the executor.
+    void handOffCollectionSend(StagedCollectionFile file, std::uint64_t timerKey, SendCompletion completion);
+    void startCollectionTimeout(const std::shared_ptr<PeerOutgoingSend>& send, std::uint64_t timerKey);
     void startFileSend(const std::shared_ptr<PeerOutgoingSend>& send);
     std::shared_ptr<PeerConnection> requireConnected() const;
 
@@ -169,7 +182,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<FeedbackTimerSource::Timer>> m_pingTimers;
     std::map<std::uint64_t, std::unique_ptr<FeedbackTimerSource::Timer>> m_sendTimers;
     std::uint64_t m_nextSendTimer = 1;
-    // Copies collection files before they are sent, and checksums each copy while it goes out.
+    // Copies and checksums collection files before they are sent, and hands each copy to the connection.
     SerialTaskQueue m_staging;
     std::thread m_stagingThread;
     std::weak_ptr<PeerOutgoingSend> m_outgoingCatalog;

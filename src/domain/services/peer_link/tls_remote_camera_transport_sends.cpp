@@ -12,7 +12,6 @@
 #include "foundation/text/text_folding.h"
 
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -39,52 +38,6 @@ bool isLoggedKind(RemoteCameraMessageKind kind)
     return kind == Message::hello || kind == Message::captureRequest || kind == Message::captureStarted ||
            kind == Message::photoReady || kind == Message::captureCompleted;
 }
-
-// A collection send ends once the receipt is in and the staged copy's checksum is logged, whichever comes last: the
-// checksum is taken while the bytes go out, not before the first one does. The receipt comes on the executor and the
-// checksum on the staging thread, which also removes the copy's name then; a checksum in ahead of its receipt, as it
-// mostly is, costs the executor no task.
-class CollectionSendJoin {
-public:
-    explicit CollectionSendJoin(RemoteCameraTransport::SendCompletion completion)
-        : m_completion(std::move(completion))
-    {
-    }
-
-    // On the executor.
-    void deliver(std::exception_ptr error)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_delivered = error;
-            if (!m_hashed) {
-                return;
-            }
-        }
-        finish();
-    }
-    // On the staging thread, once the copy is hashed and its name gone: true when the receipt came first, so `finish`
-    // is still to be run on the executor.
-    bool hash()
-    {
-        std::lock_guard lock(m_mutex);
-        m_hashed = true;
-        return m_delivered.has_value();
-    }
-    // On the executor, once both are in.
-    void finish()
-    {
-        if (const auto done = std::exchange(m_completion, nullptr)) {
-            done(*m_delivered);
-        }
-    }
-
-private:
-    RemoteCameraTransport::SendCompletion m_completion;
-    std::mutex m_mutex;
-    std::optional<std::exception_ptr> m_delivered;
-    bool m_hashed = false;
-};
 
 } // namespace
 
@@ -233,6 +186,7 @@ void TLSRemoteCameraTransport::sendCatalogFile(const std::filesystem::path& file
                                            PeerResourceName::make(PeerResourceKind::catalogSnapshot, transferID), file,
                                            size, m_executor, std::move(completion));
     m_outgoingCatalog = send;
+    m_events.yield(send->progress());
     startFileSend(send);
 }
 
@@ -247,50 +201,38 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
                           ? PeerResourceKind::collectionRecordBatch
                           : PeerResourceKind::collectionImage;
     const auto name = PeerResourceName::make(kind, transferID);
-    const auto staged = m_folders.collectionOutgoing / name;
-    std::weak_ptr<bool> alive = m_alive;
-    // A batch may be hundreds of megabytes: its copy and checksum are made off the executor, one file at a time.
-    m_staging.post([this, alive, file, staged, kind, transferID, name, completion]() mutable {
-        std::optional<StagedCollectionCopy> copy;
-        try {
-            copy = StagedCollectionCopy::make(file, staged);
-        } catch (...) {
-            m_executor.post([completion, error = std::current_exception()] { completion(error); });
-            return;
-        }
-        const auto size = copy->size();
-        auto join = std::make_shared<CollectionSendJoin>(std::move(completion));
-        auto opened = std::make_shared<PeerFileDescriptor>(copy->duplicate());
-        m_executor.post([this, alive, join, kind, transferID, name, staged, size, opened] {
-            const auto living = alive.lock();
-            if (!living || !*living) {
-                join->deliver(linkFailure(LinkErrorKind::transferFailed));
-                return;
-            }
-            startCollectionSend({kind, transferID, name, staged, size, std::move(*opened)},
-                                [join](std::exception_ptr error) { join->deliver(error); });
-        });
-        std::string checksum;
-        try {
-            checksum = copy->sha256();
-        } catch (const std::exception&) {
-            // Logged as unknown; the send itself does not depend on it.
-        }
-        // The copy is scratch: the connection reads it through its own descriptor, so its name goes now, and with the
-        // last descriptor its bytes, however the send ends.
-        copy->removeName();
-        m_log.info("collection_sync_resource_send name=" + name + " transfer=" + transferID.uuidString() +
-                   " bytes=" + std::to_string(size) + " checksum=" + checksum.substr(0, 16));
-        if (join->hash()) {
-            m_executor.post([join] { join->finish(); });
-        }
-    });
+    CollectionStaging staging{
+        file, m_folders.collectionOutgoing / name, kind, transferID, name, m_nextSendTimer++, std::move(completion)};
+    // Copied off the executor, one file at a time: the executor may be the window's thread, and a batch may be
+    // hundreds of megabytes.
+    m_staging.post([this, staging = std::move(staging)]() mutable { stageCollectionFile(std::move(staging)); });
 }
 
-void TLSRemoteCameraTransport::startCollectionSend(StagedCollectionFile file, SendCompletion completion)
+void TLSRemoteCameraTransport::stageCollectionFile(CollectionStaging staging)
+{
+    std::optional<StagedCollectionCopy> copy;
+    try {
+        copy = StagedCollectionCopy::make(staging.source, staging.staged);
+    } catch (...) {
+        m_executor.post(
+            [completion = std::move(staging.completion), error = std::current_exception()] { completion(error); });
+        return;
+    }
+    // The copy is scratch: the connection reads it through its own descriptor, so its name goes now, and with the last
+    // descriptor its bytes, however the send ends.
+    StagedCollectionFile file{staging.kind,   staging.transferID, staging.name,
+                              staging.staged, copy->size(),       copy->duplicate()};
+    copy->removeName();
+    // Logged before the hand-off, so the line is there by the time the send ends.
+    m_log.info("collection_sync_resource_send name=" + staging.name + " transfer=" + staging.transferID.uuidString() +
+               " bytes=" + std::to_string(copy->size()) + " checksum=" + copy->sha256().substr(0, 16));
+    handOffCollectionSend(std::move(file), staging.timerKey, std::move(staging.completion));
+}
+
+void TLSRemoteCameraTransport::handOffCollectionSend(StagedCollectionFile file, std::uint64_t timerKey,
+                                                     SendCompletion completion)
 {
     std::weak_ptr<bool> alive = m_alive;
-    const auto timerKey = m_nextSendTimer++;
     auto ending = [this, alive, timerKey, completion = std::move(completion)](std::exception_ptr error) {
         if (const auto living = alive.lock(); living && *living) {
             m_sendTimers.erase(timerKey);
@@ -301,10 +243,25 @@ void TLSRemoteCameraTransport::startCollectionSend(StagedCollectionFile file, Se
     };
     auto send = std::make_shared<PeerOutgoingSend>(file.kind, file.transferID, file.name, file.staged, file.size,
                                                    m_executor, std::move(ending), std::move(file.opened));
-    m_outgoingCollection = send;
+    // Posted ahead of the hand-off, so the time-out is running before any outcome of the send reaches the executor.
+    m_executor.post([this, alive, send, timerKey] {
+        if (const auto living = alive.lock(); living && *living) {
+            startCollectionTimeout(send, timerKey);
+        }
+    });
+    // The first progress sample is taken at the hand-off, ahead of any the connection reports; the staging thread
+    // must not wait for room either, as the executor may be waiting for it to end.
+    m_events.yield(send->progress());
     startFileSend(send);
+}
+
+void TLSRemoteCameraTransport::startCollectionTimeout(const std::shared_ptr<PeerOutgoingSend>& send,
+                                                      std::uint64_t timerKey)
+{
+    m_outgoingCollection = send;
+    std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<PeerOutgoingSend> waiting = send;
-    m_sendTimers[timerKey] = m_timers.schedule(collectionSendTimeout, [this, alive, waiting, name = file.name] {
+    m_sendTimers[timerKey] = m_timers.schedule(collectionSendTimeout, [this, alive, waiting, name = send->name()] {
         const auto living = alive.lock();
         const auto pending = waiting.lock();
         if (!living || !*living || !pending) {
