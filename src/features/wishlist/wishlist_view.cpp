@@ -2,7 +2,6 @@
 
 #include "domain/models/tracked_sets/tracked_set_progress.h"
 #include "domain/models/wishlist/wishlist_item.h"
-#include "features/artwork/catalog_image_load_batch.h"
 #include "features/catalog/offline_artwork_download_confirmation_sheet.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
 #include "features/catalog/offline_artwork_text_lines.h"
@@ -17,7 +16,6 @@
 #include "ui/theme/tessavane_color.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
@@ -295,13 +293,6 @@ void WishlistTrackedContent::refreshBody()
     m_shownReading = !(tracked ? m_model.hasTrackedResult() : m_model.hasWishlistResult());
     m_body = m_shownReading ? readingBody() : tracked ? trackedBody() : wishlistBody();
     m_bodyHolder->addWidget(m_body);
-    // Shown at once rather than on the layout's queued show, with its layouts (the scroll bar's need included) settled
-    // now rather than after the next paint, so that paint is the body's only one; the rows' logo loads start together.
-    {
-        const CatalogImageLoadBatch logos;
-        m_body->show();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void WishlistTrackedContent::followPrefetchModel()
