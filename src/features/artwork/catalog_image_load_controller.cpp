@@ -1,13 +1,76 @@
 #include "features/artwork/catalog_image_load_controller.h"
 
+#include "features/artwork/catalog_image_load_batch.h"
 #include "ui/concurrency/thread_pool_start.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace tessavane {
+namespace {
+
+// Views whose loader was not ready wait together: the first to ask arms one wait on its loading, and those asking
+// within the join window after it take the same one, so the views of a page retry on one timer and start their loads
+// as one batch.
+constexpr std::chrono::milliseconds retryJoinWindow{10};
+
+struct RetryRound {
+    std::weak_ptr<const CatalogImageLoading> loading;
+    std::chrono::steady_clock::time_point armed;
+    std::vector<std::function<void()>> retries;
+};
+
+// The rounds still taking views, one per loading at most. Main thread only.
+std::vector<std::shared_ptr<RetryRound>>& openRounds()
+{
+    static std::vector<std::shared_ptr<RetryRound>> rounds;
+    return rounds;
+}
+
+// What the rounds' waits are bound to: it lives as long as the application object.
+QObject* roundsContext()
+{
+    static QPointer<QObject> context;
+    if (!context) {
+        context = new QObject(QCoreApplication::instance());
+    }
+    return context;
+}
+
+void fireRound(const std::shared_ptr<RetryRound>& round)
+{
+    auto& rounds = openRounds();
+    std::erase(rounds, round);
+    const CatalogImageLoadBatch together;
+    for (const auto& retry : std::exchange(round->retries, {})) {
+        retry();
+    }
+}
+
+void joinRetryRound(const std::shared_ptr<const CatalogImageLoading>& loading, std::function<void()> retry)
+{
+    auto& rounds = openRounds();
+    std::erase_if(rounds, [](const auto& round) { return round->loading.expired(); });
+    const auto now = std::chrono::steady_clock::now();
+    auto found = std::find_if(rounds.begin(), rounds.end(), [&](const auto& round) {
+        return round->loading.lock() == loading && now - round->armed <= retryJoinWindow;
+    });
+    if (found == rounds.end()) {
+        auto round = std::make_shared<RetryRound>();
+        round->loading = loading;
+        round->armed = now;
+        rounds.push_back(round);
+        found = std::prev(rounds.end());
+        loading->after(CatalogImageLoadController::retryInterval, roundsContext(), [round] { fireRound(round); });
+    }
+    (*found)->retries.push_back(std::move(retry));
+}
+
+} // namespace
 
 QImage catalogImageFromBitmap(const SharedImageBitmap& bitmap)
 {
@@ -111,8 +174,8 @@ void CatalogImageLoadController::startLoad(std::uint64_t generation, int retries
     auto request = makeCatalogImageLoadRequest(m_configuration);
     QPointer<CatalogImageLoadController> self(this);
     const auto loading = this->loading();
-    loading->runInBackground(
-        [self, generation, retries, loading, request = std::move(request), cancellation = m_cancellation] {
+    CatalogImageLoadBatch::start(
+        loading, [self, generation, retries, loading, request = std::move(request), cancellation = m_cancellation] {
             auto report = loading->load(request, cancellation);
             QImage image = catalogImageFromBitmap(report.result.image);
             // Back on the UI thread, where the controller may be gone by then.
@@ -136,7 +199,7 @@ void CatalogImageLoadController::finishLoad(std::uint64_t generation, int retrie
     case Kind::notReady:
         if (retries < maxNotReadyRetries) {
             QPointer<CatalogImageLoadController> self(this);
-            loading()->after(retryInterval, this, [self, generation, retries] {
+            joinRetryRound(loading(), [self, generation, retries] {
                 if (self && self->isCurrent(generation)) {
                     self->startLoad(generation, retries + 1);
                 }

@@ -15,7 +15,8 @@ namespace tessavane {
 
 // The state of one card image view: loads its picture while visible, retries a loader that is not ready, drops
 // loads that a newer one superseded, and holds the picture only while visible. Lives on the UI thread; the loader
-// and the conversion of its bitmap run off it.
+// and the conversion of its bitmap run off it. Views whose loader was not ready within a few milliseconds of each
+// other retry on one wait, as one batch (`CatalogImageLoadBatch`).
 class CatalogImageLoadController : public QObject {
     Q_OBJECT
 

@@ -281,14 +281,20 @@ QSize TrackedSetProgressRow::sizeHint() const
 {
     const QSize link = linkSizeHint();
     const int width = link.width() + buttonSpacing + m_buttonSize.width() + 2 * sideMargin;
-    return {width, arrangement(this->width()).height};
+    // Side by side at its natural width, whatever width the row has now: the layout asks heightForWidth for the rest.
+    return {width, arrangement(width).height};
+}
+
+int TrackedSetProgressRow::heightForWidth(int width) const
+{
+    return arrangement(width).height;
 }
 
 QSize TrackedSetProgressRow::minimumSizeHint() const
 {
     // The row may shrink to the stacked arrangement's width, or side by side would never give way to it.
     const int stackedWidth = std::max(linkSizeHint().width(), m_buttonSize.width());
-    return {stackedWidth + 2 * sideMargin, arrangement(width()).height};
+    return {stackedWidth + 2 * sideMargin, sizeHint().height()};
 }
 
 QStyleOptionButton TrackedSetProgressRow::buttonOption() const
@@ -362,10 +368,22 @@ void TrackedSetProgressRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Arrangement placed = arrangement(width());
     paintLink(painter, placed.link);
+    paintButton(painter, placed.button);
+}
+
+void TrackedSetProgressRow::paintButton(QPainter& painter, const QRect& button) const
+{
+    // The style draws the same button, text shaping included, for every row: each look is drawn once.
     QStyleOptionButton option = buttonOption();
-    option.rect = placed.button;
-    painter.setFont(font());
-    style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+    const QString key = QStringLiteral("tessavane.trackedRowUntrack:%1:%2:%3:%4:%5")
+                            .arg(static_cast<int>(option.state))
+                            .arg(option.palette.cacheKey())
+                            .arg(font().key(), style()->name(), m_untrackText);
+    drawCachedLook(painter, button, key, [&](QPainter& drawing, const QRectF& area) {
+        option.rect = area.toRect();
+        drawing.setFont(font());
+        style()->drawControl(QStyle::CE_PushButton, &option, &drawing, this);
+    });
 }
 
 void TrackedSetProgressRow::paintLink(QPainter& painter, const QRect& link) const

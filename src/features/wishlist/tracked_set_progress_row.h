@@ -58,6 +58,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The height of the arrangement at that width, so a layout gives a new row its height in the first pass.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 signals:
     void activated();
@@ -93,6 +96,7 @@ private:
     void setHoveredPart(Part part);
     QStyleOptionButton buttonOption() const;
     void paintLink(QPainter& painter, const QRect& link) const;
+    void paintButton(QPainter& painter, const QRect& button) const;
 
     std::unique_ptr<const TrackedSetProgress> m_row;
     double m_progress = 0;

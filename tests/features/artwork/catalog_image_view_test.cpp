@@ -1,4 +1,5 @@
 #include "domain/services/images/codec/image_bitmap.h"
+#include "features/artwork/catalog_image_load_batch.h"
 #include "features/artwork/catalog_image_load_controller.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/artwork/catalog_image_view_configuration.h"
@@ -234,6 +235,43 @@ TEST_F(CatalogImageLoadControllerTest, LeavingTheScreenDropsThePictureAndTheLoad
     EXPECT_EQ(resolved, 1);
     controller.setVisible(false);
     EXPECT_TRUE(controller.image().isNull());
+}
+
+// A page's views start their loads in one batch and, when the loader is not ready, wait on one timer; a view gone
+// meanwhile leaves the others to retry and show their pictures.
+TEST(CatalogImageLoadBatchTest, ViewsStartedTogetherStartOnceAndRetryOnOneWait)
+{
+    ScriptedLoading loading;
+    loading.fallback = Kind::notReady;
+    std::vector<std::unique_ptr<CatalogImageLoadController>> views;
+    {
+        const CatalogImageLoadBatch together;
+        for (int index = 0; index < 3; ++index) {
+            views.push_back(std::make_unique<CatalogImageLoadController>(loading.shared));
+            views.back()->setConfiguration(
+                card("Images/Cards/card.tcgdex.sv1-" + std::to_string(index) + "/small.webp"));
+        }
+        EXPECT_TRUE(loading.pendingWork.empty()) << "nothing starts while the batch is open";
+    }
+    EXPECT_EQ(loading.pendingWork.size(), 1U);
+    loading.settle();
+    EXPECT_EQ(loading.requests.size(), 3U);
+    ASSERT_EQ(loading.pendingWaits.size(), 1U) << "one wait for the three";
+    EXPECT_EQ(loading.delays, std::vector<std::chrono::milliseconds>{CatalogImageLoadController::retryInterval});
+
+    views[1].reset();
+    loading.fallback = Kind::image;
+    auto wait = std::move(loading.pendingWaits.front());
+    loading.pendingWaits.pop_front();
+    wait();
+    EXPECT_EQ(loading.pendingWork.size(), 1U) << "the retries start as one batch";
+    loading.settle();
+    EXPECT_EQ(loading.requests.size(), 5U);
+    for (const auto& view : {views[0].get(), views[2].get()}) {
+        EXPECT_EQ(view->availability(), CatalogArtworkAvailability::available);
+        EXPECT_FALSE(view->image().isNull());
+    }
+    EXPECT_TRUE(loading.pendingWaits.empty());
 }
 
 TEST(CatalogImageViewTest, TheCardTileShowsTheLoadedPicture)

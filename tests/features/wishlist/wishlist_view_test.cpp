@@ -1,4 +1,7 @@
 #include "domain/models/tracked_sets/tracked_set_progress.h"
+#include "domain/services/images/codec/image_bitmap.h"
+#include "features/artwork/catalog_image_load_controller.h"
+#include "features/artwork/catalog_image_loading.h"
 #include "features/card_details/catalog_destinations.h"
 #include "features/catalog/fake_offline_artwork_services.h"
 #include "features/catalog/offline_artwork_download_confirmation_sheet.h"
@@ -17,11 +20,15 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QThreadPool>
 
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -298,6 +305,118 @@ TEST(TrackedSetProgressRowTest, APressAndReleaseOnOnePartDoWhatThatPartDoes)
     untrack->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(untracked.size(), 3) << "the accessible press";
     EXPECT_EQ(opened.size(), 0);
+}
+
+TrackedSetProgress paldeanFates()
+{
+    TrackedSetProgress progress;
+    progress.setID = SetID("set.tcgdex.sv4pt5");
+    progress.name = "Paldean Fates";
+    progress.seriesName = "Scarlet & Violet";
+    progress.owned = 34;
+    progress.total = 102;
+    progress.artworkRelativePath = "Images/Sets/set.tcgdex.sv4pt5/logo.png";
+    return progress;
+}
+
+bool nearlyEqual(const QImage& shown, const QImage& expected)
+{
+    if (shown.size() != expected.size()) {
+        return false;
+    }
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 ||
+                std::abs(a.blue() - b.blue()) > 2) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The button is drawn from a kept look: two rows, one drawing it and one reusing it, show what the style draws for a
+// push button in the same state, at rest and held down.
+TEST(TrackedSetProgressRowTest, TheUntrackButtonShowsWhatTheStyleDrawsForItsState)
+{
+    for (const bool held : {false, true}) {
+        TrackedSetProgressRow first(paldeanFates());
+        TrackedSetProgressRow second(paldeanFates());
+        for (TrackedSetProgressRow* row : {&first, &second}) {
+            row->resize(700, row->heightForWidth(700));
+            row->show();
+            if (held) {
+                QTest::keyPress(row, Qt::Key_Space);
+            }
+            const QImage shown = row->grab().toImage();
+            const QRect button = row->untrackRect();
+            QImage expected(button.size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(shown.pixelColor(1, 1));
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setFont(row->font());
+            QStyleOptionButton option;
+            option.initFrom(row);
+            option.text = row->untrackText();
+            option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+            option.state |= held ? QStyle::State_Sunken : QStyle::State_Raised;
+            option.rect = QRect(QPoint(0, 0), button.size());
+            row->style()->drawControl(QStyle::CE_PushButton, &option, &painter, row);
+            painter.end();
+            EXPECT_TRUE(nearlyEqual(shown.copy(button).convertToFormat(QImage::Format_ARGB32_Premultiplied), expected))
+                << (held ? "held" : "at rest") << (row == &first ? ", drawn" : ", reused");
+        }
+    }
+}
+
+// The logo's loader is not ready when the row is first shown; once it has the image, the row shows it.
+TEST(TrackedSetProgressRowTest, ALogoNotReadyAtFirstShowsOnceItsImageIsIn)
+{
+    bool ready = false;
+    std::deque<std::function<void()>> work;
+    std::deque<std::function<void()>> waits;
+    auto loading = std::make_shared<CatalogImageLoading>();
+    loading->load = [&](const CatalogArtworkImageLoadRequest&, const CancellationToken&) {
+        CatalogArtworkImageLoadReport report;
+        std::vector<std::uint8_t> pixels;
+        for (int index = 0; index < 40 * 56; ++index) {
+            pixels.insert(pixels.end(), {255, 0, 0, 255});
+        }
+        report.result = ready ? CatalogArtworkImageLoadResult::picture(
+                                    std::make_shared<const ImageBitmap>(40, 56, BitmapAlpha::opaque, std::move(pixels)),
+                                    CatalogArtworkImageOrigin::catalog)
+                              : CatalogArtworkImageLoadResult::of(CatalogArtworkImageLoadResult::Kind::notReady);
+        return report;
+    };
+    loading->runInBackground = [&](std::function<void()> job) { work.push_back(std::move(job)); };
+    loading->after = [&](std::chrono::milliseconds, QObject*, std::function<void()> callback) {
+        waits.push_back(std::move(callback));
+    };
+    const auto settle = [&] {
+        while (!work.empty()) {
+            auto job = std::move(work.front());
+            work.pop_front();
+            job();
+        }
+        QCoreApplication::processEvents();
+    };
+
+    TrackedSetProgressRow row(paldeanFates(), loading);
+    row.resize(700, row.heightForWidth(700));
+    row.show();
+    settle();
+    EXPECT_EQ(row.logo().presentation().kind, CatalogImagePresentation::Kind::loading);
+    ASSERT_EQ(waits.size(), 1U);
+
+    ready = true;
+    auto wait = std::move(waits.front());
+    waits.pop_front();
+    wait();
+    settle();
+    EXPECT_EQ(row.logo().presentation().kind, CatalogImagePresentation::Kind::image);
+    EXPECT_EQ(row.grab().toImage().pixelColor(row.logoRect().center()), QColor(255, 0, 0));
 }
 
 TEST_F(WishlistViewTest, ClicksOnATrackedRowOpenItsSetAndUntrackIt)
