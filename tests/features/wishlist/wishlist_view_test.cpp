@@ -233,10 +233,8 @@ TEST_F(WishlistViewTest, TheTrackedBannerOffersTheMissingArtworkAndItsDownloadAs
     EXPECT_TRUE(wishlistPageEventually([&] { return statusPagesOpened == 1; }));
 }
 
-// The tracked row draws its link and its button itself: where a press and its release land decides what it does, as
-// the two widgets it replaces did. The link opens the set, the button untracks it, the margins do nothing, and a press
-// dragged from one part to the other does nothing.
-TEST(TrackedSetProgressRowTest, APressAndReleaseOnOnePartDoWhatThatPartDoes)
+// A tracked set of 102 cards with 34 owned, and its logo.
+TrackedSetProgress paldeanFates()
 {
     TrackedSetProgress progress;
     progress.setID = SetID("set.tcgdex.sv4pt5");
@@ -244,6 +242,17 @@ TEST(TrackedSetProgressRowTest, APressAndReleaseOnOnePartDoWhatThatPartDoes)
     progress.seriesName = "Scarlet & Violet";
     progress.owned = 34;
     progress.total = 102;
+    progress.artworkRelativePath = "Images/Sets/set.tcgdex.sv4pt5/logo.png";
+    return progress;
+}
+
+// The tracked row draws its link and its button itself: where a press and its release land decides what it does, as
+// the two widgets it replaces did. The link opens the set, the button untracks it, the margins do nothing, and a press
+// dragged from one part to the other does nothing.
+TEST(TrackedSetProgressRowTest, APressAndReleaseOnOnePartDoWhatThatPartDoes)
+{
+    auto progress = paldeanFates();
+    progress.artworkRelativePath.clear();
     TrackedSetProgressRow row(progress);
     row.resize(row.sizeHint());
     row.show();
@@ -305,18 +314,6 @@ TEST(TrackedSetProgressRowTest, APressAndReleaseOnOnePartDoWhatThatPartDoes)
     untrack->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(untracked.size(), 3) << "the accessible press";
     EXPECT_EQ(opened.size(), 0);
-}
-
-TrackedSetProgress paldeanFates()
-{
-    TrackedSetProgress progress;
-    progress.setID = SetID("set.tcgdex.sv4pt5");
-    progress.name = "Paldean Fates";
-    progress.seriesName = "Scarlet & Violet";
-    progress.owned = 34;
-    progress.total = 102;
-    progress.artworkRelativePath = "Images/Sets/set.tcgdex.sv4pt5/logo.png";
-    return progress;
 }
 
 bool nearlyEqual(const QImage& shown, const QImage& expected)

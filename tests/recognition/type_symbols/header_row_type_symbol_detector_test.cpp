@@ -20,6 +20,18 @@ const TypeSymbolRecognitionService& detectorClassifier()
     return classifier;
 }
 
+// What the detector reads on a rendered Pokémon header card, through the standard layout.
+CardTypeSymbolEvidence detectOnRenderedHeader(const TypeSymbolHeaderCard& card)
+{
+    const auto image = PlatformImageCodec::orientedImage(card.image);
+    EXPECT_TRUE(image);
+    if (!image) {
+        return {};
+    }
+    return HeaderRowTypeSymbolDetector::detect(*image, CardFamily::pokemon, card.observations,
+                                               CardOCRRegionLayout::standardPokemon(), detectorClassifier());
+}
+
 // A light 750 × 1050 card with red discs of `diameter` (fractions of the card width) centred at the given points.
 ImageBitmap detectorCardWithDiscs(const std::vector<std::pair<double, double>>& centres, double diameter)
 {
@@ -217,10 +229,7 @@ TEST(HeaderRowTypeSymbolDetectorTest, ReadsARenderedSymbolOnItsTintedHeaderThrou
     recipe.warp = 0.004;
     recipe.degradation = {750.0 / 1125, 0.8, 4, 2, 80};
     const auto card = renderTypeSymbolHeaderCard(recipe);
-    const auto image = PlatformImageCodec::orientedImage(card.image);
-    ASSERT_TRUE(image);
-    const auto evidence = HeaderRowTypeSymbolDetector::detect(
-        *image, CardFamily::pokemon, card.observations, CardOCRRegionLayout::standardPokemon(), detectorClassifier());
+    const auto evidence = detectOnRenderedHeader(card);
     EXPECT_EQ(evidence.status, HeaderTypeSymbolStatus::detected);
     EXPECT_EQ(evidence.detectedType, DetectorType::water);
     EXPECT_GE(evidence.confidence, CardTypeSymbolEvidence::usableConfidence);
@@ -244,12 +253,7 @@ TEST(HeaderRowTypeSymbolDetectorTest, PaleHeadersReadTheirOwnSymbolAndColourfulO
         if (std::find(types.begin(), types.end(), *recipe.symbol) == types.end() || ++read[*recipe.symbol] > 3) {
             continue;
         }
-        const auto card = renderTypeSymbolHeaderCard(recipe);
-        const auto image = PlatformImageCodec::orientedImage(card.image);
-        ASSERT_TRUE(image);
-        const auto evidence =
-            HeaderRowTypeSymbolDetector::detect(*image, CardFamily::pokemon, card.observations,
-                                                CardOCRRegionLayout::standardPokemon(), detectorClassifier());
+        const auto evidence = detectOnRenderedHeader(renderTypeSymbolHeaderCard(recipe));
         const auto shown = std::string(toString(*recipe.symbol)) + " at " + std::to_string(recipe.symbolDiameter);
         EXPECT_EQ(evidence.status, HeaderTypeSymbolStatus::detected) << shown;
         EXPECT_EQ(evidence.detectedType, recipe.symbol) << shown;
@@ -264,12 +268,7 @@ TEST(HeaderRowTypeSymbolDetectorTest, RenderedPokemonHeadersWithoutASymbolAreNot
         if (recipe.family != CardFamily::pokemon) {
             continue;
         }
-        const auto card = renderTypeSymbolHeaderCard(recipe);
-        const auto image = PlatformImageCodec::orientedImage(card.image);
-        ASSERT_TRUE(image);
-        const auto evidence =
-            HeaderRowTypeSymbolDetector::detect(*image, CardFamily::pokemon, card.observations,
-                                                CardOCRRegionLayout::standardPokemon(), detectorClassifier());
+        const auto evidence = detectOnRenderedHeader(renderTypeSymbolHeaderCard(recipe));
         EXPECT_NE(evidence.status, HeaderTypeSymbolStatus::detected) << "design " << recipe.designSeed;
         EXPECT_FALSE(evidence.detectedType) << "design " << recipe.designSeed;
     }
