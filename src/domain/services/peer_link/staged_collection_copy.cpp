@@ -22,7 +22,6 @@ constexpr std::int64_t bufferBytes = 256 * 1024;
 StagedCollectionCopy::StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file)
     : m_staged(std::move(staged))
     , m_file(std::move(file))
-    , m_hash(std::make_unique<Checksum::SHA256Stream>())
 {
 }
 
@@ -59,15 +58,13 @@ StagedCollectionCopy StagedCollectionCopy::make(const std::filesystem::path& sou
 
 void StagedCollectionCopy::copyFrom(int input, std::int64_t expected)
 {
-    if (expected <= 0) {
-        return;
-    }
+    Checksum::SHA256Stream hash;
     // No bigger than the file, which for an image keeps it off a mapping of its own.
-    m_last.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(expected, 1, bufferBytes)));
+    std::vector<char> buffer(static_cast<std::size_t>(std::clamp<std::int64_t>(expected, 1, bufferBytes)));
     while (m_size < expected) {
-        const auto count = ::read(input, m_last.data(),
+        const auto count = ::read(input, buffer.data(),
                                   static_cast<std::size_t>(std::min<std::int64_t>(
-                                      static_cast<std::int64_t>(m_last.size()), expected - m_size)));
+                                      static_cast<std::int64_t>(buffer.size()), expected - m_size)));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -75,30 +72,15 @@ void StagedCollectionCopy::copyFrom(int input, std::int64_t expected)
             throwFileError("cannot read file to stage", m_staged, errno);
         }
         if (count == 0) {
-            // The file shrank since it was opened; what was read is hashed already.
-            m_last.clear();
-            return;
+            // The file shrank since it was opened: the copy is what was read.
+            break;
         }
-        const std::string_view part(m_last.data(), static_cast<std::size_t>(count));
+        const std::string_view part(buffer.data(), static_cast<std::size_t>(count));
         writeEveryByte(m_file.get(), part, m_staged, "cannot write staged file");
+        hash.update(part);
         m_size += count;
-        if (m_size < expected) {
-            m_hash->update(part);
-        } else {
-            m_last.resize(static_cast<std::size_t>(count));
-        }
     }
-}
-
-const std::string& StagedCollectionCopy::sha256()
-{
-    if (m_hash) {
-        m_hash->update({m_last.data(), m_last.size()});
-        m_sha256 = m_hash->hexDigest();
-        m_hash.reset();
-        m_last = {};
-    }
-    return m_sha256;
+    m_sha256 = hash.hexDigest();
 }
 
 PeerFileDescriptor StagedCollectionCopy::duplicate() const

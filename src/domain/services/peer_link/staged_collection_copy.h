@@ -1,20 +1,16 @@
 #pragma once
 
 #include "domain/services/peer_link/peer_sockets.h"
-#include "foundation/checksum/checksum.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace tessavane {
 
 // The copy of a collection file made for sending, kept open: the link reads its bytes through a descriptor of its
 // own, so the copy's name can go once the send is handed off, rather than when the send ends. Its checksum is taken
-// from the bytes as they are copied, so they are read once; the last part is hashed only when the checksum is asked
-// for, so the send can be handed off first.
+// from the bytes as they are copied, so they are read once.
 class StagedCollectionCopy {
 public:
     // Copies the bytes `source` holds when opened to `staged` through one buffer, replacing a file of that name;
@@ -23,7 +19,7 @@ public:
 
     std::int64_t size() const { return m_size; }
     // The copy's SHA-256 as 64 lowercase hexadecimal digits.
-    const std::string& sha256();
+    const std::string& sha256() const { return m_sha256; }
     // Another descriptor of the copy, for the connection that sends it.
     PeerFileDescriptor duplicate() const;
     // The copy's name goes; its bytes stay readable through the descriptors open on it.
@@ -31,15 +27,12 @@ public:
 
 private:
     StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file);
-    // Every part is hashed as it is copied but the last, kept for `sha256`.
+    // Hashes every part as it is copied.
     void copyFrom(int input, std::int64_t expected);
 
     std::filesystem::path m_staged;
     PeerFileDescriptor m_file;
     std::int64_t m_size = 0;
-    std::unique_ptr<Checksum::SHA256Stream> m_hash;
-    // The last part copied, not hashed yet.
-    std::vector<char> m_last;
     std::string m_sha256;
 };
 
