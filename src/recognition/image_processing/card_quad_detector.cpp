@@ -1,5 +1,7 @@
 #include "recognition/image_processing/card_quad_detector.h"
 
+#include "domain/services/images/codec/area_shrink.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -41,7 +43,9 @@ QuadDetectorWorkingImage quadDetectorWorkingImage(const cv::Mat& colour)
         working.scale = static_cast<double>(quadDetectorWorkingSide) / longer;
         const cv::Size size(std::max(1, static_cast<int>(std::lround(colour.cols * working.scale))),
                             std::max(1, static_cast<int>(std::lround(colour.rows * working.scale))));
-        cv::resize(colour, working.colour, size, 0, 0, cv::INTER_AREA);
+        cv::Mat shrunk;
+        AreaShrink::resize(colour, shrunk, size);
+        working.colour = shrunk;
         working.scale = static_cast<double>(size.width) / colour.cols;
     }
     return working;

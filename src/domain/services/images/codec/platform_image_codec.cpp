@@ -1,6 +1,7 @@
 #include "domain/services/images/codec/platform_image_codec.h"
 
 #include "domain/services/images/codec/area_row_scaler.h"
+#include "domain/services/images/codec/area_shrink.h"
 #include "domain/services/images/codec/heif_handle.h"
 #include "domain/services/images/codec/platform_image_codec_decoders.h"
 
@@ -278,10 +279,14 @@ SharedImageBitmap redraw(const ImageBitmap& bitmap, double width, double height)
     try {
         const cv::Mat source = wrapped(bitmap);
         const bool shrinking = targetWidth <= bitmap.width() && targetHeight <= bitmap.height();
-        cv::Mat scaled;
-        cv::resize(source, scaled, cv::Size(targetWidth, targetHeight), 0, 0,
-                   shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
-        std::vector<std::uint8_t> pixels(scaled.datastart, scaled.dataend);
+        // Drawn straight into the bitmap's own buffer.
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Decoders::rgbaBytes(targetWidth, targetHeight)));
+        cv::Mat scaled(targetHeight, targetWidth, CV_8UC4, pixels.data());
+        if (shrinking) {
+            AreaShrink::resize(source, scaled, scaled.size());
+        } else {
+            cv::resize(source, scaled, scaled.size(), 0, 0, cv::INTER_LINEAR);
+        }
         return std::make_shared<const ImageBitmap>(targetWidth, targetHeight, bitmap.alpha(), std::move(pixels));
     } catch (const std::exception&) {
         return nullptr;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+// cv::resize with INTER_AREA, to the bit. OpenCV shrinks by a factor that is not a whole number through a generic
+// loop over one channel of one source pixel at a time; an 8-bit four-channel picture is shrunk here instead with
+// the same weights and the same float operations in the same order, all four channels of a pixel at once, which is
+// several times faster. Every other case is OpenCV's own.
+namespace tessavane::AreaShrink {
+
+// `result` becomes `source` resized to `size` as cv::resize(source, result, size, 0, 0, cv::INTER_AREA) makes it.
+// `result` may already hold a buffer of that size and type, which is then written in place; it must not share
+// pixels with `source`.
+void resize(const cv::Mat& source, cv::Mat& result, cv::Size size);
+
+} // namespace tessavane::AreaShrink
