@@ -19,14 +19,6 @@ cv::Mat perspectiveCorrectionWrapped(const ImageBitmap& image)
                    static_cast<std::size_t>(image.bytesPerRow()));
 }
 
-SharedImageBitmap perspectiveCorrectionBitmap(const cv::Mat& rgba)
-{
-    const cv::Mat continuous = rgba.isContinuous() ? rgba : rgba.clone();
-    std::vector<std::uint8_t> pixels(continuous.datastart, continuous.dataend);
-    return std::make_shared<const ImageBitmap>(continuous.cols, continuous.rows, BitmapAlpha::opaque,
-                                               std::move(pixels));
-}
-
 double perspectiveCorrectionLength(const FramePoint& a, const FramePoint& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -73,17 +65,18 @@ SharedImageBitmap corrected(const ImageBitmap& image, const ScoredCardQuad& quad
         }
         const cv::Point2f to[4] = {
             {-0.5f, -0.5f}, {width - 0.5f, -0.5f}, {width - 0.5f, height - 0.5f}, {-0.5f, height - 0.5f}};
-        cv::Mat straightened;
-        cv::warpPerspective(source, straightened, cv::getPerspectiveTransform(from, to), cv::Size(width, height),
+        // Warped straight into the bitmap's own buffer.
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        cv::Mat straightened(height, width, CV_8UC4, pixels.data());
+        cv::warpPerspective(source, straightened, cv::getPerspectiveTransform(from, to), straightened.size(),
                             cv::INTER_LINEAR, cv::BORDER_REPLICATE);
         if (image.alpha() != BitmapAlpha::opaque) {
             // Premultiplied colours already show the picture over black.
-            std::vector<cv::Mat> channels;
-            cv::split(straightened, channels);
-            channels[3].setTo(255);
-            cv::merge(channels, straightened);
+            for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+                pixels[alpha] = 255;
+            }
         }
-        return perspectiveCorrectionBitmap(straightened);
+        return std::make_shared<const ImageBitmap>(width, height, BitmapAlpha::opaque, std::move(pixels));
     } catch (const cv::Exception&) {
         return nullptr;
     }

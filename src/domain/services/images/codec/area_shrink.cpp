@@ -77,17 +77,44 @@ __m128 areaPixel(const std::uint8_t* pixel)
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero));
 }
 
+// Every result column's taps padded to the same count with taps of no weight, which add exactly nothing: the loop
+// over a column's taps then always runs the same length.
+struct AreaColumns {
+    std::vector<int> sources;
+    std::vector<float> weights;
+    int taps = 0;
+};
+
+AreaColumns areaColumns(const AreaTaps& taps)
+{
+    AreaColumns columns;
+    const int width = static_cast<int>(taps.starts.size()) - 1;
+    for (int column = 0; column < width; ++column) {
+        columns.taps = std::max(columns.taps, taps.starts[column + 1] - taps.starts[column]);
+    }
+    for (int column = 0; column < width; ++column) {
+        const int first = taps.starts[column];
+        const int count = taps.starts[column + 1] - first;
+        for (int tap = 0; tap < columns.taps; ++tap) {
+            const auto& one = taps.taps[static_cast<std::size_t>(first + std::min(tap, count - 1))];
+            columns.sources.push_back(one.source * 4);
+            columns.weights.push_back(tap < count ? one.weight : 0.0f);
+        }
+    }
+    return columns;
+}
+
 // One source row shrunk across: each result pixel the sum of its taps' pixels times their weights, from zero, in
 // tap order (OpenCV adds into a zeroed row the same way).
-void areaRowAcross(const std::uint8_t* row, const AreaTaps& columns, float* across)
+template <int Taps> void areaRowAcross(const std::uint8_t* row, const AreaColumns& columns, int width, float* across)
 {
-    const int width = static_cast<int>(columns.starts.size()) - 1;
-    for (int column = 0; column < width; ++column) {
+    const int taps = Taps > 0 ? Taps : columns.taps;
+    const int* sources = columns.sources.data();
+    const float* weights = columns.weights.data();
+    for (int column = 0; column < width; ++column, sources += taps, weights += taps) {
         __m128 sum = _mm_setzero_ps();
-        for (int tap = columns.starts[column]; tap < columns.starts[column + 1]; ++tap) {
-            const auto& one = columns.taps[static_cast<std::size_t>(tap)];
-            sum = _mm_add_ps(
-                sum, _mm_mul_ps(areaPixel(row + static_cast<std::ptrdiff_t>(one.source) * 4), _mm_set1_ps(one.weight)));
+        for (int tap = 0; tap < taps; ++tap) {
+            sum = _mm_add_ps(sum, _mm_mul_ps(areaPixel(row + sources[tap]), _mm_set1_ps(weights[tap])));
         }
         _mm_storeu_ps(across + static_cast<std::ptrdiff_t>(column) * 4, sum);
     }
@@ -106,7 +133,8 @@ void areaStore(const float* sums, int width, std::uint8_t* row)
 
 void areaShrinkRGBA(const cv::Mat& source, cv::Mat& result)
 {
-    const AreaTaps columns = areaTaps(source.cols, result.cols, 1.0 / (static_cast<double>(result.cols) / source.cols));
+    const AreaColumns columns =
+        areaColumns(areaTaps(source.cols, result.cols, 1.0 / (static_cast<double>(result.cols) / source.cols)));
     const AreaTaps rows = areaTaps(source.rows, result.rows, 1.0 / (static_cast<double>(result.rows) / source.rows));
     const int width = result.cols;
     // Rows are shared out as OpenCV shares them; each stripe starts its own sums, so the split changes nothing.
@@ -122,7 +150,14 @@ void areaShrinkRGBA(const cv::Mat& source, cv::Mat& result)
                     const auto& one = rows.taps[static_cast<std::size_t>(tap)];
                     // A source row split between two result rows is shrunk across once.
                     if (one.source != acrossRow) {
-                        areaRowAcross(source.ptr<std::uint8_t>(one.source), columns, across.data());
+                        const auto* pixels = source.ptr<std::uint8_t>(one.source);
+                        if (columns.taps == 2) {
+                            areaRowAcross<2>(pixels, columns, width, across.data());
+                        } else if (columns.taps == 3) {
+                            areaRowAcross<3>(pixels, columns, width, across.data());
+                        } else {
+                            areaRowAcross<0>(pixels, columns, width, across.data());
+                        }
                         acrossRow = one.source;
                     }
                     const __m128 weight = _mm_set1_ps(one.weight);
