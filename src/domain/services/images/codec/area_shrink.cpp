@@ -15,9 +15,8 @@
 namespace tessavane::AreaShrink {
 namespace {
 
-// One source pixel's share of one result pixel along an axis.
+// One source pixel's share of a result pixel along an axis.
 struct AreaTap {
-    int result = 0;
     int source = 0;
     float weight = 0;
 };
@@ -45,13 +44,13 @@ AreaTaps areaTaps(int sourceLength, int length, double scale)
         last = std::min(last, sourceLength - 1);
         first = std::min(first, last);
         if (first - from > 1e-3) {
-            result.taps.push_back({index, first - 1, static_cast<float>((first - from) / cell)});
+            result.taps.push_back({first - 1, static_cast<float>((first - from) / cell)});
         }
         for (int source = first; source < last; ++source) {
-            result.taps.push_back({index, source, static_cast<float>(1.0 / cell)});
+            result.taps.push_back({source, static_cast<float>(1.0 / cell)});
         }
         if (to - last > 1e-3) {
-            result.taps.push_back({index, last, static_cast<float>(std::min(std::min(to - last, 1.0), cell) / cell)});
+            result.taps.push_back({last, static_cast<float>(std::min(std::min(to - last, 1.0), cell) / cell)});
         }
     }
     result.starts.push_back(static_cast<int>(result.taps.size()));
