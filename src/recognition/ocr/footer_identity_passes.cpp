@@ -186,7 +186,7 @@ private:
                                      const std::vector<OCRObservation>& judged)
     {
         const bool complete = m_judge.hasStrongIdentity(judged, expanded);
-        FooterOCRDiagnostics diagnostics{.debugJPEG = FooterOCRPreprocessor::contactSheetJPEG(m_progress.crops),
+        FooterOCRDiagnostics diagnostics{.contactSheet = FooterContactSheet(std::move(m_progress.crops)),
                                          .ocrMS = milliseconds,
                                          .acquisitionLog =
                                              fmt::format("{}", fmt::join(m_progress.diagnosticTexts, "\n\n"))};

@@ -265,7 +265,7 @@ FooterIdentityStageOutput VisionOCRService::footerStageOutput(const ImageBitmap&
     }
     {
         const std::lock_guard guard(m_stateLock);
-        m_lastFooterDiagnostics.debugJPEG.reset();
+        m_lastFooterDiagnostics.contactSheet = {};
         m_lastFooterDiagnostics.acquisitionLog.clear();
     }
     const auto vocabulary = setCodeVocabulary();
@@ -305,8 +305,13 @@ VisionOCRService::observe(const ImageBitmap& image, const std::optional<Normaliz
 
 std::optional<std::vector<std::uint8_t>> VisionOCRService::lastFooterDebugJPEG() const
 {
+    return lastFooterContactSheet().jpeg();
+}
+
+FooterContactSheet VisionOCRService::lastFooterContactSheet() const
+{
     const std::lock_guard guard(m_stateLock);
-    return m_lastFooterDiagnostics.debugJPEG;
+    return m_lastFooterDiagnostics.contactSheet;
 }
 
 double VisionOCRService::lastFooterOCRMS() const
