@@ -9,6 +9,7 @@
 #include "domain/models/recognition/recognition_catalog_row.h"
 #include "domain/models/recognition/recognition_match_breakdown.h"
 #include "domain/models/recognition/recognition_warning.h"
+#include "recognition/visual/image_similarity_provider.h"
 
 #include <chrono>
 #include <cstdint>
@@ -42,6 +43,8 @@ struct EnrichmentState {
     std::int64_t visualFallbackCount = 0;
     Clock::time_point searchEnd;
     std::int64_t rankLimit = 50;
+    // The scan's whole-card print, when the expansion made one; the visual comparison uses it again.
+    std::optional<ImageFeatureVector> scanPrint;
     // The number read was replaced by the one of the printing the name read points to.
     bool collectorNumberMended = false;
     std::vector<CardRecognitionCandidate> rankedCandidates;

@@ -6,6 +6,7 @@
 #include "domain/models/recognition/recognition_stage_metrics.h"
 #include "domain/models/recognition/recognized_card_image.h"
 #include "domain/models/recognition/scanned_card_metadata.h"
+#include "recognition/ocr/footer_contact_sheet.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +24,8 @@ struct ExtractedScanPayload {
     OCRCardResult ocr;
     ImageQualityReport quality;
     RecognitionStageMetrics metrics;
-    std::optional<std::vector<std::uint8_t>> footerOCRDebugJPEG;
+    // Drawn into the result's footer debug JPEG by the one-call recognition; the enrichment stage never needs it.
+    FooterContactSheet footerContactSheet;
     std::string footerAcquisitionLog;
 };
 

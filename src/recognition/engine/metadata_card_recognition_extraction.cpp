@@ -210,7 +210,7 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
         .ocr = std::move(recognition.result),
         .quality = std::move(processed.quality),
         .metrics = metrics,
-        .footerOCRDebugJPEG = std::move(recognition.footerDiagnostics.debugJPEG),
+        .footerContactSheet = std::move(recognition.footerDiagnostics.contactSheet),
         .footerAcquisitionLog = std::move(recognition.footerDiagnostics.acquisitionLog),
     };
 }

@@ -18,9 +18,9 @@ std::int64_t reliefClearFooterDiagnostics(OCRService& ocr)
     if (!vision) {
         return 0;
     }
-    const auto jpeg = vision->lastFooterDebugJPEG();
+    const bool held = !vision->lastFooterContactSheet().empty();
     vision->clearFooterDiagnostics();
-    return jpeg && !jpeg->empty() ? 1 : 0;
+    return held ? 1 : 0;
 }
 
 } // namespace

@@ -86,12 +86,12 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
     if (!widen && !openName) {
         return;
     }
-    ImageFeatureVector print;
     try {
-        print = m_similarity->feature(images.normalizedData);
+        state.scanPrint = m_similarity->feature(images.normalizedData);
     } catch (...) {
         return;
     }
+    const auto& print = *state.scanPrint;
     std::vector<RecognitionCatalogRow> neighborRows;
     try {
         // The printings of the name read come first: the widest search may hold none of them.

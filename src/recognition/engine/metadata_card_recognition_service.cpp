@@ -92,7 +92,7 @@ CardRecognitionResult MetadataCardRecognitionService::recognize(std::span<const 
     auto result =
         enrichDraft(payload.images, payload.metadata, payload.scanned, payload.ocr, payload.quality, cancellation);
     result.metrics = recognitionServiceJoinedMetrics(payload.metrics, result.metrics);
-    result.footerOCRDebugJPEG = std::move(payload.footerOCRDebugJPEG);
+    result.footerOCRDebugJPEG = payload.footerContactSheet.jpeg();
     if (result.recognitionTrace) {
         result.recognitionTrace->footerAcquisitionLog = payload.footerAcquisitionLog;
         if (result.recognitionTrace->footer) {

@@ -175,7 +175,9 @@ private:
             return;
         }
         runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
-        if (m_judge.hasSetCode(m_progress.footerObservations, band) ||
+        // A number right of the band is printed the older way, at the bottom right with no set code beside it: the
+        // inverted pass, which looks for a set code, would find none.
+        if (anchor->centerX() > band.maxX() || m_judge.hasSetCode(m_progress.footerObservations, band) ||
             namesOnePrinting(withSeeds(), footerPassesPlaced(FooterIdentityPasses::expandedTemplate, m_inner))) {
             return;
         }
@@ -186,7 +188,7 @@ private:
                                      const std::vector<OCRObservation>& judged)
     {
         const bool complete = m_judge.hasStrongIdentity(judged, expanded);
-        FooterOCRDiagnostics diagnostics{.debugJPEG = FooterOCRPreprocessor::contactSheetJPEG(m_progress.crops),
+        FooterOCRDiagnostics diagnostics{.contactSheet = FooterContactSheet(std::move(m_progress.crops)),
                                          .ocrMS = milliseconds,
                                          .acquisitionLog =
                                              fmt::format("{}", fmt::join(m_progress.diagnosticTexts, "\n\n"))};

@@ -3,6 +3,7 @@
 #include "domain/models/recognition/energy_footer_metadata.h"
 #include "domain/models/recognition/ocr_observation.h"
 #include "domain/services/images/codec/image_bitmap.h"
+#include "recognition/ocr/footer_contact_sheet.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,7 @@ class VisionOCRService;
 // What the footer identity stage of one recognition leaves for the recognition engine.
 struct FooterOCRDiagnostics {
     // Contact sheet of the footer crops that were read.
-    std::optional<std::vector<std::uint8_t>> debugJPEG;
+    FooterContactSheet contactSheet;
     double ocrMS = 0;
     // One formatted block per footer pass.
     std::string acquisitionLog;

@@ -4,6 +4,7 @@
 #include "foundation/json/enum_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <opencv2/core.hpp>
@@ -58,11 +59,10 @@ FooterFloatPicture footerFloatPicture(const ImageBitmap& image)
     if (image.alpha() == BitmapAlpha::premultiplied) {
         cv::cvtColor(straight, straight, cv::COLOR_mRGBA2RGBA);
     }
-    std::vector<cv::Mat> channels;
-    cv::split(straight, channels);
+    FooterFloatPicture picture{.alphaKind = image.alpha()};
     cv::Mat rgb8;
-    cv::merge(std::vector<cv::Mat>{channels[0], channels[1], channels[2]}, rgb8);
-    FooterFloatPicture picture{.alpha = channels[3], .alphaKind = image.alpha()};
+    cv::cvtColor(straight, rgb8, cv::COLOR_RGBA2RGB);
+    cv::extractChannel(straight, picture.alpha, 3);
     rgb8.convertTo(picture.rgb, CV_32FC3, 1.0 / 255.0);
     return picture;
 }
@@ -71,28 +71,31 @@ SharedImageBitmap footerRendered(const FooterFloatPicture& picture)
 {
     cv::Mat rgb8;
     picture.rgb.convertTo(rgb8, CV_8UC3, 255.0);
-    std::vector<cv::Mat> channels;
-    cv::split(rgb8, channels);
-    channels.push_back(picture.alpha);
-    cv::Mat rgba;
-    cv::merge(channels, rgba);
+    // Drawn straight into the bitmap's own pixels.
+    std::vector<std::uint8_t> pixels(rgb8.total() * 4);
+    cv::Mat rgba(rgb8.rows, rgb8.cols, CV_8UC4, pixels.data());
+    const std::array<cv::Mat, 2> sources{rgb8, picture.alpha};
+    constexpr std::array<int, 8> channelPairs{0, 0, 1, 1, 2, 2, 3, 3};
+    cv::mixChannels(sources.data(), sources.size(), &rgba, 1, channelPairs.data(), 4);
     if (picture.alphaKind == BitmapAlpha::premultiplied) {
         cv::cvtColor(rgba, rgba, cv::COLOR_RGBA2mRGBA);
     }
-    std::vector<std::uint8_t> pixels(rgba.datastart, rgba.dataend);
     return std::make_shared<const ImageBitmap>(rgba.cols, rgba.rows, picture.alphaKind, std::move(pixels));
 }
 
 // Saturation mixes each colour with its Rec. 709 luma, then brightness is added and contrast scales around mid-grey.
 void footerApplyColorControls(cv::Mat& rgb, FooterColorControls controls)
 {
-    rgb.forEach<cv::Vec3f>([controls](cv::Vec3f& pixel, const int*) {
-        const float luma = 0.2125f * pixel[0] + 0.7154f * pixel[1] + 0.0721f * pixel[2];
-        for (int channel = 0; channel < 3; ++channel) {
-            const float saturated = luma + (pixel[channel] - luma) * controls.saturation;
-            pixel[channel] = (saturated + controls.brightness - 0.5f) * controls.contrast + 0.5f;
+    for (int row = 0; row < rgb.rows; ++row) {
+        auto* pixel = rgb.ptr<float>(row);
+        for (int column = 0; column < rgb.cols; ++column, pixel += 3) {
+            const float luma = 0.2125f * pixel[0] + 0.7154f * pixel[1] + 0.0721f * pixel[2];
+            for (int channel = 0; channel < 3; ++channel) {
+                const float saturated = luma + (pixel[channel] - luma) * controls.saturation;
+                pixel[channel] = (saturated + controls.brightness - 0.5f) * controls.contrast + 0.5f;
+            }
         }
-    });
+    }
 }
 
 // The picture plus `intensity` times its difference from a Gaussian blur of standard deviation `radius`.

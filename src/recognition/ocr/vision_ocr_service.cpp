@@ -44,11 +44,15 @@ public:
         const int height = m_image.height();
         const int first = std::clamp(static_cast<int>(std::floor(top * height)), 0, height);
         const int end = std::clamp(static_cast<int>(std::ceil(bottom * height)), first, height);
-        if (m_pixels.empty()) {
-            m_pixels.assign(m_image.pixels().begin(), m_image.pixels().end());
+        // The card is copied once; later rows are parted in the same pixels.
+        std::vector<std::uint8_t> pixels;
+        if (m_copy) {
+            pixels = std::move(*m_copy).takePixels();
+            m_copy.reset();
+        } else {
+            pixels.assign(m_image.pixels().begin(), m_image.pixels().end());
             m_parted.assign(static_cast<std::size_t>(height), false);
         }
-        bool changed = !m_copy;
         for (int row = first; row < end;) {
             if (m_parted[static_cast<std::size_t>(row)]) {
                 ++row;
@@ -61,20 +65,16 @@ public:
             // Rows that cannot be parted keep the card's own pixels.
             if (const auto parted = FooterOCRPreprocessor::partBlurredStrokes(m_image, row, runEnd)) {
                 const auto offset = static_cast<std::ptrdiff_t>(row) * m_image.bytesPerRow();
-                std::copy(parted->pixels().begin(), parted->pixels().end(), m_pixels.begin() + offset);
-                changed = true;
+                std::copy(parted->pixels().begin(), parted->pixels().end(), pixels.begin() + offset);
             }
             row = runEnd;
         }
-        if (changed) {
-            m_copy.emplace(m_image.width(), height, m_image.alpha(), m_pixels);
-        }
+        m_copy.emplace(m_image.width(), height, m_image.alpha(), std::move(pixels));
         return *m_copy;
     }
 
 private:
     const ImageBitmap& m_image;
-    std::vector<std::uint8_t> m_pixels;
     std::vector<bool> m_parted;
     std::optional<ImageBitmap> m_copy;
 };
@@ -265,7 +265,7 @@ FooterIdentityStageOutput VisionOCRService::footerStageOutput(const ImageBitmap&
     }
     {
         const std::lock_guard guard(m_stateLock);
-        m_lastFooterDiagnostics.debugJPEG.reset();
+        m_lastFooterDiagnostics.contactSheet = {};
         m_lastFooterDiagnostics.acquisitionLog.clear();
     }
     const auto vocabulary = setCodeVocabulary();
@@ -305,8 +305,13 @@ VisionOCRService::observe(const ImageBitmap& image, const std::optional<Normaliz
 
 std::optional<std::vector<std::uint8_t>> VisionOCRService::lastFooterDebugJPEG() const
 {
+    return lastFooterContactSheet().jpeg();
+}
+
+FooterContactSheet VisionOCRService::lastFooterContactSheet() const
+{
     const std::lock_guard guard(m_stateLock);
-    return m_lastFooterDiagnostics.debugJPEG;
+    return m_lastFooterDiagnostics.contactSheet;
 }
 
 double VisionOCRService::lastFooterOCRMS() const

@@ -92,6 +92,8 @@ public:
     // The diagnostics of the footer stage that ended last, kept until cleared; overlapping recognitions overwrite
     // each other here, which is why `recognizeWithFooterDiagnostics` hands each its own.
     std::optional<std::vector<std::uint8_t>> lastFooterDebugJPEG() const;
+    // The same sheet, its crops not yet drawn.
+    FooterContactSheet lastFooterContactSheet() const;
     double lastFooterOCRMS() const;
     std::string lastFooterAcquisitionLog() const;
     // Lets go of the last footer diagnostics (the contact sheet is the large part).

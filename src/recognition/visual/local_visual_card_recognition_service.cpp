@@ -51,8 +51,8 @@ LocalVisualCardRecognitionService::LocalVisualCardRecognitionService(
 }
 
 LocalVisualCardRecognitionService::ScanPrints
-LocalVisualCardRecognitionService::scanPrints(const RecognizedCardImage& scannedImage,
-                                              const CardRegionSet& regions) const
+LocalVisualCardRecognitionService::scanPrints(const RecognizedCardImage& scannedImage, const CardRegionSet& regions,
+                                              const std::optional<ImageFeatureVector>& wholePrint) const
 {
     const auto print = [&](const CardRegionSet::Crop& bytes) -> std::optional<ImageFeatureVector> {
         if (!bytes) {
@@ -64,9 +64,12 @@ LocalVisualCardRecognitionService::scanPrints(const RecognizedCardImage& scanned
             return std::nullopt;
         }
     };
+    // A print made by another kind of comparison is made again with this one's.
+    const bool madeHere = wholePrint && wholePrint->algorithm == m_similarity->algorithm() &&
+                          wholePrint->version == m_similarity->version();
     // No edition print: catalog records hold none to compare it with.
-    return {print(scannedImage.normalizedData), print(regions.artwork), print(regions.header), print(regions.footer),
-            print(regions.symbol)};
+    return {madeHere ? wholePrint : print(scannedImage.normalizedData), print(regions.artwork), print(regions.header),
+            print(regions.footer), print(regions.symbol)};
 }
 
 VisualRecognitionResult LocalVisualCardRecognitionService::compareEntry(const Entry& entry, const ScanPrints& scan,
@@ -137,7 +140,7 @@ VisualRecognitionResult LocalVisualCardRecognitionService::compareEntry(const En
 VisualComparison LocalVisualCardRecognitionService::compare(
     const RecognizedCardImage& scannedImage, const std::vector<RecognitionCatalogRow>& candidates,
     const std::vector<CardRecognitionCandidate>& metadataCandidates, const ImageQualityReport&, bool allowNetwork,
-    const CancellationToken& cancellation)
+    const CancellationToken& cancellation, const std::optional<ImageFeatureVector>& wholePrint)
 {
     VisualComparison comparison;
     auto started = VisualCompareClock::now();
@@ -176,7 +179,7 @@ VisualComparison LocalVisualCardRecognitionService::compare(
                      [](const Entry& a, const Entry& b) { return a.phash.value_or(0) > b.phash.value_or(0); });
 
     started = VisualCompareClock::now();
-    const auto scan = scanPrints(scannedImage, regions);
+    const auto scan = scanPrints(scannedImage, regions, wholePrint);
     comparison.metrics.featurePrintMS = millisecondsSince(started);
 
     started = VisualCompareClock::now();

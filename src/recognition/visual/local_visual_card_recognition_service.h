@@ -30,13 +30,15 @@ public:
                              const std::vector<RecognitionCatalogRow>& candidates,
                              const std::vector<CardRecognitionCandidate>& metadataCandidates,
                              const ImageQualityReport& quality, bool allowNetwork,
-                             const CancellationToken& cancellation = {}) override;
+                             const CancellationToken& cancellation = {},
+                             const std::optional<ImageFeatureVector>& wholePrint = std::nullopt) override;
 
 private:
     struct ScanPrints;
     struct Entry;
 
-    ScanPrints scanPrints(const RecognizedCardImage& scannedImage, const CardRegionSet& regions) const;
+    ScanPrints scanPrints(const RecognizedCardImage& scannedImage, const CardRegionSet& regions,
+                          const std::optional<ImageFeatureVector>& wholePrint) const;
     VisualRecognitionResult compareEntry(const Entry& entry, const ScanPrints& scan, bool& compared) const;
 
     std::shared_ptr<ImageFeatureGenerationService> m_features;

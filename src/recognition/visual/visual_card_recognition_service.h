@@ -7,7 +7,9 @@
 #include "domain/models/recognition/recognized_card_image.h"
 #include "domain/models/recognition/visual_recognition_evidence.h"
 #include "foundation/concurrency/cancellation.h"
+#include "recognition/visual/image_similarity_provider.h"
 
+#include <optional>
 #include <vector>
 
 namespace tessavane {
@@ -22,12 +24,14 @@ struct VisualComparison {
 class VisualCardRecognitionService {
 public:
     virtual ~VisualCardRecognitionService() = default;
-    // Throws only CancellationError.
+    // `wholePrint` is the scan's whole-card print when the caller already made it from the normalized image, so it
+    // is not made again. Throws only CancellationError.
     virtual VisualComparison compare(const RecognizedCardImage& scannedImage,
                                      const std::vector<RecognitionCatalogRow>& candidates,
                                      const std::vector<CardRecognitionCandidate>& metadataCandidates,
                                      const ImageQualityReport& quality, bool allowNetwork,
-                                     const CancellationToken& cancellation = {}) = 0;
+                                     const CancellationToken& cancellation = {},
+                                     const std::optional<ImageFeatureVector>& wholePrint = std::nullopt) = 0;
 };
 
 } // namespace tessavane

@@ -2,6 +2,7 @@
 #include "domain/models/recognition/scan_pipeline_error.h"
 #include "recognition/engine/engine_test_support.h"
 #include "recognition/engine/metadata_card_recognition_service.h"
+#include "recognition/ocr/footer_ocr_preprocessor.h"
 #include "recognition/ocr/vision_ocr_service.h"
 #include "support/captured_log.h"
 
@@ -94,7 +95,7 @@ TEST_F(MetadataCardRecognitionExtractionTest, MissingOrFailingLookupTablesStillG
         EXPECT_EQ(catalog->calls("catalogSetCodeIndex"), 1);
         EXPECT_EQ(catalog->calls("regulationMarkCodes"), 1);
         // A recogniser without footer passes leaves no footer diagnostics.
-        EXPECT_FALSE(payload.footerOCRDebugJPEG);
+        EXPECT_TRUE(payload.footerContactSheet.empty());
         EXPECT_EQ(payload.footerAcquisitionLog, "");
         EXPECT_EQ(payload.metrics.footerOCRMS, 0);
         EXPECT_EQ(payload.metrics.typeSymbolMS, 0);
@@ -177,19 +178,19 @@ TEST_F(MetadataCardRecognitionExtractionTest, EachExtractionCarriesOnlyItsOwnFoo
 {
     auto footer = std::make_shared<testing::EngineScriptedFooterStage>();
     footer->diagnostics.push_back(FooterOCRDiagnostics{
-        .debugJPEG = std::vector<std::uint8_t>{1, 2, 3}, .ocrMS = 12.5, .acquisitionLog = "pass 1"});
+        .contactSheet = FooterContactSheet::drawn({1, 2, 3}), .ocrMS = 12.5, .acquisitionLog = "pass 1"});
     auto vision = std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), footer);
     auto subject = service(vision, fixture.database());
 
     const auto first = subject->extractMetadata(testing::engineCardPhoto());
-    EXPECT_EQ(first.footerOCRDebugJPEG, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(first.footerContactSheet.jpeg(), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(first.footerAcquisitionLog, "pass 1");
     EXPECT_EQ(first.metrics.footerOCRMS, 12.5);
     // The recogniser keeps no copy once the payload has it.
     EXPECT_FALSE(vision->lastFooterDebugJPEG());
 
     const auto second = subject->extractMetadata(testing::engineCardPhoto());
-    EXPECT_FALSE(second.footerOCRDebugJPEG);
+    EXPECT_FALSE(second.footerContactSheet.jpeg());
     EXPECT_EQ(second.footerAcquisitionLog, "");
     EXPECT_EQ(second.metrics.footerOCRMS, 0);
 
@@ -243,6 +244,30 @@ TEST(MetadataCardRecognitionMergeRowsTest, RemoteRowsComeFirstEachCardOnceAndThe
         }
         EXPECT_EQ(merged, merge.expected);
     }
+}
+
+TEST_F(MetadataCardRecognitionExtractionTest, TheFooterSheetIsDrawnOnlyForTheResultOfTheOneCallRecognition)
+{
+    const FooterOCRPreprocessor::PreparedCrop crop{
+        .image = std::make_shared<const ImageBitmap>(320, 64, BitmapAlpha::opaque,
+                                                     std::vector<std::uint8_t>(320 * 64 * 4, 200)),
+        .crop = {0.02, 0.93, 0.5, 0.06},
+        .name = "tight-2x-color",
+        .scale = 2,
+        .pixelWidth = 320,
+        .pixelHeight = 64};
+    auto footer = std::make_shared<testing::EngineScriptedFooterStage>();
+    for (int run = 0; run < 2; ++run) {
+        footer->diagnostics.push_back(FooterOCRDiagnostics{.contactSheet = FooterContactSheet({crop})});
+    }
+    auto vision = std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), footer);
+    auto subject = service(vision, fixture.database());
+
+    // The extraction hands the crops on undrawn; the one-call recognition's result carries their sheet.
+    EXPECT_EQ(subject->extractMetadata(testing::engineCardPhoto()).footerContactSheet, FooterContactSheet({crop}));
+    const auto result = subject->recognize(testing::engineCardPhoto());
+    ASSERT_TRUE(result.footerOCRDebugJPEG);
+    EXPECT_EQ(result.footerOCRDebugJPEG, FooterOCRPreprocessor::contactSheetJPEG({crop}));
 }
 
 } // namespace

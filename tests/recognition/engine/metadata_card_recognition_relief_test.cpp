@@ -23,10 +23,10 @@ using namespace std::chrono_literals;
 class MetadataCardRecognitionReliefTest : public ::testing::Test {
 protected:
     // Leaves the recogniser holding the diagnostics of one footer stage, as after a recognition of its own.
-    void holdFooterDiagnostics(std::optional<std::vector<std::uint8_t>> jpeg)
+    void holdFooterDiagnostics(std::vector<std::uint8_t> jpeg)
     {
-        footer->diagnostics.push_back(
-            FooterOCRDiagnostics{.debugJPEG = std::move(jpeg), .ocrMS = 8, .acquisitionLog = "pass"});
+        footer->diagnostics.push_back(FooterOCRDiagnostics{
+            .contactSheet = FooterContactSheet::drawn(std::move(jpeg)), .ocrMS = 8, .acquisitionLog = "pass"});
         vision->recognize(testing::engineCardPhoto(), {});
     }
 

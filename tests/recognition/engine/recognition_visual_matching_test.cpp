@@ -29,8 +29,10 @@ public:
     VisualComparison compare(const RecognizedCardImage&, const std::vector<RecognitionCatalogRow>& candidates,
                              const std::vector<CardRecognitionCandidate>& metadataCandidates,
                              const ImageQualityReport& quality, bool allowNetwork,
-                             const CancellationToken& cancellation) override
+                             const CancellationToken& cancellation,
+                             const std::optional<ImageFeatureVector>& wholePrint) override
     {
+        receivedWholePrint = wholePrint;
         ++calls;
         receivedRows = candidates;
         receivedRanked = metadataCandidates;
@@ -43,6 +45,7 @@ public:
     }
 
     VisualComparison answer;
+    std::optional<ImageFeatureVector> receivedWholePrint;
     std::function<void(const CancellationToken&)> onCompare;
     int calls = 0;
     std::vector<RecognitionCatalogRow> receivedRows;
@@ -198,6 +201,8 @@ TEST_F(RecognitionVisualMatchingTest, ACompletedComparisonIsFusedLocallyAndKeeps
 {
     auto state = visualMatchingState(12);
     state.warnings = {RecognitionWarning::weakOCR};
+    // The expansion's print of the scan is compared again, not made again.
+    state.scanPrint = ImageFeatureVector{.algorithm = "hue-grid", .version = 2, .data = {1, 2, 3}};
     for (int index = 0; index < 12; ++index) {
         recognizer.answer.results.push_back(
             visualMatchingResult(visualMatchingCardID(index), 0.5 + 0.04 * index, 0.2F + 0.01F * index));
@@ -212,6 +217,7 @@ TEST_F(RecognitionVisualMatchingTest, ACompletedComparisonIsFusedLocallyAndKeeps
     EXPECT_FALSE(recognizer.receivedAllowNetwork);
     EXPECT_EQ(recognizer.receivedRows, state.candidateRows);
     EXPECT_EQ(recognizer.receivedRanked, state.rankedCandidates);
+    EXPECT_EQ(recognizer.receivedWholePrint, state.scanPrint);
     auto fusionQuality = quality;
     fusionQuality.warnings.push_back(RecognitionWarning::weakOCR);
     EXPECT_EQ(recognizer.receivedQuality, fusionQuality);

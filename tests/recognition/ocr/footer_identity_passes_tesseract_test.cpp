@@ -56,7 +56,7 @@ void expectCompleteAfterTheTightPass(const FooterPassesTesseractRun& run)
                     .matchesWhole(run.summaries[0]))
         << run.summaries[0] << "\n"
         << run.recognition.footerDiagnostics.acquisitionLog;
-    EXPECT_TRUE(run.recognition.footerDiagnostics.debugJPEG);
+    EXPECT_TRUE(run.recognition.footerDiagnostics.contactSheet.jpeg());
     EXPECT_TRUE(run.recognition.footerDiagnostics.acquisitionLog.starts_with(
         "Profile: standardIdentity\nPass: tight-2x-color"));
 }

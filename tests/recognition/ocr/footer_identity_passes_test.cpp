@@ -193,6 +193,12 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
          false,
          true},
         {"the seeds supply the anchor", {}, {footerPassesNumber}, {tight, expanded, local, inverted}, false, true},
+        {"a number the seeds read at the bottom right, the older way, gets no inverted pass",
+         {},
+         {footerPassesClassicNumber},
+         {tight, expanded, local},
+         false,
+         true},
         {"an older card's number read at the bottom right",
          {{tightCrop, {}}, {expandedCrop, {}}, {footerPassesClassicCrop, {footerPassesClassicNumber}}},
          {},
@@ -369,8 +375,9 @@ TEST_F(FooterIdentityPassesTest, DiagnosticsHoldOneBlockAndOneSheetRowPerPass)
     EXPECT_FALSE(log.ends_with("\n"));
     EXPECT_GE(output.diagnostics.ocrMS, 0);
 
-    ASSERT_TRUE(output.diagnostics.debugJPEG);
-    const auto sheet = PlatformImageCodec::orientedImage(*output.diagnostics.debugJPEG);
+    const auto jpeg = output.diagnostics.contactSheet.jpeg();
+    ASSERT_TRUE(jpeg);
+    const auto sheet = PlatformImageCodec::orientedImage(*jpeg);
     ASSERT_TRUE(sheet);
     int rowsHeight = 0;
     for (const auto& [width, height] : recognizer->imageSizes) {
@@ -387,7 +394,8 @@ TEST_F(FooterIdentityPassesTest, CropsTooSmallToCutAddNothingAndANarrowBandStops
     EXPECT_TRUE(recognizer->requests.empty());
     EXPECT_TRUE(output.batches.empty());
     EXPECT_FALSE(output.complete);
-    EXPECT_FALSE(output.diagnostics.debugJPEG);
+    EXPECT_TRUE(output.diagnostics.contactSheet.empty());
+    EXPECT_FALSE(output.diagnostics.contactSheet.jpeg());
     EXPECT_EQ(output.diagnostics.acquisitionLog, "");
     ASSERT_EQ(logLines.size(), 1U);
     EXPECT_TRUE(logLines[0].starts_with("[ScanFooterOCR] identity=incomplete passes=0 totalMS=")) << logLines[0];

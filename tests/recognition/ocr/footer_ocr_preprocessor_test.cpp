@@ -1,4 +1,5 @@
 #include "domain/services/images/codec/platform_image_codec.h"
+#include "recognition/ocr/footer_contact_sheet.h"
 #include "recognition/ocr/footer_ocr_preprocessor.h"
 #include "recognition/ocr/footer_pass_coordinates.h"
 
@@ -256,6 +257,22 @@ TEST(FooterOCRPreprocessorTest, ASmallSheetKeepsItsMinimumSizeAndNoCropsGiveNone
     ASSERT_TRUE(jpeg.has_value());
     EXPECT_EQ(PlatformImageCodec::pixelSize(*jpeg), (PlatformImageCodec::PixelSize{160, 48}));
     EXPECT_EQ(Footer::contactSheetJPEG({}), std::nullopt);
+}
+
+TEST(FooterOCRPreprocessorTest, AContactSheetKeepsItsCropsUntilAskedAndThenDrawsThemAsTheSheetWould)
+{
+    const std::vector crops{footerSheetCrop(300, 60, 250), footerSheetCrop(450, 90, 128)};
+    const FooterContactSheet sheet(crops);
+    EXPECT_FALSE(sheet.empty());
+    EXPECT_EQ(sheet.jpeg(), Footer::contactSheetJPEG(crops));
+    EXPECT_EQ(sheet, FooterContactSheet(crops));
+    // Another picture of the same size is another sheet.
+    EXPECT_NE(sheet, FooterContactSheet({footerSheetCrop(300, 60, 250), crops[1]}));
+
+    EXPECT_EQ(FooterContactSheet::drawn({1, 2, 3}).jpeg(), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(FooterContactSheet::drawn({}).empty());
+    EXPECT_TRUE(FooterContactSheet().empty());
+    EXPECT_EQ(FooterContactSheet().jpeg(), std::nullopt);
 }
 
 TEST(FooterOCRPreprocessorTest, ACropWhosePictureDiffersFromItsRecordedSizeIsScaledIntoIt)

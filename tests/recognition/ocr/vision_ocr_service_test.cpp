@@ -102,7 +102,7 @@ public:
         return {.batches = batches,
                 .complete = true,
                 .numberAndTotalRead = numberAndTotalRead,
-                .diagnostics = {.debugJPEG = std::vector<std::uint8_t>{1, 2, 3},
+                .diagnostics = {.contactSheet = FooterContactSheet::drawn({1, 2, 3}),
                                 .ocrMS = 12.5,
                                 .acquisitionLog = "pass tight-2x-color"}};
     }

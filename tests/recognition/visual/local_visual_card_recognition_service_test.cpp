@@ -157,6 +157,29 @@ TEST_F(LocalVisualCardRecognitionServiceTest, OnlyTheTwelveBestHashesAreCompared
     EXPECT_EQ(blind.metrics.candidateCount, 0);
 }
 
+TEST_F(LocalVisualCardRecognitionServiceTest, AWholePrintTheCallerMadeIsComparedAndOneOfAnotherKindIsMadeAgain)
+{
+    const auto scan = scanOf(5);
+    const auto candidates = rows({visualCompareCardID(5), visualCompareCardID(9)});
+    const auto own = service.compare(scan, candidates, {}, {}, false);
+    ASSERT_EQ(own.results.size(), 2U);
+
+    EXPECT_EQ(service.compare(scan, candidates, {}, {}, false, {}, provider->feature(scan.normalizedData)).results,
+              own.results);
+    // The print given is the one compared, whatever picture it was made of.
+    const auto other = provider->feature(scanOf(9).normalizedData);
+    const auto given = service.compare(scan, candidates, {}, {}, false, {}, other);
+    ASSERT_EQ(given.results.size(), 2U);
+    for (const auto& result : given.results) {
+        const auto& made = result.cardID == own.results[0].cardID ? own.results[0] : own.results[1];
+        EXPECT_NE(result.evidence.wholeCardDistance, made.evidence.wholeCardDistance) << result.cardID.rawValue();
+        EXPECT_EQ(result.evidence.artworkSimilarity, made.evidence.artworkSimilarity) << result.cardID.rawValue();
+    }
+    auto foreign = other;
+    foreign.algorithm = "another-print";
+    EXPECT_EQ(service.compare(scan, candidates, {}, {}, false, {}, foreign).results, own.results);
+}
+
 TEST_F(LocalVisualCardRecognitionServiceTest, CancellationFailsTheCallUnlessThereIsNothingToCompare)
 {
     CancellationToken cancelled;

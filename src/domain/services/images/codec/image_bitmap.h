@@ -28,6 +28,8 @@ public:
     static constexpr int bitsPerPixel = 32;
     int bytesPerRow() const { return m_width * 4; }
     std::span<const std::uint8_t> pixels() const { return m_pixels; }
+    // Hands the pixels over to be changed and made into another bitmap, without a copy; what is left is no bitmap.
+    std::vector<std::uint8_t> takePixels() && { return std::move(m_pixels); }
     // Estimated memory: width × height × max(1, bits per pixel / 8).
     std::int64_t cost() const;
 
