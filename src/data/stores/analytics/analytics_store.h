@@ -171,8 +171,16 @@ private:
     };
     GroupedCounts groupedCountsOfItems();
     std::vector<AnalyticsDuplicateRow> topDuplicatesOfStacks(std::int64_t limit);
-    std::vector<NamedCount> typesOfItems();
-    std::vector<NamedCount> topPokemonOfItems(std::int64_t limit);
+    // Where the per-card figures read the gathered copies from: the items, or their stacks when gathered (fewer rows,
+    // the same copies and cards).
+    enum class GatheredRows {
+        items,
+        stacks,
+    };
+    // Those rows as "(...) ci" with each row's card (ci.card_id) and copies (ci.copies).
+    static std::string gatheredCopies(GatheredRows rows);
+    std::vector<NamedCount> typesOfItems(GatheredRows rows = GatheredRows::items);
+    std::vector<NamedCount> topPokemonOfItems(std::int64_t limit, GatheredRows rows = GatheredRows::items);
     // The sets of the gathered items, by identifier.
     std::vector<SetID> setsOfItems();
     // The insight facts over the gathered items and stacks.

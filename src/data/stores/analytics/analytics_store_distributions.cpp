@@ -198,19 +198,24 @@ std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const Analytic
     return typesOfItems();
 }
 
-std::vector<NamedCount> AnalyticsStore::typesOfItems()
+std::string AnalyticsStore::gatheredCopies(GatheredRows rows)
+{
+    return rows == GatheredRows::stacks ? "(SELECT card_id, total AS copies FROM temp.analytics_insight_stacks) ci"
+                                        : "(SELECT card_id, quantity AS copies FROM temp.analytics_insight_items) ci";
+}
+
+std::vector<NamedCount> AnalyticsStore::typesOfItems(GatheredRows rows)
 {
     // One statement for all eighteen types: each item counts once for every type its card has. The copies are summed
     // per card first; the union holds each card and type once, so every card then meets each of its types once.
-    const auto found = namedCounts("SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
-                                   "FROM (\n"
-                                   "SELECT ci.card_id AS card_id, SUM(ci.quantity) AS copies\n"
-                                   "FROM temp.analytics_insight_items ci\n"
-                                   "GROUP BY ci.card_id\n) owned\nJOIN (\n" +
-                                       cardTypeCodes() +
-                                       "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\n"
-                                       "GROUP BY types.code;",
-                                   {});
+    const auto found =
+        namedCounts("SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
+                    "FROM (\n"
+                    "SELECT ci.card_id AS card_id, SUM(ci.copies) AS copies\nFROM " +
+                        gatheredCopies(rows) + "\nGROUP BY ci.card_id\n) owned\nJOIN (\n" + cardTypeCodes() +
+                        "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\n"
+                        "GROUP BY types.code;",
+                    {});
     std::vector<NamedCount> counts;
     for (const auto type : allPokemonTypeClassifications()) {
         const auto code = std::string(toString(type));
@@ -231,15 +236,16 @@ std::vector<NamedCount> AnalyticsStore::analyticsTopPokemon(const AnalyticsDashb
     return topPokemonOfItems(limit);
 }
 
-std::vector<NamedCount> AnalyticsStore::topPokemonOfItems(std::int64_t limit)
+std::vector<NamedCount> AnalyticsStore::topPokemonOfItems(std::int64_t limit, GatheredRows rows)
 {
-    return namedCounts("SELECT p.id, p.name, COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)\n"
-                       "FROM temp.analytics_insight_items ci\n"
-                       "JOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
-                       "JOIN pokemon p ON p.id = cp.pokemon_id\n"
-                       "GROUP BY p.id\n"
-                       "ORDER BY SUM(ci.quantity) DESC, p.name\n"
-                       "LIMIT ?;",
+    return namedCounts("SELECT p.id, p.name, COALESCE(SUM(ci.copies), 0), COUNT(DISTINCT ci.card_id)\nFROM " +
+                           gatheredCopies(rows) +
+                           "\n"
+                           "JOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
+                           "JOIN pokemon p ON p.id = cp.pokemon_id\n"
+                           "GROUP BY p.id\n"
+                           "ORDER BY SUM(ci.copies) DESC, p.name\n"
+                           "LIMIT ?;",
                        bindValues(limit));
 }
 

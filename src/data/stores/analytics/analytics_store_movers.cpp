@@ -7,9 +7,14 @@
 #include "foundation/money/decimal_money.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -52,23 +57,7 @@ std::string firstObservationsSinceSQL()
            "GROUP BY ps.card_id, COALESCE(ps.card_variant_id, ''), ps.marketplace_id";
 }
 
-// The same from the kept newest rows: a key observed since the start is one whose newest observation is.
-std::string keptBoundedMoversSQL(const AnalyticsSQLFilter& filter)
-{
-    return ownedMoverCardsSQL(filter) + ", ends AS (\n" + firstObservationsSinceSQL() +
-           "\n)\n"
-           "SELECT e.card_id, l.card_variant_id, l.marketplace_id, " +
-           moverAmount("f") + ", " + moverAmount("l") +
-           ", COALESCE(NULLIF(l.currency, ''), ?)\n"
-           "FROM ends e\n"
-           "JOIN price_snapshots f ON f.rowid = e.first_row\n"
-           "JOIN price_snapshot_newest l ON l.card_id = e.card_id AND l.variant_key = e.variant_key\n"
-           "  AND l.marketplace_id = e.marketplace_id\n"
-           "WHERE f.retrieved_at < l.retrieved_at AND " +
-           moverAmount("f") + " IS NOT NULL AND " + moverAmount("l") + " IS NOT NULL;";
-}
-
-// The same while the newest rows are not kept: each key's newest observation is picked by one index probe
+// Each key's two ends while the newest rows are not kept: each key's newest observation is picked by one index probe
 // (idx_price_snapshots_newest), so no observation is ranked against all others.
 std::string boundedMoversSQL(const AnalyticsSQLFilter& filter)
 {
@@ -113,10 +102,8 @@ struct MoverFigures {
     Decimal percent;
 };
 
-std::optional<MoverFigures> boundedMoverFigures(const SQLiteStatement& row)
+std::optional<MoverFigures> moverFigures(const std::optional<Decimal>& previous, const std::optional<Decimal>& current)
 {
-    const auto previous = moverColumnAmount(row, 3);
-    const auto current = moverColumnAmount(row, 4);
     if (!previous || !current || previous->isZero()) {
         return std::nullopt;
     }
@@ -142,6 +129,229 @@ PriceMover mapBoundedMover(const SQLiteStatement& row, MoverFigures figures, con
     mover.percent = std::move(figures.percent);
     mover.currency = row.text(5).value_or(currency);
     return mover;
+}
+
+// The owned cards of the filter, as one list bound to the walks of the kept path. Without a condition each catalog
+// card is tested for a copy once, instead of every copy being joined to its card, set and series and then made
+// distinct; the joins keep the same cards either way.
+SQLiteInList ownedMoverCards(SQLiteDatabase& database, const AnalyticsSQLFilter& filter)
+{
+    SQLiteInList cards;
+    auto statement =
+        database.prepare(filter.clauses().empty()
+                             ? std::string("SELECT c.id FROM cards c\n"
+                                           "JOIN sets st ON st.id = c.set_id\n"
+                                           "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+                                           "JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)\n"
+                                           "WHERE EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id);")
+                             : "SELECT DISTINCT ci.card_id\n" + filter.from(AnalyticsSQLFilter::noJoins) + "\n" +
+                                   filter.whereClause() + ";");
+    filter.bind(statement);
+    while (statement.step()) {
+        if (const auto card = pricingColumnTextInPlace(statement, 0)) {
+            cards.add(*card);
+        }
+    }
+    return cards;
+}
+
+// A key of card, variant (none and "" alike) and marketplace as one text: each part behind its length, so no
+// identifier's bytes can make two keys alike.
+void appendKeyPart(std::string& key, std::string_view part)
+{
+    const auto size = static_cast<std::uint32_t>(part.size());
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.append(part);
+}
+
+void observationKey(std::string& key, const SQLiteStatement& row, std::array<int, 3> columns)
+{
+    key.clear();
+    for (const auto column : columns) {
+        appendKeyPart(key, pricingColumnTextInPlace(row, column).value_or(""));
+    }
+}
+
+// Compares keys as the index orders them: by card, then variant, then marketplace, each by its bytes.
+int compareKeys(std::string_view a, std::string_view b)
+{
+    while (!a.empty() && !b.empty()) {
+        std::uint32_t sizeA = 0;
+        std::uint32_t sizeB = 0;
+        std::memcpy(&sizeA, a.data(), sizeof sizeA);
+        std::memcpy(&sizeB, b.data(), sizeof sizeB);
+        const auto partA = a.substr(sizeof sizeA, sizeA);
+        const auto partB = b.substr(sizeof sizeB, sizeB);
+        if (const auto order = partA.compare(partB); order != 0) {
+            return order;
+        }
+        a.remove_prefix(sizeof sizeA + sizeA);
+        b.remove_prefix(sizeof sizeB + sizeB);
+    }
+    return static_cast<int>(!a.empty()) - static_cast<int>(!b.empty());
+}
+
+// A key's first observation since the start: its least retrieved_at, then its least id.
+struct FirstObservation {
+    bool seen = false;
+    std::string key;
+    std::string retrievedAt;
+    std::int64_t row = 0;
+    // Other rows at the same least time, whose identifiers decide.
+    std::vector<std::int64_t> tied;
+    std::optional<Decimal> amount;
+};
+
+// The first observations of one card while its rows are walked. A variant of none and one of "" are one key, but
+// the index keeps their rows apart, so a key can be met twice; a card has few keys, so they are found by a scan.
+class CardFirsts {
+public:
+    FirstObservation& entry(std::string_view key)
+    {
+        for (auto& first : m_firsts) {
+            if (first.key == key) {
+                return first;
+            }
+        }
+        auto& first = m_firsts.emplace_back();
+        first.key.assign(key);
+        return first;
+    }
+
+    // Hands the card's keys on in key order and starts the next card.
+    void flush(std::vector<FirstObservation>& firsts)
+    {
+        std::ranges::sort(m_firsts, [](const FirstObservation& a, const FirstObservation& b) {
+            return compareKeys(a.key, b.key) < 0;
+        });
+        std::ranges::move(m_firsts, std::back_inserter(firsts));
+        m_firsts.clear();
+    }
+
+private:
+    std::vector<FirstObservation> m_firsts;
+};
+
+// Every key's first observation since the start, in key order, from one walk of idx_price_snapshots_latest over
+// the owned cards: within each variant spelling a key's rows come in time order, so its first row is its earliest
+// and a later row is passed over after one comparison; no table row is read and no group is sorted.
+std::vector<FirstObservation> walkFirstObservations(SQLiteDatabase& database, const SQLiteInList& cards,
+                                                    const std::string& start)
+{
+    std::vector<FirstObservation> firsts;
+    auto statement = database.prepare(
+        "SELECT ps.card_id, ps.card_variant_id IS NULL, COALESCE(ps.card_variant_id, ''), ps.marketplace_id,\n"
+        "       ps.retrieved_at, ps.rowid\n"
+        "FROM price_snapshots ps INDEXED BY idx_price_snapshots_latest\n"
+        "WHERE ps.card_id IN " +
+        std::string(SQLiteInList::sql) +
+        " AND ps.retrieved_at >= ?\n"
+        "ORDER BY ps.card_id, ps.card_variant_id, ps.marketplace_id, ps.retrieved_at;");
+    StatementBinder{statement}(cards, start);
+    CardFirsts card;
+    std::string currentCard;
+    bool any = false;
+    // The key of the row, and the run of rows of one card, variant spelling and marketplace with its key's entry.
+    std::string key;
+    bool runNull = false;
+    FirstObservation* run = nullptr;
+    while (statement.step()) {
+        const auto cardID = pricingColumnTextInPlace(statement, 0).value_or("");
+        if (!any || cardID != currentCard) {
+            if (any) {
+                card.flush(firsts);
+            }
+            any = true;
+            currentCard.assign(cardID);
+            run = nullptr;
+        }
+        const bool isNull = statement.int64(1) == 1;
+        observationKey(key, statement, {0, 2, 3});
+        const auto retrievedAt = pricingColumnTextInPlace(statement, 4).value_or("");
+        const auto row = statement.int64(5);
+        if (!run || isNull != runNull || key != run->key) {
+            runNull = isNull;
+            run = &card.entry(key);
+            if (!run->seen || retrievedAt < run->retrievedAt) {
+                run->seen = true;
+                run->retrievedAt.assign(retrievedAt);
+                run->row = row;
+                run->tied.clear();
+                continue;
+            }
+        }
+        if (retrievedAt == run->retrievedAt) {
+            run->tied.push_back(row);
+        }
+    }
+    if (any) {
+        card.flush(firsts);
+    }
+    return firsts;
+}
+
+// Settles the keys whose earliest time holds several observations by the least identifier.
+void settleTies(SQLiteDatabase& database, std::vector<FirstObservation>& firsts)
+{
+    std::unordered_map<std::int64_t, std::size_t> keyOfRow;
+    SQLiteInList rows;
+    for (std::size_t index = 0; index < firsts.size(); ++index) {
+        auto& first = firsts[index];
+        if (first.tied.empty()) {
+            continue;
+        }
+        first.tied.push_back(first.row);
+        for (const auto row : first.tied) {
+            keyOfRow.emplace(row, index);
+            rows.add(row);
+        }
+    }
+    if (rows.empty()) {
+        return;
+    }
+    std::unordered_map<std::size_t, std::string> leastID;
+    auto statement = database.prepare("SELECT ps.rowid, ps.id FROM price_snapshots ps WHERE ps.rowid IN " +
+                                      std::string(SQLiteInList::sql) + ";");
+    StatementBinder{statement}(rows);
+    while (statement.step()) {
+        const auto row = statement.int64(0);
+        const auto index = keyOfRow.at(row);
+        const auto id = pricingColumnTextInPlace(statement, 1).value_or("");
+        if (const auto found = leastID.find(index); found == leastID.end() || id < found->second) {
+            leastID[index] = std::string(id);
+            firsts[index].row = row;
+        }
+    }
+}
+
+// The amount of each first observation, by one statement over their rows in the list's order.
+void readFirstAmounts(SQLiteDatabase& database, std::vector<FirstObservation>& firsts)
+{
+    SQLiteInList rows;
+    for (const auto& first : firsts) {
+        rows.add(first.row);
+    }
+    auto statement = database.prepare("SELECT listed.key, " + moverAmount("ps") +
+                                      "\nFROM json_each(?) listed CROSS JOIN price_snapshots ps ON ps.rowid = "
+                                      "listed.value;");
+    StatementBinder{statement}(rows);
+    while (statement.step()) {
+        const auto position = static_cast<std::size_t>(statement.int64(0));
+        if (position < firsts.size()) {
+            firsts[position].amount = moverColumnAmount(statement, 1);
+        }
+    }
+}
+
+// The kept newest rows of the owned cards in key order, the order the movers are read in. Columns as a mover row
+// reads them: card, variant, marketplace, the key's variant, the newest amount, the currency, the newest time.
+std::string keptNewestOfCardsSQL()
+{
+    return "SELECT l.card_id, l.card_variant_id, l.marketplace_id, l.variant_key, " + moverAmount("l") +
+           ", COALESCE(NULLIF(l.currency, ''), ?), l.retrieved_at\n"
+           "FROM price_snapshot_newest l\n"
+           "WHERE l.card_id IN " +
+           std::string(SQLiteInList::sql) + "\nORDER BY l.card_id, l.variant_key, l.marketplace_id;";
 }
 
 // The card and set names of the ranked movers, read once per card.
@@ -228,28 +438,50 @@ AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const Analyti
     BoundedRanking gainers(cut, true);
     BoundedRanking decliners(cut, false);
     AnalyticsBoundedMovers bounded;
-    {
-        const auto access = m_db.exclusiveAccess();
-        auto statement = m_db.prepare(PricingStore(m_db).newestObservationsUsable() ? keptBoundedMoversSQL(sql)
-                                                                                    : boundedMoversSQL(sql));
-        sql.bind(statement);
-        const auto start = ISO8601::string(from);
-        StatementBinder(statement, sql.nextIndex())(start, currency);
+    const auto rank = [&](SQLiteStatement& row, std::optional<MoverFigures> figures) {
+        if (!figures) {
+            return;
+        }
+        bounded.hasHistory = true;
+        auto& ranking = figures->change > Decimal() ? gainers : decliners;
+        if (const auto index = ranking.place(figures->percent)) {
+            ranking.insert(*index, mapBoundedMover(row, std::move(*figures), currency));
+        }
+    };
+    const auto access = m_db.exclusiveAccess();
+    const auto start = ISO8601::string(from);
+    if (PricingStore(m_db).newestObservationsUsable()) {
+        // Each key's first observation is found in memory; its newest is its kept row, read in key order.
+        const auto cards = ownedMoverCards(m_db, sql);
+        auto firsts = walkFirstObservations(m_db, cards, start);
+        settleTies(m_db, firsts);
+        readFirstAmounts(m_db, firsts);
+        auto statement = m_db.prepare(keptNewestOfCardsSQL());
+        StatementBinder{statement}(currency, cards);
+        std::string key;
+        auto first = firsts.begin();
         while (statement.step()) {
-            auto figures = boundedMoverFigures(statement);
-            if (!figures) {
+            observationKey(key, statement, {0, 3, 2});
+            while (first != firsts.end() && compareKeys(first->key, key) < 0) {
+                ++first;
+            }
+            if (first == firsts.end() || first->key != key || statement.isNull(4) ||
+                !(first->retrievedAt < pricingColumnTextInPlace(statement, 6).value_or(""))) {
                 continue;
             }
-            bounded.hasHistory = true;
-            auto& ranking = figures->change > Decimal() ? gainers : decliners;
-            if (const auto index = ranking.place(figures->percent)) {
-                ranking.insert(*index, mapBoundedMover(statement, std::move(*figures), currency));
-            }
+            rank(statement, moverFigures(first->amount, moverColumnAmount(statement, 4)));
         }
-        bounded.gainers = gainers.take();
-        bounded.decliners = decliners.take();
-        nameMovers(m_db, bounded.gainers, bounded.decliners);
+    } else {
+        auto statement = m_db.prepare(boundedMoversSQL(sql));
+        sql.bind(statement);
+        StatementBinder(statement, sql.nextIndex())(start, currency);
+        while (statement.step()) {
+            rank(statement, moverFigures(moverColumnAmount(statement, 3), moverColumnAmount(statement, 4)));
+        }
     }
+    bounded.gainers = gainers.take();
+    bounded.decliners = decliners.take();
+    nameMovers(m_db, bounded.gainers, bounded.decliners);
     return bounded;
 }
 

@@ -287,10 +287,10 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
         payload.setCompletions = CollectionProgressStore(m_db).setCompletionSummaries(load.startedSetsReady.get());
         return;
     case PayloadStep::types:
-        payload.types = typesOfItems();
+        payload.types = typesOfItems(GatheredRows::stacks);
         return;
     case PayloadStep::topPokemon:
-        payload.topPokemon = topPokemonOfItems(payloadListLimit);
+        payload.topPokemon = topPokemonOfItems(payloadListLimit, GatheredRows::stacks);
         return;
     case PayloadStep::topDuplicates:
         payload.topDuplicates = topDuplicatesOfStacks(payloadListLimit);

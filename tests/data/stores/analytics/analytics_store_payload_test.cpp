@@ -124,6 +124,16 @@ TEST_F(AnalyticsPayloadTest, TheStreamingFormCarriesTheBundleAndTheLegacyFormThe
 
 TEST_F(AnalyticsPayloadTest, ALoadsFiguresFromItsGatheredItemsMatchEachCallOnItsOwn)
 {
+    // Types and Pokémon on both cards, so the per-card figures cover card-1's two stacks.
+    fixture.database().execute(
+        "INSERT INTO pokemon (id, name, created_at, updated_at) VALUES "
+        "('p-1', 'Pikachu', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z'), "
+        "('p-2', 'Raichu', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');"
+        "INSERT INTO card_pokemon (card_id, pokemon_id) VALUES ('card-1', 'p-1'), ('card-2', 'p-1'), "
+        "('card-2', 'p-2');"
+        "INSERT INTO tcg_types (id, name) VALUES ('type-fire', 'Fire'), ('type-water', 'Water');"
+        "INSERT INTO card_types (card_id, tcg_type_id) VALUES ('card-1', 'type-fire'), ('card-2', 'type-fire'), "
+        "('card-2', 'type-water');");
     auto store = payloadStore(fixture);
     for (const auto& filter :
          {AnalyticsDashboardFilter{}, AnalyticsDashboardFilter{.condition = AnalyticsConditionFilter::raw},
@@ -143,6 +153,8 @@ TEST_F(AnalyticsPayloadTest, ALoadsFiguresFromItsGatheredItemsMatchEachCallOnIts
         EXPECT_EQ(payload.topDuplicates, store.analyticsTopDuplicates(filter, 8));
         EXPECT_EQ(payload.types, store.analyticsTypeDistribution(filter));
         EXPECT_EQ(payload.topPokemon, store.analyticsTopPokemon(filter, 8));
+        EXPECT_FALSE(payload.types.empty());
+        EXPECT_FALSE(payload.topPokemon.empty());
         const auto insights = store.analyticsInsightFacts(filter);
         EXPECT_EQ(payload.insightFacts.catalogOwned, insights.catalogOwned);
         EXPECT_EQ(payload.insightFacts.duplicateGroups, insights.duplicateGroups);

@@ -376,6 +376,72 @@ TEST(AnalyticsBoundedMoversTest, TheFirstObservationSinceTheStartIsTheEarliestTh
     }
 }
 
+TEST(AnalyticsBoundedMoversTest, KeptRowsGiveTheSearchedMoversAcrossVariantSpellingsTiesAndUnownedCards)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(4);
+    fixture.addItem({.id = "item-1", .cardID = "card-1"});
+    fixture.addItem({.id = "item-2", .cardID = "card-2"});
+    fixture.addItem({.id = "item-3", .cardID = "card-3", .graded = true});
+    const auto priceAt = [&](const std::string& id, const std::string& card, const std::optional<std::string>& variant,
+                             const std::string& market, const std::string& day,
+                             const std::string& marketplace = "mkt-tcgplayer") {
+        fixture.addPrice(id, card, variant, market, "2024-04-" + day + "T00:00:00.000Z", "USD", marketplace);
+    };
+    // A variant of "" is the key of no variant (as a file written before variants were keyed may hold it).
+    fixture.database().execute("PRAGMA foreign_keys = OFF;");
+    const std::string none;
+    // card-1: its earliest observation is one of "", before those of no variant.
+    priceAt("c1-late", "card-1", std::nullopt, "10", "10");
+    priceAt("c1-early", "card-1", none, "5", "08");
+    priceAt("c1-newest", "card-1", std::nullopt, "12", "20");
+    // card-1 elsewhere: one time under both spellings, the lesser identifier is the start.
+    priceAt("c1m-b", "card-1", std::nullopt, "4", "10", "mkt-cardmarket");
+    priceAt("c1m-a", "card-1", none, "6", "10", "mkt-cardmarket");
+    priceAt("c1m-newest", "card-1", std::nullopt, "9", "20", "mkt-cardmarket");
+    // card-2: a tie within one spelling, one before the start.
+    priceAt("c2-b", "card-2", std::nullopt, "10", "12");
+    priceAt("c2-a", "card-2", std::nullopt, "20", "12");
+    priceAt("c2-old", "card-2", std::nullopt, "1", "01");
+    priceAt("c2-newest", "card-2", std::nullopt, "15", "18");
+    // card-3 is owned graded; card-4 is not owned, however steep its rise.
+    priceAt("c3-a", "card-3", std::nullopt, "2", "10");
+    priceAt("c3-b", "card-3", std::nullopt, "3", "20");
+    priceAt("c4-a", "card-4", std::nullopt, "1", "10");
+    priceAt("c4-b", "card-4", std::nullopt, "100", "20");
+    fixture.database().execute("PRAGMA foreign_keys = ON;");
+    const auto from = *ISO8601::date("2024-04-05T00:00:00.000Z");
+    const std::vector<AnalyticsDashboardFilter> filters{{}, {.condition = AnalyticsConditionFilter::graded}};
+    const auto reads = [&] {
+        std::vector<AnalyticsBoundedMovers> movers;
+        for (const auto& filter : filters) {
+            movers.push_back(valuationStore(fixture).analyticsBoundedPriceMovers(filter, from, "USD", 8));
+        }
+        return movers;
+    };
+    ASSERT_FALSE(PricingStore(fixture.database()).newestObservationsUsable());
+    const auto searched = reads();
+    PricingStore(fixture.database()).rebuildNewestObservations();
+    ASSERT_TRUE(PricingStore(fixture.database()).newestObservationsUsable());
+    const auto kept = reads();
+    EXPECT_EQ(kept, searched);
+
+    const auto starts = [](const std::vector<PriceMover>& movers) {
+        std::vector<std::tuple<std::string, std::string, Decimal>> found;
+        for (const auto& mover : movers) {
+            found.emplace_back(mover.cardID.rawValue(), mover.marketplaceID.rawValue(), mover.previous);
+        }
+        return found;
+    };
+    using Start = std::tuple<std::string, std::string, Decimal>;
+    EXPECT_EQ(starts(kept[0].gainers), (std::vector<Start>{{"card-1", "mkt-tcgplayer", amount("5")},
+                                                           {"card-1", "mkt-cardmarket", amount("6")},
+                                                           {"card-3", "mkt-tcgplayer", amount("2")}}));
+    EXPECT_EQ(starts(kept[0].decliners), (std::vector<Start>{{"card-2", "mkt-tcgplayer", amount("20")}}));
+    EXPECT_EQ(starts(kept[1].gainers), (std::vector<Start>{{"card-3", "mkt-tcgplayer", amount("2")}}));
+    EXPECT_TRUE(kept[1].decliners.empty());
+}
+
 TEST(AnalyticsBoundedMoversTest, TheCutKeepsTheSteepestAndEqualPercentsInReadingOrder)
 {
     testing::AnalyticsFixture fixture;
