@@ -11,7 +11,6 @@
 #include "foundation/json/json_coding.h"
 #include "foundation/text/text_folding.h"
 
-#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -227,13 +226,8 @@ void TLSRemoteCameraTransport::sendCollectionImage(CollectionStaging staging)
     auto prepare = [source = staging.source, staged = staging.staged, transferID = staging.transferID,
                     name = staging.name, log = m_log, events = &m_events] {
         auto copy = StagedCollectionCopy::make(source, staged);
-        PeerOutgoingSend::PreparedFile prepared{copy.duplicate(), copy.size()};
-        const auto error = errno;
+        PeerOutgoingSend::PreparedFile prepared{copy.takeFile(), copy.size()};
         copy.removeName();
-        if (!prepared.file.isOpen()) {
-            throw std::filesystem::filesystem_error("cannot open staged file", staged,
-                                                    std::error_code(error, std::generic_category()));
-        }
         log.info(collectionSendLine(name, transferID, copy));
         // The first progress sample, taken as the copy is handed to the link.
         events->push(RemoteCameraTransportEvents::CollectionFileProgress{{transferID, 0, 0, copy.size()}});
@@ -273,7 +267,7 @@ void TLSRemoteCameraTransport::stageCollectionFile(CollectionStaging staging)
     // The copy is scratch: the connection reads it through its own descriptor, so its name goes now, and with the last
     // descriptor its bytes, however the send ends.
     StagedCollectionFile file{staging.kind,   staging.transferID, staging.name,
-                              staging.staged, copy->size(),       copy->duplicate()};
+                              staging.staged, copy->size(),       copy->takeFile()};
     copy->removeName();
     // Logged before the hand-off, so the line is there by the time the send ends.
     m_log.info(collectionSendLine(staging.name, staging.transferID, *copy));
