@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -495,42 +497,55 @@ TEST_F(TrustedPhoneFixture, ACollectionFileIsHashedAsItArrivesAndOneCutShortIsRe
     EXPECT_TRUE(linkStillCarries(*link));
 }
 
+// A record batch is copied beside the link, an image by the link itself; either way the time-out runs from the
+// hand-off on the driven clock.
 TEST_F(DrivenPhoneFixture, ACollectionFileUndeliveredInThreeMinutesFails)
 {
-
-    const auto file = phone.storage() / "batch.json";
-    testing::writeFile(file, R"({"records":[]})");
-    testing::CapturedLog log;
-    std::exception_ptr failure;
-    bool done = false;
-    phone.call([&] {
-        phone.transport().sendCollectionFile(file, UUID::random(), [&](std::exception_ptr error) {
-            failure = error;
-            done = true;
-        });
-    });
-    // The raw desktop takes the file in and never sends its receipt; it speaks now and then, so only the send's
-    // own time-out can end it.
-    ASSERT_TRUE(link->readControl(10s));
-    const auto keepTalking = [&](std::chrono::seconds step) {
-        const auto before = phone.collection().messages().size();
-        link->sendFrame(PeerLinkChannel::message, collectionStatusRequestFrame());
-        ASSERT_TRUE(phone.waitUntil([&] { return phone.collection().messages().size() > before; }, 10s));
-        phone.advance(step);
+    struct Case {
+        std::string file;
+        std::string prefix;
     };
-    for (int round = 0; round < 35; ++round) {
-        keepTalking(5s);
+    for (const auto& [fileName, prefix] : {Case{"batch.json", "qvd-colrec-"}, Case{"image.png", "qvd-colimg-"}}) {
+        SCOPED_TRACE(fileName);
+        const auto file = phone.storage() / fileName;
+        testing::writeFile(file, R"({"records":[]})");
+        testing::CapturedLog log;
+        std::exception_ptr failure;
+        bool done = false;
+        phone.call([&] {
+            phone.transport().sendCollectionFile(file, UUID::random(), [&](std::exception_ptr error) {
+                failure = error;
+                done = true;
+            });
+        });
+        // The raw desktop takes the file in and never sends its receipt; it speaks now and then, so only the send's
+        // own time-out can end it.
+        std::optional<PeerLinkControl> opened;
+        do {
+            opened = link->readControl(10s);
+        } while (opened && opened->type != PeerLinkControl::Type::open);
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(opened->resourceName.starts_with(prefix));
+        const auto keepTalking = [&](std::chrono::seconds step) {
+            const auto before = phone.collection().messages().size();
+            link->sendFrame(PeerLinkChannel::message, collectionStatusRequestFrame());
+            ASSERT_TRUE(phone.waitUntil([&] { return phone.collection().messages().size() > before; }, 10s));
+            phone.advance(step);
+        };
+        for (int round = 0; round < 35; ++round) {
+            keepTalking(5s);
+        }
+        keepTalking(4s);
+        EXPECT_FALSE(phone.call([&] { return done; }));
+        keepTalking(1s);
+        ASSERT_TRUE(phone.waitUntil([&] { return done; }, 10s));
+        try {
+            std::rethrow_exception(failure);
+        } catch (const RemoteCameraError& error) {
+            EXPECT_EQ(error.kind(), RemoteCameraError::Kind::transferFailed);
+        }
+        EXPECT_TRUE(logged(log, "collection_sync_resource_send_timeout name=" + prefix));
     }
-    keepTalking(4s);
-    EXPECT_FALSE(phone.call([&] { return done; }));
-    keepTalking(1s);
-    ASSERT_TRUE(phone.waitUntil([&] { return done; }, 10s));
-    try {
-        std::rethrow_exception(failure);
-    } catch (const RemoteCameraError& error) {
-        EXPECT_EQ(error.kind(), RemoteCameraError::Kind::transferFailed);
-    }
-    EXPECT_TRUE(logged(log, "collection_sync_resource_send_timeout name=qvd-colrec-"));
 }
 
 // Relays TCP bytes between a desktop and a phone, doing one thing to one TLS record of application data the
@@ -735,13 +750,21 @@ struct ConnectedEndpoints {
 TEST(PeerLinkCollectionFileTest, FilesArriveWholeAndBothSidesLogTheWholeFilesChecksum)
 {
     ConnectedEndpoints link;
-    for (const std::size_t bytes : {0, 100'000, 400'000, 1'500'000}) {
-        SCOPED_TRACE(bytes);
+    struct Case {
+        std::size_t bytes;
+        std::string extension;
+        std::string prefix;
+    };
+    for (const auto& [bytes, extension, prefix] :
+         {Case{0, ".png", "qvd-colimg-"}, Case{100'000, ".png", "qvd-colimg-"}, Case{400'000, ".png", "qvd-colimg-"},
+          Case{1'500'000, ".png", "qvd-colimg-"}, Case{0, ".json", "qvd-colrec-"},
+          Case{100'000, ".JSON", "qvd-colrec-"}, Case{1'500'000, ".json", "qvd-colrec-"}}) {
+        SCOPED_TRACE(std::to_string(bytes) + extension);
         std::string contents(bytes, '\0');
         for (std::size_t index = 0; index < bytes; ++index) {
             contents[index] = static_cast<char>((index * 7919) >> 5);
         }
-        const auto file = link.phone->storage() / ("image-" + std::to_string(bytes) + ".png");
+        const auto file = link.phone->storage() / ("file-" + std::to_string(bytes) + extension);
         testing::writeFile(file, contents);
         const auto checksum = Checksum::sha256(contents);
         testing::CapturedLog log;
@@ -768,7 +791,7 @@ TEST(PeerLinkCollectionFileTest, FilesArriveWholeAndBothSidesLogTheWholeFilesChe
                        message.ends_with(" bytes=" + std::to_string(bytes) + " checksum=" + checksum.substr(0, 16));
             });
         };
-        EXPECT_TRUE(logs("collection_sync_resource_send name=qvd-colimg-" + transfer.uuidString()));
+        EXPECT_TRUE(logs("collection_sync_resource_send name=" + prefix + transfer.uuidString()));
         EXPECT_TRUE(link.desktop.waitUntil(
             [&] { return logs("collection_sync_resource_received transfer=" + transfer.uuidString()); }, 10s));
         EXPECT_TRUE(isEmptyOrMissing(link.phone->temporaryFolder() / "CollectionSyncOutgoing"));
@@ -790,6 +813,72 @@ TEST(PeerLinkCollectionFileTest, AFileThatCannotBeCopiedFailsItsSendAndLeavesNoC
     EXPECT_TRUE(isEmptyOrMissing(link.phone->temporaryFolder() / "CollectionSyncOutgoing"));
     EXPECT_TRUE(link.desktop.call([&] { return link.desktop.collection().files().empty(); }));
     EXPECT_TRUE(link.phone->call([&] { return link.phone->transport().hasActivePeer(); }));
+}
+
+// Images sent one after the other, each from the outcome of the one before, as a sync sends them: one whose file is
+// gone fails alone with the copy's error, and every other still gets its own receipt, file and checksum lines.
+TEST(PeerLinkCollectionFileTest, EachImageOfAChainHasItsOwnOutcomeWhenOneCannotBeCopied)
+{
+    ConnectedEndpoints link;
+    testing::CapturedLog log;
+    struct Sent {
+        std::filesystem::path file;
+        std::string checksum;
+        UUID transfer = UUID::random();
+        std::optional<std::exception_ptr> outcome;
+    };
+    std::vector<Sent> chain(5);
+    for (std::size_t index = 0; index < chain.size(); ++index) {
+        chain[index].file = link.phone->storage() / ("chained-" + std::to_string(index) + ".png");
+        if (index == 1 || index == 4) {
+            continue;
+        }
+        std::string contents(150'000 + index * 10'000, static_cast<char>('a' + index));
+        testing::writeFile(chain[index].file, contents);
+        chain[index].checksum = Checksum::sha256(contents);
+    }
+    std::function<void(std::size_t)> sendFrom = [&](std::size_t index) {
+        if (index == chain.size()) {
+            return;
+        }
+        link.phone->transport().sendCollectionFile(chain[index].file, chain[index].transfer,
+                                                   [&, index](std::exception_ptr error) {
+                                                       chain[index].outcome = error;
+                                                       sendFrom(index + 1);
+                                                   });
+    };
+    link.phone->call([&] { sendFrom(0); });
+    ASSERT_TRUE(link.phone->waitUntil([&] { return chain.back().outcome.has_value(); }, 10s));
+    for (const auto& sent : chain) {
+        SCOPED_TRACE(sent.file.filename().string());
+        ASSERT_TRUE(sent.outcome.has_value());
+        const auto sendLine = "collection_sync_resource_send name=qvd-colimg-" + sent.transfer.uuidString();
+        if (sent.checksum.empty()) {
+            EXPECT_THROW(std::rethrow_exception(*sent.outcome), std::filesystem::filesystem_error);
+            EXPECT_FALSE(logged(log, sendLine));
+            continue;
+        }
+        EXPECT_FALSE(*sent.outcome);
+        EXPECT_TRUE(logged(log, sendLine));
+        EXPECT_TRUE(link.desktop.waitUntil(
+            [&] {
+                const auto files = link.desktop.collection().files();
+                return std::count_if(files.begin(), files.end(), [&](const auto& received) {
+                           return received.transferID == sent.transfer && received.sha256 == sent.checksum;
+                       }) == 1;
+            },
+            10s));
+        EXPECT_TRUE(link.desktop.waitUntil(
+            [&] {
+                return logged(log, "collection_sync_resource_received transfer=" + sent.transfer.uuidString() +
+                                       " name=qvd-colimg-" + sent.transfer.uuidString() +
+                                       ".bin bytes=" + std::to_string(std::filesystem::file_size(sent.file)) +
+                                       " checksum=" + sent.checksum.substr(0, 16));
+            },
+            10s));
+    }
+    EXPECT_EQ(link.desktop.call([&] { return link.desktop.collection().files().size(); }), 3U);
+    EXPECT_TRUE(isEmptyOrMissing(link.phone->temporaryFolder() / "CollectionSyncOutgoing"));
 }
 
 // Four files open at once interleave their chunks on the way; each still arrives once, whole, and is logged with its

@@ -60,7 +60,7 @@ TEST(StagedCollectionCopyTest, CopiesEveryByteReplacingAnEarlierFileAndStaysRead
         EXPECT_EQ(copy.sha256(), Checksum::sha256(contents));
         EXPECT_EQ(testing::readFile(source), contents);
 
-        const auto reading = copy.duplicate();
+        const auto reading = copy.takeFile();
         copy.removeName();
         EXPECT_FALSE(std::filesystem::exists(staged));
         EXPECT_EQ(readAll(reading, bytes + 1), contents);

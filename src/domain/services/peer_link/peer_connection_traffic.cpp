@@ -553,19 +553,21 @@ void PeerConnection::finishOutgoing(std::uint32_t resource, bool delivered)
     }
     auto outgoing = std::move(found->second);
     m_outgoing.erase(found);
-    if (delivered && outgoing->send->reportsProgress() && !outgoing->send->isFinished()) {
-        const auto size = outgoing->send->size();
-        if (outgoing->send->kind() == PeerResourceKind::catalogSnapshot) {
-            auto last = progressEvent<Events::CatalogFileProgress>(outgoing->send->transferID(), size, size);
-            last.fraction = 1.0;
-            m_setup.events->push(last);
-        } else {
-            auto last = progressEvent<Events::CollectionFileProgress>(outgoing->send->transferID(), size, size);
-            last.fraction = 1.0;
-            m_setup.events->push(last);
-        }
+    const bool lastSample = delivered && outgoing->send->reportsProgress() && !outgoing->send->isFinished();
+    const auto size = outgoing->send->size();
+    if (lastSample && outgoing->send->kind() == PeerResourceKind::catalogSnapshot) {
+        auto last = progressEvent<Events::CatalogFileProgress>(outgoing->send->transferID(), size, size);
+        last.fraction = 1.0;
+        m_setup.events->push(last);
     }
     outgoing->send->finish(delivered ? nullptr : transferFailed());
+    // A collection send's outcome goes first, so the sender's next file need not wait for a turn of the executor
+    // that only delivers this sample.
+    if (lastSample && outgoing->send->kind() != PeerResourceKind::catalogSnapshot) {
+        auto last = progressEvent<Events::CollectionFileProgress>(outgoing->send->transferID(), size, size);
+        last.fraction = 1.0;
+        m_setup.events->push(last);
+    }
 }
 
 void PeerConnection::reportOutgoingProgress(Outgoing& outgoing, bool force)

@@ -13,17 +13,40 @@ std::string_view lastComponent(std::string_view name)
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+bool isPlainName(std::string_view component)
+{
+    return !component.empty() && component != "." && component != "..";
+}
+
+// The store's folder, made when missing. One that is a symbolic link must lead to a place inside the temporary
+// folder; the kept name itself is replaced by a rename, never followed.
+std::filesystem::path storeFolder(const std::filesystem::path& temporaryFolder, std::string_view folder)
+{
+    auto directory = temporaryFolder / std::string(folder);
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(directory, error).type();
+    if (type == std::filesystem::file_type::not_found) {
+        std::filesystem::create_directories(directory);
+    } else if (type == std::filesystem::file_type::symlink) {
+        directory = StoragePath::resolveOrThrow(temporaryFolder, folder);
+    }
+    return directory;
+}
+
 std::filesystem::path preserveIn(const std::filesystem::path& temporaryFolder, std::string_view folder,
                                  const std::filesystem::path& received, std::string_view name)
 {
     const auto component = lastComponent(name);
-    std::filesystem::create_directories(temporaryFolder / std::string(folder));
-    // A name from the peer never leads outside the folder.
-    const auto kept = StoragePath::resolveOrThrow(temporaryFolder, std::string(folder) + "/" + std::string(component));
-    std::filesystem::remove(kept);
+    if (!isPlainName(component)) {
+        throw std::filesystem::filesystem_error("invalid resource name", received,
+                                                std::make_error_code(std::errc::invalid_argument));
+    }
+    const auto kept = storeFolder(temporaryFolder, folder) / std::string(component);
+    // A rename replaces a file of that name at once; across volumes the file is copied instead.
     std::error_code renamed;
     std::filesystem::rename(received, kept, renamed);
     if (renamed) {
+        std::filesystem::remove(kept);
         std::filesystem::copy_file(received, kept, std::filesystem::copy_options::overwrite_existing);
         std::error_code ignored;
         std::filesystem::remove(received, ignored);
@@ -43,7 +66,7 @@ std::filesystem::path CatalogIncomingResourceStore::preserve(const std::filesyst
 void CatalogIncomingResourceStore::remove(const std::filesystem::path& temporaryFolder, std::string_view name)
 {
     const auto component = std::string(lastComponent(name));
-    if (component.empty() || component == "." || component == "..") {
+    if (!isPlainName(component)) {
         return;
     }
     std::error_code ignored;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <utility>
 
 namespace tessavane {
 
@@ -21,8 +22,26 @@ PeerOutgoingSend::PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::
 {
 }
 
+PeerOutgoingSend::PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::string name, SerialExecutor& executor,
+                                   RemoteCameraTransport::SendCompletion completion, Preparation prepare)
+    : PeerOutgoingSend(kind, transferID, std::move(name), {}, 0, executor, std::move(completion))
+{
+    m_prepare = std::move(prepare);
+}
+
 PeerFileDescriptor PeerOutgoingSend::openFile()
 {
+    if (m_prepare) {
+        const auto prepare = std::exchange(m_prepare, nullptr);
+        try {
+            auto prepared = prepare();
+            m_size.store(prepared.size);
+            return std::move(prepared.file);
+        } catch (...) {
+            finish(std::current_exception());
+            return {};
+        }
+    }
     if (m_opened.isOpen()) {
         return std::move(m_opened);
     }
@@ -31,9 +50,10 @@ PeerFileDescriptor PeerOutgoingSend::openFile()
 
 RemoteCameraTransportEvent PeerOutgoingSend::progress() const
 {
-    RemoteCameraTransportEvents::FileProgress sample{m_transferID, 0, bytesSent(), m_size};
-    if (m_size >= 1) {
-        sample.fraction = std::min(1.0, static_cast<double>(sample.bytesTransferred) / static_cast<double>(m_size));
+    const auto total = size();
+    RemoteCameraTransportEvents::FileProgress sample{m_transferID, 0, bytesSent(), total};
+    if (total >= 1) {
+        sample.fraction = std::min(1.0, static_cast<double>(sample.bytesTransferred) / static_cast<double>(total));
     }
     if (m_kind == PeerResourceKind::catalogSnapshot) {
         return RemoteCameraTransportEvents::CatalogFileProgress{sample};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -19,18 +20,30 @@ class SerialExecutor;
 // the receiver's receipt, a failure, a cancel or a time-out.
 class PeerOutgoingSend {
 public:
+    // The file a send makes for itself, just before its first byte goes: the descriptor to read and the size.
+    struct PreparedFile {
+        PeerFileDescriptor file;
+        std::int64_t size = 0;
+    };
+    // Runs on the thread that opens the send's file; what it throws ends the send with that error.
+    using Preparation = std::function<PreparedFile()>;
+
     PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::string name, std::filesystem::path file,
                      std::int64_t size, SerialExecutor& executor, RemoteCameraTransport::SendCompletion completion,
                      PeerFileDescriptor opened = {});
+    // A send whose file and size come from `prepare` when the file is opened.
+    PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::string name, SerialExecutor& executor,
+                     RemoteCameraTransport::SendCompletion completion, Preparation prepare);
 
     PeerResourceKind kind() const { return m_kind; }
     const UUID& transferID() const { return m_transferID; }
     const std::string& name() const { return m_name; }
     const std::filesystem::path& file() const { return m_file; }
-    // The file to read the bytes from: the one opened by whoever made the send, else `file` opened now. Taken once,
-    // by the connection that sends it.
+    // The file to read the bytes from: the prepared one, else the one opened by whoever made the send, else `file`
+    // opened now. Taken once, by the connection that sends it; closed when the send has ended.
     PeerFileDescriptor openFile();
-    std::int64_t size() const { return m_size; }
+    // Known from the start, or once a prepared file is open.
+    std::int64_t size() const { return m_size.load(); }
     // Catalog and collection files report progress; photos do not.
     bool reportsProgress() const { return m_kind != PeerResourceKind::photo; }
 
@@ -53,7 +66,8 @@ private:
     std::string m_name;
     std::filesystem::path m_file;
     PeerFileDescriptor m_opened;
-    std::int64_t m_size;
+    Preparation m_prepare;
+    std::atomic<std::int64_t> m_size;
     SerialExecutor& m_executor;
     RemoteCameraTransport::SendCompletion m_completion;
     std::atomic<std::int64_t> m_sent{0};

@@ -83,11 +83,6 @@ void StagedCollectionCopy::copyFrom(int input, std::int64_t expected)
     m_sha256 = hash.hexDigest();
 }
 
-PeerFileDescriptor StagedCollectionCopy::duplicate() const
-{
-    return PeerFileDescriptor(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
-}
-
 void StagedCollectionCopy::removeName() const
 {
     std::error_code ignored;

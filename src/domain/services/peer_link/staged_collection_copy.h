@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace tessavane {
 
@@ -20,8 +21,8 @@ public:
     std::int64_t size() const { return m_size; }
     // The copy's SHA-256 as 64 lowercase hexadecimal digits.
     const std::string& sha256() const { return m_sha256; }
-    // Another descriptor of the copy, for the connection that sends it.
-    PeerFileDescriptor duplicate() const;
+    // The copy's descriptor, for the connection that sends it; the copy keeps none.
+    PeerFileDescriptor takeFile() { return std::move(m_file); }
     // The copy's name goes; its bytes stay readable through the descriptors open on it.
     void removeName() const;
 

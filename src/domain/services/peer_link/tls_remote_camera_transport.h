@@ -141,6 +141,10 @@ private:
     };
 
     void sendWireFrame(const std::array<std::uint8_t, 4>& magic, const std::string& json);
+    // An image goes to the connection at once, which copies and checksums it just before sending it.
+    void sendCollectionImage(CollectionStaging staging);
+    // Ends the send's time-out, then reports its outcome.
+    SendCompletion collectionSendEnding(std::uint64_t timerKey, SendCompletion completion);
     // On the staging thread: copies, checksums and hands off one collection file.
     void stageCollectionFile(CollectionStaging staging);
     // The send goes to the connection; its time-out starts on the executor.

@@ -32,6 +32,13 @@ bool dropsWaitingPreview(RemoteCameraMessageKind kind)
            kind != Message::heartbeat;
 }
 
+// Logged once the copy is made, before its first byte goes.
+std::string collectionSendLine(const std::string& name, const UUID& transferID, const StagedCollectionCopy& copy)
+{
+    return "collection_sync_resource_send name=" + name + " transfer=" + transferID.uuidString() +
+           " bytes=" + std::to_string(copy.size()) + " checksum=" + copy.sha256().substr(0, 16);
+}
+
 bool isLoggedKind(RemoteCameraMessageKind kind)
 {
     using Message = RemoteCameraMessageKind;
@@ -203,9 +210,48 @@ void TLSRemoteCameraTransport::sendCollectionFile(const std::filesystem::path& f
     const auto name = PeerResourceName::make(kind, transferID);
     CollectionStaging staging{
         file, m_folders.collectionOutgoing / name, kind, transferID, name, m_nextSendTimer++, std::move(completion)};
+    if (kind == PeerResourceKind::collectionImage) {
+        sendCollectionImage(std::move(staging));
+        return;
+    }
     // Copied off the executor, one file at a time: the executor may be the window's thread, and a batch may be
     // hundreds of megabytes.
     m_staging.post([this, staging = std::move(staging)]() mutable { stageCollectionFile(std::move(staging)); });
+}
+
+void TLSRemoteCameraTransport::sendCollectionImage(CollectionStaging staging)
+{
+    // An image is at most 12 MiB: the connection copies it just before it goes, which spares the send a thread of its
+    // own on the way there and back. The connection's thread ends before the event stream does.
+    auto prepare = [source = staging.source, staged = staging.staged, transferID = staging.transferID,
+                    name = staging.name, log = m_log, events = &m_events] {
+        auto copy = StagedCollectionCopy::make(source, staged);
+        PeerOutgoingSend::PreparedFile prepared{copy.takeFile(), copy.size()};
+        copy.removeName();
+        log.info(collectionSendLine(name, transferID, copy));
+        // The first progress sample, taken as the copy is handed to the link.
+        events->push(RemoteCameraTransportEvents::CollectionFileProgress{{transferID, 0, 0, copy.size()}});
+        return prepared;
+    };
+    auto send = std::make_shared<PeerOutgoingSend>(
+        staging.kind, staging.transferID, staging.name, m_executor,
+        collectionSendEnding(staging.timerKey, std::move(staging.completion)), std::move(prepare));
+    startCollectionTimeout(send, staging.timerKey);
+    startFileSend(send);
+}
+
+RemoteCameraTransport::SendCompletion TLSRemoteCameraTransport::collectionSendEnding(std::uint64_t timerKey,
+                                                                                     SendCompletion completion)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    return [this, alive, timerKey, completion = std::move(completion)](std::exception_ptr error) {
+        if (const auto living = alive.lock(); living && *living) {
+            m_sendTimers.erase(timerKey);
+        }
+        if (completion) {
+            completion(error);
+        }
+    };
 }
 
 void TLSRemoteCameraTransport::stageCollectionFile(CollectionStaging staging)
@@ -221,11 +267,10 @@ void TLSRemoteCameraTransport::stageCollectionFile(CollectionStaging staging)
     // The copy is scratch: the connection reads it through its own descriptor, so its name goes now, and with the last
     // descriptor its bytes, however the send ends.
     StagedCollectionFile file{staging.kind,   staging.transferID, staging.name,
-                              staging.staged, copy->size(),       copy->duplicate()};
+                              staging.staged, copy->size(),       copy->takeFile()};
     copy->removeName();
     // Logged before the hand-off, so the line is there by the time the send ends.
-    m_log.info("collection_sync_resource_send name=" + staging.name + " transfer=" + staging.transferID.uuidString() +
-               " bytes=" + std::to_string(copy->size()) + " checksum=" + copy->sha256().substr(0, 16));
+    m_log.info(collectionSendLine(staging.name, staging.transferID, *copy));
     handOffCollectionSend(std::move(file), staging.timerKey, std::move(staging.completion));
 }
 
@@ -233,16 +278,9 @@ void TLSRemoteCameraTransport::handOffCollectionSend(StagedCollectionFile file, 
                                                      SendCompletion completion)
 {
     std::weak_ptr<bool> alive = m_alive;
-    auto ending = [this, alive, timerKey, completion = std::move(completion)](std::exception_ptr error) {
-        if (const auto living = alive.lock(); living && *living) {
-            m_sendTimers.erase(timerKey);
-        }
-        if (completion) {
-            completion(error);
-        }
-    };
     auto send = std::make_shared<PeerOutgoingSend>(file.kind, file.transferID, file.name, file.staged, file.size,
-                                                   m_executor, std::move(ending), std::move(file.opened));
+                                                   m_executor, collectionSendEnding(timerKey, std::move(completion)),
+                                                   std::move(file.opened));
     // Posted ahead of the hand-off, so the time-out is running before any outcome of the send reaches the executor.
     m_executor.post([this, alive, send, timerKey] {
         if (const auto living = alive.lock(); living && *living) {
