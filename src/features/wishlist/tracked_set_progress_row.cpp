@@ -377,8 +377,7 @@ void TrackedSetProgressRow::paintButton(QPainter& painter, const QRect& button) 
     QStyleOptionButton option = buttonOption();
     const QString key = QStringLiteral("tessavane.trackedRowUntrack:%1:%2:%3:%4:%5")
                             .arg(static_cast<int>(option.state))
-                            .arg(option.palette.cacheKey())
-                            .arg(font().key(), style()->name(), m_untrackText);
+                            .arg(paletteLookKey(option.palette), font().key(), style()->name(), m_untrackText);
     drawCachedLook(painter, button, key, [&](QPainter& drawing, const QRectF& area) {
         option.rect = area.toRect();
         drawing.setFont(font());

@@ -2,6 +2,7 @@
 
 #include "domain/models/tracked_sets/tracked_set_progress.h"
 #include "domain/models/wishlist/wishlist_item.h"
+#include "features/artwork/catalog_image_load_batch.h"
 #include "features/catalog/offline_artwork_download_confirmation_sheet.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
 #include "features/catalog/offline_artwork_text_lines.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -286,13 +289,40 @@ void WishlistTrackedContent::refreshBody()
     m_bodyPending = false;
     m_shownWindow = shownTabWindow();
     m_shownTab = m_model.tab();
-    OfflineArtworkLines::discard(m_body);
+    // A body built but not shown yet goes at once; the one on screen stays there until its successor is shown.
+    if (m_body != m_screenBody) {
+        OfflineArtworkLines::discard(m_body);
+    }
     m_banner = nullptr;
     m_bannerHolder = nullptr;
     const bool tracked = m_model.tab() == WishlistTrackedTab::tracked;
     m_shownReading = !(tracked ? m_model.hasTrackedResult() : m_model.hasWishlistResult());
     m_body = m_shownReading ? readingBody() : tracked ? trackedBody() : wishlistBody();
+    if (!m_screenBody || !isVisible()) {
+        OfflineArtworkLines::discard(std::exchange(m_screenBody, m_body));
+        m_bodyHolder->addWidget(m_body);
+        return;
+    }
+    // Hidden on purpose, so the layout leaves the showing to the step below, which a layout would take anyway.
+    m_body->hide();
     m_bodyHolder->addWidget(m_body);
+    QMetaObject::invokeMethod(
+        this,
+        [this, body = QPointer<QWidget>(m_body)] {
+            if (body && body == m_body) {
+                showBuiltBody();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void WishlistTrackedContent::showBuiltBody()
+{
+    // The old body leaves the screen in the same paint that shows the new one, so the area is never painted empty;
+    // the image views of the new body start their loads together.
+    OfflineArtworkLines::discard(std::exchange(m_screenBody, m_body));
+    const CatalogImageLoadBatch together;
+    m_body->show();
 }
 
 void WishlistTrackedContent::followPrefetchModel()

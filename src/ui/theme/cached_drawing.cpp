@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
 
@@ -51,6 +52,23 @@ void drawCachedLook(QPainter& painter, const QRect& rect, const QString& key,
         QPixmapCache::insert(sized, look);
     }
     painter.drawPixmap(rect.topLeft(), look);
+}
+
+QString paletteLookKey(const QPalette& palette)
+{
+    QString key = QString::number(static_cast<int>(palette.currentColorGroup()));
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush& brush =
+                palette.brush(static_cast<QPalette::ColorGroup>(group), static_cast<QPalette::ColorRole>(role));
+            if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush) {
+                return QStringLiteral("palette%1").arg(palette.cacheKey());
+            }
+            key += QLatin1Char(brush.style() == Qt::NoBrush ? '-' : ':');
+            key += QString::number(brush.color().rgba(), 16);
+        }
+    }
+    return key;
 }
 
 } // namespace tessavane

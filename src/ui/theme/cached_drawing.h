@@ -5,6 +5,7 @@
 #include <functional>
 
 class QPainter;
+class QPalette;
 class QRect;
 class QRectF;
 
@@ -17,5 +18,10 @@ namespace tessavane {
 // painters that are scaled, rotated or not on whole pixels are painted directly.
 void drawCachedLook(QPainter& painter, const QRect& rect, const QString& key,
                     const std::function<void(QPainter&, const QRectF&)>& paint);
+
+// A key part naming what a palette draws with: its current group and the colour of every role in every group. Unlike
+// the palette's cache key, which differs between the copies that each widget of a page resolves, it is the same for
+// every widget that draws with the same colours. A gradient or texture brush is named by the palette's cache key.
+QString paletteLookKey(const QPalette& palette);
 
 } // namespace tessavane
