@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -387,14 +386,7 @@ void TrackedSetProgressRow::paintButton(QPainter& painter, const QRect& button) 
 
 void TrackedSetProgressRow::paintLink(QPainter& painter, const QRect& link) const
 {
-    const QColor fill = TessavaneColor::surface();
-    drawCachedLook(painter, link, QStringLiteral("tessavane.trackedRowLink:%1").arg(fill.rgba()),
-                   [&](QPainter& drawing, const QRectF& area) {
-                       drawing.setRenderHint(QPainter::Antialiasing);
-                       QPainterPath surface;
-                       surface.addRoundedRect(area, surfaceRadius, surfaceRadius);
-                       drawing.fillPath(surface, fill);
-                   });
+    fillCachedRoundedRect(painter, link, surfaceRadius, TessavaneColor::surface());
 
     const QRect logo(link.topLeft() + QPoint(linkPadding, linkPadding), logoSize);
     const bool showsLogo = m_logo->presentation().kind == CatalogImagePresentation::Kind::image;

@@ -16,7 +16,9 @@
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
 
+#include <QAbstractScrollArea>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
@@ -318,11 +320,22 @@ void WishlistTrackedContent::refreshBody()
 
 void WishlistTrackedContent::showBuiltBody()
 {
-    // The old body leaves the screen in the same paint that shows the new one, so the area is never painted empty;
-    // the image views of the new body start their loads together.
+    // The old body leaves the screen in the same paint that shows the new one, so the area is never painted empty.
+    // The new one takes the old one's place, which the layout would give it, before it is shown, so it is laid out
+    // once at its own size; the image views of the new body start their loads together.
+    const QRect place = m_screenBody->geometry();
     OfflineArtworkLines::discard(std::exchange(m_screenBody, m_body));
-    const CatalogImageLoadBatch together;
-    m_body->show();
+    m_body->setGeometry(place);
+    {
+        const CatalogImageLoadBatch together;
+        m_body->show();
+    }
+    // A scroll area decides its bars on a later turn, after the first paint, and a bar that comes or goes lays out and
+    // paints the whole body again: they are settled now, before anything is painted.
+    if (auto* scroll = qobject_cast<QAbstractScrollArea*>(m_body)) {
+        QEvent settle(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(scroll, &settle);
+    }
 }
 
 void WishlistTrackedContent::followPrefetchModel()
