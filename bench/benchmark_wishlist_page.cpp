@@ -1,8 +1,8 @@
 // The wishlist page over 10,000 wishlist entries and 100 tracked sets, each tab from its creation to its first page on
 // screen (ceiling 100 ms, and 3x the raw reads of that page in the same run), with the main thread's own work over the
-// whole load (the page built and shown, both lists applied) as counters, the last load's and the median of all loads
-// (ceiling 16 ms); the raw reads of each tab's first page; and the raw reads of the whole lists, together and in their
-// two parts.
+// whole load (the page built and shown, both lists applied) as counters: the last load's, and the median, 90th and 95th
+// percentiles and maximum of all loads of the run (ceiling 16 ms per load); the raw reads of each tab's first page; and
+// the raw reads of the whole lists, together and in their two parts.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "domain/services/wishlist/wishlist_tracked_repository.h"
@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -170,6 +172,41 @@ void BM_FirstPageRawReads(benchmark::State& state)
 }
 BENCHMARK(BM_FirstPageRawReads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
+// The main-thread times of a run's loads as counters: the median, the 90th and 95th percentiles (nearest rank) and the
+// maximum, with the number of loads they are taken from.
+void reportLoads(benchmark::State& state, std::vector<double> loads)
+{
+    state.counters["loads"] = static_cast<double>(loads.size());
+    if (loads.empty()) {
+        return;
+    }
+    std::sort(loads.begin(), loads.end());
+    const auto rank = [&](double share) {
+        const auto index = static_cast<std::size_t>(std::ceil(share * static_cast<double>(loads.size())));
+        return loads[std::clamp<std::size_t>(index, 1, loads.size()) - 1];
+    };
+    state.counters["main_thread_ms_median"] = rank(0.5);
+    state.counters["main_thread_ms_p90"] = rank(0.9);
+    state.counters["main_thread_ms_p95"] = rank(0.95);
+    state.counters["main_thread_ms_max"] = loads.back();
+}
+
+// The first load of the process, kept apart from every run's loads: it lays out the fonts and polishes the styles and
+// caches that every later load finds ready, at about three times a later load's cost, so it stands for the first visit
+// to a page after the launch, not for the loads the ceiling is about. It falls in the first run, one of the library's
+// trial runs, which is not reported: its tab's later runs report it as `main_thread_ms_first`. A reported run that held
+// it would show it by `loads` one short of its iterations.
+struct FirstLoad {
+    WishlistTrackedTab tab = WishlistTrackedTab::wishlist;
+    double milliseconds = 0;
+};
+
+std::optional<FirstLoad>& firstLoad()
+{
+    static std::optional<FirstLoad> load;
+    return load;
+}
+
 // Argument 0: the wishlist tab; 1: the tracked-sets tab.
 void BM_WishlistPageFirstShown(benchmark::State& state)
 {
@@ -178,7 +215,7 @@ void BM_WishlistPageFirstShown(benchmark::State& state)
     const auto tab = state.range(0) == 0 ? WishlistTrackedTab::wishlist : WishlistTrackedTab::tracked;
     const char* shownCell = tab == WishlistTrackedTab::wishlist ? "wishlist.cell" : "wishlist.trackedCell";
     double mainThreadMilliseconds = 0;
-    // Every load's own: one load's figure swings with what else the machine runs.
+    // Every load's own: one load's figure swings with what else the machine runs, and the ceiling is every load's.
     std::vector<double> mainThreadLoads;
     std::size_t cells = 0;
     for (auto _ : state) {
@@ -196,15 +233,20 @@ void BM_WishlistPageFirstShown(benchmark::State& state)
         checking += runUntil([&] { return !view.isLoading(); });
         QApplication::processEvents();
         mainThreadMilliseconds = threadCPUMilliseconds() - cpuBefore - checking;
-        mainThreadLoads.push_back(mainThreadMilliseconds);
+        if (!firstLoad()) {
+            firstLoad() = FirstLoad{tab, mainThreadMilliseconds};
+        } else {
+            mainThreadLoads.push_back(mainThreadMilliseconds);
+        }
         cells = static_cast<std::size_t>(view.content()->findChildren<QWidget*>(shownCell).size());
     }
     QThreadPool::globalInstance()->waitForDone();
     WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::wishlist);
     state.counters["main_thread_ms"] = mainThreadMilliseconds;
-    std::nth_element(mainThreadLoads.begin(), mainThreadLoads.begin() + mainThreadLoads.size() / 2,
-                     mainThreadLoads.end());
-    state.counters["main_thread_ms_median"] = mainThreadLoads[mainThreadLoads.size() / 2];
+    if (firstLoad()->tab == tab) {
+        state.counters["main_thread_ms_first"] = firstLoad()->milliseconds;
+    }
+    reportLoads(state, std::move(mainThreadLoads));
     state.counters["cells"] = static_cast<double>(cells);
 }
 BENCHMARK(BM_WishlistPageFirstShown)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -377,8 +376,7 @@ void TrackedSetProgressRow::paintButton(QPainter& painter, const QRect& button) 
     QStyleOptionButton option = buttonOption();
     const QString key = QStringLiteral("tessavane.trackedRowUntrack:%1:%2:%3:%4:%5")
                             .arg(static_cast<int>(option.state))
-                            .arg(option.palette.cacheKey())
-                            .arg(font().key(), style()->name(), m_untrackText);
+                            .arg(paletteLookKey(option.palette), font().key(), style()->name(), m_untrackText);
     drawCachedLook(painter, button, key, [&](QPainter& drawing, const QRectF& area) {
         option.rect = area.toRect();
         drawing.setFont(font());
@@ -388,14 +386,7 @@ void TrackedSetProgressRow::paintButton(QPainter& painter, const QRect& button) 
 
 void TrackedSetProgressRow::paintLink(QPainter& painter, const QRect& link) const
 {
-    const QColor fill = TessavaneColor::surface();
-    drawCachedLook(painter, link, QStringLiteral("tessavane.trackedRowLink:%1").arg(fill.rgba()),
-                   [&](QPainter& drawing, const QRectF& area) {
-                       drawing.setRenderHint(QPainter::Antialiasing);
-                       QPainterPath surface;
-                       surface.addRoundedRect(area, surfaceRadius, surfaceRadius);
-                       drawing.fillPath(surface, fill);
-                   });
+    fillCachedRoundedRect(painter, link, surfaceRadius, TessavaneColor::surface());
 
     const QRect logo(link.topLeft() + QPoint(linkPadding, linkPadding), logoSize);
     const bool showsLogo = m_logo->presentation().kind == CatalogImagePresentation::Kind::image;

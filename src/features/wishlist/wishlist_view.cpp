@@ -2,6 +2,7 @@
 
 #include "domain/models/tracked_sets/tracked_set_progress.h"
 #include "domain/models/wishlist/wishlist_item.h"
+#include "features/artwork/catalog_image_load_batch.h"
 #include "features/catalog/offline_artwork_download_confirmation_sheet.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
 #include "features/catalog/offline_artwork_text_lines.h"
@@ -15,13 +16,17 @@
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
 
+#include <QAbstractScrollArea>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -286,13 +291,51 @@ void WishlistTrackedContent::refreshBody()
     m_bodyPending = false;
     m_shownWindow = shownTabWindow();
     m_shownTab = m_model.tab();
-    OfflineArtworkLines::discard(m_body);
+    // A body built but not shown yet goes at once; the one on screen stays there until its successor is shown.
+    if (m_body != m_screenBody) {
+        OfflineArtworkLines::discard(m_body);
+    }
     m_banner = nullptr;
     m_bannerHolder = nullptr;
     const bool tracked = m_model.tab() == WishlistTrackedTab::tracked;
     m_shownReading = !(tracked ? m_model.hasTrackedResult() : m_model.hasWishlistResult());
     m_body = m_shownReading ? readingBody() : tracked ? trackedBody() : wishlistBody();
+    if (!m_screenBody || !isVisible()) {
+        OfflineArtworkLines::discard(std::exchange(m_screenBody, m_body));
+        m_bodyHolder->addWidget(m_body);
+        return;
+    }
+    // Hidden on purpose, so the layout leaves the showing to the step below, which a layout would take anyway.
+    m_body->hide();
     m_bodyHolder->addWidget(m_body);
+    QMetaObject::invokeMethod(
+        this,
+        [this, body = QPointer<QWidget>(m_body)] {
+            if (body && body == m_body) {
+                showBuiltBody();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void WishlistTrackedContent::showBuiltBody()
+{
+    // The old body leaves the screen in the same paint that shows the new one, so the area is never painted empty.
+    // The new one takes the old one's place, which the layout would give it, before it is shown, so it is laid out
+    // once at its own size; the image views of the new body start their loads together.
+    const QRect place = m_screenBody->geometry();
+    OfflineArtworkLines::discard(std::exchange(m_screenBody, m_body));
+    m_body->setGeometry(place);
+    {
+        const CatalogImageLoadBatch together;
+        m_body->show();
+    }
+    // A scroll area decides its bars on a later turn, after the first paint, and a bar that comes or goes lays out and
+    // paints the whole body again: they are settled now, before anything is painted.
+    if (auto* scroll = qobject_cast<QAbstractScrollArea*>(m_body)) {
+        QEvent settle(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(scroll, &settle);
+    }
 }
 
 void WishlistTrackedContent::followPrefetchModel()

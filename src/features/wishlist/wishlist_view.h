@@ -103,6 +103,7 @@ private:
     void refreshBody();
     void refreshBodyIfChanged();
     void scheduleBody();
+    void showBuiltBody();
     const PageWindow& shownTabWindow() const;
     void refreshBar();
     void followPrefetchModel();
@@ -123,6 +124,8 @@ private:
     QButtonGroup* m_segments = nullptr;
     QVBoxLayout* m_bodyHolder = nullptr;
     QWidget* m_body = nullptr;
+    // The body on screen: `m_body` once it has been shown.
+    QWidget* m_screenBody = nullptr;
     bool m_bodyPending = false;
     PageWindow m_shownWindow;
     // What the body was built from.

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+class QColor;
 class QPainter;
+class QPalette;
 class QRect;
 class QRectF;
 
@@ -17,5 +19,15 @@ namespace tessavane {
 // painters that are scaled, rotated or not on whole pixels are painted directly.
 void drawCachedLook(QPainter& painter, const QRect& rect, const QString& key,
                     const std::function<void(QPainter&, const QRectF&)>& paint);
+
+// Fills `rect` with a rounded rectangle of `color`, antialiased, as drawing it directly does: its two ends come from a
+// kept drawing, whatever its width, and the columns between them are filled plainly, which costs far less than copying
+// a wide drawing.
+void fillCachedRoundedRect(QPainter& painter, const QRect& rect, qreal radius, const QColor& color);
+
+// A key part naming what a palette draws with: its current group and the colour of every role in every group. Unlike
+// the palette's cache key, which differs between the copies that each widget of a page resolves, it is the same for
+// every widget that draws with the same colours. A gradient or texture brush is named by the palette's cache key.
+QString paletteLookKey(const QPalette& palette);
 
 } // namespace tessavane

@@ -21,15 +21,19 @@
 #include <QAccessible>
 #include <QAction>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QThreadPool>
 
 #include <deque>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -366,6 +370,57 @@ TEST(TrackedSetProgressRowTest, TheUntrackButtonShowsWhatTheStyleDrawsForItsStat
                 << (held ? "held" : "at rest") << (row == &first ? ", drawn" : ", reused");
         }
     }
+}
+
+// Counts the push buttons the style draws.
+class CountingStyle : public QProxyStyle {
+public:
+    CountingStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion")))
+    {
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_PushButton) {
+            ++pushButtons;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    mutable int pushButtons = 0;
+};
+
+// Under a frame with a palette of its own, every row resolves its own copy of that palette: the rows of a page still
+// share one drawing of their untrack button, and a look not drawn before is drawn once.
+TEST(TrackedSetProgressRowTest, RowsUnderAPaletteOfTheirFrameShareOneDrawingOfTheButton)
+{
+    CountingStyle style;
+    QWidget frame;
+    QPalette palette = frame.palette();
+    // A colour of this test alone, so no look kept by another test stands in.
+    palette.setColor(QPalette::Button, QColor(23, 141, 97));
+    frame.setPalette(palette);
+    std::vector<std::unique_ptr<TrackedSetProgressRow>> rows;
+    for (int index = 0; index < 3; ++index) {
+        rows.push_back(std::make_unique<TrackedSetProgressRow>(paldeanFates(), nullptr, &frame));
+        rows.back()->setStyle(&style);
+        rows.back()->resize(700, rows.back()->heightForWidth(700));
+    }
+    ASSERT_NE(rows[0]->palette().cacheKey(), rows[1]->palette().cacheKey()) << "each row has its own copy";
+    for (const auto& row : rows) {
+        row->grab();
+    }
+    EXPECT_EQ(style.pushButtons, 1);
+
+    QTest::keyPress(rows[1].get(), Qt::Key_Space);
+    rows[1]->grab();
+    EXPECT_EQ(style.pushButtons, 2) << "held down, it is another look";
+    palette.setColor(QPalette::ButtonText, QColor(200, 30, 30));
+    frame.setPalette(palette);
+    rows[2]->grab();
+    EXPECT_EQ(style.pushButtons, 3) << "another colour is another look";
 }
 
 // The logo's loader is not ready when the row is first shown; once it has the image, the row shows it.
