@@ -186,7 +186,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<FeedbackTimerSource::Timer>> m_pingTimers;
     std::map<std::uint64_t, std::unique_ptr<FeedbackTimerSource::Timer>> m_sendTimers;
     std::uint64_t m_nextSendTimer = 1;
-    // Copies and checksums collection files before they are sent, and hands each copy to the connection.
+    // Copies and checksums record batches before they are sent, and hands each copy to the connection.
     SerialTaskQueue m_staging;
     std::thread m_stagingThread;
     std::weak_ptr<PeerOutgoingSend> m_outgoingCatalog;
