@@ -259,6 +259,8 @@ std::vector<AnalyticsDuplicateRow> AnalyticsStore::analyticsTopDuplicates(const 
 
 std::vector<AnalyticsDuplicateRow> AnalyticsStore::topDuplicatesOfStacks(std::int64_t limit)
 {
+    // No stack with fewer copies than the last listed one's can be listed, so only the stacks at or above that count
+    // are joined to their card and sorted by name.
     return m_db.query(
         "SELECT grouped.card_id, grouped.card_variant_id, grouped.item_id, c.name, COALESCE(ov.name, st.name),\n"
         "       grouped.total, c.collector_number, cv.display_name, grouped.trade_rows > 0\n"
@@ -268,8 +270,11 @@ std::vector<AnalyticsDuplicateRow> AnalyticsStore::topDuplicatesOfStacks(std::in
         "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
         "LEFT JOIN card_variants cv ON cv.id = grouped.card_variant_id\n"
         "WHERE grouped.total > 1\n"
+        "  AND grouped.total >= COALESCE((SELECT least.total FROM temp.analytics_insight_stacks least\n"
+        "                                 WHERE least.total > 1 ORDER BY least.total DESC\n"
+        "                                 LIMIT 1 OFFSET MAX(?1 - 1, 0)), 2)\n"
         "ORDER BY grouped.total DESC, c.name\n"
-        "LIMIT ?;",
+        "LIMIT ?1;",
         bindValues(limit), [](SQLiteStatement& row) {
             AnalyticsDuplicateRow duplicate;
             duplicate.cardID = CardID(row.text(0).value_or(""));

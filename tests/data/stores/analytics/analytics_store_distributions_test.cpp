@@ -157,6 +157,10 @@ TEST(AnalyticsDistributionTest, TopDuplicatesGoByMostCopiesThenNameWithinTheLimi
                                                                    {"card-3|", "item-1", 2}}));
     EXPECT_EQ(stacks(store.analyticsTopDuplicates({}, 2)),
               (Stacks{{"card-1|card-1.holo", "item-4", 3}, {"card-2|", "item-5", 3}}));
+    // The cut falls among stacks of as many copies as the last one listed: the name decides.
+    EXPECT_EQ(stacks(store.analyticsTopDuplicates({}, 3)),
+              (Stacks{{"card-1|card-1.holo", "item-4", 3}, {"card-2|", "item-5", 3}, {"card-1|", "item-2", 2}}));
+    EXPECT_TRUE(store.analyticsTopDuplicates({}, 0).empty());
     EXPECT_EQ(stacks(store.analyticsTopDuplicates({.condition = AnalyticsConditionFilter::raw}, 8)),
               (Stacks{{"card-1|card-1.holo", "item-4", 3}, {"card-2|", "item-5", 3}, {"card-3|", "item-1", 2}}));
     EXPECT_TRUE(store.analyticsTopDuplicates({.setID = SetID("set-none")}, 8).empty());
