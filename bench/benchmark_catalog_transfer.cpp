@@ -13,7 +13,8 @@
 // - TransferResource and TransferChunks: from the phone's begin to its verified incoming file, between two link
 //   endpoints of this process over 127.0.0.1 (TLS), against a plain TCP copy of the same file in 256 KiB pieces, file
 //   to file (goals: within 2.5x and 3x). The phone already holds that catalog, so it stops after verifying.
-// Counters: snapshot_mb, and anon_rise_mb, how far the process's private anonymous memory (ProcessMemoryFootprint)
+// Counters: snapshot_mb; cpu_ms for the transfers and their baseline, the CPU time of the whole process (both ends)
+// over the timed span; and anon_rise_mb, how far the process's private anonymous memory (ProcessMemoryFootprint)
 // rose over the iteration (goal: at most 64 MiB in all); the install also counts each of its steps' share
 // (<step>_ms, from the import's step names).
 #include "data/database/sqlite_database.h"
@@ -48,6 +49,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -66,6 +68,17 @@ std::int64_t anonymousBytes()
 {
     const auto sample = ProcessMemoryFootprint::sample();
     return sample ? sample->physicalFootprintBytes : 0;
+}
+
+// CPU time of every thread of the process so far, those ended among them.
+std::chrono::duration<double, std::milli> processCPU()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // The desktop's catalog, stored once for the whole run; the receiver's template with its copies beside it.
@@ -331,6 +344,9 @@ struct TransferClock {
     // The last byte of the file reached the phone.
     std::optional<std::chrono::steady_clock::time_point> arrived;
     std::optional<std::chrono::steady_clock::time_point> verified;
+    // The process's CPU time at the begin and once verified.
+    std::chrono::duration<double, std::milli> cpuAtBegin{};
+    std::chrono::duration<double, std::milli> cpuAtVerified{};
     bool offered = false;
 };
 
@@ -361,6 +377,7 @@ void watchThePhone(LinkedPair& pair)
             }
             if (phone.peer->isReceiving() && !clock.begun) {
                 clock.begun = now;
+                clock.cpuAtBegin = processCPU();
             }
             const auto& progress = phone.peer->transferProgress();
             if (clock.begun && !clock.arrived && progress.stage == "transfer" && progress.fraction >= 1.0) {
@@ -368,6 +385,7 @@ void watchThePhone(LinkedPair& pair)
             }
             if (clock.begun && !clock.verified && phone.peer->lastError() == CatalogSyncError::catalogUnchanged()) {
                 clock.verified = now;
+                clock.cpuAtVerified = processCPU();
                 clock.changed.notify_all();
             }
         });
@@ -441,6 +459,7 @@ void transfer(benchmark::State& state, bool preferResource)
     }
     std::int64_t rise = 0;
     double checking = 0;
+    double working = 0;
     for (auto _ : state) {
         {
             std::lock_guard lock(pair->clock.mutex);
@@ -465,11 +484,14 @@ void transfer(benchmark::State& state, bool preferResource)
         state.SetIterationTime(std::chrono::duration<double>(*clock.verified - *clock.begun).count());
         checking +=
             std::chrono::duration<double, std::milli>(*clock.verified - clock.arrived.value_or(*clock.begun)).count();
+        working += (clock.cpuAtVerified - clock.cpuAtBegin).count();
     }
     // Of each iteration, the checks of the arrived file (size, SHA-256, counts and fingerprint). Only the chunk road
     // shows its last bytes apart: a resource lands and is checked in one turn of the phone's executor, so there it
     // is the whole iteration.
     state.counters["checks_ms"] = benchmark::Counter(checking, benchmark::Counter::kAvgIterations);
+    // CPU time of both ends together over the same span: the work a transfer costs, whatever the load.
+    state.counters["cpu_ms"] = benchmark::Counter(working, benchmark::Counter::kAvgIterations);
     state.counters["snapshot_mb"] = static_cast<double>(pair->snapshotBytes) / (1 << 20);
     state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
 }
@@ -541,9 +563,13 @@ void BM_TransferBaseline(benchmark::State& state)
     }
     const auto snapshot = sealFresh(*made->sender->database, made->sender->folder() / "snapshots");
     const auto copy = made->receiver->folder() / "baseline-received.sqlite";
+    double working = 0;
     for (auto _ : state) {
+        const auto before = processCPU();
         copyOverLoopback(snapshot.url, copy);
+        working += (processCPU() - before).count();
     }
+    state.counters["cpu_ms"] = benchmark::Counter(working, benchmark::Counter::kAvgIterations);
     state.counters["snapshot_mb"] = static_cast<double>(snapshot.manifest.databaseSize) / (1 << 20);
 }
 

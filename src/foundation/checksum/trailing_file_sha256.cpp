@@ -45,9 +45,13 @@ void TrailingFileSHA256::written(std::int64_t bytes)
         if (bytes <= m_written) {
             return;
         }
+        const bool wakes = bytes - m_hashed >= readBytes && m_written - m_hashed < readBytes;
         m_written = bytes;
         if (!m_worker.joinable() && !m_failed && !m_wanted && bytes >= threadThreshold) {
             m_worker = std::thread([this] { run(); });
+        }
+        if (!wakes) {
+            return;
         }
     }
     m_changed.notify_all();
@@ -99,9 +103,8 @@ void TrailingFileSHA256::run()
     const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(readBytes));
     std::unique_lock lock(m_mutex);
     while (true) {
-        m_changed.wait(lock, [&] {
-            return m_stopping || m_failed || m_hashed < m_written || (m_wanted && m_hashed >= *m_wanted);
-        });
+        // Woken for a whole read's worth at a time rather than for every write, until the digest is wanted.
+        m_changed.wait(lock, [&] { return m_stopping || m_failed || m_wanted || m_written - m_hashed >= readBytes; });
         if (m_stopping || m_failed) {
             return;
         }

@@ -66,6 +66,46 @@ TEST(PeerLinkFrameReaderTest, ReadsFramesSplitAnywhere)
     EXPECT_FALSE(reader.isInsideFrame());
 }
 
+TEST(PeerLinkFrameReaderTest, ABodyFilledInPlaceComesOutAsIfFed)
+{
+    PeerLinkBytes large(70'000);
+    for (std::size_t index = 0; index < large.size(); ++index) {
+        large[index] = static_cast<std::uint8_t>(index * 131 % 251);
+    }
+    auto stream = PeerLinkFraming::frame(PeerLinkChannel::message, large);
+    const auto small = PeerLinkFraming::frame(PeerLinkChannel::control, std::string_view(R"({"type":"ping"})"));
+    stream.insert(stream.end(), small.begin(), small.end());
+
+    PeerLinkFrameReader reader;
+    EXPECT_TRUE(reader.bodyRoom().empty());
+    // The header and a little of the body come through the reader; most of the body is copied into its room.
+    auto step = reader.feed(std::span(stream).first(PeerLinkFraming::headerSize + 1000));
+    EXPECT_EQ(step.consumed, PeerLinkFraming::headerSize + 1000);
+    EXPECT_FALSE(step.frame);
+    std::size_t offset = step.consumed;
+    std::optional<PeerLinkFrame> first;
+    while (!first) {
+        const auto room = reader.bodyRoom();
+        ASSERT_FALSE(room.empty());
+        const auto take = std::min<std::size_t>(room.size(), 16'384);
+        std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(offset), take, room.begin());
+        offset += take;
+        EXPECT_FALSE(reader.bodyFilled(0));
+        first = reader.bodyFilled(take);
+    }
+    EXPECT_EQ(first->channel, PeerLinkChannel::message);
+    EXPECT_EQ(first->body, large);
+    EXPECT_TRUE(reader.bodyRoom().empty());
+    EXPECT_FALSE(reader.bodyFilled(10));
+    EXPECT_FALSE(reader.isInsideFrame());
+
+    // What follows is read as before.
+    step = reader.feed(std::span(stream).subspan(offset));
+    ASSERT_TRUE(step.frame);
+    EXPECT_EQ(step.frame->channel, PeerLinkChannel::control);
+    EXPECT_EQ(offset + step.consumed, stream.size());
+}
+
 TEST(PeerLinkPairingTest, BothSidesDeriveOneCodeAndAnotherKeyChangesIt)
 {
     const std::string desktop(64, 'a');

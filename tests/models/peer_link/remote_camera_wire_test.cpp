@@ -50,6 +50,20 @@ TEST(RemoteCameraWirePayloadTest, ClassifiesByMagicAndLimit)
         const auto payload = RemoteCameraWirePayload::decode(testCase.message);
         EXPECT_EQ(payload.kind, *testCase.kind);
         EXPECT_EQ(payload.bytes.size(), testCase.carried);
+        // Handed over whole, the message decodes alike; a chunk frame keeps its storage.
+        auto owned = testCase.message;
+        const auto* storage = owned.data();
+        const auto taken = RemoteCameraWirePayload::decode(std::move(owned));
+        EXPECT_EQ(taken.kind, payload.kind);
+        EXPECT_EQ(taken.bytes, payload.bytes);
+        EXPECT_EQ(taken.bytes.data() == storage, payload.kind == PayloadKind::catalogChunkFrame);
+    }
+    for (const auto& testCase : cases) {
+        if (!testCase.kind) {
+            SCOPED_TRACE(testCase.name);
+            auto owned = testCase.message;
+            EXPECT_THROW(RemoteCameraWirePayload::decode(std::move(owned)), RemoteCameraError);
+        }
     }
 }
 

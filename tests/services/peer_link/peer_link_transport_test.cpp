@@ -239,6 +239,26 @@ TEST_F(TrustedPhoneFixture, HostileFramesAreRefusedByTheirReason)
     }
 }
 
+TEST_F(TrustedPhoneFixture, TheFastestSuiteIsPreferredAndAPeerOfferingOnlyAnotherIsStillServed)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "TLS_AES_128_GCM_SHA256"},
+        {"TLS_AES_256_GCM_SHA384", "TLS_AES_256_GCM_SHA384"},
+        {"TLS_CHACHA20_POLY1305_SHA256", "TLS_CHACHA20_POLY1305_SHA256"},
+    };
+    for (const auto& [offered, settled] : cases) {
+        SCOPED_TRACE(settled);
+        auto link = RawPeerLink::connect(phoneAddress(), desktop, phone.identity().fingerprint, offered);
+        ASSERT_TRUE(link && link->isUp());
+        EXPECT_EQ(link->suite(), settled);
+        ASSERT_TRUE(link->inviteAndAccept("Raw Desktop", false, phone.identity().fingerprint, desktop.fingerprint));
+        ASSERT_TRUE(phone.waitUntil([&] { return phone.session().isConnected(); }, 10s));
+        EXPECT_TRUE(linkStillCarries(*link));
+        link->close();
+        ASSERT_TRUE(phone.waitUntil([&] { return !phone.session().isConnected(); }, 10s));
+    }
+}
+
 TEST_F(TrustedPhoneFixture, ADataFrameBeforePairingEndsClosesTheLink)
 {
     testing::CapturedLog log;

@@ -54,7 +54,7 @@ RawPeerLink::~RawPeerLink()
 }
 
 std::unique_ptr<RawPeerLink> RawPeerLink::connect(const PeerAddress& address, const PeerIdentity& identity,
-                                                  const std::string& expectedFingerprint)
+                                                  const std::string& expectedFingerprint, const std::string& suites)
 {
     PeerSocketError error;
     auto socket = PeerSockets::connectStream(address, &error);
@@ -65,6 +65,9 @@ std::unique_ptr<RawPeerLink> RawPeerLink::connect(const PeerAddress& address, co
     ::poll(&descriptor, 1, 5000);
     std::unique_ptr<RawPeerLink> link(
         new RawPeerLink(std::move(socket), PeerTLS::clientContext(identity), false, expectedFingerprint));
+    if (!suites.empty()) {
+        SSL_set_ciphersuites(link->m_ssl, suites.c_str());
+    }
     link->m_up = link->handshake();
     return link;
 }
@@ -94,6 +97,11 @@ bool RawPeerLink::handshake()
 std::optional<std::string> RawPeerLink::peerFingerprint() const
 {
     return PeerTLS::peerFingerprint(m_ssl);
+}
+
+std::string RawPeerLink::suite() const
+{
+    return SSL_get_cipher_name(m_ssl);
 }
 
 void RawPeerLink::sendRaw(std::span<const std::uint8_t> bytes)

@@ -23,15 +23,18 @@ public:
     RawPeerLink(const RawPeerLink&) = delete;
     RawPeerLink& operator=(const RawPeerLink&) = delete;
 
-    // The desktop side; `expectedFingerprint` must be the server's unless empty (any certificate).
+    // The desktop side; `expectedFingerprint` must be the server's unless empty (any certificate). `suites`, unless
+    // empty, replaces the TLS 1.3 suites it offers.
     static std::unique_ptr<RawPeerLink> connect(const PeerAddress& address, const PeerIdentity& identity,
-                                                const std::string& expectedFingerprint);
+                                                const std::string& expectedFingerprint, const std::string& suites = {});
     // The phone side, on a connection accepted from `listener` within the timeout.
     static std::unique_ptr<RawPeerLink> accept(int listener, const PeerIdentity& identity,
                                                std::chrono::milliseconds timeout);
 
     bool isUp() const { return m_up; }
     std::optional<std::string> peerFingerprint() const;
+    // The TLS suite the handshake settled on.
+    std::string suite() const;
 
     void sendRaw(std::span<const std::uint8_t> bytes);
     void sendFrame(PeerLinkChannel channel, std::span<const std::uint8_t> body);

@@ -128,16 +128,35 @@ PeerLinkFrameReader::Step PeerLinkFrameReader::feed(std::span<const std::uint8_t
         const auto take = std::min(m_body->size() - m_bodyFill, bytes.size() - step.consumed);
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(step.consumed), take,
                     m_body->begin() + static_cast<std::ptrdiff_t>(m_bodyFill));
-        m_bodyFill += take;
         step.consumed += take;
-        if (m_bodyFill == m_body->size()) {
-            step.frame = PeerLinkFrame{m_channel, std::move(*m_body)};
-            m_body.reset();
-            m_headerFill = 0;
+        if ((step.frame = bodyFilled(take))) {
             return step;
         }
     }
     return step;
+}
+
+std::span<std::uint8_t> PeerLinkFrameReader::bodyRoom()
+{
+    if (!m_body) {
+        return {};
+    }
+    return std::span(*m_body).subspan(m_bodyFill);
+}
+
+std::optional<PeerLinkFrame> PeerLinkFrameReader::bodyFilled(std::size_t count)
+{
+    if (!m_body) {
+        return std::nullopt;
+    }
+    m_bodyFill += std::min(count, m_body->size() - m_bodyFill);
+    if (m_bodyFill < m_body->size()) {
+        return std::nullopt;
+    }
+    PeerLinkFrame frame{m_channel, std::move(*m_body)};
+    m_body.reset();
+    m_headerFill = 0;
+    return frame;
 }
 
 std::size_t PeerLinkFrameReader::heldBytes() const

@@ -69,6 +69,11 @@ public:
 
     // Takes bytes until one frame is complete or the bytes run out; after a refusal the reader takes nothing more.
     Step feed(std::span<const std::uint8_t> bytes);
+    // The unfilled rest of the body being read, for a caller that reads the stream straight into it; empty when no
+    // body is being read.
+    std::span<std::uint8_t> bodyRoom();
+    // The first `count` bytes of bodyRoom() were filled; the frame, once its body is whole.
+    std::optional<PeerLinkFrame> bodyFilled(std::size_t count);
     // Part of a frame has been read: the stream ending now cuts it short.
     bool isInsideFrame() const { return m_headerFill > 0 || m_body.has_value(); }
     // Bytes held for the frame being read.

@@ -52,6 +52,17 @@ RemoteCameraWirePayload RemoteCameraWirePayload::decode(std::span<const std::uin
     throw RemoteCameraError(RemoteCameraError::Kind::malformedMessage);
 }
 
+RemoteCameraWirePayload RemoteCameraWirePayload::decode(PeerLinkBytes&& message)
+{
+    if (!startsWith(message, CatalogSyncProtocol::chunkMagic)) {
+        return decode(std::span<const std::uint8_t>(message));
+    }
+    if (message.size() > RemoteCameraProtocol::chunkFrameLimit) {
+        throw RemoteCameraError(RemoteCameraError::Kind::malformedMessage);
+    }
+    return {Kind::catalogChunkFrame, std::move(message)};
+}
+
 PeerLinkBytes remoteCameraFrame(const std::array<std::uint8_t, 4>& magic, std::span<const std::uint8_t> body)
 {
     PeerLinkBytes frame;

@@ -32,6 +32,8 @@ struct RemoteCameraWirePayload {
     // Throws RemoteCameraError::malformedMessage for a message under 4 bytes, an unknown magic (case counts) or a
     // body over its limit.
     static RemoteCameraWirePayload decode(std::span<const std::uint8_t> message);
+    // The same; a catalog chunk frame keeps the message's own storage.
+    static RemoteCameraWirePayload decode(PeerLinkBytes&& message);
 };
 
 // `magic` followed by `body`.

@@ -24,9 +24,13 @@ namespace {
 namespace Events = RemoteCameraTransportEvents;
 
 constexpr std::size_t readBufferSize = 256 * 1024;
+// A body with at least this much still to come is read into directly; a TLS record holds at most 16 KiB.
+constexpr std::size_t directReadMinimum = 16 * 1024;
 // Bytes read before the writer gets a turn, so a fast sender cannot starve our own messages.
 constexpr std::size_t readTurnLimit = 4 * 1024 * 1024;
-constexpr std::size_t readAheadBytes = 256 * 1024;
+// Two records' worth: before each record OpenSSL moves whatever it read ahead to the front of its buffer, so a
+// larger one costs a copy of most of itself per 16-KiB record.
+constexpr std::size_t readAheadBytes = 32 * 1024;
 // The socket's receive buffer (the kernel doubles it), in place of one that grows to tens of megabytes.
 constexpr int socketBufferBytes = 1024 * 1024;
 // Room for the records of the most the writer gathers at once (256 KiB of frames) and their overhead.
@@ -370,8 +374,12 @@ bool PeerConnection::readAvailable()
     m_readTurnEnded = false;
     std::size_t turn = 0;
     while (turn < readTurnLimit) {
+        // The rest of a large body is decrypted straight into it rather than through the read buffer.
+        const auto room = m_reader.bodyRoom();
+        const bool direct = room.size() >= directReadMinimum;
+        const auto target = direct ? room.first(std::min(room.size(), readBufferSize)) : std::span(m_readBuffer);
         ERR_clear_error();
-        const int count = SSL_read(m_ssl, m_readBuffer.data(), static_cast<int>(m_readBuffer.size()));
+        const int count = SSL_read(m_ssl, target.data(), static_cast<int>(target.size()));
         if (count <= 0) {
             const int error = SSL_get_error(m_ssl, count);
             if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
@@ -389,6 +397,14 @@ bool PeerConnection::readAvailable()
         }
         m_received.fetch_add(static_cast<std::uint64_t>(count));
         turn += static_cast<std::size_t>(count);
+        if (direct) {
+            auto frame = m_reader.bodyFilled(static_cast<std::size_t>(count));
+            if (frame && !handleFrame(*frame)) {
+                return false;
+            }
+            runCommands();
+            continue;
+        }
         std::span<const std::uint8_t> bytes(m_readBuffer.data(), static_cast<std::size_t>(count));
         while (!bytes.empty()) {
             auto step = m_reader.feed(bytes);

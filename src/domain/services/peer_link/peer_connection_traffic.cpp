@@ -168,7 +168,7 @@ bool PeerConnection::handleMessage(PeerLinkBytes& body)
         RemoteCameraTrace::once("firstPacketReceived");
     }
     try {
-        auto payload = RemoteCameraWirePayload::decode(body);
+        auto payload = RemoteCameraWirePayload::decode(std::move(body));
         switch (payload.kind) {
         case RemoteCameraWirePayload::Kind::cameraJSON: {
             auto envelope = decodeRemoteCameraEnvelope(JSONCoding::parse(textOf(payload.bytes)));
@@ -645,7 +645,12 @@ bool PeerConnection::refillOutput()
                (m_output.empty() || m_output.size() + m_priority.front().size() <= gatherLimit)) {
             auto& frame = m_priority.front();
             m_priorityBytes -= frame.size();
-            m_output.insert(m_output.end(), frame.begin(), frame.end());
+            if (m_output.empty()) {
+                // A large frame (a catalog chunk) is written from its own storage, not copied.
+                m_output.swap(frame);
+            } else {
+                m_output.insert(m_output.end(), frame.begin(), frame.end());
+            }
             m_priority.pop_front();
         }
     }

@@ -78,6 +78,13 @@ Context baseContext(const PeerIdentity& identity, bool server)
     SSL_CTX_set_num_tickets(raw, 0);
     SSL_CTX_set_max_early_data(raw, 0);
     SSL_CTX_set_mode(raw, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // Every suite stays on offer; the fastest here comes first, and the accepting side keeps its own order, so a
+    // catalog's megabytes cost less to encrypt and decrypt.
+    if (SSL_CTX_set_ciphersuites(raw, "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256") !=
+        1) {
+        throw std::runtime_error("peer link TLS suites");
+    }
+    SSL_CTX_set_options(raw, SSL_OP_CIPHER_SERVER_PREFERENCE);
 
     BIO* certificateText =
         BIO_new_mem_buf(identity.certificatePEM.data(), static_cast<int>(identity.certificatePEM.size()));
