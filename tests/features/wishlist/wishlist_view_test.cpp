@@ -182,10 +182,13 @@ TEST_F(WishlistViewTest, EachTabsListIsFirstPaintedWithItsScrollBarsSettled)
     }
     FirstViewportPaints paints;
     WishlistView& page = shownPage();
+    ASSERT_TRUE(wishlistPageEventually([&] { return !paints.seen.empty(); }));
+    const std::size_t wishlistPaints = paints.seen.size();
     page.content()->tabSegment(WishlistTrackedTab::tracked)->click();
-    ASSERT_TRUE(wishlistPageEventually([&] { return paints.seen.size() == 2u; }));
-    for (const auto& seen : paints.seen) {
-        const auto tab = &seen == &paints.seen.front() ? "wishlist" : "tracked";
+    ASSERT_TRUE(wishlistPageEventually([&] { return paints.seen.size() > wishlistPaints; }));
+    for (std::size_t index = 0; index < paints.seen.size(); ++index) {
+        const auto& seen = paints.seen[index];
+        const auto tab = index < wishlistPaints ? "wishlist" : "tracked";
         EXPECT_TRUE(seen.vertical) << tab;
         EXPECT_FALSE(seen.horizontal) << tab;
         EXPECT_EQ(seen.contentWidth, seen.viewportWidth) << tab;
