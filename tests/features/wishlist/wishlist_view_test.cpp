@@ -23,6 +23,9 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
@@ -132,6 +135,64 @@ TEST_F(WishlistViewTest, TheFirstPageShowsWithTheWholeCountBeforeTheRestIsReadAn
     EXPECT_TRUE(view->model()->isWishlistWhole());
     EXPECT_EQ(cells().size(), 25);
     EXPECT_EQ(cells().front(), firstCell.data()) << "the same entries do not rebuild the page";
+}
+
+// What each scroll area shows when its content is painted for the first time.
+class FirstViewportPaints : public QObject {
+public:
+    struct Seen {
+        bool vertical = false;
+        bool horizontal = false;
+        int contentWidth = 0;
+        int viewportWidth = 0;
+    };
+
+    FirstViewportPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~FirstViewportPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    std::vector<Seen> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* content = event->type() == QEvent::Paint ? qobject_cast<QWidget*>(watched) : nullptr;
+        QWidget* viewport = content ? content->parentWidget() : nullptr;
+        auto* scroll = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+        if (scroll && scroll->widget() == content && !m_painted.contains(scroll)) {
+            m_painted.insert(scroll);
+            seen.push_back({scroll->verticalScrollBar()->isVisible(), scroll->horizontalScrollBar()->isVisible(),
+                            content->width(), viewport->width()});
+        }
+        return false;
+    }
+
+private:
+    QSet<QObject*> m_painted;
+};
+
+// Each tab's list is painted first as it stays: taller than the page, with its vertical bar, without a horizontal one,
+// and as wide as its viewport, so nothing is laid out and painted a second time.
+TEST_F(WishlistViewTest, EachTabsListIsFirstPaintedWithItsScrollBarsSettled)
+{
+    for (int index = 0; index < 60; ++index) {
+        repository->items.push_back(wishlistItem(index));
+    }
+    for (int index = 1; index <= 30; ++index) {
+        repository->goals.push_back(setGoal(index));
+    }
+    FirstViewportPaints paints;
+    WishlistView& page = shownPage();
+    ASSERT_TRUE(wishlistPageEventually([&] { return !paints.seen.empty(); }));
+    const std::size_t wishlistPaints = paints.seen.size();
+    page.content()->tabSegment(WishlistTrackedTab::tracked)->click();
+    ASSERT_TRUE(wishlistPageEventually([&] { return paints.seen.size() > wishlistPaints; }));
+    for (std::size_t index = 0; index < paints.seen.size(); ++index) {
+        const auto& seen = paints.seen[index];
+        const auto tab = index < wishlistPaints ? "wishlist" : "tracked";
+        EXPECT_TRUE(seen.vertical) << tab;
+        EXPECT_FALSE(seen.horizontal) << tab;
+        EXPECT_EQ(seen.contentWidth, seen.viewportWidth) << tab;
+    }
 }
 
 TEST_F(WishlistViewTest, APageSizeChosenOnTheWishlistTabIsTheTrackedTabsToo)
