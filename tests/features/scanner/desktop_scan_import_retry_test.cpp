@@ -71,6 +71,9 @@ TEST_F(DesktopScanImportRetryTest, AStoppedOrTimedOutRetryPutsTheJobBackAsItWas)
         const char* name;
         std::function<void(DesktopScanImportViewModel&, const UUID&)> interrupt;
         std::optional<std::string> message;
+        // The enrichments a case starts: a case that retries another job must see that one start too, or the
+        // next case would take it for its own.
+        int enrichments;
     };
     const std::vector<Case> cases{
         {"replaced by a second retry",
@@ -78,11 +81,11 @@ TEST_F(DesktopScanImportRetryTest, AStoppedOrTimedOutRetryPutsTheJobBackAsItWas)
              // The retry of another job takes the one task slot and stops this one.
              m.retry(showJob(jobOf(Status::pendingEnrichment, storedScan(true))));
          },
-         std::nullopt},
+         std::nullopt, 2},
         {"past the limit", [this](auto&, auto&) { harness.timers->advance(ScanPipelineTimeout::stageLimit); },
-         L10n::text("scanner.recognition_timeout")},
+         L10n::text("scanner.recognition_timeout"), 1},
     };
-    for (const auto& [name, interrupt, message] : cases) {
+    for (const auto& [name, interrupt, message, enrichments] : cases) {
         SCOPED_TRACE(name);
         engine->holds = true;
         const auto before = engine->enrichments.load();
@@ -96,6 +99,8 @@ TEST_F(DesktopScanImportRetryTest, AStoppedOrTimedOutRetryPutsTheJobBackAsItWas)
         interrupt(*model, id);
         engine->holds = false;
         ASSERT_TRUE(eventually([&] { return findJob(id)->status != Status::processing; }));
+        const int started = enrichments;
+        ASSERT_TRUE(eventually([&] { return engine->enrichments >= before + started; }));
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
 
