@@ -38,6 +38,16 @@ bool screensEventually(const std::function<bool()>& condition)
     return QTest::qWaitFor(condition, 10000);
 }
 
+// A row made with the page's rows takes its size in a later layout pass; a click before it lands outside the row.
+bool clickOnceLaidOut(QWidget* row)
+{
+    if (!screensEventually([row] { return !row->size().isEmpty(); })) {
+        return false;
+    }
+    QTest::mouseClick(row, Qt::LeftButton);
+    return true;
+}
+
 class SetIntelligenceScreensTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -96,7 +106,7 @@ TEST_F(SetIntelligenceScreensTest, AFreshMissingCardsScreenListsMissingCardsByNu
     EXPECT_FALSE(page.paginationBar()->isHidden());
     EXPECT_TRUE(page.errorLine()->isHidden());
 
-    QTest::mouseClick(page.rows()[1], Qt::LeftButton);
+    ASSERT_TRUE(clickOnceLaidOut(page.rows()[1]));
     ASSERT_EQ(opened.size(), 1U);
     EXPECT_EQ(opened.front(), CatalogBrowserDestination::card(CardID("card.test.sixty-3")));
     EXPECT_EQ(page.model()->navigation().openedCardID, CardID("card.test.sixty-3"));
@@ -297,7 +307,7 @@ TEST_F(SetListDestinationsTest, MissingCardsAndTheChecklistOpenForTheirSetAndMod
     ASSERT_NE(missing, nullptr);
     shown(*missing);
     ASSERT_TRUE(screensEventually([&] { return loaded(*missing, 60); }));
-    QTest::mouseClick(missing->rows()[0], Qt::LeftButton);
+    ASSERT_TRUE(clickOnceLaidOut(missing->rows()[0]));
     ASSERT_EQ(path.count(), 1);
     EXPECT_EQ(*path.top(), CatalogBrowserDestination::card(CardID("card.test.sixty-1")).route());
     // Owning the open card drops it from the list, which closes its page.
