@@ -71,7 +71,7 @@ public:
     void handlePeerConnected() override {}
     void handlePeerDisconnected() override {}
     void handleCatalogMessage(const CatalogSyncEnvelope&) override {}
-    void handleCatalogChunk(const CatalogChunkFrame&) override {}
+    void handleCatalogChunk(const CatalogChunkView&) override {}
     void handleCatalogFile(const UUID&, const std::filesystem::path& file,
                            std::shared_ptr<Checksum::TrailingFileSHA256>) override
     {

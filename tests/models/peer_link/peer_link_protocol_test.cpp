@@ -8,6 +8,7 @@
 #include "domain/models/peer_link/peer_resource_name.h"
 #include "domain/models/peer_link/remote_camera_records.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -104,6 +105,74 @@ TEST(PeerLinkFrameReaderTest, ABodyFilledInPlaceComesOutAsIfFed)
     ASSERT_TRUE(step.frame);
     EXPECT_EQ(step.frame->channel, PeerLinkChannel::control);
     EXPECT_EQ(offset + step.consumed, stream.size());
+}
+
+TEST(PeerLinkFrameReaderTest, AHandedBackBodyIsReusedWithNothingOfItsOldBytesShowing)
+{
+    const auto patterned = [](std::size_t size, std::uint8_t seed) {
+        PeerLinkBytes body(size);
+        for (std::size_t index = 0; index < size; ++index) {
+            body[index] = static_cast<std::uint8_t>((index * 7 + seed) % 251);
+        }
+        return body;
+    };
+    const auto readOne = [](PeerLinkFrameReader& reader, const PeerLinkBytes& body) {
+        const auto stream = PeerLinkFraming::frame(PeerLinkChannel::chunk, body);
+        auto step = reader.feed(stream);
+        EXPECT_EQ(step.consumed, stream.size());
+        return std::move(step.frame);
+    };
+    const auto spare = patterned(131'084, 1);
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool reused;
+    } cases[] = {
+        {"the same size", spare.size(), true},
+        {"smaller", 40'000, true},
+        {"larger than the spare holds", 200'000, false},
+        {"under the least worth keeping", 1'000, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        PeerLinkFrameReader reader;
+        auto first = readOne(reader, spare);
+        ASSERT_TRUE(first);
+        const auto* storage = first->body.data();
+        reader.recycle(std::move(first->body));
+
+        const auto body = patterned(testCase.size, 2);
+        const auto second = readOne(reader, body);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->body, body);
+        EXPECT_EQ(second->body.data() == storage, testCase.reused);
+        EXPECT_EQ(reader.heldBytes(), 0u);
+    }
+}
+
+TEST(PeerLinkFrameReaderTest, ASpareBodyNeitherOutlivesItsUseNorLetsAHostileLengthThrough)
+{
+    PeerLinkFrameReader reader;
+    reader.recycle(PeerLinkBytes(100));
+    reader.recycle(PeerLinkBytes(300'000));
+    // Only the larger of two is kept, and a small frame leaves it for the next large one.
+    const auto ping = PeerLinkFraming::frame(PeerLinkChannel::control, std::string_view(R"({"type":"ping"})"));
+    auto step = reader.feed(ping);
+    ASSERT_TRUE(step.frame);
+    EXPECT_LT(step.frame->body.capacity(), PeerLinkFrameReader::reuseMinimum);
+
+    const auto big = PeerLinkFraming::frame(PeerLinkChannel::chunk, PeerLinkBytes(262'156, 9));
+    step = reader.feed(big);
+    ASSERT_TRUE(step.frame);
+    EXPECT_GE(step.frame->body.capacity(), 300'000u);
+    EXPECT_EQ(step.frame->body, PeerLinkBytes(262'156, 9));
+    reader.recycle(std::move(step.frame->body));
+
+    // The claimed length is still judged before any storage is taken.
+    step = reader.feed(header(0x7FFFFFFF, 4));
+    ASSERT_TRUE(step.refusal);
+    EXPECT_EQ(*step.refusal, PeerLinkFrameReader::Refusal::overLimit);
+    EXPECT_LE(reader.heldBytes(), PeerLinkFraming::headerSize);
 }
 
 TEST(PeerLinkPairingTest, BothSidesDeriveOneCodeAndAnotherKeyChangesIt)
@@ -242,6 +311,28 @@ TEST(CatalogChunkFrameTest, DecodesOnlyWholeFramesWithinTheLimit)
         } catch (const CatalogSyncError& error) {
             EXPECT_EQ(error.kind(), testCase.kind);
         }
+        try {
+            CatalogChunkFrame::view(testCase.frame);
+            FAIL();
+        } catch (const CatalogSyncError& error) {
+            EXPECT_EQ(error.kind(), testCase.kind);
+        }
+    }
+}
+
+TEST(CatalogChunkFrameTest, AViewReadsThePayloadWhereItLies)
+{
+    PeerLinkBytes payload(524'288);
+    for (std::size_t index = 0; index < payload.size(); ++index) {
+        payload[index] = static_cast<std::uint8_t>(index % 253);
+    }
+    for (const auto& chunk : {CatalogChunkFrame{258, payload}, CatalogChunkFrame{3, {}}}) {
+        const auto frame = chunk.encoded();
+        const auto view = CatalogChunkFrame::view(frame);
+        EXPECT_EQ(view.index, chunk.index);
+        EXPECT_EQ(view.payload.data(), frame.data() + CatalogChunkFrame::headerSize);
+        EXPECT_TRUE(std::ranges::equal(view.payload, chunk.payload));
+        EXPECT_EQ(CatalogChunkFrame::decode(frame), chunk);
     }
 }
 

@@ -968,7 +968,7 @@ public:
     void handlePeerConnected() override {}
     void handlePeerDisconnected() override {}
     void handleCatalogMessage(const CatalogSyncEnvelope&) override {}
-    void handleCatalogChunk(const CatalogChunkFrame&) override {}
+    void handleCatalogChunk(const CatalogChunkView&) override {}
     void handleCatalogFile(const UUID&, const std::filesystem::path& fileURL,
                            std::shared_ptr<Checksum::TrailingFileSHA256> checksum) override
     {

@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-std::uint32_t chunkFrameWord(const std::vector<std::uint8_t>& bytes, std::size_t offset)
+std::uint32_t chunkFrameWord(std::span<const std::uint8_t> bytes, std::size_t offset)
 {
     return (std::uint32_t{bytes[offset]} << 24) | (std::uint32_t{bytes[offset + 1]} << 16) |
            (std::uint32_t{bytes[offset + 2]} << 8) | std::uint32_t{bytes[offset + 3]};
@@ -61,7 +61,7 @@ void CatalogChunkFrame::writeHeader(std::span<std::uint8_t> frame, std::uint32_t
 namespace {
 
 // The index of a frame that passes the checks of decode.
-std::uint32_t checkedChunkIndex(const std::vector<std::uint8_t>& frame)
+std::uint32_t checkedChunkIndex(std::span<const std::uint8_t> frame)
 {
     if (frame.size() < 12 ||
         !std::equal(CatalogSyncProtocol::chunkMagic.begin(), CatalogSyncProtocol::chunkMagic.end(), frame.begin())) {
@@ -81,15 +81,14 @@ std::uint32_t checkedChunkIndex(const std::vector<std::uint8_t>& frame)
 
 CatalogChunkFrame CatalogChunkFrame::decode(const std::vector<std::uint8_t>& frame)
 {
-    const auto index = checkedChunkIndex(frame);
-    return {index, std::vector<std::uint8_t>(frame.begin() + headerSize, frame.end())};
+    const auto chunk = view(frame);
+    return {chunk.index, std::vector<std::uint8_t>(chunk.payload.begin(), chunk.payload.end())};
 }
 
-CatalogChunkFrame CatalogChunkFrame::decode(std::vector<std::uint8_t>&& frame)
+CatalogChunkView CatalogChunkFrame::view(std::span<const std::uint8_t> frame)
 {
     const auto index = checkedChunkIndex(frame);
-    frame.erase(frame.begin(), frame.begin() + headerSize);
-    return {index, std::move(frame)};
+    return {index, frame.subspan(headerSize)};
 }
 
 } // namespace tessavane

@@ -38,6 +38,8 @@ std::optional<UUID> transferID(std::string_view resourceName);
 
 } // namespace CatalogSyncProtocol
 
+struct CatalogChunkView;
+
 // One chunk of a catalog snapshot as a binary frame: "QVDK", the index and the payload length (both unsigned 32-bit
 // big-endian), the payload.
 struct CatalogChunkFrame {
@@ -55,10 +57,29 @@ struct CatalogChunkFrame {
     // Throws CatalogSyncError::malformedMessage for a frame under 12 bytes, another magic or a length over the
     // maximum, and CatalogSyncError::truncated when the frame is not exactly 12 bytes longer than its length.
     static CatalogChunkFrame decode(const std::vector<std::uint8_t>& frame);
-    // The same checks; the payload keeps the frame's own storage.
-    static CatalogChunkFrame decode(std::vector<std::uint8_t>&& frame);
+    // The same checks; the payload is read where it lies in `frame`, which must outlive the view.
+    static CatalogChunkView view(std::span<const std::uint8_t> frame);
 
     friend bool operator==(const CatalogChunkFrame&, const CatalogChunkFrame&) = default;
+};
+
+// A chunk frame's index and payload, without a copy of the payload.
+struct CatalogChunkView {
+    std::uint32_t index = 0;
+    std::span<const std::uint8_t> payload;
+
+    CatalogChunkView() = default;
+    CatalogChunkView(std::uint32_t index, std::span<const std::uint8_t> payload)
+        : index(index)
+        , payload(payload)
+    {
+    }
+    // Of a decoded frame, which must outlive the view.
+    CatalogChunkView(const CatalogChunkFrame& frame)
+        : index(frame.index)
+        , payload(frame.payload)
+    {
+    }
 };
 
 } // namespace tessavane

@@ -38,15 +38,6 @@ std::size_t bodyMinimum(PeerLinkChannel channel)
     return 1;
 }
 
-void appendHeader(PeerLinkBytes& out, PeerLinkChannel channel, std::size_t bodyLength)
-{
-    const auto length = static_cast<std::uint32_t>(bodyLength);
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(length >> shift));
-    }
-    out.push_back(static_cast<std::uint8_t>(channel));
-}
-
 PeerLinkBytes frame(PeerLinkChannel channel, std::span<const std::uint8_t> body)
 {
     PeerLinkBytes out;
@@ -59,16 +50,6 @@ PeerLinkBytes frame(PeerLinkChannel channel, std::span<const std::uint8_t> body)
 PeerLinkBytes frame(PeerLinkChannel channel, std::string_view body)
 {
     return frame(channel, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
-}
-
-void appendChunkHeader(PeerLinkBytes& out, ChunkHeader header)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(header.resource >> shift));
-    }
-    for (int shift = 56; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(header.offset >> shift));
-    }
 }
 
 std::optional<ChunkHeader> chunkHeader(std::span<const std::uint8_t> body)
@@ -122,8 +103,7 @@ PeerLinkFrameReader::Step PeerLinkFrameReader::feed(std::span<const std::uint8_t
                 step.refusal = Refusal::bodyTooShort;
                 return step;
             }
-            m_body.emplace(length);
-            m_bodyFill = 0;
+            startBody(length);
         }
         const auto take = std::min(m_body->size() - m_bodyFill, bytes.size() - step.consumed);
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(step.consumed), take,
@@ -134,6 +114,26 @@ PeerLinkFrameReader::Step PeerLinkFrameReader::feed(std::span<const std::uint8_t
         }
     }
     return step;
+}
+
+void PeerLinkFrameReader::startBody(std::size_t length)
+{
+    if (length >= reuseMinimum && m_spare.capacity() >= length) {
+        // Only what the spare's size lacks is zeroed; every byte is written before the frame is handed on.
+        m_body.emplace(std::move(m_spare));
+        m_spare = PeerLinkBytes();
+        m_body->resize(length);
+    } else {
+        m_body.emplace(length);
+    }
+    m_bodyFill = 0;
+}
+
+void PeerLinkFrameReader::recycle(PeerLinkBytes&& spent)
+{
+    if (spent.capacity() >= reuseMinimum && spent.capacity() > m_spare.capacity()) {
+        m_spare = std::move(spent);
+    }
 }
 
 std::span<std::uint8_t> PeerLinkFrameReader::bodyRoom()

@@ -40,7 +40,15 @@ std::optional<std::size_t> bodyLimit(std::uint8_t channel);
 // The smallest body a channel's frames can have; shorter ones (an empty body among them) are refused.
 std::size_t bodyMinimum(PeerLinkChannel channel);
 
-void appendHeader(PeerLinkBytes& out, PeerLinkChannel channel, std::size_t bodyLength);
+// Into any vector of bytes, whatever its allocator.
+template <typename Bytes> void appendHeader(Bytes& out, PeerLinkChannel channel, std::size_t bodyLength)
+{
+    const auto length = static_cast<std::uint32_t>(bodyLength);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(length >> shift));
+    }
+    out.push_back(static_cast<std::uint8_t>(channel));
+}
 PeerLinkBytes frame(PeerLinkChannel channel, std::span<const std::uint8_t> body);
 PeerLinkBytes frame(PeerLinkChannel channel, std::string_view body);
 
@@ -48,7 +56,15 @@ struct ChunkHeader {
     std::uint32_t resource = 0;
     std::uint64_t offset = 0;
 };
-void appendChunkHeader(PeerLinkBytes& out, ChunkHeader header);
+template <typename Bytes> void appendChunkHeader(Bytes& out, ChunkHeader header)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(header.resource >> shift));
+    }
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(header.offset >> shift));
+    }
+}
 // None for a body shorter than the chunk header.
 std::optional<ChunkHeader> chunkHeader(std::span<const std::uint8_t> body);
 
@@ -74,6 +90,10 @@ public:
     std::span<std::uint8_t> bodyRoom();
     // The first `count` bytes of bodyRoom() were filled; the frame, once its body is whole.
     std::optional<PeerLinkFrame> bodyFilled(std::size_t count);
+    // Hands back the body of a frame dealt with, so the next large body takes its storage instead of a new, zeroed
+    // one: while the bodies keep one size (a file's chunks) none is allocated or filled. Only one is kept, the
+    // largest handed back; bodies under reuseMinimum are left to the allocator.
+    void recycle(PeerLinkBytes&& spent);
     // Part of a frame has been read: the stream ending now cuts it short.
     bool isInsideFrame() const { return m_headerFill > 0 || m_body.has_value(); }
     // Bytes held for the frame being read.
@@ -82,13 +102,19 @@ public:
     // "body_too_short", "over_limit", "unknown_channel".
     static std::string_view reason(Refusal refusal);
 
+    static constexpr std::size_t reuseMinimum = 16 * 1024;
+
 private:
+    // Called once the length passed its checks.
+    void startBody(std::size_t length);
+
     std::uint8_t m_header[PeerLinkFraming::headerSize]{};
     std::size_t m_headerFill = 0;
     PeerLinkChannel m_channel = PeerLinkChannel::control;
     std::optional<PeerLinkBytes> m_body;
     std::size_t m_bodyFill = 0;
     bool m_refused = false;
+    PeerLinkBytes m_spare;
 };
 
 } // namespace tessavane

@@ -50,7 +50,7 @@ CatalogIncomingAssembler::~CatalogIncomingAssembler()
     }
 }
 
-void CatalogIncomingAssembler::write(const CatalogChunkFrame& chunk)
+void CatalogIncomingAssembler::write(const CatalogChunkView& chunk)
 {
     if (m_descriptor < 0 || (m_lastIndex && chunk.index <= *m_lastIndex)) {
         throw CatalogSyncError::truncated();
@@ -91,7 +91,7 @@ void CatalogIncomingAssembler::startWriteback(std::int64_t end)
     m_writebackFrom = end;
 }
 
-void CatalogIncomingAssembler::hash(const CatalogChunkFrame& chunk, std::int64_t offset)
+void CatalogIncomingAssembler::hash(const CatalogChunkView& chunk, std::int64_t offset)
 {
     if (!m_checksum) {
         return;

@@ -30,7 +30,7 @@ public:
     CatalogIncomingAssembler& operator=(const CatalogIncomingAssembler&) = delete;
 
     // Throws CatalogSyncError::truncated for a chunk out of place, std::system_error when the write fails.
-    void write(const CatalogChunkFrame& chunk);
+    void write(const CatalogChunkView& chunk);
     // Flushes the file to disk and closes it; writes after it throw CatalogSyncError::truncated.
     void finish();
 
@@ -43,7 +43,7 @@ public:
     std::shared_ptr<Checksum::TrailingFileSHA256> streamedChecksum() const;
 
 private:
-    void hash(const CatalogChunkFrame& chunk, std::int64_t offset);
+    void hash(const CatalogChunkView& chunk, std::int64_t offset);
     void startWriteback(std::int64_t end);
 
     std::filesystem::path m_file;

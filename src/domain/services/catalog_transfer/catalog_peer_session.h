@@ -55,7 +55,7 @@ public:
     void handlePeerConnected() override;
     void handlePeerDisconnected() override;
     void handleCatalogMessage(const CatalogSyncEnvelope& envelope) override;
-    void handleCatalogChunk(const CatalogChunkFrame& chunk) override;
+    void handleCatalogChunk(const CatalogChunkView& chunk) override;
     void handleCatalogFile(const UUID& transferID, const std::filesystem::path& fileURL,
                            std::shared_ptr<Checksum::TrailingFileSHA256> checksum) override;
     void handleCatalogFileProgress(const UUID& transferID, double fraction, std::int64_t bytesTransferred,

@@ -19,8 +19,10 @@ struct CatalogPeerSession::ServeTask {
     std::ifstream file;
     std::uint32_t index = 0;
     std::int64_t sent = 0;
-    // The encoded frame the link's queue had no room for yet, and the file bytes it carries.
-    std::optional<PeerLinkBytes> waitingFrame;
+    // The encoded frame being sent. The link copies what it queues, so the next frame is read into the same storage.
+    PeerLinkBytes frame;
+    // The link's queue had no room for the frame yet; the file bytes it carries.
+    bool waiting = false;
     std::int64_t waitingBytes = 0;
 };
 

@@ -142,7 +142,7 @@ void CatalogPeerSession::prepareReceive(const CatalogSnapshotBeginPayload& begin
     m_incomingURL = canonicalIncoming();
 }
 
-void CatalogPeerSession::handleCatalogChunk(const CatalogChunkFrame& chunk)
+void CatalogPeerSession::handleCatalogChunk(const CatalogChunkView& chunk)
 {
     if (!m_isReceiving || !m_assembler || !m_incomingBegin) {
         return;

@@ -285,10 +285,10 @@ void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
     if (failedAsCancelled(task)) {
         return;
     }
-    if (!task->waitingFrame) {
+    if (!task->waiting) {
         // The payload is read straight behind the frame's header: no second copy of it.
-        PeerLinkBytes wire(CatalogChunkFrame::headerSize +
-                           static_cast<std::size_t>(CatalogSyncProtocol::desktopChunkSize));
+        auto& wire = task->frame;
+        wire.resize(CatalogChunkFrame::headerSize + static_cast<std::size_t>(CatalogSyncProtocol::desktopChunkSize));
         task->file.read(reinterpret_cast<char*>(wire.data() + CatalogChunkFrame::headerSize),
                         CatalogSyncProtocol::desktopChunkSize);
         const auto read = task->file.gcount();
@@ -304,11 +304,11 @@ void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
         }
         wire.resize(CatalogChunkFrame::headerSize + static_cast<std::size_t>(read));
         CatalogChunkFrame::writeHeader(wire, task->index, static_cast<std::uint32_t>(read));
-        task->waitingFrame = std::move(wire);
+        task->waiting = true;
         task->waitingBytes = read;
     }
     try {
-        m_session.transport().sendCatalogChunk(*task->waitingFrame);
+        m_session.transport().sendCatalogChunk(task->frame);
     } catch (const RemoteCameraError& error) {
         if (error.kind() != RemoteCameraError::Kind::queueFull) {
             failServe(task, std::current_exception());
@@ -321,7 +321,7 @@ void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
         failServe(task, std::current_exception());
         return;
     }
-    task->waitingFrame.reset();
+    task->waiting = false;
     task->sent += task->waitingBytes;
     ++task->index;
     if (task->index % 4 == 0) {

@@ -22,7 +22,7 @@ public:
     virtual void handlePeerConnected() = 0;
     virtual void handlePeerDisconnected() = 0;
     virtual void handleCatalogMessage(const CatalogSyncEnvelope& envelope) = 0;
-    virtual void handleCatalogChunk(const CatalogChunkFrame& chunk) = 0;
+    virtual void handleCatalogChunk(const CatalogChunkView& chunk) = 0;
     // `checksum`, when present, is the file's SHA-256 taken while it arrived.
     virtual void handleCatalogFile(const UUID& transferID, const std::filesystem::path& fileURL,
                                    std::shared_ptr<Checksum::TrailingFileSHA256> checksum) = 0;

@@ -122,9 +122,18 @@ void PeerConnection::suppressDisconnect()
     m_suppressed.store(true);
 }
 
+PeerConnection::OutputBytes PeerConnection::frame(PeerLinkChannel channel, std::span<const std::uint8_t> body)
+{
+    OutputBytes out;
+    out.reserve(PeerLinkFraming::headerSize + body.size());
+    PeerLinkFraming::appendHeader(out, channel, body.size());
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 void PeerConnection::enqueue(PeerLinkChannel channel, std::span<const std::uint8_t> body)
 {
-    auto frame = PeerLinkFraming::frame(channel, body);
+    auto frame = PeerConnection::frame(channel, body);
     {
         std::lock_guard lock(m_mutex);
         if (m_priorityBytes + frame.size() > queueLimit) {
@@ -139,7 +148,8 @@ void PeerConnection::enqueue(PeerLinkChannel channel, std::span<const std::uint8
 void PeerConnection::sendControl(const PeerLinkControl& control, PeerLinkChannel channel)
 {
     const auto text = control.encoded();
-    auto frame = PeerLinkFraming::frame(channel, text);
+    auto frame =
+        PeerConnection::frame(channel, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     std::lock_guard lock(m_mutex);
     m_priorityBytes += frame.size();
     m_priority.push_back(std::move(frame));
@@ -402,6 +412,9 @@ bool PeerConnection::readAvailable()
             if (frame && !handleFrame(*frame)) {
                 return false;
             }
+            if (frame) {
+                m_reader.recycle(std::move(frame->body));
+            }
             runCommands();
             continue;
         }
@@ -414,6 +427,9 @@ bool PeerConnection::readAvailable()
             }
             if (step.frame && !handleFrame(*step.frame)) {
                 return false;
+            }
+            if (step.frame) {
+                m_reader.recycle(std::move(step.frame->body));
             }
         }
         runCommands();

@@ -9,6 +9,7 @@
 #include "domain/services/peer_link/peer_tls.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/memory/default_init_allocator.h"
 
 #include <atomic>
 #include <chrono>
@@ -122,6 +123,8 @@ private:
     struct Incoming;
     struct Outgoing;
     struct Command;
+    // Bytes to be written. A chunk is read from its file straight into them, so growing them zeroes nothing.
+    using OutputBytes = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
 
     void run();
     bool connectSocket();
@@ -162,6 +165,7 @@ private:
     void finishOutgoing(std::uint32_t resource, bool delivered);
     void reportOutgoingProgress(Outgoing& outgoing, bool force);
     void sendControl(const PeerLinkControl& control, PeerLinkChannel channel = PeerLinkChannel::control);
+    static OutputBytes frame(PeerLinkChannel channel, std::span<const std::uint8_t> body);
 
     bool refuse(std::string_view reason);
     void runCommands();
@@ -181,7 +185,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::optional<RemoteCameraDiscoveredPeer> m_peer;
-    std::deque<PeerLinkBytes> m_priority;
+    std::deque<OutputBytes> m_priority;
     std::size_t m_priorityBytes = 0;
     std::deque<std::function<void()>> m_commands;
     std::deque<std::shared_ptr<PeerOutgoingSend>> m_pendingSends;
@@ -191,7 +195,7 @@ private:
     bool m_flushRequested = false;
 
     // Thread-only state.
-    PeerLinkBytes m_output;
+    OutputBytes m_output;
     std::size_t m_outputOffset = 0;
     std::vector<std::function<void(bool)>> m_afterWrite;
     bool m_closeAfterFlush = false;

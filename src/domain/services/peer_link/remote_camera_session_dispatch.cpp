@@ -64,7 +64,7 @@ void RemoteCameraSession::handle(RemoteCameraTransportEvent& event)
                    [this](Events::CatalogChunk& chunk) {
                        const auto bytes = chunk.frame.size();
                        try {
-                           const auto decoded = CatalogChunkFrame::decode(std::move(chunk.frame));
+                           const auto decoded = CatalogChunkFrame::view(chunk.frame);
                            if (m_catalogHandler) {
                                m_catalogHandler->handleCatalogChunk(decoded);
                            }
