@@ -11,6 +11,7 @@
 #include "foundation/concurrency/serial_executor.h"
 
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -127,8 +128,18 @@ PeerConnection::OutputBytes PeerConnection::frame(PeerLinkChannel channel, std::
     OutputBytes out;
     out.reserve(PeerLinkFraming::headerSize + body.size());
     PeerLinkFraming::appendHeader(out, channel, body.size());
-    out.insert(out.end(), body.begin(), body.end());
+    append(out, body);
     return out;
+}
+
+void PeerConnection::append(OutputBytes& out, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty()) {
+        return;
+    }
+    const auto start = out.size();
+    out.resize(start + bytes.size());
+    std::memcpy(out.data() + start, bytes.data(), bytes.size());
 }
 
 void PeerConnection::enqueue(PeerLinkChannel channel, std::span<const std::uint8_t> body)

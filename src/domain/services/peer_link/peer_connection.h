@@ -166,6 +166,8 @@ private:
     void reportOutgoingProgress(Outgoing& outgoing, bool force);
     void sendControl(const PeerLinkControl& control, PeerLinkChannel channel = PeerLinkChannel::control);
     static OutputBytes frame(PeerLinkChannel channel, std::span<const std::uint8_t> body);
+    // Copied in one block: the vector's own range insert copies byte by byte under an allocator of its own.
+    static void append(OutputBytes& out, std::span<const std::uint8_t> bytes);
 
     bool refuse(std::string_view reason);
     void runCommands();

@@ -590,7 +590,7 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
     const auto append = [this](const PeerLinkControl& control) {
         const auto text = control.encoded();
         PeerLinkFraming::appendHeader(m_output, PeerLinkChannel::resource, text.size());
-        m_output.insert(m_output.end(), text.begin(), text.end());
+        PeerConnection::append(m_output, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     };
     // Cancelled, or given up on while waiting for its receipt: the receiver drops what it has.
     if (send.isFinished()) {
@@ -649,7 +649,7 @@ bool PeerConnection::refillOutput()
                 // A large frame (a catalog chunk) is written from its own storage, not copied.
                 m_output.swap(frame);
             } else {
-                m_output.insert(m_output.end(), frame.begin(), frame.end());
+                append(m_output, frame);
             }
             m_priority.pop_front();
         }
@@ -660,7 +660,7 @@ bool PeerConnection::refillOutput()
     if (m_setup.previewWire) {
         if (auto datagram = m_setup.previewWire->takeForSending()) {
             PeerLinkFraming::appendHeader(m_output, PeerLinkChannel::message, datagram->payload.size());
-            m_output.insert(m_output.end(), datagram->payload.begin(), datagram->payload.end());
+            append(m_output, datagram->payload);
             m_afterWrite.push_back([wire = m_setup.previewWire, sent = std::move(*datagram)](bool written) {
                 wire->finishSending(sent, written, written ? 1 : 0);
             });
