@@ -29,9 +29,6 @@ constexpr std::size_t readBufferSize = 256 * 1024;
 constexpr std::size_t directReadMinimum = 16 * 1024;
 // Bytes read before the writer gets a turn, so a fast sender cannot starve our own messages.
 constexpr std::size_t readTurnLimit = 4 * 1024 * 1024;
-// Two records' worth: before each record OpenSSL moves whatever it read ahead to the front of its buffer, so a
-// larger one costs a copy of most of itself per 16-KiB record.
-constexpr std::size_t readAheadBytes = 32 * 1024;
 // The socket's receive buffer (the kernel doubles it), in place of one that grows to tens of megabytes.
 constexpr int socketBufferBytes = 1024 * 1024;
 // Room for the records of the most the writer gathers at once (256 KiB of frames) and their overhead.
@@ -272,9 +269,10 @@ bool PeerConnection::handshake()
     if (!m_ssl || SSL_set_fd(m_ssl, m_setup.socket.get()) != 1) {
         return false;
     }
-    // Records are read from the socket in bulk rather than header and body apart, each with its own call.
+    // Records are read from the socket in bulk rather than header and body apart, each with its own call. The read
+    // buffer stays OpenSSL's own, one record and a little: before each record OpenSSL moves whatever it read beyond
+    // the last one to the front, so every byte of a larger buffer is copied once more, with no fewer reads.
     SSL_set_read_ahead(m_ssl, 1);
-    SSL_set_default_read_buffer_len(m_ssl, readAheadBytes);
     const auto& expected = m_setup.invitedPeer.id.rawValue;
     if (m_setup.side == Side::inviter) {
         PeerTLS::expectFingerprint(m_ssl, &expected);
