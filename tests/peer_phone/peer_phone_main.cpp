@@ -15,6 +15,10 @@
 //   catalog-offer <fingerprint>    when the desktop offers a snapshot
 //   catalog-stage <stage> / catalog-progress <tenths> / catalog-error <code>
 //   catalog-imported <fingerprint> <transport>
+// With --freeze-resource <share> or --freeze-chunks <share> as well, the phone stops whole (SIGSTOP) once it holds that
+// share of an offered snapshot coming by that road, after saying so, so that a test can kill it there however loaded
+// the machine is:
+//   catalog-frozen <bytes held>
 //
 // With --collection <database>, the phone also holds a collection (its photos under <storage>/root) and syncs it:
 //   collection-phase <phase> / collection-error <code>
@@ -44,13 +48,16 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +89,37 @@ public:
     }
 };
 
+// Where a test wants the phone to stop during a receive.
+struct CatalogFreeze {
+    CatalogSnapshotTransport road = CatalogSnapshotTransport::resource;
+    double share = 0;
+};
+
+// Said by the handler below, which may only write.
+char frozenLine[64];
+std::size_t frozenLineLength = 0;
+
+void freezeAtFileSizeLimit(int)
+{
+    [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, frozenLine, frozenLineLength);
+    ::raise(SIGSTOP);
+}
+
+// A resource is written to its partial file by the link's own thread, ahead of any event the executor sees: the file
+// size limit stops that thread in the very write that would pass the share.
+void freezeResourceAt(std::int64_t bytes)
+{
+    const auto line = "catalog-frozen " + std::to_string(bytes) + "\n";
+    frozenLineLength = line.copy(frozenLine, sizeof(frozenLine));
+    struct sigaction action {};
+    action.sa_handler = freezeAtFileSizeLimit;
+    ::sigaction(SIGXFSZ, &action, nullptr);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 std::map<std::string, std::string> parseArguments(int argc, char** argv)
 {
     std::map<std::string, std::string> options;
@@ -97,15 +135,27 @@ std::uint16_t portOption(const std::map<std::string, std::string>& options, cons
     return found == options.end() ? 0 : static_cast<std::uint16_t>(std::stoi(found->second));
 }
 
+std::optional<CatalogFreeze> freezeOption(const std::map<std::string, std::string>& options)
+{
+    for (const auto& [name, road] : {std::pair{"--freeze-resource", CatalogSnapshotTransport::resource},
+                                     std::pair{"--freeze-chunks", CatalogSnapshotTransport::chunks}}) {
+        if (const auto found = options.find(name); found != options.end()) {
+            return CatalogFreeze{road, std::stod(found->second)};
+        }
+    }
+    return std::nullopt;
+}
+
 // The phone's catalog and the services that receive a snapshot into it, printing what the user would see.
 class PhoneCatalog {
 public:
     PhoneCatalog(const std::filesystem::path& path, SerialExecutor& executor, FeedbackTimerSource& timers,
-                 std::filesystem::path temporaryFolder)
+                 std::filesystem::path temporaryFolder, std::optional<CatalogFreeze> freeze)
         : m_database(path)
         , m_executor(executor)
         , m_timers(timers)
         , m_temporaryFolder(std::move(temporaryFolder))
+        , m_freeze(freeze)
     {
         m_database.open();
         m_database.ensureSchema("1.0.0");
@@ -143,6 +193,10 @@ private:
     {
         const auto& offer = m_peer->pendingIncomingOffer();
         if (offer && offer != m_lastOffer) {
+            // Before the offer is told: the data comes only once the test has answered it.
+            if (m_freeze && m_freeze->road == CatalogSnapshotTransport::resource) {
+                freezeResourceAt(static_cast<std::int64_t>(m_freeze->share * static_cast<double>(offer->databaseSize)));
+            }
             say("catalog-offer " + offer->contentFingerprint);
         }
         m_lastOffer = offer;
@@ -151,6 +205,7 @@ private:
             m_lastStage = progress.stage;
             say("catalog-stage " + progress.stage);
         }
+        freezeAmidChunks(progress);
         const int tenths = progress.stage == "transfer" ? static_cast<int>(progress.fraction * 10) : -1;
         if (tenths != m_lastTenths) {
             m_lastTenths = tenths;
@@ -166,10 +221,25 @@ private:
         }
     }
 
+    // Chunk frames are written on the executor, one per event: it stops right after the one that reached the share.
+    void freezeAmidChunks(const CatalogSyncProgress& progress)
+    {
+        if (!m_freeze || m_freeze->road != CatalogSnapshotTransport::chunks || progress.stage != "transfer" ||
+            m_peer->lastTransport() != CatalogSnapshotTransport::chunks || progress.bytesTotal <= 0 ||
+            static_cast<double>(progress.bytesTransferred) <
+                m_freeze->share * static_cast<double>(progress.bytesTotal)) {
+            return;
+        }
+        m_freeze.reset();
+        say("catalog-frozen " + std::to_string(progress.bytesTransferred));
+        ::raise(SIGSTOP);
+    }
+
     SQLiteDatabase m_database;
     SerialExecutor& m_executor;
     FeedbackTimerSource& m_timers;
     std::filesystem::path m_temporaryFolder;
+    std::optional<CatalogFreeze> m_freeze;
     CatalogSnapshotService m_snapshots{m_timers, [](std::function<void()> job) { job(); }};
     CatalogImportService m_importer{{}};
     std::shared_ptr<CatalogPeerSession> m_peer;
@@ -267,8 +337,8 @@ int main(int argc, char** argv)
     std::unique_ptr<PhoneCatalog> catalog;
     if (options.count("--catalog")) {
         const std::filesystem::path database = options["--catalog"];
-        catalog = std::make_unique<PhoneCatalog>(database, executor, timers,
-                                                 PeerLinkFolders::prepareTemporaryFolder(storage));
+        catalog = std::make_unique<PhoneCatalog>(
+            database, executor, timers, PeerLinkFolders::prepareTemporaryFolder(storage), freezeOption(options));
         catalog->setLink(*link);
         LocalPeerRuntime::Acquisition catalogAcquisition;
         catalogAcquisition.client = LocalPeerRuntime::Client::catalog;

@@ -18,7 +18,6 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace tessavane::testing {
 namespace {
@@ -106,47 +105,29 @@ public:
         before = PhoneCatalogFacts::read(catalog);
     }
 
-    std::unique_ptr<PhoneProcess> start(PeerLinkEndpoint& desktop)
+    std::unique_ptr<PhoneProcess> start(PeerLinkEndpoint& desktop, std::vector<std::string> options = {})
     {
-        return std::make_unique<PhoneProcess>(storage.path(), "Phone", browsePortOf(desktop),
-                                              std::vector<std::string>{"--catalog", catalog.string()});
+        options.insert(options.begin(), {"--catalog", catalog.string()});
+        return std::make_unique<PhoneProcess>(storage.path(), "Phone", browsePortOf(desktop), std::move(options));
     }
 
     void expectNoIncomingFiles() const
     {
-        for (const std::string name :
+        for (const std::string& name :
              {std::string(CatalogFileNames::incoming), std::string(CatalogFileNames::incoming) + "-wal",
               std::string(CatalogFileNames::incomingMarker)}) {
             EXPECT_FALSE(fs::exists(catalog.parent_path() / name)) << name;
         }
     }
 
-    // The link's partial file of the resource on the way has grown past its first bytes.
-    bool waitForPartialResource() const
+    // The size of the link's partial file of the resource on the way, if there is one.
+    std::optional<std::uintmax_t> partialResourceSize() const
     {
-        const auto partial = storage.path() / "tmp" / "PeerLinkIncoming";
-        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(partial, error)) {
-                const auto size = entry.file_size(error);
-                if (!error && size > 1'000'000) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(storage.path() / "tmp" / "PeerLinkIncoming", error)) {
+            return entry.file_size();
         }
-        return false;
-    }
-    // Chunk frames report every one received: some arrived and the last has not.
-    static bool waitForChunkProgress(PhoneProcess& phone)
-    {
-        return phone
-            .waitForLine([](const std::string& line) {
-                return line.starts_with("catalog-progress ") && line != "catalog-progress 0" &&
-                       line != "catalog-progress 9";
-            })
-            .has_value();
+        return std::nullopt;
     }
 
     TemporaryDirectory storage;
@@ -276,20 +257,41 @@ TEST_F(CatalogTransferTwoProcessTest, ThePhoneApprovesAndInstallsAsOneResourceOr
 
 TEST_F(CatalogTransferTwoProcessTest, APhoneKilledHalfwayKeepsItsCatalogAndTheDesktopRecordsAFailure)
 {
-    // A catalog large enough that half of it is still on the way when the phone dies.
+    // A snapshot of about 120 MB: more than the link's queues, buffers and the phone's waiting events hold together, so
+    // while the phone is stopped the desktop can hand the link neither its last chunk frame nor its resource's end.
     desktop.endpoint->call(
-        [&] { desktop.catalog.database().execute("UPDATE cards SET provider_raw_json = hex(zeroblob(2500000));"); });
-    for (const bool preferResource : {true, false}) {
-        SCOPED_TRACE(preferResource ? "resource" : "chunks");
+        [&] { desktop.catalog.database().execute("UPDATE cards SET provider_raw_json = hex(zeroblob(5000000));"); });
+    struct Road {
+        bool preferResource;
+        std::string freeze;
+        // Where the phone stops itself, as a share of the snapshot. Chunk frames stop at a tenth: the desktop queues
+        // up to 64 MiB of them ahead of what the phone takes in.
+        double share;
+    };
+    for (const auto& road : {Road{true, "--freeze-resource", 0.5}, Road{false, "--freeze-chunks", 0.1}}) {
+        SCOPED_TRACE(road.freeze);
         CatalogPhone phoneSide;
-        auto phone = phoneSide.start(*desktop.endpoint);
+        auto phone = phoneSide.start(*desktop.endpoint, {road.freeze, std::to_string(road.share)});
         pairDesktopWithPhone(*desktop.endpoint, *phone);
-        push(preferResource);
+        push(road.preferResource);
         ASSERT_TRUE(phone->waitFor("catalog-offer ")) << phone->transcript();
         phone->send("catalog-accept");
-        // Killed once a part of the file has arrived, well before the end.
-        ASSERT_TRUE(preferResource ? phoneSide.waitForPartialResource() : phoneSide.waitForChunkProgress(*phone))
-            << phone->transcript();
+        const auto frozen = phone->waitFor("catalog-frozen ");
+        ASSERT_TRUE(frozen) << phone->transcript();
+
+        // The phone holds its share of the file and no more; the desktop's serve is still on its way when it dies.
+        const auto sealed = desktop.endpoint->call([&] { return desktop.snapshots.cachedSnapshot(); });
+        ASSERT_TRUE(sealed);
+        const auto size = sealed->manifest.databaseSize;
+        const auto held = std::stoll(frozen->substr(std::string("catalog-frozen ").size()));
+        EXPECT_GE(held, static_cast<std::int64_t>(road.share * static_cast<double>(size)));
+        EXPECT_LT(held, size);
+        if (road.preferResource) {
+            EXPECT_EQ(phoneSide.partialResourceSize(), static_cast<std::uintmax_t>(held));
+        } else {
+            EXPECT_TRUE(fs::exists(phoneSide.catalog.parent_path() / CatalogFileNames::incomingMarker));
+        }
+        EXPECT_TRUE(desktop.endpoint->call([&] { return desktop.peer->isSending(); }));
         phone->kill();
 
         EXPECT_NE(desktop.waitForServeEnd(), std::nullopt);
@@ -302,6 +304,7 @@ TEST_F(CatalogTransferTwoProcessTest, APhoneKilledHalfwayKeepsItsCatalogAndTheDe
         EXPECT_EQ(after.fingerprint, phoneSide.before.fingerprint);
         EXPECT_EQ(after.deviceID, phoneSide.before.deviceID);
         phoneSide.expectNoIncomingFiles();
+        EXPECT_EQ(phoneSide.partialResourceSize(), std::nullopt);
     }
 }
 
