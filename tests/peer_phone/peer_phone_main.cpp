@@ -15,9 +15,8 @@
 //   catalog-offer <fingerprint>    when the desktop offers a snapshot
 //   catalog-stage <stage> / catalog-progress <tenths> / catalog-error <code>
 //   catalog-imported <fingerprint> <transport>
-// With --freeze-resource <share> or --freeze-chunks <share> as well, the phone stops whole (SIGSTOP) once it holds that
-// share of an offered snapshot coming by that road, after saying so, so that a test can kill it there however loaded
-// the machine is:
+// With --freeze-resource <share> as well, the phone stops whole (SIGSTOP) once it holds that share of an offered
+// snapshot coming as a resource, after saying so, so that a test can kill it there however loaded the machine is:
 //   catalog-frozen <bytes held>
 //
 // With --collection <database>, the phone also holds a collection (its photos under <storage>/root) and syncs it:
@@ -89,12 +88,6 @@ public:
     }
 };
 
-// Where a test wants the phone to stop during a receive.
-struct CatalogFreeze {
-    CatalogSnapshotTransport road = CatalogSnapshotTransport::resource;
-    double share = 0;
-};
-
 // Said by the handler below, which may only write.
 char frozenLine[64];
 std::size_t frozenLineLength = 0;
@@ -106,7 +99,7 @@ void freezeAtFileSizeLimit(int)
 }
 
 // A resource is written to its partial file by the link's own thread, ahead of any event the executor sees: the file
-// size limit stops that thread in the very write that would pass the share.
+// size limit stops that thread in the very write that would pass the share. No other file of the phone comes near it.
 void freezeResourceAt(std::int64_t bytes)
 {
     const auto line = "catalog-frozen " + std::to_string(bytes) + "\n";
@@ -135,27 +128,16 @@ std::uint16_t portOption(const std::map<std::string, std::string>& options, cons
     return found == options.end() ? 0 : static_cast<std::uint16_t>(std::stoi(found->second));
 }
 
-std::optional<CatalogFreeze> freezeOption(const std::map<std::string, std::string>& options)
-{
-    for (const auto& [name, road] : {std::pair{"--freeze-resource", CatalogSnapshotTransport::resource},
-                                     std::pair{"--freeze-chunks", CatalogSnapshotTransport::chunks}}) {
-        if (const auto found = options.find(name); found != options.end()) {
-            return CatalogFreeze{road, std::stod(found->second)};
-        }
-    }
-    return std::nullopt;
-}
-
 // The phone's catalog and the services that receive a snapshot into it, printing what the user would see.
 class PhoneCatalog {
 public:
     PhoneCatalog(const std::filesystem::path& path, SerialExecutor& executor, FeedbackTimerSource& timers,
-                 std::filesystem::path temporaryFolder, std::optional<CatalogFreeze> freeze)
+                 std::filesystem::path temporaryFolder, std::optional<double> resourceFreezeShare)
         : m_database(path)
         , m_executor(executor)
         , m_timers(timers)
         , m_temporaryFolder(std::move(temporaryFolder))
-        , m_freeze(freeze)
+        , m_resourceFreezeShare(resourceFreezeShare)
     {
         m_database.open();
         m_database.ensureSchema("1.0.0");
@@ -194,8 +176,9 @@ private:
         const auto& offer = m_peer->pendingIncomingOffer();
         if (offer && offer != m_lastOffer) {
             // Before the offer is told: the data comes only once the test has answered it.
-            if (m_freeze && m_freeze->road == CatalogSnapshotTransport::resource) {
-                freezeResourceAt(static_cast<std::int64_t>(m_freeze->share * static_cast<double>(offer->databaseSize)));
+            if (m_resourceFreezeShare) {
+                freezeResourceAt(
+                    static_cast<std::int64_t>(*m_resourceFreezeShare * static_cast<double>(offer->databaseSize)));
             }
             say("catalog-offer " + offer->contentFingerprint);
         }
@@ -205,7 +188,6 @@ private:
             m_lastStage = progress.stage;
             say("catalog-stage " + progress.stage);
         }
-        freezeAmidChunks(progress);
         const int tenths = progress.stage == "transfer" ? static_cast<int>(progress.fraction * 10) : -1;
         if (tenths != m_lastTenths) {
             m_lastTenths = tenths;
@@ -221,25 +203,11 @@ private:
         }
     }
 
-    // Chunk frames are written on the executor, one per event: it stops right after the one that reached the share.
-    void freezeAmidChunks(const CatalogSyncProgress& progress)
-    {
-        if (!m_freeze || m_freeze->road != CatalogSnapshotTransport::chunks || progress.stage != "transfer" ||
-            m_peer->lastTransport() != CatalogSnapshotTransport::chunks || progress.bytesTotal <= 0 ||
-            static_cast<double>(progress.bytesTransferred) <
-                m_freeze->share * static_cast<double>(progress.bytesTotal)) {
-            return;
-        }
-        m_freeze.reset();
-        say("catalog-frozen " + std::to_string(progress.bytesTransferred));
-        ::raise(SIGSTOP);
-    }
-
     SQLiteDatabase m_database;
     SerialExecutor& m_executor;
     FeedbackTimerSource& m_timers;
     std::filesystem::path m_temporaryFolder;
-    std::optional<CatalogFreeze> m_freeze;
+    std::optional<double> m_resourceFreezeShare;
     CatalogSnapshotService m_snapshots{m_timers, [](std::function<void()> job) { job(); }};
     CatalogImportService m_importer{{}};
     std::shared_ptr<CatalogPeerSession> m_peer;
@@ -338,7 +306,8 @@ int main(int argc, char** argv)
     if (options.count("--catalog")) {
         const std::filesystem::path database = options["--catalog"];
         catalog = std::make_unique<PhoneCatalog>(
-            database, executor, timers, PeerLinkFolders::prepareTemporaryFolder(storage), freezeOption(options));
+            database, executor, timers, PeerLinkFolders::prepareTemporaryFolder(storage),
+            options.count("--freeze-resource") ? std::optional(std::stod(options["--freeze-resource"])) : std::nullopt);
         catalog->setLink(*link);
         LocalPeerRuntime::Acquisition catalogAcquisition;
         catalogAcquisition.client = LocalPeerRuntime::Client::catalog;

@@ -5,6 +5,7 @@
 #include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
+#include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/models/personal_data/personal_data_integrity_snapshot.h"
 #include "domain/services/catalog_transfer/catalog_import_service.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace tessavane::testing {
 namespace {
@@ -60,6 +62,51 @@ public:
     CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
     std::unique_ptr<PeerLinkEndpoint> endpoint;
     std::shared_ptr<CatalogPeerSession> peer;
+};
+
+// Holds the desktop's serve of chunk frames, once it has handed the link a given number of them, until the link to the
+// phone is gone. The serve hands the link one frame per executor turn and its observers run after each turn: counted
+// from the phone's approval, those turns come to at least the frames handed over, so the hold always comes before the
+// last frame, however loaded the machine. Nothing may call into the desktop while it holds.
+class ChunkServeHold {
+public:
+    explicit ChunkServeHold(CatalogDesktop& desktop)
+        : m_desktop(desktop)
+    {
+        m_token = m_desktop.endpoint->call([&] { return m_desktop.peer->addObserver([this] { turnEnded(); }); });
+    }
+    ~ChunkServeHold()
+    {
+        m_desktop.endpoint->call([&] { m_desktop.peer->removeObserver(m_token); });
+    }
+
+    void holdAfter(int turns) { m_turnsLeft = turns; }
+    bool waitUntilHolding() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
+        while (!m_holding && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return m_holding;
+    }
+
+private:
+    void turnEnded()
+    {
+        if (m_turnsLeft <= 0 || !m_desktop.peer->isSending() || --m_turnsLeft > 0) {
+            return;
+        }
+        m_holding = true;
+        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
+        while (m_desktop.endpoint->transport().hasActivePeer() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    CatalogDesktop& m_desktop;
+    int m_token = 0;
+    std::atomic<int> m_turnsLeft = 0;
+    std::atomic<bool> m_holding = false;
 };
 
 // What the phone's database holds that a transfer must never change or must change, read after its process ended.
@@ -257,41 +304,42 @@ TEST_F(CatalogTransferTwoProcessTest, ThePhoneApprovesAndInstallsAsOneResourceOr
 
 TEST_F(CatalogTransferTwoProcessTest, APhoneKilledHalfwayKeepsItsCatalogAndTheDesktopRecordsAFailure)
 {
-    // A snapshot of about 120 MB: more than the link's queues, buffers and the phone's waiting events hold together, so
-    // while the phone is stopped the desktop can hand the link neither its last chunk frame nor its resource's end.
+    // A catalog large enough that half of it is still on the way when the phone dies.
     desktop.endpoint->call(
-        [&] { desktop.catalog.database().execute("UPDATE cards SET provider_raw_json = hex(zeroblob(5000000));"); });
-    struct Road {
-        bool preferResource;
-        std::string freeze;
-        // Where the phone stops itself, as a share of the snapshot. Chunk frames stop at a tenth: the desktop queues
-        // up to 64 MiB of them ahead of what the phone takes in.
-        double share;
-    };
-    for (const auto& road : {Road{true, "--freeze-resource", 0.5}, Road{false, "--freeze-chunks", 0.1}}) {
-        SCOPED_TRACE(road.freeze);
+        [&] { desktop.catalog.database().execute("UPDATE cards SET provider_raw_json = hex(zeroblob(2500000));"); });
+    for (const bool preferResource : {true, false}) {
+        SCOPED_TRACE(preferResource ? "resource" : "chunks");
         CatalogPhone phoneSide;
-        auto phone = phoneSide.start(*desktop.endpoint, {road.freeze, std::to_string(road.share)});
+        // A resource ends only once the phone has taken it all: the phone itself stops at half of it. Chunk frames
+        // the desktop may queue whole ahead of the phone: its serve is held past 60 % of them.
+        auto phone =
+            phoneSide.start(*desktop.endpoint, preferResource ? std::vector<std::string>{"--freeze-resource", "0.5"}
+                                                              : std::vector<std::string>{});
         pairDesktopWithPhone(*desktop.endpoint, *phone);
-        push(road.preferResource);
+        ChunkServeHold hold(desktop);
+        push(preferResource);
         ASSERT_TRUE(phone->waitFor("catalog-offer ")) << phone->transcript();
-        phone->send("catalog-accept");
-        const auto frozen = phone->waitFor("catalog-frozen ");
-        ASSERT_TRUE(frozen) << phone->transcript();
-
-        // The phone holds its share of the file and no more; the desktop's serve is still on its way when it dies.
         const auto sealed = desktop.endpoint->call([&] { return desktop.snapshots.cachedSnapshot(); });
         ASSERT_TRUE(sealed);
         const auto size = sealed->manifest.databaseSize;
-        const auto held = std::stoll(frozen->substr(std::string("catalog-frozen ").size()));
-        EXPECT_GE(held, static_cast<std::int64_t>(road.share * static_cast<double>(size)));
-        EXPECT_LT(held, size);
-        if (road.preferResource) {
-            EXPECT_EQ(phoneSide.partialResourceSize(), static_cast<std::uintmax_t>(held));
+        if (!preferResource) {
+            hold.holdAfter(static_cast<int>(
+                CatalogSyncProtocol::chunkCount(size, CatalogSyncProtocol::desktopChunkSize) * 6 / 10));
+        }
+        phone->send("catalog-accept");
+
+        // Killed halfway, while the desktop's serve is still on its way.
+        if (preferResource) {
+            const auto frozen = phone->waitFor("catalog-frozen ");
+            ASSERT_TRUE(frozen) << phone->transcript();
+            EXPECT_EQ(*frozen, "catalog-frozen " + std::to_string(size / 2));
+            EXPECT_EQ(phoneSide.partialResourceSize(), static_cast<std::uintmax_t>(size / 2));
+            EXPECT_TRUE(desktop.endpoint->call([&] { return desktop.peer->isSending(); }));
         } else {
+            ASSERT_TRUE(phone->waitFor("catalog-progress 5")) << phone->transcript();
+            ASSERT_TRUE(hold.waitUntilHolding());
             EXPECT_TRUE(fs::exists(phoneSide.catalog.parent_path() / CatalogFileNames::incomingMarker));
         }
-        EXPECT_TRUE(desktop.endpoint->call([&] { return desktop.peer->isSending(); }));
         phone->kill();
 
         EXPECT_NE(desktop.waitForServeEnd(), std::nullopt);
