@@ -66,8 +66,8 @@ public:
 
 // Holds the desktop's serve of chunk frames, once it has handed the link a given number of them, until the link to the
 // phone is gone. The serve hands the link one frame per executor turn and its observers run after each turn: counted
-// from the phone's approval, those turns come to at least the frames handed over, so the hold always comes before the
-// last frame, however loaded the machine. Nothing may call into the desktop while it holds.
+// from the offer, those turns come to at least the frames handed over, so the hold always comes before the last frame,
+// however loaded the machine. Nothing may call into the desktop while it holds.
 class ChunkServeHold {
 public:
     explicit ChunkServeHold(CatalogDesktop& desktop)
@@ -171,10 +171,11 @@ public:
     std::optional<std::uintmax_t> partialResourceSize() const
     {
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(storage.path() / "tmp" / "PeerLinkIncoming", error)) {
-            return entry.file_size();
+        const fs::directory_iterator partial(storage.path() / "tmp" / "PeerLinkIncoming", error);
+        if (error || partial == fs::directory_iterator()) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        return partial->file_size();
     }
 
     TemporaryDirectory storage;
