@@ -15,6 +15,9 @@
 //   catalog-offer <fingerprint>    when the desktop offers a snapshot
 //   catalog-stage <stage> / catalog-progress <tenths> / catalog-error <code>
 //   catalog-imported <fingerprint> <transport>
+// With --freeze-resource <share> as well, the phone stops whole (SIGSTOP) once it holds that share of an offered
+// snapshot coming as a resource, after saying so, so that a test can kill it there however loaded the machine is:
+//   catalog-frozen <bytes held>
 //
 // With --collection <database>, the phone also holds a collection (its photos under <storage>/root) and syncs it:
 //   collection-phase <phase> / collection-error <code>
@@ -44,13 +47,16 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +88,31 @@ public:
     }
 };
 
+// Said by the handler below, which may only write.
+char frozenLine[64];
+std::size_t frozenLineLength = 0;
+
+void freezeAtFileSizeLimit(int)
+{
+    [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, frozenLine, frozenLineLength);
+    ::raise(SIGSTOP);
+}
+
+// A resource is written to its partial file by the link's own thread, ahead of any event the executor sees: the file
+// size limit stops that thread in the very write that would pass the share. No other file of the phone comes near it.
+void freezeResourceAt(std::int64_t bytes)
+{
+    const auto line = "catalog-frozen " + std::to_string(bytes) + "\n";
+    frozenLineLength = line.copy(frozenLine, sizeof(frozenLine));
+    struct sigaction action {};
+    action.sa_handler = freezeAtFileSizeLimit;
+    ::sigaction(SIGXFSZ, &action, nullptr);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 std::map<std::string, std::string> parseArguments(int argc, char** argv)
 {
     std::map<std::string, std::string> options;
@@ -101,11 +132,12 @@ std::uint16_t portOption(const std::map<std::string, std::string>& options, cons
 class PhoneCatalog {
 public:
     PhoneCatalog(const std::filesystem::path& path, SerialExecutor& executor, FeedbackTimerSource& timers,
-                 std::filesystem::path temporaryFolder)
+                 std::filesystem::path temporaryFolder, std::optional<double> resourceFreezeShare)
         : m_database(path)
         , m_executor(executor)
         , m_timers(timers)
         , m_temporaryFolder(std::move(temporaryFolder))
+        , m_resourceFreezeShare(resourceFreezeShare)
     {
         m_database.open();
         m_database.ensureSchema("1.0.0");
@@ -143,6 +175,11 @@ private:
     {
         const auto& offer = m_peer->pendingIncomingOffer();
         if (offer && offer != m_lastOffer) {
+            // Before the offer is told: the data comes only once the test has answered it.
+            if (m_resourceFreezeShare) {
+                freezeResourceAt(
+                    static_cast<std::int64_t>(*m_resourceFreezeShare * static_cast<double>(offer->databaseSize)));
+            }
             say("catalog-offer " + offer->contentFingerprint);
         }
         m_lastOffer = offer;
@@ -170,6 +207,7 @@ private:
     SerialExecutor& m_executor;
     FeedbackTimerSource& m_timers;
     std::filesystem::path m_temporaryFolder;
+    std::optional<double> m_resourceFreezeShare;
     CatalogSnapshotService m_snapshots{m_timers, [](std::function<void()> job) { job(); }};
     CatalogImportService m_importer{{}};
     std::shared_ptr<CatalogPeerSession> m_peer;
@@ -267,8 +305,9 @@ int main(int argc, char** argv)
     std::unique_ptr<PhoneCatalog> catalog;
     if (options.count("--catalog")) {
         const std::filesystem::path database = options["--catalog"];
-        catalog = std::make_unique<PhoneCatalog>(database, executor, timers,
-                                                 PeerLinkFolders::prepareTemporaryFolder(storage));
+        catalog = std::make_unique<PhoneCatalog>(
+            database, executor, timers, PeerLinkFolders::prepareTemporaryFolder(storage),
+            options.count("--freeze-resource") ? std::optional(std::stod(options["--freeze-resource"])) : std::nullopt);
         catalog->setLink(*link);
         LocalPeerRuntime::Acquisition catalogAcquisition;
         catalogAcquisition.client = LocalPeerRuntime::Client::catalog;

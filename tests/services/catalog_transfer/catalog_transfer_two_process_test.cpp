@@ -5,6 +5,7 @@
 #include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
+#include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/models/personal_data/personal_data_integrity_snapshot.h"
 #include "domain/services/catalog_transfer/catalog_import_service.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
@@ -63,6 +64,51 @@ public:
     std::shared_ptr<CatalogPeerSession> peer;
 };
 
+// Holds the desktop's serve of chunk frames, once it has handed the link a given number of them, until the link to the
+// phone is gone. The serve hands the link one frame per executor turn and its observers run after each turn: counted
+// from the offer, those turns come to at least the frames handed over, so the hold always comes before the last frame,
+// however loaded the machine. Nothing may call into the desktop while it holds.
+class ChunkServeHold {
+public:
+    explicit ChunkServeHold(CatalogDesktop& desktop)
+        : m_desktop(desktop)
+    {
+        m_token = m_desktop.endpoint->call([&] { return m_desktop.peer->addObserver([this] { turnEnded(); }); });
+    }
+    ~ChunkServeHold()
+    {
+        m_desktop.endpoint->call([&] { m_desktop.peer->removeObserver(m_token); });
+    }
+
+    void holdAfter(int turns) { m_turnsLeft = turns; }
+    bool waitUntilHolding() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
+        while (!m_holding && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return m_holding;
+    }
+
+private:
+    void turnEnded()
+    {
+        if (m_turnsLeft <= 0 || !m_desktop.peer->isSending() || --m_turnsLeft > 0) {
+            return;
+        }
+        m_holding = true;
+        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
+        while (m_desktop.endpoint->transport().hasActivePeer() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    CatalogDesktop& m_desktop;
+    int m_token = 0;
+    std::atomic<int> m_turnsLeft = 0;
+    std::atomic<bool> m_holding = false;
+};
+
 // What the phone's database holds that a transfer must never change or must change, read after its process ended.
 struct PhoneCatalogFacts {
     PersonalDataIntegritySnapshot personal;
@@ -106,47 +152,30 @@ public:
         before = PhoneCatalogFacts::read(catalog);
     }
 
-    std::unique_ptr<PhoneProcess> start(PeerLinkEndpoint& desktop)
+    std::unique_ptr<PhoneProcess> start(PeerLinkEndpoint& desktop, std::vector<std::string> options = {})
     {
-        return std::make_unique<PhoneProcess>(storage.path(), "Phone", browsePortOf(desktop),
-                                              std::vector<std::string>{"--catalog", catalog.string()});
+        options.insert(options.begin(), {"--catalog", catalog.string()});
+        return std::make_unique<PhoneProcess>(storage.path(), "Phone", browsePortOf(desktop), std::move(options));
     }
 
     void expectNoIncomingFiles() const
     {
-        for (const std::string name :
+        for (const std::string& name :
              {std::string(CatalogFileNames::incoming), std::string(CatalogFileNames::incoming) + "-wal",
               std::string(CatalogFileNames::incomingMarker)}) {
             EXPECT_FALSE(fs::exists(catalog.parent_path() / name)) << name;
         }
     }
 
-    // The link's partial file of the resource on the way has grown past its first bytes.
-    bool waitForPartialResource() const
+    // The size of the link's partial file of the resource on the way, if there is one.
+    std::optional<std::uintmax_t> partialResourceSize() const
     {
-        const auto partial = storage.path() / "tmp" / "PeerLinkIncoming";
-        const auto deadline = std::chrono::steady_clock::now() + peerPatience;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(partial, error)) {
-                const auto size = entry.file_size(error);
-                if (!error && size > 1'000'000) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::error_code error;
+        const fs::directory_iterator partial(storage.path() / "tmp" / "PeerLinkIncoming", error);
+        if (error || partial == fs::directory_iterator()) {
+            return std::nullopt;
         }
-        return false;
-    }
-    // Chunk frames report every one received: some arrived and the last has not.
-    static bool waitForChunkProgress(PhoneProcess& phone)
-    {
-        return phone
-            .waitForLine([](const std::string& line) {
-                return line.starts_with("catalog-progress ") && line != "catalog-progress 0" &&
-                       line != "catalog-progress 9";
-            })
-            .has_value();
+        return partial->file_size();
     }
 
     TemporaryDirectory storage;
@@ -282,14 +311,36 @@ TEST_F(CatalogTransferTwoProcessTest, APhoneKilledHalfwayKeepsItsCatalogAndTheDe
     for (const bool preferResource : {true, false}) {
         SCOPED_TRACE(preferResource ? "resource" : "chunks");
         CatalogPhone phoneSide;
-        auto phone = phoneSide.start(*desktop.endpoint);
+        // A resource ends only once the phone has taken it all: the phone itself stops at half of it. Chunk frames
+        // the desktop may queue whole ahead of the phone: its serve is held past 60 % of them.
+        auto phone =
+            phoneSide.start(*desktop.endpoint, preferResource ? std::vector<std::string>{"--freeze-resource", "0.5"}
+                                                              : std::vector<std::string>{});
         pairDesktopWithPhone(*desktop.endpoint, *phone);
+        ChunkServeHold hold(desktop);
         push(preferResource);
         ASSERT_TRUE(phone->waitFor("catalog-offer ")) << phone->transcript();
+        const auto sealed = desktop.endpoint->call([&] { return desktop.snapshots.cachedSnapshot(); });
+        ASSERT_TRUE(sealed);
+        const auto size = sealed->manifest.databaseSize;
+        if (!preferResource) {
+            hold.holdAfter(static_cast<int>(
+                CatalogSyncProtocol::chunkCount(size, CatalogSyncProtocol::desktopChunkSize) * 6 / 10));
+        }
         phone->send("catalog-accept");
-        // Killed once a part of the file has arrived, well before the end.
-        ASSERT_TRUE(preferResource ? phoneSide.waitForPartialResource() : phoneSide.waitForChunkProgress(*phone))
-            << phone->transcript();
+
+        // Killed halfway, while the desktop's serve is still on its way.
+        if (preferResource) {
+            const auto frozen = phone->waitFor("catalog-frozen ");
+            ASSERT_TRUE(frozen) << phone->transcript();
+            EXPECT_EQ(*frozen, "catalog-frozen " + std::to_string(size / 2));
+            EXPECT_EQ(phoneSide.partialResourceSize(), static_cast<std::uintmax_t>(size / 2));
+            EXPECT_TRUE(desktop.endpoint->call([&] { return desktop.peer->isSending(); }));
+        } else {
+            ASSERT_TRUE(phone->waitFor("catalog-progress 5")) << phone->transcript();
+            ASSERT_TRUE(hold.waitUntilHolding());
+            EXPECT_TRUE(fs::exists(phoneSide.catalog.parent_path() / CatalogFileNames::incomingMarker));
+        }
         phone->kill();
 
         EXPECT_NE(desktop.waitForServeEnd(), std::nullopt);
@@ -302,6 +353,7 @@ TEST_F(CatalogTransferTwoProcessTest, APhoneKilledHalfwayKeepsItsCatalogAndTheDe
         EXPECT_EQ(after.fingerprint, phoneSide.before.fingerprint);
         EXPECT_EQ(after.deviceID, phoneSide.before.deviceID);
         phoneSide.expectNoIncomingFiles();
+        EXPECT_EQ(phoneSide.partialResourceSize(), std::nullopt);
     }
 }
 
