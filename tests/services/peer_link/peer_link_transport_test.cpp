@@ -901,6 +901,88 @@ TEST(PeerLinkCollectionFileTest, EachImageOfAChainHasItsOwnOutcomeWhenOneCannotB
     EXPECT_TRUE(isEmptyOrMissing(link.phone->temporaryFolder() / "CollectionSyncOutgoing"));
 }
 
+// Each collection file sent in a chain reports its progress from none of its bytes to all of them: the first sample
+// before its outcome, the last after it, and the last before the next file's first.
+TEST(PeerLinkCollectionFileTest, EachFileOfAChainReportsItsProgressFromNothingToWholeAroundItsOutcome)
+{
+    struct Step {
+        UUID transfer;
+        std::optional<double> fraction; // None for the outcome.
+        std::int64_t bytes = 0;
+        std::int64_t total = 0;
+    };
+    std::vector<Step> steps;
+    // After `steps`, so the link is gone before what its events are recorded in.
+    ConnectedEndpoints link;
+    link.phone->call([&] {
+        link.phone->transport().events().consume([&](RemoteCameraTransportEvent& event) {
+            if (const auto* sample = std::get_if<RemoteCameraTransportEvents::CollectionFileProgress>(&event)) {
+                steps.push_back({sample->transferID, sample->fraction, sample->bytesTransferred, sample->bytesTotal});
+            }
+        });
+    });
+    struct Sent {
+        std::filesystem::path file;
+        std::int64_t bytes;
+        UUID transfer = UUID::random();
+        bool ended = false;
+    };
+    std::vector<Sent> chain;
+    for (const auto& [name, bytes] : std::initializer_list<std::pair<const char*, std::int64_t>>{
+             {"batch.json", 150'000}, {"small.png", 100'000}, {"empty.png", 0}, {"chunks.png", 400'000}}) {
+        chain.push_back({link.phone->storage() / name, bytes});
+        testing::writeFile(chain.back().file, std::string(static_cast<std::size_t>(bytes), 'p'));
+    }
+    std::function<void(std::size_t)> sendFrom = [&](std::size_t index) {
+        if (index == chain.size()) {
+            return;
+        }
+        link.phone->transport().sendCollectionFile(chain[index].file, chain[index].transfer,
+                                                   [&, index](std::exception_ptr error) {
+                                                       EXPECT_FALSE(error);
+                                                       chain[index].ended = true;
+                                                       steps.push_back({chain[index].transfer, std::nullopt});
+                                                       sendFrom(index + 1);
+                                                   });
+    };
+    link.phone->call([&] { sendFrom(0); });
+    ASSERT_TRUE(link.phone->waitUntil(
+        [&] {
+            return chain.back().ended && std::any_of(steps.begin(), steps.end(), [&](const Step& step) {
+                       return step.transfer == chain.back().transfer && step.fraction == 1.0;
+                   });
+        },
+        10s));
+    const auto recorded = link.phone->call([&] { return steps; });
+    std::size_t previousLast = 0;
+    for (const auto& sent : chain) {
+        SCOPED_TRACE(sent.file.filename().string());
+        std::vector<std::size_t> mine;
+        for (std::size_t index = 0; index < recorded.size(); ++index) {
+            if (recorded[index].transfer == sent.transfer) {
+                mine.push_back(index);
+            }
+        }
+        ASSERT_GE(mine.size(), 3U);
+        const auto& first = recorded[mine.front()];
+        const auto& last = recorded[mine.back()];
+        EXPECT_EQ(first.fraction, 0.0);
+        EXPECT_EQ(first.bytes, 0);
+        EXPECT_EQ(first.total, sent.bytes);
+        EXPECT_EQ(last.fraction, 1.0);
+        EXPECT_EQ(last.bytes, sent.bytes);
+        EXPECT_EQ(last.total, sent.bytes);
+        const auto outcomes = std::count_if(mine.begin(), mine.end(),
+                                            [&](std::size_t index) { return !recorded[index].fraction.has_value(); });
+        EXPECT_EQ(outcomes, 1);
+        EXPECT_FALSE(recorded[mine[mine.size() - 2]].fraction.has_value()) << "the outcome comes just before the last";
+        if (&sent != &chain.front()) {
+            EXPECT_GT(mine.front(), previousLast);
+        }
+        previousLast = mine.back();
+    }
+}
+
 // Four files open at once interleave their chunks on the way; each still arrives once, whole, and is logged with its
 // own checksum on both sides.
 TEST(PeerLinkCollectionFileTest, FilesSentTogetherArriveOnceEachWithTheirOwnChecksum)
