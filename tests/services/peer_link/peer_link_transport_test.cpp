@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
@@ -901,8 +902,9 @@ TEST(PeerLinkCollectionFileTest, EachImageOfAChainHasItsOwnOutcomeWhenOneCannotB
     EXPECT_TRUE(isEmptyOrMissing(link.phone->temporaryFolder() / "CollectionSyncOutgoing"));
 }
 
-// Each collection file sent in a chain reports its progress from none of its bytes to all of them: the first sample
-// before its outcome, the last after it, and the last before the next file's first.
+// Each collection file sent in a chain reports its progress from none of its bytes to all of them, the last sample
+// after its outcome and before the next file's first. (Events reach the executor one per turn, so a first sample may
+// still be on its way when a small file's outcome runs.)
 TEST(PeerLinkCollectionFileTest, EachFileOfAChainReportsItsProgressFromNothingToWholeAroundItsOutcome)
 {
     struct Step {
@@ -963,21 +965,22 @@ TEST(PeerLinkCollectionFileTest, EachFileOfAChainReportsItsProgressFromNothingTo
                 mine.push_back(index);
             }
         }
-        ASSERT_GE(mine.size(), 3U);
-        const auto& first = recorded[mine.front()];
-        const auto& last = recorded[mine.back()];
+        std::vector<std::size_t> samples;
+        std::copy_if(mine.begin(), mine.end(), std::back_inserter(samples),
+                     [&](std::size_t index) { return recorded[index].fraction.has_value(); });
+        ASSERT_GE(samples.size(), 2U);
+        ASSERT_EQ(mine.size(), samples.size() + 1) << "one outcome";
+        const auto& first = recorded[samples.front()];
+        const auto& last = recorded[samples.back()];
         EXPECT_EQ(first.fraction, 0.0);
         EXPECT_EQ(first.bytes, 0);
         EXPECT_EQ(first.total, sent.bytes);
         EXPECT_EQ(last.fraction, 1.0);
         EXPECT_EQ(last.bytes, sent.bytes);
         EXPECT_EQ(last.total, sent.bytes);
-        const auto outcomes = std::count_if(mine.begin(), mine.end(),
-                                            [&](std::size_t index) { return !recorded[index].fraction.has_value(); });
-        EXPECT_EQ(outcomes, 1);
-        EXPECT_FALSE(recorded[mine[mine.size() - 2]].fraction.has_value()) << "the outcome comes just before the last";
+        EXPECT_EQ(samples.back(), mine.back()) << "the last sample comes after the outcome";
         if (&sent != &chain.front()) {
-            EXPECT_GT(mine.front(), previousLast);
+            EXPECT_GT(samples.front(), previousLast);
         }
         previousLast = mine.back();
     }
