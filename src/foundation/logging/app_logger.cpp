@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -26,7 +27,12 @@ struct LogState {
     std::atomic<bool> standardError{true};
     std::filesystem::path folder;
     std::ofstream file;
+    // The log file's size as last read, counted on with each line written: lines are many, and reading the size
+    // back for each would cost two lookups of the file.
+    std::uintmax_t fileBytes = 0;
     std::map<int, AppLogger::Observer> observers;
+    // What `observers` holds, made anew when it changes, so a line takes the observers without copying them.
+    std::shared_ptr<const std::vector<AppLogger::Observer>> observerList;
     int nextToken = 1;
 };
 
@@ -49,23 +55,56 @@ std::string_view levelName(AppLogLevel level)
     return "info";
 }
 
+const std::string& defaultSubsystem()
+{
+    static const std::string name = [] {
+        const std::string identifier = build::bundleIdentifier;
+        return identifier.empty() ? std::string("app.tessavane.Tessavane") : identifier;
+    }();
+    return name;
+}
+
+// The UTC time with milliseconds; the text up to the seconds is made once a second on each thread.
 std::string timestampNow()
 {
+    thread_local std::time_t formattedSecond = -1;
+    thread_local char secondsText[32] = {};
     const auto now = std::chrono::system_clock::now();
     const auto seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &utc);
-    return fmt::format("{}.{:03}Z", buffer, millis);
+    if (seconds != formattedSecond) {
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        std::strftime(secondsText, sizeof secondsText, "%Y-%m-%dT%H:%M:%S", &utc);
+        formattedSecond = seconds;
+    }
+    std::string text(secondsText);
+    const char fraction[] = {'.', static_cast<char>('0' + millis / 100), static_cast<char>('0' + millis / 10 % 10),
+                             static_cast<char>('0' + millis % 10), 'Z'};
+    text.append(fraction, sizeof fraction);
+    return text;
+}
+
+void openCurrent(LogState& log)
+{
+    const auto current = log.folder / "tessavane.log";
+    log.file.open(current, std::ios::app);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(current, error);
+    log.fileBytes = error ? 0 : size;
 }
 
 void rotateIfNeeded(LogState& log)
 {
+    if (log.fileBytes < maximumLogFileBytes) {
+        return;
+    }
+    // The count has reached the limit; the file itself decides, as another writer may have moved it meanwhile.
     const auto current = log.folder / "tessavane.log";
     std::error_code error;
-    if (!std::filesystem::exists(current, error) || std::filesystem::file_size(current, error) < maximumLogFileBytes) {
+    const auto size = std::filesystem::exists(current, error) ? std::filesystem::file_size(current, error) : 0;
+    if (error || size < maximumLogFileBytes) {
+        log.fileBytes = error ? 0 : size;
         return;
     }
     log.file.close();
@@ -75,7 +114,16 @@ void rotateIfNeeded(LogState& log)
         std::filesystem::rename(from, to, error);
     }
     std::filesystem::rename(current, log.folder / "tessavane.1.log", error);
-    log.file.open(current, std::ios::app);
+    openCurrent(log);
+}
+
+void refreshObserverList(LogState& log)
+{
+    auto list = std::make_shared<std::vector<AppLogger::Observer>>();
+    for (const auto& [token, observer] : log.observers) {
+        list->push_back(observer);
+    }
+    log.observerList = list->empty() ? nullptr : std::move(list);
 }
 
 } // namespace
@@ -126,8 +174,7 @@ AppLogger::AppLogger(std::string subsystem, AppLogCategory category)
 
 std::string AppLogger::subsystem()
 {
-    const std::string identifier = build::bundleIdentifier;
-    return identifier.empty() ? std::string("app.tessavane.Tessavane") : identifier;
+    return defaultSubsystem();
 }
 
 void AppLogger::info(std::string_view message) const
@@ -169,12 +216,13 @@ void AppLogger::setLogFolder(const std::filesystem::path& folder)
     std::lock_guard lock(log.mutex);
     log.file.close();
     log.folder = folder;
+    log.fileBytes = 0;
     if (folder.empty()) {
         return;
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    log.file.open(folder / "tessavane.log", std::ios::app);
+    openCurrent(log);
 }
 
 void AppLogger::setStandardErrorEnabled(bool enabled)
@@ -188,6 +236,7 @@ int AppLogger::addObserver(Observer observer)
     std::lock_guard lock(log.mutex);
     const int token = log.nextToken++;
     log.observers.emplace(token, std::move(observer));
+    refreshObserverList(log);
     return token;
 }
 
@@ -196,6 +245,7 @@ void AppLogger::removeObserver(int token)
     auto& log = state();
     std::lock_guard lock(log.mutex);
     log.observers.erase(token);
+    refreshObserverList(log);
 }
 
 void AppLogger::write(AppLogLevel level, std::string_view message) const
@@ -203,11 +253,11 @@ void AppLogger::write(AppLogLevel level, std::string_view message) const
     if (!isEnabled(level)) {
         return;
     }
-    const AppLogRecord record{m_subsystem.empty() ? subsystem() : m_subsystem, m_category, level, std::string(message)};
-    const auto line = fmt::format("{} [{}:{}] {}: {}\n", timestampNow(), record.subsystem, toString(m_category),
-                                  levelName(level), record.message);
+    const auto& subsystemName = m_subsystem.empty() ? defaultSubsystem() : m_subsystem;
+    const auto line = fmt::format("{} [{}:{}] {}: {}\n", timestampNow(), subsystemName, toString(m_category),
+                                  levelName(level), message);
     auto& log = state();
-    std::vector<Observer> observers;
+    std::shared_ptr<const std::vector<Observer>> observers;
     {
         std::lock_guard lock(log.mutex);
         if (log.standardError) {
@@ -216,14 +266,17 @@ void AppLogger::write(AppLogLevel level, std::string_view message) const
         if (log.file.is_open()) {
             log.file << line;
             log.file.flush();
+            log.fileBytes += line.size();
             rotateIfNeeded(log);
         }
-        for (const auto& [token, observer] : log.observers) {
-            observers.push_back(observer);
-        }
+        observers = log.observerList;
+    }
+    if (!observers) {
+        return;
     }
     // Called outside the lock, so an observer may log itself.
-    for (const auto& observer : observers) {
+    const AppLogRecord record{subsystemName, m_category, level, std::string(message)};
+    for (const auto& observer : *observers) {
         observer(record);
     }
 }

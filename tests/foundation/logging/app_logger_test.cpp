@@ -2,8 +2,11 @@
 #include "foundation/logging/app_logger.h"
 #include "support/test_environment.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tessavane {
@@ -78,6 +81,69 @@ TEST_F(AppLoggerTest, WritesLinesIntoTheLogFolder)
     EXPECT_NE(contents.find("[app.tessavane.Tessavane:cloudSync] notice: sync_started zone=collection\n"),
               std::string::npos)
         << contents;
+}
+
+TEST_F(AppLoggerTest, EachFileLineIsTheStampSubsystemCategoryLevelAndMessage)
+{
+    const testing::TemporaryDirectory folder;
+    AppLogger::setLogFolder(folder.path());
+    AppLogger(AppLogCategory::network).info("first");
+    AppLogger("app.tessavane.Package", AppLogCategory::pricing).error("second");
+    AppLogger::setLogFolder({});
+    const std::regex expected(
+        R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \[app\.tessavane\.Tessavane:network\] info: first\n)"
+        R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \[app\.tessavane\.Package:pricing\] error: second\n)");
+    const auto contents = testing::readFile(folder / "tessavane.log");
+    EXPECT_TRUE(std::regex_match(contents, expected)) << contents;
+}
+
+// The logger counts what it writes rather than reading the size back for each line: lines other handles append stay
+// in the file, and the file still moves aside once it has reached its limit, the older ones one place down.
+TEST_F(AppLoggerTest, TheFileRotatesAtItsLimitKeepingLinesOtherHandlesWrote)
+{
+    constexpr std::size_t limit = 4 * 1024 * 1024;
+    const testing::TemporaryDirectory folder;
+    const auto current = folder / "tessavane.log";
+    testing::writeFile(current, std::string(limit - 300, 'x') + "\n");
+    testing::writeFile(folder / "tessavane.1.log", "older\n");
+    testing::writeFile(folder / "tessavane.2.log", "oldest\n");
+    AppLogger::setLogFolder(folder.path());
+    std::ofstream(current, std::ios::app) << "from another handle\n";
+    const AppLogger log(AppLogCategory::app);
+    log.info("below the limit");
+    log.info("reaching the limit " + std::string(200, 'y'));
+    log.info("after the rotation");
+    AppLogger::setLogFolder({});
+
+    const auto rotated = testing::readFile(folder / "tessavane.1.log");
+    // A line is a 24-byte stamp, " [app.tessavane.Tessavane:app] info: ", its message and a newline.
+    const auto lineBytes = [](std::size_t message) { return 24 + 37 + message + 1; };
+    EXPECT_EQ(rotated.size(), limit - 299 + 20 + lineBytes(15) + lineBytes(219)) << "a line cut or lost";
+    const auto other = rotated.find("\nfrom another handle\n");
+    const auto below = rotated.find("info: below the limit\n");
+    const auto reaching = rotated.find("info: reaching the limit");
+    EXPECT_NE(other, std::string::npos);
+    EXPECT_LT(other, below);
+    EXPECT_LT(below, reaching);
+    EXPECT_NE(reaching, std::string::npos);
+    const auto fresh = testing::readFile(current);
+    EXPECT_NE(fresh.find("info: after the rotation\n"), std::string::npos) << fresh;
+    EXPECT_EQ(fresh.find("limit"), std::string::npos) << fresh;
+    EXPECT_EQ(testing::readFile(folder / "tessavane.2.log"), "older\n");
+    EXPECT_EQ(testing::readFile(folder / "tessavane.3.log"), "oldest\n");
+}
+
+TEST_F(AppLoggerTest, ARemovedObserverHearsNoMoreLines)
+{
+    std::vector<std::string> heard;
+    const int token = AppLogger::addObserver([&](const AppLogRecord& record) { heard.push_back(record.message); });
+    const AppLogger log(AppLogCategory::ui);
+    log.info("both hear this");
+    AppLogger::removeObserver(token);
+    log.info("only the fixture hears this");
+    EXPECT_EQ(heard, std::vector<std::string>{"both hear this"});
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].message, "only the fixture hears this");
 }
 
 TEST(AppLogCategoryTest, RawValueIsTheCaseName)

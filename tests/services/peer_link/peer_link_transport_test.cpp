@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
@@ -899,6 +900,90 @@ TEST(PeerLinkCollectionFileTest, EachImageOfAChainHasItsOwnOutcomeWhenOneCannotB
     }
     EXPECT_EQ(link.desktop.call([&] { return link.desktop.collection().files().size(); }), 3U);
     EXPECT_TRUE(isEmptyOrMissing(link.phone->temporaryFolder() / "CollectionSyncOutgoing"));
+}
+
+// Each collection file sent in a chain reports its progress from none of its bytes to all of them, the last sample
+// after its outcome and before the next file's first. (Events reach the executor one per turn, so a first sample may
+// still be on its way when a small file's outcome runs.)
+TEST(PeerLinkCollectionFileTest, EachFileOfAChainReportsItsProgressFromNothingToWholeAroundItsOutcome)
+{
+    struct Step {
+        UUID transfer;
+        std::optional<double> fraction; // None for the outcome.
+        std::int64_t bytes = 0;
+        std::int64_t total = 0;
+    };
+    std::vector<Step> steps;
+    // After `steps`, so the link is gone before what its events are recorded in.
+    ConnectedEndpoints link;
+    link.phone->call([&] {
+        link.phone->transport().events().consume([&](RemoteCameraTransportEvent& event) {
+            if (const auto* sample = std::get_if<RemoteCameraTransportEvents::CollectionFileProgress>(&event)) {
+                steps.push_back({sample->transferID, sample->fraction, sample->bytesTransferred, sample->bytesTotal});
+            }
+        });
+    });
+    struct Sent {
+        std::filesystem::path file;
+        std::int64_t bytes;
+        UUID transfer = UUID::random();
+        bool ended = false;
+    };
+    std::vector<Sent> chain;
+    for (const auto& [name, bytes] : std::initializer_list<std::pair<const char*, std::int64_t>>{
+             {"batch.json", 150'000}, {"small.png", 100'000}, {"empty.png", 0}, {"chunks.png", 400'000}}) {
+        chain.push_back({link.phone->storage() / name, bytes});
+        testing::writeFile(chain.back().file, std::string(static_cast<std::size_t>(bytes), 'p'));
+    }
+    std::function<void(std::size_t)> sendFrom = [&](std::size_t index) {
+        if (index == chain.size()) {
+            return;
+        }
+        link.phone->transport().sendCollectionFile(chain[index].file, chain[index].transfer,
+                                                   [&, index](std::exception_ptr error) {
+                                                       EXPECT_FALSE(error);
+                                                       chain[index].ended = true;
+                                                       steps.push_back({chain[index].transfer, std::nullopt});
+                                                       sendFrom(index + 1);
+                                                   });
+    };
+    link.phone->call([&] { sendFrom(0); });
+    ASSERT_TRUE(link.phone->waitUntil(
+        [&] {
+            return chain.back().ended && std::any_of(steps.begin(), steps.end(), [&](const Step& step) {
+                       return step.transfer == chain.back().transfer && step.fraction == 1.0;
+                   });
+        },
+        10s));
+    const auto recorded = link.phone->call([&] { return steps; });
+    std::size_t previousLast = 0;
+    for (const auto& sent : chain) {
+        SCOPED_TRACE(sent.file.filename().string());
+        std::vector<std::size_t> mine;
+        for (std::size_t index = 0; index < recorded.size(); ++index) {
+            if (recorded[index].transfer == sent.transfer) {
+                mine.push_back(index);
+            }
+        }
+        std::vector<std::size_t> samples;
+        std::copy_if(mine.begin(), mine.end(), std::back_inserter(samples),
+                     [&](std::size_t index) { return recorded[index].fraction.has_value(); });
+        ASSERT_GE(samples.size(), 2U);
+        ASSERT_EQ(mine.size(), samples.size() + 1) << "one outcome";
+        const auto& first = recorded[samples.front()];
+        const auto& last = recorded[samples.back()];
+        EXPECT_EQ(first.fraction, 0.0);
+        EXPECT_EQ(first.bytes, 0);
+        EXPECT_EQ(first.total, sent.bytes);
+        EXPECT_EQ(last.fraction, 1.0);
+        EXPECT_EQ(last.bytes, sent.bytes);
+        EXPECT_EQ(last.total, sent.bytes);
+        EXPECT_EQ(samples.back(), mine.back()) << "the last sample comes after the outcome";
+        if (&sent != &chain.front()) {
+            EXPECT_GT(samples.front(), previousLast);
+        }
+        previousLast = mine.back();
+    }
 }
 
 // Four files open at once interleave their chunks on the way; each still arrives once, whole, and is logged with its

@@ -23,17 +23,24 @@ std::string readAll(const PeerFileDescriptor& file, std::size_t size)
     return bytes;
 }
 
+enum class Earlier { noFolder, file, linkOutside };
+
 // Empty, small and several copy steps long; from the same file system and, where /dev/shm is another one, from
-// there, which the kernel copy refuses and a buffer copies instead.
+// there, which the kernel copy refuses and a buffer copies instead; into a folder not made yet, over an earlier file,
+// and over a link whose target must stay as it is.
 TEST(StagedCollectionCopyTest, CopiesEveryByteReplacingAnEarlierFileAndStaysReadableOnceItsNameIsGone)
 {
     struct Case {
         std::size_t bytes;
         bool fromOtherFileSystem;
+        Earlier earlier;
     };
-    for (const auto& [bytes, fromOtherFileSystem] :
-         {Case{0, false}, Case{100'000, false}, Case{5'000'000, false}, Case{300'000, true}}) {
-        SCOPED_TRACE(std::to_string(bytes) + (fromOtherFileSystem ? " from /dev/shm" : ""));
+    for (const auto& [bytes, fromOtherFileSystem, earlier] :
+         {Case{0, false, Earlier::file}, Case{100'000, false, Earlier::file}, Case{5'000'000, false, Earlier::file},
+          Case{300'000, true, Earlier::file}, Case{100'000, false, Earlier::noFolder},
+          Case{100'000, false, Earlier::linkOutside}}) {
+        SCOPED_TRACE(std::to_string(bytes) + (fromOtherFileSystem ? " from /dev/shm" : "") + " earlier " +
+                     std::to_string(static_cast<int>(earlier)));
         testing::TemporaryDirectory folder;
         auto sourceFolder = folder.path();
         if (fromOtherFileSystem) {
@@ -51,14 +58,24 @@ TEST(StagedCollectionCopyTest, CopiesEveryByteReplacingAnEarlierFileAndStaysRead
         const auto source = sourceFolder / "image.png";
         testing::writeFile(source, contents);
         const auto staged = folder / "tmp/CollectionSyncOutgoing/qvd-colimg-x.bin";
-        std::filesystem::create_directories(staged.parent_path());
-        testing::writeFile(staged, std::string(7'000'000, 'x'));
+        const auto outside = folder / "outside.txt";
+        testing::writeFile(outside, "keep");
+        if (earlier != Earlier::noFolder) {
+            std::filesystem::create_directories(staged.parent_path());
+        }
+        if (earlier == Earlier::file) {
+            testing::writeFile(staged, std::string(7'000'000, 'x'));
+        } else if (earlier == Earlier::linkOutside) {
+            std::filesystem::create_symlink(outside, staged);
+        }
 
         auto copy = StagedCollectionCopy::make(source, staged);
         EXPECT_EQ(copy.size(), static_cast<std::int64_t>(bytes));
         EXPECT_EQ(testing::readFile(staged), contents);
         EXPECT_EQ(copy.sha256(), Checksum::sha256(contents));
         EXPECT_EQ(testing::readFile(source), contents);
+        EXPECT_FALSE(std::filesystem::is_symlink(staged));
+        EXPECT_EQ(testing::readFile(outside), "keep");
 
         const auto reading = copy.takeFile();
         copy.removeName();

@@ -10,6 +10,7 @@
 #include "domain/services/peer_link/remote_preview_wire.h"
 #include "foundation/concurrency/serial_executor.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -35,6 +37,14 @@ constexpr int socketBufferBytes = 1024 * 1024;
 constexpr long recordBufferBytes = 272 * 1024;
 // How long a closing connection keeps writing what it queued before it gives up.
 constexpr auto flushAllowance = std::chrono::seconds(2);
+
+// How long an idle connection waits for the next file before it closes the descriptors of sends that have ended.
+constexpr int endedFileGraceMilliseconds = 1;
+
+int endedFileGrace(int timeout)
+{
+    return timeout < 0 ? endedFileGraceMilliseconds : std::min(timeout, endedFileGraceMilliseconds);
+}
 
 std::atomic<std::uint64_t> nextConnectionNumber{1};
 
@@ -357,6 +367,9 @@ void PeerConnection::serve()
         if (!writePending()) {
             return;
         }
+        for (const auto& report : std::exchange(m_beforeWait, {})) {
+            report();
+        }
         int timeout = -1;
         if (m_closeAfterFlush) {
             bool flushed = m_output.empty();
@@ -376,7 +389,7 @@ void PeerConnection::serve()
         const bool buffered = m_readTurnEnded || SSL_pending(m_ssl) > 0;
         pollfd descriptors[2] = {{m_setup.socket.get(), static_cast<short>(POLLIN | (wantsWrite ? POLLOUT : 0)), 0},
                                  {m_wake.descriptor(), POLLIN, 0}};
-        if (::poll(descriptors, 2, buffered ? 0 : timeout) < 0 && errno != EINTR) {
+        if (pollTraffic(descriptors, buffered ? 0 : timeout) < 0 && errno != EINTR) {
             return;
         }
         if (descriptors[1].revents != 0) {
@@ -386,6 +399,22 @@ void PeerConnection::serve()
             return;
         }
     }
+}
+
+int PeerConnection::pollTraffic(pollfd (&descriptors)[2], int timeout)
+{
+    if (timeout != 0 && !m_endedFiles.empty()) {
+        // Closed while a file waits for its receipt, or once nothing has come for a moment: right after a receipt,
+        // the next file is on its way.
+        const bool awaitingReceipt =
+            std::any_of(m_outgoing.begin(), m_outgoing.end(), [](const auto& entry) { return entry.second->ended; });
+        const int ready = ::poll(descriptors, 2, awaitingReceipt ? 0 : endedFileGrace(timeout));
+        if (ready != 0) {
+            return ready;
+        }
+        m_endedFiles.clear();
+    }
+    return ::poll(descriptors, 2, timeout);
 }
 
 bool PeerConnection::readAvailable()
@@ -634,6 +663,8 @@ void PeerConnection::finish()
         SSL_shutdown(m_ssl);
     }
     m_setup.socket.reset();
+    m_endedFiles.clear();
+    m_beforeWait.clear();
     auto unwritten = std::move(m_afterWrite);
     m_afterWrite.clear();
     for (auto& action : unwritten) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <span>
 #include <string>
 #include <thread>
@@ -131,6 +132,8 @@ private:
     bool handshake();
     void bufferRecords();
     void serve();
+    // poll() on the socket and the wake signal; the ended sends' descriptors are closed first when nothing is ready.
+    int pollTraffic(pollfd (&descriptors)[2], int timeout);
     void finish();
 
     // Reading.
@@ -141,6 +144,8 @@ private:
     bool handleResourceControl(const PeerLinkControl& control);
     bool handleChunk(PeerLinkBytes& body);
     bool openIncoming(const PeerLinkControl& control);
+    // The free bytes where partial files go, making the folder when missing.
+    std::optional<std::int64_t> partialFolderSpace() const;
     void hashChunk(Incoming& incoming, PeerLinkBytes body, std::int64_t receivedAfter);
     bool endIncoming(std::uint32_t resource);
     void dropIncoming(std::uint32_t resource, bool reportFailure);
@@ -200,6 +205,10 @@ private:
     OutputBytes m_output;
     std::size_t m_outputOffset = 0;
     std::vector<std::function<void(bool)>> m_afterWrite;
+    // Reports of collection sends that need not hold up the bytes (their first and last progress samples): made once
+    // the socket is uncorked and the thread is about to wait, as waking the executor any earlier would hold up the
+    // next file.
+    std::vector<std::function<void()>> m_beforeWait;
     bool m_closeAfterFlush = false;
     std::chrono::steady_clock::time_point m_flushDeadline{};
     std::string m_code;
@@ -216,6 +225,9 @@ private:
     // Made with the first collection file received.
     std::unique_ptr<PeerChecksumWorker> m_checksums;
     std::map<std::uint32_t, std::unique_ptr<Outgoing>> m_outgoing;
+    // Descriptors of sends that have ended, closed once nothing is waiting: the last close of a staged copy frees its
+    // blocks, which the next file need not wait for.
+    std::vector<PeerFileDescriptor> m_endedFiles;
     std::uint32_t m_nextResource = 1;
     std::uint32_t m_roundRobin = 0;
     std::atomic_bool m_silenceCatalogProgress{false};

@@ -249,13 +249,11 @@ bool PeerConnection::openIncoming(const PeerLinkControl& control)
     incoming->identity = PeerResourceName::identify(control.resourceName);
 
     std::optional<std::string> refusal;
-    std::error_code ignored;
-    std::filesystem::create_directories(m_setup.folders.partial, ignored);
     if (!incoming->identity) {
         refusal = "unknown_name";
     } else if (control.size > PeerResourceName::sizeLimit(incoming->identity->kind)) {
         refusal = "too_large";
-    } else if (VolumeSpace::availableBytes(m_setup.folders.partial).value_or(0) < control.size) {
+    } else if (partialFolderSpace().value_or(0) < control.size) {
         refusal = "no_space";
     } else {
         incoming->partialPath = m_setup.folders.partial / ("incoming-" + UUID::random().lowercasedString() + ".part");
@@ -289,6 +287,18 @@ bool PeerConnection::openIncoming(const PeerLinkControl& control)
     }
     m_incoming.emplace(control.resource, std::move(incoming));
     return true;
+}
+
+std::optional<std::int64_t> PeerConnection::partialFolderSpace() const
+{
+    // The folder is made only when it is not there yet, rather than looked up again for every file.
+    auto space = VolumeSpace::availableBytes(m_setup.folders.partial);
+    if (!space) {
+        std::error_code ignored;
+        std::filesystem::create_directories(m_setup.folders.partial, ignored);
+        space = VolumeSpace::availableBytes(m_setup.folders.partial);
+    }
+    return space;
 }
 
 bool PeerConnection::handleChunk(PeerLinkBytes& body)
@@ -352,18 +362,20 @@ bool PeerConnection::endIncoming(std::uint32_t resource)
     if (incoming->discarded) {
         return true;
     }
-    incoming->file.reset();
     const bool whole = incoming->received == incoming->size && !incoming->failed;
     if (!whole) {
+        incoming->file.reset();
         std::error_code ignored;
         std::filesystem::remove(incoming->partialPath, ignored);
         publishIncomingFailure(*incoming, RemoteCameraError::Kind::transferFailed);
         sendControl(PeerLinkControl::done(resource, false), PeerLinkChannel::resource);
         return true;
     }
-    // The receipt goes out before the file is handed on, so the sender's next file is not held up by this one.
+    // The receipt goes out before the file is closed and handed on, so the sender's next file is not held up by this
+    // one.
     sendControl(PeerLinkControl::done(resource, true), PeerLinkChannel::resource);
     const bool open = writePending();
+    incoming->file.reset();
     publishIncoming(*incoming);
     return open;
 }
@@ -561,13 +573,14 @@ void PeerConnection::finishOutgoing(std::uint32_t resource, bool delivered)
         m_setup.events->push(last);
     }
     outgoing->send->finish(delivered ? nullptr : transferFailed());
-    // A collection send's outcome goes first, so the sender's next file need not wait for a turn of the executor
-    // that only delivers this sample.
+    // A collection send's outcome goes first and its last sample only once the thread is about to wait, so the
+    // sender's next file need not wait for a turn of the executor that only delivers this sample.
     if (lastSample && outgoing->send->kind() != PeerResourceKind::catalogSnapshot) {
         auto last = progressEvent<Events::CollectionFileProgress>(outgoing->send->transferID(), size, size);
         last.fraction = 1.0;
-        m_setup.events->push(last);
+        m_beforeWait.push_back([this, last] { m_setup.events->push(last); });
     }
+    m_endedFiles.push_back(std::move(outgoing->file));
 }
 
 void PeerConnection::reportOutgoingProgress(Outgoing& outgoing, bool force)
@@ -603,8 +616,13 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
     if (!outgoing.opened) {
         append(PeerLinkControl::open(outgoing.resource, send.name(), send.size()));
         outgoing.opened = true;
-        // Its first sample was taken when it was handed off.
+        // Its first sample was taken when it was handed off, or is taken once this output is written.
         outgoing.lastProgress = std::chrono::steady_clock::now();
+        m_afterWrite.push_back([this, sending = outgoing.send](bool written) {
+            if (written) {
+                m_beforeWait.push_back([sending] { sending->markStarted(); });
+            }
+        });
     }
     if (outgoing.offset < send.size()) {
         const auto take = static_cast<std::size_t>(std::min<std::int64_t>(chunkBytes, send.size() - outgoing.offset));

@@ -36,6 +36,7 @@ PeerFileDescriptor PeerOutgoingSend::openFile()
         try {
             auto prepared = prepare();
             m_size.store(prepared.size);
+            m_started = std::move(prepared.started);
             return std::move(prepared.file);
         } catch (...) {
             finish(std::current_exception());
@@ -46,6 +47,13 @@ PeerFileDescriptor PeerOutgoingSend::openFile()
         return std::move(m_opened);
     }
     return PeerFileDescriptor(::open(m_file.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+void PeerOutgoingSend::markStarted()
+{
+    if (const auto started = std::exchange(m_started, nullptr)) {
+        started();
+    }
 }
 
 RemoteCameraTransportEvent PeerOutgoingSend::progress() const

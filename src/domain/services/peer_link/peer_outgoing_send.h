@@ -20,10 +20,12 @@ class SerialExecutor;
 // the receiver's receipt, a failure, a cancel or a time-out.
 class PeerOutgoingSend {
 public:
-    // The file a send makes for itself, just before its first byte goes: the descriptor to read and the size.
+    // The file a send makes for itself, just before its first byte goes: the descriptor to read, the size, and what
+    // to do once its first bytes have reached the socket.
     struct PreparedFile {
         PeerFileDescriptor file;
         std::int64_t size = 0;
+        std::function<void()> started;
     };
     // Runs on the thread that opens the send's file; what it throws ends the send with that error.
     using Preparation = std::function<PreparedFile()>;
@@ -42,6 +44,8 @@ public:
     // The file to read the bytes from: the prepared one, else the one opened by whoever made the send, else `file`
     // opened now. Taken once, by the connection that sends it; closed when the send has ended.
     PeerFileDescriptor openFile();
+    // Runs the prepared file's `started`, once; called by the connection when the send's first bytes are written.
+    void markStarted();
     // Known from the start, or once a prepared file is open.
     std::int64_t size() const { return m_size.load(); }
     // Catalog and collection files report progress; photos do not.
@@ -67,6 +71,7 @@ private:
     std::filesystem::path m_file;
     PeerFileDescriptor m_opened;
     Preparation m_prepare;
+    std::function<void()> m_started;
     std::atomic<std::int64_t> m_size;
     SerialExecutor& m_executor;
     RemoteCameraTransport::SendCompletion m_completion;

@@ -28,6 +28,8 @@ public:
 
 private:
     StagedCollectionCopy(std::filesystem::path staged, PeerFileDescriptor file);
+    // Creates `staged` afresh, its folder included, replacing whatever had the name.
+    static PeerFileDescriptor createStaged(const std::filesystem::path& staged);
     // Hashes every part as it is copied.
     void copyFrom(int input, std::int64_t expected);
 

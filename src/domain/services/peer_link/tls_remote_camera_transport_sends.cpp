@@ -226,11 +226,15 @@ void TLSRemoteCameraTransport::sendCollectionImage(CollectionStaging staging)
     auto prepare = [source = staging.source, staged = staging.staged, transferID = staging.transferID,
                     name = staging.name, log = m_log, events = &m_events] {
         auto copy = StagedCollectionCopy::make(source, staged);
-        PeerOutgoingSend::PreparedFile prepared{copy.takeFile(), copy.size()};
+        // The first progress sample, pushed once the first bytes are on the socket: waking the executor for it any
+        // earlier would hold the file back.
+        PeerOutgoingSend::PreparedFile prepared{
+            copy.takeFile(), copy.size(),
+            [events, sample = RemoteCameraTransportEvents::CollectionFileProgress{{transferID, 0, 0, copy.size()}}] {
+                events->push(sample);
+            }};
         copy.removeName();
         log.info(collectionSendLine(name, transferID, copy));
-        // The first progress sample, taken as the copy is handed to the link.
-        events->push(RemoteCameraTransportEvents::CollectionFileProgress{{transferID, 0, 0, copy.size()}});
         return prepared;
     };
     auto send = std::make_shared<PeerOutgoingSend>(
