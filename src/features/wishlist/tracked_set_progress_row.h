@@ -91,6 +91,7 @@ private:
     };
 
     void measure();
+    QSize untrackButtonSize() const;
     Arrangement arrangement(int width) const;
     Part partAt(const QPoint& point) const;
     void setHoveredPart(Part part);
