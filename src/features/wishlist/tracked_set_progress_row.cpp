@@ -128,6 +128,15 @@ public:
         }
     }
 
+    // The sentence is made when it is read, not for every row of every page.
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description && m_row->accessibleDescription().isEmpty()) {
+            return m_row->spokenDescription();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
     int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override { return index == 0 ? button() : nullptr; }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -180,7 +189,6 @@ TrackedSetProgressRow::TrackedSetProgressRow(const TrackedSetProgress& row,
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(QString::fromStdString(row.name));
-    setAccessibleDescription(QString::fromStdString(HomeTrackedSetAccessibility::value(row)));
 
     m_untrack = new QAction(m_untrackText, this);
     m_untrack->setObjectName(QStringLiteral("wishlist.cellAction"));
@@ -200,6 +208,11 @@ TrackedSetProgressRow::TrackedSetProgressRow(const TrackedSetProgress& row,
 }
 
 TrackedSetProgressRow::~TrackedSetProgressRow() = default;
+
+QString TrackedSetProgressRow::spokenDescription() const
+{
+    return QString::fromStdString(HomeTrackedSetAccessibility::value(*m_row));
+}
 
 void TrackedSetProgressRow::measure()
 {

@@ -254,9 +254,11 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    // Hidden while there is none: most tiles of a grid show no badge, and a shown widget costs its show and paint.
     void setBadges(std::vector<TzBadge::Kind> badges)
     {
         m_badges = std::move(badges);
+        setVisible(!m_badges.empty());
         update();
     }
 

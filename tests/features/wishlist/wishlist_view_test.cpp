@@ -6,6 +6,7 @@
 #include "features/catalog/fake_offline_artwork_services.h"
 #include "features/catalog/offline_artwork_download_confirmation_sheet.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
+#include "features/dashboard/tracked_set_progress_tile.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/wishlist/fake_wishlist_tracked_repository.h"
 #include "features/wishlist/tracked_set_progress_row.h"
@@ -368,7 +369,9 @@ TEST(TrackedSetProgressRowTest, APressAndReleaseOnOnePartDoWhatThatPartDoes)
 
     QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&row);
     ASSERT_NE(element, nullptr);
-    EXPECT_EQ(element->text(QAccessible::Description), row.accessibleDescription());
+    EXPECT_EQ(element->text(QAccessible::Description),
+              QString::fromStdString(HomeTrackedSetAccessibility::value(row.row())));
+    EXPECT_TRUE(element->text(QAccessible::Description).startsWith(QStringLiteral("Paldean Fates, 34 of 102")));
     ASSERT_EQ(element->childCount(), 1);
     QAccessibleInterface* untrack = element->child(0);
     EXPECT_EQ(untrack->role(), QAccessible::Button);
