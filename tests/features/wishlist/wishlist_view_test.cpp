@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -37,6 +38,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tessavane {
@@ -488,6 +490,52 @@ TEST(TrackedSetProgressRowTest, RowsUnderAPaletteOfTheirFrameShareOneDrawingOfTh
 }
 
 // The logo's loader is not ready when the row is first shown; once it has the image, the row shows it.
+// A style whose push buttons have wide margins.
+class WideMarginStyle : public QProxyStyle {
+public:
+    WideMarginStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion")))
+    {
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_ButtonMargin ? 30 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// Rows made one after another under other styles and fonts each take the size a push button takes under theirs.
+TEST(TrackedSetProgressRowTest, TheUntrackButtonTakesTheSizeOfItsStyleAndFont)
+{
+    WideMarginStyle wide;
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    struct Case {
+        const char* what;
+        QStyle* style;
+        std::optional<QFont> font;
+    };
+    std::vector<QSize> sizes;
+    for (const Case& shown :
+         {Case{"the application's", nullptr, std::nullopt}, Case{"wide margins", &wide, std::nullopt},
+          Case{"a large font", nullptr, large}, Case{"the application's again", nullptr, std::nullopt}}) {
+        TrackedSetProgressRow row(paldeanFates());
+        QPushButton button(row.untrackText());
+        if (shown.style) {
+            row.setStyle(shown.style);
+            button.setStyle(shown.style);
+        }
+        if (shown.font) {
+            row.setFont(*shown.font);
+            button.setFont(*shown.font);
+        }
+        EXPECT_EQ(row.untrackSizeHint(), button.sizeHint()) << shown.what;
+        sizes.push_back(row.untrackSizeHint());
+    }
+    EXPECT_GT(sizes[1].width(), sizes[0].width());
+    EXPECT_GT(sizes[2].height(), sizes[0].height());
+}
+
 TEST(TrackedSetProgressRowTest, ALogoNotReadyAtFirstShowsOnceItsImageIsIn)
 {
     bool ready = false;
