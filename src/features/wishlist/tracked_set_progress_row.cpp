@@ -128,6 +128,15 @@ public:
         }
     }
 
+    // The sentence is made when it is read, not for every row of every page.
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description && m_row->accessibleDescription().isEmpty()) {
+            return m_row->spokenDescription();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
     int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override { return index == 0 ? button() : nullptr; }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -180,7 +189,6 @@ TrackedSetProgressRow::TrackedSetProgressRow(const TrackedSetProgress& row,
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(QString::fromStdString(row.name));
-    setAccessibleDescription(QString::fromStdString(HomeTrackedSetAccessibility::value(row)));
 
     m_untrack = new QAction(m_untrackText, this);
     m_untrack->setObjectName(QStringLiteral("wishlist.cellAction"));
@@ -200,6 +208,11 @@ TrackedSetProgressRow::TrackedSetProgressRow(const TrackedSetProgress& row,
 }
 
 TrackedSetProgressRow::~TrackedSetProgressRow() = default;
+
+QString TrackedSetProgressRow::spokenDescription() const
+{
+    return QString::fromStdString(HomeTrackedSetAccessibility::value(*m_row));
+}
 
 void TrackedSetProgressRow::measure()
 {
@@ -223,13 +236,39 @@ void TrackedSetProgressRow::measure()
         std::max({m_namesWidth + linkGap + m_countsWidth, barNaturalWidth, textWidth(caption, m_percent)});
     m_linkWidth = linkPadding + logoSize.width() + linkGap + column + linkPadding;
 
-    // The size a push button with the text takes in the current style.
-    QStyleOptionButton option = buttonOption();
-    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, m_untrackText);
-    option.rect.setSize(text);
-    m_buttonSize = style()->sizeFromContents(QStyle::CT_PushButton, &option, text, this);
+    m_buttonSize = untrackButtonSize();
     m_stacked = arrangement(width()).stacked;
     updateGeometry();
+}
+
+QSize TrackedSetProgressRow::untrackButtonSize() const
+{
+    // Every row of a page asks the same: the size is kept for the last style, font, text and state asked. A style
+    // sheet's style may answer by the widget, so it is always asked.
+    struct Kept {
+        QPointer<QStyle> style;
+        QFont font;
+        QString text;
+        QStyle::State state;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QSize size;
+    };
+    thread_local Kept kept;
+    QStyleOptionButton option = buttonOption();
+    QStyle* shown = style();
+    const bool keeps = !shown->inherits("QStyleSheetStyle");
+    if (keeps && kept.style == shown && kept.font == font() && kept.text == m_untrackText &&
+        kept.state == option.state && kept.direction == option.direction) {
+        return kept.size;
+    }
+    // The size a push button with the text takes in the current style.
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, m_untrackText);
+    option.rect.setSize(text);
+    const QSize size = shown->sizeFromContents(QStyle::CT_PushButton, &option, text, this);
+    if (keeps) {
+        kept = {shown, font(), m_untrackText, option.state, option.direction, size};
+    }
+    return size;
 }
 
 QSize TrackedSetProgressRow::linkSizeHint() const

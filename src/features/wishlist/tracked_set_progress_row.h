@@ -44,6 +44,8 @@ public:
     QString countsText() const { return m_counts.text(); }
     QString percentText() const { return m_percent.text(); }
     QString untrackText() const { return m_untrackText; }
+    // What accessibility reads as the link's description: the set, its counts and its completion.
+    QString spokenDescription() const;
     const CatalogImageLoadController& logo() const { return *m_logo; }
     QAction* untrackAction() const { return m_untrack; }
 
@@ -91,6 +93,7 @@ private:
     };
 
     void measure();
+    QSize untrackButtonSize() const;
     Arrangement arrangement(int width) const;
     Part partAt(const QPoint& point) const;
     void setHoveredPart(Part part);

@@ -6,14 +6,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScreen>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace tessavane {
@@ -32,6 +35,33 @@ qreal scaledLength(qreal base, const QFont& font, qreal standardPixels)
 {
     const int pixels = QFontInfo(font).pixelSize();
     return pixels > 0 ? base * pixels / standardPixels : base;
+}
+
+struct RegionHeights {
+    qreal title = 0;
+    qreal footer = 0;
+};
+
+// The text styles follow the application's font, and layouts ask every tile's height many times a pass: the heights
+// are matched once per application font and resolution.
+const RegionHeights& regionHeights()
+{
+    struct Kept {
+        QFont font;
+        qreal dpi = 0;
+        RegionHeights heights;
+    };
+    static std::optional<Kept> kept;
+    const QFont font = QApplication::font();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0;
+    if (!kept || kept->font != font || kept->dpi != dpi) {
+        kept = Kept{font,
+                    dpi,
+                    {scaledLength(32, TessavaneTypography::caption(), standardCaptionPixels),
+                     scaledLength(16, TessavaneTypography::caption2(), standardCaption2Pixels)}};
+    }
+    return kept->heights;
 }
 
 QFont weighted(QFont font, QFont::Weight weight)
@@ -224,9 +254,11 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    // Hidden while there is none: most tiles of a grid show no badge, and a shown widget costs its show and paint.
     void setBadges(std::vector<TzBadge::Kind> badges)
     {
         m_badges = std::move(badges);
+        setVisible(!m_badges.empty());
         update();
     }
 
@@ -280,12 +312,12 @@ void TzCardTile::setContent(TzCardTileContent content)
 
 qreal TzCardTile::titleRegionHeight()
 {
-    return scaledLength(32, TessavaneTypography::caption(), standardCaptionPixels);
+    return regionHeights().title;
 }
 
 qreal TzCardTile::footerRegionHeight()
 {
-    return scaledLength(16, TessavaneTypography::caption2(), standardCaption2Pixels);
+    return regionHeights().footer;
 }
 
 qreal TzCardTile::artworkHeight(qreal width) const
@@ -424,8 +456,9 @@ void TzCardTile::paintFooter(QPainter& painter) const
         }
         return std::ceil(QFontMetricsF(font).horizontalAdvance(*text));
     };
-    const auto placed = cardTileFooterSlots(region.width(), natural(ownedText, owned), natural(numberText, number),
-                                            natural(valueText, value));
+    const std::optional<qreal> numberWidth = natural(numberText, number);
+    const std::optional<qreal> valueWidth = natural(valueText, value);
+    const auto placed = cardTileFooterSlots(region.width(), natural(ownedText, owned), numberWidth, valueWidth);
 
     // Texts share the first baseline, the row centred in the region.
     const QFontMetricsF metrics(number);
@@ -433,11 +466,14 @@ void TzCardTile::paintFooter(QPainter& painter) const
 
     painter.save();
     painter.setClipRect(region);
-    const auto draw = [&](const QString& text, QFont font, qreal x, qreal width, const QColor& color) {
+    // A text that fits whole is drawn as it is, without being laid out again to be cut.
+    const auto draw = [&](const QString& text, QFont font, qreal x, qreal width, const QColor& color,
+                          std::optional<qreal> natural = std::nullopt) {
         painter.setFont(font);
         painter.setPen(color);
+        const bool fits = natural && *natural <= width + 0.5;
         painter.drawText(QPointF(region.left() + x, baseline),
-                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, width + 0.5));
+                         fits ? text : QFontMetricsF(font).elidedText(text, Qt::ElideRight, width + 0.5));
     };
     if (ownedText) {
         QFont shrunk = owned;
@@ -454,10 +490,10 @@ void TzCardTile::paintFooter(QPainter& painter) const
         draw(*ownedText, shrunk, 0, placed.ownedWidth, TessavaneColor::textSecondary());
     }
     if (numberText) {
-        draw(*numberText, number, placed.numberX, placed.numberWidth, TessavaneColor::textMuted());
+        draw(*numberText, number, placed.numberX, placed.numberWidth, TessavaneColor::textMuted(), numberWidth);
     }
     if (valueText) {
-        draw(*valueText, value, placed.valueX, placed.valueWidth, TessavaneColor::highlight());
+        draw(*valueText, value, placed.valueX, placed.valueWidth, TessavaneColor::highlight(), valueWidth);
     }
     painter.restore();
 }

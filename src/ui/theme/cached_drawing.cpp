@@ -7,7 +7,9 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace tessavane {
 namespace {
@@ -96,9 +98,11 @@ void fillCachedRoundedRect(QPainter& painter, const QRect& rect, qreal radius, c
     painter.fillRect(QRect(rect.left() + end, rect.top(), rect.width() - 2 * end, rect.height()), color);
 }
 
-QString paletteLookKey(const QPalette& palette)
+namespace {
+
+QString paletteColoursKey(const QPalette& palette)
 {
-    QString key = QString::number(static_cast<int>(palette.currentColorGroup()));
+    QString key;
     for (int group = 0; group < QPalette::NColorGroups; ++group) {
         for (int role = 0; role < QPalette::NColorRoles; ++role) {
             const QBrush& brush =
@@ -111,6 +115,29 @@ QString paletteLookKey(const QPalette& palette)
         }
     }
     return key;
+}
+
+} // namespace
+
+QString paletteLookKey(const QPalette& palette)
+{
+    // The widgets of a page draw with a few palettes in many copies: comparing a copy's brushes with a kept one costs
+    // far less than naming its colours again.
+    struct Named {
+        QPalette palette;
+        QString colours;
+    };
+    constexpr std::size_t keptPalettes = 8;
+    thread_local std::deque<Named> named;
+    auto found = std::find_if(named.begin(), named.end(), [&](const Named& kept) { return kept.palette == palette; });
+    if (found == named.end()) {
+        if (named.size() == keptPalettes) {
+            named.pop_back();
+        }
+        named.push_front({palette, paletteColoursKey(palette)});
+        found = named.begin();
+    }
+    return QString::number(static_cast<int>(palette.currentColorGroup())) + found->colours;
 }
 
 } // namespace tessavane

@@ -6,6 +6,7 @@
 #include "features/catalog/fake_offline_artwork_services.h"
 #include "features/catalog/offline_artwork_download_confirmation_sheet.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
+#include "features/dashboard/tracked_set_progress_tile.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/wishlist/fake_wishlist_tracked_repository.h"
 #include "features/wishlist/tracked_set_progress_row.h"
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -36,6 +38,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tessavane {
@@ -368,7 +371,9 @@ TEST(TrackedSetProgressRowTest, APressAndReleaseOnOnePartDoWhatThatPartDoes)
 
     QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&row);
     ASSERT_NE(element, nullptr);
-    EXPECT_EQ(element->text(QAccessible::Description), row.accessibleDescription());
+    EXPECT_EQ(element->text(QAccessible::Description),
+              QString::fromStdString(HomeTrackedSetAccessibility::value(row.row())));
+    EXPECT_TRUE(element->text(QAccessible::Description).startsWith(QStringLiteral("Paldean Fates, 34 of 102")));
     ASSERT_EQ(element->childCount(), 1);
     QAccessibleInterface* untrack = element->child(0);
     EXPECT_EQ(untrack->role(), QAccessible::Button);
@@ -485,6 +490,52 @@ TEST(TrackedSetProgressRowTest, RowsUnderAPaletteOfTheirFrameShareOneDrawingOfTh
 }
 
 // The logo's loader is not ready when the row is first shown; once it has the image, the row shows it.
+// A style whose push buttons have wide margins.
+class WideMarginStyle : public QProxyStyle {
+public:
+    WideMarginStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion")))
+    {
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_ButtonMargin ? 30 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// Rows made one after another under other styles and fonts each take the size a push button takes under theirs.
+TEST(TrackedSetProgressRowTest, TheUntrackButtonTakesTheSizeOfItsStyleAndFont)
+{
+    WideMarginStyle wide;
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    struct Case {
+        const char* what;
+        QStyle* style;
+        std::optional<QFont> font;
+    };
+    std::vector<QSize> sizes;
+    for (const Case& shown :
+         {Case{"the application's", nullptr, std::nullopt}, Case{"wide margins", &wide, std::nullopt},
+          Case{"a large font", nullptr, large}, Case{"the application's again", nullptr, std::nullopt}}) {
+        TrackedSetProgressRow row(paldeanFates());
+        QPushButton button(row.untrackText());
+        if (shown.style) {
+            row.setStyle(shown.style);
+            button.setStyle(shown.style);
+        }
+        if (shown.font) {
+            row.setFont(*shown.font);
+            button.setFont(*shown.font);
+        }
+        EXPECT_EQ(row.untrackSizeHint(), button.sizeHint()) << shown.what;
+        sizes.push_back(row.untrackSizeHint());
+    }
+    EXPECT_GT(sizes[1].width(), sizes[0].width());
+    EXPECT_GT(sizes[2].height(), sizes[0].height());
+}
+
 TEST(TrackedSetProgressRowTest, ALogoNotReadyAtFirstShowsOnceItsImageIsIn)
 {
     bool ready = false;

@@ -180,6 +180,29 @@ TEST_F(CardTileWidgetTest, RendersSurfaceBadgesAndIsReadAsOneSentence)
     EXPECT_EQ(element->childCount(), 0);
 }
 
+// A tile that gains badges shows them and loses them again, whether it is on screen or only drawn.
+TEST_F(CardTileWidgetTest, BadgesComeAndGoWithTheContent)
+{
+    for (const bool shown : {false, true}) {
+        TzCardTile tile(named("Name"));
+        if (shown) {
+            tile.show();
+        }
+        const QImage plain = render(tile);
+        const QRectF artwork = tile.artworkRegion();
+        const QPoint firstBadge(static_cast<int>(artwork.right() - 6 - TzBadge::side() / 2),
+                                static_cast<int>(artwork.top() + 6 + TzBadge::side() / 2));
+
+        auto flagged = tile.content();
+        flagged.favorite = true;
+        tile.setContent(flagged);
+        EXPECT_NE(render(tile).pixelColor(firstBadge), plain.pixelColor(firstBadge)) << "shown " << shown;
+
+        tile.setContent(named("Name"));
+        EXPECT_EQ(render(tile), plain) << "shown " << shown;
+    }
+}
+
 TEST_F(CardTileWidgetTest, QuantityZeroIsDrawnButNotSpoken)
 {
     auto content = named("Name");
