@@ -8,6 +8,7 @@
 #include "features/catalog/offline_artwork_text_lines.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/components/kept_look_push_button.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/concurrency/detached.h"
@@ -208,7 +209,8 @@ QWidget* WishlistTrackedContent::buildChrome()
     m_segments = new QButtonGroup(row);
     m_segments->setExclusive(true);
     for (const WishlistTrackedTab tab : {WishlistTrackedTab::wishlist, WishlistTrackedTab::tracked}) {
-        auto* segment = new QPushButton(row);
+        // Every showing of the page draws the same two segments, with the same counts: each look is drawn once.
+        auto* segment = new KeptLookPushButton(row);
         segment->setCheckable(true);
         segment->setObjectName(tab == WishlistTrackedTab::wishlist ? QStringLiteral("wishlist.segment.wishlist")
                                                                    : QStringLiteral("wishlist.segment.tracked"));
