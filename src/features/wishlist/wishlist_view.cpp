@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -74,19 +73,18 @@ WishlistView::WishlistView(std::optional<WishlistTrackedDependencies> dependenci
 {
     setObjectName(QStringLiteral("wishlist.root"));
     setWindowTitle(localizedText("more.wishlist"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    auto* indicator = new QProgressBar(m_stack);
-    indicator->setObjectName(QStringLiteral("wishlist.progress"));
-    indicator->setRange(0, 0);
-    indicator->setTextVisible(false);
-    indicator->setMaximumWidth(160);
-    auto* waiting = new QWidget(m_stack);
-    auto* waitingLayout = new QVBoxLayout(waiting);
-    waitingLayout->addWidget(indicator, 0, Qt::AlignCenter);
-    m_stack->addWidget(waiting);
-    layout->addWidget(m_stack);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    // With dependencies the content takes the page in its first showing, before anything is painted: the indicator
+    // would never be seen.
+    if (!m_dependencies) {
+        auto* indicator = new QProgressBar(this);
+        indicator->setObjectName(QStringLiteral("wishlist.progress"));
+        indicator->setRange(0, 0);
+        indicator->setTextVisible(false);
+        indicator->setMaximumWidth(160);
+        m_layout->addWidget(indicator, 0, Qt::AlignCenter);
+    }
     SchemeBackground::install(this, &TessavaneColor::background, false);
 
     const QPointer<WishlistView> self(this);
@@ -116,9 +114,9 @@ QCoro::Task<void> WishlistView::appear()
     }
     if (!m_model) {
         m_model = new WishlistTrackedViewModel(*m_dependencies, WishlistTrackedSession::selectedTab(), this);
-        m_content = new WishlistTrackedContent(*m_model, m_environment, m_stack);
-        m_stack->addWidget(m_content);
-        m_stack->setCurrentWidget(m_content);
+        m_content = new WishlistTrackedContent(*m_model, m_environment, this);
+        m_layout->addWidget(m_content);
+        m_content->show();
     }
     auto loading = reload();
     co_await loading;

@@ -14,7 +14,6 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tessavane {
@@ -38,9 +37,10 @@ struct WishlistPageEnvironment {
 
 class WishlistTrackedContent;
 
-// The wishlist page: a progress indicator until its model exists, then the tab picker with both counts, the selected
-// tab and the pagination bar. The model is made the first time the page is shown (on the tab the process last
-// chose) and loaded on every showing and on every desktop refresh. Without dependencies it stays on its indicator.
+// The wishlist page: the tab picker with both counts, the selected tab and the pagination bar. The model and the
+// content over it are made the first time the page is shown (on the tab the process last chose), before it is
+// painted, and the model is loaded on every showing and on every desktop refresh. Without dependencies the page
+// shows a progress indicator alone.
 class WishlistView : public QWidget {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ private:
 
     std::optional<WishlistTrackedDependencies> m_dependencies;
     WishlistPageEnvironment m_environment;
-    QStackedWidget* m_stack = nullptr;
+    QVBoxLayout* m_layout = nullptr;
     WishlistTrackedViewModel* m_model = nullptr;
     WishlistTrackedContent* m_content = nullptr;
     NotificationCenter::Token m_refreshObserver = 0;

@@ -99,6 +99,40 @@ TEST_F(WishlistViewTest, BothTabsShowTheirEmptyStatesUnderThePicker)
     EXPECT_EQ(path.routes().back(), WishlistTrackedDestination::browseSets().route());
 }
 
+// The content is made in the page's first showing: it is what the first paint shows, with the tab's reading indicator
+// until its list is in. Without dependencies the page shows its own indicator, and nothing else, for good.
+TEST_F(WishlistViewTest, TheFirstPaintShowsTheContentAndAPageWithoutDependenciesItsIndicator)
+{
+    repository->goals = {setGoal(1)};
+    // The tracked tab's first read is held, so the tab stays on its reading indicator.
+    repository->holdGoalsReadNumber = 1;
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, WishlistPageEnvironment{});
+    view->resize(900, 700);
+    view->show();
+    ASSERT_NE(view->content(), nullptr) << "made while the page is shown";
+    EXPECT_TRUE(view->content()->isVisible());
+    EXPECT_EQ(view->findChild<QWidget*>("wishlist.progress"), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_EQ(view->content()->geometry(), view->rect());
+    ASSERT_NE(view->content()->body(), nullptr);
+    EXPECT_EQ(view->content()->body()->objectName(), QStringLiteral("wishlist.reading"));
+    EXPECT_TRUE(view->content()->body()->isVisible());
+    repository->releaseHeldRead();
+    ASSERT_TRUE(wishlistPageEventually([&] { return !view->isLoading(); }));
+
+    WishlistView bare(std::nullopt, WishlistPageEnvironment{});
+    bare.resize(900, 700);
+    bare.show();
+    QCoreApplication::processEvents();
+    auto* indicator = bare.findChild<QWidget*>("wishlist.progress");
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_EQ(indicator->geometry().center(), bare.rect().center());
+    EXPECT_EQ(bare.content(), nullptr);
+    EXPECT_EQ(bare.model(), nullptr);
+}
+
 TEST_F(WishlistViewTest, ThePageOpensOnTheRememberedTabAndCountsWholeLists)
 {
     for (int index = 0; index < 120; ++index) {
