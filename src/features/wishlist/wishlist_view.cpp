@@ -169,22 +169,22 @@ WishlistTrackedContent::WishlistTrackedContent(WishlistTrackedViewModel& model, 
         refreshBar();
     });
     connect(&m_model, &WishlistTrackedViewModel::wishlistChanged, this, [this] {
-        refreshCounts();
         if (m_model.tab() == WishlistTrackedTab::wishlist) {
             scheduleBody();
         }
+        refreshChromeWithBody();
     });
     connect(&m_model, &WishlistTrackedViewModel::trackedChanged, this, [this] {
-        refreshCounts();
         if (m_model.tab() == WishlistTrackedTab::tracked) {
             scheduleBody();
         }
+        refreshChromeWithBody();
     });
     connect(&m_model, &WishlistTrackedViewModel::pagesChanged, this, [this] {
         if (shownTabWindow() != m_shownWindow) {
             scheduleBody();
         }
-        refreshBar();
+        refreshChromeWithBody();
     });
     connect(&m_model, &WishlistTrackedViewModel::prefetchModelChanged, this,
             &WishlistTrackedContent::followPrefetchModel);
@@ -239,6 +239,31 @@ void WishlistTrackedContent::refreshCounts()
     tabSegment(WishlistTrackedTab::tracked)->setAccessibleDescription(QString::number(trackedCount));
 }
 
+void WishlistTrackedContent::refreshChromeWithBody()
+{
+    // While a new body is on its way to the screen, the counts and the bar change in the step that shows it, so one
+    // paint shows them together instead of one for the counts and the bar and another for the list.
+    if (m_bodyPending || m_body != m_screenBody) {
+        m_chromePending = true;
+        return;
+    }
+    refreshChrome();
+}
+
+void WishlistTrackedContent::refreshChrome()
+{
+    m_chromePending = false;
+    refreshCounts();
+    refreshBar();
+}
+
+void WishlistTrackedContent::refreshPendingChrome()
+{
+    if (m_chromePending) {
+        refreshChrome();
+    }
+}
+
 void WishlistTrackedContent::refreshBar()
 {
     tabSegment(m_model.tab())->setChecked(true);
@@ -281,6 +306,9 @@ void WishlistTrackedContent::refreshBodyIfChanged()
     if (m_body && m_shownTab == m_model.tab() && same) {
         m_bodyPending = false;
         m_shownWindow = shownTabWindow();
+        if (m_body == m_screenBody) {
+            refreshPendingChrome();
+        }
         return;
     }
     refreshBody();
@@ -303,6 +331,7 @@ void WishlistTrackedContent::refreshBody()
     if (!m_screenBody || !isVisible()) {
         OfflineArtworkLines::discard(std::exchange(m_screenBody, m_body));
         m_bodyHolder->addWidget(m_body);
+        refreshPendingChrome();
         return;
     }
     // Hidden on purpose, so the layout leaves the showing to the step below, which a layout would take anyway.
@@ -325,6 +354,7 @@ void WishlistTrackedContent::showBuiltBody()
     // once at its own size; the image views of the new body start their loads together.
     const QRect place = m_screenBody->geometry();
     OfflineArtworkLines::discard(std::exchange(m_screenBody, m_body));
+    refreshPendingChrome();
     m_body->setGeometry(place);
     {
         const CatalogImageLoadBatch together;

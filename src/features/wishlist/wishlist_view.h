@@ -99,6 +99,10 @@ public:
 private:
     QWidget* buildChrome();
     void refreshCounts();
+    // The counts and the bar, at once or with the new body of the selected tab.
+    void refreshChromeWithBody();
+    void refreshChrome();
+    void refreshPendingChrome();
     // The selected tab's body, rebuilt at once or once after the changes of this turn.
     void refreshBody();
     void refreshBodyIfChanged();
@@ -127,6 +131,8 @@ private:
     // The body on screen: `m_body` once it has been shown.
     QWidget* m_screenBody = nullptr;
     bool m_bodyPending = false;
+    // The counts and the bar wait for the body on its way to the screen.
+    bool m_chromePending = false;
     PageWindow m_shownWindow;
     // What the body was built from.
     WishlistTrackedTab m_shownTab = WishlistTrackedTab::wishlist;

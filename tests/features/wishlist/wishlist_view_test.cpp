@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QHash>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -133,6 +134,74 @@ TEST_F(WishlistViewTest, TheFirstPaintShowsTheContentAndAPageWithoutDependencies
     EXPECT_EQ(bare.model(), nullptr);
 }
 
+// What the page's body shows when each of some widgets of the page is first painted showing what `shows` says.
+class BodyAtFirstPaints : public QObject {
+public:
+    using Shows = std::function<bool(QObject*)>;
+
+    BodyAtFirstPaints(WishlistTrackedContent& content, QHash<QString, Shows> shows)
+        : m_content(content)
+        , m_shows(std::move(shows))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~BodyAtFirstPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // The body's object name, or that of its scrolled content, at the first such paint of the widget of `name`.
+    QHash<QString, QString> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QString name = watched->objectName();
+        if (event->type() == QEvent::Paint && m_shows.contains(name) && !seen.contains(name) &&
+            m_shows.value(name)(watched)) {
+            QWidget* body = m_content.body();
+            auto* scroll = qobject_cast<QScrollArea*>(body);
+            seen.insert(name, !body->isVisible() ? QStringLiteral("hidden")
+                              : scroll           ? scroll->widget()->objectName()
+                                                 : body->objectName());
+        }
+        return false;
+    }
+
+private:
+    WishlistTrackedContent& m_content;
+    QHash<QString, Shows> m_shows;
+};
+
+// When the tab's first page comes in, its count and the pagination bar first show it with the list on screen: they do
+// not show it first over the reading indicator.
+TEST_F(WishlistViewTest, TheCountsAndTheBarOfTheFirstPageArePaintedWithItsList)
+{
+    for (int index = 1; index <= 30; ++index) {
+        repository->goals.push_back(setGoal(index));
+    }
+    repository->holdGoalsReadNumber = 1;
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, WishlistPageEnvironment{});
+    view->resize(900, 700);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->content()->body()->objectName(), QStringLiteral("wishlist.reading"));
+    WishlistTrackedContent& content = *view->content();
+    BodyAtFirstPaints paints(
+        content, {{QStringLiteral("wishlist.segment.tracked"),
+                   [](QObject* segment) { return qobject_cast<QAbstractButton*>(segment)->text() == "Tracked 30"; }},
+                  {QStringLiteral("wishlist.pagination"),
+                   [&](QObject*) { return content.paginationModel().window().totalCount == 30; }},
+                  {QStringLiteral("wishlist.trackedList"), [](QObject*) { return true; }}});
+    repository->releaseHeldRead();
+    ASSERT_TRUE(wishlistPageEventually([&] { return paints.seen.size() == 3; }));
+    for (auto shown = paints.seen.cbegin(); shown != paints.seen.cend(); ++shown) {
+        EXPECT_EQ(shown.value(), QStringLiteral("wishlist.trackedList")) << shown.key().toStdString();
+    }
+    EXPECT_EQ(view->content()->tabSegment(WishlistTrackedTab::tracked)->text(), QStringLiteral("Tracked 30"));
+    EXPECT_EQ(view->content()->paginationModel().window().totalCount, 30);
+    ASSERT_TRUE(wishlistPageEventually([&] { return !view->isLoading(); }));
+}
+
 TEST_F(WishlistViewTest, ThePageOpensOnTheRememberedTabAndCountsWholeLists)
 {
     for (int index = 0; index < 120; ++index) {
@@ -156,7 +225,9 @@ TEST_F(WishlistViewTest, TheFirstPageShowsWithTheWholeCountBeforeTheRestIsReadAn
     view->resize(900, 700);
     view->show();
     const auto cells = [this] { return view->content()->findChildren<QWidget*>("wishlist.cell"); };
-    ASSERT_TRUE(wishlistPageEventually([&] { return view->content() && cells().size() == 25; }));
+    // Shown, not only built: the counts and the bar change in the step that shows the page.
+    ASSERT_TRUE(wishlistPageEventually(
+        [&] { return view->content() && cells().size() == 25 && cells().front()->isVisible(); }));
     EXPECT_TRUE(repository->wholeReadHeld.load());
     EXPECT_EQ(view->content()->tabSegment(WishlistTrackedTab::wishlist)->text(), QStringLiteral("Wishlist 60"));
     EXPECT_EQ(view->content()->paginationModel().window().totalCount, 60);
