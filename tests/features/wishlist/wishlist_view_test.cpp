@@ -13,6 +13,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/push_button_counting_style.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/navigation/navigation_path.h"
@@ -22,14 +23,12 @@
 #include <QAction>
 #include <QHash>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QThreadPool>
@@ -538,31 +537,11 @@ TEST(TrackedSetProgressRowTest, TheUntrackButtonShowsWhatTheStyleDrawsForItsStat
     }
 }
 
-// Counts the push buttons the style draws.
-class CountingStyle : public QProxyStyle {
-public:
-    CountingStyle()
-        : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion")))
-    {
-    }
-
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override
-    {
-        if (element == CE_PushButton) {
-            ++pushButtons;
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-
-    mutable int pushButtons = 0;
-};
-
 // Under a frame with a palette of its own, every row resolves its own copy of that palette: the rows of a page still
 // share one drawing of their untrack button, and a look not drawn before is drawn once.
 TEST(TrackedSetProgressRowTest, RowsUnderAPaletteOfTheirFrameShareOneDrawingOfTheButton)
 {
-    CountingStyle style;
+    testing::PushButtonCountingStyle style;
     QWidget frame;
     QPalette palette = frame.palette();
     // A colour of this test alone, so no look kept by another test stands in.

@@ -1,9 +1,8 @@
 #include "support/image_difference.h"
+#include "support/push_button_counting_style.h"
 #include "ui/components/kept_look_push_button.h"
 
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QTest>
 #include <QWidget>
 
@@ -12,26 +11,6 @@
 
 namespace tessavane {
 namespace {
-
-// Counts the push buttons the style draws.
-class PushButtonCountingStyle : public QProxyStyle {
-public:
-    PushButtonCountingStyle()
-        : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion")))
-    {
-    }
-
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override
-    {
-        if (element == CE_PushButton) {
-            ++pushButtons;
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-
-    mutable int pushButtons = 0;
-};
 
 struct ButtonLook {
     const char* name;
@@ -72,7 +51,7 @@ TEST(KeptLookPushButtonTest, ShowsWhatAPlainPushButtonShowsInEachState)
 // Buttons of one look share one drawing; a new text is drawn once, and a text the button had before is not drawn again.
 TEST(KeptLookPushButtonTest, ButtonsOfOneLookShareOneDrawingAndEachNewTextIsDrawnOnce)
 {
-    PushButtonCountingStyle style;
+    testing::PushButtonCountingStyle style;
     QWidget frame;
     std::vector<std::unique_ptr<KeptLookPushButton>> buttons;
     for (int index = 0; index < 3; ++index) {
