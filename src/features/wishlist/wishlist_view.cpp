@@ -115,6 +115,8 @@ QCoro::Task<void> WishlistView::appear()
     if (!m_model) {
         m_model = new WishlistTrackedViewModel(*m_dependencies, WishlistTrackedSession::selectedTab(), this);
         m_content = new WishlistTrackedContent(*m_model, m_environment, this);
+        // Given the place the layout gives it before it is shown, so it is laid out once, at its own size.
+        m_content->setGeometry(contentsRect());
         m_layout->addWidget(m_content);
         m_content->show();
     }
