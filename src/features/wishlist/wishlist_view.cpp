@@ -170,16 +170,21 @@ WishlistTrackedContent::WishlistTrackedContent(WishlistTrackedViewModel& model, 
         refreshBody();
         refreshBar();
     });
+    // The other tab's count has no body to wait for.
     connect(&m_model, &WishlistTrackedViewModel::wishlistChanged, this, [this] {
-        if (m_model.tab() == WishlistTrackedTab::wishlist) {
-            scheduleBody();
+        if (m_model.tab() != WishlistTrackedTab::wishlist) {
+            refreshCount(WishlistTrackedTab::wishlist);
+            return;
         }
+        scheduleBody();
         refreshChromeWithBody();
     });
     connect(&m_model, &WishlistTrackedViewModel::trackedChanged, this, [this] {
-        if (m_model.tab() == WishlistTrackedTab::tracked) {
-            scheduleBody();
+        if (m_model.tab() != WishlistTrackedTab::tracked) {
+            refreshCount(WishlistTrackedTab::tracked);
+            return;
         }
+        scheduleBody();
         refreshChromeWithBody();
     });
     connect(&m_model, &WishlistTrackedViewModel::pagesChanged, this, [this] {
@@ -233,12 +238,15 @@ QAbstractButton* WishlistTrackedContent::tabSegment(WishlistTrackedTab tab) cons
 
 void WishlistTrackedContent::refreshCounts()
 {
-    const auto wishlistCount = m_model.wishlistCount();
-    const auto trackedCount = m_model.trackedCount();
-    tabSegment(WishlistTrackedTab::wishlist)->setText(segmentText(WishlistTrackedTab::wishlist, wishlistCount));
-    tabSegment(WishlistTrackedTab::wishlist)->setAccessibleDescription(QString::number(wishlistCount));
-    tabSegment(WishlistTrackedTab::tracked)->setText(segmentText(WishlistTrackedTab::tracked, trackedCount));
-    tabSegment(WishlistTrackedTab::tracked)->setAccessibleDescription(QString::number(trackedCount));
+    refreshCount(WishlistTrackedTab::wishlist);
+    refreshCount(WishlistTrackedTab::tracked);
+}
+
+void WishlistTrackedContent::refreshCount(WishlistTrackedTab tab)
+{
+    const auto count = tab == WishlistTrackedTab::wishlist ? m_model.wishlistCount() : m_model.trackedCount();
+    tabSegment(tab)->setText(segmentText(tab, count));
+    tabSegment(tab)->setAccessibleDescription(QString::number(count));
 }
 
 void WishlistTrackedContent::refreshChromeWithBody()

@@ -99,6 +99,7 @@ public:
 private:
     QWidget* buildChrome();
     void refreshCounts();
+    void refreshCount(WishlistTrackedTab tab);
     // The counts and the bar, at once or with the new body of the selected tab.
     void refreshChromeWithBody();
     void refreshChrome();
