@@ -8,6 +8,7 @@
 #include "features/catalog/offline_artwork_text_lines.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/components/kept_look_push_button.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/concurrency/detached.h"
@@ -23,7 +24,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -73,19 +73,18 @@ WishlistView::WishlistView(std::optional<WishlistTrackedDependencies> dependenci
 {
     setObjectName(QStringLiteral("wishlist.root"));
     setWindowTitle(localizedText("more.wishlist"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    auto* indicator = new QProgressBar(m_stack);
-    indicator->setObjectName(QStringLiteral("wishlist.progress"));
-    indicator->setRange(0, 0);
-    indicator->setTextVisible(false);
-    indicator->setMaximumWidth(160);
-    auto* waiting = new QWidget(m_stack);
-    auto* waitingLayout = new QVBoxLayout(waiting);
-    waitingLayout->addWidget(indicator, 0, Qt::AlignCenter);
-    m_stack->addWidget(waiting);
-    layout->addWidget(m_stack);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    // With dependencies the content takes the page in its first showing, before anything is painted: the indicator
+    // would never be seen.
+    if (!m_dependencies) {
+        auto* indicator = new QProgressBar(this);
+        indicator->setObjectName(QStringLiteral("wishlist.progress"));
+        indicator->setRange(0, 0);
+        indicator->setTextVisible(false);
+        indicator->setMaximumWidth(160);
+        m_layout->addWidget(indicator, 0, Qt::AlignCenter);
+    }
     SchemeBackground::install(this, &TessavaneColor::background, false);
 
     const QPointer<WishlistView> self(this);
@@ -115,9 +114,11 @@ QCoro::Task<void> WishlistView::appear()
     }
     if (!m_model) {
         m_model = new WishlistTrackedViewModel(*m_dependencies, WishlistTrackedSession::selectedTab(), this);
-        m_content = new WishlistTrackedContent(*m_model, m_environment, m_stack);
-        m_stack->addWidget(m_content);
-        m_stack->setCurrentWidget(m_content);
+        m_content = new WishlistTrackedContent(*m_model, m_environment, this);
+        // Given the place the layout gives it before it is shown, so it is laid out once, at its own size.
+        m_content->setGeometry(contentsRect());
+        m_layout->addWidget(m_content);
+        m_content->show();
     }
     auto loading = reload();
     co_await loading;
@@ -169,23 +170,28 @@ WishlistTrackedContent::WishlistTrackedContent(WishlistTrackedViewModel& model, 
         refreshBody();
         refreshBar();
     });
+    // The other tab's count has no body to wait for.
     connect(&m_model, &WishlistTrackedViewModel::wishlistChanged, this, [this] {
-        refreshCounts();
-        if (m_model.tab() == WishlistTrackedTab::wishlist) {
-            scheduleBody();
+        if (m_model.tab() != WishlistTrackedTab::wishlist) {
+            refreshCount(WishlistTrackedTab::wishlist);
+            return;
         }
+        scheduleBody();
+        refreshChromeWithBody();
     });
     connect(&m_model, &WishlistTrackedViewModel::trackedChanged, this, [this] {
-        refreshCounts();
-        if (m_model.tab() == WishlistTrackedTab::tracked) {
-            scheduleBody();
+        if (m_model.tab() != WishlistTrackedTab::tracked) {
+            refreshCount(WishlistTrackedTab::tracked);
+            return;
         }
+        scheduleBody();
+        refreshChromeWithBody();
     });
     connect(&m_model, &WishlistTrackedViewModel::pagesChanged, this, [this] {
         if (shownTabWindow() != m_shownWindow) {
             scheduleBody();
         }
-        refreshBar();
+        refreshChromeWithBody();
     });
     connect(&m_model, &WishlistTrackedViewModel::prefetchModelChanged, this,
             &WishlistTrackedContent::followPrefetchModel);
@@ -208,7 +214,8 @@ QWidget* WishlistTrackedContent::buildChrome()
     m_segments = new QButtonGroup(row);
     m_segments->setExclusive(true);
     for (const WishlistTrackedTab tab : {WishlistTrackedTab::wishlist, WishlistTrackedTab::tracked}) {
-        auto* segment = new QPushButton(row);
+        // Every showing of the page draws the same two segments, with the same counts: each look is drawn once.
+        auto* segment = new KeptLookPushButton(row);
         segment->setCheckable(true);
         segment->setObjectName(tab == WishlistTrackedTab::wishlist ? QStringLiteral("wishlist.segment.wishlist")
                                                                    : QStringLiteral("wishlist.segment.tracked"));
@@ -231,12 +238,40 @@ QAbstractButton* WishlistTrackedContent::tabSegment(WishlistTrackedTab tab) cons
 
 void WishlistTrackedContent::refreshCounts()
 {
-    const auto wishlistCount = m_model.wishlistCount();
-    const auto trackedCount = m_model.trackedCount();
-    tabSegment(WishlistTrackedTab::wishlist)->setText(segmentText(WishlistTrackedTab::wishlist, wishlistCount));
-    tabSegment(WishlistTrackedTab::wishlist)->setAccessibleDescription(QString::number(wishlistCount));
-    tabSegment(WishlistTrackedTab::tracked)->setText(segmentText(WishlistTrackedTab::tracked, trackedCount));
-    tabSegment(WishlistTrackedTab::tracked)->setAccessibleDescription(QString::number(trackedCount));
+    refreshCount(WishlistTrackedTab::wishlist);
+    refreshCount(WishlistTrackedTab::tracked);
+}
+
+void WishlistTrackedContent::refreshCount(WishlistTrackedTab tab)
+{
+    const auto count = tab == WishlistTrackedTab::wishlist ? m_model.wishlistCount() : m_model.trackedCount();
+    tabSegment(tab)->setText(segmentText(tab, count));
+    tabSegment(tab)->setAccessibleDescription(QString::number(count));
+}
+
+void WishlistTrackedContent::refreshChromeWithBody()
+{
+    // While a new body is on its way to the screen, the counts and the bar change in the step that shows it, so one
+    // paint shows them together instead of one for the counts and the bar and another for the list.
+    if (m_bodyPending || m_body != m_screenBody) {
+        m_chromePending = true;
+        return;
+    }
+    refreshChrome();
+}
+
+void WishlistTrackedContent::refreshChrome()
+{
+    m_chromePending = false;
+    refreshCounts();
+    refreshBar();
+}
+
+void WishlistTrackedContent::refreshPendingChrome()
+{
+    if (m_chromePending) {
+        refreshChrome();
+    }
 }
 
 void WishlistTrackedContent::refreshBar()
@@ -281,6 +316,9 @@ void WishlistTrackedContent::refreshBodyIfChanged()
     if (m_body && m_shownTab == m_model.tab() && same) {
         m_bodyPending = false;
         m_shownWindow = shownTabWindow();
+        if (m_body == m_screenBody) {
+            refreshPendingChrome();
+        }
         return;
     }
     refreshBody();
@@ -303,6 +341,7 @@ void WishlistTrackedContent::refreshBody()
     if (!m_screenBody || !isVisible()) {
         OfflineArtworkLines::discard(std::exchange(m_screenBody, m_body));
         m_bodyHolder->addWidget(m_body);
+        refreshPendingChrome();
         return;
     }
     // Hidden on purpose, so the layout leaves the showing to the step below, which a layout would take anyway.
@@ -325,6 +364,7 @@ void WishlistTrackedContent::showBuiltBody()
     // once at its own size; the image views of the new body start their loads together.
     const QRect place = m_screenBody->geometry();
     OfflineArtworkLines::discard(std::exchange(m_screenBody, m_body));
+    refreshPendingChrome();
     m_body->setGeometry(place);
     {
         const CatalogImageLoadBatch together;

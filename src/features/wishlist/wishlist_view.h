@@ -14,7 +14,6 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tessavane {
@@ -38,9 +37,10 @@ struct WishlistPageEnvironment {
 
 class WishlistTrackedContent;
 
-// The wishlist page: a progress indicator until its model exists, then the tab picker with both counts, the selected
-// tab and the pagination bar. The model is made the first time the page is shown (on the tab the process last
-// chose) and loaded on every showing and on every desktop refresh. Without dependencies it stays on its indicator.
+// The wishlist page: the tab picker with both counts, the selected tab and the pagination bar. The model and the
+// content over it are made the first time the page is shown (on the tab the process last chose), before it is
+// painted, and the model is loaded on every showing and on every desktop refresh. Without dependencies the page
+// shows a progress indicator alone.
 class WishlistView : public QWidget {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ private:
 
     std::optional<WishlistTrackedDependencies> m_dependencies;
     WishlistPageEnvironment m_environment;
-    QStackedWidget* m_stack = nullptr;
+    QVBoxLayout* m_layout = nullptr;
     WishlistTrackedViewModel* m_model = nullptr;
     WishlistTrackedContent* m_content = nullptr;
     NotificationCenter::Token m_refreshObserver = 0;
@@ -99,6 +99,11 @@ public:
 private:
     QWidget* buildChrome();
     void refreshCounts();
+    void refreshCount(WishlistTrackedTab tab);
+    // The counts and the bar, at once or with the new body of the selected tab.
+    void refreshChromeWithBody();
+    void refreshChrome();
+    void refreshPendingChrome();
     // The selected tab's body, rebuilt at once or once after the changes of this turn.
     void refreshBody();
     void refreshBodyIfChanged();
@@ -127,6 +132,8 @@ private:
     // The body on screen: `m_body` once it has been shown.
     QWidget* m_screenBody = nullptr;
     bool m_bodyPending = false;
+    // The counts and the bar wait for the body on its way to the screen.
+    bool m_chromePending = false;
     PageWindow m_shownWindow;
     // What the body was built from.
     WishlistTrackedTab m_shownTab = WishlistTrackedTab::wishlist;

@@ -3,6 +3,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/cached_drawing.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace tessavane {
 namespace {
@@ -40,7 +42,8 @@ QFont captionFont()
 }
 
 // One line of caption text in the secondary colour. A shrinking one gets as small as 75 % of its size before it is
-// truncated; the others keep their width.
+// truncated; the others keep their width. Its natural width is measured once per text and font: layouts ask for it
+// many times, and a text that fits is drawn as it is, without shaping it again to elide it.
 class CaptionText : public QWidget {
 public:
     CaptionText(const QString& text, bool shrinks, QWidget* parent)
@@ -57,6 +60,7 @@ public:
             return;
         }
         m_text = text;
+        m_measured.reset();
         setAccessibleName(text);
         updateGeometry();
         update();
@@ -64,9 +68,8 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetricsF metrics(captionFont());
-        return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))),
-                     static_cast<int>(std::ceil(metrics.height())));
+        const Measure& measure = measured(captionFont());
+        return QSize(static_cast<int>(std::ceil(measure.width)), static_cast<int>(std::ceil(measure.height)));
     }
 
     QSize minimumSizeHint() const override { return m_shrinks ? QSize(0, sizeHint().height()) : sizeHint(); }
@@ -76,20 +79,41 @@ protected:
     {
         QPainter painter(this);
         QFont font = captionFont();
-        const double natural = QFontMetricsF(font).horizontalAdvance(m_text);
-        if (natural > width() && natural > 0) {
+        const double natural = measured(font).width;
+        painter.setPen(TessavaneColor::textSecondary());
+        if (natural <= width()) {
+            painter.setFont(font);
+            painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+            return;
+        }
+        if (natural > 0) {
             font.setPointSizeF(font.pointSizeF() * std::max(width() / natural, smallestSummaryScale));
         }
         const QFontMetricsF metrics(font);
         painter.setFont(font);
-        painter.setPen(TessavaneColor::textSecondary());
         painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(m_text, Qt::ElideRight, width()));
     }
 
 private:
+    struct Measure {
+        QFont font;
+        double width = 0;
+        double height = 0;
+    };
+
+    const Measure& measured(const QFont& font) const
+    {
+        if (!m_measured || m_measured->font != font) {
+            const QFontMetricsF metrics(font);
+            m_measured = Measure{font, metrics.horizontalAdvance(m_text), metrics.height()};
+        }
+        return *m_measured;
+    }
+
     QString m_text;
     bool m_shrinks;
+    mutable std::optional<Measure> m_measured;
 };
 
 // A bordered navigation button: its title in the wide form, a symbol in a circle of at least 36 pt in the compact.
@@ -118,31 +142,51 @@ public:
     }
 
 protected:
+    // Each look (form, colours, font and title or symbol) is drawn once and kept: a bar shows the same few.
     void paintEvent(QPaintEvent*) override
     {
+        const QColor fill = isDown() ? TessavaneColor::hoverSurface() : TessavaneColor::surfaceElevated();
+        const QColor border = TessavaneColor::border();
+        const QColor content = isEnabled() ? TessavaneColor::textPrimary() : TessavaneColor::textMuted();
+        const QString key =
+            QStringLiteral("tessavane.paginationButton:%1:%2:%3:%4:%5:%6")
+                .arg(m_compact ? 1 : 0)
+                .arg(fill.rgba())
+                .arg(border.rgba())
+                .arg(content.rgba())
+                .arg(font().key(), m_compact ? QString::fromUtf8(m_symbol.data(), m_symbol.size()) : text());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        drawCachedLook(painter, rect(), key, [&](QPainter& drawing, const QRectF& area) {
+            paintLook(drawing, area.toRect(), fill, border, content);
+        });
+    }
+
+private:
+    void paintLook(QPainter& painter, const QRect& area, const QColor& fill, const QColor& border,
+                   const QColor& content) const
+    {
+        const QRectF box = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
         if (m_compact) {
             shape.addEllipse(box);
         } else {
             shape.addRoundedRect(box, 6, 6);
         }
-        painter.fillPath(shape, isDown() ? TessavaneColor::hoverSurface() : TessavaneColor::surfaceElevated());
-        painter.setPen(QPen(TessavaneColor::border(), 1));
+        painter.fillPath(shape, fill);
+        painter.setPen(QPen(border, 1));
         painter.drawPath(shape);
-        const QColor content = isEnabled() ? TessavaneColor::textPrimary() : TessavaneColor::textMuted();
         if (m_compact) {
             const QPixmap symbol = symbolPixmap(m_symbol, 14, content);
-            painter.drawPixmap(QRectF(width() / 2.0 - 7, height() / 2.0 - 7, 14, 14), symbol, QRectF(symbol.rect()));
+            painter.drawPixmap(QRectF(area.width() / 2.0 - 7, area.height() / 2.0 - 7, 14, 14), symbol,
+                               QRectF(symbol.rect()));
             return;
         }
+        painter.setFont(font());
         painter.setPen(content);
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        painter.drawText(area, Qt::AlignCenter, text());
     }
 
-private:
     std::string_view m_symbol;
     bool m_compact;
 };

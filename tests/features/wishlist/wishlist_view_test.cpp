@@ -14,6 +14,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/push_button_counting_style.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/navigation/navigation_path.h"
@@ -22,15 +23,14 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QThreadPool>
@@ -102,6 +102,108 @@ TEST_F(WishlistViewTest, BothTabsShowTheirEmptyStatesUnderThePicker)
     EXPECT_EQ(path.routes().back(), WishlistTrackedDestination::browseSets().route());
 }
 
+// The content is made in the page's first showing: it is what the first paint shows, with the tab's reading indicator
+// until its list is in. Without dependencies the page shows its own indicator, and nothing else, for good.
+TEST_F(WishlistViewTest, TheFirstPaintShowsTheContentAndAPageWithoutDependenciesItsIndicator)
+{
+    repository->goals = {setGoal(1)};
+    // The tracked tab's first read is held, so the tab stays on its reading indicator.
+    repository->holdGoalsReadNumber = 1;
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, WishlistPageEnvironment{});
+    view->resize(900, 700);
+    view->show();
+    ASSERT_NE(view->content(), nullptr) << "made while the page is shown";
+    EXPECT_TRUE(view->content()->isVisible());
+    EXPECT_EQ(view->findChild<QWidget*>("wishlist.progress"), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_EQ(view->content()->geometry(), view->rect());
+    ASSERT_NE(view->content()->body(), nullptr);
+    EXPECT_EQ(view->content()->body()->objectName(), QStringLiteral("wishlist.reading"));
+    EXPECT_TRUE(view->content()->body()->isVisible());
+    repository->releaseHeldRead();
+    ASSERT_TRUE(wishlistPageEventually([&] { return !view->isLoading(); }));
+
+    WishlistView bare(std::nullopt, WishlistPageEnvironment{});
+    bare.resize(900, 700);
+    bare.show();
+    QCoreApplication::processEvents();
+    auto* indicator = bare.findChild<QWidget*>("wishlist.progress");
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_EQ(indicator->geometry().center(), bare.rect().center());
+    EXPECT_EQ(bare.content(), nullptr);
+    EXPECT_EQ(bare.model(), nullptr);
+}
+
+// What the page's body shows when each of some widgets of the page is first painted showing what `shows` says.
+class BodyAtFirstPaints : public QObject {
+public:
+    using Shows = std::function<bool(QObject*)>;
+
+    BodyAtFirstPaints(WishlistTrackedContent& content, QHash<QString, Shows> shows)
+        : m_content(content)
+        , m_shows(std::move(shows))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~BodyAtFirstPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // The body's object name, or that of its scrolled content, at the first such paint of the widget of `name`.
+    QHash<QString, QString> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QString name = watched->objectName();
+        if (event->type() == QEvent::Paint && m_shows.contains(name) && !seen.contains(name) &&
+            m_shows.value(name)(watched)) {
+            QWidget* body = m_content.body();
+            auto* scroll = qobject_cast<QScrollArea*>(body);
+            seen.insert(name, !body->isVisible() ? QStringLiteral("hidden")
+                              : scroll           ? scroll->widget()->objectName()
+                                                 : body->objectName());
+        }
+        return false;
+    }
+
+private:
+    WishlistTrackedContent& m_content;
+    QHash<QString, Shows> m_shows;
+};
+
+// When the tab's first page comes in, its count and the pagination bar first show it with the list on screen: they do
+// not show it first over the reading indicator.
+TEST_F(WishlistViewTest, TheCountsAndTheBarOfTheFirstPageArePaintedWithItsList)
+{
+    for (int index = 1; index <= 30; ++index) {
+        repository->goals.push_back(setGoal(index));
+    }
+    repository->holdGoalsReadNumber = 1;
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, WishlistPageEnvironment{});
+    view->resize(900, 700);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->content()->body()->objectName(), QStringLiteral("wishlist.reading"));
+    WishlistTrackedContent& content = *view->content();
+    BodyAtFirstPaints paints(
+        content, {{QStringLiteral("wishlist.segment.tracked"),
+                   [](QObject* segment) { return qobject_cast<QAbstractButton*>(segment)->text() == "Tracked 30"; }},
+                  {QStringLiteral("wishlist.pagination"),
+                   [&](QObject*) { return content.paginationModel().window().totalCount == 30; }},
+                  {QStringLiteral("wishlist.trackedList"), [](QObject*) { return true; }}});
+    repository->releaseHeldRead();
+    ASSERT_TRUE(wishlistPageEventually([&] { return paints.seen.size() == 3; }));
+    for (auto shown = paints.seen.cbegin(); shown != paints.seen.cend(); ++shown) {
+        EXPECT_EQ(shown.value(), QStringLiteral("wishlist.trackedList")) << shown.key().toStdString();
+    }
+    EXPECT_EQ(view->content()->tabSegment(WishlistTrackedTab::tracked)->text(), QStringLiteral("Tracked 30"));
+    EXPECT_EQ(view->content()->paginationModel().window().totalCount, 30);
+    ASSERT_TRUE(wishlistPageEventually([&] { return !view->isLoading(); }));
+}
+
 TEST_F(WishlistViewTest, ThePageOpensOnTheRememberedTabAndCountsWholeLists)
 {
     for (int index = 0; index < 120; ++index) {
@@ -125,7 +227,9 @@ TEST_F(WishlistViewTest, TheFirstPageShowsWithTheWholeCountBeforeTheRestIsReadAn
     view->resize(900, 700);
     view->show();
     const auto cells = [this] { return view->content()->findChildren<QWidget*>("wishlist.cell"); };
-    ASSERT_TRUE(wishlistPageEventually([&] { return view->content() && cells().size() == 25; }));
+    // Shown, not only built: the counts and the bar change in the step that shows the page.
+    ASSERT_TRUE(wishlistPageEventually(
+        [&] { return view->content() && cells().size() == 25 && cells().front()->isVisible(); }));
     EXPECT_TRUE(repository->wholeReadHeld.load());
     EXPECT_EQ(view->content()->tabSegment(WishlistTrackedTab::wishlist)->text(), QStringLiteral("Wishlist 60"));
     EXPECT_EQ(view->content()->paginationModel().window().totalCount, 60);
@@ -438,31 +542,11 @@ TEST(TrackedSetProgressRowTest, TheUntrackButtonShowsWhatTheStyleDrawsForItsStat
     }
 }
 
-// Counts the push buttons the style draws.
-class CountingStyle : public QProxyStyle {
-public:
-    CountingStyle()
-        : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion")))
-    {
-    }
-
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override
-    {
-        if (element == CE_PushButton) {
-            ++pushButtons;
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-
-    mutable int pushButtons = 0;
-};
-
 // Under a frame with a palette of its own, every row resolves its own copy of that palette: the rows of a page still
 // share one drawing of their untrack button, and a look not drawn before is drawn once.
 TEST(TrackedSetProgressRowTest, RowsUnderAPaletteOfTheirFrameShareOneDrawingOfTheButton)
 {
-    CountingStyle style;
+    testing::PushButtonCountingStyle style;
     QWidget frame;
     QPalette palette = frame.palette();
     // A colour of this test alone, so no look kept by another test stands in.

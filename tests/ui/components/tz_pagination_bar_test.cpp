@@ -1,12 +1,15 @@
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/theme/tessavane_typography.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -155,6 +158,56 @@ TEST(TzPaginationBarTest, AnEmptyListDisablesEveryButtonAndLoadingDimsTheBar)
     model.setLoading(false);
     EXPECT_TRUE(bar.button(Button::next)->isEnabled());
     EXPECT_FALSE(effect->isEnabled());
+}
+
+// The buttons' looks are kept: a button shows the look of the state it is in now, not one it had.
+TEST(TzPaginationBarTest, EachButtonShowsTheLookOfItsPresentState)
+{
+    PaginationBarModel model({25, 0, 812});
+    TzPaginationBar bar(model);
+    bar.resize(2000, bar.sizeHint().height());
+    bar.show();
+    QAbstractButton* next = bar.button(Button::next);
+    const QImage enabled = next->grab().toImage();
+    EXPECT_NE(bar.button(Button::previous)->grab().toImage(), enabled) << "another title, another look";
+
+    model.goLast();
+    ASSERT_FALSE(next->isEnabled());
+    const QImage disabled = next->grab().toImage();
+    EXPECT_NE(disabled, enabled);
+    model.goFirst();
+    EXPECT_EQ(next->grab().toImage(), enabled);
+
+    bar.resize(200, bar.sizeHint().height());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar.isCompact());
+    EXPECT_NE(bar.button(Button::next)->grab().toImage(), bar.button(Button::last)->grab().toImage())
+        << "each symbol its own look";
+}
+
+// The summary is as wide as its text, measured again whenever the text changes.
+TEST(TzPaginationBarTest, TheSummaryIsAsWideAsItsPresentText)
+{
+    PaginationBarModel model({25, 0, 5});
+    TzPaginationBar bar(model);
+    bar.resize(2000, bar.sizeHint().height());
+    bar.show();
+    const auto summaryWidth = [&] {
+        for (auto* widget : bar.findChildren<QWidget*>()) {
+            if (widget->isVisible() && widget->accessibleName() == model.summaryText()) {
+                return widget->sizeHint().width();
+            }
+        }
+        return -1;
+    };
+    const auto textWidth = [&] {
+        return static_cast<int>(
+            std::ceil(QFontMetricsF(TessavaneTypography::caption()).horizontalAdvance(model.summaryText())));
+    };
+    EXPECT_EQ(summaryWidth(), textWidth());
+    model.setWindow({25, 0, 81200});
+    EXPECT_EQ(summaryWidth(), textWidth());
+    EXPECT_GT(summaryWidth(), 0);
 }
 
 } // namespace
