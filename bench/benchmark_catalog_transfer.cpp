@@ -12,7 +12,9 @@
 //   alone, which lacks the receiver's rows: about 0.9 s a check there against 1.2-1.6 s on the staged file;
 // - TransferResource and TransferChunks: from the phone's begin to its verified incoming file, between two link
 //   endpoints of this process over 127.0.0.1 (TLS), against a plain TCP copy of the same file in 256 KiB pieces, file
-//   to file (goals: within 2.5x and 3x). The phone already holds that catalog, so it stops after verifying.
+//   to file (goals: within 2.5x and 3x). Each iteration times that copy just before its transfer (tcp_ms; per_tcp, the
+//   median of the iterations' ratios; worst_per_tcp); TransferBaseline times the copy alone. The phone already holds
+//   that catalog, so it stops after verifying.
 // Counters: snapshot_mb; cpu_ms for the transfers and their baseline, the CPU time of the whole process (both ends)
 // over the timed span; and anon_rise_mb, how far the process's private anonymous memory (ProcessMemoryFootprint)
 // rose over the iteration (goal: at most 64 MiB in all); the install also counts each of its steps' share
@@ -38,6 +40,7 @@
 #include "real_catalog.h"
 #include "scratch_database.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <condition_variable>
@@ -53,6 +56,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tessavane::bench {
 namespace {
@@ -358,6 +362,8 @@ struct LinkedPair {
     std::unique_ptr<LinkEnd> phone;
     TransferClock clock;
     std::int64_t snapshotBytes = 0;
+    // A copy of the sealed snapshot for the plain TCP copy each iteration times beside its transfer.
+    fs::path baselineSource;
 };
 
 void watchThePhone(LinkedPair& pair)
@@ -409,6 +415,8 @@ LinkedPair* linkedPair()
                                                      "tcgdex");
         });
         pair->snapshotBytes = sealed.manifest.databaseSize;
+        pair->baselineSource = root / "baseline-source.sqlite";
+        fs::copy_file(sealed.url, pair->baselineSource, fs::copy_options::overwrite_existing);
         const auto phoneFile = root / "phone-catalog.sqlite";
         fs::copy_file(sealed.url, phoneFile, fs::copy_options::overwrite_existing);
         pair->phoneCatalog = std::make_unique<SQLiteDatabase>(phoneFile);
@@ -448,62 +456,6 @@ LinkedPair* linkedPair()
         return nullptr;
     }();
     return made.get();
-}
-
-void transfer(benchmark::State& state, bool preferResource)
-{
-    auto* pair = linkedPair();
-    if (!pair) {
-        state.SkipWithError("the full catalog fixture is absent or the link did not come up");
-        return;
-    }
-    std::int64_t rise = 0;
-    double checking = 0;
-    double working = 0;
-    for (auto _ : state) {
-        {
-            std::lock_guard lock(pair->clock.mutex);
-            pair->clock.begun.reset();
-            pair->clock.arrived.reset();
-            pair->clock.verified.reset();
-            pair->clock.offered = false;
-        }
-        const auto before = anonymousBytes();
-        pair->desktop->call([&] {
-            pair->desktop->peer->setPreferResourceTransfer(preferResource);
-            pair->desktop->peer->pushSnapshot();
-        });
-        std::unique_lock lock(pair->clock.mutex);
-        if (!pair->clock.changed.wait_for(lock, std::chrono::minutes(5),
-                                          [&] { return pair->clock.verified.has_value(); })) {
-            state.SkipWithError("the transfer did not end");
-            return;
-        }
-        rise = std::max(rise, anonymousBytes() - before);
-        const auto& clock = pair->clock;
-        state.SetIterationTime(std::chrono::duration<double>(*clock.verified - *clock.begun).count());
-        checking +=
-            std::chrono::duration<double, std::milli>(*clock.verified - clock.arrived.value_or(*clock.begun)).count();
-        working += (clock.cpuAtVerified - clock.cpuAtBegin).count();
-    }
-    // Of each iteration, the checks of the arrived file (size, SHA-256, counts and fingerprint). Only the chunk road
-    // shows its last bytes apart: a resource lands and is checked in one turn of the phone's executor, so there it
-    // is the whole iteration.
-    state.counters["checks_ms"] = benchmark::Counter(checking, benchmark::Counter::kAvgIterations);
-    // CPU time of both ends together over the same span: the work a transfer costs, whatever the load.
-    state.counters["cpu_ms"] = benchmark::Counter(working, benchmark::Counter::kAvgIterations);
-    state.counters["snapshot_mb"] = static_cast<double>(pair->snapshotBytes) / (1 << 20);
-    state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
-}
-
-void BM_TransferResource(benchmark::State& state)
-{
-    transfer(state, true);
-}
-
-void BM_TransferChunks(benchmark::State& state)
-{
-    transfer(state, false);
 }
 
 // Receives one connection into `to` in 256 KiB pieces.
@@ -552,6 +504,80 @@ void copyOverLoopback(const fs::path& from, const fs::path& to)
     close(sender);
     receiver.join();
     close(listener);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void transfer(benchmark::State& state, bool preferResource)
+{
+    auto* pair = linkedPair();
+    if (!pair) {
+        state.SkipWithError("the full catalog fixture is absent or the link did not come up");
+        return;
+    }
+    std::int64_t rise = 0;
+    double checking = 0;
+    double working = 0;
+    std::vector<double> tcp;
+    std::vector<double> ratio;
+    for (auto _ : state) {
+        const auto copyStarted = std::chrono::steady_clock::now();
+        copyOverLoopback(pair->baselineSource, pair->phoneFolder->folder() / "baseline-received.sqlite");
+        tcp.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - copyStarted).count());
+        {
+            std::lock_guard lock(pair->clock.mutex);
+            pair->clock.begun.reset();
+            pair->clock.arrived.reset();
+            pair->clock.verified.reset();
+            pair->clock.offered = false;
+        }
+        const auto before = anonymousBytes();
+        pair->desktop->call([&] {
+            pair->desktop->peer->setPreferResourceTransfer(preferResource);
+            pair->desktop->peer->pushSnapshot();
+        });
+        std::unique_lock lock(pair->clock.mutex);
+        if (!pair->clock.changed.wait_for(lock, std::chrono::minutes(5),
+                                          [&] { return pair->clock.verified.has_value(); })) {
+            state.SkipWithError("the transfer did not end");
+            return;
+        }
+        rise = std::max(rise, anonymousBytes() - before);
+        const auto& clock = pair->clock;
+        const std::chrono::duration<double, std::milli> took = *clock.verified - *clock.begun;
+        state.SetIterationTime(took.count() / 1000.0);
+        ratio.push_back(took.count() / tcp.back());
+        checking +=
+            std::chrono::duration<double, std::milli>(*clock.verified - clock.arrived.value_or(*clock.begun)).count();
+        working += (clock.cpuAtVerified - clock.cpuAtBegin).count();
+    }
+    // Of each iteration, the checks of the arrived file (size, SHA-256, counts and fingerprint). Only the chunk road
+    // shows its last bytes apart: a resource lands and is checked in one turn of the phone's executor, so there it
+    // is the whole iteration.
+    state.counters["checks_ms"] = benchmark::Counter(checking, benchmark::Counter::kAvgIterations);
+    // CPU time of both ends together over the same span: the work a transfer costs, whatever the load.
+    state.counters["cpu_ms"] = benchmark::Counter(working, benchmark::Counter::kAvgIterations);
+    state.counters["snapshot_mb"] = static_cast<double>(pair->snapshotBytes) / (1 << 20);
+    state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
+    // Each iteration against the TCP copy timed just before it, so a slow spell of the machine weighs on both.
+    state.counters["tcp_ms"] = median(tcp);
+    state.counters["per_tcp"] = median(ratio);
+    state.counters["worst_per_tcp"] = ratio.empty() ? 0 : *std::max_element(ratio.begin(), ratio.end());
+}
+
+void BM_TransferResource(benchmark::State& state)
+{
+    transfer(state, true);
+}
+
+void BM_TransferChunks(benchmark::State& state)
+{
+    transfer(state, false);
 }
 
 void BM_TransferBaseline(benchmark::State& state)
