@@ -256,7 +256,8 @@ TEST_F(TrustedPhoneFixture, TheFastestSuiteIsPreferredAndAPeerOfferingOnlyAnothe
         ASSERT_TRUE(phone.waitUntil([&] { return phone.session().isConnected(); }, 10s));
         EXPECT_TRUE(linkStillCarries(*link));
         link->close();
-        ASSERT_TRUE(phone.waitUntil([&] { return !phone.session().isConnected(); }, 10s));
+        // The next case's invitation must find the phone listening again, not still resetting the last link.
+        ASSERT_TRUE(phone.waitUntil([&] { return phone.session().state().is(LinkState::advertising); }, 10s));
     }
 }
 
