@@ -38,6 +38,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
 #include "real_catalog.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 
 #include <algorithm>
@@ -506,12 +507,6 @@ void copyOverLoopback(const fs::path& from, const fs::path& to)
     close(listener);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void transfer(benchmark::State& state, bool preferResource)
 {
     auto* pair = linkedPair();
@@ -565,8 +560,8 @@ void transfer(benchmark::State& state, bool preferResource)
     state.counters["snapshot_mb"] = static_cast<double>(pair->snapshotBytes) / (1 << 20);
     state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
     // Each iteration against the TCP copy timed just before it, so a slow spell of the machine weighs on both.
-    state.counters["tcp_ms"] = median(tcp);
-    state.counters["per_tcp"] = median(ratio);
+    state.counters["tcp_ms"] = bench::median(tcp);
+    state.counters["per_tcp"] = bench::median(ratio);
     state.counters["worst_per_tcp"] = ratio.empty() ? 0 : *std::max_element(ratio.begin(), ratio.end());
 }
 

@@ -15,6 +15,7 @@
 #include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
+#include "sample_median.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -280,12 +281,6 @@ private:
     PeerIdentity m_client;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The files over the link one after the other, each awaited, beside the two baselines over the same bytes. Each
 // iteration's link time is divided by its own TLS baseline, so load that comes and goes weighs on both; the counters
 // are the medians over the iterations. Returns the link's median seconds.
@@ -306,12 +301,12 @@ double measureAgainstBaselines(benchmark::State& state, ConnectedPair& pair,
         ratio.push_back(link.back() / tls.back());
         state.SetIterationTime(link.back());
     }
-    state.counters["link_s"] = median(link);
-    state.counters["tls_s"] = median(tls);
-    state.counters["tcp_s"] = median(tcp);
-    state.counters["link_per_tls"] = median(ratio);
+    state.counters["link_s"] = bench::median(link);
+    state.counters["tls_s"] = bench::median(tls);
+    state.counters["tcp_s"] = bench::median(tcp);
+    state.counters["link_per_tls"] = bench::median(ratio);
     state.counters["worst_link_per_tls"] = *std::max_element(ratio.begin(), ratio.end());
-    return median(link);
+    return bench::median(link);
 }
 
 void BM_PeerLinkOneLargeFile(benchmark::State& state)
