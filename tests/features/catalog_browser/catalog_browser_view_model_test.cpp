@@ -7,6 +7,7 @@
 #include "support/captured_log.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/started_work.h"
+#include "support/test_environment.h"
 
 #include <QTest>
 
@@ -109,7 +110,6 @@ protected:
         }
         editing->held = false;
         testing::settleStartedWork();
-        std::filesystem::remove_all(folder);
     }
 
     std::unique_ptr<CatalogBrowserViewModel> makeModel(CatalogBrowserScope scope = CatalogBrowserScope::catalog(),
@@ -125,10 +125,7 @@ protected:
         model.beginSearch();
     }
 
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("catalog-browser-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testing::TemporaryDirectory folder;
     UserDefaults defaults{folder / "defaults.json"};
     std::shared_ptr<testing::ScriptedCatalogBrowserRepository> repository =
         std::make_shared<testing::ScriptedCatalogBrowserRepository>();

@@ -1,4 +1,5 @@
 #include "domain/services/camera/video4linux_device_identity.h"
+#include "support/test_environment.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,11 +14,9 @@ class Video4LinuxDeviceIdentityTest : public ::testing::Test {
 protected:
     Video4LinuxDeviceIdentityTest()
     {
-        std::filesystem::remove_all(root);
         addCamera("video0", "Integrated Camera", "pci0000:00/0000:00:14.0/usb1/1-5", "fixed");
         addCamera("video2", "USB Webcam", "pci0000:00/0000:00:14.0/usb1/1-2", "removable");
     }
-    ~Video4LinuxDeviceIdentityTest() override { std::filesystem::remove_all(root); }
 
     void write(const std::filesystem::path& file, const std::string& text)
     {
@@ -35,8 +34,8 @@ protected:
         std::filesystem::create_directory_symlink(interface, root / "class" / "video4linux" / node / "device");
     }
 
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("tessavane-v4l-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    testing::TemporaryDirectory scratch;
+    std::filesystem::path root = scratch.path();
 };
 
 TEST_F(Video4LinuxDeviceIdentityTest, NamesCamerasByNameAndBusPathWithTheirPortKind)
