@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
-#include <sys/resource.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace tessavane::Checksum {
@@ -15,8 +16,6 @@ namespace {
 constexpr std::int64_t readBytes = 1024 * 1024;
 // Read on the asking thread: a small file whole, or what the thread had not reached.
 constexpr std::int64_t inlineReadBytes = 256 * 1024;
-// The thread's nice value: the lowest, so it yields to every thread of normal priority.
-constexpr int trailingNice = 19;
 
 } // namespace
 
@@ -100,8 +99,10 @@ std::optional<std::string> TrailingFileSHA256::hashRest(std::int64_t from, std::
 
 void TrailingFileSHA256::run()
 {
-    // Only the time the link's threads leave; the rest is the asker's, at its own priority.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), trailingNice);
+    // Only the time other threads leave: a core running nothing else counts as free for a thread that wakes, which
+    // takes it at once. What the hash has not reached when its digest is asked is the asker's, at its own priority.
+    const sched_param lowest{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
     // Left unfilled: a small file touches only the pages it reads into.
     const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(readBytes));
     std::unique_lock lock(m_mutex);

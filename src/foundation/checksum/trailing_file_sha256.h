@@ -18,7 +18,7 @@ namespace tessavane::Checksum {
 // meanwhile (the open descriptor follows it). A file that stays below `threadThreshold` gets no thread: it is read
 // when its digest is asked, which costs less than starting a thread per small file.
 //
-// The thread runs below normal priority, so on a busy machine it takes only the time the writer and its sender leave
+// The thread runs at the lowest priority, so on a busy machine it takes only the time the writer and its sender leave
 // rather than holding either of them up; once the digest is asked it stops after the piece it is reading, and the
 // asking thread hashes the rest at its own priority.
 class TrailingFileSHA256 {
