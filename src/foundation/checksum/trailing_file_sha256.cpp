@@ -6,13 +6,15 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace tessavane::Checksum {
 namespace {
 
 constexpr std::int64_t readBytes = 1024 * 1024;
-// Read when a small file's digest is asked, on the asking thread.
+// Read on the asking thread: a small file whole, or what the thread had not reached.
 constexpr std::int64_t inlineReadBytes = 256 * 1024;
 
 } // namespace
@@ -64,24 +66,23 @@ std::optional<std::string> TrailingFileSHA256::hexDigest(std::int64_t bytes)
         return std::nullopt;
     }
     m_wanted = bytes;
-    if (!m_worker.joinable()) {
-        lock.unlock();
-        return digestInline(bytes);
+    if (m_worker.joinable()) {
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_failed || m_handedOver; });
     }
-    m_changed.notify_all();
-    m_changed.wait(lock, [&] { return m_failed || !m_digest.empty(); });
-    if (m_failed || m_hashed != bytes) {
+    if (m_failed || m_hashed > bytes) {
         return std::nullopt;
     }
-    return m_digest;
+    const auto from = m_hashed;
+    lock.unlock();
+    return hashRest(from, bytes);
 }
 
-std::optional<std::string> TrailingFileSHA256::digestInline(std::int64_t bytes)
+std::optional<std::string> TrailingFileSHA256::hashRest(std::int64_t from, std::int64_t bytes)
 {
-    SHA256Stream stream;
-    const auto length = static_cast<std::size_t>(std::min(bytes, inlineReadBytes));
+    const auto length = static_cast<std::size_t>(std::min(bytes - from, inlineReadBytes));
     const auto buffer = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(length, 1));
-    for (std::int64_t offset = 0; offset < bytes;) {
+    for (std::int64_t offset = from; offset < bytes;) {
         const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(bytes - offset, inlineReadBytes));
         auto read = ::pread(m_descriptor, buffer.get(), wanted, static_cast<off_t>(offset));
         if (read < 0 && errno == EINTR) {
@@ -90,15 +91,18 @@ std::optional<std::string> TrailingFileSHA256::digestInline(std::int64_t bytes)
         if (read <= 0) {
             return std::nullopt;
         }
-        stream.update(std::string_view(buffer.get(), static_cast<std::size_t>(read)));
+        m_stream.update(std::string_view(buffer.get(), static_cast<std::size_t>(read)));
         offset += read;
     }
-    return stream.hexDigest();
+    return m_stream.hexDigest();
 }
 
 void TrailingFileSHA256::run()
 {
-    SHA256Stream stream;
+    // Only the time other threads leave: a core running nothing else counts as free for a thread that wakes, which
+    // takes it at once. What the hash has not reached when its digest is asked is the asker's, at its own priority.
+    const sched_param lowest{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
     // Left unfilled: a small file touches only the pages it reads into.
     const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(readBytes));
     std::unique_lock lock(m_mutex);
@@ -108,22 +112,21 @@ void TrailingFileSHA256::run()
         if (m_stopping || m_failed) {
             return;
         }
-        if (m_wanted && m_hashed >= *m_wanted) {
-            m_digest = stream.hexDigest();
+        if (m_wanted) {
+            m_handedOver = true;
             lock.unlock();
             m_changed.notify_all();
             return;
         }
-        const auto limit = m_wanted ? std::min(m_written, *m_wanted) : m_written;
         const auto offset = m_hashed;
-        const auto length = std::min(limit - offset, readBytes);
+        const auto length = std::min(m_written - offset, readBytes);
         lock.unlock();
         auto read = ::pread(m_descriptor, buffer.get(), static_cast<std::size_t>(length), static_cast<off_t>(offset));
         while (read < 0 && errno == EINTR) {
             read = ::pread(m_descriptor, buffer.get(), static_cast<std::size_t>(length), static_cast<off_t>(offset));
         }
         if (read > 0) {
-            stream.update(std::string_view(buffer.get(), static_cast<std::size_t>(read)));
+            m_stream.update(std::string_view(buffer.get(), static_cast<std::size_t>(read)));
         }
         lock.lock();
         if (read <= 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/checksum/checksum.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,10 @@ namespace tessavane::Checksum {
 // the hash still trails by is left to read. The writer reports how far the file is written; the file may be renamed
 // meanwhile (the open descriptor follows it). A file that stays below `threadThreshold` gets no thread: it is read
 // when its digest is asked, which costs less than starting a thread per small file.
+//
+// The thread runs at the lowest priority, so on a busy machine it takes only the time the writer and its sender leave
+// rather than holding either of them up; once the digest is asked it stops after the piece it is reading, and the
+// asking thread hashes the rest at its own priority.
 class TrailingFileSHA256 {
 public:
     static constexpr std::int64_t threadThreshold = 4 * 1024 * 1024;
@@ -33,7 +39,8 @@ public:
 
 private:
     void run();
-    std::optional<std::string> digestInline(std::int64_t bytes);
+    // Hashes the bytes from `from` to `bytes` into the stream on the asking thread.
+    std::optional<std::string> hashRest(std::int64_t from, std::int64_t bytes);
 
     int m_descriptor = -1;
     std::mutex m_mutex;
@@ -43,7 +50,9 @@ private:
     std::optional<std::int64_t> m_wanted;
     bool m_failed = false;
     bool m_stopping = false;
-    std::string m_digest;
+    // Set by the thread as it ends on a wanted digest: the stream and `m_hashed` are the asker's from then on.
+    bool m_handedOver = false;
+    SHA256Stream m_stream;
     std::thread m_worker;
 };
 

@@ -1,6 +1,8 @@
 #include "foundation/files/volume_space.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 
 namespace tessavane::VolumeSpace {
@@ -18,6 +20,18 @@ std::optional<std::int64_t> availableBytes(const std::filesystem::path& folder)
         return INT64_MAX;
     }
     return static_cast<std::int64_t>(available);
+}
+
+bool reserve(int descriptor, std::int64_t bytes)
+{
+    if (bytes <= 0) {
+        return true;
+    }
+    int result = 0;
+    do {
+        result = ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
 } // namespace tessavane::VolumeSpace

@@ -95,9 +95,11 @@ TEST(ChecksumTest, AHashOnItsOwnThreadAgreesAcrossItsBlocksAndEndsWhenDropped)
 
 TEST(ChecksumTest, AHashTrailingAWriterCoversWhatItWroteAndFollowsARename)
 {
-    // A small file is read when its digest is asked; a large one on the hash's own thread while it is written.
+    // A small file is read when its digest is asked; a large one on the hash's own thread while it is written, the
+    // asker hashing whatever the thread had not reached.
     for (const std::int64_t length :
-         {std::int64_t{2 * 1024 * 1024 + 300'007}, Checksum::TrailingFileSHA256::threadThreshold + 300'007}) {
+         {std::int64_t{2 * 1024 * 1024 + 300'007}, Checksum::TrailingFileSHA256::threadThreshold + 300'007,
+          8 * Checksum::TrailingFileSHA256::threadThreshold + 1}) {
         SCOPED_TRACE(length);
         const testing::TemporaryDirectory folder;
         std::string data(static_cast<std::size_t>(length), '\0');

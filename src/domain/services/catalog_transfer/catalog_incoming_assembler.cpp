@@ -1,6 +1,7 @@
 #include "domain/services/catalog_transfer/catalog_incoming_assembler.h"
 
 #include "domain/models/catalog_sync/catalog_sync_error.h"
+#include "foundation/files/volume_space.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,6 +41,8 @@ CatalogIncomingAssembler::CatalogIncomingAssembler(fs::path file, std::int64_t b
         m_descriptor = -1;
         throw fs::filesystem_error("cannot size the incoming snapshot", m_file, error);
     }
+    // Its blocks are taken at once rather than page by page as chunks land.
+    VolumeSpace::reserve(m_descriptor, byteCount);
     m_checksum = std::make_shared<Checksum::TrailingFileSHA256>(m_file);
 }
 
