@@ -281,7 +281,6 @@ private:
 TzCardTile::TzCardTile(TzCardTileContent content, QWidget* parent)
     : TessavaneSurface(static_cast<QColor (*)()>(&TessavaneColor::surface), cornerRadius, false, parent)
     , m_artwork(CardArtworkViewFactory::current()->create(this))
-    , m_badges(new BadgeColumn(this))
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(cardTileAccessibleFactory);
@@ -292,7 +291,6 @@ TzCardTile::TzCardTile(TzCardTileContent content, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_badges->raise();
     setContent(std::move(content));
 }
 
@@ -305,9 +303,23 @@ void TzCardTile::setContent(TzCardTileContent content)
     }
     setSelected(m_content.selected);
     m_artwork->setRequest(cardTileArtworkRequest(m_content));
-    m_badges->setBadges(cardTileBadges(m_content));
+    showBadges(cardTileBadges(m_content));
     setAccessibleName(tzCardTileQt(cardTileVoiceOverLabel(m_content)));
     update();
+}
+
+void TzCardTile::showBadges(std::vector<TzBadge::Kind> badges)
+{
+    // Most tiles of a grid never show a badge: the column is made for the first one.
+    if (!m_badges) {
+        if (badges.empty()) {
+            return;
+        }
+        m_badges = new BadgeColumn(this);
+        m_badges->setGeometry(artworkRegion().toAlignedRect());
+        m_badges->raise();
+    }
+    m_badges->setBadges(std::move(badges));
 }
 
 qreal TzCardTile::titleRegionHeight()
@@ -372,7 +384,9 @@ void TzCardTile::placeChildren()
 {
     const QRect artwork = artworkRegion().toAlignedRect();
     m_artwork->setGeometry(artwork);
-    m_badges->setGeometry(artwork);
+    if (m_badges) {
+        m_badges->setGeometry(artwork);
+    }
 }
 
 void TzCardTile::resizeEvent(QResizeEvent* event)
