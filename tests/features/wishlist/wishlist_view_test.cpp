@@ -700,6 +700,44 @@ TEST(TrackedSetProgressRowTest, TheTextsFollowTheApplicationsFont)
     EXPECT_EQ(row.linkSizeHint(), link) << "and back";
 }
 
+QImage trackedRowRendered(TrackedSetProgressRow& row, const QRect& area)
+{
+    QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(200, 10, 200));
+    // The area is drawn where it lies in the row.
+    row.render(&image, area.topLeft(), QRegion(area));
+    return image;
+}
+
+// A repaint of a part of a row, as a logo's arrival or a button's new look asks for, shows there what a paint of the
+// whole row shows: in a wide row, and in a narrow one whose texts reach past their column and out of the link.
+TEST(TrackedSetProgressRowTest, APartOfARowRepaintedShowsWhatTheWholeRowShowsThere)
+{
+    for (const int width : {900, 260}) {
+        TrackedSetProgressRow row(paldeanFates());
+        row.resize(width, row.heightForWidth(width));
+        const QRect logo = row.logoRect();
+        const QRect link = row.linkRect();
+        struct Part {
+            const char* what;
+            QRect area;
+        };
+        const QImage whole = trackedRowRendered(row, row.rect());
+        for (const Part& part : {
+                 Part{"the logo", logo},
+                 Part{"between the logo and the texts", QRect(logo.right() + 1, link.top(), 12, link.height())},
+                 Part{"the name", QRect(logo.right() + 13, link.top(), 40, 30)},
+                 Part{"the counts", QRect(link.right() - 40, link.top(), 40, 30)},
+                 Part{"the button", row.untrackRect()},
+                 Part{"the trailing margin", QRect(width - TrackedSetProgressRow::sideMargin, 0,
+                                                   TrackedSetProgressRow::sideMargin, row.height())},
+             }) {
+            EXPECT_EQ(trackedRowRendered(row, part.area).copy(part.area), whole.copy(part.area))
+                << width << ": " << part.what;
+        }
+    }
+}
+
 TEST(TrackedSetProgressRowTest, ALogoNotReadyAtFirstShowsOnceItsImageIsIn)
 {
     bool ready = false;
