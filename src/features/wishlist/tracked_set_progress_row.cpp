@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -22,11 +23,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace tessavane {
@@ -52,6 +55,34 @@ QStaticText staticText(const QString& text)
     QStaticText laid(text);
     laid.setTextFormat(Qt::PlainText);
     return laid;
+}
+
+struct RowTextStyles {
+    QFont headline;
+    QFont caption;
+    QFontMetrics headlineMetrics{QFont()};
+    QFontMetrics captionMetrics{QFont()};
+};
+
+// Every row of a page measures with the same two text styles, which follow the application's font: they and their
+// metrics are made once per application font and resolution.
+const RowTextStyles& rowTextStyles()
+{
+    struct Kept {
+        QFont font;
+        qreal dpi = 0;
+        RowTextStyles styles;
+    };
+    static std::optional<Kept> kept;
+    const QFont font = QApplication::font();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0;
+    if (!kept || kept->font != font || kept->dpi != dpi) {
+        const QFont headline = TessavaneTypography::headline();
+        const QFont caption = TessavaneTypography::caption();
+        kept = Kept{font, dpi, {headline, caption, QFontMetrics(headline), QFontMetrics(caption)}};
+    }
+    return kept->styles;
 }
 
 int textWidth(const QFontMetrics& metrics, const QStaticText& text)
@@ -218,10 +249,11 @@ QString TrackedSetProgressRow::spokenDescription() const
 
 void TrackedSetProgressRow::measure()
 {
-    m_headline = TessavaneTypography::headline();
-    m_caption = TessavaneTypography::caption();
-    const QFontMetrics headline(m_headline);
-    const QFontMetrics caption(m_caption);
+    const RowTextStyles& styles = rowTextStyles();
+    m_headline = styles.headline;
+    m_caption = styles.caption;
+    const QFontMetrics& headline = styles.headlineMetrics;
+    const QFontMetrics& caption = styles.captionMetrics;
     m_name = staticText(m_name.text());
     m_series = staticText(m_series.text());
     m_counts = staticText(m_counts.text());
