@@ -7,6 +7,7 @@
 #include "features/dashboard/tracked_set_progress_tile.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/application_font_kept.h"
 #include "ui/theme/cached_drawing.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -14,7 +15,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -23,13 +23,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolTip>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace tessavane {
@@ -64,25 +62,16 @@ struct RowTextStyles {
     QFontMetrics captionMetrics{QFont()};
 };
 
-// Every row of a page measures with the same two text styles, which follow the application's font: they and their
-// metrics are made once per application font and resolution.
+// Every row of a page measures with the same two text styles: they and their metrics are made once per application
+// font.
 const RowTextStyles& rowTextStyles()
 {
-    struct Kept {
-        QFont font;
-        qreal dpi = 0;
-        RowTextStyles styles;
-    };
-    static std::optional<Kept> kept;
-    const QFont font = QApplication::font();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0;
-    if (!kept || kept->font != font || kept->dpi != dpi) {
+    static ApplicationFontKept<RowTextStyles> kept;
+    return kept.value([] {
         const QFont headline = TessavaneTypography::headline();
         const QFont caption = TessavaneTypography::caption();
-        kept = Kept{font, dpi, {headline, caption, QFontMetrics(headline), QFontMetrics(caption)}};
-    }
-    return kept->styles;
+        return RowTextStyles{headline, caption, QFontMetrics(headline), QFontMetrics(caption)};
+    });
 }
 
 int textWidth(const QFontMetrics& metrics, const QStaticText& text)

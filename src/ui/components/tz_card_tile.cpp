@@ -1,17 +1,16 @@
 #include "ui/components/tz_card_tile.h"
 
 #include "foundation/localization/l10n.h"
+#include "ui/theme/application_font_kept.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QScreen>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -42,26 +41,14 @@ struct RegionHeights {
     qreal footer = 0;
 };
 
-// The text styles follow the application's font, and layouts ask every tile's height many times a pass: the heights
-// are matched once per application font and resolution.
+// Layouts ask every tile's height many times a pass: the heights are matched once per application font.
 const RegionHeights& regionHeights()
 {
-    struct Kept {
-        QFont font;
-        qreal dpi = 0;
-        RegionHeights heights;
-    };
-    static std::optional<Kept> kept;
-    const QFont font = QApplication::font();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0;
-    if (!kept || kept->font != font || kept->dpi != dpi) {
-        kept = Kept{font,
-                    dpi,
-                    {scaledLength(32, TessavaneTypography::caption(), standardCaptionPixels),
-                     scaledLength(16, TessavaneTypography::caption2(), standardCaption2Pixels)}};
-    }
-    return kept->heights;
+    static ApplicationFontKept<RegionHeights> kept;
+    return kept.value([] {
+        return RegionHeights{scaledLength(32, TessavaneTypography::caption(), standardCaptionPixels),
+                             scaledLength(16, TessavaneTypography::caption2(), standardCaption2Pixels)};
+    });
 }
 
 QFont weighted(QFont font, QFont::Weight weight)
