@@ -7,6 +7,7 @@
 #include "features/dashboard/tracked_set_progress_tile.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/application_font_kept.h"
 #include "ui/theme/cached_drawing.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -43,6 +44,8 @@ constexpr int barHeight = 8;
 // The width a bar asks for when nothing else sets the column's.
 constexpr int barNaturalWidth = 120;
 constexpr qreal surfaceRadius = 12;
+// How far antialiased edges and glyphs may reach past the box they are laid out in.
+constexpr int inkOverhang = 6;
 
 // Laid out when first drawn, so rows scrolled out of sight cost no layout; then kept.
 QStaticText staticText(const QString& text)
@@ -50,6 +53,25 @@ QStaticText staticText(const QString& text)
     QStaticText laid(text);
     laid.setTextFormat(Qt::PlainText);
     return laid;
+}
+
+struct RowTextStyles {
+    QFont headline;
+    QFont caption;
+    QFontMetrics headlineMetrics{QFont()};
+    QFontMetrics captionMetrics{QFont()};
+};
+
+// Every row of a page measures with the same two text styles: they and their metrics are made once per application
+// font.
+const RowTextStyles& rowTextStyles()
+{
+    static ApplicationFontKept<RowTextStyles> kept;
+    return kept.value([] {
+        const QFont headline = TessavaneTypography::headline();
+        const QFont caption = TessavaneTypography::caption();
+        return RowTextStyles{headline, caption, QFontMetrics(headline), QFontMetrics(caption)};
+    });
 }
 
 int textWidth(const QFontMetrics& metrics, const QStaticText& text)
@@ -216,10 +238,11 @@ QString TrackedSetProgressRow::spokenDescription() const
 
 void TrackedSetProgressRow::measure()
 {
-    m_headline = TessavaneTypography::headline();
-    m_caption = TessavaneTypography::caption();
-    const QFontMetrics headline(m_headline);
-    const QFontMetrics caption(m_caption);
+    const RowTextStyles& styles = rowTextStyles();
+    m_headline = styles.headline;
+    m_caption = styles.caption;
+    const QFontMetrics& headline = styles.headlineMetrics;
+    const QFontMetrics& caption = styles.captionMetrics;
     m_name = staticText(m_name.text());
     m_series = staticText(m_series.text());
     m_counts = staticText(m_counts.text());
@@ -400,13 +423,18 @@ void TrackedSetProgressRow::resizeEvent(QResizeEvent* event)
     }
 }
 
-void TrackedSetProgressRow::paintEvent(QPaintEvent*)
+void TrackedSetProgressRow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Arrangement placed = arrangement(width());
-    paintLink(painter, placed.link);
-    paintButton(painter, placed.button);
+    // A logo that arrives or a button that changes its look repaints only its own rectangle: what lies wholly
+    // outside it is not drawn at all, as the clip would discard it.
+    const QRect exposed = event->rect();
+    paintLink(painter, placed.link, exposed);
+    if (exposed.intersects(placed.button)) {
+        paintButton(painter, placed.button);
+    }
 }
 
 void TrackedSetProgressRow::paintButton(QPainter& painter, const QRect& button) const
@@ -423,11 +451,28 @@ void TrackedSetProgressRow::paintButton(QPainter& painter, const QRect& button) 
     });
 }
 
-void TrackedSetProgressRow::paintLink(QPainter& painter, const QRect& link) const
+void TrackedSetProgressRow::paintLink(QPainter& painter, const QRect& link, const QRect& exposed) const
 {
-    fillCachedRoundedRect(painter, link, surfaceRadius, TessavaneColor::surface());
-
+    if (exposed.intersects(link)) {
+        fillCachedRoundedRect(painter, link, surfaceRadius, TessavaneColor::surface());
+    }
     const QRect logo(link.topLeft() + QPoint(linkPadding, linkPadding), logoSize);
+    if (exposed.intersects(logo.adjusted(-inkOverhang, -inkOverhang, inkOverhang, inkOverhang))) {
+        paintLogo(painter, logo);
+    }
+    const int left = logo.right() + 1 + linkGap;
+    const int right = link.right() + 1 - linkPadding;
+    // The texts keep their natural widths in a narrow row, so they may reach past the column.
+    const int naturalRight = left + m_linkWidth - (linkPadding + logoSize.width() + linkGap + linkPadding);
+    const QRect column(QPoint(std::min(left, right - m_countsWidth) - inkOverhang, 0),
+                       QPoint(std::max(right, naturalRight) + inkOverhang, height()));
+    if (exposed.intersects(column)) {
+        paintColumn(painter, left, right, link.top() + linkPadding);
+    }
+}
+
+void TrackedSetProgressRow::paintLogo(QPainter& painter, const QRect& logo) const
+{
     const bool showsLogo = m_logo->presentation().kind == CatalogImagePresentation::Kind::image;
     CatalogLogoArtwork::paintChrome(painter, QRectF(logo), showsLogo);
     painter.save();
@@ -435,10 +480,10 @@ void TrackedSetProgressRow::paintLink(QPainter& painter, const QRect& link) cons
     const int inset = CatalogLogoArtwork::chromePadding;
     CatalogImageView::paint(painter, QRectF(logo.adjusted(inset, inset, -inset, -inset)), *m_logo);
     painter.restore();
+}
 
-    const int left = logo.right() + 1 + linkGap;
-    const int right = link.right() + 1 - linkPadding;
-    const int top = link.top() + linkPadding;
+void TrackedSetProgressRow::paintColumn(QPainter& painter, int left, int right, int top) const
+{
     painter.setFont(m_headline);
     painter.setPen(TessavaneColor::textPrimary());
     painter.drawStaticText(QPoint(left, top), m_name);

@@ -98,7 +98,9 @@ private:
     Part partAt(const QPoint& point) const;
     void setHoveredPart(Part part);
     QStyleOptionButton buttonOption() const;
-    void paintLink(QPainter& painter, const QRect& link) const;
+    void paintLink(QPainter& painter, const QRect& link, const QRect& exposed) const;
+    void paintLogo(QPainter& painter, const QRect& logo) const;
+    void paintColumn(QPainter& painter, int left, int right, int top) const;
     void paintButton(QPainter& painter, const QRect& button) const;
 
     std::unique_ptr<const TrackedSetProgress> m_row;

@@ -24,6 +24,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -36,7 +37,8 @@ namespace {
 namespace Lines = OfflineArtworkLines;
 
 // A grid or list cell that opens on a click and offers one destructive action in its context menu and to
-// accessibility.
+// accessibility. It shows one child at its top, as wide as the cell and as high as the child takes at that width, and
+// places it itself: a layout of its own in every cell of a page would cost more than the child it places.
 class ActionCell : public QWidget {
 public:
     ActionCell(const QString& actionTitle, std::function<void()> open, std::function<void()> act, QWidget* parent)
@@ -51,7 +53,38 @@ public:
 
     QAction* action() const { return m_action; }
 
+    void setShown(QWidget* shown)
+    {
+        m_shown = shown;
+        placeShown();
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return m_shown ? m_shown->sizeHint() : QWidget::sizeHint(); }
+    bool hasHeightForWidth() const override { return m_shown && m_shown->hasHeightForWidth(); }
+    int heightForWidth(int width) const override
+    {
+        return m_shown ? std::clamp(m_shown->heightForWidth(width), m_shown->minimumHeight(), m_shown->maximumHeight())
+                       : QWidget::heightForWidth(width);
+    }
+
 protected:
+    bool event(QEvent* event) override
+    {
+        // The child's size changed: placed again, and the grid asks the cell again.
+        if (event->type() == QEvent::LayoutRequest) {
+            placeShown();
+            updateGeometry();
+        }
+        return QWidget::event(event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        placeShown();
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         QWidget::mouseReleaseEvent(event);
@@ -68,8 +101,19 @@ protected:
     }
 
 private:
+    void placeShown()
+    {
+        if (!m_shown) {
+            return;
+        }
+        const int shownWidth = std::min(width(), m_shown->maximumWidth());
+        const int shownHeight = hasHeightForWidth() ? heightForWidth(shownWidth) : m_shown->sizeHint().height();
+        m_shown->setGeometry(0, 0, shownWidth, std::min(height(), shownHeight));
+    }
+
     std::function<void()> m_open;
     QAction* m_action = nullptr;
+    QPointer<QWidget> m_shown;
 };
 
 QScrollArea* scrollingColumn(QWidget* content, QWidget* parent)
@@ -223,11 +267,9 @@ QWidget* WishlistTrackedContent::wishlistCell(const WishlistItem& item, QWidget*
         [this, card = item.cardID] { push(WishlistTrackedDestination::wishlistCard(card).route()); },
         [this, item] { detached(removeWishlist(item), "remove a wishlist entry"); }, parent);
     cell->setObjectName(QStringLiteral("wishlist.cell"));
-    auto* layout = new QVBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto* tile = new TzCardTile(tileContent(item), cell);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(tile, 0, Qt::AlignTop);
+    cell->setShown(tile);
     cell->setAccessibleName(QString::fromStdString(item.cardName));
     cell->setAccessibleDescription(wishlistVoiceOver(item));
     cell->setToolTip(localizedText("desktop.open_card_details"));

@@ -1,17 +1,16 @@
 #include "ui/components/tz_card_tile.h"
 
 #include "foundation/localization/l10n.h"
+#include "ui/theme/application_font_kept.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QScreen>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -42,26 +41,14 @@ struct RegionHeights {
     qreal footer = 0;
 };
 
-// The text styles follow the application's font, and layouts ask every tile's height many times a pass: the heights
-// are matched once per application font and resolution.
+// Layouts ask every tile's height many times a pass: the heights are matched once per application font.
 const RegionHeights& regionHeights()
 {
-    struct Kept {
-        QFont font;
-        qreal dpi = 0;
-        RegionHeights heights;
-    };
-    static std::optional<Kept> kept;
-    const QFont font = QApplication::font();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0;
-    if (!kept || kept->font != font || kept->dpi != dpi) {
-        kept = Kept{font,
-                    dpi,
-                    {scaledLength(32, TessavaneTypography::caption(), standardCaptionPixels),
-                     scaledLength(16, TessavaneTypography::caption2(), standardCaption2Pixels)}};
-    }
-    return kept->heights;
+    static ApplicationFontKept<RegionHeights> kept;
+    return kept.value([] {
+        return RegionHeights{scaledLength(32, TessavaneTypography::caption(), standardCaptionPixels),
+                             scaledLength(16, TessavaneTypography::caption2(), standardCaption2Pixels)};
+    });
 }
 
 QFont weighted(QFont font, QFont::Weight weight)
@@ -281,7 +268,6 @@ private:
 TzCardTile::TzCardTile(TzCardTileContent content, QWidget* parent)
     : TessavaneSurface(static_cast<QColor (*)()>(&TessavaneColor::surface), cornerRadius, false, parent)
     , m_artwork(CardArtworkViewFactory::current()->create(this))
-    , m_badges(new BadgeColumn(this))
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(cardTileAccessibleFactory);
@@ -292,7 +278,6 @@ TzCardTile::TzCardTile(TzCardTileContent content, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_badges->raise();
     setContent(std::move(content));
 }
 
@@ -305,9 +290,23 @@ void TzCardTile::setContent(TzCardTileContent content)
     }
     setSelected(m_content.selected);
     m_artwork->setRequest(cardTileArtworkRequest(m_content));
-    m_badges->setBadges(cardTileBadges(m_content));
+    showBadges(cardTileBadges(m_content));
     setAccessibleName(tzCardTileQt(cardTileVoiceOverLabel(m_content)));
     update();
+}
+
+void TzCardTile::showBadges(std::vector<TzBadge::Kind> badges)
+{
+    // Most tiles of a grid never show a badge: the column is made for the first one.
+    if (!m_badges) {
+        if (badges.empty()) {
+            return;
+        }
+        m_badges = new BadgeColumn(this);
+        m_badges->setGeometry(artworkRegion().toAlignedRect());
+        m_badges->raise();
+    }
+    m_badges->setBadges(std::move(badges));
 }
 
 qreal TzCardTile::titleRegionHeight()
@@ -372,7 +371,9 @@ void TzCardTile::placeChildren()
 {
     const QRect artwork = artworkRegion().toAlignedRect();
     m_artwork->setGeometry(artwork);
-    m_badges->setGeometry(artwork);
+    if (m_badges) {
+        m_badges->setGeometry(artwork);
+    }
 }
 
 void TzCardTile::resizeEvent(QResizeEvent* event)

@@ -116,6 +116,7 @@ private:
     class BadgeColumn;
 
     qreal artworkHeight(qreal width) const;
+    void showBadges(std::vector<TzBadge::Kind> badges);
     void placeChildren();
     void paintTitle(QPainter& painter) const;
     void paintSetName(QPainter& painter) const;

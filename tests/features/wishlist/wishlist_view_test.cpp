@@ -16,6 +16,7 @@
 #include "support/manual_feedback_timer_source.h"
 #include "support/push_button_counting_style.h"
 #include "ui/components/pagination_bar_model.h"
+#include "ui/components/tz_card_tile.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/navigation/navigation_path.h"
 
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
@@ -300,6 +302,49 @@ TEST_F(WishlistViewTest, EachTabsListIsFirstPaintedWithItsScrollBarsSettled)
         EXPECT_FALSE(seen.horizontal) << tab;
         EXPECT_EQ(seen.contentWidth, seen.viewportWidth) << tab;
     }
+}
+
+// A cell shows its tile at its top, as wide as the cell and as high as the tile takes there, and follows a tile that
+// grows; it opens its card, and accessibility reads the cell with the tile as its one child.
+TEST_F(WishlistViewTest, AWishlistCellShowsItsTileAtItsWidthAndOpensItsCard)
+{
+    repository->items = {wishlistItem(1), wishlistItem(2)};
+    WishlistView& page = shownPage();
+    const auto cells = page.content()->findChildren<QWidget*>("wishlist.cell");
+    ASSERT_EQ(cells.size(), 2);
+    QWidget* cell = cells.front();
+    auto* tile = cell->findChild<TzCardTile*>();
+    ASSERT_NE(tile, nullptr);
+    const auto placed = [&] {
+        // The grid rounds the cell's frame: the tile keeps its own height within it.
+        const int height = tile->heightForWidth(cell->width());
+        return cell->width() > 0 && cell->height() >= height && cell->height() <= height + 1 &&
+               tile->geometry() == QRect(0, 0, cell->width(), height);
+    };
+    EXPECT_TRUE(wishlistPageEventually(placed)) << cell->width() << "x" << cell->height();
+    EXPECT_EQ(cell->sizeHint(), tile->sizeHint());
+
+    const int shorter = cell->height();
+    TzCardTileContent content = tile->content();
+    content.showsSetName = true;
+    tile->setContent(content);
+    EXPECT_TRUE(wishlistPageEventually([&] { return placed() && cell->height() > shorter; }));
+
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(cell);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), cell->accessibleName());
+    ASSERT_EQ(element->childCount(), 1);
+    EXPECT_EQ(element->child(0)->object(), tile);
+    EXPECT_EQ(element->child(0)->text(QAccessible::Name), tile->accessibleName());
+
+    const auto& items = view->model()->shownWishlistItems();
+    const auto opened = std::find_if(items.begin(), items.end(), [&](const WishlistItem& item) {
+        return QString::fromStdString(item.cardName) == cell->accessibleName();
+    });
+    ASSERT_NE(opened, items.end());
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    ASSERT_FALSE(path.routes().empty());
+    EXPECT_EQ(path.routes().back(), WishlistTrackedDestination::wishlistCard(opened->cardID).route());
 }
 
 TEST_F(WishlistViewTest, APageSizeChosenOnTheWishlistTabIsTheTrackedTabsToo)
@@ -618,6 +663,79 @@ TEST(TrackedSetProgressRowTest, TheUntrackButtonTakesTheSizeOfItsStyleAndFont)
     }
     EXPECT_GT(sizes[1].width(), sizes[0].width());
     EXPECT_GT(sizes[2].height(), sizes[0].height());
+}
+
+// The texts are shaped once and drawn as shaped: under another application font a row measures and draws them anew,
+// as a row made under that font does.
+TEST(TrackedSetProgressRowTest, TheTextsFollowTheApplicationsFont)
+{
+    const QFont standard = QApplication::font();
+    TrackedSetProgressRow row(paldeanFates());
+    const int width = 900;
+    row.resize(width, row.heightForWidth(width));
+    const QSize link = row.linkSizeHint();
+
+    QFont larger = standard;
+    larger.setPointSizeF(standard.pointSizeF() * 1.5);
+    // The change every widget of the application is sent.
+    const auto changeFont = [&](const QFont& font) {
+        QApplication::setFont(font);
+        QEvent change(QEvent::ApplicationFontChange);
+        QCoreApplication::sendEvent(&row, &change);
+    };
+    changeFont(larger);
+    TrackedSetProgressRow made(paldeanFates());
+    for (TrackedSetProgressRow* shown : {&row, &made}) {
+        shown->resize(width, shown->heightForWidth(width));
+    }
+    const QImage after = row.grab().toImage();
+    const QImage fresh = made.grab().toImage();
+    const QSize grown = row.linkSizeHint();
+    changeFont(standard);
+
+    EXPECT_GT(grown.width(), link.width());
+    EXPECT_GT(grown.height(), link.height());
+    EXPECT_EQ(grown, made.linkSizeHint());
+    EXPECT_EQ(after, fresh);
+    EXPECT_EQ(row.linkSizeHint(), link) << "and back";
+}
+
+QImage trackedRowRendered(TrackedSetProgressRow& row, const QRect& area)
+{
+    QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(200, 10, 200));
+    // The area is drawn where it lies in the row.
+    row.render(&image, area.topLeft(), QRegion(area));
+    return image;
+}
+
+// A repaint of a part of a row, as a logo's arrival or a button's new look asks for, shows there what a paint of the
+// whole row shows: in a wide row, and in a narrow one whose texts reach past their column and out of the link.
+TEST(TrackedSetProgressRowTest, APartOfARowRepaintedShowsWhatTheWholeRowShowsThere)
+{
+    for (const int width : {900, 260}) {
+        TrackedSetProgressRow row(paldeanFates());
+        row.resize(width, row.heightForWidth(width));
+        const QRect logo = row.logoRect();
+        const QRect link = row.linkRect();
+        struct Part {
+            const char* what;
+            QRect area;
+        };
+        const QImage whole = trackedRowRendered(row, row.rect());
+        for (const Part& part : {
+                 Part{"the logo", logo},
+                 Part{"between the logo and the texts", QRect(logo.right() + 1, link.top(), 12, link.height())},
+                 Part{"the name", QRect(logo.right() + 13, link.top(), 40, 30)},
+                 Part{"the counts", QRect(link.right() - 40, link.top(), 40, 30)},
+                 Part{"the button", row.untrackRect()},
+                 Part{"the trailing margin", QRect(width - TrackedSetProgressRow::sideMargin, 0,
+                                                   TrackedSetProgressRow::sideMargin, row.height())},
+             }) {
+            EXPECT_EQ(trackedRowRendered(row, part.area).copy(part.area), whole.copy(part.area))
+                << width << ": " << part.what;
+        }
+    }
 }
 
 TEST(TrackedSetProgressRowTest, ALogoNotReadyAtFirstShowsOnceItsImageIsIn)
