@@ -9,6 +9,7 @@
 #include "features/wishlist/tracked_set_progress_row.h"
 #include "features/wishlist/wishlist_view.h"
 #include "foundation/localization/l10n.h"
+#include "ui/components/kept_look_scroll_bar.h"
 #include "ui/components/tz_busy_indicator.h"
 #include "ui/components/tz_card_tile.h"
 #include "ui/components/tz_empty_state.h"
@@ -76,6 +77,8 @@ private:
 QScrollArea* scrollingColumn(QWidget* content, QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
+    // Each load opens the list at its top: that look of the bar is drawn once.
+    scroll->setVerticalScrollBar(new KeptLookScrollBar(Qt::Vertical, scroll));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
