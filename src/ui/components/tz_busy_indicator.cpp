@@ -110,11 +110,17 @@ QSize TzBusyIndicator::minimumSizeHint() const
 void TzBusyIndicator::paintEvent(QPaintEvent*)
 {
     QStyleOptionProgressBar option = fullBarOption(*this);
-    const QString key = QStringLiteral("tessavane.busyIndicator:%1:%2:%3:%4:%5")
-                            .arg(m_phase)
-                            .arg(static_cast<int>(option.state))
-                            .arg(static_cast<int>(option.direction))
-                            .arg(paletteLookKey(option.palette), style()->name());
+    // Frames follow each other with the same state, colours and style: their shared part of the key is made once.
+    const LookInputs inputs{static_cast<int>(option.state), static_cast<int>(option.direction),
+                            option.palette.cacheKey(), style()};
+    if (!(inputs == m_lookInputs) || m_lookKey.isEmpty()) {
+        m_lookInputs = inputs;
+        m_lookKey = QStringLiteral("tessavane.busyIndicator:%1:%2:%3:%4:")
+                        .arg(inputs.state)
+                        .arg(inputs.direction)
+                        .arg(paletteLookKey(option.palette), style()->name());
+    }
+    const QString key = m_lookKey + QString::number(m_phase);
     QPainter painter(this);
     drawCachedLook(painter, rect(), key, [&](QPainter& drawing, const QRectF& area) {
         option.rect = area.toRect();

@@ -2,6 +2,7 @@
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
 
 namespace tessavane {
@@ -34,9 +35,20 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // What the kept frames' key is made from besides the phase.
+    struct LookInputs {
+        int state = 0;
+        int direction = 0;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        bool operator==(const LookInputs&) const = default;
+    };
+
     QBasicTimer m_timer;
     QElapsedTimer m_clock;
     int m_phase = 0;
+    LookInputs m_lookInputs;
+    QString m_lookKey;
 };
 
 } // namespace tessavane

@@ -66,10 +66,11 @@ TEST(TzBusyIndicatorTest, TakesThePlaceAndTheLookOfTheStylesBusyBarUnderEachPale
     dark.setColor(QPalette::Base, QColor(20, 20, 22));
     dark.setColor(QPalette::Highlight, QColor(90, 160, 250));
     std::optional<QImage> first;
+    // One indicator through every palette, so a change of colours is seen by a widget that has painted before.
+    TzBusyIndicator kept;
     for (const QPalette& palette : {QApplication::palette(), red, dark}) {
         // Never shown, so both are at their first step.
         QProgressBar plain;
-        TzBusyIndicator kept;
         for (QWidget* widget : {static_cast<QWidget*>(&plain), static_cast<QWidget*>(&kept)}) {
             widget->setPalette(palette);
             widget->resize(bar->size());
