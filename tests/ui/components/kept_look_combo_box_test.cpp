@@ -1,4 +1,4 @@
-#include "support/image_difference.h"
+#include "support/kept_look_expectations.h"
 #include "ui/components/kept_look_combo_box.h"
 
 #include <QComboBox>
@@ -37,9 +37,7 @@ TEST(KeptLookComboBoxTest, ShowsWhatAPlainComboBoxShowsInEachState)
             box->resize(72, 28);
         }
         frame.show();
-        const QImage expected = plain.grab().toImage();
-        EXPECT_LE(testing::largestChannelDifference(drawing.grab().toImage(), expected), 2) << look.name << ", drawn";
-        EXPECT_LE(testing::largestChannelDifference(copying.grab().toImage(), expected), 2) << look.name << ", copied";
+        testing::expectThePlainLook(plain, drawing, copying, look.name);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/image_difference.h"
+#include "support/kept_look_expectations.h"
 #include "ui/components/kept_look_scroll_bar.h"
 
 #include <QScrollBar>
@@ -41,9 +42,7 @@ TEST(KeptLookScrollBarTest, ShowsWhatAPlainScrollBarShowsAtItsStartAndElsewhere)
             bar->resize(14, 400);
         }
         frame.show();
-        const QImage expected = plain.grab().toImage();
-        EXPECT_LE(testing::largestChannelDifference(drawing.grab().toImage(), expected), 2) << look.name << ", drawn";
-        EXPECT_LE(testing::largestChannelDifference(copying.grab().toImage(), expected), 2) << look.name << ", copied";
+        testing::expectThePlainLook(plain, drawing, copying, look.name);
     }
 }
 
