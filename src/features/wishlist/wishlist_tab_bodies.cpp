@@ -9,6 +9,8 @@
 #include "features/wishlist/tracked_set_progress_row.h"
 #include "features/wishlist/wishlist_view.h"
 #include "foundation/localization/l10n.h"
+#include "ui/components/kept_look_scroll_bar.h"
+#include "ui/components/tz_busy_indicator.h"
 #include "ui/components/tz_card_tile.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_section_header.h"
@@ -119,6 +121,8 @@ private:
 QScrollArea* scrollingColumn(QWidget* content, QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
+    // Each load opens the list at its top: that look of the bar is drawn once.
+    scroll->setVerticalScrollBar(new KeptLookScrollBar(Qt::Vertical, scroll));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
@@ -171,12 +175,10 @@ QCoro::Task<void> untrackSet(QPointer<WishlistTrackedViewModel> model, SetID id)
 }
 
 // In place of the rows of a page other than the first one read, before the whole list is in.
-QProgressBar* pageReading(QWidget* parent)
+QWidget* pageReading(QWidget* parent)
 {
-    auto* reading = new QProgressBar(parent);
+    auto* reading = new TzBusyIndicator(parent);
     reading->setObjectName(QStringLiteral("wishlist.pageReading"));
-    reading->setRange(0, 0);
-    reading->setTextVisible(false);
     reading->setMaximumWidth(160);
     return reading;
 }

@@ -10,6 +10,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/kept_look_push_button.h"
 #include "ui/components/pagination_bar_model.h"
+#include "ui/components/tz_busy_indicator.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -78,10 +78,8 @@ WishlistView::WishlistView(std::optional<WishlistTrackedDependencies> dependenci
     // With dependencies the content takes the page in its first showing, before anything is painted: the indicator
     // would never be seen.
     if (!m_dependencies) {
-        auto* indicator = new QProgressBar(this);
+        auto* indicator = new TzBusyIndicator(this);
         indicator->setObjectName(QStringLiteral("wishlist.progress"));
-        indicator->setRange(0, 0);
-        indicator->setTextVisible(false);
         indicator->setMaximumWidth(160);
         m_layout->addWidget(indicator, 0, Qt::AlignCenter);
     }

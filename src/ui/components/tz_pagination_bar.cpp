@@ -2,6 +2,7 @@
 
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
+#include "ui/components/kept_look_combo_box.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/cached_drawing.h"
 #include "ui/theme/symbol_icons.h"
@@ -80,12 +81,22 @@ protected:
         QPainter painter(this);
         QFont font = captionFont();
         const double natural = measured(font).width;
-        painter.setPen(TessavaneColor::textSecondary());
+        const QColor color = TessavaneColor::textSecondary();
         if (natural <= width()) {
-            painter.setFont(font);
-            painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+            // Every load of a page shows the same captions: each is shaped and drawn once.
+            const QString key = QStringLiteral("tessavane.caption:%1:%2:%3:%4")
+                                    .arg(color.rgba())
+                                    .arg(static_cast<int>(layoutDirection()))
+                                    .arg(font.key(), m_text);
+            drawCachedLook(painter, rect(), key, [&](QPainter& drawing, const QRectF& area) {
+                drawing.setLayoutDirection(layoutDirection());
+                drawing.setFont(font);
+                drawing.setPen(color);
+                drawing.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, m_text);
+            });
             return;
         }
+        painter.setPen(color);
         if (natural > 0) {
             font.setPointSizeF(font.pointSizeF() * std::max(width() / natural, smallestSummaryScale));
         }
@@ -282,7 +293,7 @@ QWidget* TzPaginationBar::buildPageSizeRow(Controls& controls, bool showsCaption
     if (showsCaption) {
         layout->addWidget(captionLabel(itemsPerPage, row));
     }
-    controls.pageSizes = new QComboBox(row);
+    controls.pageSizes = new KeptLookComboBox(row);
     for (const auto option : PageWindow::pageSizeOptions) {
         controls.pageSizes->addItem(QString::fromStdString(formatLocalizedInteger(option)),
                                     QVariant::fromValue<qint64>(option));

@@ -1,4 +1,4 @@
-#include "support/image_difference.h"
+#include "support/kept_look_expectations.h"
 #include "support/push_button_counting_style.h"
 #include "ui/components/kept_look_push_button.h"
 
@@ -42,9 +42,7 @@ TEST(KeptLookPushButtonTest, ShowsWhatAPlainPushButtonShowsInEachState)
             button->resize(180, 32);
         }
         frame.show();
-        const QImage expected = plain.grab().toImage();
-        EXPECT_LE(testing::largestChannelDifference(drawing.grab().toImage(), expected), 2) << look.name << ", drawn";
-        EXPECT_LE(testing::largestChannelDifference(copying.grab().toImage(), expected), 2) << look.name << ", copied";
+        testing::expectThePlainLook(plain, drawing, copying, look.name);
     }
 }
 

@@ -1,4 +1,6 @@
+#include "support/image_difference.h"
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
 #include <QAbstractButton>
@@ -7,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -208,6 +211,46 @@ TEST(TzPaginationBarTest, TheSummaryIsAsWideAsItsPresentText)
     model.setWindow({25, 0, 81200});
     EXPECT_EQ(summaryWidth(), textWidth());
     EXPECT_GT(summaryWidth(), 0);
+}
+
+// The captions' drawings are kept: the summary shows its present text as drawing it directly shows it, after a change
+// and after a return to a text it had.
+TEST(TzPaginationBarTest, TheSummaryShowsItsPresentTextAsItsDirectDrawingDoes)
+{
+    PaginationBarModel model({25, 0, 5});
+    TzPaginationBar bar(model);
+    bar.resize(2000, bar.sizeHint().height());
+    bar.show();
+    const auto summary = [&]() -> QWidget* {
+        for (auto* widget : bar.findChildren<QWidget*>()) {
+            if (widget->isVisible() && widget->accessibleName() == model.summaryText()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    };
+    const auto onGround = [](QSize size, const std::function<void(QPainter&)>& paint) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(40, 60, 90));
+        QPainter painter(&image);
+        paint(painter);
+        return image;
+    };
+    for (const PageWindow& window : {PageWindow{25, 0, 5}, PageWindow{25, 0, 81200}, PageWindow{25, 0, 5}}) {
+        model.setWindow(window);
+        QCoreApplication::processEvents();
+        QWidget* caption = summary();
+        ASSERT_NE(caption, nullptr);
+        const QImage shown = onGround(caption->size(), [&](QPainter& painter) {
+            caption->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+        });
+        const QImage direct = onGround(caption->size(), [&](QPainter& painter) {
+            painter.setFont(TessavaneTypography::caption());
+            painter.setPen(TessavaneColor::textSecondary());
+            painter.drawText(QRectF(caption->rect()), Qt::AlignLeft | Qt::AlignVCenter, model.summaryText());
+        });
+        EXPECT_LE(testing::largestChannelDifference(shown, direct), 2) << model.summaryText().toStdString();
+    }
 }
 
 } // namespace
