@@ -684,6 +684,7 @@ void PeerConnection::finish()
         send->finish(lost);
     }
     for (auto& [number, outgoing] : m_outgoing) {
+        outgoing->send->markStarted();
         outgoing->send->finish(lost);
     }
     m_outgoing.clear();

@@ -205,9 +205,8 @@ private:
     OutputBytes m_output;
     std::size_t m_outputOffset = 0;
     std::vector<std::function<void(bool)>> m_afterWrite;
-    // Reports of collection sends that need not hold up the bytes (their first and last progress samples): made once
-    // the socket is uncorked and the thread is about to wait, as waking the executor any earlier would hold up the
-    // next file.
+    // Reports of collection sends that need not hold up the bytes (their last progress samples): made once the socket
+    // is uncorked and the thread is about to wait, as waking the executor any earlier would hold up the next file.
     std::vector<std::function<void()>> m_beforeWait;
     bool m_closeAfterFlush = false;
     std::chrono::steady_clock::time_point m_flushDeadline{};

@@ -567,6 +567,9 @@ void PeerConnection::finishOutgoing(std::uint32_t resource, bool delivered)
     m_outgoing.erase(found);
     const bool lastSample = delivered && outgoing->send->reportsProgress() && !outgoing->send->isFinished();
     const auto size = outgoing->send->size();
+    // The first sample goes just ahead of the outcome, so the executor is woken once for both rather than once more
+    // while the file is on its way.
+    outgoing->send->markStarted();
     if (lastSample && outgoing->send->kind() == PeerResourceKind::catalogSnapshot) {
         auto last = progressEvent<Events::CatalogFileProgress>(outgoing->send->transferID(), size, size);
         last.fraction = 1.0;
@@ -594,6 +597,7 @@ void PeerConnection::reportOutgoingProgress(Outgoing& outgoing, bool force)
         return;
     }
     outgoing.lastProgress = now;
+    outgoing.send->markStarted();
     m_setup.events->push(send.progress());
 }
 
@@ -608,6 +612,7 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
     // Cancelled, or given up on while waiting for its receipt: the receiver drops what it has.
     if (send.isFinished()) {
         if (outgoing.opened) {
+            send.markStarted();
             append(PeerLinkControl::ofResource(PeerLinkControl::Type::cancel, outgoing.resource));
         }
         m_outgoing.erase(outgoing.resource);
@@ -616,13 +621,8 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
     if (!outgoing.opened) {
         append(PeerLinkControl::open(outgoing.resource, send.name(), send.size()));
         outgoing.opened = true;
-        // Its first sample was taken when it was handed off, or is taken once this output is written.
+        // Its first sample was taken when it was handed off, or is taken just ahead of its next report.
         outgoing.lastProgress = std::chrono::steady_clock::now();
-        m_afterWrite.push_back([this, sending = outgoing.send](bool written) {
-            if (written) {
-                m_beforeWait.push_back([sending] { sending->markStarted(); });
-            }
-        });
     }
     if (outgoing.offset < send.size()) {
         const auto take = static_cast<std::size_t>(std::min<std::int64_t>(chunkBytes, send.size() - outgoing.offset));
