@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace tessavane {
@@ -984,6 +985,58 @@ TEST(PeerLinkCollectionFileTest, EachFileOfAChainReportsItsProgressFromNothingTo
             EXPECT_GT(samples.front(), previousLast);
         }
         previousLast = mine.back();
+    }
+}
+
+std::chrono::nanoseconds processCPUTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Right after a file's receipt both connections expect the next file within microseconds and poll for it: a cancel or
+// the link's end in that moment still ends the next send, and a link left idle after the chain takes no CPU.
+TEST(PeerLinkCollectionFileTest, TheWaitAfterAFileStillEndsForACancelOrTheLinksEndAndAnIdleLinkTakesNoCPU)
+{
+    enum class Ending { cancel, disconnect, idle };
+    for (const auto ending : {Ending::cancel, Ending::disconnect, Ending::idle}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        ConnectedEndpoints link;
+        const auto file = link.phone->storage() / "image.png";
+        testing::writeFile(file, std::string(100'000, 'i'));
+        std::optional<std::exception_ptr> first;
+        std::optional<std::exception_ptr> second;
+        link.phone->call([&] {
+            link.phone->transport().sendCollectionFile(file, UUID::random(), [&](std::exception_ptr error) {
+                first = error;
+                if (ending == Ending::idle) {
+                    return;
+                }
+                link.phone->transport().sendCollectionFile(file, UUID::random(),
+                                                           [&](std::exception_ptr error) { second = error; });
+                if (ending == Ending::cancel) {
+                    link.phone->transport().cancelCollectionFileTransfer();
+                } else {
+                    link.phone->transport().disconnect();
+                }
+            });
+        });
+        ASSERT_TRUE(link.phone->waitUntil([&] { return first.has_value(); }, 10s));
+        EXPECT_FALSE(*first);
+        if (ending == Ending::idle) {
+            const auto before = processCPUTime();
+            std::this_thread::sleep_for(200ms);
+            EXPECT_LT(processCPUTime() - before, 50ms);
+            continue;
+        }
+        ASSERT_TRUE(link.phone->waitUntil([&] { return second.has_value(); }, 10s));
+        EXPECT_TRUE(*second);
+        if (ending == Ending::disconnect) {
+            EXPECT_TRUE(link.desktop.waitUntil([&] { return !link.desktop.session().isConnected(); }, 10s));
+        } else {
+            EXPECT_TRUE(link.phone->call([&] { return link.phone->session().isConnected(); }));
+        }
     }
 }
 

@@ -376,6 +376,7 @@ bool PeerConnection::endIncoming(std::uint32_t resource)
     // The receipt goes out before the file is closed and handed on, so the sender's next file is not held up by this
     // one.
     sendControl(PeerLinkControl::done(resource, true), PeerLinkChannel::resource);
+    m_chainSpin = m_chainSpin || isCollection(incoming->identity->kind);
     const bool open = writePending();
     incoming->file.reset();
     publishIncoming(*incoming);
@@ -569,6 +570,9 @@ void PeerConnection::finishOutgoing(std::uint32_t resource, bool delivered)
     m_outgoing.erase(found);
     const bool lastSample = delivered && outgoing->send->reportsProgress() && !outgoing->send->isFinished();
     const auto size = outgoing->send->size();
+    // The first sample goes just ahead of the outcome, so the executor is woken once for both rather than once more
+    // while the file is on its way.
+    outgoing->send->markStarted();
     if (lastSample && outgoing->send->kind() == PeerResourceKind::catalogSnapshot) {
         auto last = progressEvent<Events::CatalogFileProgress>(outgoing->send->transferID(), size, size);
         last.fraction = 1.0;
@@ -582,6 +586,7 @@ void PeerConnection::finishOutgoing(std::uint32_t resource, bool delivered)
         last.fraction = 1.0;
         m_beforeWait.push_back([this, last] { m_setup.events->push(last); });
     }
+    m_chainSpin = m_chainSpin || (delivered && isCollection(outgoing->send->kind()));
     m_endedFiles.push_back(std::move(outgoing->file));
 }
 
@@ -596,6 +601,7 @@ void PeerConnection::reportOutgoingProgress(Outgoing& outgoing, bool force)
         return;
     }
     outgoing.lastProgress = now;
+    outgoing.send->markStarted();
     m_setup.events->push(send.progress());
 }
 
@@ -610,6 +616,7 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
     // Cancelled, or given up on while waiting for its receipt: the receiver drops what it has.
     if (send.isFinished()) {
         if (outgoing.opened) {
+            send.markStarted();
             append(PeerLinkControl::ofResource(PeerLinkControl::Type::cancel, outgoing.resource));
         }
         m_outgoing.erase(outgoing.resource);
@@ -618,13 +625,8 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
     if (!outgoing.opened) {
         append(PeerLinkControl::open(outgoing.resource, send.name(), send.size()));
         outgoing.opened = true;
-        // Its first sample was taken when it was handed off, or is taken once this output is written.
+        // Its first sample was taken when it was handed off, or is taken just ahead of its next report.
         outgoing.lastProgress = std::chrono::steady_clock::now();
-        m_afterWrite.push_back([this, sending = outgoing.send](bool written) {
-            if (written) {
-                m_beforeWait.push_back([sending] { sending->markStarted(); });
-            }
-        });
     }
     if (outgoing.offset < send.size()) {
         const auto take = static_cast<std::size_t>(std::min<std::int64_t>(chunkBytes, send.size() - outgoing.offset));
@@ -653,6 +655,7 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
     if (outgoing.offset >= send.size() && !outgoing.ended) {
         append(PeerLinkControl::ofResource(PeerLinkControl::Type::end, outgoing.resource));
         outgoing.ended = true;
+        m_chainSpin = m_chainSpin || isCollection(send.kind());
     }
     return true;
 }

@@ -21,7 +21,7 @@ class SerialExecutor;
 class PeerOutgoingSend {
 public:
     // The file a send makes for itself, just before its first byte goes: the descriptor to read, the size, and what
-    // to do once its first bytes have reached the socket.
+    // to do ahead of the send's first progress report or its outcome, whichever comes first.
     struct PreparedFile {
         PeerFileDescriptor file;
         std::int64_t size = 0;
@@ -44,7 +44,8 @@ public:
     // The file to read the bytes from: the prepared one, else the one opened by whoever made the send, else `file`
     // opened now. Taken once, by the connection that sends it; closed when the send has ended.
     PeerFileDescriptor openFile();
-    // Runs the prepared file's `started`, once; called by the connection when the send's first bytes are written.
+    // Runs the prepared file's `started`, once; called by the connection just before it reports the send's progress or
+    // outcome.
     void markStarted();
     // Known from the start, or once a prepared file is open.
     std::int64_t size() const { return m_size.load(); }

@@ -226,8 +226,8 @@ void TLSRemoteCameraTransport::sendCollectionImage(CollectionStaging staging)
     auto prepare = [source = staging.source, staged = staging.staged, transferID = staging.transferID,
                     name = staging.name, log = m_log, events = &m_events] {
         auto copy = StagedCollectionCopy::make(source, staged);
-        // The first progress sample, pushed once the first bytes are on the socket: waking the executor for it any
-        // earlier would hold the file back.
+        // The first progress sample, pushed by the connection ahead of the send's next report or outcome: waking the
+        // executor for it while the file is on its way would hold the file back.
         PeerOutgoingSend::PreparedFile prepared{
             copy.takeFile(), copy.size(),
             [events, sample = RemoteCameraTransportEvents::CollectionFileProgress{{transferID, 0, 0, copy.size()}}] {
