@@ -282,8 +282,11 @@ bool PeerConnection::openIncoming(const PeerLinkControl& control)
                 m_checksums = std::make_unique<PeerChecksumWorker>();
             }
         } else if (incoming->identity->kind == PeerResourceKind::catalogSnapshot) {
-            // A snapshot's blocks are taken at once rather than page by page as its chunks are written.
-            VolumeSpace::reserve(incoming->file.get(), incoming->size);
+            // A large snapshot's blocks are taken at once rather than page by page as its chunks are written; for a
+            // small file the extra call costs more than it saves.
+            if (incoming->size >= Checksum::TrailingFileSHA256::threadThreshold) {
+                VolumeSpace::reserve(incoming->file.get(), incoming->size);
+            }
             incoming->catalogChecksum = std::make_shared<Checksum::TrailingFileSHA256>(incoming->partialPath);
         }
     }
