@@ -26,10 +26,20 @@ struct PersonalSyncPushResult {
     friend bool operator==(const PersonalSyncPushResult&, const PersonalSyncPushResult&) = default;
 };
 
+// A record of the server that cannot be read: skipped by the pass and kept by name with its reason, so that one
+// bad document never stops the others.
+struct PersonalSyncSetAsideRecord {
+    std::string recordName;
+    std::string reason;
+    friend bool operator==(const PersonalSyncSetAsideRecord&, const PersonalSyncSetAsideRecord&) = default;
+};
+
 // One page of the zone's change feed.
 struct PersonalSyncFetch {
     std::vector<PersonalSyncRecord> records;
     std::vector<std::string> deletedRecordNames;
+    // Rows of this page that could not be decoded; the token still moves past them.
+    std::vector<PersonalSyncSetAsideRecord> setAside;
     // The opaque position to store after this page.
     std::optional<std::vector<std::uint8_t>> token;
     // The stored position was refused; the feed restarts from the beginning.
