@@ -18,7 +18,6 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <utility>
 
@@ -46,10 +45,6 @@ int endedFileGrace(int timeout)
 {
     return timeout < 0 ? endedFileGraceMilliseconds : std::min(timeout, endedFileGraceMilliseconds);
 }
-
-// The longest a wait inside a collection chain polls before it blocks: about the time the other side takes to answer
-// a 100 KB file, so a chain of small files rarely blocks at all.
-constexpr auto chainSpinBound = std::chrono::microseconds(400);
 
 std::atomic<std::uint64_t> nextConnectionNumber{1};
 
@@ -419,25 +414,7 @@ int PeerConnection::pollTraffic(pollfd (&descriptors)[2], int timeout)
         }
         m_endedFiles.clear();
     }
-    if (timeout != 0 && std::exchange(m_chainSpin, false)) {
-        const int ready = spinPoll(descriptors);
-        if (ready != 0) {
-            return ready;
-        }
-    }
     return ::poll(descriptors, 2, timeout);
-}
-
-int PeerConnection::spinPoll(pollfd (&descriptors)[2])
-{
-    const auto until = std::chrono::steady_clock::now() + chainSpinBound;
-    while (true) {
-        const int ready = ::poll(descriptors, 2, 0);
-        if (ready != 0 || std::chrono::steady_clock::now() >= until) {
-            return ready;
-        }
-        sched_yield();
-    }
 }
 
 bool PeerConnection::readAvailable()

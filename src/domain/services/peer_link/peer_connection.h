@@ -134,8 +134,6 @@ private:
     void serve();
     // poll() on the socket and the wake signal; the ended sends' descriptors are closed first when nothing is ready.
     int pollTraffic(pollfd (&descriptors)[2], int timeout);
-    // Polls without blocking for a bound of a few hundred microseconds, yielding the core between polls.
-    int spinPoll(pollfd (&descriptors)[2]);
     void finish();
 
     // Reading.
@@ -210,9 +208,6 @@ private:
     // Reports of collection sends that need not hold up the bytes (their last progress samples): made once the socket
     // is uncorked and the thread is about to wait, as waking the executor any earlier would hold up the next file.
     std::vector<std::function<void()>> m_beforeWait;
-    // Set where the next event of a collection chain is microseconds away (a file's receipt, the next file, the next
-    // send): the next wait polls before it blocks, as a blocked thread on a halted core wakes far later than that.
-    bool m_chainSpin = false;
     bool m_closeAfterFlush = false;
     std::chrono::steady_clock::time_point m_flushDeadline{};
     std::string m_code;

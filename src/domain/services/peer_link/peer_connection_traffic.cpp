@@ -379,7 +379,6 @@ bool PeerConnection::endIncoming(std::uint32_t resource)
     // The receipt goes out before the file is closed and handed on, so the sender's next file is not held up by this
     // one.
     sendControl(PeerLinkControl::done(resource, true), PeerLinkChannel::resource);
-    m_chainSpin = m_chainSpin || isCollection(incoming->identity->kind);
     const bool open = writePending();
     incoming->file.reset();
     publishIncoming(*incoming);
@@ -589,7 +588,6 @@ void PeerConnection::finishOutgoing(std::uint32_t resource, bool delivered)
         last.fraction = 1.0;
         m_beforeWait.push_back([this, last] { m_setup.events->push(last); });
     }
-    m_chainSpin = m_chainSpin || (delivered && isCollection(outgoing->send->kind()));
     m_endedFiles.push_back(std::move(outgoing->file));
 }
 
@@ -658,7 +656,6 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
     if (outgoing.offset >= send.size() && !outgoing.ended) {
         append(PeerLinkControl::ofResource(PeerLinkControl::Type::end, outgoing.resource));
         outgoing.ended = true;
-        m_chainSpin = m_chainSpin || isCollection(send.kind());
     }
     return true;
 }
