@@ -527,7 +527,8 @@ QWidget* phoneCatalog(DesktopSettingsWorkspace& page)
         section->addRow(unavailable);
     }
     if (const auto& collection = page.services().localCollectionSync) {
-        section->addRow(new CollectionLocalSyncCard(collection, false));
+        // The catalog card above holds the one Connect Phone, the phones found and the pairing request of the link.
+        section->addRow(new CollectionLocalSyncCard(collection, false, nullptr, !page.services().catalogNetwork));
     }
     return column;
 }

@@ -2,11 +2,15 @@
 
 #include "domain/models/catalog_sync/catalog_transfer_presentation.h"
 #include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
+#include "features/catalog/catalog_install_confirmation_view.h"
 #include "features/catalog/catalog_pairing_approval_view.h"
 #include "features/catalog/catalog_sync_transfer_progress_view.h"
 #include "features/catalog/catalog_sync_view_style.h"
 #include "features/catalog/catalog_transfer_diagnostics_view.h"
+#include "features/catalog/peer_link_chooser.h"
+#include "features/catalog/phone_chooser_view.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/text/byte_count_format.h"
 #include "foundation/time/date_display_format.h"
 #include "ui/localization/localized_text.h"
 #include "ui/settings/tz_desktop_settings_components.h"
@@ -69,10 +73,15 @@ CatalogLocalSyncCard::CatalogLocalSyncCard(std::shared_ptr<CatalogSyncCoordinato
     m_localCounts = buildCounts(*layout, "catalog_sync.mac_catalog", "local");
     m_phoneCounts = buildCounts(*layout, "catalog_sync.iphone_catalog", "phone");
     m_status = labeled(*layout, "catalog_sync.status_title", "catalogSync.status");
+    m_snapshot = CatalogSyncViewStyle::caption(this);
+    m_snapshot->setObjectName(QStringLiteral("catalogSync.snapshot"));
+    layout->addWidget(m_snapshot);
     m_progress = new CatalogSyncTransferProgressView(m_coordinator, this);
     layout->addWidget(m_progress);
     m_pairing = new CatalogPairingApprovalView(m_coordinator, this);
     layout->addWidget(m_pairing);
+    m_install = new CatalogInstallConfirmationView(m_coordinator, this);
+    layout->addWidget(m_install);
     buildFailureBlock(*layout);
     buildActions(*layout);
     if (m_options.showsDeveloperDiagnostics) {
@@ -105,13 +114,8 @@ void CatalogLocalSyncCard::buildPeerBlock(QBoxLayout& layout)
 {
     auto* block = stack(4);
     m_connected = labeled(*block, "catalog_sync.connected_iphone", "catalogSync.connected");
-    m_searching = CatalogSyncViewStyle::caption(this);
-    m_searching->setText(localizedText("catalog_sync.searching_for_iphone"));
-    m_searching->setObjectName(QStringLiteral("catalog_sync.searching"));
-    m_keepOpen = CatalogSyncViewStyle::caption(this);
-    m_keepOpen->setText(localizedText("catalog_sync.keep_iphone_open"));
-    block->addWidget(m_searching);
-    block->addWidget(m_keepOpen);
+    m_chooser = new PhoneChooserView(linkChooserOf(m_coordinator), this);
+    block->addWidget(m_chooser);
     layout.addLayout(block);
 }
 
@@ -262,6 +266,13 @@ void CatalogLocalSyncCard::refresh()
     showCounts(m_phoneCounts, phone.cards, phone.sets, phone.series,
                phone.updatedAt ? std::optional(DateDisplayFormat::abbreviatedDate(*phone.updatedAt)) : std::nullopt);
     m_status->setText(text(m_coordinator->statusTitle().resolve()));
+    const auto& size = m_coordinator->snapshotSizeBytes();
+    const bool sealed = size && !m_coordinator->isPreparingSnapshot();
+    m_snapshot->setVisible(sealed);
+    m_snapshot->setText(sealed
+                            ? text(L10n::resolved("catalog_sync.snapshot_ready", "Ready to send: %@, prepared %@",
+                                                  {ByteCountFormat::file(*size), m_coordinator->snapshotCreatedText()}))
+                            : QString());
     refreshFailureBlock();
     refreshActions();
     if (m_diagnostics) {
@@ -274,9 +285,6 @@ void CatalogLocalSyncCard::refreshPeerBlock()
     const bool connected = m_coordinator->isPeerConnected();
     m_connected->setText(connected ? text(CatalogTransferPresentation::displayName(m_coordinator->peerName()))
                                    : localizedText("catalog_sync.no_iphone_connected"));
-    const bool searching = m_coordinator->isSearchingForPeer() && !connected;
-    m_searching->setVisible(searching);
-    m_keepOpen->setVisible(searching);
 }
 
 void CatalogLocalSyncCard::showCounts(const CountsBlock& block, std::optional<std::int64_t> cards,
@@ -314,7 +322,8 @@ void CatalogLocalSyncCard::refreshFailureBlock()
 
 void CatalogLocalSyncCard::refreshActions()
 {
-    m_connect->setEnabled(!m_coordinator->isPeerConnected());
+    // While the phones found are shown, the chooser's Cancel is the way back.
+    m_connect->setEnabled(!m_coordinator->isPeerConnected() && !m_chooser->content().shown);
     if (m_send) {
         m_send->setEnabled(m_coordinator->canSendCatalog());
     }

@@ -12,17 +12,20 @@ class QPushButton;
 
 namespace tessavane {
 
+class CatalogInstallConfirmationView;
 class CatalogPairingApprovalView;
 class CatalogSyncCoordinator;
 class CatalogSyncTransferProgressView;
 class CatalogTransferDiagnosticsView;
+class PhoneChooserView;
 class TessavaneSurface;
 class TzDesktopSettingsToggleRow;
 
 // Shares this computer's card catalog with the companion phone over the local link: the sharing switch, the connected
-// phone, both catalogs' counts, the status, the transfer's progress, a pairing request, the last failure, the connect,
-// send and prepare buttons and, on request, the transfer diagnostics. Holds no state: everything comes from the
-// coordinator, which it refreshes once when first shown and follows from then on.
+// phone or the phones found to pick from, both catalogs' counts, the status, the prepared snapshot, the progress of a
+// transfer or a preparation, a pairing request, the question about a catalog the phone sent, the last failure, the
+// connect, send and prepare buttons and, on request, the transfer diagnostics. Holds no state: everything comes from
+// the coordinator, which it refreshes once when first shown and follows from then on.
 class CatalogLocalSyncCard : public QWidget {
     Q_OBJECT
 
@@ -47,6 +50,8 @@ public:
 
     CatalogSyncTransferProgressView& progressView() const { return *m_progress; }
     CatalogPairingApprovalView& pairingView() const { return *m_pairing; }
+    CatalogInstallConfirmationView& installView() const { return *m_install; }
+    PhoneChooserView& chooserView() const { return *m_chooser; }
     // None unless asked for.
     CatalogTransferDiagnosticsView* diagnosticsView() const { return m_diagnostics; }
 
@@ -88,13 +93,14 @@ private:
     TessavaneSurface* m_surface = nullptr;
     TzDesktopSettingsToggleRow* m_sharing = nullptr;
     QLabel* m_connected = nullptr;
-    QLabel* m_searching = nullptr;
-    QLabel* m_keepOpen = nullptr;
+    PhoneChooserView* m_chooser = nullptr;
     CountsBlock m_localCounts;
     CountsBlock m_phoneCounts;
     QLabel* m_status = nullptr;
+    QLabel* m_snapshot = nullptr;
     CatalogSyncTransferProgressView* m_progress = nullptr;
     CatalogPairingApprovalView* m_pairing = nullptr;
+    CatalogInstallConfirmationView* m_install = nullptr;
     QWidget* m_failure = nullptr;
     QLabel* m_failureMessage = nullptr;
     QLabel* m_failureAttempt = nullptr;

@@ -56,7 +56,7 @@ void CatalogSyncTransferProgressView::refresh()
 {
     using CatalogTransferPresentation::Indicator;
     const auto block =
-        CatalogTransferPresentation::progressBlock(m_coordinator->transferProgress(), m_coordinator->peerName());
+        CatalogTransferPresentation::progressBlock(m_coordinator->shownProgress(), m_coordinator->peerName());
     m_blockShown = block.has_value();
     setVisible(m_blockShown);
     if (!block) {

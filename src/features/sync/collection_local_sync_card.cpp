@@ -3,7 +3,9 @@
 #include "domain/services/collection_sync/local_collection_sync_coordinator.h"
 #include "features/catalog/catalog_pairing_approval_view.h"
 #include "features/catalog/catalog_sync_view_style.h"
+#include "features/catalog/peer_link_chooser.h"
 #include "features/catalog/peer_pairing_prompt.h"
+#include "features/catalog/phone_chooser_view.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
@@ -35,7 +37,7 @@ void showOptional(QLabel& label, const std::optional<std::string>& value)
 } // namespace
 
 CollectionLocalSyncCard::CollectionLocalSyncCard(std::shared_ptr<LocalCollectionSyncCoordinator> coordinator,
-                                                 bool usesSurfaceChrome, QWidget* parent)
+                                                 bool usesSurfaceChrome, QWidget* parent, bool showsLinkControls)
     : QWidget(parent)
     , m_model(new CollectionLocalSyncCardModel(coordinator, this))
 {
@@ -75,9 +77,13 @@ CollectionLocalSyncCard::CollectionLocalSyncCard(std::shared_ptr<LocalCollection
     auto palette = m_error->palette();
     palette.setColor(QPalette::WindowText, TessavaneColor::error());
     m_error->setPalette(palette);
-    buildButtons(*layout);
-    m_pairing = new CatalogPairingApprovalView(pairingPromptOf(std::move(coordinator)), this);
-    layout->addWidget(m_pairing);
+    buildButtons(*layout, showsLinkControls);
+    if (showsLinkControls) {
+        m_chooser = new PhoneChooserView(linkChooserOf(coordinator), this);
+        layout->addWidget(m_chooser);
+        m_pairing = new CatalogPairingApprovalView(pairingPromptOf(std::move(coordinator)), this);
+        layout->addWidget(m_pairing);
+    }
     line(*layout, "collection_sync.icloud_optional", "collectionSync.footer");
 
     connect(m_model, &CollectionLocalSyncCardModel::changed, this, [this] { render(m_model->content()); });
@@ -160,7 +166,7 @@ QPushButton* CollectionLocalSyncCard::secondaryButton(QBoxLayout& layout, const 
     return button;
 }
 
-void CollectionLocalSyncCard::buildButtons(QBoxLayout& layout)
+void CollectionLocalSyncCard::buildButtons(QBoxLayout& layout, bool showsLinkControls)
 {
     m_sync = new TzPrimaryButton(localizedText("collection_sync.sync_now"), std::nullopt, false, std::nullopt, this);
     m_sync->setObjectName(QStringLiteral("collectionSync.sync"));
@@ -168,8 +174,10 @@ void CollectionLocalSyncCard::buildButtons(QBoxLayout& layout)
     layout.addWidget(m_sync);
     m_disconnect = secondaryButton(layout, "collection_sync.disconnect_device", "collectionSync.disconnect",
                                    &CollectionLocalSyncCardModel::disconnectPeer);
-    m_connect = secondaryButton(layout, "catalog_sync.connect_iphone", "collectionSync.connect",
-                                &CollectionLocalSyncCardModel::connectPeer);
+    if (showsLinkControls) {
+        m_connect = secondaryButton(layout, "catalog_sync.connect_iphone", "collectionSync.connect",
+                                    &CollectionLocalSyncCardModel::connectPeer);
+    }
     m_trustedDisconnect =
         secondaryButton(layout, "collection_sync.disconnect_device", "collectionSync.trustedDisconnect",
                         &CollectionLocalSyncCardModel::disconnectPeer);
@@ -209,7 +217,9 @@ void CollectionLocalSyncCard::render(const CollectionLocalSyncCardContent& conte
         m_sync->setEnabled(content.syncEnabled);
     }
     m_disconnect->setVisible(content.showsDisconnect);
-    m_connect->setVisible(content.showsConnect);
+    if (m_connect) {
+        m_connect->setVisible(content.showsConnect);
+    }
     m_trustedDisconnect->setVisible(content.showsTrustedDisconnect);
 }
 

@@ -15,22 +15,27 @@ namespace tessavane {
 
 class CatalogPairingApprovalView;
 class LocalCollectionSyncCoordinator;
+class PhoneChooserView;
 class TzPrimaryButton;
 
 // Syncs the collection with the companion phone over the local link: the paired phone, the connection, the last
 // sync, the local counts, the status, the hold after erasing personal data, the progress, open conflicts, the last
-// failure, the sync, connect and disconnect buttons and a pairing request while the link awaits one. Holds no state:
+// failure, the sync, connect and disconnect buttons, the phones found after a connect and a pairing request while
+// the link awaits one. Holds no state:
 // everything comes from the coordinator, which it reads again each time it comes on screen and follows from then on.
 class CollectionLocalSyncCard : public QWidget {
     Q_OBJECT
 
 public:
+    // Without link controls the card has no connect button, phone chooser or pairing request: it sits beside a card
+    // that has them for the same link.
     CollectionLocalSyncCard(std::shared_ptr<LocalCollectionSyncCoordinator> coordinator, bool usesSurfaceChrome,
-                            QWidget* parent = nullptr);
+                            QWidget* parent = nullptr, bool showsLinkControls = true);
     ~CollectionLocalSyncCard() override;
 
     CollectionLocalSyncCardModel& model() const { return *m_model; }
-    CatalogPairingApprovalView& pairingView() const { return *m_pairing; }
+    // None without link controls.
+    CatalogPairingApprovalView* pairingView() const { return m_pairing; }
     // Shows `content`; the card calls it on every change of the coordinator.
     void render(const CollectionLocalSyncCardContent& content);
 
@@ -42,7 +47,7 @@ private:
     QLabel* labeled(QBoxLayout& layout, const char* key, const char* name);
     void buildPurgeBlock(QBoxLayout& layout);
     void buildProgressBlock(QBoxLayout& layout);
-    void buildButtons(QBoxLayout& layout);
+    void buildButtons(QBoxLayout& layout, bool showsLinkControls);
     QPushButton* secondaryButton(QBoxLayout& layout, const char* key, const char* name,
                                  void (CollectionLocalSyncCardModel::*action)());
 
@@ -67,6 +72,7 @@ private:
     QPushButton* m_disconnect = nullptr;
     QPushButton* m_connect = nullptr;
     QPushButton* m_trustedDisconnect = nullptr;
+    PhoneChooserView* m_chooser = nullptr;
     CatalogPairingApprovalView* m_pairing = nullptr;
 };
 

@@ -13,6 +13,7 @@ CollectionLocalSyncCardFacts CollectionLocalSyncCardFacts::of(const LocalCollect
 {
     CollectionLocalSyncCardFacts facts;
     facts.peerName = coordinator.peerName();
+    facts.pairedPeerName = coordinator.pairedPeerName();
     facts.isPeerConnected = coordinator.isPeerConnected();
     facts.isSyncing = coordinator.isSyncing();
     facts.progress = coordinator.progress();
@@ -38,8 +39,10 @@ CollectionLocalSyncCardContent CollectionLocalSyncCardContent::of(const Collecti
     using State = LocalCollectionSyncRuntimeState;
     const bool failed = facts.currentSyncState == State::failed;
     CollectionLocalSyncCardContent content;
-    content.pairedDevice =
-        facts.peerName && !facts.peerName->empty() ? *facts.peerName : L10n::text("catalog_sync.none_available");
+    const auto named = [](const std::optional<std::string>& name) { return name && !name->empty(); };
+    content.pairedDevice = named(facts.peerName)         ? *facts.peerName
+                           : named(facts.pairedPeerName) ? *facts.pairedPeerName
+                                                         : L10n::text("catalog_sync.none_available");
     content.connection =
         L10n::text(facts.isPeerConnected ? "collection_sync.connected" : "collection_sync.not_connected");
     content.lastSynced = facts.lastSyncedText;

@@ -18,6 +18,8 @@ class LocalCollectionSyncCoordinator;
 // What the phone's collection sync card reads of the coordinator, at one moment.
 struct CollectionLocalSyncCardFacts {
     std::optional<std::string> peerName;
+    // The phone kept paired by its key, shown while it is not connected.
+    std::optional<std::string> pairedPeerName;
     bool isPeerConnected = false;
     bool isSyncing = false;
     LocalCollectionSyncProgress progress;

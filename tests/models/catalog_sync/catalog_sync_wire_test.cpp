@@ -200,7 +200,7 @@ TEST(CatalogSyncErrorTest, WireCodesMapBackToErrors)
 TEST(CatalogSyncErrorTest, EveryErrorTravelsAsItsFailureCode)
 {
     // Sending an error and reading its code back lands on the same failure code, whatever the case lost.
-    for (int kind = 0; kind <= static_cast<int>(CatalogSyncError::Kind::catalogRelationshipCorrupt); ++kind) {
+    for (int kind = 0; kind <= static_cast<int>(CatalogSyncError::Kind::versionInFuture); ++kind) {
         const auto error = kind == 0   ? CatalogSyncError::incompatibleSchema(7)
                            : kind == 1 ? CatalogSyncError::importFailed("disk")
                                        : CatalogSyncError(static_cast<CatalogSyncError::Kind>(kind));

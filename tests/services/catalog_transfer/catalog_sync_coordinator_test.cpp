@@ -391,23 +391,34 @@ TEST_F(CatalogSyncCoordinatorTest, OnlyAPhoneTrustedByItsKeyIsInvitedUnasked)
     EXPECT_EQ(desktopLink->invited.size(), 1u);
 }
 
-TEST_F(CatalogSyncCoordinatorTest, TheConnectButtonInvitesTheFirstPhoneFoundAndAnInvitationIsMirrored)
+TEST_F(CatalogSyncCoordinatorTest, TheConnectButtonShowsThePhonesFoundAndInvitesOnlyThePickedOne)
 {
+    const std::string stranger(64, 'a');
+    const std::string picked(64, 'b');
     bootstrap();
     coordinator->connectiPhone();
     settle();
     EXPECT_TRUE(coordinator->isSearchingForPeer());
+    find(stranger, "Stranger");
+    find(picked, "Phone");
+    drive(CatalogSyncCoordinator::discoveryPause * 2);
+    // Whatever announced first is listed, never invited.
     EXPECT_TRUE(desktopLink->invited.empty());
-    find(std::string(64, 'a'), "Stranger");
-    drive(CatalogSyncCoordinator::discoveryPause);
-    EXPECT_EQ(desktopLink->invited, std::vector<std::string>{std::string(64, 'a')});
+    EXPECT_EQ(coordinator->discoveredPeers().size(), 2u);
+    EXPECT_FALSE(coordinator->invitedPeer());
+
+    coordinator->invitePeer({picked});
+    EXPECT_EQ(desktopLink->invited, std::vector<std::string>{picked});
+    ASSERT_TRUE(coordinator->invitedPeer());
+    EXPECT_EQ(coordinator->invitedPeer()->displayName, "Phone");
+    drive(CatalogSyncCoordinator::discoveryPause * 2);
+    EXPECT_EQ(desktopLink->invited, std::vector<std::string>{picked});
 
     // The phone answers with the pairing code; accepting confirms it.
-    desktopLink->stream.yield(
-        RemoteCameraTransportEvents::InvitationReceived{{{std::string(64, 'a')}, "Stranger"}, true, "123456"});
+    desktopLink->stream.yield(RemoteCameraTransportEvents::InvitationReceived{{{picked}, "Phone"}, true, "123456"});
     settle();
     coordinator->refreshPeerState();
-    EXPECT_EQ(coordinator->inboundInvitationName(), "Stranger");
+    EXPECT_EQ(coordinator->inboundInvitationName(), "Phone");
     EXPECT_EQ(coordinator->pairingCode(), "123456");
     coordinator->acceptPairingInvitation();
     EXPECT_FALSE(coordinator->inboundInvitationName());
@@ -423,7 +434,24 @@ TEST_F(CatalogSyncCoordinatorTest, TheConnectButtonInvitesTheFirstPhoneFoundAndA
     EXPECT_FALSE(coordinator->peerName());
 }
 
-TEST_F(CatalogSyncCoordinatorTest, AConnectPressOutlivesAPhoneListedFromBeforeDiscoveryRestarted)
+TEST_F(CatalogSyncCoordinatorTest, CancelWithdrawsThePickedPhonesInvitationAndEndsTheSearch)
+{
+    const std::string picked(64, 'b');
+    bootstrap();
+    coordinator->connectiPhone();
+    find(picked, "Phone");
+    coordinator->invitePeer({picked});
+    ASSERT_TRUE(runtime.session()->hasOutgoingInvitation());
+
+    coordinator->cancelPeerSearch();
+    EXPECT_FALSE(runtime.session()->hasOutgoingInvitation());
+    EXPECT_FALSE(coordinator->isSearchingForPeer());
+    EXPECT_FALSE(coordinator->invitedPeer());
+    drive(CatalogSyncCoordinator::discoveryPause * 3);
+    EXPECT_EQ(desktopLink->invited, std::vector<std::string>{picked});
+}
+
+TEST_F(CatalogSyncCoordinatorTest, APickOutlivesAPhoneListedFromBeforeDiscoveryRestarted)
 {
     const std::string phone(64, 'a');
     bootstrap();
@@ -431,13 +459,14 @@ TEST_F(CatalogSyncCoordinatorTest, AConnectPressOutlivesAPhoneListedFromBeforeDi
     desktopLink->find({{phone}, "Stranger"});
     coordinator->connectiPhone();
     settle();
+    coordinator->invitePeer({phone});
     drive(CatalogSyncCoordinator::discoveryPause * 2);
     EXPECT_TRUE(desktopLink->invited.empty());
     EXPECT_TRUE(coordinator->discoveredPeers().empty());
     EXPECT_FALSE(runtime.session()->hasOutgoingInvitation());
     EXPECT_TRUE(coordinator->isSearchingForPeer());
 
-    // Found again by the running discovery, the phone is invited once.
+    // Found again by the running discovery, the picked phone is invited once.
     find(phone, "Stranger");
     drive(CatalogSyncCoordinator::discoveryPause * 3);
     EXPECT_EQ(desktopLink->invited, std::vector<std::string>{phone});

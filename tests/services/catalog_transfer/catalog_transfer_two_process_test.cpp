@@ -242,9 +242,13 @@ TEST(CatalogSyncCoordinatorLinkTest, TheCoordinatorPairsANewPhoneSendsItTheCatal
                        {"--catalog", phoneSide.catalog.string()});
     ASSERT_FALSE(phone.fingerprint.empty());
 
-    // The connect button once the phone shows: it is not trusted yet, so both users confirm the code.
+    // Once the phone shows, the connect button and the phone picked: it is not trusted yet, so both users confirm the
+    // code. (A press before anything was found restarts discovery, on another port in this test.)
     ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.coordinator->discoveredPeers().empty(); }));
-    desktop.call([&] { desktop.coordinator->connectiPhone(); });
+    desktop.call([&] {
+        desktop.coordinator->connectiPhone();
+        desktop.coordinator->invitePeer(desktop.coordinator->discoveredPeers().front().id);
+    });
     ASSERT_TRUE(phone.waitFor("code ")) << phone.transcript();
     ASSERT_TRUE(desktop.waitUntil([&] { return desktop.coordinator->inboundInvitationName().has_value(); }));
     desktop.call([&] { desktop.coordinator->acceptPairingInvitation(); });

@@ -71,11 +71,14 @@ public:
         shutDown([&] { coordinator.reset(); });
     }
 
-    // The connect button, then both users confirm the code.
+    // Once the phone shows, the connect button and the phone picked, then both users confirm the code.
     void pair(PhoneProcess& phone)
     {
         ASSERT_TRUE(waitUntil([&] { return !coordinator->discoveredPeers().empty(); }));
-        call([&] { coordinator->connectPeer(); });
+        call([&] {
+            coordinator->connectPeer();
+            coordinator->invitePeer(coordinator->discoveredPeers().front().id);
+        });
         ASSERT_TRUE(phone.waitFor("code ")) << phone.transcript();
         ASSERT_TRUE(waitUntil([&] { return coordinator->inboundInvitationName().has_value(); }));
         call([&] { runtime.session()->acceptInvitation(); });

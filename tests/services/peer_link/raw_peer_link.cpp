@@ -245,10 +245,10 @@ std::optional<std::string> RawPeerLink::inviteAndAccept(const std::string& name,
 }
 
 void announcePhone(std::uint16_t browsePort, const std::string& name, std::uint16_t tcpPort,
-                   const std::string& fingerprint)
+                   const std::string& fingerprint, const std::string& from)
 {
     PeerSocketError error;
-    const auto socket = PeerSockets::bindDatagram("127.0.0.1", 0, &error);
+    const auto socket = PeerSockets::bindDatagram(from, 0, &error);
     const auto text = PeerDiscoveryDatagram::announce(name, tcpPort, fingerprint).encoded();
     PeerSockets::sendDatagram(socket.get(), {"127.0.0.1", browsePort},
                               {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});

@@ -68,9 +68,10 @@ private:
     std::vector<std::uint8_t> m_pending;
 };
 
-// A UDP announcement as a phone would send it, to a desktop browsing on 127.0.0.1.
+// A UDP announcement as a phone would send it, to a desktop browsing on 127.0.0.1, sent from `from` (another
+// loopback address stands for another device).
 void announcePhone(std::uint16_t browsePort, const std::string& name, std::uint16_t tcpPort,
-                   const std::string& fingerprint);
+                   const std::string& fingerprint, const std::string& from = "127.0.0.1");
 
 // A TCP listener on 127.0.0.1 with a port of its own.
 PeerFileDescriptor listenOnLoopback();

@@ -285,22 +285,27 @@ TEST_F(RemoteCameraSessionTest, AnExplicitDisconnectForgetsThePeerOnBothSides)
     EXPECT_TRUE(session->state().is(LinkState::advertising));
 }
 
-TEST_F(RemoteCameraSessionTest, ADisconnectWhileInvitingWaitsForTheInvitationToExpire)
+TEST_F(RemoteCameraSessionTest, TheInvitedPhonesEndAnswersTheInvitationAtOnceAndAnotherEndIsIgnored)
 {
     makeSession(RemoteCameraRole::macBrowser);
     session->connect({{phoneKey}, "Phone"});
     testing::CapturedLog log;
-    deliver(Events::Disconnected{{phoneKey}});
+    // The end of some other connection says nothing about this invitation.
+    deliver(Events::Disconnected{{std::string(64, 'e')}});
     EXPECT_TRUE(session->state().is(LinkState::connecting));
+    EXPECT_TRUE(session->hasOutgoingInvitation());
 
-    timers.advance(RemoteCameraSession::invitationTimeout);
-    executor.runPending();
+    // A refused connect or a failed handshake is a definite answer: the invitation ends without waiting for expiry.
+    deliver(Events::Disconnected{{phoneKey}});
     const auto messages = log.messages();
     EXPECT_NE(std::find(messages.begin(), messages.end(), "remote_camera_disconnect_ignored_while_invite_pending"),
               messages.end());
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "remote_camera_invite_expired"), messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "remote_camera_invite_refused"), messages.end());
+    EXPECT_FALSE(session->hasOutgoingInvitation());
     EXPECT_TRUE(session->state().is(LinkState::browsing));
-    EXPECT_TRUE(link->called("reset"));
+    // The next announcement may be invited at once.
+    session->connect({{phoneKey}, "Phone"});
+    EXPECT_TRUE(session->hasOutgoingInvitation());
 }
 
 TEST_F(RemoteCameraSessionTest, ThePhoneTakesCropsAndSendsAStillBetweenItsControlMessages)

@@ -111,6 +111,11 @@ std::strong_ordering CatalogVersion::compare(std::string_view lhs, std::string_v
     return std::strong_ordering::equal;
 }
 
+bool CatalogVersion::isImpossiblyLate(std::string_view version, Timestamp now)
+{
+    return compare(version, make(now + std::chrono::hours(24))) > 0;
+}
+
 std::string_view toString(CatalogVersionDecision decision)
 {
     switch (decision) {

@@ -41,6 +41,8 @@ std::string make(Timestamp instant);
 // Compares the runs of digits as numbers, position by position, a missing position counting as 0: "1.10" comes
 // after "1.9", and "v2025.03.07" equals "v2025.3.7.0". A run too long for 64 bits is skipped.
 std::strong_ordering compare(std::string_view lhs, std::string_view rhs);
+// A version no catalog made by `now` can have: later than a day after it, a margin that covers every time zone.
+bool isImpossiblyLate(std::string_view version, Timestamp now);
 } // namespace CatalogVersion
 
 // How an incoming catalog compares with the installed one.

@@ -15,7 +15,7 @@ struct CatalogSyncErrorRow {
     CatalogFailureCode code;
 };
 
-constexpr std::array<CatalogSyncErrorRow, 26> catalogSyncErrorRows{{
+constexpr std::array<CatalogSyncErrorRow, 28> catalogSyncErrorRows{{
     {CatalogErrorKind::incompatibleSchema, "incompatibleSchema", CatalogFailureCode::schemaMismatch},
     {CatalogErrorKind::importFailed, "importFailed", CatalogFailureCode::atomicReplaceFailed},
     {CatalogErrorKind::notConnected, "notConnected", CatalogFailureCode::peerUnavailable},
@@ -45,6 +45,8 @@ constexpr std::array<CatalogSyncErrorRow, 26> catalogSyncErrorRows{{
     {CatalogErrorKind::manifestUnavailable, "manifestUnavailable", CatalogFailureCode::manifestUnavailable},
     {CatalogErrorKind::catalogRelationshipCorrupt, "catalogRelationshipCorrupt",
      CatalogFailureCode::integrityCheckFailed},
+    {CatalogErrorKind::incomingNotConfirmed, "incomingNotConfirmed", CatalogFailureCode::catalogRejected},
+    {CatalogErrorKind::versionInFuture, "versionInFuture", CatalogFailureCode::integrityCheckFailed},
 }};
 
 const CatalogSyncErrorRow& catalogSyncErrorRow(CatalogErrorKind kind)
@@ -118,6 +120,18 @@ CatalogSyncError CatalogSyncError::fromWire(std::string_view code)
 CatalogSyncFailureCode CatalogSyncError::failureCode() const
 {
     return catalogSyncErrorRow(m_kind).code;
+}
+
+std::string_view CatalogSyncError::userMessageKey() const
+{
+    switch (m_kind) {
+    case CatalogErrorKind::incomingNotConfirmed:
+        return "catalog_sync.incoming_not_confirmed";
+    case CatalogErrorKind::versionInFuture:
+        return "catalog_sync.version_in_future";
+    default:
+        return tessavane::userMessageKey(failureCode());
+    }
 }
 
 const char* CatalogSyncError::what() const noexcept

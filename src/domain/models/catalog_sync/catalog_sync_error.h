@@ -40,6 +40,10 @@ public:
         identityMismatch,
         manifestUnavailable,
         catalogRelationshipCorrupt,
+        // A catalog the phone sent unasked that this computer's user did not confirm; reduces to catalogRejected.
+        incomingNotConfirmed,
+        // A catalog whose version lies more than a day after this computer's clock; reduces to integrityCheckFailed.
+        versionInFuture,
     };
 
     // The cases without a value; incompatibleSchema and importFailed have factories of their own.
@@ -69,6 +73,8 @@ public:
     static CatalogSyncError identityMismatch() { return CatalogSyncError(Kind::identityMismatch); }
     static CatalogSyncError manifestUnavailable() { return CatalogSyncError(Kind::manifestUnavailable); }
     static CatalogSyncError catalogRelationshipCorrupt() { return CatalogSyncError(Kind::catalogRelationshipCorrupt); }
+    static CatalogSyncError incomingNotConfirmed() { return CatalogSyncError(Kind::incomingNotConfirmed); }
+    static CatalogSyncError versionInFuture() { return CatalogSyncError(Kind::versionInFuture); }
 
     // A code received from the peer, in either of its spellings; any other text is transferFailed. Never throws.
     static CatalogSyncError fromWire(std::string_view code);
@@ -79,6 +85,8 @@ public:
     // What went wrong, for importFailed.
     const std::string& detail() const { return m_detail; }
     CatalogSyncFailureCode failureCode() const;
+    // The strings-table key of the text shown for it: its failure code's, unless the case has words of its own.
+    std::string_view userMessageKey() const;
     // The case name, for log lines.
     const char* what() const noexcept override;
 

@@ -68,6 +68,9 @@ std::string_view statusTitleKey(const CatalogSyncStatusInputs& inputs)
     if (stage == "preparing-pricing") {
         return "catalog_sync.preparing_pricing";
     }
+    if (stage == "confirming") {
+        return "catalog_sync.awaiting_confirmation";
+    }
     switch (state) {
     case State::preparing:
         return "catalog_sync.preparing_snapshot";

@@ -17,4 +17,12 @@ std::string peerName(std::string_view name)
     return cut;
 }
 
+std::string shortFingerprint(std::string_view fingerprint)
+{
+    if (fingerprint.size() < 8) {
+        return std::string(fingerprint);
+    }
+    return std::string(fingerprint.substr(0, 4)) + " " + std::string(fingerprint.substr(4, 4));
+}
+
 } // namespace tessavane::PeerLinkNames

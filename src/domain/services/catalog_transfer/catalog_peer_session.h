@@ -26,7 +26,9 @@ class SQLiteDatabase;
 
 // The catalog conversation with the paired device over the phone link, in both roles: the desktop answers status and
 // manifest requests and serves its sealed snapshot (as one resource, or as chunk frames when that fails); whichever
-// side gets a begin message receives, verifies and installs the snapshot. Lives on the link's executor and never
+// side gets a begin message receives and verifies the snapshot. The phone installs it; the desktop, which never asks
+// for one, installs it only once its user confirms the phone, version and card count it was shown, and refuses it
+// when the user declines or lets the question wait too long. Lives on the link's executor and never
 // blocks it: seals, reads of the databases, verification and installs run on the background runner and come back
 // through the executor. Waits run on the timer source. Made shared, so late background answers find it gone.
 class CatalogPeerSession final : public CatalogPeerEventHandling,
@@ -41,6 +43,8 @@ public:
     };
 
     static constexpr std::chrono::milliseconds approvalTimeout{180'000};
+    // How long a received snapshot waits for the desktop user's answer before it is refused.
+    static constexpr std::chrono::milliseconds installConfirmationTimeout{180'000};
     static constexpr std::chrono::milliseconds previewWindow{600};
     static constexpr std::chrono::milliseconds pacingPause{4};
     // How long a chunk waits when the link's send queue is full before it is offered again.
@@ -62,8 +66,22 @@ public:
                                    std::int64_t bytesTotal) override;
     void handleCatalogFileFailed(const UUID& transferID) override;
 
+    // What the desktop user is asked about a snapshot the phone sent: read from the received file itself, except
+    // the version, which the transfer names.
+    struct IncomingInstall {
+        std::string phoneName;
+        std::string catalogVersion;
+        std::int64_t cardCount = 0;
+        std::int64_t setCount = 0;
+
+        friend bool operator==(const IncomingInstall&, const IncomingInstall&) = default;
+    };
+
     // The user's send from the desktop: offers the snapshot and serves it once the phone approves.
     void pushSnapshot();
+    // The desktop user's answer to a received snapshot that waits: install it, or refuse it.
+    void confirmIncomingInstall();
+    void declineIncomingInstall();
     // The user's cancel, or the peer's.
     void applyCancellation(bool notifyPeer);
     // Tells the peer this side's catalog status.
@@ -84,7 +102,14 @@ public:
     bool isServing() const { return m_sendTask != nullptr || m_isSending; }
     std::int64_t transferGeneration() const { return m_transferGeneration; }
     const std::optional<CatalogManifest>& pendingIncomingOffer() const { return m_pendingIncomingOffer; }
+    // A received, verified snapshot waiting for the desktop user.
+    std::optional<IncomingInstall> pendingInstall() const;
     CatalogSnapshotTransport lastTransport() const { return m_lastTransport; }
+    // Told on the executor when a receive under way ends without an install: refused, failed or cancelled.
+    void setReceiveEndedObserver(std::function<void(const CatalogSyncError&)> observer)
+    {
+        m_onReceiveFailed = std::move(observer);
+    }
     // Test seam: the road a serve takes first.
     void setPreferResourceTransfer(bool prefer) { m_preferResourceTransfer = prefer; }
 
@@ -93,6 +118,8 @@ private:
     struct ApprovalWaiter;
     struct StatusFacts;
     struct ReceivedFacts;
+    struct VerifiedReceive;
+    struct HeldInstall;
 
     // Dispatch and replies (catalog_peer_session.cpp).
     void dispatch(const CatalogSyncEnvelope& envelope);
@@ -137,9 +164,18 @@ private:
     void prepareReceive(const CatalogSnapshotBeginPayload& begin, const std::optional<std::filesystem::path>& previous);
     void failReceive(const CatalogSyncError& error);
     void finishReceive(const CatalogSnapshotEndPayload& end);
+    void receiveVerified(const VerifiedReceive& verified);
+    void installReceived(const VerifiedReceive& verified);
     void finishVerified(const CatalogManifest& installed);
     void finishFailed(std::exception_ptr failure);
     std::filesystem::path canonicalIncoming() const;
+    // The label of this side in failure lines: "macOS" on the desktop, "iOS" on the phone.
+    std::string_view platformLabel() const;
+
+    // Confirming an unasked snapshot on the desktop (catalog_peer_session_confirm.cpp).
+    void holdForConfirmation(const VerifiedReceive& verified);
+    // Tells the phone why, and drops the held snapshot with its files.
+    void refuseHeldInstall(std::string_view reason);
 
     RemoteCameraSession& m_session;
     CatalogSnapshotService& m_snapshot;
@@ -150,6 +186,7 @@ private:
     std::filesystem::path m_directory;
     std::function<bool()> m_sharingEnabled;
     std::function<void(const CatalogManifest&)> m_onImported;
+    std::function<void(const CatalogSyncError&)> m_onReceiveFailed;
     Environment m_environment;
 
     std::optional<CatalogStatusPayload> m_remoteStatus;
@@ -177,6 +214,7 @@ private:
     bool m_isFinishing = false;
     // A failure that arrived while the received snapshot was verified or installed: applied once that ends.
     std::optional<CatalogSyncError> m_failureAfterFinish;
+    std::unique_ptr<HeldInstall> m_heldInstall;
 
     std::vector<std::pair<int, std::function<void()>>> m_observers;
     int m_nextObserver = 0;

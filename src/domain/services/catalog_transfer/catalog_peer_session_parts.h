@@ -26,6 +26,20 @@ struct CatalogPeerSession::ServeTask {
     std::int64_t waitingBytes = 0;
 };
 
+// A received snapshot that passed its checks: the manifest it is installed under and how it compares with the live
+// catalog.
+struct CatalogPeerSession::VerifiedReceive {
+    CatalogManifest expected;
+    CatalogVersionDecision decision = CatalogVersionDecision::identical;
+};
+
+// A verified snapshot the phone sent unasked, waiting for the desktop user, and the time-out of that wait.
+struct CatalogPeerSession::HeldInstall {
+    VerifiedReceive verified;
+    IncomingInstall shown;
+    std::unique_ptr<FeedbackTimerSource::Timer> timeout;
+};
+
 // The serve waiting for the peer's answer to its offer, and the time-out of that wait alone.
 struct CatalogPeerSession::ApprovalWaiter {
     std::function<void(bool)> resume;

@@ -14,6 +14,7 @@
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/catalog_transfer/catalog_peer_session_parts.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_validator.h"
+#include "domain/services/peer_link/peer_connection_parts.h"
 #include "domain/services/peer_link/peer_incoming_resource_store.h"
 #include "domain/services/peer_link/remote_camera_session.h"
 #include "domain/services/peer_link/remote_camera_transport.h"
@@ -90,8 +91,17 @@ fs::path CatalogPeerSession::canonicalIncoming() const
     return m_directory / CatalogFileNames::incoming;
 }
 
+std::string_view CatalogPeerSession::platformLabel() const
+{
+    return m_session.role() == RemoteCameraRole::macBrowser ? "macOS" : "iOS";
+}
+
 void CatalogPeerSession::beginReceive(const CatalogSnapshotBeginPayload& begin)
 {
+    if (m_heldInstall) {
+        // A new transfer replaces the one waiting for the user.
+        failReceive(CatalogSyncError::cancelled());
+    }
     m_assembler.reset();
     m_incomingChecksum.reset();
     m_lastError.reset();
@@ -104,10 +114,16 @@ void CatalogPeerSession::beginReceive(const CatalogSnapshotBeginPayload& begin)
                 " chunkSize=" + std::to_string(begin.chunkSize) + " chunks=" + std::to_string(begin.chunkCount));
             throw CatalogSyncError::malformedMessage();
         }
+        // A version no catalog can have yet would rank above every genuine one to come.
+        if (CatalogVersion::isImpossiblyLate(begin.catalogVersion, std::chrono::system_clock::now())) {
+            CatalogSyncLog::logger().error("[catalog.sync.receive] begin refused: version=" +
+                                           PeerConnectionText::printable(begin.catalogVersion) + " reason=future");
+            throw CatalogSyncError::versionInFuture();
+        }
         prepareReceive(begin, previous);
     } catch (const CatalogSyncError& error) {
         const auto code = std::string(toString(error.failureCode()));
-        sendError(code, code);
+        sendError(code, error.kind() == CatalogSyncError::Kind::versionInFuture ? "version-in-future" : code);
         // Nothing of a begin that failed part-way stays set.
         failReceive(error);
     } catch (const std::exception& error) {
@@ -222,8 +238,10 @@ void CatalogPeerSession::failReceive(const CatalogSyncError& error)
         m_failureAfterFinish = error;
         return;
     }
+    const bool underWay = m_isReceiving || m_incomingBegin || m_heldInstall;
     m_assembler.reset();
     m_incomingChecksum.reset();
+    m_heldInstall.reset();
     m_session.transport().cancelCatalogFileTransfer();
     if (m_incomingURL) {
         std::error_code ignored;
@@ -242,9 +260,12 @@ void CatalogPeerSession::failReceive(const CatalogSyncError& error)
     m_isFinishing = false;
     if (error != CatalogSyncError::cancelled()) {
         m_lastError = error;
-        CatalogSyncLog::failure(error.failureCode(), "receive", "iOS");
+        CatalogSyncLog::failure(error.failureCode(), "receive", platformLabel());
     }
     setProgress(0, 0, 0, "idle");
+    if (underWay && m_onReceiveFailed) {
+        m_onReceiveFailed(error);
+    }
 }
 
 void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
@@ -281,20 +302,8 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
     const auto file = *m_incomingURL;
     const bool desktop = m_session.role() == RemoteCameraRole::macBrowser;
     auto& database = m_database;
-    auto& importer = m_importer;
-    const std::weak_ptr<CatalogPeerSession> weak = weak_from_this();
-    auto& executor = m_environment.executor;
-    const auto showStage = [weak, &executor, bytes = end.byteCount](std::string stage) {
-        executor.post([weak, stage = std::move(stage), bytes] {
-            if (const auto self = weak.lock()) {
-                self->setProgress(1.0, bytes, bytes, stage);
-                self->changed();
-            }
-        });
-    };
-    offExecutor<CatalogManifest>(
-        [file, begin, end, desktop, &database, &importer, showStage, streamed, assembled,
-         liveManifest = m_liveManifest] {
+    offExecutor<VerifiedReceive>(
+        [file, begin, end, desktop, &database, streamed, assembled, liveManifest = m_liveManifest] {
             // Independent passes run side by side: the flush of the assembled file, the file's SHA-256 (or the end
             // of the one taken as it arrived), the reads of the received catalog (opened untrusted and read-only)
             // and those of the live one. The checksum's verdict comes first.
@@ -333,17 +342,62 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
             if (unreadable) {
                 std::rethrow_exception(unreadable);
             }
-            const auto& expected = *received;
-            const auto decision =
-                CatalogVersionDecisions::resolve(local, expected, CatalogVersionDecisions::supportedSchema);
+            VerifiedReceive verified{*received, CatalogVersionDecisions::resolve(
+                                                    local, *received, CatalogVersionDecisions::supportedSchema)};
             // The desktop never asked for this catalog: one that is not newer would strand copies of its cards.
-            if (desktop && (decision == CatalogVersionDecision::localNewer ||
-                            decision == CatalogVersionDecision::versionFingerprintConflict)) {
+            if (desktop && (verified.decision == CatalogVersionDecision::localNewer ||
+                            verified.decision == CatalogVersionDecision::versionFingerprintConflict)) {
                 CatalogArtifactLifecycle::removeIfExists(file);
                 throw CatalogSyncError::macCatalogOlder();
             }
-            showStage("installing");
-            return importer.importSnapshot(file, expected, database, decision,
+            return verified;
+        },
+        [this, desktop](VerifiedReceive verified, std::exception_ptr failure) {
+            if (failure) {
+                finishFailed(failure);
+            } else if (desktop) {
+                receiveVerified(verified);
+            } else {
+                installReceived(verified);
+            }
+        });
+}
+
+void CatalogPeerSession::receiveVerified(const VerifiedReceive& verified)
+{
+    m_isFinishing = false;
+    // A cancel or a lost link while the file was checked ends the receive now, before anyone is asked.
+    if (const auto failure = std::exchange(m_failureAfterFinish, std::nullopt)) {
+        failReceive(*failure);
+        return;
+    }
+    holdForConfirmation(verified);
+}
+
+void CatalogPeerSession::installReceived(const VerifiedReceive& verified)
+{
+    if (!m_incomingURL || !m_incomingBegin) {
+        return;
+    }
+    m_isFinishing = true;
+    const auto file = *m_incomingURL;
+    const auto bytes = m_incomingBegin->byteCount;
+    setProgress(1.0, bytes, bytes, "installing");
+    auto& database = m_database;
+    auto& importer = m_importer;
+    const std::weak_ptr<CatalogPeerSession> weak = weak_from_this();
+    auto& executor = m_environment.executor;
+    const auto showStage = [weak, &executor, bytes](std::string stage) {
+        executor.post([weak, stage = std::move(stage), bytes] {
+            if (const auto self = weak.lock()) {
+                self->setProgress(1.0, bytes, bytes, stage);
+                self->changed();
+            }
+        });
+    };
+    offExecutor<CatalogManifest>(
+        [file, verified, &database, &importer, showStage] {
+            return importer.importSnapshot(file, verified.expected, database, verified.decision,
                                            [&showStage](std::string_view stage) { showStage(std::string(stage)); });
         },
         [this](CatalogManifest installed, std::exception_ptr failure) {

@@ -4,6 +4,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 #include "data/stores/settings/settings_store.h"
+#include "domain/models/catalog_sync/catalog_transfer_presentation.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/peer_link/local_peer_runtime.h"
 #include "foundation/concurrency/serial_executor.h"
@@ -303,6 +304,14 @@ CatalogSyncStatusInputs CatalogSyncCoordinator::statusInputs() const
 LocalizableResource CatalogSyncCoordinator::statusTitle() const
 {
     return {std::string(CatalogSyncStatusTexts::statusTitleKey(statusInputs()))};
+}
+
+CatalogSyncProgress CatalogSyncCoordinator::shownProgress() const
+{
+    if (m_isPreparingSnapshot && !CatalogTransferPresentation::isShownStage(m_transferProgress.stage)) {
+        return {0, 0, 0, m_prepareStage};
+    }
+    return m_transferProgress;
 }
 
 std::string CatalogSyncCoordinator::snapshotCreatedText() const

@@ -9,6 +9,7 @@
 #include "domain/models/catalog_sync/catalog_sync_status_texts.h"
 #include "domain/models/peer_link/remote_camera_records.h"
 #include "domain/models/settings/app_settings.h"
+#include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_service.h"
 #include "domain/services/feedback/feedback_timer_source.h"
 #include "domain/services/peer_link/observed_fields.h"
@@ -89,14 +90,21 @@ public:
     // Reads this desktop's catalog, the last catalog received and the durable state again; mirrors the peer.
     void refreshLocal(Done done = {});
     void setSharingEnabled(bool enabled, Done done = {});
-    // The connect button: connects the first phone found, now or at a later pass of the monitor; a phone not yet
-    // trusted goes through the pairing code.
+    // The connect button: looks for phones and shows those found, for the user to pick one.
     void connectiPhone();
+    // The user's pick among the phones found: invited, now or at a later pass of the monitor; a phone not yet trusted
+    // goes through the pairing code.
+    void invitePeer(const RemoteCameraPeerID& peer);
+    // Ends the search and withdraws the invitation of the user's pick.
+    void cancelPeerSearch();
     // Confirms the pairing code of the phone whose invitation waits.
     void acceptPairingInvitation();
     // Declines the waiting invitation, so the phone goes back to advertising.
     void rejectPairingInvitation();
     void cancelTransfer(Done done = {});
+    // The user's answer to the catalog the phone sent unasked: install it, or refuse it.
+    void confirmIncomingCatalog();
+    void declineIncomingCatalog();
     void prepareSnapshot(Done done = {});
     // Sends the catalog to the connected phone and follows it to the confirmed install.
     void sendCatalog(Done done = {});
@@ -126,6 +134,9 @@ public:
     bool isPreparingSnapshot() const { return m_isPreparingSnapshot; }
     bool isTransferring() const { return m_isTransferring; }
     const CatalogSyncProgress& transferProgress() const { return m_transferProgress; }
+    // What the progress block shows: the transfer's progress, or the stage of a seal the user asked for while no
+    // transfer shows one.
+    CatalogSyncProgress shownProgress() const;
     // Already in the user's language.
     const std::optional<std::string>& lastErrorMessage() const { return m_lastErrorMessage; }
     const std::optional<CatalogStatusPayload>& remoteStatus() const { return m_remoteStatus; }
@@ -140,7 +151,10 @@ public:
     // The six-digit code of the waiting invitation, which both devices show.
     const std::optional<std::string>& pairingCode() const { return m_pairingCode; }
     bool isSearchingForPeer() const { return m_discovery.link().isSearchingForPeer; }
+    const std::optional<RemoteCameraDiscoveredPeer>& invitedPeer() const { return m_discovery.link().invitedPeer; }
     const std::optional<CatalogManifest>& pendingIncomingOffer() const { return m_pendingIncomingOffer; }
+    // A catalog the phone sent, checked and waiting for the user's answer.
+    const std::optional<CatalogPeerSession::IncomingInstall>& pendingInstall() const { return m_pendingInstall; }
     const std::optional<std::int64_t>& snapshotSizeBytes() const { return m_snapshotSizeBytes; }
     const std::optional<Timestamp>& snapshotCreatedAt() const { return m_snapshotCreatedAt; }
 
@@ -189,7 +203,9 @@ private:
     void recordSuccess(Done done);
     void recordSuccessWith(const SuccessFacts& facts, Done done);
     void recordCancelled(Done done);
-    void recordFailure(const CatalogSyncError& error, CatalogSyncRuntimeState state, Done done);
+    // `role` names the side that failed in the log line: the phone's install, unless this desktop's receive.
+    void recordFailure(const CatalogSyncError& error, CatalogSyncRuntimeState state, Done done,
+                       std::string_view role = "iOS");
     void persistDurableState(const std::string& stage, Done done);
 
     // Plumbing.
@@ -219,6 +235,7 @@ private:
     std::optional<CatalogManifest> m_localManifest;
     std::optional<Timestamp> m_lastSyncedFromMac;
     bool m_isPreparingSnapshot = false;
+    std::string m_prepareStage;
     bool m_isTransferring = false;
     CatalogSyncProgress m_transferProgress;
     std::optional<std::string> m_lastErrorMessage;
@@ -228,6 +245,7 @@ private:
     CatalogSnapshotReadiness m_snapshotReadiness = CatalogSnapshotReadiness::outOfDate;
     std::optional<std::string> m_pairingCode;
     std::optional<CatalogManifest> m_pendingIncomingOffer;
+    std::optional<CatalogPeerSession::IncomingInstall> m_pendingInstall;
     std::optional<std::int64_t> m_snapshotSizeBytes;
     std::optional<Timestamp> m_snapshotCreatedAt;
 

@@ -55,10 +55,32 @@ std::shared_ptr<CatalogPeerSession> CatalogSyncCoordinator::makeCatalogSession(R
             }
         });
     };
-    return std::make_shared<CatalogPeerSession>(
+    auto peer = std::make_shared<CatalogPeerSession>(
         session, m_snapshot, m_importer, m_database, directory, std::move(sharingEnabled), std::move(onImported),
         CatalogPeerSession::Environment{m_environment.executor, m_environment.timers, m_environment.runInBackground,
                                         m_environment.temporaryFolder});
+    // A catalog from the phone that was not installed: its outcome is this side's record too, unless a send of this
+    // side's own is under way and records its own.
+    peer->setReceiveEndedObserver([weak, &executor = m_environment.executor](const CatalogSyncError& error) {
+        executor.post([weak, error] {
+            const auto self = weak.lock();
+            if (!self || self->m_isTransferring) {
+                return;
+            }
+            auto refresh = [weak] {
+                if (const auto again = weak.lock()) {
+                    again->refreshLocal();
+                }
+            };
+            if (error == CatalogSyncError::cancelled()) {
+                self->recordCancelled(refresh);
+            } else {
+                self->recordFailure(error, CatalogSyncRuntimeState::failed, refresh, "macOS");
+            }
+            self->notifyIfChanged();
+        });
+    });
+    return peer;
 }
 
 // ---- Discovery ----
@@ -76,6 +98,35 @@ void CatalogSyncCoordinator::connectiPhone()
 {
     startPeerIfNeeded();
     m_discovery.connectPressed();
+}
+
+void CatalogSyncCoordinator::invitePeer(const RemoteCameraPeerID& peer)
+{
+    startPeerIfNeeded();
+    m_discovery.invite(peer);
+}
+
+void CatalogSyncCoordinator::cancelPeerSearch()
+{
+    m_discovery.cancelSearch();
+}
+
+void CatalogSyncCoordinator::confirmIncomingCatalog()
+{
+    if (const auto catalog = catalogSession()) {
+        catalog->confirmIncomingInstall();
+    }
+    refreshPeerState();
+    notifyIfChanged();
+}
+
+void CatalogSyncCoordinator::declineIncomingCatalog()
+{
+    if (const auto catalog = catalogSession()) {
+        catalog->declineIncomingInstall();
+    }
+    refreshPeerState();
+    notifyIfChanged();
 }
 
 void CatalogSyncCoordinator::acceptPairingInvitation()
@@ -109,6 +160,7 @@ void CatalogSyncCoordinator::refreshPeerState()
     assign(m_remoteStatus, catalog ? catalog->remoteStatus() : std::nullopt);
     assign(m_remoteManifest, catalog ? catalog->remoteManifest() : std::nullopt);
     assign(m_pendingIncomingOffer, catalog ? catalog->pendingIncomingOffer() : std::nullopt);
+    assign(m_pendingInstall, catalog ? catalog->pendingInstall() : std::nullopt);
     assign(m_transferProgress, catalog ? catalog->transferProgress() : CatalogSyncProgress{});
     // A serve asked for counts from the push on, before it claims the sending side: no second send slips in.
     assign(m_isTransferring, catalog && (catalog->isSending() || catalog->isReceiving() || catalog->isServing()));
@@ -117,14 +169,14 @@ void CatalogSyncCoordinator::refreshPeerState()
     if (stage == "complete") {
         assign(m_lastErrorMessage, std::optional<std::string>{});
     } else if (catalog && catalog->lastError()) {
-        assign(m_lastErrorMessage, std::optional(L10n::text(userMessageKey(catalog->lastError()->failureCode()))));
+        assign(m_lastErrorMessage, std::optional(L10n::text(catalog->lastError()->userMessageKey())));
     }
 
     using State = CatalogSyncRuntimeState;
     auto state = m_persistent.currentSyncState;
     if (stage == "preparing" || stage == "preparing-pricing") {
         state = State::preparing;
-    } else if (stage == "waiting") {
+    } else if (stage == "waiting" || stage == "confirming") {
         state = State::waitingForApproval;
     } else if (stage == "transfer") {
         state = catalog && catalog->isSending() ? State::sending : State::receiving;

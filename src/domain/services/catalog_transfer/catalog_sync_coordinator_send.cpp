@@ -46,15 +46,26 @@ struct CatalogSyncCoordinator::SuccessFacts {
 void CatalogSyncCoordinator::prepareSnapshot(Done done)
 {
     assign(m_isPreparingSnapshot, true);
+    assign(m_prepareStage, std::string("preparing"));
     assign(m_lastErrorMessage, std::optional<std::string>{});
     assign(m_snapshotReadiness, CatalogSnapshotReadiness::preparing);
     notifyIfChanged();
     auto& snapshot = m_snapshot;
     auto& database = m_database;
     const auto directory = m_directory;
+    // The seal's stages are shown as it reaches them.
+    std::weak_ptr<CatalogSyncCoordinator> weak = weak_from_this();
+    auto onStage = [weak, &executor = m_environment.executor](std::string_view stage) {
+        executor.post([weak, stage = std::string(stage)] {
+            if (const auto self = weak.lock(); self && self->m_isPreparingSnapshot) {
+                self->assign(self->m_prepareStage, stage);
+                self->notifyIfChanged();
+            }
+        });
+    };
     offExecutor<CatalogSnapshotService::Snapshot>(
-        [&snapshot, &database, directory] {
-            return snapshot.prepareSnapshot(database, directory, std::string(coordinatorSnapshotSource));
+        [&snapshot, &database, directory, onStage] {
+            return snapshot.prepareSnapshot(database, directory, std::string(coordinatorSnapshotSource), onStage);
         },
         [this, done](std::optional<CatalogSnapshotService::Snapshot> prepared) {
             if (!prepared) {
@@ -318,19 +329,20 @@ void CatalogSyncCoordinator::recordCancelled(Done done)
     persistDurableState("cancelled", std::move(done));
 }
 
-void CatalogSyncCoordinator::recordFailure(const CatalogSyncError& error, CatalogSyncRuntimeState state, Done done)
+void CatalogSyncCoordinator::recordFailure(const CatalogSyncError& error, CatalogSyncRuntimeState state, Done done,
+                                           std::string_view role)
 {
     const auto code = error.failureCode();
     auto edited = m_persistent;
     edited.currentSyncState = state;
     edited.lastSyncFailureAt = std::chrono::system_clock::now();
     edited.lastSyncFailureCode = code;
-    edited.lastSyncFailureMessage = L10n::text(userMessageKey(code));
+    edited.lastSyncFailureMessage = L10n::text(error.userMessageKey());
     assign(m_persistent, edited);
     assign(m_lastErrorMessage, edited.lastSyncFailureMessage);
     const auto stage = std::string(toString(state));
-    persistDurableState(stage, [code, stage, done] {
-        CatalogSyncLog::failure(code, stage, "iOS");
+    persistDurableState(stage, [code, stage, done, role = std::string(role)] {
+        CatalogSyncLog::failure(code, stage, role);
         finish(done);
     });
 }

@@ -288,6 +288,8 @@ private:
     std::optional<LocalCollectionApplyResult> m_lastApplyResult;
     std::int64_t m_lastImagesTransferred = 0;
     std::int64_t m_lastImagesSkipped = 0;
+    // The records this side sent in the transfer it last completed, as its completion message said.
+    std::int64_t m_lastRecordsSent = 0;
     std::int64_t m_lastImagesSent = 0;
     LocalCollectionSyncSessionPhase m_sessionPhase = LocalCollectionSyncSessionPhase::idle;
     std::int64_t m_sessionStartCount = 0;

@@ -69,6 +69,7 @@ CollectionSyncWait<bool> LocalCollectionPeerSession::sendComplete(std::int64_t u
             resume(std::nullopt, std::current_exception());
             return;
         }
+        m_lastRecordsSent = uploaded;
         offExecutor<std::string>(
             [&database = m_database] { return SyncStore(database).ensureInstallationIdentity(false); },
             [=, this, resume = std::move(resume)](const std::string& deviceID, std::exception_ptr failure) {
@@ -249,8 +250,9 @@ void LocalCollectionPeerSession::finishSuccess(std::int64_t downloaded, std::int
     assign(m_sessionCompletionCount, m_sessionCompletionCount + 1);
     cleanupStagedCollectionFiles();
     CollectionSyncLog::session(m_activeSyncTransferID, "SESSION COMPLETE", "");
-    logSummary(m_lastApplyResult ? m_lastApplyResult->applied : 0, downloaded, m_lastImagesTransferred,
-               m_lastImagesSkipped, m_lastApplyResult ? m_lastApplyResult->conflicts : 0);
+    // Uploaded counts what this side sent, as its completion message told the peer; downloaded what it took in.
+    logSummary(m_lastRecordsSent, downloaded, m_lastImagesTransferred, m_lastImagesSkipped,
+               m_lastApplyResult ? m_lastApplyResult->conflicts : 0);
 }
 
 } // namespace tessavane

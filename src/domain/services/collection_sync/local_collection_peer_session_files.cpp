@@ -220,6 +220,7 @@ std::int64_t LocalCollectionPeerSession::beginNewTransfer(const UUID& id, const 
     assign(m_lastImagesSent, std::int64_t{0});
     assign(m_lastImagesTransferred, std::int64_t{0});
     assign(m_lastImagesSkipped, std::int64_t{0});
+    m_lastRecordsSent = 0;
     assign(m_inboundBatchTransferID, std::optional<UUID>());
     assign(m_outboundBatchTransferID, std::optional<UUID>());
     assign(m_hasStartedBatchExchange, false);

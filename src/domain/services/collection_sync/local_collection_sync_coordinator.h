@@ -73,7 +73,12 @@ public:
     bool canSyncNow() const { return isPeerConnected() && !m_isSyncing && !m_isPurgeIsolated; }
     // Starts a sync with this computer as initiator, follows it to its end and records the outcome.
     void syncNow(Done done = {});
+    // The connect button: looks for phones and shows those found, for the user to pick one.
     void connectPeer();
+    // The user's pick among the phones found: invited, through the pairing code when not yet trusted.
+    void invitePeer(const RemoteCameraPeerID& peer);
+    // Ends the search and withdraws the invitation of the user's pick.
+    void cancelPeerSearch();
     void disconnectPeer();
     void resumeAfterPersonalDataPurge(Done done = {});
     // Reads the durable state, the counts, the open conflicts and the purge hold again.
@@ -91,6 +96,9 @@ public:
     const std::optional<std::string>& peerName() const { return m_discovery.link().peerName; }
     bool isPeerConnected() const { return m_discovery.link().isPeerConnected; }
     bool isSearchingForPeer() const { return m_discovery.link().isSearchingForPeer; }
+    const std::optional<RemoteCameraDiscoveredPeer>& invitedPeer() const { return m_discovery.link().invitedPeer; }
+    // The name of the phone this computer keeps paired by its key, connected or not; none when there is none.
+    const std::optional<std::string>& pairedPeerName() const { return m_pairedPeerName; }
     bool isSyncing() const { return m_isSyncing; }
     const LocalCollectionSyncProgress& progress() const { return m_progress; }
     const LocalCollectionSyncPersistentState& persistent() const { return m_persistent; }
@@ -156,6 +164,7 @@ private:
     LocalCollectionEntityCounts m_localCounts;
     std::int64_t m_openConflictCount = 0;
     bool m_hasDurablePeerTrust = false;
+    std::optional<std::string> m_pairedPeerName;
     bool m_isPurgeIsolated = false;
 
     std::optional<UUID> m_observedSuccessTransferID;

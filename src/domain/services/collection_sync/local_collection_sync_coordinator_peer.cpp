@@ -59,6 +59,17 @@ void LocalCollectionSyncCoordinator::connectPeer()
     m_discovery.connectPressed();
 }
 
+void LocalCollectionSyncCoordinator::invitePeer(const RemoteCameraPeerID& peer)
+{
+    startPeerIfNeeded();
+    m_discovery.invite(peer);
+}
+
+void LocalCollectionSyncCoordinator::cancelPeerSearch()
+{
+    m_discovery.cancelSearch();
+}
+
 void LocalCollectionSyncCoordinator::disconnectPeer()
 {
     if (auto* session = m_runtime.session()) {
@@ -98,6 +109,12 @@ void LocalCollectionSyncCoordinator::refreshPeerState()
     m_discovery.mirrorLink();
     auto* link = m_runtime.session();
     assign(m_hasDurablePeerTrust, link && link->hasDurablePairedTrust());
+    std::optional<std::string> paired;
+    if (link && link->hasDurablePairedTrust()) {
+        const auto entries = link->trustedPeers().paired();
+        paired = entries.back().displayName;
+    }
+    assign(m_pairedPeerName, std::move(paired));
 
     const auto session = collectionSession();
     bool mirrored = false;

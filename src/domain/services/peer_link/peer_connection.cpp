@@ -216,6 +216,12 @@ void PeerConnection::runCommands()
     }
 }
 
+bool PeerConnection::endedHere() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_closeReason && *m_closeReason == localDisconnectReason;
+}
+
 bool PeerConnection::refuse(std::string_view reason)
 {
     m_log.error("peer_link_frame_refused connection=" + std::to_string(m_number) + " reason=" + std::string(reason));
@@ -647,16 +653,25 @@ void PeerConnection::establishIfBothAccepted()
     }
     m_phase.store(Phase::connected);
     m_reported = true;
+    tellInvitationOutcome(true);
     const auto connected = *peer();
     m_log.info("remote_camera_session_connected");
     RemoteDiscoveryTrace::event("connectionState", "state=connected peer=" + connected.displayName);
     m_setup.events->push(Events::Connected{connected});
 }
 
+void PeerConnection::tellInvitationOutcome(bool linked)
+{
+    if (m_setup.side == Side::inviter && m_setup.onInvitationOutcome) {
+        m_setup.onInvitationOutcome(*this, linked);
+    }
+}
+
 void PeerConnection::finish()
 {
     const bool wasReported = m_reported;
     const auto peerSeen = peer();
+    const bool wasLinked = phase() == Phase::connected;
     m_phase.store(Phase::closed);
     if (m_ssl) {
         ERR_clear_error();
@@ -696,6 +711,9 @@ void PeerConnection::finish()
         dropIncoming(number, true);
     }
 
+    if (!wasLinked && !m_suppressed.load() && !endedHere()) {
+        tellInvitationOutcome(false);
+    }
     // The invited phone always hears of the outcome; an inviter never named is nobody to report.
     if ((wasReported || m_setup.side == Side::inviter) && peerSeen) {
         if (m_suppressed.load()) {

@@ -73,6 +73,10 @@ public:
         // Invitee: asked when the invitation names its inviter, so an older pending invitation from the same
         // device can be set aside; false refuses this one.
         std::function<bool(const std::shared_ptr<PeerConnection>&)> onInvitation;
+        // Inviter, on the connection's thread before the event that tells of it: the link came up (true), or the
+        // connection ended before it did for a reason of the other side's or the network's (false): refused,
+        // unreachable, a failed handshake or pairing, a decline, silence. Ends asked for here are not told.
+        std::function<void(const PeerConnection&, bool linked)> onInvitationOutcome;
     };
 
     explicit PeerConnection(Setup setup);
@@ -107,12 +111,16 @@ public:
     bool isConnected() const { return phase() == Phase::connected; }
     bool isOpen() const { return phase() != Phase::closed; }
     Side side() const { return m_setup.side; }
+    // Inviter: where it connects; invitee: where the connection came from.
+    const PeerAddress& address() const { return m_setup.address; }
     // Grows with every byte read; the keep-alive watches it.
     std::uint64_t receivedCount() const { return m_received.load(); }
     // The other side: the invited phone, or the inviter once its invitation arrived.
     std::optional<RemoteCameraDiscoveredPeer> peer() const;
     std::uint64_t number() const { return m_number; }
 
+    // The reason `closeAfterFlush` is given for the user's own disconnect.
+    static constexpr std::string_view localDisconnectReason = "disconnect";
     // The most bytes waiting to be written before `enqueue` refuses more.
     static constexpr std::size_t queueLimit = 64 * 1024 * 1024;
     // The most resources each side keeps open at once.
@@ -175,6 +183,9 @@ private:
     static void append(OutputBytes& out, std::span<const std::uint8_t> bytes);
 
     bool refuse(std::string_view reason);
+    // Closed by this side's user, not by the other side or the network.
+    bool endedHere() const;
+    void tellInvitationOutcome(bool linked);
     void runCommands();
 
     Setup m_setup;

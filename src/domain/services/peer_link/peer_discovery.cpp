@@ -9,7 +9,8 @@ PeerDiscovery::~PeerDiscovery()
     stop();
 }
 
-std::optional<PeerSocketError> PeerDiscovery::start(const std::string& bindAddress, std::uint16_t port, Handler handler)
+std::optional<PeerSocketError> PeerDiscovery::start(const std::string& bindAddress, std::uint16_t port, Handler handler,
+                                                    RefusalHandler onRefused)
 {
     stop();
     PeerSocketError error;
@@ -19,6 +20,7 @@ std::optional<PeerSocketError> PeerDiscovery::start(const std::string& bindAddre
     }
     m_wake = std::make_unique<PeerWakeSignal>();
     m_handler = std::move(handler);
+    m_onRefused = std::move(onRefused);
     m_thread = std::thread([this] { run(); });
     return std::nullopt;
 }
@@ -53,14 +55,28 @@ void PeerDiscovery::run()
     std::array<std::uint8_t, PeerDiscoveryDatagram::sizeLimit + 1> buffer{};
     while (PeerSockets::waitForInput(m_socket.get(), *m_wake)) {
         while (const auto received = PeerSockets::receiveDatagram(m_socket.get(), buffer)) {
-            const auto [size, from] = *received;
-            if (size > PeerDiscoveryDatagram::sizeLimit) {
+            const auto& [size, from] = *received;
+            // The sender's share is checked before a byte of the datagram is read.
+            if (!m_gate.admit(from.host, PeerDatagramGate::Clock::now())) {
+                refused(from, Refusal::overShare);
                 continue;
             }
-            if (const auto datagram = PeerDiscoveryDatagram::decode(std::span(buffer.data(), size))) {
+            const auto datagram = size > PeerDiscoveryDatagram::sizeLimit
+                                      ? std::nullopt
+                                      : PeerDiscoveryDatagram::decode(std::span(buffer.data(), size));
+            if (datagram) {
                 m_handler(*datagram, from);
+            } else {
+                refused(from, Refusal::malformed);
             }
         }
+    }
+}
+
+void PeerDiscovery::refused(const PeerAddress& from, Refusal refusal) const
+{
+    if (m_onRefused) {
+        m_onRefused(from, refusal);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/peer_link/peer_discovery_datagram.h"
+#include "domain/services/peer_link/peer_datagram_gate.h"
 #include "domain/services/peer_link/peer_sockets.h"
 
 #include <functional>
@@ -11,11 +12,14 @@
 
 namespace tessavane {
 
-// The UDP half of the phone link: one socket and the thread that reads it. Datagrams over 1,024 bytes or that do not
-// decode are dropped where they arrive.
+// The UDP half of the phone link: one socket and the thread that reads it. Datagrams beyond the sending address's
+// share (PeerDatagramGate), over 1,024 bytes or that do not decode are dropped where they arrive.
 class PeerDiscovery {
 public:
+    enum class Refusal { overShare, malformed };
     using Handler = std::function<void(const PeerDiscoveryDatagram& datagram, const PeerAddress& from)>;
+    // Told of each datagram dropped, on the reading thread.
+    using RefusalHandler = std::function<void(const PeerAddress& from, Refusal refusal)>;
 
     PeerDiscovery() = default;
     ~PeerDiscovery();
@@ -23,7 +27,8 @@ public:
     PeerDiscovery& operator=(const PeerDiscovery&) = delete;
 
     // Binds and starts reading; the handler runs on the reading thread. The error when the socket cannot be had.
-    std::optional<PeerSocketError> start(const std::string& bindAddress, std::uint16_t port, Handler handler);
+    std::optional<PeerSocketError> start(const std::string& bindAddress, std::uint16_t port, Handler handler,
+                                         RefusalHandler onRefused = {});
     void stop();
     bool isRunning() const { return m_socket.isOpen(); }
     std::uint16_t port() const;
@@ -32,10 +37,14 @@ public:
 
 private:
     void run();
+    void refused(const PeerAddress& from, Refusal refusal) const;
 
     PeerFileDescriptor m_socket;
     std::unique_ptr<PeerWakeSignal> m_wake;
     Handler m_handler;
+    RefusalHandler m_onRefused;
+    // Kept across restarts, so stopping and starting discovery refills nobody's share.
+    PeerDatagramGate m_gate;
     std::thread m_thread;
 };
 

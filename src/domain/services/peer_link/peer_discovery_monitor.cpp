@@ -4,6 +4,8 @@
 #include "domain/services/peer_link/observed_fields.h"
 #include "domain/services/peer_link/remote_camera_session.h"
 
+#include <algorithm>
+
 namespace tessavane {
 namespace {
 
@@ -68,11 +70,16 @@ void PeerDiscoveryMonitor::attemptPendingConnect()
     }
     // A copy: a connect the link refuses drops that phone from the session's list.
     const auto phones = session->discoveredPeers();
-    if (m_pendingAutoConnect && !phones.empty()) {
-        session->connect(phones.front());
-        // Only an invitation that went out ends the press; otherwise the phone is invited once found again.
-        if (session->hasOutgoingInvitation()) {
-            m_observed.assign(m_pendingAutoConnect, false);
+    if (m_pendingPick) {
+        const auto picked =
+            std::find_if(phones.begin(), phones.end(), [&](const auto& phone) { return phone.id == *m_pendingPick; });
+        if (picked != phones.end()) {
+            session->connect(*picked);
+            // Only an invitation that went out ends the pick; otherwise the phone is invited once found again.
+            if (session->hasOutgoingInvitation()) {
+                m_invitedPick = m_pendingPick;
+                m_observed.assign(m_pendingPick, std::optional<RemoteCameraPeerID>());
+            }
         }
         return;
     }
@@ -98,9 +105,31 @@ void PeerDiscoveryMonitor::connectPressed()
         }
     }
     m_observed.assign(m_link.isSearchingForPeer, true);
-    m_observed.assign(m_pendingAutoConnect, true);
+    m_owner.refreshPeerState();
+    m_observed.notifyIfChanged();
+}
+
+void PeerDiscoveryMonitor::invite(const RemoteCameraPeerID& peer)
+{
+    m_observed.assign(m_link.isSearchingForPeer, true);
+    m_observed.assign(m_pendingPick, std::optional(peer));
     m_owner.refreshPeerState();
     attemptPendingConnect();
+    m_owner.refreshPeerState();
+    m_observed.notifyIfChanged();
+}
+
+void PeerDiscoveryMonitor::cancelSearch()
+{
+    m_observed.assign(m_link.isSearchingForPeer, false);
+    m_observed.assign(m_pendingPick, std::optional<RemoteCameraPeerID>());
+    // A trusted phone this computer invited by itself is left to its invitation.
+    if (auto* session = m_runtime.session();
+        session && m_invitedPick && session->outgoingInvitationPeerID() == m_invitedPick) {
+        session->cancelInvitation();
+    }
+    m_invitedPick.reset();
+    m_owner.refreshPeerState();
     m_observed.notifyIfChanged();
 }
 
@@ -119,9 +148,18 @@ void PeerDiscoveryMonitor::mirrorLink()
     m_observed.assign(m_link.inboundInvitationName, session && session->inboundInvitation()
                                                         ? std::optional(session->inboundInvitation()->displayName)
                                                         : std::nullopt);
+    std::optional<RemoteCameraDiscoveredPeer> invited;
+    if (session && session->outgoingInvitationPeerID()) {
+        const auto& id = *session->outgoingInvitationPeerID();
+        const auto& phones = session->discoveredPeers();
+        const auto found =
+            std::find_if(phones.begin(), phones.end(), [&](const auto& phone) { return phone.id == id; });
+        invited = found != phones.end() ? *found : RemoteCameraDiscoveredPeer{id, {}};
+    }
+    m_observed.assign(m_link.invitedPeer, std::move(invited));
     if (m_link.isPeerConnected) {
         m_observed.assign(m_link.isSearchingForPeer, false);
-        m_observed.assign(m_pendingAutoConnect, false);
+        m_observed.assign(m_pendingPick, std::optional<RemoteCameraPeerID>());
     }
 }
 

@@ -51,6 +51,8 @@ public:
 
     // An unanswered invitation is given up after this long.
     static constexpr std::chrono::milliseconds invitationTimeout{90000};
+    // The count of phones found is logged at most once in this long.
+    static constexpr std::chrono::milliseconds discoveryLogPeriod{60000};
 
     RemoteCameraSession(RemoteCameraRole role, std::unique_ptr<RemoteCameraTransport> transport,
                         std::string displayName, RemoteCameraCaptureProvider* captureProvider,
@@ -72,7 +74,10 @@ public:
     void rejectInvitation();
     void disconnectPeer();
     void reconcileConnection();
+    // The user gave up this side's invitation before it was answered; discovery goes on.
+    void cancelInvitation();
     bool hasOutgoingInvitation() const { return m_outgoingInvitationPeerID.has_value(); }
+    const std::optional<RemoteCameraPeerID>& outgoingInvitationPeerID() const { return m_outgoingInvitationPeerID; }
     bool isTrusted(const std::string& fingerprint) const;
     bool hasDurablePairedTrust() const;
 
@@ -150,10 +155,15 @@ private:
     void revokeDurablePairedTrust();
     void handleDisconnect();
     void expireInvitation();
+    // The invited phone, or the network, answered the invitation with an end: it ends now, discovery goes on.
+    void endRefusedInvitation();
+    // Forgets this side's invitation and the pairing it may be showing.
+    void clearOutgoingInvitation();
 
     // Dispatch (remote_camera_session_dispatch.cpp).
     void handlePeerFound(const RemoteCameraDiscoveredPeer& peer);
     void handlePeerLost(const RemoteCameraPeerID& peer);
+    void logDiscoveredCount();
     void handleInvitation(const RemoteCameraTransportEvents::InvitationReceived& invitation);
     void handleConnected(const RemoteCameraDiscoveredPeer& peer);
     void handleTransportFailure(const RemoteCameraError& error);
@@ -232,6 +242,7 @@ private:
     std::int64_t m_lastLoggedPeerCount = 0;
     std::optional<RemoteCameraPeerID> m_outgoingInvitationPeerID;
     std::unique_ptr<FeedbackTimerSource::Timer> m_invitationExpiry;
+    std::unique_ptr<FeedbackTimerSource::Timer> m_discoveryLogQuiet;
     std::set<std::string> m_connectedIdentities;
     std::vector<std::chrono::system_clock::time_point> m_generatedFrameTimes;
     std::vector<std::chrono::system_clock::time_point> m_sentFrameTimes;

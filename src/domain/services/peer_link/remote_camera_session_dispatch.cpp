@@ -37,8 +37,11 @@ void RemoteCameraSession::handle(RemoteCameraTransportEvent& event)
                    [this](Events::PeerLost& lost) { handlePeerLost(lost.peer); },
                    [this](Events::InvitationReceived& invitation) { handleInvitation(invitation); },
                    [this](Events::Connected& connected) { handleConnected(connected.peer); },
-                   [this](Events::Disconnected&) {
-                       if (m_outgoingInvitationPeerID) {
+                   [this](Events::Disconnected& disconnected) {
+                       if (m_outgoingInvitationPeerID == disconnected.peer) {
+                           // A refused connect, a failed handshake or pairing, a decline: a definite answer.
+                           endRefusedInvitation();
+                       } else if (m_outgoingInvitationPeerID) {
                            m_log.info("remote_camera_disconnect_ignored_while_invite_pending");
                        } else {
                            handleDisconnect();
@@ -124,16 +127,31 @@ void RemoteCameraSession::handlePeerFound(const RemoteCameraDiscoveredPeer& peer
     m_diagnostics.lastPeerSeenAt = std::chrono::system_clock::now();
     m_diagnostics.peersFound = static_cast<std::int64_t>(m_discoveredPeers.size());
     m_diagnostics.lastLifecycleEvent = RemoteCameraLifecycleEvent::peerDiscovered;
-    RemoteCameraTrace::event("peerFound");
     if (m_role == RemoteCameraRole::macBrowser) {
         RemoteDiscoveryTrace::event("peerFoundPhone", "peer=" + peer.displayName);
     }
-    const auto count = static_cast<std::int64_t>(m_discoveredPeers.size());
-    if (m_lastLoggedPeerCount != count) {
-        m_lastLoggedPeerCount = count;
-        m_log.info("remote_camera_discovered count=" + std::to_string(count));
-    }
+    logDiscoveredCount();
     publishDiagnostics();
+}
+
+// Anyone on the network can announce phones: the count is logged when it changes, at most once a quiet period, and
+// a change within the period is logged when it ends.
+void RemoteCameraSession::logDiscoveredCount()
+{
+    const auto count = static_cast<std::int64_t>(m_discoveredPeers.size());
+    if (m_discoveryLogQuiet || m_lastLoggedPeerCount == count) {
+        return;
+    }
+    m_lastLoggedPeerCount = count;
+    RemoteCameraTrace::event("peerFound");
+    m_log.info("remote_camera_discovered count=" + std::to_string(count));
+    std::weak_ptr<bool> alive = m_alive;
+    m_discoveryLogQuiet = m_timers.schedule(discoveryLogPeriod, [this, alive] {
+        if (const auto living = alive.lock(); living && *living) {
+            m_discoveryLogQuiet.reset();
+            logDiscoveredCount();
+        }
+    });
 }
 
 void RemoteCameraSession::handlePeerLost(const RemoteCameraPeerID& peer)

@@ -56,20 +56,51 @@ void RemoteCameraSession::connect(const RemoteCameraDiscoveredPeer& peer)
     notifyObservers();
 }
 
+void RemoteCameraSession::clearOutgoingInvitation()
+{
+    m_outgoingInvitationPeerID.reset();
+    m_invitationExpiry.reset();
+    // A pairing that ended is not kept waiting on screen.
+    assign(m_inboundInvitation, std::optional<RemoteCameraDiscoveredPeer>{});
+    assign(m_pairingCode, std::optional<std::string>{});
+    m_diagnostics.invitationPending = false;
+}
+
 void RemoteCameraSession::expireInvitation()
 {
     if (isConnected() || !m_outgoingInvitationPeerID) {
         return;
     }
     m_log.info("remote_camera_invite_expired");
-    m_outgoingInvitationPeerID.reset();
-    m_invitationExpiry.reset();
+    clearOutgoingInvitation();
     m_transport->resetTransientConnection();
-    // A pairing the users did not finish in time is not kept waiting on screen.
-    assign(m_inboundInvitation, std::optional<RemoteCameraDiscoveredPeer>{});
-    assign(m_pairingCode, std::optional<std::string>{});
     resumeDiscoveryAfterIncidentalDisconnect();
     publishDiagnostics();
+}
+
+void RemoteCameraSession::endRefusedInvitation()
+{
+    m_log.info("remote_camera_invite_refused");
+    clearOutgoingInvitation();
+    if (!m_lastError) {
+        assign(m_lastError, std::optional<RemoteCameraError>(RemoteCameraError::Kind::disconnected));
+    }
+    // The transport browses on; the next announcement may be invited at once.
+    setState(StateCase::browsing);
+    publishDiagnostics();
+}
+
+void RemoteCameraSession::cancelInvitation()
+{
+    if (isConnected() || !m_outgoingInvitationPeerID) {
+        return;
+    }
+    m_log.info("remote_camera_invite_cancelled");
+    clearOutgoingInvitation();
+    m_transport->resetTransientConnection();
+    setState(StateCase::browsing);
+    publishDiagnostics();
+    notifyObservers();
 }
 
 void RemoteCameraSession::acceptInvitation()

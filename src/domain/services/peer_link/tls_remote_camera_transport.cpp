@@ -195,6 +195,10 @@ PeerConnection::Setup TLSRemoteCameraTransport::connectionSetup(PeerConnection::
             forget(closed);
         }
     };
+    // Every connection's thread ends before the transport goes (stop() joins them).
+    setup.onInvitationOutcome = [this](const PeerConnection& connection, bool linked) {
+        noteInvitationOutcome(connection, linked);
+    };
     return setup;
 }
 
@@ -242,7 +246,8 @@ void TLSRemoteCameraTransport::startBrowsing()
     }
     const auto failure = m_discoverySocket.start(
         m_configuration.bindAddress, m_configuration.browsePort,
-        [this](const PeerDiscoveryDatagram& datagram, const PeerAddress& from) { handleAnnouncement(datagram, from); });
+        [this](const PeerDiscoveryDatagram& datagram, const PeerAddress& from) { handleAnnouncement(datagram, from); },
+        [this](const PeerAddress& from, PeerDiscovery::Refusal refusal) { handleRefusedDatagram(from, refusal); });
     if (failure) {
         emitDiscoveryFailure(*failure);
         return;
@@ -271,13 +276,14 @@ void TLSRemoteCameraTransport::startAdvertising(const std::string& displayName)
     if (!startListening()) {
         return;
     }
-    const auto failure =
-        m_discoverySocket.start(m_configuration.bindAddress, m_configuration.advertisePort,
-                                [this](const PeerDiscoveryDatagram& datagram, const PeerAddress& from) {
-                                    if (datagram.kind == PeerDiscoveryDatagram::Kind::probe) {
-                                        handleProbe(from);
-                                    }
-                                });
+    const auto failure = m_discoverySocket.start(
+        m_configuration.bindAddress, m_configuration.advertisePort,
+        [this](const PeerDiscoveryDatagram& datagram, const PeerAddress& from) {
+            if (datagram.kind == PeerDiscoveryDatagram::Kind::probe) {
+                handleProbe(from);
+            }
+        },
+        [this](const PeerAddress& from, PeerDiscovery::Refusal refusal) { handleRefusedDatagram(from, refusal); });
     if (failure) {
         stopListening();
         emitDiscoveryFailure(*failure);
@@ -341,6 +347,7 @@ void TLSRemoteCameraTransport::scheduleDiscoveryTick()
         } else {
             return;
         }
+        m_traffic.flushDue(PeerTrafficSummary::Clock::now());
         scheduleDiscoveryTick();
     });
 }
@@ -356,64 +363,189 @@ void TLSRemoteCameraTransport::announce()
 
 void TLSRemoteCameraTransport::handleProbe(const PeerAddress& from)
 {
+    m_traffic.note(from.host, PeerTrafficSummary::Event::probe, PeerTrafficSummary::Clock::now());
     // On the reading thread: the answer goes straight back to the one who asked.
     const auto datagram = PeerDiscoveryDatagram::announce(m_advertisedName, listenPort(), m_identity.fingerprint);
     m_discoverySocket.send(datagram, from);
 }
 
+void TLSRemoteCameraTransport::handleRefusedDatagram(const PeerAddress& from, PeerDiscovery::Refusal refusal)
+{
+    m_traffic.note(from.host,
+                   refusal == PeerDiscovery::Refusal::overShare ? PeerTrafficSummary::Event::dropped
+                                                                : PeerTrafficSummary::Event::malformed,
+                   PeerTrafficSummary::Clock::now());
+}
+
 void TLSRemoteCameraTransport::handleAnnouncement(const PeerDiscoveryDatagram& datagram, const PeerAddress& from)
 {
-    if (datagram.kind != PeerDiscoveryDatagram::Kind::announce || datagram.role != RemoteCameraRole::iPhoneAdvertiser ||
-        datagram.fingerprint == m_identity.fingerprint) {
+    using Event = PeerTrafficSummary::Event;
+    const auto now = PeerTrafficSummary::Clock::now();
+    if (datagram.kind != PeerDiscoveryDatagram::Kind::announce) {
+        m_traffic.note(from.host, Event::probe, now);
+        return;
+    }
+    m_traffic.note(from.host, Event::announcement, now);
+    if (datagram.role != RemoteCameraRole::iPhoneAdvertiser || datagram.fingerprint == m_identity.fingerprint) {
         return;
     }
     RemoteCameraDiscoveredPeer peer{{datagram.fingerprint}, PeerLinkNames::peerName(datagram.name)};
-    bool appeared = false;
+    Presence presence = Presence::unchanged;
     {
         std::lock_guard lock(m_mutex);
         if (m_discovery != Discovery::browsing) {
             return;
         }
-        auto& known = m_knownPeers[datagram.fingerprint];
-        known.displayName = peer.displayName;
+        auto* known = knownPeerFor(datagram.fingerprint, from.host);
+        if (!known) {
+            m_traffic.note(from.host, Event::ignored, now);
+            return;
+        }
+        known->displayName = peer.displayName;
         // Connections go where the announcement came from, never to an address a datagram names.
-        known.address = {from.host, datagram.port};
-        known.missedAnnouncements = 0;
-        appeared = !known.present;
-        known.present = true;
+        auto& announcer = known->announcers[from.host];
+        announcer.port = datagram.port;
+        announcer.missedAnnouncements = 0;
+        announcer.heard = ++m_announcementsHeard;
+        if (known->announcers.size() > announcersPerPeer) {
+            known->announcers.erase(
+                std::min_element(known->announcers.begin(), known->announcers.end(),
+                                 [](const auto& a, const auto& b) { return a.second.heard < b.second.heard; }));
+        }
+        presence = updatePresence(datagram.fingerprint, *known);
     }
-    if (appeared) {
-        m_log.info("remote_camera_peer_discovered");
+    if (presence == Presence::appeared) {
+        m_traffic.note(from.host, Event::found, now);
         RemoteDiscoveryTrace::event("peerFoundPhone", "peer=" + peer.displayName);
         m_events.push(Events::PeerFound{peer});
+    }
+}
+
+TLSRemoteCameraTransport::KnownPeer* TLSRemoteCameraTransport::knownPeerFor(const std::string& fingerprint,
+                                                                            const std::string& host)
+{
+    auto found = m_knownPeers.find(fingerprint);
+    const bool heardHere = found != m_knownPeers.end() && found->second.announcers.count(host);
+    if (!heardHere && phonesListedBy(host) >= phonesPerAddress) {
+        return nullptr;
+    }
+    if (found != m_knownPeers.end()) {
+        return &found->second;
+    }
+    if (m_knownPeers.size() >= knownPeerLimit) {
+        const auto unlisted = std::find_if(m_knownPeers.begin(), m_knownPeers.end(),
+                                           [](const auto& entry) { return !entry.second.present; });
+        if (unlisted == m_knownPeers.end()) {
+            return nullptr;
+        }
+        m_knownPeers.erase(unlisted);
+    }
+    return &m_knownPeers[fingerprint];
+}
+
+std::size_t TLSRemoteCameraTransport::phonesListedBy(const std::string& host) const
+{
+    return static_cast<std::size_t>(std::count_if(m_knownPeers.begin(), m_knownPeers.end(), [&](const auto& entry) {
+        return entry.second.announcers.count(host) != 0;
+    }));
+}
+
+std::optional<PeerAddress> TLSRemoteCameraTransport::reachableAddress(const std::string& fingerprint,
+                                                                      const KnownPeer& known) const
+{
+    const Announcer* best = nullptr;
+    const std::string* bestHost = nullptr;
+    for (const auto& [host, announcer] : known.announcers) {
+        if (announcer.missedAnnouncements >= missedAnnouncementLimit || m_backoff.isHeldOut(host, fingerprint)) {
+            continue;
+        }
+        if (!best || announcer.heard > best->heard) {
+            best = &announcer;
+            bestHost = &host;
+        }
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    return PeerAddress{*bestHost, best->port};
+}
+
+TLSRemoteCameraTransport::Presence TLSRemoteCameraTransport::updatePresence(const std::string& fingerprint,
+                                                                            KnownPeer& known)
+{
+    const bool present = reachableAddress(fingerprint, known).has_value();
+    if (present == known.present) {
+        return Presence::unchanged;
+    }
+    known.present = present;
+    return present ? Presence::appeared : Presence::vanished;
+}
+
+void TLSRemoteCameraTransport::noteInvitationOutcome(const PeerConnection& connection, bool linked)
+{
+    const auto peer = connection.peer();
+    if (!peer) {
+        return;
+    }
+    const auto& fingerprint = peer->id.rawValue;
+    const auto& host = connection.address().host;
+    Presence presence = Presence::unchanged;
+    {
+        std::lock_guard lock(m_mutex);
+        if (linked) {
+            m_backoff.recordSuccess(host, fingerprint);
+        } else {
+            m_backoff.recordFailure(host, fingerprint);
+        }
+        if (const auto found = m_knownPeers.find(fingerprint); found != m_knownPeers.end()) {
+            presence = updatePresence(fingerprint, found->second);
+        }
+    }
+    if (!linked) {
+        m_traffic.note(host, PeerTrafficSummary::Event::failedConnection, PeerTrafficSummary::Clock::now());
+    }
+    if (presence == Presence::vanished) {
+        m_events.push(Events::PeerLost{peer->id});
     }
 }
 
 void TLSRemoteCameraTransport::browseTick()
 {
     std::vector<RemoteCameraPeerID> lost;
+    std::vector<RemoteCameraDiscoveredPeer> found;
     {
         std::lock_guard lock(m_mutex);
+        m_backoff.tick();
         std::set<std::string> linked;
         for (const auto& connection : m_connections) {
             if (const auto peer = connection->peer(); peer && connection->isOpen()) {
                 linked.insert(peer->id.rawValue);
             }
         }
-        for (auto& [fingerprint, known] : m_knownPeers) {
+        for (auto entry = m_knownPeers.begin(); entry != m_knownPeers.end();) {
+            auto& [fingerprint, known] = *entry;
             // A peer on a live connection is watched by its keep-alive, not by its announcements.
-            if (linked.count(fingerprint)) {
-                known.missedAnnouncements = 0;
-                continue;
+            const bool watched = linked.count(fingerprint) != 0;
+            for (auto announcer = known.announcers.begin(); announcer != known.announcers.end();) {
+                auto& missed = announcer->second.missedAnnouncements;
+                missed = watched ? 0 : missed + 1;
+                announcer =
+                    missed >= missedAnnouncementLimit ? known.announcers.erase(announcer) : std::next(announcer);
             }
-            if (known.present && ++known.missedAnnouncements >= missedAnnouncementLimit) {
-                known.present = false;
+            const auto presence = updatePresence(fingerprint, known);
+            if (presence == Presence::vanished) {
                 lost.push_back({fingerprint});
+            } else if (presence == Presence::appeared) {
+                found.push_back({{fingerprint}, known.displayName});
             }
+            entry = known.announcers.empty() && !known.present ? m_knownPeers.erase(entry) : std::next(entry);
         }
     }
     for (const auto& peer : lost) {
         m_events.yield(Events::PeerLost{peer});
+    }
+    for (const auto& peer : found) {
+        m_events.yield(Events::PeerFound{peer});
     }
 }
 
@@ -492,7 +624,8 @@ bool TLSRemoteCameraTransport::admitInvitation(const std::shared_ptr<PeerConnect
 
 bool TLSRemoteCameraTransport::invite(const RemoteCameraPeerID& peer, bool requiresApproval)
 {
-    KnownPeer known;
+    PeerAddress address;
+    std::string displayName;
     {
         std::lock_guard lock(m_mutex);
         const auto found = m_knownPeers.find(peer.rawValue);
@@ -500,24 +633,30 @@ bool TLSRemoteCameraTransport::invite(const RemoteCameraPeerID& peer, bool requi
             m_log.info("remote_camera_invitation_skipped_unknown_peer");
             return false;
         }
-        known = found->second;
+        const auto reachable = reachableAddress(peer.rawValue, found->second);
+        if (!reachable) {
+            m_log.info("remote_camera_invitation_skipped_held_out");
+            return false;
+        }
+        address = *reachable;
+        displayName = found->second.displayName;
         for (const auto& connection : m_connections) {
             const auto other = connection->peer();
             if (connection->side() == PeerConnection::Side::inviter && connection->isOpen() &&
                 !connection->isConnected() && other && other->id == peer) {
-                m_log.info("remote_camera_invitation_skipped_duplicate peer=" + known.displayName);
+                m_log.info("remote_camera_invitation_skipped_duplicate peer=" + displayName);
                 return true;
             }
         }
     }
     auto setup = connectionSetup(PeerConnection::Side::inviter);
-    setup.address = known.address;
-    setup.invitedPeer = {peer, known.displayName};
+    setup.address = address;
+    setup.invitedPeer = {peer, displayName};
     setup.requiresApproval = requiresApproval;
     adopt(std::make_shared<PeerConnection>(std::move(setup)));
     const auto flag = requiresApproval ? "true" : "false";
     m_log.info(std::string("remote_camera_invitation_sent timeout=90 requiresApproval=") + flag);
-    RemoteDiscoveryTrace::event("invitationSent", "peer=" + known.displayName + " requiresApproval=" + flag);
+    RemoteDiscoveryTrace::event("invitationSent", "peer=" + displayName + " requiresApproval=" + flag);
     return true;
 }
 
@@ -549,7 +688,7 @@ void TLSRemoteCameraTransport::disconnect()
             connection->suppressDisconnect();
         }
         // What was queued (the disconnect message among it) still goes out.
-        connection->closeAfterFlush("disconnect");
+        connection->closeAfterFlush(std::string(PeerConnection::localDisconnectReason));
     }
     stopBrowsing();
     stopAdvertising();

@@ -4,9 +4,11 @@
 #include "domain/services/feedback/feedback_timer_source.h"
 #include "domain/services/peer_link/peer_connection.h"
 #include "domain/services/peer_link/peer_discovery.h"
+#include "domain/services/peer_link/peer_endpoint_backoff.h"
 #include "domain/services/peer_link/peer_identity.h"
 #include "domain/services/peer_link/peer_link_configuration.h"
 #include "domain/services/peer_link/peer_tls.h"
+#include "domain/services/peer_link/peer_traffic_summary.h"
 #include "domain/services/peer_link/remote_camera_event_stream.h"
 #include "domain/services/peer_link/remote_camera_transport.h"
 #include "domain/services/peer_link/remote_preview_wire.h"
@@ -94,13 +96,29 @@ public:
     std::uint16_t listenPort() const;
     const RemotePreviewWire& previewWire() const { return m_previewWire; }
 
+    // What discovery keeps of strangers' announcements, every one bounded.
+    static constexpr std::size_t knownPeerLimit = 64;
+    // Addresses kept per phone key; the one heard from longest ago makes room.
+    static constexpr std::size_t announcersPerPeer = 4;
+    // Phones one address may have listed at once.
+    static constexpr std::size_t phonesPerAddress = 4;
+
 private:
+    // One address that announced a phone's key: the port it named, how many announcements it has missed, and when it
+    // was last heard (in announcements heard, newest highest).
+    struct Announcer {
+        std::uint16_t port = 0;
+        int missedAnnouncements = 0;
+        std::uint64_t heard = 0;
+    };
+    // A phone known by its key: the name it last gave and the addresses that announced it lately. It is listed
+    // (present) while one of them is heard and not held out by its failures.
     struct KnownPeer {
         std::string displayName;
-        PeerAddress address;
+        std::map<std::string, Announcer> announcers;
         bool present = false;
-        int missedAnnouncements = 0;
     };
+    enum class Presence { unchanged, appeared, vanished };
 
     std::shared_ptr<PeerConnection> connectedConnection() const;
     std::shared_ptr<PeerConnection> heldConnection(const RemoteCameraPeerID& peer) const;
@@ -112,6 +130,16 @@ private:
     bool admitInvitation(const std::shared_ptr<PeerConnection>& connection);
 
     void handleAnnouncement(const PeerDiscoveryDatagram& datagram, const PeerAddress& from);
+    void handleRefusedDatagram(const PeerAddress& from, PeerDiscovery::Refusal refusal);
+    // Under the lock: the phone's entry, made when there is room for it and its address may list one more; none when
+    // the announcement is to be ignored.
+    KnownPeer* knownPeerFor(const std::string& fingerprint, const std::string& host);
+    std::size_t phonesListedBy(const std::string& host) const;
+    // Under the lock: where to connect to the phone, the address heard last that is neither silent nor held out.
+    std::optional<PeerAddress> reachableAddress(const std::string& fingerprint, const KnownPeer& known) const;
+    Presence updatePresence(const std::string& fingerprint, KnownPeer& known);
+    // On an inviter connection's thread.
+    void noteInvitationOutcome(const PeerConnection& connection, bool linked);
     void handleProbe(const PeerAddress& from);
     void announce();
     void browseTick();
@@ -171,6 +199,9 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<std::string, KnownPeer> m_knownPeers;
+    std::uint64_t m_announcementsHeard = 0;
+    PeerEndpointBackoff m_backoff;
+    PeerTrafficSummary m_traffic;
     std::vector<std::shared_ptr<PeerConnection>> m_connections;
     std::optional<std::string> m_lastLoggedDiscoveryError;
     std::int64_t m_previewSendsLogged = 0;
