@@ -241,13 +241,16 @@ TEST(CatalogSyncCoordinatorLinkTest, TheCoordinatorPairsANewPhoneSendsItTheCatal
     PhoneProcess phone(phoneSide.storage.path(), "Phone", desktop.browsePort(),
                        {"--catalog", phoneSide.catalog.string()});
     ASSERT_FALSE(phone.fingerprint.empty());
+    TemporaryDirectory otherStorage;
+    PhoneProcess other(otherStorage.path(), "Other Phone", desktop.browsePort());
+    ASSERT_FALSE(other.fingerprint.empty());
 
-    // Once the phone shows, the connect button and the phone picked: it is not trusted yet, so both users confirm the
+    // Once both phones show, the connect button and the one picked: it is not trusted yet, so both users confirm the
     // code. (A press before anything was found restarts discovery, on another port in this test.)
-    ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.coordinator->discoveredPeers().empty(); }));
+    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.coordinator->discoveredPeers().size() == 2; }));
     desktop.call([&] {
         desktop.coordinator->connectiPhone();
-        desktop.coordinator->invitePeer(desktop.coordinator->discoveredPeers().front().id);
+        desktop.coordinator->invitePeer({phone.fingerprint});
     });
     ASSERT_TRUE(phone.waitFor("code ")) << phone.transcript();
     ASSERT_TRUE(desktop.waitUntil([&] { return desktop.coordinator->inboundInvitationName().has_value(); }));
@@ -272,6 +275,12 @@ TEST(CatalogSyncCoordinatorLinkTest, TheCoordinatorPairsANewPhoneSendsItTheCatal
     EXPECT_FALSE(state.lastSyncFailureCode);
     phone.quit();
     EXPECT_EQ(PhoneCatalogFacts::read(phoneSide.catalog).fingerprint, state.lastSuccessfulFingerprint);
+    // The phone not picked was never invited: nothing connected to it.
+    other.quit();
+    const auto lines = other.lines();
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const auto& line) {
+        return line.find("remote_camera_session_connecting") != std::string::npos;
+    })) << other.transcript();
 }
 
 TEST_F(CatalogTransferTwoProcessTest, ThePhoneApprovesAndInstallsAsOneResourceOrAsChunkFrames)

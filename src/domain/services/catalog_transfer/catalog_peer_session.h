@@ -215,6 +215,8 @@ private:
     // A failure that arrived while the received snapshot was verified or installed: applied once that ends.
     std::optional<CatalogSyncError> m_failureAfterFinish;
     std::unique_ptr<HeldInstall> m_heldInstall;
+    // The last transfer whose begin was refused; its file is deleted when it arrives.
+    std::optional<UUID> m_refusedTransferID;
 
     std::vector<std::pair<int, std::function<void()>>> m_observers;
     int m_nextObserver = 0;

@@ -124,6 +124,8 @@ void CatalogPeerSession::beginReceive(const CatalogSnapshotBeginPayload& begin)
     } catch (const CatalogSyncError& error) {
         const auto code = std::string(toString(error.failureCode()));
         sendError(code, error.kind() == CatalogSyncError::Kind::versionInFuture ? "version-in-future" : code);
+        // The peer may already be sending the file: it is thrown away when it comes, never kept.
+        m_refusedTransferID = begin.transferID;
         // Nothing of a begin that failed part-way stays set.
         failReceive(error);
     } catch (const std::exception& error) {
@@ -186,6 +188,11 @@ void CatalogPeerSession::handleCatalogChunk(const CatalogChunkView& chunk)
 void CatalogPeerSession::handleCatalogFile(const UUID& transferID, const fs::path& fileURL,
                                            std::shared_ptr<Checksum::TrailingFileSHA256> checksum)
 {
+    if (m_refusedTransferID == transferID) {
+        std::error_code ignored;
+        fs::remove(fileURL, ignored);
+        return;
+    }
     if (m_incomingBegin && m_incomingBegin->transferID != transferID) {
         return;
     }
