@@ -3,11 +3,13 @@
 #include "desktop/desktop_root_services.h"
 #include "desktop/desktop_settings_workspace.h"
 #include "desktop/desktop_workspace.h"
+#include "domain/models/catalog_sync/catalog_manifest.h"
 #include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
 #include "domain/services/collection_sync/local_collection_sync_coordinator.h"
 #include "domain/services/peer_link/local_peer_runtime.h"
 #include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "domain/services/personal_data/personal_data_purge_service.h"
+#include "features/catalog/catalog_install_confirmation_view.h"
 #include "features/catalog/catalog_pairing_approval_view.h"
 #include "features/catalog/catalog_transfer_diagnostics_view.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -157,10 +159,19 @@ TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAll
     ASSERT_NE(pairing, nullptr);
     EXPECT_FALSE(pairing->isPromptShown());
 
-    // The phone is found first, so the connect invites it at once rather than restarting discovery.
+    // The phone is found first, so the connect lists it at once rather than restarting discovery; the user picks it
+    // by its name and key.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.discoveredPeers().empty(); }, patience));
     button("catalogSync.connect")->click();
+    EXPECT_FALSE(button("catalogSync.connect")->isEnabled());
+    EXPECT_TRUE(page->findChild<QWidget*>("catalog_sync.chooser")->isVisible());
+    auto* pick = button(("catalog_sync.chooser.phone." + phone.fingerprint).c_str());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->text(), QString::fromStdString("Phone (key " + phone.fingerprint.substr(0, 4) + " " +
+                                                   phone.fingerprint.substr(4, 4) + ")"));
+    pick->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pairing->isPromptShown(); }, patience)) << phone.transcript();
+    EXPECT_TRUE(label("catalog_sync.chooser.title").startsWith("Connecting to Phone"));
     EXPECT_TRUE(pairing->isVisible());
     EXPECT_EQ(label("catalog_sync.pairing.message"), "Phone wants to connect to Tessavane.");
     const auto code = phone.waitFor("code ");
@@ -238,10 +249,14 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
         return found;
     };
 
-    // Connect asks the phone; this computer shows the code the phone shows, and both confirm it.
+    // The page's one Connect Phone, above, and the phone picked; this computer shows the code the phone shows, and
+    // both confirm it. The collection card has no connect or pairing request of its own here.
+    EXPECT_EQ(card->findChild<QPushButton*>("collectionSync.connect"), nullptr);
+    EXPECT_EQ(card->pairingView(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.discoveredPeers().empty(); }, patience));
-    cardButton("collectionSync.connect")->click();
-    auto& pairing = card->pairingView();
+    button("catalogSync.connect")->click();
+    button(("catalog_sync.chooser.phone." + phone.fingerprint).c_str())->click();
+    auto& pairing = *page->findChild<CatalogPairingApprovalView*>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pairing.isPromptShown(); }, patience)) << phone.transcript();
     EXPECT_TRUE(pairing.isVisible());
     const auto code = phoneLine("code ");
@@ -257,7 +272,6 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
     EXPECT_EQ(cardLabel("collectionSync.connection"), L10n::text("collection_sync.connected"));
     EXPECT_EQ(cardLabel("collectionSync.pairedDevice"), "Phone");
     EXPECT_TRUE(cardButton("collectionSync.disconnect")->isVisible());
-    EXPECT_FALSE(cardButton("collectionSync.connect")->isVisible());
 
     // Sync now runs a sync to its end; the card then counts the phone's copy and wishlist entry with this computer's.
     const auto before = SyncStore(database).localCollectionEntityCounts();
@@ -296,6 +310,78 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
     phone.quit();
 }
 
+TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyWhenTheUserSaysSo)
+{
+    auto& coordinator = *container->catalogNetwork();
+    auto& database = *container->database();
+    testing::fillSmallCatalog(database);
+    const auto charizardName = [&] {
+        return database
+            .queryOne("SELECT name FROM cards WHERE id = 'card.tcgdex.base1-4';", {},
+                      [](SQLiteStatement& row) { return row.text(0).value_or(""); })
+            .value_or("");
+    };
+    const auto original = charizardName();
+    open(DesktopSettingsCategory::iPhoneCatalog);
+
+    // The phone holds another catalog, with a renamed Charizard.
+    testing::TemporaryDirectory phoneStorage;
+    const auto phoneCatalog = phoneStorage.path() / "catalog" / "catalog.sqlite";
+    {
+        std::filesystem::create_directories(phoneCatalog.parent_path());
+        SQLiteDatabase db(phoneCatalog);
+        db.open();
+        db.ensureSchema("1.0.0");
+        testing::fillSmallCatalog(db);
+        db.execute("UPDATE cards SET name = 'Renamed by the phone', updated_at = '2025-01-01T00:00:00.000Z' WHERE id = "
+                   "'card.tcgdex.base1-4';");
+        db.close();
+    }
+    auto* session = container->peerLink().session();
+    ASSERT_NE(session, nullptr);
+    const auto port = dynamic_cast<TLSRemoteCameraTransport&>(session->transport()).discoveryPort();
+    testing::PhoneProcess phone(phoneStorage.path(), "Phone", port, {"--catalog", phoneCatalog.string()});
+    ASSERT_FALSE(phone.fingerprint.empty()) << phone.transcript();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.discoveredPeers().empty(); }, patience));
+    button("catalogSync.connect")->click();
+    button(("catalog_sync.chooser.phone." + phone.fingerprint).c_str())->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.pairingCode().has_value(); }, patience)) << phone.transcript();
+    button("catalog_sync.pairing.allow")->click();
+    phone.send("accept");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.isPeerConnected(); }, patience)) << phone.transcript();
+
+    auto* question = page->findChild<CatalogInstallConfirmationView*>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->isPromptShown());
+    // Newer than this computer's, whose version is the time it last sealed its catalog for the phone.
+    const auto version = CatalogVersion::make(std::chrono::system_clock::now() + std::chrono::hours(2));
+    for (const bool install : {false, true}) {
+        SCOPED_TRACE(install);
+        phone.send("catalog-push " + version);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question->isPromptShown(); }, patience)) << phone.transcript();
+        EXPECT_EQ(label("catalog_sync.install.message").toStdString(),
+                  "Phone sent its catalog, version " + version +
+                      " with 12 cards. Installing it replaces this computer’s catalog; your collection is kept.");
+        EXPECT_EQ(charizardName(), original);
+        button(install ? "catalog_sync.install.confirm" : "catalog_sync.install.decline")->click();
+        if (install) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return charizardName() == "Renamed by the phone"; }, patience));
+            EXPECT_FALSE(question->isPromptShown());
+            continue;
+        }
+        EXPECT_FALSE(question->isPromptShown());
+        ASSERT_TRUE(phone.waitFor("catalog-error catalogRejected")) << phone.transcript();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return label("catalog_sync.failure.message") ==
+                       QString::fromStdString(L10n::text("catalog_sync.incoming_not_confirmed"));
+            },
+            patience));
+        EXPECT_EQ(charizardName(), original);
+    }
+    phone.quit();
+}
+
 TEST_F(SettingsPhoneCatalogAppTest, PreparingTheCatalogShowsItsProgressThenItsOutcomeAsBanners)
 {
     open(DesktopSettingsCategory::iPhoneCatalog);
@@ -312,8 +398,14 @@ TEST_F(SettingsPhoneCatalogAppTest, PreparingTheCatalogShowsItsProgressThenItsOu
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->kind, UserActionFeedbackKind::progress);
     EXPECT_EQ(shown->title, L10n::text("catalog_sync.preparing_snapshot"));
+    // The page itself shows the preparation while it runs, then what it made.
+    EXPECT_TRUE(page->findChild<QWidget*>("catalog_sync.progress.title")->isVisible());
+    EXPECT_EQ(label("catalog_sync.progress.title"),
+              QString::fromStdString(L10n::text("catalog_sync.preparing_snapshot")));
     EXPECT_TRUE(bannerReads("The catalog is ready to send."));
     EXPECT_EQ(workspace.actionFeedback().current()->kind, UserActionFeedbackKind::success);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label("catalogSync.snapshot").startsWith("Ready to send: "); }, patience));
+    EXPECT_FALSE(page->findChild<QWidget*>("catalog_sync.progress.title")->isVisible());
 }
 
 TEST_F(SettingsPhoneCatalogAppTest, DeveloperShowsTheTransferDiagnosticsAndAdvancedOpensTheEraseSheet)

@@ -23,10 +23,12 @@
 //   collection-phase <phase> / collection-error <code>
 //
 // Commands: accept, reject, disconnect, trusted, send-collection <json>, send-collection-file <path> <uuid>,
-// catalog-accept, catalog-reject, collection-sync, quit.
+// catalog-accept, catalog-reject, catalog-push <version> (the phone's catalog sent unasked; "catalog-pushed" once its
+// file is delivered), collection-sync, quit.
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
+#include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/services/catalog_transfer/catalog_import_service.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_service.h"
@@ -169,6 +171,34 @@ public:
     }
 
     void setLink(RemoteCameraTransport& link) { m_link = &link; }
+
+    // Sends this phone's sealed catalog under `version` on its own, as any phone may: begin, the file, end, without
+    // an offer and without being asked.
+    void pushUnasked(const std::string& version, const std::filesystem::path& folder)
+    {
+        const auto sealed = m_snapshots.prepareSnapshot(m_database, folder, "tcgdex");
+        const auto& manifest = sealed.manifest;
+        const auto transfer = UUID::random();
+        const CatalogSnapshotBeginPayload begin{
+            transfer,
+            manifest.databaseSize,
+            manifest.checksum,
+            CatalogSyncProtocol::chunkCount(manifest.databaseSize, CatalogSyncProtocol::desktopChunkSize),
+            CatalogSyncProtocol::desktopChunkSize,
+            version,
+            manifest.schemaVersion,
+            manifest.contentFingerprint,
+            std::string("resource")};
+        const CatalogSnapshotEndPayload end{transfer, manifest.databaseSize,  manifest.checksum,
+                                            version,  manifest.schemaVersion, manifest.contentFingerprint};
+        m_link->sendCatalog(CatalogSyncEnvelopes::snapshotBegin(begin));
+        m_link->sendCatalogFile(sealed.url, transfer, [link = m_link, end](std::exception_ptr failure) {
+            if (!failure) {
+                link->sendCatalog(CatalogSyncEnvelopes::snapshotEnd(end));
+                say("catalog-pushed");
+            }
+        });
+    }
 
 private:
     void report()
@@ -425,6 +455,14 @@ int main(int argc, char** argv)
                 } else if (catalog && (command == "catalog-accept" || command == "catalog-reject")) {
                     try {
                         catalog->answerOffer(command == "catalog-accept");
+                    } catch (const std::exception& error) {
+                        say(std::string("send-failed ") + error.what());
+                    }
+                } else if (catalog && command == "catalog-push") {
+                    std::string version;
+                    words >> version;
+                    try {
+                        catalog->pushUnasked(version, storage / "sealed");
                     } catch (const std::exception& error) {
                         say(std::string("send-failed ") + error.what());
                     }

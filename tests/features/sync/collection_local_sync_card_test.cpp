@@ -147,6 +147,9 @@ TEST(CollectionLocalSyncCardContentTest, LinesShowTheCountsNamesConflictsAndOnly
         EXPECT_EQ(content.pairedDevice, L10n::text("catalog_sync.none_available"));
         EXPECT_EQ(content.connection, L10n::text("collection_sync.not_connected"));
     }
+    // The phone kept paired by its key is named while it is away.
+    facts.pairedPeerName = "Ash's phone";
+    EXPECT_EQ(Content::of(facts).pairedDevice, "Ash's phone");
 }
 
 TEST(CollectionLocalSyncCardContentTest, ProgressShowsTheBarAndOnlyTheLinesWithTotals)
@@ -253,7 +256,7 @@ TEST_F(CollectionLocalSyncCardTest, TheCardRendersWhatItIsGivenAndFollowsTheCoor
     // Coming on screen read the hold and the counts.
     EXPECT_TRUE(shown("collectionSync.purge"));
     EXPECT_EQ(label("collectionSync.collectionItems"), collectionItemsLine());
-    EXPECT_FALSE(card.pairingView().isPromptShown());
+    EXPECT_FALSE(card.pairingView()->isPromptShown());
     card.findChild<QPushButton*>("collectionSync.resume")->click();
     settle();
     EXPECT_EQ(isolation(), std::optional<std::string>("0"));
