@@ -6,8 +6,9 @@
 //   the rows it writes (at most 3x).
 // - Image verification: the send side's check of the 5,000 photo files, against raw SHA-256 of the same files, both
 //   on warm files (at most 1.2x).
-// - Memory: anonymous memory (ProcessMemoryFootprint) grown by verify, decode and apply, against that of the decoded
-//   records alone, each measured in a process started afresh (at most 1.5x); the resident peaks beside them.
+// - Memory: anonymous memory (ProcessMemoryFootprint) grown by verify, decode and apply (the batch read in pieces),
+//   against that of the records decoded whole, each measured in a process started afresh (at most 1.5x); the
+//   resident peaks and the batch's size beside them.
 // - First sync: a whole sync over a TLS link on 127.0.0.1 into an empty phone-role peer, against the sum of the two
 //   plain baselines above (one SELECT per table encoded with SyncJSON, one transaction inserting the rows) and a
 //   plain TCP copy of the batch and image bytes (at most 4x).
@@ -19,6 +20,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/collection_sync/local_collection_batch_reader.h"
+#include "domain/models/collection_sync/local_collection_received_batch.h"
 #include "domain/models/sync/sync_json.h"
 #include "domain/services/collection_sync/local_collection_payload_verifier.h"
 #include "domain/services/collection_sync/local_collection_peer_session.h"
@@ -196,16 +198,16 @@ std::int64_t anonymousBytes()
     return sample ? sample->physicalFootprintBytes : 0;
 }
 
-// What the receiving side does with a staged batch: verify, decode, apply. Returns the anonymous memory grown by the
-// time the apply committed, the decoded batch still held.
+// What the receiving side does with a staged batch: verify, read in pieces, apply. Returns the anonymous memory grown
+// by the time the apply committed, the read batch still held.
 std::int64_t applyStagedBatch(const LocalCollectionPayloadVerifier::StagedBatch& staged, SQLiteDatabase& database)
 {
     const auto before = anonymousBytes();
-    const auto verified = LocalCollectionPayloadVerifier::verify(staged.url, staged.receipt);
-    const auto batch = LocalCollectionPayloadVerifier::decode(verified);
+    const auto batch =
+        LocalCollectionPayloadVerifier::read(LocalCollectionPayloadVerifier::verify(staged.url, staged.receipt));
     const SyncConflictResolver resolver;
     SyncStore(database).applyLocalCollectionBatch(
-        batch, std::nullopt, [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
+        *batch, std::nullopt, [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
     return anonymousBytes() - before;
 }
 
@@ -450,14 +452,17 @@ void BM_Memory(benchmark::State& state)
     }
     ChildMemory whole;
     ChildMemory recordsAlone;
+    std::size_t batchBytes = 0;
     for (auto _ : state) {
         std::string encoded;
         exportSeconds(nullptr, &encoded);
+        batchBytes = encoded.size();
         const bench::ScratchDatabase staging("peer-sync-memory");
         const auto staged = LocalCollectionPayloadVerifier::stageJSON(encoded, UUID::random(), staging.folder());
         whole = measureInFreshProcess("whole", staged);
         recordsAlone = measureInFreshProcess("records", staged);
     }
+    state.counters["batch_mib"] = double(batchBytes) / (1 << 20);
     state.counters["verify_decode_apply_mib"] = double(whole.anonymousGrowth) / (1 << 20);
     state.counters["decoded_records_mib"] = double(recordsAlone.anonymousGrowth) / (1 << 20);
     state.counters["ratio"] =

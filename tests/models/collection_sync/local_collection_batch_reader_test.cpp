@@ -1,5 +1,7 @@
 #include "domain/models/collection_sync/local_collection_batch.h"
 #include "domain/models/collection_sync/local_collection_batch_reader.h"
+#include "domain/models/collection_sync/local_collection_received_batch.h"
+#include "domain/models/collection_sync/local_collection_record_order.h"
 #include "domain/models/sync/sync_json.h"
 #include "foundation/json/json_coding.h"
 
@@ -81,6 +83,53 @@ TEST(LocalCollectionBatchReaderTest, UnknownKeysAreIgnored)
     auto text = encodeLocalCollectionBatch(sampleBatch());
     text.insert(1, "\"future\":{\"a\":[1,2,{\"b\":null}]},");
     EXPECT_EQ(LocalCollectionBatchReader::decode(text), sampleBatch());
+}
+
+TEST(LocalCollectionReceivedBatchTest, RecordsComeInApplyOrderOneAtATimeAndOnlyThoseBeforeTheirTurnWait)
+{
+    auto batch = sampleBatch();
+    PersonalSyncRecord root;
+    root.recordType = SyncEntityType::location;
+    root.recordName = "loc-root";
+    auto sub = root;
+    sub.recordName = "loc-sub";
+    sub.fields = {{"parentID", "loc-root"}};
+    // Against their apply order: the tombstone, then a copy, a sub-location and its root.
+    batch.records = {batch.records[1], batch.records[0], sub, root};
+    const auto unordered = encodeLocalCollectionBatch(batch);
+    const auto received = LocalCollectionReceivedBatch::read(unordered, nullptr);
+    EXPECT_EQ(received->recordCount(), 4u);
+    EXPECT_EQ(received->recordsOfKind(SyncEntityType::location), 3);
+    EXPECT_EQ(received->images(), batch.images);
+    EXPECT_EQ(received->outline().syncToken, batch.syncToken);
+    std::vector<PersonalSyncRecord> applied;
+    received->forEachInApplyOrder([&](const PersonalSyncRecord& record) { applied.push_back(record); });
+    const auto expected = LocalCollectionRecordOrder::orderedLocalCollectionRecords(batch.records);
+    EXPECT_EQ(applied, expected);
+    EXPECT_EQ(received->largestWait(), 3u);
+    EXPECT_EQ(received->readings(), 1u);
+    // With no room for records to wait, the text is read again for each group instead.
+    applied.clear();
+    received->forEachInApplyOrder([&](const PersonalSyncRecord& record) { applied.push_back(record); }, 0);
+    EXPECT_EQ(applied, expected);
+    EXPECT_EQ(received->largestWait(), 0u);
+    EXPECT_EQ(received->readings(), 4u);
+
+    // Written in apply order, as this program writes it, nothing waits.
+    batch.records = applied;
+    const auto ordered = encodeLocalCollectionBatch(batch);
+    const auto inOrder = LocalCollectionReceivedBatch::read(ordered, nullptr);
+    applied.clear();
+    inOrder->forEachInApplyOrder([&](const PersonalSyncRecord& record) { applied.push_back(record); });
+    EXPECT_EQ(applied, batch.records);
+    EXPECT_EQ(inOrder->largestWait(), 0u);
+}
+
+TEST(LocalCollectionReceivedBatchTest, AnUnreadableRecordRefusesTheBatchBeforeAnythingIsApplied)
+{
+    auto text = encodeLocalCollectionBatch(sampleBatch());
+    text.replace(text.find("\"syncVersion\":1"), 15, "\"syncVersion\":\"1\"");
+    EXPECT_THROW(LocalCollectionReceivedBatch::read(text, nullptr), JSONCoding::DecodingError);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
+#include "domain/models/collection_sync/local_collection_received_batch.h"
 #include "domain/models/collection_sync/local_collection_sync_error.h"
 #include "domain/services/collection_sync/local_collection_payload_verifier.h"
 #include "domain/services/sync/sync_conflict_resolver.h"
@@ -38,15 +39,16 @@ struct Side {
     // Everything a collector would compare: copies, locations, wishlist entries, favourites, photos.
     std::map<std::string, std::vector<std::string>> collection() { return testing::collectionOf(db()); }
 
-    // The other side's batch as it arrives: staged, verified and decoded from its file.
-    LocalCollectionBatch receive(const LocalCollectionBatch& sent, const std::filesystem::path& folder)
+    // The other side's batch as it arrives: staged, verified and read in pieces from its file.
+    std::shared_ptr<const LocalCollectionReceivedBatch> receive(const LocalCollectionBatch& sent,
+                                                                const std::filesystem::path& folder)
     {
         const auto staged = Verifier::stageJSON(encodeLocalCollectionBatch(sent), UUID::random(), folder);
-        return Verifier::decode(Verifier::verify(staged.url, staged.receipt));
+        return Verifier::read(Verifier::verify(staged.url, staged.receipt));
     }
 
-    LocalCollectionApplyResult apply(const LocalCollectionBatch& batch,
-                                     const std::optional<Timestamp>& lastSync = std::nullopt)
+    template <typename Batch>
+    LocalCollectionApplyResult apply(const Batch& batch, const std::optional<Timestamp>& lastSync = std::nullopt)
     {
         const SyncConflictResolver resolver;
         return sync().applyLocalCollectionBatch(
@@ -87,8 +89,8 @@ TEST_F(SyncStorePeerApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithTheSame
     const auto fromDesktop = phone.receive(desktop.sync().exportLocalCollectionBatch({}), folder / "phone");
     const auto fromPhone = desktop.receive(phone.sync().exportLocalCollectionBatch({}), folder / "desktop");
     const auto phoneCache = phone.db().scalarInt("PRAGMA cache_size;");
-    const auto onPhone = phone.apply(fromDesktop);
-    const auto onDesktop = desktop.apply(fromPhone);
+    const auto onPhone = phone.apply(*fromDesktop);
+    const auto onDesktop = desktop.apply(*fromPhone);
     // The apply bounds the page cache only while it runs.
     EXPECT_EQ(phone.db().scalarInt("PRAGMA cache_size;"), phoneCache);
 
@@ -101,7 +103,7 @@ TEST_F(SyncStorePeerApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithTheSame
     EXPECT_EQ(desktop.count("collection_items", "id = 'item-phone' AND user_photo_image_id = 'img-phone'"), 1);
 
     // Once both sides hold the same records, a second exchange changes nothing.
-    const auto again = phone.apply(phone.receive(desktop.sync().exportLocalCollectionBatch({}), folder / "phone"));
+    const auto again = phone.apply(*phone.receive(desktop.sync().exportLocalCollectionBatch({}), folder / "phone"));
     EXPECT_EQ(again.applied, 0);
     EXPECT_EQ(again.conflicts, 0);
 }
@@ -218,13 +220,16 @@ TEST_F(SyncStorePeerApplyTest, ImagePathsLeavingThePersonalFoldersRefuseTheWhole
         auto described = batchOf({harmless});
         described.images.push_back({.checksum = std::string(64, 'a'), .relativePath = path});
         for (const auto& batch : {batchOf({harmless, image}), described}) {
-            try {
-                desktop.apply(batch);
-                ADD_FAILURE() << "accepted";
-            } catch (const LocalCollectionSyncError& error) {
-                EXPECT_EQ(error.kind(), LocalCollectionSyncError::Kind::malformedMessage);
+            // Held whole, or read in pieces from its file, where the refusal comes after the harmless record.
+            for (const bool inPieces : {false, true}) {
+                try {
+                    inPieces ? desktop.apply(*desktop.receive(batch, folder / "pieces")) : desktop.apply(batch);
+                    ADD_FAILURE() << "accepted";
+                } catch (const LocalCollectionSyncError& error) {
+                    EXPECT_EQ(error.kind(), LocalCollectionSyncError::Kind::malformedMessage);
+                }
+                EXPECT_EQ(desktop.collection(), before);
             }
-            EXPECT_EQ(desktop.collection(), before);
         }
     }
 }

@@ -27,6 +27,7 @@
 namespace tessavane {
 
 struct CollectionItemSyncSource;
+class LocalCollectionReceivedBatch;
 struct MarketObservationSyncStats;
 
 // Decides what happens when a local record meets one from elsewhere (the sync engine's conflict resolver).
@@ -288,8 +289,18 @@ public:
     LocalCollectionApplyResult applyLocalCollectionBatch(const LocalCollectionBatch& batch,
                                                          const std::optional<Timestamp>& lastSuccessfulSync,
                                                          const SyncRecordResolver& resolver);
+    // The same of a batch read in pieces: its records come decoded one at a time, and one whose image path is
+    // refused rolls back everything the batch wrote before it.
+    LocalCollectionApplyResult applyLocalCollectionBatch(const LocalCollectionReceivedBatch& batch,
+                                                         const std::optional<Timestamp>& lastSuccessfulSync,
+                                                         const SyncRecordResolver& resolver);
 
 private:
+    // A batch to apply, whole or read in pieces (sync_store_peer_apply.cpp).
+    struct IncomingBatch;
+    LocalCollectionApplyResult applyIncomingBatch(const IncomingBatch& batch,
+                                                  const std::optional<Timestamp>& lastSuccessfulSync,
+                                                  const SyncRecordResolver& resolver);
     // Whether the entity can already have outbox rows; a record just minted under a fresh id cannot.
     enum class OutboxHistory { possible, none };
     void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision,
@@ -359,7 +370,7 @@ private:
     // Deleted entities without a live record among `existing`.
     std::vector<PersonalSyncRecord> exportTombstones(const std::vector<PersonalSyncRecord>& existing,
                                                      const std::string& origin);
-    LocalCollectionApplyResult applyLocalCollectionBatchBody(const LocalCollectionBatch& batch,
+    LocalCollectionApplyResult applyLocalCollectionBatchBody(const IncomingBatch& batch,
                                                              const std::optional<Timestamp>& lastSuccessfulSync,
                                                              const SyncRecordResolver& resolver);
     void applyPeerMarketObservation(const PersonalSyncRecord& record, LocalCollectionApplyResult& result,

@@ -6,10 +6,12 @@
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/collection_sync/collection_sync_log.h"
 #include "domain/models/collection_sync/local_collection_image_path.h"
+#include "domain/models/collection_sync/local_collection_received_batch.h"
 #include "domain/models/collection_sync/local_collection_record_order.h"
 #include "domain/models/collection_sync/local_collection_sync_error.h"
 #include "domain/models/personal_data/personal_data_integrity_guard.h"
 #include "domain/models/sync/market_observation_sync.h"
+#include "foundation/json/json_coding.h"
 
 #include <algorithm>
 #include <set>
@@ -114,27 +116,23 @@ void refuseImagePath(std::string_view path)
     throw LocalCollectionSyncError(LocalCollectionSyncError::Kind::malformedMessage);
 }
 
-// Every image the batch names must land in the personal image folders; checked before anything is written.
-void requireAcceptedImagePaths(const LocalCollectionBatch& batch)
+// Every image the batch names must land in the personal image folders.
+void requireAcceptedImagePaths(const std::vector<LocalCollectionImageDescriptor>& images)
 {
-    for (const auto& image : batch.images) {
+    for (const auto& image : images) {
         if (!LocalCollectionImagePath::isAccepted(image.relativePath)) {
             refuseImagePath(image.relativePath);
         }
     }
-    for (const auto& record : batch.records) {
-        for (const auto path : imagePathsOf(record)) {
-            if (!LocalCollectionImagePath::isAccepted(path)) {
-                refuseImagePath(path);
-            }
-        }
-    }
 }
 
-std::int64_t recordsOfKind(const LocalCollectionBatch& batch, SyncEntityType type)
+void requireAcceptedImagePaths(const PersonalSyncRecord& record)
 {
-    return std::count_if(batch.records.begin(), batch.records.end(),
-                         [&](const PersonalSyncRecord& record) { return record.recordType == type; });
+    for (const auto path : imagePathsOf(record)) {
+        if (!LocalCollectionImagePath::isAccepted(path)) {
+            refuseImagePath(path);
+        }
+    }
 }
 
 // The page cache while a batch applies, in KiB. A first sync writes every page of a whole collection in one
@@ -167,47 +165,96 @@ private:
     std::int64_t m_previous;
 };
 
-void logIncomingBatch(const LocalCollectionBatch& batch)
-{
-    CollectionSyncLog::logger().info(
-        "[collection.sync.metadata] direction=incoming records=" + std::to_string(batch.records.size()) +
-        " bytes=" + std::to_string(batch.images.size()) +
-        " checksum=items=" + std::to_string(recordsOfKind(batch, SyncEntityType::collectionItem)) +
-        ",goals=" + std::to_string(recordsOfKind(batch, SyncEntityType::setGoal)) +
-        ",cards=" + std::to_string(recordsOfKind(batch, SyncEntityType::userCreatedCard)));
-}
-
 } // namespace
+
+// What the apply reads of a batch, whether it is held whole or read in pieces.
+struct SyncStore::IncomingBatch {
+    const std::vector<LocalCollectionImageDescriptor>& images;
+    std::size_t recordCount = 0;
+    std::function<std::int64_t(SyncEntityType)> recordsOfKind;
+    std::function<void(const std::function<void(const PersonalSyncRecord&)>&)> forEachInApplyOrder;
+
+    void log() const
+    {
+        CollectionSyncLog::logger().info(
+            "[collection.sync.metadata] direction=incoming records=" + std::to_string(recordCount) +
+            " bytes=" + std::to_string(images.size()) +
+            " checksum=items=" + std::to_string(recordsOfKind(SyncEntityType::collectionItem)) +
+            ",goals=" + std::to_string(recordsOfKind(SyncEntityType::setGoal)) +
+            ",cards=" + std::to_string(recordsOfKind(SyncEntityType::userCreatedCard)));
+    }
+};
 
 LocalCollectionApplyResult SyncStore::applyLocalCollectionBatch(const LocalCollectionBatch& batch,
                                                                 const std::optional<Timestamp>& lastSuccessfulSync,
                                                                 const SyncRecordResolver& resolver)
 {
+    // A batch held whole is checked before anything is written.
+    for (const auto& record : batch.records) {
+        requireAcceptedImagePaths(record);
+    }
+    const IncomingBatch incoming{batch.images, batch.records.size(),
+                                 [&](SyncEntityType type) {
+                                     return std::count_if(
+                                         batch.records.begin(), batch.records.end(),
+                                         [&](const PersonalSyncRecord& record) { return record.recordType == type; });
+                                 },
+                                 [&](const std::function<void(const PersonalSyncRecord&)>& apply) {
+                                     for (const auto index : LocalCollectionRecordOrder::applyOrder(batch.records)) {
+                                         apply(batch.records[index]);
+                                     }
+                                 }};
+    return applyIncomingBatch(incoming, lastSuccessfulSync, resolver);
+}
+
+LocalCollectionApplyResult SyncStore::applyLocalCollectionBatch(const LocalCollectionReceivedBatch& batch,
+                                                                const std::optional<Timestamp>& lastSuccessfulSync,
+                                                                const SyncRecordResolver& resolver)
+{
+    const IncomingBatch incoming{
+        batch.images(), batch.recordCount(), [&](SyncEntityType type) { return batch.recordsOfKind(type); },
+        [&](const std::function<void(const PersonalSyncRecord&)>& apply) {
+            try {
+                batch.forEachInApplyOrder(apply);
+            } catch (const JSONCoding::DecodingError& error) {
+                // The file changed under the batch between its readings.
+                CollectionSyncLog::failure("malformedMessage", error.what());
+                throw LocalCollectionSyncError(LocalCollectionSyncError::Kind::malformedMessage);
+            }
+        }};
+    return applyIncomingBatch(incoming, lastSuccessfulSync, resolver);
+}
+
+LocalCollectionApplyResult SyncStore::applyIncomingBatch(const IncomingBatch& batch,
+                                                         const std::optional<Timestamp>& lastSuccessfulSync,
+                                                         const SyncRecordResolver& resolver)
+{
     const auto lock = m_db.exclusiveAccess();
-    requireAcceptedImagePaths(batch);
+    requireAcceptedImagePaths(batch.images);
     const BoundedPageCache cache(m_db, applyPageCacheKiB);
     return m_db.transaction([&] { return applyLocalCollectionBatchBody(batch, lastSuccessfulSync, resolver); });
 }
 
-LocalCollectionApplyResult SyncStore::applyLocalCollectionBatchBody(const LocalCollectionBatch& batch,
+LocalCollectionApplyResult SyncStore::applyLocalCollectionBatchBody(const IncomingBatch& batch,
                                                                     const std::optional<Timestamp>& lastSuccessfulSync,
                                                                     const SyncRecordResolver& resolver)
 {
-    logIncomingBatch(batch);
+    batch.log();
     CatalogSnapshotStore snapshots(m_db);
     const auto before = snapshots.capturePersonalDataIntegritySnapshot();
     LocalCollectionApplyResult result;
     MarketObservationSyncStats pricing;
     {
         PeerItemInserts inserts(m_db);
-        for (const auto index : LocalCollectionRecordOrder::applyOrder(batch.records)) {
-            const auto& record = batch.records[index];
+        batch.forEachInApplyOrder([&](const PersonalSyncRecord& record) {
+            // A path refused here rolls back what the batch wrote before it.
+            requireAcceptedImagePaths(record);
             if (record.recordType == SyncEntityType::marketObservation) {
                 applyPeerMarketObservation(record, result, pricing);
             } else {
                 applyPeerRecord(record, lastSuccessfulSync, resolver, result);
             }
-        }
+        });
         // Copies parked for their card come in later, each on its own.
         inserts.flush();
     }

@@ -7,8 +7,10 @@
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "domain/models/collection/collection_location.h"
+#include "domain/models/collection_sync/local_collection_record_order.h"
 #include "domain/models/sync/sync_json.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <unordered_set>
@@ -76,6 +78,10 @@ LocalCollectionBatch SyncStore::exportLocalCollectionBatch(const std::set<std::s
     appendAll(records, OwnedVariantStore(m_db).exportOwnedVariantRecords());
     appendAll(records, PricingStore(m_db).ownedMarketObservationRecords(std::nullopt));
     appendAll(records, exportTombstones(records, origin));
+    // Written in the order the receiver applies them, so it reads the file once and holds nothing waiting.
+    std::stable_sort(records.begin(), records.end(), [](const PersonalSyncRecord& a, const PersonalSyncRecord& b) {
+        return LocalCollectionRecordOrder::applyGroup(a) < LocalCollectionRecordOrder::applyGroup(b);
+    });
 
     LocalCollectionBatch batch;
     batch.images = localCollectionPersonalImages();

@@ -16,22 +16,19 @@ bool hasParent(const PersonalSyncRecord& record)
 
 bool comesBefore(const PersonalSyncRecord& a, const PersonalSyncRecord& b)
 {
-    if (a.deleted != b.deleted) {
-        return !a.deleted;
-    }
-    const auto rankA = SyncEntityTypes::applyRank(a.recordType);
-    const auto rankB = SyncEntityTypes::applyRank(b.recordType);
-    if (rankA != rankB) {
-        return rankA < rankB;
-    }
-    if (a.recordType == SyncEntityType::location && b.recordType == SyncEntityType::location &&
-        hasParent(a) != hasParent(b)) {
-        return !hasParent(a);
-    }
-    return a.recordName < b.recordName;
+    const auto groupA = applyGroup(a);
+    const auto groupB = applyGroup(b);
+    return groupA != groupB ? groupA < groupB : a.recordName < b.recordName;
 }
 
 } // namespace
+
+int applyGroup(const PersonalSyncRecord& record)
+{
+    // Live before deleted, then the kind's rank, then (locations) roots before sub-locations.
+    const int subLocation = record.recordType == SyncEntityType::location && hasParent(record) ? 1 : 0;
+    return (record.deleted ? 1 << 12 : 0) + SyncEntityTypes::applyRank(record.recordType) * 2 + subLocation;
+}
 
 std::vector<std::size_t> applyOrder(const std::vector<PersonalSyncRecord>& records)
 {

@@ -409,13 +409,18 @@ RecordReading readRecord(std::string_view text)
     if (JSONCoding::nestsDeeperThan(text, JSONCoding::maximumDepth)) {
         return {std::nullopt, "payload_too_deep"};
     }
-    auto object = JSONCoding::parseIfValid(text);
+    const auto object = JSONCoding::parseIfValid(text);
     if (!object) {
         return {std::nullopt, "payload_not_json"};
     }
+    return readRecordValue(*object);
+}
+
+RecordReading readRecordValue(const nlohmann::json& object)
+{
     PersonalSyncRecord record;
     try {
-        record = StrictReader::record(*object);
+        record = StrictReader::record(object);
     } catch (const StrictReader::UnknownType&) {
         return {std::nullopt, "unknown_record_type"};
     } catch (const StrictReader::Unreadable&) {
@@ -423,7 +428,7 @@ RecordReading readRecord(std::string_view text)
     } catch (const nlohmann::json::exception&) {
         return {std::nullopt, "payload_wrong_types"};
     }
-    for (const auto& [key, value] : object->items()) {
+    for (const auto& [key, value] : object.items()) {
         if (!isRecordMember(key)) {
             record.unknownFields.emplace(key, unknownValueText(value));
         }

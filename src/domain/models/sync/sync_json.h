@@ -2,6 +2,7 @@
 
 #include "domain/models/sync/personal_sync_record.h"
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ struct RecordReading {
     std::string problem;
 };
 RecordReading readRecord(std::string_view text);
+// The same of a value already read by a bounded reader.
+RecordReading readRecordValue(const nlohmann::json& object);
 // A stored object of texts (field-modified maps, activity values); none for anything else.
 std::optional<SyncFieldMap> decodeFieldMap(std::string_view text);
 

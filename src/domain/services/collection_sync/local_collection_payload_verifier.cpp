@@ -3,6 +3,7 @@
 #include "data/catalog_distribution/catalog_artifact_lifecycle.h"
 #include "domain/models/collection_sync/collection_sync_log.h"
 #include "domain/models/collection_sync/local_collection_batch_reader.h"
+#include "domain/models/collection_sync/local_collection_received_batch.h"
 #include "domain/models/collection_sync/local_collection_sync_error.h"
 #include "domain/models/collection_sync/local_collection_sync_protocol.h"
 #include "foundation/checksum/checksum.h"
@@ -76,14 +77,26 @@ VerifiedBatchFile verify(const std::filesystem::path& fileURL, const Receipt& ex
     return VerifiedBatchFile(std::move(mapped));
 }
 
-LocalCollectionBatch decode(const VerifiedBatchFile& file)
+template <typename Reading> auto readOrRefuse(Reading&& reading)
 {
     try {
-        return LocalCollectionBatchReader::decode(file.bytes());
+        return reading();
     } catch (const JSONCoding::DecodingError& error) {
         CollectionSyncLog::failure("malformedMessage", error.what());
         throw LocalCollectionSyncError(Kind::malformedMessage);
     }
+}
+
+LocalCollectionBatch decode(const VerifiedBatchFile& file)
+{
+    return readOrRefuse([&] { return LocalCollectionBatchReader::decode(file.bytes()); });
+}
+
+std::shared_ptr<const LocalCollectionReceivedBatch> read(VerifiedBatchFile file)
+{
+    auto kept = std::make_shared<const VerifiedBatchFile>(std::move(file));
+    const auto text = kept->bytes();
+    return readOrRefuse([&] { return LocalCollectionReceivedBatch::read(text, std::move(kept)); });
 }
 
 } // namespace tessavane::LocalCollectionPayloadVerifier

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace tessavane {
+
+class LocalCollectionReceivedBatch;
 
 // Both ends of handing a record batch over as a file: the sender stages the encoded batch and proves the file holds
 // exactly those bytes; the receiver proves a received file is the one announced (name, size, SHA-256) before it is
@@ -63,6 +66,8 @@ VerifiedBatchFile verify(const std::filesystem::path& fileURL, const Receipt& ex
 // Decodes a verified file record by record; throws LocalCollectionSyncError malformedMessage (logged with the
 // reader's description) for anything that is not a whole batch.
 LocalCollectionBatch decode(const VerifiedBatchFile& file);
+// The same checks, keeping the file and only what the apply needs of each record: the batch read in pieces.
+std::shared_ptr<const LocalCollectionReceivedBatch> read(VerifiedBatchFile file);
 
 } // namespace LocalCollectionPayloadVerifier
 

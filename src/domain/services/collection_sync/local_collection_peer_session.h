@@ -27,6 +27,7 @@
 namespace tessavane {
 
 class ImageCacheManager;
+class LocalCollectionReceivedBatch;
 class NotificationCenter;
 class RemoteCameraSession;
 class SQLiteDatabase;
@@ -216,12 +217,14 @@ private:
     CollectionSyncWait<std::filesystem::path> batchFile();
     // Verifies and decodes the received batch on the background runner: a large batch would hold the executor, and
     // the link's keep-alive with it, for seconds.
-    CollectionSyncWait<std::shared_ptr<const LocalCollectionBatch>> decodeBatch(const std::filesystem::path& file);
-    CollectionSyncWait<LocalCollectionApplyResult> applyInboundBatch(std::shared_ptr<const LocalCollectionBatch> batch,
-                                                                     std::optional<Timestamp> lastSuccessfulSync);
+    CollectionSyncWait<std::shared_ptr<const LocalCollectionReceivedBatch>>
+    decodeBatch(const std::filesystem::path& file);
+    CollectionSyncWait<LocalCollectionApplyResult>
+    applyInboundBatch(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
+                      std::optional<Timestamp> lastSuccessfulSync);
     void consumeIncomingBatch(const std::filesystem::path& file);
-    CollectionSyncWait<bool> installImages(std::shared_ptr<const LocalCollectionBatch> batch);
-    CollectionSyncTask runInstallImages(std::shared_ptr<const LocalCollectionBatch> batch,
+    CollectionSyncWait<bool> installImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch);
+    CollectionSyncTask runInstallImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
                                         CollectionSyncWaiter<bool> done);
     static InstallPlan planImageInstall(SQLiteDatabase& database, const std::filesystem::path& root,
                                         const std::vector<LocalCollectionImageDescriptor>& images,

@@ -1,5 +1,6 @@
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/collection_sync/collection_sync_log.h"
+#include "domain/models/collection_sync/local_collection_received_batch.h"
 #include "domain/models/collection_sync/local_collection_sync_limits.h"
 #include "domain/models/peer_link/remote_camera_records.h"
 #include "domain/services/collection_sync/local_collection_peer_session.h"
@@ -95,9 +96,9 @@ CollectionSyncTask LocalCollectionPeerSession::runInitiatorSync()
         inboundFile = co_await inboundFileStep;
         auto decodeStep = decodeBatch(*inboundFile);
         const auto inbound = co_await decodeStep;
-        const auto received = std::int64_t(inbound->records.size());
+        const auto received = std::int64_t(inbound->recordCount());
         setPhase(SyncPhase::applying);
-        publishProgress("merging", received, received, 0, std::int64_t(inbound->images.size()));
+        publishProgress("merging", received, received, 0, std::int64_t(inbound->images().size()));
         CollectionSyncLog::session(id, "APPLYING", "inbound=" + std::to_string(received));
         CollectionSyncLog::merge(0, 0, 0);
         auto resultStep = applyInboundBatch(inbound, state.lastSuccessfulSync);
@@ -163,10 +164,10 @@ CollectionSyncTask LocalCollectionPeerSession::runResponderSync(LocalCollectionC
         inboundFile = co_await inboundFileStep;
         auto decodeStep = decodeBatch(*inboundFile);
         const auto inbound = co_await decodeStep;
-        const auto received = std::int64_t(inbound->records.size());
+        const auto received = std::int64_t(inbound->recordCount());
         setPhase(SyncPhase::applying);
         publishProgress("merging", received, received, m_progress.imagesCompleted,
-                        std::int64_t(inbound->images.size()));
+                        std::int64_t(inbound->images().size()));
         CollectionSyncLog::session(id, "APPLYING", "inbound=" + std::to_string(received));
         auto stateStep = onBackground<LocalCollectionSyncPersistentState>(
             [&database = m_database] { return SyncStore(database).loadLocalCollectionSyncState(); });
@@ -179,8 +180,8 @@ CollectionSyncTask LocalCollectionPeerSession::runResponderSync(LocalCollectionC
         const auto receiver = co_await receiverStep;
         CollectionSyncLog::logger().info(
             "[collection.sync.complete] responder apply committed transfer=" + id.uuidString() +
-            " batch=" + (m_inboundBatchTransferID ? m_inboundBatchTransferID->uuidString() : "-") +
-            " sender=" + (inbound->deviceID.empty() ? "-" : CollectionSyncLines::prefix(inbound->deviceID, 8)) +
+            " batch=" + (m_inboundBatchTransferID ? m_inboundBatchTransferID->uuidString() : "-") + " sender=" +
+            (inbound->outline().deviceID.empty() ? "-" : CollectionSyncLines::prefix(inbound->outline().deviceID, 8)) +
             " receiver=" + (receiver.empty() ? "-" : CollectionSyncLines::prefix(receiver, 8)));
         setPhase(SyncPhase::verifying);
         auto installImagesStep = installImages(inbound);

@@ -1,6 +1,7 @@
 #include "data/catalog_distribution/catalog_artifact_lifecycle.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/models/collection_sync/collection_sync_log.h"
+#include "domain/models/collection_sync/local_collection_received_batch.h"
 #include "domain/models/collection_sync/local_collection_sync_limits.h"
 #include "domain/models/collection_sync/local_collection_sync_protocol.h"
 #include "domain/services/collection_sync/local_collection_payload_verifier.h"
@@ -336,7 +337,7 @@ CollectionSyncWait<std::filesystem::path> LocalCollectionPeerSession::batchFile(
     });
 }
 
-CollectionSyncWait<std::shared_ptr<const LocalCollectionBatch>>
+CollectionSyncWait<std::shared_ptr<const LocalCollectionReceivedBatch>>
 LocalCollectionPeerSession::decodeBatch(const std::filesystem::path& file)
 {
     if (!m_incomingBatchBegin) {
@@ -345,14 +346,13 @@ LocalCollectionPeerSession::decodeBatch(const std::filesystem::path& file)
     }
     const LocalCollectionPayloadVerifier::Receipt expected{
         m_incomingBatchBegin->transferID, m_incomingBatchBegin->byteCount, m_incomingBatchBegin->checksum};
-    return onBackground<std::shared_ptr<const LocalCollectionBatch>>([file, expected] {
-        const auto verified = LocalCollectionPayloadVerifier::verify(file, expected);
-        return std::make_shared<const LocalCollectionBatch>(LocalCollectionPayloadVerifier::decode(verified));
+    return onBackground<std::shared_ptr<const LocalCollectionReceivedBatch>>([file, expected] {
+        return LocalCollectionPayloadVerifier::read(LocalCollectionPayloadVerifier::verify(file, expected));
     });
 }
 
 CollectionSyncWait<LocalCollectionApplyResult>
-LocalCollectionPeerSession::applyInboundBatch(std::shared_ptr<const LocalCollectionBatch> batch,
+LocalCollectionPeerSession::applyInboundBatch(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
                                               std::optional<Timestamp> lastSuccessfulSync)
 {
     assign(m_applyingRemoteMutation, true);
@@ -392,7 +392,8 @@ void LocalCollectionPeerSession::consumeIncomingBatch(const std::filesystem::pat
     std::filesystem::remove(file, ignored);
 }
 
-CollectionSyncWait<bool> LocalCollectionPeerSession::installImages(std::shared_ptr<const LocalCollectionBatch> batch)
+CollectionSyncWait<bool>
+LocalCollectionPeerSession::installImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch)
 {
     return CollectionSyncWait<bool>(
         [this, batch](CollectionSyncWaiter<bool> done) { runInstallImages(batch, std::move(done)); });
@@ -442,18 +443,19 @@ LocalCollectionPeerSession::planImageInstall(SQLiteDatabase& database, const std
     return plan;
 }
 
-CollectionSyncTask LocalCollectionPeerSession::runInstallImages(std::shared_ptr<const LocalCollectionBatch> batch,
-                                                                CollectionSyncWaiter<bool> done)
+CollectionSyncTask
+LocalCollectionPeerSession::runInstallImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
+                                             CollectionSyncWaiter<bool> done)
 {
     std::exception_ptr failure;
     try {
-        const auto records = std::int64_t(batch->records.size());
-        const auto listed = std::int64_t(batch->images.size());
+        const auto records = std::int64_t(batch->recordCount());
+        const auto listed = std::int64_t(batch->images().size());
         publishProgress("images", std::max(m_progress.recordsCompleted, records),
                         std::max(m_progress.recordsTotal, records), m_progress.imagesCompleted,
                         std::max(m_progress.imagesTotal, listed));
         auto planStep = onBackground<InstallPlan>(
-            [&database = m_database, root = m_directory, images = batch->images, received = m_receivedImageHashes] {
+            [&database = m_database, root = m_directory, images = batch->images(), received = m_receivedImageHashes] {
                 return planImageInstall(database, root, images, received);
             });
         const auto plan = co_await planStep;
@@ -464,7 +466,7 @@ CollectionSyncTask LocalCollectionPeerSession::runInstallImages(std::shared_ptr<
         for (const auto& image : install) {
             installing.insert(image.checksum);
         }
-        for (const auto& image : batch->images) {
+        for (const auto& image : batch->images()) {
             if (!installing.contains(image.checksum)) {
                 CollectionSyncLog::image("skipped-hash", CollectionSyncLines::prefix(image.checksum, 8), 0);
             }
