@@ -28,7 +28,6 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
-#include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/services/catalog_transfer/catalog_import_service.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_service.h"
@@ -177,20 +176,10 @@ public:
     void pushUnasked(const std::string& version, const std::filesystem::path& folder)
     {
         const auto sealed = m_snapshots.prepareSnapshot(m_database, folder, "tcgdex");
-        const auto& manifest = sealed.manifest;
-        const auto transfer = UUID::random();
-        const CatalogSnapshotBeginPayload begin{
-            transfer,
-            manifest.databaseSize,
-            manifest.checksum,
-            CatalogSyncProtocol::chunkCount(manifest.databaseSize, CatalogSyncProtocol::desktopChunkSize),
-            CatalogSyncProtocol::desktopChunkSize,
-            version,
-            manifest.schemaVersion,
-            manifest.contentFingerprint,
-            std::string("resource")};
-        const CatalogSnapshotEndPayload end{transfer, manifest.databaseSize,  manifest.checksum,
-                                            version,  manifest.schemaVersion, manifest.contentFingerprint};
+        auto begin = snapshotBeginOf(sealed.manifest, UUID::random(), true);
+        begin.catalogVersion = version;
+        const auto end = snapshotEndOf(begin);
+        const auto transfer = begin.transferID;
         m_link->sendCatalog(CatalogSyncEnvelopes::snapshotBegin(begin));
         m_link->sendCatalogFile(sealed.url, transfer, [link = m_link, end](std::exception_ptr failure) {
             if (!failure) {

@@ -3,7 +3,6 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "domain/models/catalog_sync/catalog_manifest.h"
-#include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "domain/services/catalog_transfer/catalog_import_service.h"
 #include "domain/services/catalog_transfer/catalog_peer_session.h"
 #include "domain/services/catalog_transfer/catalog_snapshot_service.h"
@@ -94,20 +93,10 @@ protected:
     {
         const auto sealed =
             phone->snapshots.prepareSnapshot(phone->catalog.database(), phone->catalog.folder() / "sealed", "tcgdex");
-        const auto& manifest = sealed.manifest;
-        const auto transfer = UUID::random();
-        const CatalogSnapshotBeginPayload begin{
-            transfer,
-            manifest.databaseSize,
-            manifest.checksum,
-            CatalogSyncProtocol::chunkCount(manifest.databaseSize, CatalogSyncProtocol::desktopChunkSize),
-            CatalogSyncProtocol::desktopChunkSize,
-            version,
-            manifest.schemaVersion,
-            manifest.contentFingerprint,
-            std::string("resource")};
-        const CatalogSnapshotEndPayload end{transfer, manifest.databaseSize,  manifest.checksum,
-                                            version,  manifest.schemaVersion, manifest.contentFingerprint};
+        auto begin = snapshotBeginOf(sealed.manifest, UUID::random(), true);
+        begin.catalogVersion = version;
+        const auto end = snapshotEndOf(begin);
+        const auto transfer = begin.transferID;
         phone->endpoint.call([&] {
             auto& link = phone->endpoint.transport();
             link.sendCatalog(CatalogSyncEnvelopes::snapshotBegin(begin));

@@ -1,5 +1,7 @@
 #include "domain/models/catalog_sync/catalog_sync_payloads.h"
 
+#include "domain/models/catalog_sync/catalog_manifest.h"
+#include "domain/models/catalog_sync/catalog_sync_protocol.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_fields.h"
 
@@ -192,6 +194,25 @@ void to_json(nlohmann::json& json, const CatalogSyncErrorPayload& payload)
 void from_json(const nlohmann::json& json, CatalogSyncErrorPayload& payload)
 {
     payload = CatalogSyncErrorPayload{requiredText(json, "code"), requiredText(json, "detail")};
+}
+
+CatalogSnapshotBeginPayload snapshotBeginOf(const CatalogManifest& manifest, const UUID& transferID, bool resource)
+{
+    return {transferID,
+            manifest.databaseSize,
+            manifest.checksum,
+            CatalogSyncProtocol::chunkCount(manifest.databaseSize, CatalogSyncProtocol::desktopChunkSize),
+            CatalogSyncProtocol::desktopChunkSize,
+            manifest.catalogVersion,
+            manifest.schemaVersion,
+            manifest.contentFingerprint,
+            std::string(resource ? "resource" : "chunks")};
+}
+
+CatalogSnapshotEndPayload snapshotEndOf(const CatalogSnapshotBeginPayload& begin)
+{
+    return {begin.transferID,     begin.byteCount,     begin.checksum,
+            begin.catalogVersion, begin.schemaVersion, begin.fingerprint};
 }
 
 } // namespace tessavane

@@ -63,6 +63,13 @@ struct CatalogSnapshotEndPayload {
     friend bool operator==(const CatalogSnapshotEndPayload&, const CatalogSnapshotEndPayload&) = default;
 };
 
+struct CatalogManifest;
+
+// The begin of sending the snapshot `manifest` describes as `transferID`, as one resource or in chunks of the
+// desktop's size, and the end that matches it.
+CatalogSnapshotBeginPayload snapshotBeginOf(const CatalogManifest& manifest, const UUID& transferID, bool resource);
+CatalogSnapshotEndPayload snapshotEndOf(const CatalogSnapshotBeginPayload& begin);
+
 struct CatalogSyncProgressPayload {
     UUID transferID;
     std::int64_t bytesTransferred = 0;

@@ -13,11 +13,11 @@ namespace tessavane::CatalogTransferPresentation {
 namespace {
 
 // The shown stages other than "transfer", with their titles.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> waitingStages{{
+// A received catalog waiting for the user ("confirming") shows its question instead.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> waitingStages{{
     {"preparing", "catalog_sync.preparing_snapshot"},
     {"preparing-pricing", "catalog_sync.preparing_pricing"},
     {"waiting", "catalog_sync.waiting_for_approval"},
-    {"confirming", "catalog_sync.awaiting_confirmation"},
     {"validating", "catalog_sync.validating_catalog"},
     {"installing", "catalog_sync.installing_catalog"},
     {"restoring-personal", "catalog_sync.restoring_personal"},

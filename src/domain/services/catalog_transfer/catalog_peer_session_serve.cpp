@@ -201,15 +201,7 @@ void CatalogPeerSession::serveBegin(const std::shared_ptr<ServeTask>& task)
     CatalogSyncLog::logger().info("[catalog.sync.transfer] role=macOS stage=begin bytes=0/" +
                                   std::to_string(task->total) + " chunks=" + std::to_string(chunkCount));
     const bool resource = m_preferResourceTransfer;
-    CatalogSnapshotBeginPayload begin{task->transferID,
-                                      task->total,
-                                      manifest.checksum,
-                                      chunkCount,
-                                      CatalogSyncProtocol::desktopChunkSize,
-                                      manifest.catalogVersion,
-                                      manifest.schemaVersion,
-                                      manifest.contentFingerprint,
-                                      std::string(resource ? "resource" : "chunks")};
+    const auto begin = snapshotBeginOf(manifest, task->transferID, resource);
     try {
         send(CatalogSyncEnvelopes::snapshotBegin(begin));
     } catch (...) {
@@ -248,17 +240,7 @@ void CatalogPeerSession::serveResourceEnded(const std::shared_ptr<ServeTask>& ta
         return;
     }
     // The resource road failed on its own: the same transfer again, as chunk frames.
-    const auto& manifest = task->snapshot.manifest;
-    CatalogSnapshotBeginPayload begin{
-        task->transferID,
-        task->total,
-        manifest.checksum,
-        CatalogSyncProtocol::chunkCount(task->total, CatalogSyncProtocol::desktopChunkSize),
-        CatalogSyncProtocol::desktopChunkSize,
-        manifest.catalogVersion,
-        manifest.schemaVersion,
-        manifest.contentFingerprint,
-        std::string("chunks")};
+    const auto begin = snapshotBeginOf(task->snapshot.manifest, task->transferID, false);
     try {
         send(CatalogSyncEnvelopes::snapshotBegin(begin));
     } catch (...) {
@@ -361,9 +343,7 @@ void CatalogPeerSession::finishServe(const std::shared_ptr<ServeTask>& task)
 {
     const auto& manifest = task->snapshot.manifest;
     try {
-        send(CatalogSyncEnvelopes::snapshotEnd({task->transferID, task->total, manifest.checksum,
-                                                manifest.catalogVersion, manifest.schemaVersion,
-                                                manifest.contentFingerprint}));
+        send(CatalogSyncEnvelopes::snapshotEnd(snapshotEndOf(snapshotBeginOf(manifest, task->transferID, true))));
         send(CatalogSyncEnvelopes::complete(
             {task->transferID, manifest.catalogVersion, manifest.cardCount, manifest.setCount}));
     } catch (...) {
