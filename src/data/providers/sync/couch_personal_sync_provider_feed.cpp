@@ -42,27 +42,24 @@ std::optional<std::string> sinceOf(const std::optional<std::vector<std::uint8_t>
     return text.substr(bar + 1);
 }
 
-// What the feed's rows hold of interest; every other member is read past without being built.
+// The row's own members and what readDocument reads of its document; every other member is read past unbuilt.
+JSONCoding::MemberSelection couchRowMembers(std::vector<std::vector<std::string>> rowMembers)
+{
+    for (const char* member : {"_id", "_rev", "payload", "cloudSchemaVersion", "payloadVersion"}) {
+        rowMembers.push_back({"doc", member});
+    }
+    return JSONCoding::MemberSelection(rowMembers);
+}
+
 const JSONCoding::MemberSelection& couchChangeRowMembers()
 {
-    static const JSONCoding::MemberSelection members({{"id"},
-                                                      {"deleted"},
-                                                      {"doc", "_id"},
-                                                      {"doc", "_rev"},
-                                                      {"doc", "payload"},
-                                                      {"doc", "cloudSchemaVersion"},
-                                                      {"doc", "payloadVersion"}});
+    static const auto members = couchRowMembers({{"id"}, {"deleted"}});
     return members;
 }
 
 const JSONCoding::MemberSelection& couchLookupRowMembers()
 {
-    static const JSONCoding::MemberSelection members({{"key"},
-                                                      {"doc", "_id"},
-                                                      {"doc", "_rev"},
-                                                      {"doc", "payload"},
-                                                      {"doc", "cloudSchemaVersion"},
-                                                      {"doc", "payloadVersion"}});
+    static const auto members = couchRowMembers({{"key"}});
     return members;
 }
 
