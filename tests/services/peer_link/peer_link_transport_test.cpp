@@ -340,28 +340,59 @@ TEST_F(DrivenPhoneFixture, ASilentPeerIsDroppedWithinTwentySeconds)
     EXPECT_TRUE(logged(log, "remote_camera_disconnected"));
 }
 
-TEST(PeerLinkDrivenClockTest, AnUnansweredInvitationExpiresAtNinetySeconds)
+// A desktop on a driven clock that has invited a phone which took the connection and will never answer the pairing.
+struct UnansweredInvitation {
+    UnansweredInvitation()
+    {
+        desktop.call([&] { desktop.session().start(false); });
+        const auto browsePort = desktop.call([&] { return desktop.transport().discoveryPort(); });
+        testing::announcePhone(browsePort, "Mute Phone", PeerSockets::localPort(listener.get()), mute.fingerprint);
+        EXPECT_TRUE(desktop.waitUntil([&] { return !desktop.session().discoveredPeers().empty(); }, 10s));
+        desktop.call([&] { desktop.session().connect(desktop.session().discoveredPeers().front()); });
+        accepted = RawPeerLink::accept(listener.get(), mute, 10s);
+        EXPECT_TRUE(accepted && accepted->isUp());
+    }
+
+    // The phone pings, and the desktop has read the ping, before its clock moves on.
+    void advanceWhileThePhonePings(std::chrono::seconds total)
+    {
+        for (std::chrono::seconds passed{0}; passed < total; passed += 5s) {
+            const auto before = desktop.call([&] { return desktop.transport().receivedByteCount(); });
+            accepted->sendControl(PeerLinkControl::ofType(PeerLinkControl::Type::ping));
+            EXPECT_TRUE(desktop.waitUntil([&] { return desktop.transport().receivedByteCount() > before; }, 10s));
+            desktop.advance(std::min<std::chrono::seconds>(5s, total - passed));
+        }
+    }
+
+    PeerLinkEndpoint desktop{{RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()}};
+    PeerIdentity mute = PeerIdentity::make();
+    PeerFileDescriptor listener = testing::listenOnLoopback();
+    std::unique_ptr<RawPeerLink> accepted;
+};
+
+TEST(PeerLinkDrivenClockTest, AnUnansweredInvitationOnALiveLinkExpiresAtNinetySeconds)
 {
-    PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
-    desktop.call([&] { desktop.session().start(false); });
-    const auto browsePort = desktop.call([&] { return desktop.transport().discoveryPort(); });
-    // A phone that takes the connection and never answers it.
-    const auto mute = PeerIdentity::make();
-    auto listener = testing::listenOnLoopback();
-    testing::announcePhone(browsePort, "Mute Phone", PeerSockets::localPort(listener.get()), mute.fingerprint);
-    ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.session().discoveredPeers().empty(); }, 10s));
-
+    UnansweredInvitation link;
     testing::CapturedLog log;
-    desktop.call([&] { desktop.session().connect(desktop.session().discoveredPeers().front()); });
-    auto accepted = RawPeerLink::accept(listener.get(), mute, 10s);
-    ASSERT_TRUE(accepted && accepted->isUp());
-
-    desktop.advance(89s);
+    link.advanceWhileThePhonePings(89s);
     EXPECT_FALSE(logged(log, "remote_camera_invite_expired"));
-    EXPECT_TRUE(desktop.call([&] { return desktop.session().state().is(LinkState::connecting); }));
-    desktop.advance(1s);
-    EXPECT_TRUE(desktop.waitUntil([&] { return desktop.session().state().is(LinkState::browsing); }, 10s));
+    EXPECT_TRUE(link.desktop.call([&] { return link.desktop.session().state().is(LinkState::connecting); }));
+    link.desktop.advance(1s);
+    EXPECT_TRUE(link.desktop.waitUntil([&] { return link.desktop.session().state().is(LinkState::browsing); }, 10s));
     EXPECT_TRUE(logged(log, "remote_camera_invite_expired"));
+}
+
+TEST(PeerLinkDrivenClockTest, APhoneSilentForTwentySecondsAnswersTheInvitationThen)
+{
+    UnansweredInvitation link;
+    testing::CapturedLog log;
+    link.desktop.advance(TLSRemoteCameraTransport::silenceLimit - 1s);
+    EXPECT_TRUE(link.desktop.call([&] { return link.desktop.session().hasOutgoingInvitation(); }));
+    link.desktop.advance(1s);
+    EXPECT_TRUE(link.desktop.waitUntil([&] { return !link.desktop.session().hasOutgoingInvitation(); }, 10s));
+    EXPECT_TRUE(link.desktop.call([&] { return link.desktop.session().state().is(LinkState::browsing); }));
+    EXPECT_TRUE(logged(log, "remote_camera_invite_refused"));
+    EXPECT_FALSE(logged(log, "remote_camera_invite_expired"));
 }
 
 TEST(PeerLinkDrivenClockTest, AnInvitationToAPhoneTheRestartedBrowseHasNotFoundIsNotLeftPending)

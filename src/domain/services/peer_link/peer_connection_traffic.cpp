@@ -514,12 +514,12 @@ void PeerConnection::startResource(std::shared_ptr<PeerOutgoingSend> send)
     bool ended = false;
     {
         std::lock_guard lock(m_mutex);
-        ended = m_sendsEnded;
+        ended = m_sendsEnded || m_closeReason.has_value();
         if (!ended) {
             m_pendingSends.push_back(send);
         }
     }
-    // A send handed to a connection already done would wait for nothing.
+    // A send handed to a connection already closing or done would wait for nothing.
     if (ended) {
         send->finish(transferFailed());
         return;
