@@ -1,8 +1,10 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/catalog_snapshot/catalog_user_owned_rows.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
 
 #include <array>
+#include <map>
 
 namespace tessavane {
 namespace {
@@ -103,6 +105,45 @@ void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()
     } catch (...) {
         // The copy is already stripped and compacted; the pragma only matters to this short-lived connection.
     }
+}
+
+void CatalogSnapshotStore::stripCatalogForBackup()
+{
+    const auto lock = m_db.exclusiveAccess();
+    // Each catalog table keeps the rows that meet any of its user-owned conditions; the others keep none.
+    std::map<std::string, std::string, std::less<>> kept;
+    for (const auto& rows : CatalogUserOwnedRows::tables("")) {
+        auto& condition = kept[rows.table];
+        condition += (condition.empty() ? "(" : " OR (") + rows.whereSQL + ")";
+    }
+    kept["cards_fts"] = std::string("card_id IN ") + userCardIDs;
+    kept["card_name_folds"] = std::string("card_id IN ") + userCardIDs;
+    const auto present = userTableNames();
+    m_db.execute("PRAGMA foreign_keys = OFF;");
+    try {
+        m_db.transaction([&] {
+            for (const auto& table : present) {
+                const bool catalog = CatalogSnapshotTables::publicCatalogTables().contains(table);
+                if (!catalog && !CatalogSnapshotTables::derivedTables().contains(table)) {
+                    continue;
+                }
+                const auto condition = kept.find(table);
+                // A condition that is NULL for a row keeps nothing of it: only rows that surely are the user's stay.
+                m_db.execute("DELETE FROM \"" + table + "\"" +
+                             (catalog && condition != kept.end() ? " WHERE NOT IFNULL(" + condition->second + ", 0)"
+                                                                 : std::string()) +
+                             ";");
+            }
+        });
+        m_db.execute("PRAGMA foreign_keys = ON;");
+    } catch (...) {
+        try {
+            m_db.execute("PRAGMA foreign_keys = ON;");
+        } catch (...) {
+        }
+        throw;
+    }
+    m_db.execute("VACUUM;");
 }
 
 void CatalogSnapshotStore::stripUserOwnedCatalogArtifacts()
