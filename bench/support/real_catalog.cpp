@@ -2,17 +2,13 @@
 
 #include "data/stores/catalog/catalog_store.h"
 #include "foundation/time/iso8601.h"
+#include "support/real_catalog_fixture.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 
 namespace tessavane::bench {
 namespace {
-
-const char* const fullCatalogPath = "/work/shared/fixtures/catalog-full.json.xz";
 
 // Strings as they are, numbers as their decimal text (some exports give damage or values as numbers).
 std::optional<std::string> optionalText(const nlohmann::json& object, const char* key)
@@ -134,33 +130,12 @@ CatalogIngestCard ingestCard(const nlohmann::json& card)
 
 bool fullCatalogPresent()
 {
-    return std::filesystem::exists(fullCatalogPath);
+    return testing::realCatalogFixturePresent();
 }
 
 std::optional<nlohmann::json> readFullCatalogDocument()
 {
-    if (!fullCatalogPresent()) {
-        return std::nullopt;
-    }
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(
-        popen((std::string("xz -dc '") + fullCatalogPath + "' 2>/dev/null").c_str(), "r"), pclose);
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string decompressed;
-    char buffer[1 << 16];
-    for (std::size_t read = 0; (read = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) {
-        decompressed.append(buffer, read);
-    }
-    if (pclose(pipe.release()) != 0 || decompressed.empty()) {
-        return std::nullopt;
-    }
-    auto document = nlohmann::json::parse(decompressed, nullptr, false);
-    if (!document.is_object() || !document["series"].is_array() || !document["sets"].is_array() ||
-        !document["cards"].is_array()) {
-        return std::nullopt;
-    }
-    return document;
+    return testing::readRealCatalogFixture();
 }
 
 std::optional<IngestCatalog> readFullCatalog()

@@ -135,7 +135,7 @@ void LocalHTTPServer::route(std::string method, std::string path, LocalHTTPRespo
     route(std::move(method), std::move(path), [response](const LocalHTTPRequest&) { return response; });
 }
 
-void LocalHTTPServer::start()
+void LocalHTTPServer::start(int port)
 {
     if (m_thread.joinable()) {
         return;
@@ -143,7 +143,8 @@ void LocalHTTPServer::start()
     if (!m_server->is_valid()) {
         throw std::runtime_error("local HTTP server: invalid setup");
     }
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_port =
+        port == 0 ? m_server->bind_to_any_port("127.0.0.1") : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (m_port <= 0) {
         throw std::runtime_error("local HTTP server: cannot bind");
     }

@@ -80,7 +80,8 @@ public:
     void route(std::string method, std::string path, Handler handler);
     void route(std::string method, std::string path, LocalHTTPResponse response);
 
-    void start();
+    // On the given port, or an ephemeral one for 0.
+    void start(int port = 0);
     // Also cuts short every waiting delay; called by the destructor.
     void stop();
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <exception>
-#include <memory>
+#include <functional>
+#include <stop_token>
 
 namespace tessavane {
 
@@ -12,25 +12,43 @@ public:
     const char* what() const noexcept override { return "cancelled"; }
 };
 
-// Shared by the caller who may cancel and the work that checks between its steps. Copies share one flag.
+// Shared by the caller who may cancel and the work that checks between its steps. Copies share one flag. Waits that
+// take the token wake as soon as it is cancelled (see CancellableWait).
 class CancellationToken {
 public:
-    CancellationToken()
-        : m_cancelled(std::make_shared<std::atomic_bool>(false))
-    {
-    }
+    CancellationToken() = default;
 
-    void cancel() const { m_cancelled->store(true, std::memory_order_relaxed); }
-    bool isCancelled() const { return m_cancelled->load(std::memory_order_relaxed); }
+    // Runs every callback linked to the token, on the cancelling thread, before it returns.
+    void cancel() const { m_source.request_stop(); }
+    bool isCancelled() const { return m_source.stop_requested(); }
     void throwIfCancelled() const
     {
         if (isCancelled()) {
             throw CancellationError();
         }
     }
+    // For the standard library's waits that end on a stop request.
+    std::stop_token stopToken() const { return m_source.get_token(); }
 
 private:
-    std::shared_ptr<std::atomic_bool> m_cancelled;
+    // Mutable: cancelling through a shared const reference is the point of the token.
+    mutable std::stop_source m_source;
+};
+
+// Runs `onCancel` once when the token is cancelled while the link exists (at once when it already is): to pass a
+// cancellation on to another token, or to wake a wait of one's own. The callback must not take locks that the
+// cancelling thread may hold. Destroying the link waits for a callback that is running on another thread.
+class CancellationLink {
+public:
+    CancellationLink(const CancellationToken& token, std::function<void()> onCancel)
+        : m_callback(token.stopToken(), std::move(onCancel))
+    {
+    }
+    CancellationLink(const CancellationLink&) = delete;
+    CancellationLink& operator=(const CancellationLink&) = delete;
+
+private:
+    std::stop_callback<std::function<void()>> m_callback;
 };
 
 } // namespace tessavane

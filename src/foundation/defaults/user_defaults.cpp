@@ -1,7 +1,7 @@
 #include "foundation/defaults/user_defaults.h"
 
 #include "foundation/files/atomic_file.h"
-#include "foundation/json/json_documents.h"
+#include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/user_folders.h"
 
@@ -167,16 +167,12 @@ void UserDefaults::State::load()
     if (!contents) {
         return;
     }
-    if (JSONCoding::nestsDeeperThan(*contents, deepestAcceptedNesting)) {
+    auto parsed = JSONCoding::parseIfValid(*contents, deepestAcceptedNesting);
+    if (!parsed || !parsed->is_object()) {
         moveCorruptFileAside();
         return;
     }
-    auto parsed = nlohmann::json::parse(*contents, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        moveCorruptFileAside();
-        return;
-    }
-    values = std::move(parsed);
+    values = std::move(*parsed);
 }
 
 void UserDefaults::State::moveCorruptFileAside()

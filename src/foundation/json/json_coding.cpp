@@ -106,13 +106,34 @@ Timestamp decodeDate(const nlohmann::json& value)
     return *parsed;
 }
 
-nlohmann::json parse(std::string_view text)
+std::string deeperThanMessage(int depthLimit)
 {
+    return "JSON nested deeper than " + std::to_string(depthLimit) + " levels";
+}
+
+nlohmann::json parse(std::string_view text, int depthLimit)
+{
+    // The library's parser keeps its own stack, but what it builds is walked recursively afterwards.
+    if (nestsDeeperThan(text, depthLimit)) {
+        throw DecodingError(deeperThanMessage(depthLimit));
+    }
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& error) {
         throw DecodingError(error.what());
     }
+}
+
+std::optional<nlohmann::json> parseIfValid(std::string_view text, int depthLimit)
+{
+    if (nestsDeeperThan(text, depthLimit)) {
+        return std::nullopt;
+    }
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) {
+        return std::nullopt;
+    }
+    return parsed;
 }
 
 } // namespace tessavane::JSONCoding

@@ -3,6 +3,7 @@
 #include "foundation/time/iso8601.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -30,8 +31,16 @@ nlohmann::json encodeDate(Timestamp instant);
 // Throws DecodingError "Unrecognized date: <text>" for empty or unparsable text.
 Timestamp decodeDate(const nlohmann::json& value);
 
-// Parses text; throws DecodingError with the parser's message on malformed input.
-nlohmann::json parse(std::string_view text);
+// Containers one inside another (the outermost counts 1) beyond which JSON from outside is refused: more than any
+// document of the program needs, few enough that the library's recursive walks (comparison, writing) stay shallow.
+inline constexpr int maximumDepth = 64;
+
+// The one reader of JSON text from outside (files, servers, peers). Throws DecodingError with the parser's message on
+// malformed input, and "JSON nested deeper than <limit> levels" for deeper input, refused before any of it is built.
+// JSON arriving in pieces, or too large to hold whole, goes through JSONArrayStream instead.
+nlohmann::json parse(std::string_view text, int depthLimit = maximumDepth);
+// As parse, none where parse throws.
+std::optional<nlohmann::json> parseIfValid(std::string_view text, int depthLimit = maximumDepth);
 
 } // namespace JSONCoding
 

@@ -30,5 +30,7 @@ private:
 };
 
 bool nestsDeeperThan(std::string_view text, int limit);
+// The refusal of JSON nested deeper than the limit, the same from every reader.
+std::string deeperThanMessage(int depthLimit);
 
 } // namespace tessavane::JSONCoding

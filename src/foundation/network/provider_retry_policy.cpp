@@ -1,5 +1,6 @@
 #include "foundation/network/provider_retry_policy.h"
 
+#include "foundation/concurrency/cancellable_wait.h"
 #include "foundation/network/http_transport.h"
 
 #include <charconv>
@@ -10,16 +11,12 @@ namespace {
 
 constexpr int providerRetryLastAttempt = 3;
 
-std::chrono::milliseconds providerRetryAfterDelay(double seconds)
-{
-    if (seconds <= 0) {
-        return std::chrono::milliseconds(0);
-    }
-    const auto capped = std::min(seconds, static_cast<double>(maximumRetryAfter.count()));
-    return std::chrono::milliseconds(std::llround(capped * 1000));
-}
-
 } // namespace
+
+std::chrono::milliseconds retryAfterDelay(double seconds)
+{
+    return CancellableWait::fromSeconds(seconds, maximumRetryAfter);
+}
 
 bool isTransientStatus(int status)
 {
@@ -35,7 +32,7 @@ ProviderRetryDecision decision(int status, int attempt, std::optional<double> re
         return {true, std::chrono::milliseconds(250) * (1 << std::max(attempt, 0))};
     }
     if (retryAfterSeconds && std::isfinite(*retryAfterSeconds)) {
-        return {true, providerRetryAfterDelay(*retryAfterSeconds)};
+        return {true, retryAfterDelay(*retryAfterSeconds)};
     }
     return {true, std::chrono::seconds(std::max(attempt, 0) + 1)};
 }

@@ -25,6 +25,9 @@ namespace ProviderRetryPolicy {
 // A server's "Retry-After" is never waited longer than this, so one answer cannot stall a call for hours.
 inline constexpr std::chrono::seconds maximumRetryAfter{120};
 
+// The wait a server's "Retry-After" seconds ask for: none for 0 or less, at most `maximumRetryAfter`.
+std::chrono::milliseconds retryAfterDelay(double seconds);
+
 // 5xx: 250 ms doubling per attempt; 429: the Retry-After seconds (at once for 0 or less, at most
 // `maximumRetryAfter`) or attempt + 1 seconds without one; any other status: none.
 ProviderRetryDecision decision(int status, int attempt, std::optional<double> retryAfterSeconds);

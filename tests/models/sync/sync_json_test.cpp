@@ -173,6 +173,37 @@ TEST(SyncJSONTest, TheStrictReaderNeedsEveryRequiredMemberWithItsType)
     EXPECT_EQ(SyncJSON::decodeRecord(SyncJSON::encode(photoRecord())), photoRecord());
 }
 
+TEST(SyncJSONTest, AnUnreadablePayloadSaysWhyAndDeepNestingIsRefusedUnread)
+{
+    // An unknown key nested 100,000 deep once overflowed the stack while it was kept as text.
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    auto withDeepKey = payloadWith("k", "1");
+    withDeepKey.replace(withDeepKey.find(R"("k":1)"), 5, R"("k":)" + deep);
+    struct Case {
+        std::string payload;
+        const char* problem;
+    };
+    for (const auto& [payload, problem] : std::vector<Case>{
+             {withDeepKey, "payload_too_deep"},
+             {payloadWith("fields", R"({"a":)" + std::string(70, '[') + std::string(70, ']') + "}"),
+              "payload_too_deep"},
+             {"not json", "payload_not_json"},
+             {payloadWith("recordType", R"("shoebox")"), "unknown_record_type"},
+             {payloadWith("deleted", R"("no")"), "payload_wrong_types"},
+             {payloadWith("recordName", ""), "payload_wrong_types"},
+             {"[]", "payload_wrong_types"},
+         }) {
+        const auto reading = SyncJSON::readRecord(payload);
+        EXPECT_FALSE(reading.record.has_value()) << problem;
+        EXPECT_EQ(reading.problem, problem);
+    }
+    const auto fine = SyncJSON::readRecord(payloadWith("k", R"({"nested":[1,{"a":"b"}]})"));
+    ASSERT_TRUE(fine.record.has_value());
+    EXPECT_EQ(fine.record->unknownFields.at("k"), R"({"nested":[1,{"a":"b"}]})");
+    EXPECT_TRUE(fine.problem.empty());
+    EXPECT_FALSE(SyncJSON::decodeFieldMap(R"({"a":)" + deep + "}").has_value());
+}
+
 TEST(SyncJSONTest, UnknownTopLevelKeysAreKeptInsideUnknownFields)
 {
     const auto record = SyncJSON::decodeRecord(payloadWith("k", "5"));

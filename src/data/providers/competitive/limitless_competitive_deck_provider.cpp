@@ -1,6 +1,7 @@
 #include "data/providers/competitive/limitless_competitive_deck_provider.h"
 
 #include "foundation/errors/app_error.h"
+#include "foundation/json/json_coding.h"
 #include "foundation/network/http_client.h"
 #include "foundation/network/url_reference.h"
 #include "foundation/text/percent_encoding.h"
@@ -123,7 +124,7 @@ auto readList(const std::string& url, const std::vector<std::uint8_t>& body, con
 {
     std::vector<std::invoke_result_t<Map&, const nlohmann::json&>> records;
     try {
-        const auto json = nlohmann::json::parse(body.begin(), body.end());
+        const auto json = JSONCoding::parse(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
         if (!json.is_array()) {
             throw MalformedLimitlessBody("Expected an array");
         }

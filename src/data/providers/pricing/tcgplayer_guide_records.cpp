@@ -1,5 +1,6 @@
 #include "data/providers/pricing/tcgplayer_guide_records.h"
 
+#include "foundation/json/json_coding.h"
 #include "foundation/json/json_fields.h"
 
 namespace tessavane::TCGplayerGuideDocument {
@@ -8,7 +9,7 @@ namespace {
 template <typename Record, typename Decode>
 std::vector<Record> tcgplayerGuideResults(std::string_view body, Decode decode)
 {
-    const auto document = nlohmann::json::parse(body);
+    const auto document = JSONCoding::parse(body);
     const auto& results = JSONFields::required(document, "results");
     if (!results.is_array()) {
         throw JSONCoding::DecodingError("Expected an array: results");

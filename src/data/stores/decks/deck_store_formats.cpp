@@ -2,6 +2,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/decks/deck_store_support.h"
+#include "foundation/json/json_coding.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,10 +26,11 @@ struct BattleFormatExtras {
         if (!text) {
             return extras;
         }
-        const auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (!json.is_object()) {
+        const auto parsed = JSONCoding::parseIfValid(*text);
+        if (!parsed || !parsed->is_object()) {
             return extras;
         }
+        const auto& json = *parsed;
         const auto flag = [&](const char* key) -> std::optional<bool> {
             const auto found = json.find(key);
             if (found == json.end() || !found->is_boolean()) {

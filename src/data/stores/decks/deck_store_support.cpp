@@ -12,10 +12,11 @@ std::optional<std::vector<std::string>> decodedTexts(const std::optional<std::st
     if (!text) {
         return std::nullopt;
     }
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_array()) {
+    const auto parsed = JSONCoding::parseIfValid(*text);
+    if (!parsed || !parsed->is_array()) {
         return std::nullopt;
     }
+    const auto& json = *parsed;
     std::vector<std::string> texts;
     texts.reserve(json.size());
     for (const auto& element : json) {

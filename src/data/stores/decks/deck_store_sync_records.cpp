@@ -125,10 +125,11 @@ std::optional<BattleDeckSyncCard> decodedCard(const nlohmann::json& json)
 // Every element readable, or no lines at all.
 std::vector<BattleDeckSyncCard> decodedCards(const std::string& text)
 {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_array()) {
+    const auto parsed = JSONCoding::parseIfValid(text);
+    if (!parsed || !parsed->is_array()) {
         return {};
     }
+    const auto& json = *parsed;
     std::vector<BattleDeckSyncCard> cards;
     for (const auto& element : json) {
         auto card = decodedCard(element);

@@ -1,5 +1,7 @@
 #include "domain/models/analytics/analytics_visibility.h"
 
+#include "foundation/json/json_coding.h"
+
 #include <array>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -45,10 +47,12 @@ std::vector<std::uint8_t> encode(const AnalyticsVisibility& visibility)
 
 std::optional<AnalyticsVisibility> decode(const std::vector<std::uint8_t>& data)
 {
-    const auto document = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (!document.is_object()) {
+    const auto parsed =
+        JSONCoding::parseIfValid(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    if (!parsed || !parsed->is_object()) {
         return std::nullopt;
     }
+    const auto& document = *parsed;
     AnalyticsVisibility visibility;
     for (const auto& member : visibilityMembers) {
         const auto found = document.find(member.name);

@@ -31,8 +31,8 @@ CatalogChannelDocument CatalogChannelDocument::decode(std::string_view bytes)
     using namespace JSONFields;
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(bytes);
-    } catch (const nlohmann::json::exception& error) {
+        root = JSONCoding::parse(bytes);
+    } catch (const JSONCoding::DecodingError& error) {
         throw JSONCoding::DecodingError(std::string("Invalid JSON: ") + error.what());
     }
     CatalogChannelDocument document;

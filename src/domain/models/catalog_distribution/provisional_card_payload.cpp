@@ -1,5 +1,6 @@
 #include "domain/models/catalog_distribution/provisional_card_payload.h"
 
+#include "foundation/json/json_coding.h"
 #include "foundation/text/text_folding.h"
 
 #include <nlohmann/json.hpp>
@@ -12,10 +13,11 @@ ProvisionalCardPayload ProvisionalCardPayload::fields(const std::optional<std::s
     if (!providerRawJSON) {
         return payload;
     }
-    const auto json = nlohmann::json::parse(*providerRawJSON, nullptr, false);
-    if (!json.is_object()) {
+    const auto parsed = JSONCoding::parseIfValid(*providerRawJSON);
+    if (!parsed || !parsed->is_object()) {
         return payload;
     }
+    const auto& json = *parsed;
     const auto text = [&](const char* key) -> std::optional<std::string> {
         const auto member = json.find(key);
         if (member == json.end() || !member->is_string()) {

@@ -1,5 +1,7 @@
 #include "domain/models/catalog_ingest/catalog_set_card_counts.h"
 
+#include "foundation/json/json_coding.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -117,10 +119,11 @@ CatalogSetCardCounts CatalogSetCardCounts::parseStoredMetadata(std::optional<std
     if (!json) {
         return {};
     }
-    const auto document = nlohmann::json::parse(json->begin(), json->end(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    const auto parsed = JSONCoding::parseIfValid(*json);
+    if (!parsed || !parsed->is_object()) {
         return {};
     }
+    const auto& document = *parsed;
     const nlohmann::json* cardCount = member(&document, "cardCount");
     if (cardCount != nullptr && !cardCount->is_object()) {
         cardCount = nullptr;

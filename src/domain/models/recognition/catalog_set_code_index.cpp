@@ -2,6 +2,7 @@
 
 #include "domain/models/catalog/collector_number_parser.h"
 #include "domain/models/catalog_ingest/catalog_set_card_counts.h"
+#include "foundation/json/json_coding.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/text/unicode_scalars.h"
@@ -132,10 +133,11 @@ CatalogSetAbbreviationExtractor::codes(const std::optional<std::string>& metadat
     if (!metadataJSON) {
         return codes;
     }
-    const auto document = nlohmann::json::parse(*metadataJSON, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    const auto parsed = JSONCoding::parseIfValid(*metadataJSON);
+    if (!parsed || !parsed->is_object()) {
         return codes;
     }
+    const auto& document = *parsed;
     for (const char* key : {"abbreviation", "abbreviations"}) {
         if (const auto found = document.find(key); found != document.end()) {
             setCodeAddAbbreviationMarks(*found, codes);

@@ -1,6 +1,7 @@
 #include "domain/models/sync/sync_json.h"
 
 #include "foundation/json/json_coding.h"
+#include "foundation/json/json_documents.h"
 #include "foundation/json/json_fields.h"
 #include "foundation/json/json_string_writer.h"
 
@@ -238,6 +239,7 @@ std::optional<PersonalSyncAsset> syncJSONAsset(const nlohmann::json& object)
 class StrictReader {
 public:
     struct Unreadable {};
+    struct UnknownType {};
 
     static const nlohmann::json& required(const nlohmann::json& object, const char* key)
     {
@@ -347,7 +349,7 @@ public:
         PersonalSyncRecord record;
         const auto type = syncEntityTypeFromString(text(required(object, "recordType")));
         if (!type) {
-            throw Unreadable{};
+            throw UnknownType{};
         }
         record.recordType = *type;
         record.recordName = text(required(object, "recordName"));
@@ -401,34 +403,47 @@ std::string unknownValueText(const nlohmann::json& value)
 
 } // namespace
 
-std::optional<PersonalSyncRecord> decodeRecord(std::string_view text)
+RecordReading readRecord(std::string_view text)
 {
-    nlohmann::json object;
-    try {
-        object = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
+    // A payload may nest deeper than anything the record reads; such a payload is refused before it is built.
+    if (JSONCoding::nestsDeeperThan(text, JSONCoding::maximumDepth)) {
+        return {std::nullopt, "payload_too_deep"};
+    }
+    auto object = JSONCoding::parseIfValid(text);
+    if (!object) {
+        return {std::nullopt, "payload_not_json"};
     }
     PersonalSyncRecord record;
     try {
-        record = StrictReader::record(object);
+        record = StrictReader::record(*object);
+    } catch (const StrictReader::UnknownType&) {
+        return {std::nullopt, "unknown_record_type"};
     } catch (const StrictReader::Unreadable&) {
-        return std::nullopt;
+        return {std::nullopt, "payload_wrong_types"};
     } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
+        return {std::nullopt, "payload_wrong_types"};
     }
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& [key, value] : object->items()) {
         if (!isRecordMember(key)) {
             record.unknownFields.emplace(key, unknownValueText(value));
         }
     }
-    return record;
+    return {std::move(record), {}};
+}
+
+std::optional<PersonalSyncRecord> decodeRecord(std::string_view text)
+{
+    return readRecord(text).record;
 }
 
 std::optional<SyncFieldMap> decodeFieldMap(std::string_view text)
 {
+    const auto parsed = JSONCoding::parseIfValid(text);
+    if (!parsed) {
+        return std::nullopt;
+    }
     try {
-        return StrictReader::textMap(nlohmann::json::parse(text));
+        return StrictReader::textMap(*parsed);
     } catch (const StrictReader::Unreadable&) {
         return std::nullopt;
     } catch (const nlohmann::json::exception&) {

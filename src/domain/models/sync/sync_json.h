@@ -19,8 +19,17 @@ std::string encode(const SyncFieldMap& map);
 PersonalSyncRecord decode(std::string_view text);
 // The strict reader of payloads from another installation: every required member present with its JSON type,
 // optional ones missing or null; none otherwise, never an error. Top-level keys the record does not know are kept
-// in unknownFields (as their text; an entry already there wins), so they survive a round trip.
+// in unknownFields (as their text; an entry already there wins), so they survive a round trip. Nesting deeper than
+// JSONCoding::maximumDepth is refused unread.
 std::optional<PersonalSyncRecord> decodeRecord(std::string_view text);
+
+// decodeRecord with the reason it read none: "payload_not_json", "payload_too_deep", "unknown_record_type" or
+// "payload_wrong_types" (a required member missing, or a member of the wrong type).
+struct RecordReading {
+    std::optional<PersonalSyncRecord> record;
+    std::string problem;
+};
+RecordReading readRecord(std::string_view text);
 // A stored object of texts (field-modified maps, activity values); none for anything else.
 std::optional<SyncFieldMap> decodeFieldMap(std::string_view text);
 

@@ -29,11 +29,7 @@ std::optional<Timestamp> dateField(const json& object, const char* key)
 
 std::optional<json> parseObjectOrArray(std::string_view text)
 {
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) {
-        return std::nullopt;
-    }
-    return parsed;
+    return JSONCoding::parseIfValid(text);
 }
 
 json entryObject(const LicenseAcceptanceHistoryEntry& entry)

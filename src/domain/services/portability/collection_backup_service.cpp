@@ -291,11 +291,11 @@ BackupManifest CollectionBackupService::readManifest(const fs::path& folder)
         refuse("manifest");
     }
     const auto text = readFileContents(file);
-    if (!text || JSONCoding::nestsDeeperThan(*text, deepestManifestNesting)) {
+    if (!text) {
         refuse("manifest");
     }
     try {
-        return BackupManifestCoding::decode(JSONCoding::parse(*text));
+        return BackupManifestCoding::decode(JSONCoding::parse(*text, deepestManifestNesting));
     } catch (const JSONCoding::DecodingError&) {
         refuse("manifest");
     }

@@ -51,10 +51,11 @@ Timestamp instantValue(const json& value)
 
 TrustManifestState TrustManifestState::decode(std::string_view bytes)
 {
-    const json document = json::parse(bytes, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    const auto parsed = JSONCoding::parseIfValid(bytes);
+    if (!parsed || !parsed->is_object()) {
         return {};
     }
+    const json& document = *parsed;
     TrustManifestState state;
     try {
         for (const auto& [key, field] : textFields) {

@@ -1,5 +1,7 @@
 #include "packages/tcgdex_provider/records/tcgdex_json_reader.h"
 
+#include "foundation/json/json_coding.h"
+
 #include <cmath>
 #include <fmt/format.h>
 #include <limits>
@@ -197,11 +199,11 @@ namespace TCGdexJSON {
 
 nlohmann::json parse(std::string_view bytes)
 {
-    auto document = nlohmann::json::parse(bytes, nullptr, false);
-    if (document.is_discarded()) {
+    auto document = JSONCoding::parseIfValid(bytes);
+    if (!document) {
         throw TCGdexDecodingError("dataCorrupted path= The given data was not valid JSON.");
     }
-    return document;
+    return std::move(*document);
 }
 
 } // namespace TCGdexJSON

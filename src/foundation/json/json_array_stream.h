@@ -1,0 +1,106 @@
+#pragma once
+
+#include "foundation/json/json_coding.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <istream>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane::JSONCoding {
+
+// Which members of an element's objects are built; the others are read past, checked, and never held.
+class MemberSelection {
+public:
+    // Every member.
+    MemberSelection();
+    // Only the members the paths name, each path going from a member of the element into the members of its value;
+    // the last member of a path is built whole. An array passes the selection it is under on to its elements.
+    MemberSelection(std::initializer_list<std::vector<std::string>> paths);
+
+    using Node = int;
+    static constexpr Node root = 0;
+    static constexpr Node skipped = -1;
+    // The selection under the member `name` of an object read under `node`; `skipped` when it is not built.
+    Node member(Node node, std::string_view name) const;
+
+private:
+    struct Entry {
+        std::vector<std::pair<std::string, Node>> members;
+        // Named whole by a path of its own, though longer paths go through it.
+        bool whole = false;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// Reads one JSON document fed in pieces (HTTP body chunks, a file read in blocks) and hands over the elements of one
+// array in it, one at a time, each as a tree of its own, as soon as it is complete; nothing else of the array is
+// kept, so memory follows the largest element, not the input. Everything from outside is bounded: the document's
+// nesting (before anything of that depth is built), what one element builds, and the whole input.
+//
+// An element that breaks a bound, or holds a text that is not valid UTF-8 or not a valid string, is refused on its
+// own: the refusal handler hears of it, the rest of it is read past and the stream goes on. Any other fault of the
+// syntax, or a bound broken outside the elements, ends the stream with a DecodingError. Not thread-safe; a handler
+// that throws leaves the stream unusable, its exception coming out of feed() or finish().
+class JSONArrayStream {
+public:
+    static constexpr std::size_t defaultElementBytes = std::size_t{4} << 20;
+
+    struct Options {
+        // The members leading from the top-level object to the array, outermost first ({"results"} for a CouchDB
+        // change feed); empty when the document is the array itself.
+        std::vector<std::string> arrayPath;
+        MemberSelection members;
+        // Counted from the top of the document, elements' containers included.
+        int depthLimit = maximumDepth;
+        // What one element may build (text of its strings and keys, and a little per value), and also what the rest
+        // of the document around the array may build.
+        std::size_t elementBytes = defaultElementBytes;
+        std::uint64_t inputBytes = std::numeric_limits<std::uint64_t>::max();
+    };
+
+    struct Refusal {
+        std::size_t index = 0;
+        std::string reason;
+        // The members of an object element read whole before the fault (a CouchDB row's "id" and "seq" come
+        // first); null for other elements.
+        nlohmann::json partial;
+    };
+
+    using ElementHandler = std::function<void(nlohmann::json&& element, std::size_t index)>;
+    // Without one, a refused element ends the stream with a DecodingError.
+    using RefusalHandler = std::function<void(Refusal&& refusal)>;
+
+    JSONArrayStream(Options options, ElementHandler onElement, RefusalHandler onRefusal = {});
+    ~JSONArrayStream();
+    JSONArrayStream(const JSONArrayStream&) = delete;
+    JSONArrayStream& operator=(const JSONArrayStream&) = delete;
+
+    void feed(std::string_view piece);
+    // The end of the input; throws DecodingError when the document is not complete.
+    void finish();
+    // Feeds everything the stream holds, block by block, then finishes.
+    void readAll(std::istream& input);
+
+    // The document without the array's elements (the array stands there empty), built as it was read: CouchDB's
+    // "last_seq" and "pending", an export's format fields. Members after the array are there once it is read.
+    const nlohmann::json& envelope() const;
+    // Whether the array was found and read to its end.
+    bool readArray() const;
+    // Elements handed over or refused so far.
+    std::size_t elementCount() const;
+    std::uint64_t bytesRead() const;
+
+private:
+    class Parser;
+    std::unique_ptr<Parser> m_parser;
+};
+
+} // namespace tessavane::JSONCoding
