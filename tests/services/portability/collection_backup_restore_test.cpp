@@ -7,6 +7,8 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/json/json_documents.h"
+#include "support/real_catalog/installed_real_catalog.h"
+#include "support/test_environment.h"
 
 #include <algorithm>
 #include <fstream>
@@ -254,6 +256,9 @@ line two, 日本語', 1, 1, 0, 99.5, '2024-03-01T10:00:00.000Z', '2024-03-02T10:
                  "UPDATE collection_items SET notes = 'changed'; UPDATE cards SET name = 'Charizard (new)' "
                  "WHERE id = 'card.tcgdex.base1-4'; DELETE FROM cards_fts WHERE card_id = 'card.user.binder-1'; "
                  "UPDATE cards SET name = 'Live Pikachu' WHERE id = 'card.user.binder-1';");
+    // A table made beside the schema at run time, after the backup: the live file's rows of it stay.
+    db().execute("CREATE TABLE catalog_identity_reconciliations (source_card_id TEXT PRIMARY KEY, decision TEXT); "
+                 "INSERT INTO catalog_identity_reconciliations VALUES ('card.tcgdex.base1-4', 'kept');");
     setMetadata({{"collection_sync_lifecycle", "uninitialized"},
                  {"catalog_version", "v2"},
                  {"personal_data_purge_isolation", "1"}});
@@ -282,6 +287,7 @@ line two, 日本語', 1, 1, 0, 99.5, '2024-03-01T10:00:00.000Z', '2024-03-02T10:
     EXPECT_EQ(metadata("collection_sync_lifecycle"), "active");
     EXPECT_EQ(metadata("catalog_version"), "v2");
     EXPECT_EQ(metadata("personal_data_purge_isolation"), std::nullopt);
+    EXPECT_EQ(count("catalog_identity_reconciliations", "decision = 'kept'"), 1);
     EXPECT_EQ(count("cards_fts", "card_id = 'card.user.binder-1' AND name = 'Pikachu'"), 1);
     EXPECT_EQ(count("cards", "primary_provider IS NOT 'user'"),
               testing::CatalogFixture::cardCount - testing::CatalogFixture::userCardCount);
@@ -418,6 +424,52 @@ TEST_F(CollectionRestoreTest, AProcessStoppedAtAnyFileStepRecoversToTheOldDataOr
         }
     }
     EXPECT_EQ(outcomes.size(), 2u) << "stops before the database moved keep the old data, later ones the new";
+}
+
+} // namespace
+} // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+TEST(RealCatalogBackupTest, AFewCopiesOnTheWholeCatalogMakeASmallBackupThatRestoresIntoIt)
+{
+    const auto* catalog = testing::InstalledRealCatalog::shared();
+    if (catalog == nullptr) {
+        GTEST_SKIP() << testing::InstalledRealCatalog::absentReason;
+    }
+    testing::TemporaryDirectory profile;
+    testing::TemporaryDirectory backups;
+    catalog->copyProfile(profile.path());
+    SQLiteDatabase database(profile.path() / "catalog.sqlite");
+    database.open();
+    const auto cards = database.query("SELECT id FROM cards ORDER BY id LIMIT 14;", {},
+                                      [](SQLiteStatement& row) { return row.string(0); });
+    for (const auto& card : cards) {
+        database.run("INSERT INTO collection_items (id, card_id, quantity, notes, created_at, updated_at) "
+                     "VALUES (?, ?, 2, 'in the blue binder', '2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z');",
+                     [&](SQLiteStatement& statement) {
+                         statement.bind("copy-" + card, 1);
+                         statement.bind(card, 2);
+                     });
+    }
+    database.execute("PRAGMA wal_checkpoint(TRUNCATE);");
+    CollectionBackupService service(database, profile.path(), "1.0.0");
+    const auto backup = service.createPersonalBackup(false, true, backups.path());
+    EXPECT_EQ(backup.manifest.itemCount, 14);
+    EXPECT_FALSE(backup.manifest.includesCatalogCache);
+    // The catalog, its pictures' rows and its search rows stay out: what is left is the collection's size.
+    EXPECT_LT(backup.byteCount * 20, static_cast<std::int64_t>(fs::file_size(database.filePath())))
+        << backup.byteCount << " bytes";
+
+    database.execute("DELETE FROM collection_items;");
+    service.restore(backup.directory, database);
+    EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM collection_items WHERE quantity = 2 AND notes = "
+                                 "'in the blue binder';"),
+              14);
+    EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM cards;"), catalog->cardCount());
+    EXPECT_EQ(database.integrityCheck(), "ok");
+    EXPECT_EQ(database.foreignKeyViolationCount(), 0);
 }
 
 } // namespace

@@ -28,7 +28,15 @@ public:
     // newer prices and kept metadata over from the live file, which is attached read-only. The snapshot is
     // treated as outside data: reopened with openUntrusted, and refused when its schema holds anything but tables
     // and indexes (a trigger or a view).
-    void transplantPersonalTables(const std::filesystem::path& livePath);
+    // What the transplant does with a personal table of this file that the attached file lacks.
+    enum class MissingSourceTable {
+        // The copy fails with SQLite's own error: a received catalog names no table the live file lacks.
+        fail,
+        // This file's rows stay: a restored backup made before a table was made beside the schema has none of it.
+        keepOwnRows,
+    };
+    void transplantPersonalTables(const std::filesystem::path& livePath,
+                                  MissingSourceTable missing = MissingSourceTable::fail);
     void transplantUserOwnedCatalogArtifacts();
     void copyLiveRows(std::string_view table, std::string_view whereSQL);
     void mergeLiveCatalogPricingCache();

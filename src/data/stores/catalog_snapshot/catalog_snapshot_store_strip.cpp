@@ -133,6 +133,11 @@ void CatalogSnapshotStore::stripCatalogForBackup()
                              (catalog && condition != kept.end() ? " WHERE NOT IFNULL(" + condition->second + ", 0)"
                                                                  : std::string()) +
                              ";");
+                // A full-text index keeps what was deleted from it until its segments are merged, which the vacuum
+                // below does not do.
+                if (catalog && table.ends_with("_fts")) {
+                    m_db.execute("INSERT INTO \"" + table + "\" (\"" + table + "\") VALUES ('optimize');");
+                }
             }
         });
         m_db.execute("PRAGMA foreign_keys = ON;");

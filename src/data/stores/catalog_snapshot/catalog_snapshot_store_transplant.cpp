@@ -91,7 +91,7 @@ void runIgnoringError(SQLiteDatabase& database, std::string_view sql)
 
 } // namespace
 
-void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path& livePath)
+void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path& livePath, MissingSourceTable missing)
 {
     const auto lock = m_db.exclusiveAccess();
     // The received file is outside data: reopened untrusted, and no triggers or views that could run our writes
@@ -118,7 +118,10 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
             replacedTables.insert(replacedTables.end(), group->begin(), group->end());
         }
         for (const auto& table : replacedTables) {
-            if (!isUsableTableName(table)) {
+            if (!isUsableTableName(table) ||
+                (missing == MissingSourceTable::keepOwnRows &&
+                 m_db.scalarInt("SELECT COUNT(*) FROM live.sqlite_master WHERE type = 'table' AND name = ?;",
+                                [&](SQLiteStatement& statement) { bindAll(statement, table); }) == 0)) {
                 continue;
             }
             m_db.execute("DELETE FROM main." + catalogSnapshotStoreTransplantQuotedName(table) + ";");

@@ -125,7 +125,7 @@ void mergeIntoLiveCatalog(SQLiteDatabase& live, const fs::path& backup, const fs
         merged.execute("PRAGMA foreign_keys = OFF;");
         store.stripUserOwnedCatalogArtifacts();
         merged.execute("PRAGMA foreign_keys = ON;");
-        store.transplantPersonalTables(backup);
+        store.transplantPersonalTables(backup, CatalogSnapshotStore::MissingSourceTable::keepOwnRows);
         PortabilityStore(merged).adoptPersonalMetadata(backup);
         store.realignTransplantedRows();
         if (lacksCatalogRows(store)) {
