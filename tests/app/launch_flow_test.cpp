@@ -123,6 +123,18 @@ protected:
         return std::make_unique<TessavaneDesktopApp>(std::move(options));
     }
 
+    // A start with the agreement already accepted, once its ready content has loaded.
+    std::unique_ptr<TessavaneDesktopApp> launchedWithTheAgreementAccepted()
+    {
+        LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+            .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+        auto app = makeApp();
+        QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+        app->show();
+        EXPECT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+        return app;
+    }
+
     // The log lines written so far.
     std::vector<std::string> logLines() const
     {
@@ -565,12 +577,7 @@ TEST_F(LaunchFlowTest, ALaunchAfterAnInterruptedCatalogSwapBringsThePreviousCata
     const auto markPath = CatalogSnapshotStore::swapInProgressMarkPath(databasePath());
     std::ofstream(markPath).close();
 
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
-    auto app = makeApp();
-    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
-    app->show();
-    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    const auto app = launchedWithTheAgreementAccepted();
     ASSERT_NE(rootView(app->window()), nullptr);
     EXPECT_EQ(collectionItemCount(*app), 1);
     EXPECT_FALSE(std::filesystem::exists(previousPath));
@@ -597,12 +604,8 @@ TEST_F(LaunchFlowTest, ALaunchAfterARestoreStoppedBeforeItsSwitchDropsEverything
         std::filesystem::copy_file(databasePath(), file);
     }
 
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
-    auto app = makeApp();
-    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
-    app->show();
-    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    const auto app = launchedWithTheAgreementAccepted();
+    ASSERT_NE(rootView(app->window()), nullptr);
     for (const auto& file : staged) {
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
     }

@@ -42,6 +42,27 @@ std::vector<std::string> userOwnedCatalogDeletes()
     return statements;
 }
 
+// Runs the body with foreign keys off, on again afterwards whatever happened: the strips delete catalog and personal
+// rows in an order no constraint would allow, on a short-lived connection to a copy, where a failure to switch them on
+// again matters no further.
+template <typename Body> void withForeignKeysOff(SQLiteDatabase& database, Body body)
+{
+    database.execute("PRAGMA foreign_keys = OFF;");
+    const auto switchOn = [&] {
+        try {
+            database.execute("PRAGMA foreign_keys = ON;");
+        } catch (...) {
+        }
+    };
+    try {
+        body();
+    } catch (...) {
+        switchOn();
+        throw;
+    }
+    switchOn();
+}
+
 void removeFileThrowing(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -73,8 +94,7 @@ void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()
 {
     const auto lock = m_db.exclusiveAccess();
     const auto personalTables = personalTableNames();
-    m_db.execute("PRAGMA foreign_keys = OFF;");
-    try {
+    withForeignKeysOff(m_db, [&] {
         stripUserOwnedCatalogArtifacts();
         stripInstallationIdentityMetadata();
         stripDeviceLocalCatalogSyncMetadata();
@@ -93,18 +113,7 @@ void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()
             m_db.execute("DELETE FROM \"" + table + "\";");
         }
         m_db.execute("VACUUM;");
-    } catch (...) {
-        try {
-            m_db.execute("PRAGMA foreign_keys = ON;");
-        } catch (...) {
-        }
-        throw;
-    }
-    try {
-        m_db.execute("PRAGMA foreign_keys = ON;");
-    } catch (...) {
-        // The copy is already stripped and compacted; the pragma only matters to this short-lived connection.
-    }
+    });
 }
 
 void CatalogSnapshotStore::stripCatalogForBackup()
@@ -119,8 +128,7 @@ void CatalogSnapshotStore::stripCatalogForBackup()
     kept["cards_fts"] = std::string("card_id IN ") + userCardIDs;
     kept["card_name_folds"] = std::string("card_id IN ") + userCardIDs;
     const auto present = userTableNames();
-    m_db.execute("PRAGMA foreign_keys = OFF;");
-    try {
+    withForeignKeysOff(m_db, [&] {
         m_db.transaction([&] {
             for (const auto& table : present) {
                 const bool catalog = CatalogSnapshotTables::publicCatalogTables().contains(table);
@@ -140,14 +148,7 @@ void CatalogSnapshotStore::stripCatalogForBackup()
                 }
             }
         });
-        m_db.execute("PRAGMA foreign_keys = ON;");
-    } catch (...) {
-        try {
-            m_db.execute("PRAGMA foreign_keys = ON;");
-        } catch (...) {
-        }
-        throw;
-    }
+    });
     m_db.execute("VACUUM;");
 }
 

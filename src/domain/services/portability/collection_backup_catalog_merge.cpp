@@ -59,13 +59,21 @@ bool holdsEveryColumn(const std::map<std::string, std::set<std::string>>& file,
     return true;
 }
 
-PersonalDataIntegritySnapshot personalCountsOf(const fs::path& file)
+// What `read` finds in a staged file, read on a connection of its own that writes nothing.
+template <typename Read> auto readStaged(const fs::path& file, Read read)
 {
     SQLiteDatabase database(file);
     database.openUntrustedReadOnly();
-    const auto counts = CatalogSnapshotStore(database).capturePersonalDataIntegritySnapshot();
+    auto found = read(database);
     database.close();
-    return counts;
+    return found;
+}
+
+PersonalDataIntegritySnapshot personalCountsOf(const fs::path& file)
+{
+    return readStaged(file, [](SQLiteDatabase& database) {
+        return CatalogSnapshotStore(database).capturePersonalDataIntegritySnapshot();
+    });
 }
 
 // A copy or picture row of the backup that names a card, set or other catalog row the live catalog does not have.
@@ -107,11 +115,7 @@ void migrateToCurrentSchema(const fs::path& file, const std::string& appVersion)
 
 bool carriesCatalog(const fs::path& file)
 {
-    SQLiteDatabase database(file);
-    database.openUntrustedReadOnly();
-    const bool carries = PortabilityStore(database).holdsOfficialCatalog();
-    database.close();
-    return carries;
+    return readStaged(file, [](SQLiteDatabase& database) { return PortabilityStore(database).holdsOfficialCatalog(); });
 }
 
 void mergeIntoLiveCatalog(SQLiteDatabase& live, const fs::path& backup, const fs::path& staged)
