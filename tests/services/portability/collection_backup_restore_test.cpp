@@ -311,7 +311,7 @@ TEST_F(CollectionRestoreTest, AFileChangedSinceTheBackupIsRefusedAndNothingStage
 {
     const CollectionRestoreSwitch restoreSwitch(db().filePath(), root());
     // The picture is read and staged before the database, the database last of all.
-    for (const fs::path changed :
+    for (const fs::path& changed :
          {m_backup / "Images" / "Collection" / "kept" / "front.jpg", m_backup / "collection.sqlite"}) {
         const auto original = readFileContents(changed).value_or("");
         write(changed, original + "x");
