@@ -70,11 +70,12 @@ public:
 class TimedProvider : public CouchPersonalSyncProvider {
 public:
     using CouchPersonalSyncProvider::CouchPersonalSyncProvider;
-    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records) override
+    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records,
+                                const CancellationToken& cancellation = {}) override
     {
         const auto start = Clock::now();
         const auto cpuStart = threadCPUSeconds();
-        auto result = CouchPersonalSyncProvider::push(records);
+        auto result = CouchPersonalSyncProvider::push(records, cancellation);
         pushSeconds += secondsSince(start);
         pushCPUSeconds += threadCPUSeconds() - cpuStart;
         return result;

@@ -50,6 +50,7 @@
 #include "recognition/visual/visual_card_index.h"
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
+#include "support/wait_until.h"
 #include "sync/catalog_artwork_prefetch_coordinator.h"
 #include "sync/catalog_image_download_manager.h"
 #include "sync/reference_artwork_prefetch_coordinator.h"
@@ -432,6 +433,35 @@ TEST_F(AppDependenciesTest, TheCloudSyncCoordinatorRunsAPassWheneverSyncIsOnAndR
     EXPECT_EQ(container->cloudSync()->currentStatus(),
               CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::needsAccount));
     EXPECT_EQ(runs(), 1);
+}
+
+TEST_F(AppDependenciesTest, QuittingDuringAPassThatWaitsOutABusyServerEndsWithinTwoSeconds)
+{
+    LocalHTTPServer server;
+    server.route("GET", "/_session", LocalHTTPResponse::text(R"({"ok":true,"userCtx":{"name":"u","roles":[]}})"));
+    server.route("GET", "/", LocalHTTPResponse::text(R"({"couchdb":"Welcome","uuid":"busy"})"));
+    server.route("PUT", "/db", [](const testing::LocalHTTPRequest&) {
+        auto answer = LocalHTTPResponse::text(R"({"error":"busy"})", 503);
+        answer.headers.push_back({"Retry-After", "30"});
+        return answer;
+    });
+    server.start();
+    const LaunchPolicy policy{.startsBackgroundWork = true, .drivesWindow = false};
+    auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
+    ASSERT_TRUE(container);
+    SettingsStore settings(*container->database());
+    settings.setSetting("cloud_sync_enabled", "1");
+    settings.setSetting("cloud_sync_server_url", server.baseURL());
+    settings.setSetting("cloud_sync_username", "u");
+    settings.setSetting("cloud_sync_database", "db");
+
+    auto pass = container->syncCloudIfNeeded();
+    // The pass has met the busy zone and waits out its 30 seconds.
+    ASSERT_TRUE(testing::waitUntil([&] { return server.requestCount("/db") >= 1; }));
+    const auto quitting = std::chrono::steady_clock::now();
+    container.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(2));
+    QCoro::waitFor(pass);
 }
 
 TEST_F(AppDependenciesTest, ThePurgeServiceErasesTheCollectionAndItsPhotosAndSwitchesCloudSyncOff)

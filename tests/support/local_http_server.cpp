@@ -267,7 +267,18 @@ void LocalHTTPServer::handle(const httplib::Request& request, httplib::Response&
             response.set_header(header.name, header.value);
         }
     }
-    if (answer.dropConnection) {
+    if (answer.bodyPieces) {
+        auto pieces = answer.bodyPieces;
+        auto next = std::make_shared<std::size_t>(0);
+        response.set_chunked_content_provider(contentType, [pieces, next](size_t, httplib::DataSink& sink) {
+            const auto piece = pieces((*next)++);
+            if (piece.empty()) {
+                sink.done();
+                return true;
+            }
+            return sink.write(piece.data(), piece.size());
+        });
+    } else if (answer.dropConnection) {
         auto body = std::make_shared<std::string>(answer.body);
         response.set_content_provider(body->size(), contentType,
                                       [body](size_t offset, size_t, httplib::DataSink& sink) {

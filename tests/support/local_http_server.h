@@ -52,6 +52,9 @@ struct LocalHTTPResponse {
     bool omitContentLength = false;
     // Announces the whole body, sends its first half, then closes the connection.
     bool dropConnection = false;
+    // When set, the body is made piece by piece as it is sent (chunked, in place of `body`) until a piece comes back
+    // empty: for answers too large to hold.
+    std::function<std::string(std::size_t index)> bodyPieces;
 
     static LocalHTTPResponse text(std::string body, int status = 200);
     static LocalHTTPResponse redirect(std::string location, int status = 302);

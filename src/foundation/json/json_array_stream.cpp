@@ -1,6 +1,7 @@
 #include "foundation/json/json_array_stream.h"
 
 #include "foundation/json/json_documents.h"
+#include "foundation/text/percent_encoding.h"
 
 #include <array>
 #include <charconv>
@@ -16,7 +17,7 @@ MemberSelection::MemberSelection()
 {
 }
 
-MemberSelection::MemberSelection(std::initializer_list<std::vector<std::string>> paths)
+MemberSelection::MemberSelection(const std::vector<std::vector<std::string>>& paths)
     : m_entries(1)
 {
     for (const auto& path : paths) {
@@ -162,20 +163,6 @@ void appendUTF8(std::string& text, std::uint32_t codePoint)
         text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
         text += static_cast<char>(0x80 | (codePoint & 0x3F));
     }
-}
-
-int hexValue(char character)
-{
-    if (isDigit(character)) {
-        return character - '0';
-    }
-    if (character >= 'a' && character <= 'f') {
-        return character - 'a' + 10;
-    }
-    if (character >= 'A' && character <= 'F') {
-        return character - 'A' + 10;
-    }
-    return -1;
 }
 
 // Printable ASCII that a string holds as it is.
@@ -736,7 +723,7 @@ private:
     {
         while (at < end) {
             if (m_hexRemaining > 0) {
-                const int digit = hexValue(*at);
+                const int digit = PercentEncoding::hexDigitValue(*at);
                 if (digit < 0) {
                     // The escape is abandoned and the character read as string content.
                     stringFault("invalid \\u escape");

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <istream>
 #include <limits>
 #include <memory>
@@ -23,7 +22,7 @@ public:
     MemberSelection();
     // Only the members the paths name, each path going from a member of the element into the members of its value;
     // the last member of a path is built whole. An array passes the selection it is under on to its elements.
-    MemberSelection(std::initializer_list<std::vector<std::string>> paths);
+    MemberSelection(const std::vector<std::vector<std::string>>& paths);
 
     using Node = int;
     static constexpr Node root = 0;

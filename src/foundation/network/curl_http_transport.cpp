@@ -139,6 +139,7 @@ struct Hop {
     const HTTPRequest* request = nullptr;
     FileSink* sink = nullptr;
     const HTTPProgressHandler* progress = nullptr;
+    const HTTPBodyConsumer* consumer = nullptr;
     const CancellationToken* cancellation = nullptr;
 
     long status = 0;
@@ -147,6 +148,7 @@ struct Hop {
     std::uint64_t received = 0;
     std::optional<std::uint64_t> expected;
     bool writesToFile = false;
+    bool streamsBody = false;
     bool bodyStarted = false;
 
     std::optional<int> failure;
@@ -232,11 +234,22 @@ size_t onBody(char* data, size_t size, size_t count, void* context)
     if (!hop.bodyStarted) {
         hop.bodyStarted = true;
         hop.writesToFile = hop.sink != nullptr && hop.status >= 200 && hop.status < 300;
+        hop.streamsBody = hop.consumer != nullptr && hop.status >= 200 && hop.status < 300;
     }
     hop.received += length;
     if (hop.request->maximumBodyBytes && hop.received > *hop.request->maximumBodyBytes) {
         hop.fail(URLErrorCode::dataLengthExceedsMaximum);
         return 0;
+    }
+    if (hop.streamsBody) {
+        try {
+            (*hop.consumer)(std::string_view(data, length));
+        } catch (...) {
+            // Exceptions never cross libcurl: the loop rethrows it.
+            hop.callbackException = std::current_exception();
+            return 0;
+        }
+        return length;
     }
     if (!hop.writesToFile) {
         hop.body.append(data, length);
@@ -349,7 +362,7 @@ struct CurlHTTPTransport::Impl {
     std::unique_ptr<SharedConnectionCache> connections = std::make_unique<SharedConnectionCache>();
 
     HTTPResponse run(const HTTPRequest& request, FileSink* sink, const HTTPProgressHandler* progress,
-                     const CancellationToken& cancellation) const;
+                     const HTTPBodyConsumer* consumer, const CancellationToken& cancellation) const;
 
     void configure(CURL* easy, Hop& hop, const std::string& url, const std::string& method, const std::string& body,
                    curl_slist* headers, char* errorBuffer, std::optional<std::chrono::milliseconds> remaining) const;
@@ -372,14 +385,20 @@ CurlHTTPTransport::~CurlHTTPTransport() = default;
 
 HTTPResponse CurlHTTPTransport::send(const HTTPRequest& request, const CancellationToken& cancellation)
 {
-    return m_impl->run(request, nullptr, nullptr, cancellation);
+    return m_impl->run(request, nullptr, nullptr, nullptr, cancellation);
+}
+
+HTTPResponse CurlHTTPTransport::stream(const HTTPRequest& request, const HTTPBodyConsumer& consume,
+                                       const CancellationToken& cancellation)
+{
+    return m_impl->run(request, nullptr, nullptr, &consume, cancellation);
 }
 
 HTTPResponse CurlHTTPTransport::download(const HTTPRequest& request, const std::filesystem::path& destination,
                                          const HTTPProgressHandler& progress, const CancellationToken& cancellation)
 {
     FileSink sink(destination);
-    auto response = m_impl->run(request, &sink, &progress, cancellation);
+    auto response = m_impl->run(request, &sink, &progress, nullptr, cancellation);
     if (response.status >= 200 && response.status < 300) {
         if (!sink.keep()) {
             throw URLError(URLErrorCode::cannotWriteToFile, "cannot write the downloaded file");
@@ -551,7 +570,7 @@ HTTPTiming timingOf(CURL* easy)
 } // namespace
 
 HTTPResponse CurlHTTPTransport::Impl::run(const HTTPRequest& request, FileSink* sink,
-                                          const HTTPProgressHandler* progress,
+                                          const HTTPProgressHandler* progress, const HTTPBodyConsumer* consumer,
                                           const CancellationToken& cancellation) const
 {
     std::unique_ptr<CURL, EasyHandleDeleter> easy(curl_easy_init());
@@ -609,6 +628,7 @@ HTTPResponse CurlHTTPTransport::Impl::run(const HTTPRequest& request, FileSink* 
         hop.request = &request;
         hop.sink = sink;
         hop.progress = progress;
+        hop.consumer = consumer;
         hop.cancellation = &cancellation;
         char errorBuffer[CURL_ERROR_SIZE] = {};
 

@@ -40,6 +40,8 @@ public:
     HTTPResponse download(const HTTPRequest& request, const std::filesystem::path& destination,
                           const HTTPProgressHandler& progress = {},
                           const CancellationToken& cancellation = {}) override;
+    HTTPResponse stream(const HTTPRequest& request, const HTTPBodyConsumer& consume,
+                        const CancellationToken& cancellation = {}) override;
 
     // The URL error code for a libcurl result code (CURLcode), for failures that carry no reason of our own.
     static int urlErrorCode(int curlCode);

@@ -12,4 +12,15 @@ std::optional<std::string> HTTPResponse::header(std::string_view lowercaseName) 
     return std::nullopt;
 }
 
+HTTPResponse HTTPTransport::stream(const HTTPRequest& request, const HTTPBodyConsumer& consume,
+                                   const CancellationToken& cancellation)
+{
+    auto response = send(request, cancellation);
+    if (response.status >= 200 && response.status <= 299) {
+        consume(response.body);
+        response.body.clear();
+    }
+    return response;
+}
+
 } // namespace tessavane

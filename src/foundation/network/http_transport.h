@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,8 @@ struct HTTPResponse {
 
 // Bytes received so far and the expected total when the server announced one.
 using HTTPProgressHandler = std::function<void(std::uint64_t received, std::optional<std::uint64_t> expected)>;
+// Takes a successful body piece by piece as it arrives.
+using HTTPBodyConsumer = std::function<void(std::string_view piece)>;
 
 // One exchange at a time per call; an implementation is safe to call from several threads at once. Every failure
 // without an HTTP answer throws URLError; a cancellation through the token throws URLError(cancelled).
@@ -132,6 +135,12 @@ public:
     virtual HTTPResponse download(const HTTPRequest& request, const std::filesystem::path& destination,
                                   const HTTPProgressHandler& progress = {},
                                   const CancellationToken& cancellation = {}) = 0;
+    // The body of a 2xx answer goes to `consume` as it arrives, never held whole (the response's body stays empty);
+    // any other answer keeps its body. A consumer that throws ends the exchange, and its exception comes out of the
+    // call. The request's body cap counts the streamed bytes too. This default sends and then hands over the body
+    // in one piece, for transports that cannot stream.
+    virtual HTTPResponse stream(const HTTPRequest& request, const HTTPBodyConsumer& consume,
+                                const CancellationToken& cancellation = {});
 };
 
 } // namespace tessavane

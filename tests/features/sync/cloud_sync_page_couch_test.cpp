@@ -19,6 +19,7 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "support/couch_test_server.h"
+#include "support/manual_cancellable_wait.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/components/user_confirming.h"
@@ -97,7 +98,7 @@ protected:
             .database = database,
             .provider = provider,
             .imageRoot = folder.path(),
-            .sleep = [](std::chrono::duration<double>) {},
+            .wait = std::make_shared<testing::ManualCancellableWait>(),
             .notifications = &notifications,
         });
         CloudSyncPageEnvironment environment;

@@ -1,4 +1,5 @@
 #include "foundation/json/json_array_stream.h"
+#include "support/real_catalog_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -217,6 +218,33 @@ TEST(JSONArrayStreamTest, AFileIsReadInBlocks)
     EXPECT_EQ(sum, 19'999LL * 20'000 / 2);
     EXPECT_EQ(stream.envelope()["format"], "x");
     EXPECT_EQ(stream.bytesRead(), document.size());
+}
+
+TEST(JSONArrayStreamTest, TheRealCatalogStreamsCardByCardAsTheLibraryReadsIt)
+{
+    const auto catalog = testing::readRealCatalogFixture();
+    if (!catalog) {
+        GTEST_SKIP() << "the real catalog fixture is absent";
+    }
+    const auto& cards = catalog->at("cards");
+    // Indented, so white space between every token is read too.
+    const std::string text = catalog->dump(1);
+    JSONArrayStream::Options options;
+    options.arrayPath = {"cards"};
+    std::size_t handed = 0;
+    std::size_t different = 0;
+    JSONArrayStream stream(options, [&](nlohmann::json&& card, std::size_t index) {
+        different += card == cards.at(index) ? 0 : 1;
+        ++handed;
+    });
+    for (std::size_t at = 0; at < text.size(); at += 4093) {
+        stream.feed(std::string_view(text).substr(at, 4093));
+    }
+    stream.finish();
+    EXPECT_EQ(handed, cards.size());
+    EXPECT_EQ(different, 0u);
+    EXPECT_EQ(stream.envelope().at("sets"), catalog->at("sets"));
+    EXPECT_EQ(stream.envelope().at("cards"), nlohmann::json::array());
 }
 
 TEST(JSONCodingParseTest, NestingBeyondTheLimitIsRefusedBeforeItIsBuilt)

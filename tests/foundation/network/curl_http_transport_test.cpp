@@ -79,6 +79,43 @@ TEST_P(CurlHTTPTransportTest, ReportsStatusFinalURLLowercaseHeadersAndBody)
     EXPECT_EQ(transport.send({.url = server.url("/missing")}).status, 404);
 }
 
+TEST_P(CurlHTTPTransportTest, AStreamedBodyArrivesInPiecesAndIsNeverHeldWhole)
+{
+    LocalHTTPResponse chunked = LocalHTTPResponse::text(std::string(200'000, 'a') + "end");
+    chunked.chunkBytes = 16'384;
+    chunked.omitContentLength = true;
+    server.route("GET", "/feed", chunked);
+    server.route("GET", "/refused", LocalHTTPResponse::text(R"({"error":"unauthorized"})", 401));
+
+    std::string received;
+    std::size_t pieces = 0;
+    const auto consume = [&](std::string_view piece) {
+        received += piece;
+        ++pieces;
+    };
+    const auto streamed = transport.stream({.url = server.url("/feed")}, consume);
+    EXPECT_EQ(streamed.status, 200);
+    EXPECT_TRUE(streamed.body.empty());
+    EXPECT_EQ(received, std::string(200'000, 'a') + "end");
+    EXPECT_GT(pieces, 1u);
+
+    // Another answer keeps its body for the caller's error handling.
+    received.clear();
+    const auto refused = transport.stream({.url = server.url("/refused")}, consume);
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(refused.body, R"({"error":"unauthorized"})");
+    EXPECT_TRUE(received.empty());
+
+    // The cap counts what was streamed, and a consumer's exception ends the exchange and comes out.
+    EXPECT_EQ(errorCode([&] {
+                  transport.stream({.url = server.url("/feed"), .maximumBodyBytes = 50'000}, [](std::string_view) {});
+              }),
+              URLErrorCode::dataLengthExceedsMaximum);
+    EXPECT_THROW(
+        transport.stream({.url = server.url("/feed")}, [](std::string_view) { throw std::runtime_error("enough"); }),
+        std::runtime_error);
+}
+
 TEST_P(CurlHTTPTransportTest, SendsExactlyTheCallersHeaders)
 {
     struct Case {

@@ -37,13 +37,25 @@ public:
     }
     CloudAccountState accountState() override { return m_state; }
     std::optional<std::string> currentAccountID() override { return std::nullopt; }
-    void ensureZone() override { unexpected(); }
-    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>&) override { unexpected(); }
-    PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>&) override { unexpected(); }
-    std::vector<PersonalSyncRecord> fetchCollectionSnapshot() override { unexpected(); }
-    PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>&) override { unexpected(); }
-    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string&) override { unexpected(); }
-    void deleteAllPersonalData() override { unexpected(); }
+    void ensureZone(const CancellationToken&) override { unexpected(); }
+    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>&, const CancellationToken&) override
+    {
+        unexpected();
+    }
+    PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>&, const CancellationToken&) override
+    {
+        unexpected();
+    }
+    std::vector<PersonalSyncRecord> fetchCollectionSnapshot(const CancellationToken&) override { unexpected(); }
+    PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>&, const CancellationToken&) override
+    {
+        unexpected();
+    }
+    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string&, const CancellationToken&) override
+    {
+        unexpected();
+    }
+    void deleteAllPersonalData(const CancellationToken&) override { unexpected(); }
 
 private:
     [[noreturn]] static void unexpected() { throw std::logic_error("the purge only asks for the account"); }

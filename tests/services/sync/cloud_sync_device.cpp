@@ -1,5 +1,7 @@
 #include "services/sync/cloud_sync_device.h"
 
+#include "support/manual_cancellable_wait.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -18,28 +20,64 @@ const std::vector<std::string>& catalogCards()
 
 } // namespace
 
-HTTPResponse RecordingTransport::send(const HTTPRequest& request, const CancellationToken& cancellation)
+namespace {
+
+bool isBulkDocs(const HTTPRequest& request)
 {
-    const bool bulk = request.method == "POST" && request.url.find("/_bulk_docs") != std::string::npos;
-    {
-        std::lock_guard lock(m_mutex);
-        m_requests.emplace_back(request.method, request.url.substr(0, request.url.find('?')));
-    }
-    if (bulk) {
+    return request.method == "POST" && request.url.find("/_bulk_docs") != std::string::npos;
+}
+
+} // namespace
+
+void RecordingTransport::record(const HTTPRequest& request)
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.emplace_back(request.method, request.url.substr(0, request.url.find('?')));
+    if (isBulkDocs(request)) {
         const auto body = nlohmann::json::parse(request.body, nullptr, false);
-        std::lock_guard lock(m_mutex);
         m_bulkDocsSizes.push_back(body.is_object() && body.contains("docs") ? body["docs"].size() : 0);
     }
-    auto response = m_transport.send(request, cancellation);
-    if (bulk) {
-        const auto rows = nlohmann::json::parse(response.body, nullptr, false);
-        std::lock_guard lock(m_mutex);
-        for (const auto& row : rows.is_array() ? rows : nlohmann::json::array()) {
-            if (row.is_object() && row.value("error", "") == "conflict") {
-                ++m_conflicts;
-            }
+}
+
+void RecordingTransport::countConflicts(const HTTPRequest& request, const std::string& answer)
+{
+    if (!isBulkDocs(request)) {
+        return;
+    }
+    const auto rows = nlohmann::json::parse(answer, nullptr, false);
+    std::lock_guard lock(m_mutex);
+    for (const auto& row : rows.is_array() ? rows : nlohmann::json::array()) {
+        if (row.is_object() && row.value("error", "") == "conflict") {
+            ++m_conflicts;
         }
     }
+}
+
+HTTPResponse RecordingTransport::send(const HTTPRequest& request, const CancellationToken& cancellation)
+{
+    record(request);
+    auto response = m_transport.send(request, cancellation);
+    countConflicts(request, response.body);
+    return response;
+}
+
+HTTPResponse RecordingTransport::stream(const HTTPRequest& request, const HTTPBodyConsumer& consume,
+                                        const CancellationToken& cancellation)
+{
+    record(request);
+    // A _bulk_docs answer is small: kept whole besides to count its conflicts.
+    std::string bulkAnswer;
+    const bool bulk = isBulkDocs(request);
+    auto response = m_transport.stream(
+        request,
+        [&](std::string_view piece) {
+            if (bulk) {
+                bulkAnswer += piece;
+            }
+            consume(piece);
+        },
+        cancellation);
+    countConflicts(request, bulkAnswer);
     return response;
 }
 
@@ -106,7 +144,7 @@ void SyncDevice::build()
         .database = m_database,
         .provider = m_provider,
         .imageRoot = m_folder.path(),
-        .sleep = [](std::chrono::duration<double>) {},
+        .wait = std::make_shared<testing::ManualCancellableWait>(),
         .notifications = &m_notifications,
     });
 }

@@ -28,6 +28,8 @@ public:
     HTTPResponse download(const HTTPRequest& request, const std::filesystem::path& destination,
                           const HTTPProgressHandler& progress = {},
                           const CancellationToken& cancellation = {}) override;
+    HTTPResponse stream(const HTTPRequest& request, const HTTPBodyConsumer& consume,
+                        const CancellationToken& cancellation = {}) override;
 
     std::vector<std::size_t> bulkDocsSizes() const;
     // Documents a _bulk_docs answer refused as conflicting.
@@ -37,6 +39,9 @@ public:
     void clear();
 
 private:
+    void record(const HTTPRequest& request);
+    void countConflicts(const HTTPRequest& request, const std::string& answer);
+
     CurlHTTPTransport m_transport;
     mutable std::mutex m_mutex;
     std::vector<std::size_t> m_bulkDocsSizes;

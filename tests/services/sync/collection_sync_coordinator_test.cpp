@@ -6,6 +6,7 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "support/local_http_server.h"
+#include "support/manual_cancellable_wait.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,19 +19,20 @@ using testing::LocalHTTPRequest;
 using testing::LocalHTTPResponse;
 using testing::LocalHTTPServer;
 using Kind = CollectionCloudSyncStatus::Kind;
+using namespace std::chrono_literals;
 
 // A cloud that answers what each test scripts; every page call is counted.
 class ScriptedProvider : public PersonalSyncProvider {
 public:
     CloudAccountState accountState() override { return CloudAccountState::available; }
     std::optional<std::string> currentAccountID() override { return "scripted:user"; }
-    void ensureZone() override
+    void ensureZone(const CancellationToken&) override
     {
         if (zoneFailure) {
             throw *zoneFailure;
         }
     }
-    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records) override
+    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records, const CancellationToken&) override
     {
         PersonalSyncPushResult result;
         for (const auto& record : records) {
@@ -38,15 +40,21 @@ public:
         }
         return result;
     }
-    PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>&) override
+    PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>&, const CancellationToken&) override
     {
         ++fetches;
         return page(fetches);
     }
-    std::vector<PersonalSyncRecord> fetchCollectionSnapshot() override { return {}; }
-    PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>&) override { return {}; }
-    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string&) override { return std::nullopt; }
-    void deleteAllPersonalData() override {}
+    std::vector<PersonalSyncRecord> fetchCollectionSnapshot(const CancellationToken&) override { return {}; }
+    PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>&, const CancellationToken&) override
+    {
+        return {};
+    }
+    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string&, const CancellationToken&) override
+    {
+        return std::nullopt;
+    }
+    void deleteAllPersonalData(const CancellationToken&) override {}
 
     std::optional<PersonalSyncError> zoneFailure;
     std::function<PersonalSyncFetch(int)> page = [](int) { return PersonalSyncFetch{}; };
@@ -62,7 +70,7 @@ protected:
         return std::make_unique<CollectionSyncCoordinator>(CollectionSyncCoordinator::Options{
             .database = database,
             .provider = std::move(cloud),
-            .sleep = [this](std::chrono::duration<double> wait) { waits.push_back(wait.count()); },
+            .wait = waits,
             .notifications = &notifications,
         });
     }
@@ -77,7 +85,7 @@ protected:
     testing::CatalogFixture catalog;
     std::shared_ptr<SQLiteDatabase> database{&catalog.database(), [](SQLiteDatabase*) {}};
     NotificationCenter notifications;
-    std::vector<double> waits;
+    std::shared_ptr<testing::ManualCancellableWait> waits = std::make_shared<testing::ManualCancellableWait>();
     std::shared_ptr<ScriptedProvider> cloud = std::make_shared<ScriptedProvider>();
 };
 
@@ -142,14 +150,14 @@ TEST_F(CollectionSyncCoordinatorTest, AShortRetryAfterKeepsThePassOpenThatLongAn
 {
     struct Case {
         std::optional<double> retryAfter;
-        std::vector<double> waits;
+        std::vector<CancellableWait::Duration> waits;
     };
-    for (const auto& testCase : {Case{3.0, {3.0}}, Case{30.0, {}}, Case{0.0, {}}, Case{std::nullopt, {}}}) {
-        waits.clear();
+    for (const auto& testCase : {Case{3.0, {3s}}, Case{30.0, {}}, Case{0.0, {}}, Case{std::nullopt, {}}}) {
+        waits = std::make_shared<testing::ManualCancellableWait>();
         cloud->zoneFailure =
             PersonalSyncError::classified(CloudKitFailureClass::serviceUnavailable, testCase.retryAfter, "busy");
         const auto status = coordinator(cloud)->syncNow();
-        EXPECT_EQ(waits, testCase.waits);
+        EXPECT_EQ(waits->waits(), testCase.waits);
         EXPECT_EQ(text("SELECT result FROM sync_runs ORDER BY started_at DESC LIMIT 1;"), "classified");
         // The catalog's copies make the device count as restored: a plain error.
         EXPECT_EQ(status, CollectionCloudSyncStatus::of(Kind::error));
@@ -171,13 +179,13 @@ public:
         server.start();
     }
 
-    std::shared_ptr<CouchPersonalSyncProvider> provider(std::vector<double>& sleeps)
+    std::shared_ptr<CouchPersonalSyncProvider> provider(std::shared_ptr<CancellableWait> waits)
     {
         const CouchSyncLogin login{server.baseURL(), "u", "p", "db"};
         return std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
             .login = [login] { return std::optional(login); },
             .transport = std::make_shared<CurlHTTPTransport>(),
-            .sleep = [&sleeps](std::chrono::duration<double> wait) { sleeps.push_back(wait.count()); },
+            .wait = std::move(waits),
         });
     }
 
@@ -188,8 +196,7 @@ TEST_F(CollectionSyncCoordinatorTest, AFullServerEndsThePassAsQuotaExceeded)
 {
     CannedCouchServer canned;
     canned.server.route("POST", "/db/_bulk_docs", LocalHTTPResponse::text(R"({"error":"insufficient_storage"})", 507));
-    std::vector<double> sleeps;
-    const auto status = coordinator(canned.provider(sleeps))->syncNow();
+    const auto status = coordinator(canned.provider(waits))->syncNow();
     EXPECT_EQ(status, CollectionCloudSyncStatus::of(Kind::error));
     EXPECT_EQ(text("SELECT error_class FROM sync_runs;"), "quotaExceeded");
     EXPECT_EQ(text("SELECT last_error_class FROM sync_state WHERE scope = 'collection';"), "quotaExceeded");
@@ -205,11 +212,11 @@ TEST(CouchPersonalSyncProviderCannedTest, ABusyZoneIsSavedOnceMoreAfterTheAdvise
         answer.headers.push_back({"Retry-After", "2"});
         return answer;
     });
-    std::vector<double> sleeps;
-    auto provider = canned.provider(sleeps);
+    const auto waits = std::make_shared<testing::ManualCancellableWait>();
+    auto provider = canned.provider(waits);
     EXPECT_NO_THROW(provider->ensureZone());
     EXPECT_EQ(attempts, 2);
-    EXPECT_EQ(sleeps, (std::vector<double>{2.0}));
+    EXPECT_EQ(waits->waits(), (std::vector<CancellableWait::Duration>{2s}));
 
     canned.server.route("PUT", "/db", [&](const LocalHTTPRequest&) {
         ++attempts;
@@ -240,8 +247,7 @@ TEST(CouchPersonalSyncProviderCannedTest, AccountAnswersMapOntoAccountStates)
         {500, R"({"error":"boom"})", CloudAccountState::temporarilyUnavailable},
     };
     CannedCouchServer canned;
-    std::vector<double> sleeps;
-    auto provider = canned.provider(sleeps);
+    auto provider = canned.provider(std::make_shared<testing::ManualCancellableWait>());
     for (const auto& testCase : cases) {
         canned.server.route("GET", "/_session", LocalHTTPResponse::text(testCase.body, testCase.status));
         EXPECT_EQ(provider->accountState(), testCase.expected) << testCase.status << " " << testCase.body;

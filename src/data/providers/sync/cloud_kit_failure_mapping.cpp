@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_error.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/network/http_transport.h"
 #include "foundation/text/real_number_text.h"
 #include "foundation/text/regular_expression.h"
 
@@ -120,6 +121,24 @@ std::string cloudSummary(const CloudProviderError& error)
 }
 
 } // namespace
+
+bool isUnreachableServer(const std::exception& error)
+{
+    const auto* provider = providerError(error);
+    if (!provider || provider->domain() != CloudProviderError::urlLoadingDomain) {
+        return false;
+    }
+    switch (provider->code()) {
+    case URLErrorCode::cannotConnectToHost:
+    case URLErrorCode::cannotFindHost:
+    case URLErrorCode::dnsLookupFailed:
+    case URLErrorCode::notConnectedToInternet:
+    case URLErrorCode::networkConnectionLost:
+        return true;
+    default:
+        return false;
+    }
+}
 
 CloudKitFailureClass classify(const std::exception& error)
 {

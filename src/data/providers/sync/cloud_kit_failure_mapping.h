@@ -59,6 +59,9 @@ inline constexpr std::string_view permanentConfigurationMarker = "permanent-conf
 inline constexpr std::string_view retryAfterMarker = "retry-after:";
 
 CloudKitFailureClass classify(const std::exception& error);
+// A URL-loading failure that says the server cannot be reached at all (refused, unknown host, no network, the
+// connection lost), as opposed to a server that answers badly or slowly.
+bool isUnreachableServer(const std::exception& error);
 // A record changed on the server, alone or as every part of a partial failure.
 bool isExistingRecordConflict(const std::exception& error);
 // The server's copies of the records an upload found changed.

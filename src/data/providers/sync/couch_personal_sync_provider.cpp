@@ -2,6 +2,7 @@
 
 #include "data/providers/sync/cloud_kit_failure_mapping.h"
 #include "foundation/ids/uuid.h"
+#include "foundation/network/provider_retry_policy.h"
 #include "foundation/text/base64.h"
 #include "foundation/text/percent_encoding.h"
 #include "foundation/text/text_folding.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 namespace tessavane {
 namespace {
@@ -35,8 +35,7 @@ std::string couchText(const nlohmann::json& object, const char* key)
 
 nlohmann::json couchBody(const HTTPResponse& response)
 {
-    auto parsed = nlohmann::json::parse(response.body, nullptr, false);
-    return parsed.is_discarded() ? nlohmann::json() : parsed;
+    return JSONCoding::parseIfValid(response.body).value_or(nlohmann::json());
 }
 
 bool namesMissingDatabase(std::string_view reason)
@@ -159,8 +158,8 @@ CloudProviderError fromDocumentError(std::string_view error, std::string_view re
 CouchPersonalSyncProvider::CouchPersonalSyncProvider(Options options)
     : m_options(std::move(options))
 {
-    if (!m_options.sleep) {
-        m_options.sleep = [](std::chrono::duration<double> duration) { std::this_thread::sleep_for(duration); };
+    if (!m_options.wait) {
+        m_options.wait = CancellableWait::system();
     }
     m_options.changesPageSize = std::max(1, m_options.changesPageSize);
 }
@@ -187,24 +186,44 @@ std::string CouchPersonalSyncProvider::documentPath(const CouchSyncLogin& login,
     return databasePath(login) + "/" + PercentEncoding::encoded(id, "-._~");
 }
 
-HTTPResponse CouchPersonalSyncProvider::send(const CouchSyncLogin& login, std::string method, const std::string& path,
-                                             std::string body, std::chrono::milliseconds totalTimeout,
-                                             std::uint64_t maximumBodyBytes) const
+HTTPRequest CouchPersonalSyncProvider::request(const CouchSyncLogin& login, Exchange exchange) const
 {
     HTTPRequest request;
-    request.method = std::move(method);
-    request.url = login.serverURL + path;
+    request.method = std::move(exchange.method);
+    request.url = login.serverURL + exchange.path;
     request.headers = {{"Authorization", basicAuthorization(login)}, {"Accept", "application/json"}};
-    if (!body.empty()) {
+    if (!exchange.body.empty()) {
         request.headers.push_back({"Content-Type", "application/json"});
     }
-    request.body = std::move(body);
+    request.body = std::move(exchange.body);
     request.redirects = HTTPRedirectPolicy::none;
-    request.connectTimeout = std::min<std::chrono::milliseconds>(std::chrono::seconds(15), totalTimeout);
-    request.totalTimeout = totalTimeout;
-    request.maximumBodyBytes = maximumBodyBytes;
+    request.connectTimeout = std::min<std::chrono::milliseconds>(std::chrono::seconds(15), exchange.totalTimeout);
+    request.totalTimeout = exchange.totalTimeout;
+    request.maximumBodyBytes = exchange.maximumBodyBytes;
+    return request;
+}
+
+namespace {
+
+// A request without an answer is a network failure of the sync, whatever step made it; a cancelled one is the
+// caller's cancellation.
+[[noreturn]] void throwCouchTransportFailure(const URLError& error)
+{
+    if (error.code() == URLErrorCode::cancelled) {
+        throw CancellationError();
+    }
+    throw CloudKitFailureMapping::makeError(
+        CloudProviderError(error.code(), error.what(), std::string(CloudProviderError::urlLoadingDomain)));
+}
+
+} // namespace
+
+HTTPResponse CouchPersonalSyncProvider::send(const CouchSyncLogin& login, Exchange exchange,
+                                             const CancellationToken& cancellation) const
+{
+    cancellation.throwIfCancelled();
     try {
-        auto response = m_options.transport->send(request);
+        auto response = m_options.transport->send(request(login, std::move(exchange)), cancellation);
         if (response.status == 404) {
             const auto body = couchBody(response);
             if (body.is_object() && namesMissingDatabase(couchText(body, "reason"))) {
@@ -213,10 +232,38 @@ HTTPResponse CouchPersonalSyncProvider::send(const CouchSyncLogin& login, std::s
         }
         return response;
     } catch (const URLError& error) {
-        // A request without an answer is a network failure of the sync, whatever step made it.
-        throw CloudKitFailureMapping::makeError(
-            CloudProviderError(error.code(), error.what(), std::string(CloudProviderError::urlLoadingDomain)));
+        throwCouchTransportFailure(error);
     }
+}
+
+CouchPersonalSyncProvider::StreamedAnswer CouchPersonalSyncProvider::streamArray(
+    const CouchSyncLogin& login, Exchange exchange, const JSONCoding::JSONArrayStream::Options& options,
+    const JSONCoding::JSONArrayStream::ElementHandler& onElement,
+    const JSONCoding::JSONArrayStream::RefusalHandler& onRefusal, const CancellationToken& cancellation) const
+{
+    cancellation.throwIfCancelled();
+    JSONCoding::JSONArrayStream stream(options, onElement, onRefusal);
+    StreamedAnswer answer;
+    try {
+        answer.response = m_options.transport->stream(
+            request(login, std::move(exchange)), [&](std::string_view piece) { stream.feed(piece); }, cancellation);
+        if (answer.response.status < 200 || answer.response.status > 299) {
+            return answer;
+        }
+        stream.finish();
+    } catch (const URLError& error) {
+        if (error.code() == URLErrorCode::dataLengthExceedsMaximum) {
+            throw AnswerTooLarge{};
+        }
+        throwCouchTransportFailure(error);
+    } catch (const JSONCoding::DecodingError& error) {
+        throw UnreadableAnswer{error.what()};
+    }
+    if (!stream.readArray()) {
+        throw UnreadableAnswer{"no array in the answer"};
+    }
+    answer.envelope = stream.envelope();
+    return answer;
 }
 
 CloudAccountState CouchPersonalSyncProvider::accountState()
@@ -230,7 +277,8 @@ CloudAccountState CouchPersonalSyncProvider::accountState()
         return CloudAccountState::noAccount;
     }
     try {
-        const auto session = send(requireLogin(), "GET", "/_session", {}, accountTimeout);
+        const auto session =
+            m_options.transport->send(request(requireLogin(), {.path = "/_session", .totalTimeout = accountTimeout}));
         if (session.status == 200) {
             const auto body = couchBody(session);
             const bool signedIn = body.is_object() && body.contains("userCtx") && body["userCtx"].is_object() &&
@@ -244,6 +292,12 @@ CloudAccountState CouchPersonalSyncProvider::accountState()
             return CloudAccountState::restricted;
         }
         return CloudAccountState::temporarilyUnavailable;
+    } catch (const URLError& error) {
+        // A server that cannot be reached says nothing of the account: the pass goes on and meets the network
+        // failure itself, so it shows as offline.
+        const CloudProviderError failure(error.code(), error.what(), std::string(CloudProviderError::urlLoadingDomain));
+        return CloudKitFailureMapping::isUnreachableServer(failure) ? CloudAccountState::available
+                                                                    : CloudAccountState::temporarilyUnavailable;
     } catch (const std::exception&) {
         return CloudAccountState::temporarilyUnavailable;
     }
@@ -253,7 +307,7 @@ std::optional<std::string> CouchPersonalSyncProvider::currentAccountID()
 {
     try {
         const auto login = requireLogin();
-        const auto welcome = send(login, "GET", "/", {}, accountTimeout);
+        const auto welcome = send(login, {.path = "/", .totalTimeout = accountTimeout}, {});
         const auto body = couchBody(welcome);
         const std::string uuid = welcome.status == 200 && body.is_object() ? couchText(body, "uuid") : std::string();
         if (uuid.empty()) {
@@ -265,13 +319,15 @@ std::optional<std::string> CouchPersonalSyncProvider::currentAccountID()
     }
 }
 
-void CouchPersonalSyncProvider::ensureZone()
+void CouchPersonalSyncProvider::ensureZone(const CancellationToken& cancellation)
 {
-    ensureZoneGeneration(requireLogin());
+    ensureZoneGeneration(requireLogin(), cancellation);
 }
 
-std::string CouchPersonalSyncProvider::ensureZoneGeneration(const CouchSyncLogin& login)
+std::string CouchPersonalSyncProvider::ensureZoneGeneration(const CouchSyncLogin& login,
+                                                            const CancellationToken& cancellation)
 {
+    cancellation.throwIfCancelled();
     switch (accountState()) {
     case CloudAccountState::available:
         break;
@@ -283,13 +339,14 @@ std::string CouchPersonalSyncProvider::ensureZoneGeneration(const CouchSyncLogin
     case CloudAccountState::accountChanged:
         throw PersonalSyncError::classified(CloudKitFailureClass::serviceUnavailable, 1.0, "account_status_timeout");
     }
-    saveZoneWithRetry(login);
-    auto generation = ensureMetadataRecord(login);
+    saveZoneWithRetry(login, cancellation);
+    auto generation = ensureMetadataRecord(login, cancellation);
     keepZone(login, generation);
     return generation;
 }
 
-std::string CouchPersonalSyncProvider::zoneGeneration(const CouchSyncLogin& login)
+std::string CouchPersonalSyncProvider::zoneGeneration(const CouchSyncLogin& login,
+                                                      const CancellationToken& cancellation)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -298,7 +355,7 @@ std::string CouchPersonalSyncProvider::zoneGeneration(const CouchSyncLogin& logi
             return m_zone->generation;
         }
     }
-    return ensureZoneGeneration(login);
+    return ensureZoneGeneration(login, cancellation);
 }
 
 void CouchPersonalSyncProvider::keepZone(const CouchSyncLogin& login, const std::string& generation)
@@ -313,9 +370,9 @@ void CouchPersonalSyncProvider::forgetZone() const
     m_zone.reset();
 }
 
-void CouchPersonalSyncProvider::saveZoneWithRetry(const CouchSyncLogin& login)
+void CouchPersonalSyncProvider::saveZoneWithRetry(const CouchSyncLogin& login, const CancellationToken& cancellation)
 {
-    const auto save = [&] { return send(login, "PUT", databasePath(login)); };
+    const auto save = [&] { return send(login, {.method = "PUT", .path = databasePath(login)}, cancellation); };
     auto answer = save();
     if (answer.status == 412) {
         m_log.info("sync_zone_exists");
@@ -329,7 +386,7 @@ void CouchPersonalSyncProvider::saveZoneWithRetry(const CouchSyncLogin& login)
         throw CloudKitFailureMapping::makeError(failure);
     }
     if (failure.retryAfter && *failure.retryAfter > 0) {
-        m_options.sleep(std::chrono::duration<double>(*failure.retryAfter));
+        m_options.wait->waitOrThrow(ProviderRetryPolicy::retryAfterDelay(*failure.retryAfter), cancellation);
     }
     answer = save();
     if (answer.status == 412 || answer.status == 201 || answer.status == 202) {
@@ -338,11 +395,12 @@ void CouchPersonalSyncProvider::saveZoneWithRetry(const CouchSyncLogin& login)
     throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer, false));
 }
 
-std::string CouchPersonalSyncProvider::ensureMetadataRecord(const CouchSyncLogin& login)
+std::string CouchPersonalSyncProvider::ensureMetadataRecord(const CouchSyncLogin& login,
+                                                            const CancellationToken& cancellation)
 {
     const auto path = documentPath(login, metadataDocumentID);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto existing = send(login, "GET", path);
+        const auto existing = send(login, {.path = path}, cancellation);
         if (existing.status == 200) {
             const auto body = couchBody(existing);
             const std::string generation = body.is_object() ? couchText(body, "zoneGeneration") : std::string();
@@ -355,7 +413,7 @@ std::string CouchPersonalSyncProvider::ensureMetadataRecord(const CouchSyncLogin
         nlohmann::json metadata{{"_id", std::string(metadataDocumentID)},
                                 {"cloudSchemaVersion", 1},
                                 {"zoneGeneration", UUID::random().lowercasedString()}};
-        const auto saved = send(login, "PUT", path, metadata.dump());
+        const auto saved = send(login, {.method = "PUT", .path = path, .body = metadata.dump()}, cancellation);
         if (saved.status == 201 || saved.status == 202) {
             return metadata["zoneGeneration"].get<std::string>();
         }
@@ -367,11 +425,11 @@ std::string CouchPersonalSyncProvider::ensureMetadataRecord(const CouchSyncLogin
     throw CloudKitFailureMapping::makeError(CloudProviderError(Code::serverRecordChanged, "metadata record"));
 }
 
-void CouchPersonalSyncProvider::deleteAllPersonalData()
+void CouchPersonalSyncProvider::deleteAllPersonalData(const CancellationToken& cancellation)
 {
     const auto login = requireLogin();
-    ensureZoneGeneration(login);
-    const auto deleted = send(login, "DELETE", databasePath(login));
+    ensureZoneGeneration(login, cancellation);
+    const auto deleted = send(login, {.method = "DELETE", .path = databasePath(login)}, cancellation);
     if (deleted.status != 200 && deleted.status != 202) {
         throw CouchFailure::fromResponse(deleted, false);
     }
@@ -380,8 +438,8 @@ void CouchPersonalSyncProvider::deleteAllPersonalData()
         m_revisions.clear();
         m_zone.reset();
     }
-    saveZoneWithRetry(login);
-    keepZone(login, ensureMetadataRecord(login));
+    saveZoneWithRetry(login, cancellation);
+    keepZone(login, ensureMetadataRecord(login, cancellation));
 }
 
 } // namespace tessavane

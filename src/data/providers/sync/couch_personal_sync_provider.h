@@ -2,6 +2,8 @@
 
 #include "data/providers/sync/cloud_provider_error.h"
 #include "data/providers/sync/personal_sync_provider.h"
+#include "foundation/concurrency/cancellable_wait.h"
+#include "foundation/json/json_array_stream.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/http_transport.h"
 
@@ -11,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,12 +45,13 @@ struct CouchSyncLogin {
 // login creates and deletes it, as the administrator of a self-hosted server), a document per record with its
 // revision as the change tag and its image as the attachment "imageAsset", the `_changes` feed as the change feed.
 // Server answers map once onto the cloud error codes. The revision of each saved or fetched document is kept in the
-// entity's sync metadata, so an update after a restart carries it.
+// entity's sync metadata, so an update after a restart carries it. Answers are read as they arrive, row by row and
+// within maximumAnswerBytes, every member type-checked before it is read; a change row that cannot be read is set
+// aside by name with its reason instead of failing its page.
 class CouchPersonalSyncProvider : public PersonalSyncProvider {
 public:
     // The login, read again at every call (none: no account).
     using LoginSource = std::function<std::optional<CouchSyncLogin>()>;
-    using Sleeper = std::function<void(std::chrono::duration<double>)>;
 
     struct Options {
         LoginSource login;
@@ -58,9 +60,10 @@ public:
         std::shared_ptr<SQLiteDatabase> database;
         // Images are attached only from files below its personal image folders.
         std::optional<std::filesystem::path> storageRoot;
-        // The wait before a busy zone is saved again; a real sleep when empty.
-        Sleeper sleep;
-        // Documents per change-feed page.
+        // The wait before a busy zone is saved again (the server's Retry-After, at most 120 s); the system's when none.
+        std::shared_ptr<CancellableWait> wait;
+        // Documents per change-feed page, asked for with the feed's "limit"; fewer for a page that would not fit in
+        // one answer.
         int changesPageSize = 500;
     };
 
@@ -70,19 +73,35 @@ public:
     static constexpr std::chrono::seconds accountTimeout{3};
     // Larger image files travel without their bytes.
     static constexpr std::uint64_t maximumAssetBytes = 32ull * 1024 * 1024;
+    // The most of one answer (a page of changes, a lookup) read; a larger one is refused as a server failure without
+    // being held, after the page or lookup was asked again in smaller parts.
+    static constexpr std::uint64_t maximumAnswerBytes = 16ull * 1024 * 1024;
+    // What one document or change row may build once read.
+    static constexpr std::size_t maximumRowBytes = 4u * 1024 * 1024;
 
     explicit CouchPersonalSyncProvider(Options options);
 
     CloudAccountState accountState() override;
     std::optional<std::string> currentAccountID() override;
-    void ensureZone() override;
-    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records) override;
-    PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token) override;
-    std::vector<PersonalSyncRecord> fetchCollectionSnapshot() override;
-    PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames) override;
-    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName) override;
-    void deleteAllPersonalData() override;
+    void ensureZone(const CancellationToken& cancellation = {}) override;
+    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records,
+                                const CancellationToken& cancellation = {}) override;
+    PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,
+                                   const CancellationToken& cancellation = {}) override;
+    std::vector<PersonalSyncRecord> fetchCollectionSnapshot(const CancellationToken& cancellation = {}) override;
+    PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames,
+                                          const CancellationToken& cancellation = {}) override;
+    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName,
+                                                        const CancellationToken& cancellation = {}) override;
+    void deleteAllPersonalData(const CancellationToken& cancellation = {}) override;
 
+    // A document read: its record, or why it holds none ("ignored" for the metadata and design documents).
+    struct DocumentReading {
+        std::optional<PersonalSyncRecord> record;
+        std::string problem;
+        bool ignored = false;
+    };
+    static DocumentReading readDocument(const nlohmann::json& document);
     // The record a document holds; none for the metadata document, a design document or one that cannot be read.
     static std::optional<PersonalSyncRecord> decode(const nlohmann::json& document);
     // The "Authorization" header value of the login.
@@ -90,23 +109,46 @@ public:
 
 private:
     CouchSyncLogin requireLogin() const;
-    // One request to the server; transport failures throw a URL-loading CloudProviderError.
-    HTTPResponse send(const CouchSyncLogin& login, std::string method, const std::string& path, std::string body = {},
-                      std::chrono::milliseconds totalTimeout = std::chrono::seconds(120),
-                      std::uint64_t maximumBodyBytes = 256ull * 1024 * 1024) const;
+    struct Exchange {
+        std::string method = "GET";
+        std::string path;
+        std::string body;
+        std::chrono::milliseconds totalTimeout = std::chrono::seconds(120);
+        std::uint64_t maximumBodyBytes = maximumAnswerBytes;
+    };
+    HTTPRequest request(const CouchSyncLogin& login, Exchange exchange) const;
+    // One request to the server. A transport failure throws a URL-loading CloudProviderError mapped as a sync error,
+    // a cancelled one CancellationError.
+    HTTPResponse send(const CouchSyncLogin& login, Exchange exchange, const CancellationToken& cancellation) const;
+    // A request whose 2xx answer is read as it arrives, the elements of one array going to the handlers; answers the
+    // response (its body kept only when it is not 2xx) and, for a 2xx one, the document around the array. Throws
+    // AnswerTooLarge past maximumAnswerBytes and UnreadableAnswer for a 2xx body that is not the expected JSON.
+    struct StreamedAnswer {
+        HTTPResponse response;
+        nlohmann::json envelope;
+    };
+    struct AnswerTooLarge {};
+    struct UnreadableAnswer {
+        std::string reason;
+    };
+    StreamedAnswer streamArray(const CouchSyncLogin& login, Exchange exchange,
+                               const JSONCoding::JSONArrayStream::Options& options,
+                               const JSONCoding::JSONArrayStream::ElementHandler& onElement,
+                               const JSONCoding::JSONArrayStream::RefusalHandler& onRefusal,
+                               const CancellationToken& cancellation) const;
     std::string databasePath(const CouchSyncLogin& login) const;
     std::string documentPath(const CouchSyncLogin& login, std::string_view id) const;
 
     // ensureZone's work, answering the zone's generation and keeping it for the login.
-    std::string ensureZoneGeneration(const CouchSyncLogin& login);
+    std::string ensureZoneGeneration(const CouchSyncLogin& login, const CancellationToken& cancellation);
     // The generation last ensured for this login, ensuring the zone only when none is kept: every pass ensures it
     // first, so its pushes and pages need not ask again.
-    std::string zoneGeneration(const CouchSyncLogin& login);
+    std::string zoneGeneration(const CouchSyncLogin& login, const CancellationToken& cancellation);
     void keepZone(const CouchSyncLogin& login, const std::string& generation);
     // After the server said the database is gone.
     void forgetZone() const;
-    void saveZoneWithRetry(const CouchSyncLogin& login);
-    std::string ensureMetadataRecord(const CouchSyncLogin& login);
+    void saveZoneWithRetry(const CouchSyncLogin& login, const CancellationToken& cancellation);
+    std::string ensureMetadataRecord(const CouchSyncLogin& login, const CancellationToken& cancellation);
 
     struct SeenRevision {
         SyncEntityType type;
@@ -123,9 +165,18 @@ private:
     // Kept in memory and stored in one transaction.
     void rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation);
     PersonalSyncPushResult pushBatch(const CouchSyncLogin& login, const std::string& generation,
-                                     const std::vector<const PersonalSyncRecord*>& batch);
-    // The rows of `_all_docs` for the names, with their documents.
-    nlohmann::json allDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names) const;
+                                     const std::vector<const PersonalSyncRecord*>& batch,
+                                     const CancellationToken& cancellation);
+    // The documents `_all_docs` holds for the names, each handed over as its row arrives with its key and its
+    // document (null when the row has none, discarded when the row could not be read); asked in smaller parts when
+    // an answer would be larger than one may be, so a row may come twice.
+    using DocumentHandler = std::function<void(const std::string& key, const nlohmann::json& document)>;
+    void allDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names,
+                      const DocumentHandler& onDocument, const CancellationToken& cancellation) const;
+    // One page of the change feed with at most `limit` rows; none when its answer is larger than one may be.
+    std::optional<PersonalSyncFetch> changesPage(const CouchSyncLogin& login, const std::string& generation,
+                                                 const std::string& since, int limit,
+                                                 const CancellationToken& cancellation);
     std::optional<std::filesystem::path> attachableAsset(const PersonalSyncRecord& record) const;
 
     Options m_options;

@@ -42,24 +42,112 @@ std::optional<std::string> sinceOf(const std::optional<std::vector<std::uint8_t>
     return text.substr(bar + 1);
 }
 
-std::string sequenceText(const nlohmann::json& sequence)
+// The row's own members and what readDocument reads of its document; every other member is read past unbuilt.
+JSONCoding::MemberSelection couchRowMembers(std::vector<std::vector<std::string>> rowMembers)
 {
-    return sequence.is_string() ? sequence.get<std::string>() : sequence.dump();
+    for (const char* member : {"_id", "_rev", "payload", "cloudSchemaVersion", "payloadVersion"}) {
+        rowMembers.push_back({"doc", member});
+    }
+    return JSONCoding::MemberSelection(rowMembers);
+}
+
+const JSONCoding::MemberSelection& couchChangeRowMembers()
+{
+    static const auto members = couchRowMembers({{"id"}, {"deleted"}});
+    return members;
+}
+
+const JSONCoding::MemberSelection& couchLookupRowMembers()
+{
+    static const auto members = couchRowMembers({{"key"}});
+    return members;
+}
+
+// A feed position as text; none for anything but a string or a number (CouchDB 1 counted, later ones name them).
+std::optional<std::string> couchSequenceText(const nlohmann::json& sequence)
+{
+    if (sequence.is_string()) {
+        return sequence.get<std::string>();
+    }
+    if (sequence.is_number_integer()) {
+        return sequence.dump();
+    }
+    return std::nullopt;
+}
+
+// The next, smaller page or chunk to ask for once an answer was too large; none below one.
+std::optional<int> couchSmallerPart(int size)
+{
+    if (size <= 1) {
+        return std::nullopt;
+    }
+    return std::max(1, size / 10);
+}
+
+[[noreturn]] void throwCouchAnswerTooLarge()
+{
+    throw PersonalSyncError::classified(CloudKitFailureClass::serviceUnavailable, std::nullopt,
+                                        "server_answer_too_large");
+}
+
+// One row of the change feed, read into the page: a record, a deletion, or a row set aside.
+void readCouchChangeRow(const nlohmann::json& row, PersonalSyncFetch& page)
+{
+    const auto setAside = [&](std::string name, std::string reason) {
+        page.setAside.push_back({std::move(name), std::move(reason)});
+    };
+    if (!row.is_object()) {
+        setAside({}, "change_row_not_object");
+        return;
+    }
+    const auto id = row.find("id");
+    if (id == row.end() || !id->is_string() || id->get<std::string>().empty()) {
+        setAside({}, "change_row_without_id");
+        return;
+    }
+    const std::string name = id->get<std::string>();
+    if (name == CouchPersonalSyncProvider::metadataDocumentID || name.starts_with("_design/")) {
+        return;
+    }
+    const auto deleted = row.find("deleted");
+    if (deleted != row.end() && !deleted->is_boolean()) {
+        setAside(name, "change_row_deleted_not_boolean");
+        return;
+    }
+    if (deleted != row.end() && deleted->get<bool>()) {
+        page.deletedRecordNames.push_back(name);
+        return;
+    }
+    const auto document = row.find("doc");
+    if (document == row.end() || !document->is_object()) {
+        setAside(name, "change_row_without_document");
+        return;
+    }
+    auto reading = CouchPersonalSyncProvider::readDocument(*document);
+    if (reading.ignored) {
+        return;
+    }
+    if (!reading.record) {
+        setAside(name, std::move(reading.problem));
+        return;
+    }
+    page.records.push_back(std::move(*reading.record));
 }
 
 } // namespace
 
-PersonalSyncFetch CouchPersonalSyncProvider::fetchChanges(const std::optional<std::vector<std::uint8_t>>& token)
+PersonalSyncFetch CouchPersonalSyncProvider::fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,
+                                                          const CancellationToken& cancellation)
 {
     const auto login = requireLogin();
     std::string generation;
     try {
-        generation = zoneGeneration(login);
+        generation = zoneGeneration(login, cancellation);
     } catch (const PersonalSyncError& error) {
         if (error.failureClass() != CloudKitFailureClass::zoneNotFound) {
             throw;
         }
-        saveZoneWithRetry(login);
+        saveZoneWithRetry(login, cancellation);
         return restartPage();
     }
     const auto since = sinceOf(token, generation);
@@ -67,73 +155,102 @@ PersonalSyncFetch CouchPersonalSyncProvider::fetchChanges(const std::optional<st
         // A token of a zone deleted and made again since.
         return restartPage();
     }
+    for (std::optional<int> limit = m_options.changesPageSize; limit; limit = couchSmallerPart(*limit)) {
+        if (auto page = changesPage(login, generation, *since, *limit, cancellation)) {
+            return std::move(*page);
+        }
+        m_log.info("change_feed_page_too_large limit=" + std::to_string(*limit));
+    }
+    throwCouchAnswerTooLarge();
+}
+
+std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const CouchSyncLogin& login,
+                                                                        const std::string& generation,
+                                                                        const std::string& since, int limit,
+                                                                        const CancellationToken& cancellation)
+{
     const std::string path = databasePath(login) +
-                             "/_changes?include_docs=true&since=" + PercentEncoding::encodedQueryValue(*since) +
-                             "&limit=" + std::to_string(m_options.changesPageSize);
-    const auto answer = send(login, "GET", path);
-    if (answer.status == 404) {
+                             "/_changes?include_docs=true&since=" + PercentEncoding::encodedQueryValue(since) +
+                             "&limit=" + std::to_string(limit);
+    JSONCoding::JSONArrayStream::Options options;
+    options.arrayPath = {"results"};
+    options.members = couchChangeRowMembers();
+    options.elementBytes = maximumRowBytes;
+    options.inputBytes = maximumAnswerBytes;
+    PersonalSyncFetch page;
+    std::size_t rows = 0;
+    StreamedAnswer answer;
+    try {
+        answer = streamArray(
+            login, {.path = path}, options,
+            [&](nlohmann::json&& row, std::size_t) {
+                ++rows;
+                readCouchChangeRow(row, page);
+            },
+            [&](JSONCoding::JSONArrayStream::Refusal&& refusal) {
+                ++rows;
+                const auto id = refusal.partial.is_object() ? refusal.partial.find("id") : refusal.partial.end();
+                const bool named = refusal.partial.is_object() && id != refusal.partial.end() && id->is_string();
+                page.setAside.push_back(
+                    {named ? id->get<std::string>() : std::string(), "change_row_unreadable: " + refusal.reason});
+            },
+            cancellation);
+    } catch (const AnswerTooLarge&) {
+        return std::nullopt;
+    } catch (const UnreadableAnswer& unreadable) {
+        m_log.error("change_feed_unreadable reason=" + unreadable.reason);
+        throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
+                                            "change_feed_unreadable");
+    }
+    if (answer.response.status == 404) {
         forgetZone();
         return restartPage();
     }
-    if (answer.status == 400 && *since != "0") {
+    if (answer.response.status == 400 && since != "0") {
         // The server no longer reads this position.
         return restartPage();
     }
-    if (answer.status != 200) {
-        throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer, false));
+    if (answer.response.status != 200) {
+        throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
     }
-    const auto body = nlohmann::json::parse(answer.body, nullptr, false);
-    if (!body.is_object() || !body.contains("results") || !body["results"].is_array()) {
-        throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
-                                            "change_feed_decode_failure 1");
-    }
-    PersonalSyncFetch page;
-    int unreadable = 0;
     std::vector<SeenRevision> seen;
-    const auto& results = body["results"];
-    for (const auto& change : results) {
-        const std::string id =
-            change.contains("id") && change["id"].is_string() ? change["id"].get<std::string>() : std::string();
-        if (id.empty() || id == metadataDocumentID || id.starts_with("_design/")) {
-            continue;
+    for (const auto& record : page.records) {
+        const auto revision = record.unknownFields.find("serverChangeTag");
+        if (revision != record.unknownFields.end()) {
+            seen.push_back({record.recordType, record.recordName, revision->second});
         }
-        if (change.value("deleted", false)) {
-            page.deletedRecordNames.push_back(id);
-            continue;
-        }
-        auto record = change.contains("doc") ? decode(change["doc"]) : std::nullopt;
-        if (!record) {
-            ++unreadable;
-            continue;
-        }
-        const auto revision = record->unknownFields.find("serverChangeTag");
-        if (revision != record->unknownFields.end()) {
-            seen.push_back({record->recordType, record->recordName, revision->second});
-        }
-        page.records.push_back(std::move(*record));
     }
     rememberRevisions(seen, generation);
-    if (unreadable > 0) {
-        throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
-                                            "change_feed_decode_failure " + std::to_string(unreadable));
+    if (!page.setAside.empty()) {
+        m_log.notice("change_feed_rows_set_aside count=" + std::to_string(page.setAside.size()));
     }
-    const auto pending = body.find("pending");
-    if (pending != body.end() && pending->is_number()) {
+    const auto& envelope = answer.envelope;
+    const auto pending = envelope.find("pending");
+    if (pending != envelope.end() && pending->is_number()) {
         page.moreComing = pending->get<double>() > 0;
     } else {
-        page.moreComing = static_cast<int>(results.size()) >= m_options.changesPageSize;
+        page.moreComing = rows >= static_cast<std::size_t>(limit);
     }
-    const std::string lastSequence = body.contains("last_seq") ? sequenceText(body["last_seq"]) : *since;
-    page.token = bytesOf(generation + "|" + lastSequence);
+    std::optional<std::string> lastSequence = since;
+    if (const auto last = envelope.find("last_seq"); last != envelope.end()) {
+        lastSequence = couchSequenceText(*last);
+    }
+    if (!lastSequence) {
+        throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
+                                            "change_feed_unreadable");
+    }
+    page.token = bytesOf(generation + "|" + *lastSequence);
     return page;
 }
 
-std::vector<PersonalSyncRecord> CouchPersonalSyncProvider::fetchCollectionSnapshot()
+std::vector<PersonalSyncRecord>
+CouchPersonalSyncProvider::fetchCollectionSnapshot(const CancellationToken& cancellation)
 {
     std::vector<PersonalSyncRecord> live;
     std::optional<std::vector<std::uint8_t>> token;
     for (int pageNumber = 1;; ++pageNumber) {
-        auto page = fetchChanges(token);
+        cancellation.throwIfCancelled();
+        auto page = fetchChanges(token, cancellation);
         if (page.tokenExpired) {
             live.clear();
             token.reset();
@@ -146,7 +263,7 @@ std::vector<PersonalSyncRecord> CouchPersonalSyncProvider::fetchCollectionSnapsh
             if (!page.moreComing) {
                 return live;
             }
-            if (page.records.empty() && page.deletedRecordNames.empty()) {
+            if (page.records.empty() && page.deletedRecordNames.empty() && page.setAside.empty()) {
                 throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
                                                     "collection_snapshot_stalled");
             }
@@ -159,7 +276,8 @@ std::vector<PersonalSyncRecord> CouchPersonalSyncProvider::fetchCollectionSnapsh
     }
 }
 
-PersonalSyncRecordLookup CouchPersonalSyncProvider::fetchRecords(const std::vector<std::string>& recordNames)
+PersonalSyncRecordLookup CouchPersonalSyncProvider::fetchRecords(const std::vector<std::string>& recordNames,
+                                                                 const CancellationToken& cancellation)
 {
     std::vector<std::string> names;
     std::set<std::string> seen;
@@ -172,51 +290,106 @@ PersonalSyncRecordLookup CouchPersonalSyncProvider::fetchRecords(const std::vect
         return PersonalSyncRecordLookup::empty();
     }
     const auto login = requireLogin();
-    zoneGeneration(login);
+    zoneGeneration(login, cancellation);
     PersonalSyncRecordLookup lookup;
-    for (std::size_t start = 0; start < names.size(); start += lookupChunk) {
-        const std::vector<std::string> chunk(
-            names.begin() + static_cast<std::ptrdiff_t>(start),
-            names.begin() + static_cast<std::ptrdiff_t>(std::min(names.size(), start + lookupChunk)));
-        const auto found = allDocuments(login, chunk);
-        std::set<std::string> answered;
-        for (const auto& row : found.contains("rows") ? found["rows"] : nlohmann::json::array()) {
-            const std::string name =
-                row.contains("key") && row["key"].is_string() ? row["key"].get<std::string>() : std::string();
+    std::set<std::string> answered;
+    allDocuments(
+        login, names,
+        [&](const std::string& name, const nlohmann::json& document) {
             if (!seen.contains(name) || !answered.insert(name).second) {
-                continue;
+                return;
             }
-            auto record = row.contains("doc") ? decode(row["doc"]) : std::nullopt;
+            auto record = document.is_object() ? decode(document) : std::nullopt;
             if (record) {
                 lookup.records.push_back(std::move(*record));
             } else {
                 lookup.missingRecordNames.push_back(name);
             }
-        }
-        for (const auto& name : chunk) {
-            if (!answered.contains(name)) {
-                lookup.missingRecordNames.push_back(name);
-            }
+        },
+        cancellation);
+    for (const auto& name : names) {
+        if (!answered.contains(name)) {
+            lookup.missingRecordNames.push_back(name);
         }
     }
     return lookup;
 }
 
-std::optional<std::vector<std::uint8_t>> CouchPersonalSyncProvider::fetchAsset(const std::string& recordName)
+void CouchPersonalSyncProvider::allDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names,
+                                             const DocumentHandler& onDocument,
+                                             const CancellationToken& cancellation) const
+{
+    JSONCoding::JSONArrayStream::Options options;
+    options.arrayPath = {"rows"};
+    options.members = couchLookupRowMembers();
+    options.elementBytes = maximumRowBytes;
+    options.inputBytes = maximumAnswerBytes;
+    const auto handleRow = [&](nlohmann::json&& row, std::size_t) {
+        const auto key = row.is_object() ? row.find("key") : row.end();
+        if (!row.is_object() || key == row.end() || !key->is_string()) {
+            return;
+        }
+        const auto document = row.find("doc");
+        onDocument(key->get<std::string>(), document != row.end() ? *document : nlohmann::json());
+    };
+    const auto refusedRow = [&](JSONCoding::JSONArrayStream::Refusal&& refusal) {
+        const auto key = refusal.partial.is_object() ? refusal.partial.find("key") : refusal.partial.end();
+        if (refusal.partial.is_object() && key != refusal.partial.end() && key->is_string()) {
+            onDocument(key->get<std::string>(), nlohmann::json(nlohmann::json::value_t::discarded));
+        }
+    };
+    std::size_t start = 0;
+    int chunk = static_cast<int>(lookupChunk);
+    while (start < names.size()) {
+        const auto end = std::min(names.size(), start + static_cast<std::size_t>(chunk));
+        const std::vector<std::string> part(names.begin() + static_cast<std::ptrdiff_t>(start),
+                                            names.begin() + static_cast<std::ptrdiff_t>(end));
+        // The rows of a part that turned out too large that did arrive come again with the smaller parts.
+        StreamedAnswer answer;
+        try {
+            answer = streamArray(login,
+                                 {.method = "POST",
+                                  .path = databasePath(login) + "/_all_docs?include_docs=true",
+                                  .body = nlohmann::json{{"keys", part}}.dump()},
+                                 options, handleRow, refusedRow, cancellation);
+        } catch (const AnswerTooLarge&) {
+            const auto smaller = couchSmallerPart(chunk);
+            if (!smaller) {
+                throwCouchAnswerTooLarge();
+            }
+            chunk = *smaller;
+            continue;
+        } catch (const UnreadableAnswer&) {
+            throw CloudKitFailureMapping::makeError(
+                CloudProviderError(Code::serverResponseLost, "unreadable _all_docs answer"));
+        }
+        if (answer.response.status != 200) {
+            throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
+        }
+        start = end;
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> CouchPersonalSyncProvider::fetchAsset(const std::string& recordName,
+                                                                               const CancellationToken& cancellation)
 {
     const auto login = requireLogin();
-    const auto document = send(login, "GET", documentPath(login, recordName));
+    const auto document = send(login, {.path = documentPath(login, recordName)}, cancellation);
     if (document.status != 200) {
         throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(document, true));
     }
-    const auto body = nlohmann::json::parse(document.body, nullptr, false);
-    const bool hasImage = body.is_object() && body.contains("_attachments") && body["_attachments"].is_object() &&
-                          body["_attachments"].contains(std::string(imageAttachmentName));
+    const auto body = JSONCoding::parseIfValid(document.body).value_or(nlohmann::json());
+    const auto attachments = body.is_object() ? body.find("_attachments") : body.end();
+    const bool hasImage = body.is_object() && attachments != body.end() && attachments->is_object() &&
+                          attachments->contains(std::string(imageAttachmentName));
     if (!hasImage) {
         return std::nullopt;
     }
-    const auto image = send(login, "GET", documentPath(login, recordName) + "/" + std::string(imageAttachmentName), {},
-                            std::chrono::seconds(300), maximumAssetBytes);
+    const auto image = send(login,
+                            {.path = documentPath(login, recordName) + "/" + std::string(imageAttachmentName),
+                             .totalTimeout = std::chrono::seconds(300),
+                             .maximumBodyBytes = maximumAssetBytes},
+                            cancellation);
     if (image.status != 200) {
         throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(image, true));
     }

@@ -56,38 +56,47 @@ std::string couchDocumentType(SyncEntityType type)
 
 } // namespace
 
-std::optional<PersonalSyncRecord> CouchPersonalSyncProvider::decode(const nlohmann::json& document)
+CouchPersonalSyncProvider::DocumentReading CouchPersonalSyncProvider::readDocument(const nlohmann::json& document)
 {
     if (!document.is_object()) {
-        return std::nullopt;
+        return {.problem = "document_not_object"};
     }
     const auto id = document.find("_id");
-    if (id == document.end() || !id->is_string() || id->get<std::string>() == metadataDocumentID ||
-        id->get<std::string>().starts_with("_design/")) {
-        return std::nullopt;
+    if (id == document.end() || !id->is_string()) {
+        return {.problem = "document_without_id"};
+    }
+    if (id->get<std::string>() == metadataDocumentID || id->get<std::string>().starts_with("_design/")) {
+        return {.ignored = true};
     }
     const auto payload = document.find("payload");
     if (payload == document.end() || !payload->is_string()) {
-        return std::nullopt;
+        return {.problem = "payload_not_text"};
     }
-    auto record = SyncJSON::decodeRecord(payload->get<std::string>());
-    if (!record) {
-        return std::nullopt;
+    auto reading = SyncJSON::readRecord(payload->get<std::string>());
+    if (!reading.record) {
+        return {.problem = std::move(reading.problem)};
     }
+    auto& record = reading.record;
     const auto schema = document.find("cloudSchemaVersion");
     if (!record->unknownFields.contains("cloudSchemaVersion") && schema != document.end() &&
         schema->is_number_integer()) {
-        record->unknownFields["cloudSchemaVersion"] = std::to_string(schema->get<std::int64_t>());
+        record->unknownFields["cloudSchemaVersion"] = schema->dump();
     }
     const auto revision = document.find("_rev");
     if (revision != document.end() && revision->is_string() && !revision->get<std::string>().empty()) {
         record->unknownFields["serverChangeTag"] = revision->get<std::string>();
     }
     const auto payloadVersion = document.find("payloadVersion");
-    if (!record->payloadVersion && payloadVersion != document.end() && payloadVersion->is_number_integer()) {
+    if (!record->payloadVersion && payloadVersion != document.end() && payloadVersion->is_number_integer() &&
+        !(payloadVersion->is_number_unsigned() && payloadVersion->get<std::uint64_t>() > INT64_MAX)) {
         record->payloadVersion = payloadVersion->get<std::int64_t>();
     }
-    return record;
+    return {.record = std::move(record)};
+}
+
+std::optional<PersonalSyncRecord> CouchPersonalSyncProvider::decode(const nlohmann::json& document)
+{
+    return readDocument(document).record;
 }
 
 std::vector<std::optional<std::string>>
@@ -197,10 +206,11 @@ nlohmann::json CouchPersonalSyncProvider::encode(const PersonalSyncRecord& recor
     return document;
 }
 
-PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<PersonalSyncRecord>& records)
+PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<PersonalSyncRecord>& records,
+                                                       const CancellationToken& cancellation)
 {
     const auto login = requireLogin();
-    auto generation = zoneGeneration(login);
+    auto generation = zoneGeneration(login, cancellation);
     std::vector<const PersonalSyncRecord*> kept;
     kept.reserve(records.size());
     const auto& allowed = PersonalSyncAllowlist::cloudRecordTypeSet();
@@ -220,15 +230,15 @@ PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<Persona
                                                            kept.begin() + static_cast<std::ptrdiff_t>(end));
         PersonalSyncPushResult result;
         try {
-            result = pushBatch(login, generation, batch);
+            result = pushBatch(login, generation, batch, cancellation);
         } catch (const PersonalSyncError& error) {
             if (error.failureClass() != CloudKitFailureClass::zoneNotFound || zoneMadeAgain) {
                 throw;
             }
             // The database went away since the zone was last ensured: made again, as for a first push.
             zoneMadeAgain = true;
-            generation = ensureZoneGeneration(login);
-            result = pushBatch(login, generation, batch);
+            generation = ensureZoneGeneration(login, cancellation);
+            result = pushBatch(login, generation, batch, cancellation);
         }
         const bool stop =
             !result.failures.empty() && std::all_of(result.failures.begin(), result.failures.end(),
@@ -245,7 +255,8 @@ PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<Persona
 }
 
 PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin& login, const std::string& generation,
-                                                            const std::vector<const PersonalSyncRecord*>& batch)
+                                                            const std::vector<const PersonalSyncRecord*>& batch,
+                                                            const CancellationToken& cancellation)
 {
     std::map<std::string, const PersonalSyncRecord*> byName;
     for (const auto* record : batch) {
@@ -266,44 +277,60 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
         for (std::size_t index = 0; index < sending.size(); ++index) {
             docs.push_back(encode(*sending[index], revisions[index]));
         }
-        const auto answer =
-            send(login, "POST", databasePath(login) + "/_bulk_docs", nlohmann::json{{"docs", std::move(docs)}}.dump());
-        if (answer.status != 201 && answer.status != 200) {
-            throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer, false));
-        }
-        const auto rows = nlohmann::json::parse(answer.body, nullptr, false);
-        if (!rows.is_array()) {
-            throw CloudKitFailureMapping::makeError(
-                CloudProviderError(Code::serverResponseLost, "unreadable _bulk_docs answer"));
-        }
         std::vector<std::string> conflicting;
         std::set<std::string> answered;
         std::vector<SeenRevision> seen;
-        for (const auto& row : rows) {
-            const std::string id = row.is_object() && row.contains("id") && row["id"].is_string()
-                                       ? row["id"].get<std::string>()
-                                       : std::string();
-            const auto named = byName.find(id);
-            if (named == byName.end() || !answered.insert(id).second) {
-                continue;
+        const auto readRow = [&](nlohmann::json&& row, std::size_t) {
+            const auto id = row.is_object() ? row.find("id") : row.end();
+            if (!row.is_object() || id == row.end() || !id->is_string()) {
+                return;
+            }
+            const std::string name = id->get<std::string>();
+            const auto named = byName.find(name);
+            if (named == byName.end() || !answered.insert(name).second) {
+                return;
             }
             const auto& record = *named->second;
-            if (row.contains("rev") && row["rev"].is_string() && !row.contains("error")) {
-                seen.push_back({record.recordType, id, row["rev"].get<std::string>()});
-                result.savedRecordNames.push_back(id);
-                continue;
+            const auto revision = row.find("rev");
+            const auto error = row.find("error");
+            if (revision != row.end() && revision->is_string() && error == row.end()) {
+                seen.push_back({record.recordType, name, revision->get<std::string>()});
+                result.savedRecordNames.push_back(name);
+                return;
             }
-            const std::string error = row.contains("error") && row["error"].is_string()
-                                          ? row["error"].get<std::string>()
-                                          : std::string("unknown");
-            if (error == "conflict") {
-                conflicting.push_back(id);
-                continue;
+            const std::string errorText =
+                error != row.end() && error->is_string() ? error->get<std::string>() : std::string("unknown");
+            if (errorText == "conflict") {
+                conflicting.push_back(name);
+                return;
             }
-            const std::string reason =
-                row.contains("reason") && row["reason"].is_string() ? row["reason"].get<std::string>() : std::string();
+            const auto reason = row.find("reason");
+            const std::string reasonText =
+                reason != row.end() && reason->is_string() ? reason->get<std::string>() : std::string();
             result.failures.push_back(CloudKitFailureMapping::recordDiagnostic(
-                id, couchDocumentType(record.recordType), CouchFailure::fromDocumentError(error, reason)));
+                name, couchDocumentType(record.recordType), CouchFailure::fromDocumentError(errorText, reasonText)));
+        };
+        JSONCoding::JSONArrayStream::Options options;
+        options.members = JSONCoding::MemberSelection({{"id"}, {"rev"}, {"error"}, {"reason"}});
+        options.elementBytes = maximumRowBytes;
+        options.inputBytes = maximumAnswerBytes;
+        StreamedAnswer answer;
+        try {
+            answer = streamArray(
+                login,
+                {.method = "POST",
+                 .path = databasePath(login) + "/_bulk_docs",
+                 .body = nlohmann::json{{"docs", std::move(docs)}}.dump()},
+                options, readRow, [](JSONCoding::JSONArrayStream::Refusal&&) {}, cancellation);
+        } catch (const AnswerTooLarge&) {
+            throw PersonalSyncError::classified(CloudKitFailureClass::serviceUnavailable, std::nullopt,
+                                                "server_answer_too_large");
+        } catch (const UnreadableAnswer&) {
+            throw CloudKitFailureMapping::makeError(
+                CloudProviderError(Code::serverResponseLost, "unreadable _bulk_docs answer"));
+        }
+        if (answer.response.status != 201 && answer.response.status != 200) {
+            throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
         }
         rememberRevisions(seen, generation);
         seen.clear();
@@ -311,46 +338,30 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
         if (conflicting.empty()) {
             break;
         }
-        const auto found = allDocuments(login, conflicting);
-        for (const auto& row : found.is_object() && found.contains("rows") ? found["rows"] : nlohmann::json::array()) {
-            const std::string id =
-                row.contains("key") && row["key"].is_string() ? row["key"].get<std::string>() : std::string();
-            const auto named = byName.find(id);
-            if (named == byName.end()) {
-                continue;
-            }
-            const bool missing = !row.contains("doc") || !row["doc"].is_object();
-            if (missing) {
-                sending.push_back(named->second);
-                continue;
-            }
-            const auto& document = row["doc"];
-            if (document.contains("_rev") && document["_rev"].is_string()) {
-                seen.push_back({named->second->recordType, id, document["_rev"].get<std::string>()});
-            }
-            if (auto server = decode(document)) {
-                result.conflicts.push_back({id, std::move(*server)});
-            }
-        }
+        std::set<std::string> fetched;
+        allDocuments(
+            login, conflicting,
+            [&](const std::string& name, const nlohmann::json& document) {
+                const auto named = byName.find(name);
+                if (named == byName.end() || document.is_discarded() || !fetched.insert(name).second) {
+                    return;
+                }
+                if (!document.is_object()) {
+                    sending.push_back(named->second);
+                    return;
+                }
+                const auto revision = document.find("_rev");
+                if (revision != document.end() && revision->is_string()) {
+                    seen.push_back({named->second->recordType, name, revision->get<std::string>()});
+                }
+                if (auto server = decode(document)) {
+                    result.conflicts.push_back({name, std::move(*server)});
+                }
+            },
+            cancellation);
         rememberRevisions(seen, generation);
     }
     return result;
-}
-
-nlohmann::json CouchPersonalSyncProvider::allDocuments(const CouchSyncLogin& login,
-                                                       const std::vector<std::string>& names) const
-{
-    const auto answer = send(login, "POST", databasePath(login) + "/_all_docs?include_docs=true",
-                             nlohmann::json{{"keys", names}}.dump());
-    if (answer.status != 200) {
-        throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer, false));
-    }
-    auto parsed = nlohmann::json::parse(answer.body, nullptr, false);
-    if (!parsed.is_object()) {
-        throw CloudKitFailureMapping::makeError(
-            CloudProviderError(Code::serverResponseLost, "unreadable _all_docs answer"));
-    }
-    return parsed;
 }
 
 } // namespace tessavane

@@ -4,6 +4,7 @@
 #include "domain/models/sync/personal_sync_error.h"
 #include "domain/models/sync/personal_sync_exchange.h"
 #include "domain/models/sync/personal_sync_record.h"
+#include "foundation/concurrency/cancellation.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +14,9 @@
 namespace tessavane {
 
 // The cloud side of personal sync: one private database of the signed-in user holding a record per personal record.
-// Every call blocks its caller until the server answered; failures are PersonalSyncError values. Implementations
-// are safe to call from several threads at once.
+// Every call blocks its caller until the server answered; failures are PersonalSyncError values. A call whose token
+// is cancelled ends at once with CancellationError, waits and requests in flight included. Implementations are safe
+// to call from several threads at once.
 class PersonalSyncProvider {
 public:
     virtual ~PersonalSyncProvider() = default;
@@ -24,18 +26,23 @@ public:
     // The signed-in account's identifier; none when it cannot be told.
     virtual std::optional<std::string> currentAccountID() = 0;
     // The account can be used and the zone with its metadata record exists afterwards.
-    virtual void ensureZone() = 0;
+    virtual void ensureZone(const CancellationToken& cancellation = {}) = 0;
     // Saves the records in batches; deletions travel as tombstone records.
-    virtual PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records) = 0;
-    // One page of the zone's changes after the position (none: from the beginning).
-    virtual PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token) = 0;
+    virtual PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records,
+                                        const CancellationToken& cancellation = {}) = 0;
+    // One page of the zone's changes after the position (none: from the beginning). Rows that cannot be read are
+    // listed in the page's setAside, and the page's token moves past them.
+    virtual PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,
+                                           const CancellationToken& cancellation = {}) = 0;
     // Every live owned-copy record of the zone.
-    virtual std::vector<PersonalSyncRecord> fetchCollectionSnapshot() = 0;
-    virtual PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames) = 0;
+    virtual std::vector<PersonalSyncRecord> fetchCollectionSnapshot(const CancellationToken& cancellation = {}) = 0;
+    virtual PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames,
+                                                  const CancellationToken& cancellation = {}) = 0;
     // The bytes of the record's image; none when it has none.
-    virtual std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName) = 0;
+    virtual std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName,
+                                                                const CancellationToken& cancellation = {}) = 0;
     // Deletes every record and leaves an empty zone with a fresh metadata record.
-    virtual void deleteAllPersonalData() = 0;
+    virtual void deleteAllPersonalData(const CancellationToken& cancellation = {}) = 0;
 };
 
 } // namespace tessavane

@@ -9,7 +9,6 @@
 #include "foundation/notifications/notification_names.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace tessavane {
 namespace {
@@ -131,8 +130,8 @@ CollectionSyncCoordinator::CollectionSyncCoordinator(Options options)
     : m_options(std::move(options))
     , m_store(*m_options.database)
 {
-    if (!m_options.sleep) {
-        m_options.sleep = [](std::chrono::duration<double> duration) { std::this_thread::sleep_for(duration); };
+    if (!m_options.wait) {
+        m_options.wait = CancellableWait::system();
     }
 }
 
@@ -169,7 +168,13 @@ bool CollectionSyncCoordinator::isRunning() const
 bool CollectionSyncCoordinator::isCancelled() const
 {
     std::lock_guard lock(m_mutex);
-    return m_cancelled;
+    return m_cancelled || m_passCancellation.isCancelled();
+}
+
+CancellationToken CollectionSyncCoordinator::passCancellation() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_passCancellation;
 }
 
 void CollectionSyncCoordinator::setStatus(CollectionCloudSyncStatus status)
@@ -324,6 +329,7 @@ void CollectionSyncCoordinator::cancel()
 {
     std::lock_guard lock(m_mutex);
     m_cancelled = true;
+    m_passCancellation.cancel();
 }
 
 void CollectionSyncCoordinator::disable()
@@ -333,6 +339,7 @@ void CollectionSyncCoordinator::disable()
         std::lock_guard lock(m_mutex);
         m_status = of(Kind::disabled);
         m_cancelled = true;
+        m_passCancellation.cancel();
     }
     publishStatus();
 }

@@ -9,6 +9,7 @@
 #include "domain/services/sync/collection_bootstrap_policy.h"
 #include "domain/services/sync/outbox_batch_coalescer.h"
 #include "domain/services/sync/sync_conflict_resolver.h"
+#include "foundation/concurrency/cancellable_wait.h"
 #include "foundation/logging/app_logger.h"
 
 #include <chrono>
@@ -44,7 +45,6 @@ struct CollectionSyncProgress {
 class CollectionSyncCoordinator {
 public:
     using PathMonitorFactory = std::function<std::unique_ptr<NetworkPathMonitor>()>;
-    using Sleeper = std::function<void(std::chrono::duration<double>)>;
 
     struct Options {
         std::shared_ptr<SQLiteDatabase> database;
@@ -54,8 +54,10 @@ public:
         std::optional<std::filesystem::path> imageRoot;
         // A monitor per pass samples whether the path is metered; none counts as unmetered.
         PathMonitorFactory pathMonitors;
-        // The retry-after wait of a failed pass; a real sleep when empty.
-        Sleeper sleep;
+        // The retry-after wait of a failed pass; the system's when none.
+        std::shared_ptr<CancellableWait> wait;
+        // Cancelled when the application quits: a running pass stops at once, its waits and requests included.
+        CancellationToken quit;
         // Where status changes are posted; the shared center when null.
         NotificationCenter* notifications = nullptr;
     };
@@ -76,7 +78,7 @@ public:
     std::string exportDiagnostics();
     // Sync off, the pause cleared, status disabled.
     void keepLocalCollectionOnly();
-    // Asks a running pass to stop at its next check.
+    // Asks a running pass to stop: at once where it waits or talks to the server, else at its next check.
     void cancel();
     // Sync off, status disabled, a running pass cancelled; nothing is deleted.
     void disable();
@@ -161,6 +163,8 @@ private:
     std::int64_t reconcileCollectionSnapshot();
 
     bool isCancelled() const;
+    // The running pass's token, which cancel(), disable() and quitting cancel.
+    CancellationToken passCancellation() const;
     template <typename Change> void updateReport(Change change)
     {
         std::lock_guard lock(m_mutex);
@@ -177,6 +181,7 @@ private:
     mutable std::mutex m_mutex;
     bool m_running = false;
     bool m_cancelled = false;
+    CancellationToken m_passCancellation;
     bool m_bootstrapOpen = false;
     MarketObservationSyncStats m_marketObservationPull;
     CollectionCloudSyncStatus m_status;

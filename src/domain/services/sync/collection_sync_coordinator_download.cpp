@@ -49,7 +49,7 @@ std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(
             throw PersonalSyncError::classified(CloudKitFailureClass::limitExceeded, std::nullopt,
                                                 "change_feed_page_limit");
         }
-        const auto fetch = m_options.provider->fetchChanges(token);
+        const auto fetch = m_options.provider->fetchChanges(token, passCancellation());
         const auto deletions = static_cast<std::int64_t>(
             fetch.deletedRecordNames.size() +
             std::count_if(fetch.records.begin(), fetch.records.end(), [](const auto& r) { return r.deleted; }));
@@ -161,7 +161,7 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
                 continue;
             }
             try {
-                const auto data = m_options.provider->fetchAsset(record.recordName);
+                const auto data = m_options.provider->fetchAsset(record.recordName, passCancellation());
                 if (!data) {
                     continue;
                 }
@@ -253,7 +253,7 @@ void CollectionSyncCoordinator::rehydrateOrphanActivities()
     if (names.empty()) {
         return;
     }
-    const auto lookup = m_options.provider->fetchRecords(names);
+    const auto lookup = m_options.provider->fetchRecords(names, passCancellation());
     for (const auto& record : lookup.records) {
         m_store.applyRemoteActivity(record);
     }
@@ -292,7 +292,7 @@ void CollectionSyncCoordinator::writePersonalImage(const PersonalSyncRecord& rec
 
 std::int64_t CollectionSyncCoordinator::reconcileCollectionSnapshot()
 {
-    const auto server = m_options.provider->fetchCollectionSnapshot();
+    const auto server = m_options.provider->fetchCollectionSnapshot(passCancellation());
     std::set<std::string> serverNames;
     for (const auto& record : server) {
         if (record.recordType == SyncEntityType::collectionItem && !record.deleted) {

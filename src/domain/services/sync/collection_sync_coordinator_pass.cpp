@@ -73,6 +73,7 @@ CollectionCloudSyncStatus CollectionSyncCoordinator::syncNow()
         }
         m_running = true;
         m_cancelled = false;
+        m_passCancellation = CancellationToken();
         m_status = CollectionCloudSyncStatus::of(Kind::syncing);
         m_lastError.reset();
         m_lastReport = CloudSyncPassReport{};
@@ -81,6 +82,8 @@ CollectionCloudSyncStatus CollectionSyncCoordinator::syncNow()
     publishStatus();
     pass.run = CloudSyncRun::started();
     m_log.info("sync_started");
+    // Quitting cancels the pass, also when it already has.
+    const CancellationLink quitting(m_options.quit, [cancellation = passCancellation()] { cancellation.cancel(); });
 
     bool runWritten = false;
     try {
@@ -125,6 +128,7 @@ bool CollectionSyncCoordinator::passAccountStage(Pass& pass)
         finish(pass.run);
         return false;
     };
+    passCancellation().throwIfCancelled();
     switch (m_options.provider->accountState()) {
     case CloudAccountState::noAccount:
         setStatus(CollectionCloudSyncStatus::of(Kind::needsAccount));
@@ -161,7 +165,7 @@ bool CollectionSyncCoordinator::passAccountStage(Pass& pass)
 
 void CollectionSyncCoordinator::runPass(Pass& pass)
 {
-    m_options.provider->ensureZone();
+    m_options.provider->ensureZone(passCancellation());
     auto state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
     state.zoneState = "ready";
     state.cloudSchemaVersion = 1;
@@ -362,10 +366,9 @@ void CollectionSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr fai
         pass.run.errorClass = className;
         const auto retryAfter = error.retryAfter();
         if (retryAfter && *retryAfter > 0 && *retryAfter <= maximumRetryWaitSeconds) {
-            try {
-                m_options.sleep(std::chrono::duration<double>(*retryAfter));
-            } catch (...) {
-            }
+            // A cancelled wait ends the wait, not the rest of the failure's bookkeeping.
+            const auto longest = std::chrono::milliseconds(static_cast<std::int64_t>(maximumRetryWaitSeconds * 1000));
+            m_options.wait->wait(CancellableWait::fromSeconds(*retryAfter, longest), passCancellation());
         }
         m_log.info("retry");
         persistFailure(error.text().empty() ? className : error.text(), className);

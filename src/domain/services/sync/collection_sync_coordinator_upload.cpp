@@ -145,7 +145,7 @@ std::int64_t CollectionSyncCoordinator::uploadPending(const AppSettings& setting
         std::set<std::string> saved;
         bool nextHeldRows = heldRows;
         try {
-            const auto result = m_options.provider->push(recordsOf(uploads));
+            const auto result = m_options.provider->push(recordsOf(uploads), passCancellation());
             const auto disposition = dispose(result, uploads, true);
             m_store.acknowledgeOutbox(disposition.acknowledgedRowIDs);
             for (const auto& row : disposition.acknowledgedRowIDs) {
@@ -174,7 +174,7 @@ std::int64_t CollectionSyncCoordinator::uploadPending(const AppSettings& setting
 
             if (!disposition.followUps.empty()) {
                 OutboxBatchCoalescer::enforceUniqueRecordIDs(disposition.followUps);
-                const auto second = m_options.provider->push(recordsOf(disposition.followUps));
+                const auto second = m_options.provider->push(recordsOf(disposition.followUps), passCancellation());
                 const auto settled = dispose(second, disposition.followUps, false);
                 m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
                 for (const auto& row : settled.acknowledgedRowIDs) {
