@@ -17,6 +17,7 @@
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_services.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
+#include "features/intelligence/backup_view_model.h"
 #include "features/scanner/scan_queue_service.h"
 #include "features/settings/local_collection_sync_refreshing.h"
 #include "features/settings/personal_data_purge_view_model.h"
@@ -57,6 +58,7 @@ OpenedStores openStores()
 
 AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     : m_policy(policy)
+    , m_latestBackup(std::make_shared<LatestBackup>())
 {
     // The launch order: each area is built from those above it.
     m_core = std::make_unique<CoreWiring>(std::move(stores));

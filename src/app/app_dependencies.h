@@ -49,6 +49,7 @@ struct DesktopRootServices;
 struct DesktopScanImportDependencies;
 struct MemoryDiagnosticsSnapshot;
 struct PersonalDataPurgeDependencies;
+struct LatestBackup;
 struct PortabilityServices;
 struct SetIntelligenceServices;
 struct SetPageDependencies;
@@ -349,6 +350,8 @@ private:
 
     LaunchPolicy m_policy;
     bool m_launchAbandoned = false;
+    // The backup made last while the application runs, for every backup screen and menu.
+    std::shared_ptr<LatestBackup> m_latestBackup;
     // The areas in the launch order; each is built from those before it and destroyed after those after it.
     std::unique_ptr<CoreWiring> m_core;
     std::unique_ptr<StorageWiring> m_storage;

@@ -123,6 +123,18 @@ protected:
         return std::make_unique<TessavaneDesktopApp>(std::move(options));
     }
 
+    // A start with the agreement already accepted, once its ready content has loaded.
+    std::unique_ptr<TessavaneDesktopApp> launchedWithTheAgreementAccepted()
+    {
+        LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
+            .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+        auto app = makeApp();
+        QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+        app->show();
+        EXPECT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+        return app;
+    }
+
     // The log lines written so far.
     std::vector<std::string> logLines() const
     {
@@ -565,16 +577,40 @@ TEST_F(LaunchFlowTest, ALaunchAfterAnInterruptedCatalogSwapBringsThePreviousCata
     const auto markPath = CatalogSnapshotStore::swapInProgressMarkPath(databasePath());
     std::ofstream(markPath).close();
 
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
-    auto app = makeApp();
-    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
-    app->show();
-    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    const auto app = launchedWithTheAgreementAccepted();
     ASSERT_NE(rootView(app->window()), nullptr);
     EXPECT_EQ(collectionItemCount(*app), 1);
     EXPECT_FALSE(std::filesystem::exists(previousPath));
     EXPECT_FALSE(std::filesystem::exists(markPath));
+}
+
+TEST_F(LaunchFlowTest, ALaunchAfterARestoreStoppedBeforeItsSwitchDropsEverythingItStaged)
+{
+    // The files a restore stopped before its mark leaves beside the untouched live data: whole copies of a
+    // collection and its pictures.
+    const auto root = databasePath().parent_path();
+    std::filesystem::create_directories(root);
+    {
+        SQLiteDatabase live(databasePath());
+        live.open();
+        live.ensureSchema(AppDependencies::applicationVersion());
+        live.close();
+    }
+    const std::filesystem::path staged[] = {root / "catalog.restore-staged.sqlite",
+                                            root / "catalog.restore-backup.sqlite",
+                                            root / ".restore-staged" / "Images" / "Collection" / "a" / "front.jpg"};
+    for (const auto& file : staged) {
+        std::filesystem::create_directories(file.parent_path());
+        std::filesystem::copy_file(databasePath(), file);
+    }
+
+    const auto app = launchedWithTheAgreementAccepted();
+    ASSERT_NE(rootView(app->window()), nullptr);
+    for (const auto& file : staged) {
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root / ".restore-staged"));
+    EXPECT_TRUE(std::filesystem::exists(databasePath()));
 }
 
 TEST_F(LaunchFlowTest, AFailingBootstrapClosureShowsTheFailureScreen)

@@ -300,6 +300,7 @@ PortabilityServices AppDependencies::portabilityServices() const
     services.settings = cardRepository();
     services.storageRoot = storageRoot();
     services.appVersion = applicationVersion();
+    services.latestBackup = m_latestBackup;
     return services;
 }
 

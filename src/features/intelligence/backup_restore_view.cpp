@@ -101,7 +101,9 @@ BackupRestoreView::BackupRestoreView(PortabilityScreenEnvironment environment, Q
     sections->addWidget(makeRestoreCard());
     sections->addWidget(makeLatestCard());
     sections->addStretch(1);
-    outer->addWidget(column, 1, Qt::AlignTop | Qt::AlignLeading);
+    // The column takes the page's width up to its own and the height its wrapped texts need at that width; a
+    // horizontal alignment here would hold it at its size hint, which wraps nothing and cuts the texts.
+    outer->addWidget(column, 1);
     outer->addStretch(0);
     m_scroll = new DesktopPageScroll(
         content, [] { return TessavaneColor::background(); }, false, this);
@@ -238,6 +240,10 @@ QWidget* BackupRestoreView::makeRestoreCard()
                                  &TessavaneColor::textSecondary, card));
     layout->addWidget(brandLabel(localizedText("intelligence.restore_from_backup_warning"),
                                  TessavaneTypography::caption(), &TessavaneColor::textSecondary, card));
+    m_restoreError = brandLabel(QString(), TessavaneTypography::callout(), &TessavaneColor::warning, card);
+    m_restoreError->setObjectName("backup.restore.error");
+    m_restoreError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_restoreError);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     m_restore = new QPushButton(localizedText("desktop.restore_backup"), card);
@@ -317,9 +323,12 @@ void BackupRestoreView::render()
     m_latestRows->setVisible(result != nullptr);
     const QString error =
         m_model && m_model->errorMessage() ? QString::fromStdString(*m_model->errorMessage()) : QString();
-    m_latestError->setText(error);
-    m_latestError->setVisible(!error.isEmpty());
-    m_latestCard->setVisible(m_model && (m_model->result() || m_model->errorMessage()));
+    const bool restoreFailed = m_model && m_model->failedOperation() == BackupOperation::restore;
+    m_latestError->setText(restoreFailed ? QString() : error);
+    m_latestError->setVisible(!restoreFailed && !error.isEmpty());
+    m_restoreError->setText(restoreFailed ? error : QString());
+    m_restoreError->setVisible(restoreFailed && !error.isEmpty());
+    m_latestCard->setVisible(result != nullptr || !m_latestError->isHidden());
 }
 
 QStringList BackupRestoreView::contentsItems() const

@@ -22,7 +22,8 @@ class DesktopPageScroll;
 
 // The page of the backup destination: what a personal backup holds, its two options, the backup into a chosen
 // folder, the restore of a chosen backup after a confirmation that summarises its manifest, and the latest backup
-// made here with the last failure line. Every outcome is a banner; after a restore has run, every page reads again.
+// made while the application runs (here or from the menu) with a failed backup's line; a failed restore's line
+// stays in the restore card. Every outcome is a banner; after a restore has run, every page reads again.
 // Without services the options stay ticked, the backup does nothing and a confirmed restore reports its failure.
 class BackupRestoreView : public QWidget {
     Q_OBJECT
@@ -36,7 +37,10 @@ public:
     // The latest-backup card's rows as label and value, and its error line; the card is hidden without either.
     QList<QPair<QString, QString>> latestBackupRows() const;
     QWidget* latestBackupCard() const { return m_latestCard; }
+    // A failed backup's line, under the latest backup.
     QLabel* latestBackupError() const { return m_latestError; }
+    // A failed restore's line, in the restore card: it is no backup of this page's.
+    QLabel* restoreError() const { return m_restoreError; }
     QCheckBox* includeImagesToggle() const { return m_includeImages; }
     QCheckBox* includeAnalyticsToggle() const { return m_includeAnalytics; }
     QPushButton* createButton() const { return m_create; }
@@ -70,6 +74,7 @@ private:
     QWidget* m_latestCard = nullptr;
     QWidget* m_latestRows = nullptr;
     QLabel* m_latestError = nullptr;
+    QLabel* m_restoreError = nullptr;
     std::optional<std::filesystem::path> m_pendingRestore;
     std::optional<BackupManifest> m_pendingManifest;
 };

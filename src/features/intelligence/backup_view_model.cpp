@@ -30,6 +30,9 @@ BackupViewModel::BackupViewModel(PortabilityServices services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
+    if (m_services.latestBackup) {
+        m_result = m_services.latestBackup->result;
+    }
     detached(loadOptions(), "load the backup options");
 }
 
@@ -107,8 +110,11 @@ QCoro::Task<bool> BackupViewModel::create(std::filesystem::path destinationParen
         co_return !outcome.error;
     }
     if (outcome.error) {
-        finishFailed(outcome.error, "create_backup", "feedback.unable_to_backup");
+        finishFailed(outcome.error, BackupOperation::create);
         co_return false;
+    }
+    if (m_services.latestBackup) {
+        m_services.latestBackup->result = *outcome.value;
     }
     assignProperty(this, m_result, std::move(*outcome.value), &BackupViewModel::resultChanged);
     setWorking(false);
@@ -127,17 +133,21 @@ QCoro::Task<bool> BackupViewModel::restore(std::filesystem::path from)
         co_return !outcome.error;
     }
     if (outcome.error) {
-        finishFailed(outcome.error, "restore_backup", "feedback.unable_to_restore");
+        finishFailed(outcome.error, BackupOperation::restore);
         co_return false;
     }
     setWorking(false);
     co_return true;
 }
 
-void BackupViewModel::finishFailed(const std::exception_ptr& error, const char* operation, const char* fallbackKey)
+void BackupViewModel::finishFailed(const std::exception_ptr& error, BackupOperation operation)
 {
-    UserFacingFailure::log(error, operation);
-    setErrorMessage(PortabilityFailureText::describe(error, fallbackKey));
+    const bool creating = operation == BackupOperation::create;
+    UserFacingFailure::log(error, creating ? "create_backup" : "restore_backup");
+    // Set before the text, so whoever the text's change reaches finds it under its operation.
+    m_failedOperation = operation;
+    setErrorMessage(
+        PortabilityFailureText::describe(error, creating ? "feedback.unable_to_backup" : "feedback.unable_to_restore"));
     setWorking(false);
 }
 

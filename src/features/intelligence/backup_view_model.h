@@ -16,6 +16,14 @@
 
 namespace tessavane {
 
+// The backup made last while the application runs, by any screen; main thread only.
+struct LatestBackup {
+    std::optional<BackupResult> result;
+};
+
+// Which operation the error text belongs to: each card of the backup page shows its own.
+enum class BackupOperation { create, restore };
+
 // Personal backups from the screens: creates a backup folder inside a chosen folder with the two options, restores
 // a chosen backup into the live database, and keeps the options in the user's settings. The file work runs in the
 // backup service on a worker. It shows no banner and posts nothing itself: its callers do, after a restore through
@@ -28,10 +36,13 @@ public:
     // Starts reading the saved options; until they are read both are on.
     explicit BackupViewModel(PortabilityServices services, QObject* parent = nullptr);
 
-    // The backup made by the last successful create; a failure and every restore leave it.
+    // The backup made by the last successful create, here or by another model over the same services; a failure and
+    // every restore leave it.
     const std::optional<BackupResult>& result() const { return m_result; }
     // The text of the last failure; cleared when an operation starts.
     const std::optional<std::string>& errorMessage() const { return m_errorMessage; }
+    // The operation that failed with the error text; meaningful while there is one.
+    BackupOperation failedOperation() const { return m_failedOperation; }
     bool includeImages() const { return m_includeImages; }
     bool includeAnalytics() const { return m_includeAnalytics; }
     bool isWorking() const { return m_isWorking; }
@@ -70,11 +81,12 @@ private:
     QCoro::Task<void> persistOptions();
     void setErrorMessage(std::optional<std::string> message);
     void setWorking(bool working);
-    void finishFailed(const std::exception_ptr& error, const char* operation, const char* fallbackKey);
+    void finishFailed(const std::exception_ptr& error, BackupOperation operation);
 
     PortabilityServices m_services;
     std::optional<BackupResult> m_result;
     std::optional<std::string> m_errorMessage;
+    BackupOperation m_failedOperation = BackupOperation::create;
     bool m_includeImages = true;
     bool m_includeAnalytics = true;
     bool m_isWorking = false;

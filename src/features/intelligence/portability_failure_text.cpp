@@ -51,6 +51,9 @@ constexpr std::array refusals{
             "This backup is damaged: its files no longer match what was saved."},
     Refusal{"foreign-keys", "portability.error_backup_damaged",
             "This backup is damaged: its files no longer match what was saved."},
+    Refusal{"catalog-missing-cards", "portability.error_backup_needs_catalog",
+            "This backup holds cards the installed card catalog does not have. Update the card catalog, then restore "
+            "again."},
     Refusal{"secrets", "portability.error_backup_secrets",
             "This backup holds saved passwords or keys, so it was not restored."},
     Refusal{"space", "portability.error_no_space", "There is not enough free disk space for this."},

@@ -7,6 +7,7 @@
 
 namespace tessavane {
 
+struct LatestBackup;
 class NotificationCenter;
 class SQLiteDatabase;
 class SettingsRepository;
@@ -24,6 +25,9 @@ struct PortabilityServices {
     std::string appVersion = "1.0.0";
     // Where an import announces the collection change; the shared center when null.
     NotificationCenter* notifications = nullptr;
+    // The backup made last while the application runs, shared by every backup model: the backup page shows it on
+    // each visit, also after the menu made it. Each model keeps its own when null.
+    std::shared_ptr<LatestBackup> latestBackup;
 };
 
 // What the export, import and backup screens are shown with. Without services they hold no model: their buttons

@@ -263,11 +263,21 @@ void PersonalDataPurgeView::showSections()
     m_resultHost->setVisible(showsResult);
 }
 
+QString PersonalDataPurgeView::finalConfirmationMessage(PersonalDataPurgeScope scope)
+{
+    QStringList lines{localizedText("personal_data.cannot_undo")};
+    if (scope == PersonalDataPurgeScope::thisDevice) {
+        lines << localizedText("personal_data.cloud_copy_stays");
+    }
+    lines << localizedText("personal_data.backups_stay");
+    return lines.join(QStringLiteral("\n\n"));
+}
+
 void PersonalDataPurgeView::askFinalConfirmation()
 {
     UserConfirmation question;
     question.title = localizedText("personal_data.confirm_action");
-    question.message = localizedText("personal_data.cannot_undo");
+    question.message = finalConfirmationMessage(m_model->scope());
     question.confirmTitle = localizedText("personal_data.confirm_action");
     question.cancelTitle = localizedText("settings.cancel");
     question.destructive = true;

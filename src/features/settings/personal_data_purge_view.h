@@ -56,6 +56,9 @@ public:
     // The banner a new result gives: none for no result or a purge that did not commit; files left behind before a
     // pending cloud deletion before success.
     static std::optional<CompletionFeedback> completionFeedback(const std::optional<PersonalDataPurgeResult>& result);
+    // The final confirmation's message: it cannot be undone, backups made elsewhere stay, and for this computer only
+    // the collection on the cloud server stays too.
+    static QString finalConfirmationMessage(PersonalDataPurgeScope scope);
 
 signals:
     // The model was made, at the first showing.

@@ -15,6 +15,7 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -331,7 +332,9 @@ TEST_F(PortabilityBackupPageTest, ARestoreAsksWithItsManifestAndEveryPageReadsAg
     QCoro::waitFor(page.requestRestore());
     ASSERT_TRUE(screensPortabilityEventually([&] { return banner().has_value(); }));
     EXPECT_EQ(banner()->title, L10n::text("feedback.unable_to_restore"));
-    EXPECT_EQ(page.latestBackupError()->text().toStdString(), L10n::text("portability.error_backup_damaged"));
+    EXPECT_EQ(page.restoreError()->text().toStdString(), L10n::text("portability.error_backup_damaged"));
+    EXPECT_FALSE(page.restoreError()->isHidden());
+    EXPECT_TRUE(page.latestBackupCard()->isHidden()) << "a damaged backup chosen to restore is no backup made here";
     EXPECT_EQ(fixture.copies(), 2);
 
     const struct {
@@ -345,8 +348,73 @@ TEST_F(PortabilityBackupPageTest, ARestoreAsksWithItsManifestAndEveryPageReadsAg
         panels->chosen = refusal.chosen;
         QCoro::waitFor(page.requestRestore());
         ASSERT_TRUE(screensPortabilityEventually([&] { return banner().has_value(); }));
-        EXPECT_EQ(page.latestBackupError()->text().toStdString(), refusal.line);
+        EXPECT_EQ(page.restoreError()->text().toStdString(), refusal.line);
         EXPECT_EQ(fixture.copies(), 2);
+    }
+}
+
+TEST_F(PortabilityBackupPageTest, TheLatestBackupStaysForTheNextVisitWhicheverScreenMadeIt)
+{
+    auto services = fixture.services();
+    services.latestBackup = std::make_shared<LatestBackup>();
+    auto environment = this->environment();
+    environment.services = services;
+    panels->chosen = fixture.folder.path();
+    fs::path made;
+    {
+        BackupRestoreView page(environment);
+        shown(page);
+        QCoro::waitFor(page.createBackup());
+        ASSERT_TRUE(page.model()->result().has_value());
+        made = page.model()->result()->directory;
+    }
+    const auto rowsOfANewVisit = [&] {
+        BackupRestoreView page(environment);
+        shown(page);
+        EXPECT_FALSE(page.latestBackupCard()->isHidden());
+        const auto rows = page.latestBackupRows();
+        return rows.size() > 1 ? rows[1].second.toStdString() : std::string();
+    };
+    EXPECT_EQ(rowsOfANewVisit(), made.string());
+
+    // The menu's backup builds a model of its own over the same services.
+    BackupViewModel menu(services);
+    QCoro::waitFor(menu.optionsLoaded());
+    ASSERT_TRUE(QCoro::waitFor(menu.create(fixture.folder.path())));
+    EXPECT_EQ(rowsOfANewVisit(), menu.result()->directory.string());
+}
+
+TEST_F(PortabilityBackupPageTest, EveryTextOfThePageHasTheLinesItWrapsToAtAnyWidth)
+{
+    BackupRestoreView page(environment());
+    shown(page);
+    QCoro::waitFor(page.model()->optionsLoaded());
+    panels->chosen = fixture.folder.path();
+    QCoro::waitFor(page.createBackup());
+    for (const int width : {1200, 900, 520}) {
+        page.resize(width, 900);
+        QCoreApplication::processEvents();
+        int checked = 0;
+        for (const auto* label : page.findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(&page) || !label->wordWrap() || label->text().isEmpty()) {
+                continue;
+            }
+            ++checked;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << width << " " << label->text().toStdString();
+        }
+        EXPECT_GT(checked, 10) << width;
+        // The contents rows stand one below the other, each as tall as its text.
+        int bottom = 0;
+        for (const auto* row : page.findChildren<QWidget*>("backup.contentsItem")) {
+            if (row->isVisibleTo(&page)) {
+                EXPECT_GE(row->y(), bottom) << width;
+                bottom = row->y() + row->height();
+            }
+        }
+        const auto* card = page.findChild<QWidget*>("backup.backupCard");
+        const int available = page.findChild<QScrollArea*>()->viewport()->width() - 48;
+        EXPECT_EQ(card->width(), std::min(available, 800)) << "the column takes the page's width up to its own";
     }
 }
 

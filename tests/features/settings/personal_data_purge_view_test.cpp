@@ -196,7 +196,6 @@ TEST_F(PersonalDataPurgeViewTest, TheConfirmButtonAsksOnceAndTheAnswerErasesOrLe
     EXPECT_TRUE(model().confirmPurge());
     EXPECT_EQ(confirmations.count(), 1);
     ASSERT_EQ(confirming->asked.size(), 1u);
-    EXPECT_EQ(confirming->asked[0].message, localizedText("personal_data.cannot_undo"));
     EXPECT_TRUE(confirming->asked[0].destructive);
 
     const Categories categories = model().categories();
@@ -205,6 +204,23 @@ TEST_F(PersonalDataPurgeViewTest, TheConfirmButtonAsksOnceAndTheAnswerErasesOrLe
     EXPECT_TRUE(model().acknowledged());
     EXPECT_EQ(model().categories(), categories);
     EXPECT_EQ(fixture.purging->executes, 0);
+
+    // The question says what the erase leaves: the cloud copy unless the cloud is chosen, and backups made elsewhere.
+    find<QRadioButton>("personalData.scope.iCloudAndThisDevice")->click();
+    confirm->click();
+    confirming->answer(false);
+    find<QRadioButton>("personalData.scope.thisDevice")->click();
+    ASSERT_EQ(confirming->asked.size(), 2u);
+    const struct {
+        QString message;
+        bool namesTheCloudCopy;
+    } questions[] = {{confirming->asked[0].message, true}, {confirming->asked[1].message, false}};
+    for (const auto& question : questions) {
+        EXPECT_TRUE(question.message.startsWith(localizedText("personal_data.cannot_undo")));
+        EXPECT_TRUE(question.message.contains(localizedText("personal_data.backups_stay")));
+        EXPECT_EQ(question.message.contains(localizedText("personal_data.cloud_copy_stays")),
+                  question.namesTheCloudCopy);
+    }
 
     confirm->click();
     confirming->answer(true);

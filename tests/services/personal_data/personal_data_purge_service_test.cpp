@@ -1,6 +1,7 @@
 #include "data/support/catalog_fixture.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/personal_data/personal_data_purge_service.h"
+#include "domain/services/portability/collection_backup_service.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/network/curl_http_transport.h"
@@ -222,6 +223,50 @@ TEST_F(PersonalDataPurgeServiceTest, AFileThatCannotBeRemovedIsReportedAndRemove
     EXPECT_FALSE(exists("Images/Collection/kept-by-the-disk.jpg"));
     EXPECT_TRUE(exists("Images/Cards/" + std::string(Keys::charizard) + "/large.webp"));
     EXPECT_EQ(service().retryFileCleanup(retried), retried);
+}
+
+TEST_F(PersonalDataPurgeServiceTest, AfterARestoreAndACatalogUpdateNoCopyOfTheCollectionStaysInTheDataFolder)
+{
+    testing::TemporaryDirectory elsewhere;
+    CollectionBackupService backups(fixture.database(), fixture.folder(), "1.0.0");
+    const auto backup = backups.createPersonalBackup(false, true, elsewhere.path()).directory;
+    backups.restore(backup, fixture.database());
+    backups.restore(backup, fixture.database());
+    // The whole file a catalog update replaced.
+    fixture.database().run("VACUUM INTO ?;", [&](SQLiteStatement& statement) {
+        statement.bind((fixture.folder() / "catalog-prev.sqlite").string(), 1);
+    });
+    const auto databasesBesideTheLiveOne = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(fixture.folder())) {
+            const auto name = entry.path().filename().string();
+            if (entry.is_regular_file() && !name.starts_with("catalog.sqlite") &&
+                testing::readFile(entry.path()).starts_with("SQLite format 3")) {
+                names.push_back(name);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = databasesBesideTheLiveOne();
+    ASSERT_EQ(before.size(), 3u) << "two safety copies and the replaced file";
+    UnremovableFile held(fixture.folder() / before[0]);
+
+    const auto result = service().execute({{}, PersonalDataPurgeScope::thisDevice});
+    if (held.locked()) {
+        // A copy that cannot go yet is listed by its name, and goes with the retry.
+        ASSERT_EQ(result.fileCleanupFailures.size(), 1u);
+        EXPECT_EQ(result.fileCleanupFailures[0].relativePath, before[0]);
+        EXPECT_EQ(databasesBesideTheLiveOne(), std::vector<std::string>{before[0]});
+        held.release();
+        const auto retried = service().retryFileCleanup(result);
+        EXPECT_TRUE(retried.fileCleanupFailures.empty());
+        EXPECT_EQ(retried.deletedPersonalFileCount, result.deletedPersonalFileCount + 1);
+    } else {
+        EXPECT_TRUE(result.fileCleanupFailures.empty());
+    }
+    EXPECT_EQ(databasesBesideTheLiveOne(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(elsewhere.path() / backup.filename() / "collection.sqlite")) << "backups stay where made";
 }
 
 TEST(PersonalDataPurgeFallbackTest, ACleanupThatCannotRunFailsEveryPlannedPath)

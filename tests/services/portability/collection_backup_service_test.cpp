@@ -96,6 +96,25 @@ TEST_F(CollectionBackupServiceTest, WithImagesAndAnalyticsCopiesThePersonalPictu
     EXPECT_FALSE(fs::exists(result.directory / "Images" / "Cards" / "card.tcgdex.base1-4"));
 }
 
+TEST_F(CollectionBackupServiceTest, ARefusedBackupRemovesTheFolderItBeganAndNothingElse)
+{
+    // Ten photos the collection refers to, none of them on disk: a backup with images would be incomplete.
+    for (int index = 0; index < 10; ++index) {
+        db().execute("INSERT INTO card_images (id, card_id, kind, created_at, updated_at) VALUES ('photo-" +
+                     std::to_string(index) +
+                     "', 'card.tcgdex.base1-4', 'collectionPhoto', '2025-01-01T00:00:00.000Z', "
+                     "'2025-01-01T00:00:00.000Z');");
+    }
+    write(backupsFolder() / "notes.txt", "the user's own file");
+    EXPECT_EQ(reason([&] { service().createPersonalBackup(true, false, backupsFolder()); }),
+              "backup-missing-collection-photos");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(backupsFolder())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+}
+
 TEST_F(CollectionBackupServiceTest, PathsStayInsideTheFolder)
 {
     const auto root = m_root.path();

@@ -28,7 +28,15 @@ public:
     // newer prices and kept metadata over from the live file, which is attached read-only. The snapshot is
     // treated as outside data: reopened with openUntrusted, and refused when its schema holds anything but tables
     // and indexes (a trigger or a view).
-    void transplantPersonalTables(const std::filesystem::path& livePath);
+    // What the transplant does with a personal table of this file that the attached file lacks.
+    enum class MissingSourceTable {
+        // The copy fails with SQLite's own error: a received catalog names no table the live file lacks.
+        fail,
+        // This file's rows stay: a restored backup made before a table was made beside the schema has none of it.
+        keepOwnRows,
+    };
+    void transplantPersonalTables(const std::filesystem::path& livePath,
+                                  MissingSourceTable missing = MissingSourceTable::fail);
     void transplantUserOwnedCatalogArtifacts();
     void copyLiveRows(std::string_view table, std::string_view whereSQL);
     void mergeLiveCatalogPricingCache();
@@ -56,6 +64,9 @@ public:
     // before the live one changes, and again after the reopen, which puts the old file back. The live file
     // name always points at a whole database file: the swap and the restore are renames over it.
     void replaceFileAtomically(const std::filesystem::path& incomingPath);
+    // What a file whose personal rows and user cards were carried in from another needs before it is used: name
+    // folds, full-text rows at their cards' rowids, the copies' search rows and stacks, the newest observations.
+    void realignTransplantedRows();
     // Throws CatalogSyncError::repositoryReopenFailed when there is no previous file.
     void restorePreviousCatalogIfPresent();
     // Run at launch on the open live file. When a swap did not finish (its mark is still there), the previous
@@ -74,6 +85,10 @@ public:
     void vacuumInto(const std::filesystem::path& target);
     // Run on a copy for sending: removes personal rows, user-owned catalog rows and device state, then vacuums.
     void stripPersonalTablesForCatalogSnapshot();
+    // Run on a backup's copy: removes the catalog's own rows and what is derived from them, keeping the personal
+    // tables, the rows of the user's own cards, sets and series, the personal pictures' rows, the device's job and
+    // cache tables and the metadata; then vacuums. What a restore carries into the catalog it finds.
+    void stripCatalogForBackup();
     void stripUserOwnedCatalogArtifacts();
     void stripInstallationIdentityMetadata();
     void stripDeviceLocalCatalogSyncMetadata();

@@ -1,8 +1,10 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/catalog_snapshot/catalog_user_owned_rows.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
 
 #include <array>
+#include <map>
 
 namespace tessavane {
 namespace {
@@ -40,6 +42,27 @@ std::vector<std::string> userOwnedCatalogDeletes()
     return statements;
 }
 
+// Runs the body with foreign keys off, on again afterwards whatever happened: the strips delete catalog and personal
+// rows in an order no constraint would allow, on a short-lived connection to a copy, where a failure to switch them on
+// again matters no further.
+template <typename Body> void withForeignKeysOff(SQLiteDatabase& database, Body body)
+{
+    database.execute("PRAGMA foreign_keys = OFF;");
+    const auto switchOn = [&] {
+        try {
+            database.execute("PRAGMA foreign_keys = ON;");
+        } catch (...) {
+        }
+    };
+    try {
+        body();
+    } catch (...) {
+        switchOn();
+        throw;
+    }
+    switchOn();
+}
+
 void removeFileThrowing(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -71,8 +94,7 @@ void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()
 {
     const auto lock = m_db.exclusiveAccess();
     const auto personalTables = personalTableNames();
-    m_db.execute("PRAGMA foreign_keys = OFF;");
-    try {
+    withForeignKeysOff(m_db, [&] {
         stripUserOwnedCatalogArtifacts();
         stripInstallationIdentityMetadata();
         stripDeviceLocalCatalogSyncMetadata();
@@ -91,18 +113,43 @@ void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()
             m_db.execute("DELETE FROM \"" + table + "\";");
         }
         m_db.execute("VACUUM;");
-    } catch (...) {
-        try {
-            m_db.execute("PRAGMA foreign_keys = ON;");
-        } catch (...) {
-        }
-        throw;
+    });
+}
+
+void CatalogSnapshotStore::stripCatalogForBackup()
+{
+    const auto lock = m_db.exclusiveAccess();
+    // Each catalog table keeps the rows that meet any of its user-owned conditions; the others keep none.
+    std::map<std::string, std::string, std::less<>> kept;
+    for (const auto& rows : CatalogUserOwnedRows::tables("")) {
+        auto& condition = kept[rows.table];
+        condition += (condition.empty() ? "(" : " OR (") + rows.whereSQL + ")";
     }
-    try {
-        m_db.execute("PRAGMA foreign_keys = ON;");
-    } catch (...) {
-        // The copy is already stripped and compacted; the pragma only matters to this short-lived connection.
-    }
+    kept["cards_fts"] = std::string("card_id IN ") + userCardIDs;
+    kept["card_name_folds"] = std::string("card_id IN ") + userCardIDs;
+    const auto present = userTableNames();
+    withForeignKeysOff(m_db, [&] {
+        m_db.transaction([&] {
+            for (const auto& table : present) {
+                const bool catalog = CatalogSnapshotTables::publicCatalogTables().contains(table);
+                if (!catalog && !CatalogSnapshotTables::derivedTables().contains(table)) {
+                    continue;
+                }
+                const auto condition = kept.find(table);
+                // A condition that is NULL for a row keeps nothing of it: only rows that surely are the user's stay.
+                m_db.execute("DELETE FROM \"" + table + "\"" +
+                             (catalog && condition != kept.end() ? " WHERE NOT IFNULL(" + condition->second + ", 0)"
+                                                                 : std::string()) +
+                             ";");
+                // A full-text index keeps what was deleted from it until its segments are merged, which the vacuum
+                // below does not do.
+                if (catalog && table.ends_with("_fts")) {
+                    m_db.execute("INSERT INTO \"" + table + "\" (\"" + table + "\") VALUES ('optimize');");
+                }
+            }
+        });
+    });
+    m_db.execute("VACUUM;");
 }
 
 void CatalogSnapshotStore::stripUserOwnedCatalogArtifacts()

@@ -173,12 +173,18 @@ void CatalogSnapshotStore::replaceFileAtomically(const std::filesystem::path& in
         catalogSnapshotStoreSwapRemoveQuietly(markPath);
         std::rethrow_exception(failure);
     }
-    // The new file may come without the folds of some cards (user cards carried over, an older sender).
+    realignTransplantedRows();
+}
+
+void CatalogSnapshotStore::realignTransplantedRows()
+{
+    const auto lock = m_db.exclusiveAccess();
+    // The file may come without the folds of some cards (user cards carried over, an older sender).
     CatalogStore(m_db).completeCardNameFolds();
     // Cards, copies and their full-text rows were copied in without their rowids.
     CatalogStore(m_db).realignCardsSearchIndex();
     CollectionStore(m_db).realignCollectionSearchRows();
-    // The copies' stacks came with them; the cards they point at are the new catalog's.
+    // The copies' stacks came with them; the cards they point at are the file's catalog's.
     CollectionStore(m_db).realignCollectionStacks();
     CollectionStore(m_db).markStacksWithoutCards();
     CatalogStore(m_db).recordCompleteSearchRows();

@@ -2,6 +2,7 @@
 #include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/catalog_distribution/catalog_package_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/catalog_snapshot/catalog_user_owned_rows.h"
 #include "data/stores/collection/usable_price_sql.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -76,47 +77,6 @@ void insertLiveRows(SQLiteDatabase& database, std::string_view verb, std::string
                      (whereSQL.empty() ? "" : " WHERE " + std::string(whereSQL)) + ";");
 }
 
-struct LiveRowCopy {
-    const char* table;
-    std::string whereSQL;
-};
-
-std::vector<LiveRowCopy> userOwnedCatalogCopies()
-{
-    const std::string cardsOfUser = std::string("card_id IN ") + catalogSnapshotStoreTransplantUserCardIDs;
-    return {
-        {"series", "provider = 'user'"},
-        {"sets", "provider = 'user'"},
-        {"subsets", "set_id IN (SELECT id FROM live.sets WHERE provider = 'user')"},
-        {"rarities", "provider = 'user'"},
-        {"artists", "provider = 'user'"},
-        {"tcg_types", "provider = 'user'"},
-        {"pokemon", std::string("id IN (SELECT pokemon_id FROM live.card_pokemon WHERE card_id IN ") +
-                        catalogSnapshotStoreTransplantUserCardIDs + ")"},
-        {"cards", "primary_provider = 'user'"},
-        {"card_pokemon", cardsOfUser},
-        {"card_types", cardsOfUser},
-        {"card_subtypes", cardsOfUser},
-        {"card_mechanic_links", cardsOfUser},
-        {"card_attacks", cardsOfUser},
-        {"card_attack_costs", std::string("attack_id IN (SELECT id FROM live.card_attacks WHERE card_id IN ") +
-                                  catalogSnapshotStoreTransplantUserCardIDs + ")"},
-        {"card_abilities", cardsOfUser},
-        {"card_weaknesses", cardsOfUser},
-        {"card_resistances", cardsOfUser},
-        {"card_variants", cardsOfUser},
-        {"card_variant_attributes",
-         std::string("card_variant_id IN (SELECT id FROM live.card_variants WHERE card_id IN ") +
-             catalogSnapshotStoreTransplantUserCardIDs + ")"},
-        {"card_images", cardsOfUser},
-        {"card_images", "kind IN ('scanOriginal', 'scanNormalized', 'scanRecognition', 'collectionPhoto')"},
-        {"image_features", cardsOfUser},
-        {"marketplace_products", cardsOfUser},
-        {"price_snapshots", cardsOfUser},
-        {"pricing_variant_status", cardsOfUser},
-    };
-}
-
 constexpr const char* searchIndexColumns =
     "card_id, name, printed_name, collector_number, pokemon_names, set_name, series_name, rarity, artist, card_type, "
     "stage, suffix, pokedex_ids, attacks, abilities, rules_text, flavor_text, regulation_mark";
@@ -131,7 +91,7 @@ void runIgnoringError(SQLiteDatabase& database, std::string_view sql)
 
 } // namespace
 
-void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path& livePath)
+void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path& livePath, MissingSourceTable missing)
 {
     const auto lock = m_db.exclusiveAccess();
     // The received file is outside data: reopened untrusted, and no triggers or views that could run our writes
@@ -158,7 +118,10 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
             replacedTables.insert(replacedTables.end(), group->begin(), group->end());
         }
         for (const auto& table : replacedTables) {
-            if (!isUsableTableName(table)) {
+            if (!isUsableTableName(table) ||
+                (missing == MissingSourceTable::keepOwnRows &&
+                 m_db.scalarInt("SELECT COUNT(*) FROM live.sqlite_master WHERE type = 'table' AND name = ?;",
+                                [&](SQLiteStatement& statement) { bindAll(statement, table); }) == 0)) {
                 continue;
             }
             m_db.execute("DELETE FROM main." + catalogSnapshotStoreTransplantQuotedName(table) + ";");
@@ -190,7 +153,7 @@ void CatalogSnapshotStore::copyLiveRows(std::string_view table, std::string_view
 void CatalogSnapshotStore::transplantUserOwnedCatalogArtifacts()
 {
     const auto lock = m_db.exclusiveAccess();
-    for (const auto& copy : userOwnedCatalogCopies()) {
+    for (const auto& copy : CatalogUserOwnedRows::tables("live.")) {
         copyLiveRows(copy.table, copy.whereSQL);
     }
     try {

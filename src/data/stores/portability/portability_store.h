@@ -6,15 +6,18 @@
 #include "foundation/ids/typed_id.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace tessavane {
 
-// The SQL of the collection's exports and imports.
+// The SQL of the collection's exports, imports, backups and restores.
 class PortabilityStore {
 public:
     explicit PortabilityStore(SQLiteDatabase& database)
@@ -66,6 +69,20 @@ public:
     // Empties the activity, quantity-event and valuation-snapshot history in one transaction (joining an open one),
     // then checkpoints: run on a backup's copy, never on the live file.
     void stripPersonalAnalyticsHistoryForBackup();
+
+    // ---- Restores (portability_store_restore.cpp) ----
+    // Every table of the schema but SQLite's own, each with its column names: what a restored database must hold.
+    std::map<std::string, std::set<std::string>> schemaColumns();
+    // Whether any card of the file is not one the user made: a backup made before backups left the catalog out.
+    bool holdsOfficialCatalog();
+    // The metadata of the attached file `source` in place of this file's, except what describes the catalog: that
+    // stays this file's. `source` is bound, never spliced into SQL.
+    void adoptPersonalMetadata(const std::filesystem::path& source);
+    // This installation's identity on the restored file.
+    void setRestoredDeviceID(const std::string& deviceID);
+    // The "restored" activity with its sync record, then an empty upload queue and cloud sync paused for the
+    // reason "restored": nothing restored is uploaded until the user resumes sync.
+    void recordRestoreAndPauseSync();
 
 private:
     std::int64_t collectionRowCount(const CollectionExportMode& mode);

@@ -3,13 +3,16 @@
 #include "data/providers/sync/personal_sync_provider.h"
 #include "data/stores/personal_data/personal_data_purge_store.h"
 #include "domain/models/sync/personal_sync_allowlist.h"
+#include "domain/services/personal_data/personal_database_copies.h"
 #include "domain/services/sync/collection_sync_coordinator.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <iterator>
 
 namespace tessavane {
 
@@ -49,7 +52,8 @@ PersonalDataPurgeResult PersonalDataPurgeService::execute(const PersonalDataPurg
 
     // From the commit on nothing ends the operation early.
     const auto cloud = runCloudStep(plan);
-    const auto files = removeFiles(plan.filePlan, protection());
+    auto files = removeFiles(plan.filePlan, protection());
+    gatherCopies(PersonalDatabaseCopies::removeAll(m_with.database.filePath()), files);
     auto after = plan.preview.catalog;
     try {
         after = PersonalDataPurgeStore(m_with.database).catalogPreservationSnapshot();
@@ -195,16 +199,28 @@ PersonalDataFileCleanupResult
 PersonalDataPurgeService::retryPersonalFiles(const std::vector<PersonalDataPurgeFileCleanupFailure>& failures,
                                              const PersonalDataFileProtection& protection)
 {
+    // The database's own copies are tried here; the picture folders by the cleaner.
+    std::vector<PersonalDataPurgeFileCleanupFailure> pictures;
+    std::copy_if(failures.begin(), failures.end(), std::back_inserter(pictures),
+                 [](const auto& failure) { return !PersonalDatabaseCopies::isCopyName(failure.relativePath); });
+    PersonalDataFileCleanupResult result;
     try {
-        return m_with.files.retryPersonalDataFileCleanup(failures, protection);
+        result = m_with.files.retryPersonalDataFileCleanup(pictures, protection);
     } catch (const std::exception& error) {
         m_log.error("personal_data_purge_retry_failed_after_commit", error);
-        auto kept = failures;
-        for (auto& failure : kept) {
+        for (auto& failure : pictures) {
             failure.systemError = error.what();
         }
-        return {0, std::move(kept), {}};
+        result = {0, std::move(pictures), {}};
     }
+    gatherCopies(PersonalDatabaseCopies::retry(m_with.database.filePath(), failures), result);
+    return result;
+}
+
+void PersonalDataPurgeService::gatherCopies(PersonalDataFileCleanupResult copies, PersonalDataFileCleanupResult& into)
+{
+    into.removedCount += copies.removedCount;
+    std::move(copies.failures.begin(), copies.failures.end(), std::back_inserter(into.failures));
 }
 
 std::vector<PersonalDataPurgeWarning> PersonalDataPurgeService::warnings(std::size_t failures, bool cloudPending)

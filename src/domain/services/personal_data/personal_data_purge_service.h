@@ -15,8 +15,9 @@ class NotificationCenter;
 class PersonalSyncProvider;
 
 // Erases the user's personal data end to end: the cloud account check, the database purge in one transaction,
-// the cloud step, the removal of personal image files, the catalog check and the notifications; and retries the
-// files that could not be removed. Holds its collaborators only; the purge screen builds one for each operation.
+// the cloud step, the removal of personal image files and of the database copies kept beside the live file (the
+// restores' safety copies, the file a catalog update replaced), the catalog check and the notifications; and retries
+// the files that could not be removed. Holds its collaborators only; the purge screen builds one for each operation.
 class PersonalDataPurgeService {
 public:
     struct Collaborators {
@@ -60,6 +61,7 @@ private:
                                               const PersonalDataFileProtection& protection);
     PersonalDataFileCleanupResult retryPersonalFiles(const std::vector<PersonalDataPurgeFileCleanupFailure>& failures,
                                                      const PersonalDataFileProtection& protection);
+    static void gatherCopies(PersonalDataFileCleanupResult copies, PersonalDataFileCleanupResult& into);
     static std::vector<PersonalDataPurgeWarning> warnings(std::size_t failures, bool cloudPending);
     static std::string_view outcome(const PersonalDataPurgeResult& result);
     void postNotifications();

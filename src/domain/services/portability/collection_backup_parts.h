@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+namespace tessavane {
+class SQLiteDatabase;
+}
+
 namespace tessavane::collection_backup_parts {
 
 // The personal picture folders a backup may hold, as paths below the storage root.
@@ -40,5 +44,17 @@ enum class DatabaseCheck {
 };
 // A database file as a backup must hold it; refusals "database" and "integrity".
 void checkDatabase(const std::filesystem::path& file, DatabaseCheck depth);
+
+// Brings a backup's staged database to this build's schema: refused "database" when it does not take it (tables
+// of the same names with other columns, say), before anything live changes.
+void migrateToCurrentSchema(const std::filesystem::path& file, const std::string& appVersion);
+// Whether a backup's database carries a catalog of its own: backups made before they left the catalog out do.
+bool carriesCatalog(const std::filesystem::path& file);
+// Builds the database to restore at `staged` from the live file's catalog and the personal rows, the user's own
+// cards, sets and series and the personal metadata of the backup's database at `backup`, both checked and migrated.
+// Refused "catalog-missing-cards" when the backup names catalog rows the live catalog lacks, "integrity" when a
+// personal row did not come over.
+void mergeIntoLiveCatalog(SQLiteDatabase& live, const std::filesystem::path& backup,
+                          const std::filesystem::path& staged);
 
 } // namespace tessavane::collection_backup_parts

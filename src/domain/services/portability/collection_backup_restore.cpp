@@ -1,17 +1,18 @@
+#include "data/database/database_file_steps.h"
 #include "data/database/sqlite_database.h"
 #include "data/database/sqlite_step_budget.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/portability/portability_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/services/portability/backup_path_security.h"
 #include "domain/services/portability/collection_backup_parts.h"
 #include "domain/services/portability/collection_backup_service.h"
 #include "domain/services/portability/collection_restore_switch.h"
+#include "domain/services/portability/restore_safety_copies.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/volume_space.h"
-#include "foundation/ids/uuid.h"
 #include "foundation/storage/product_brand.h"
-#include "foundation/time/iso8601.h"
 
 #include <array>
 
@@ -84,30 +85,6 @@ collection_backup_parts::CheckedCopyTarget stagedTargets(const CollectionRestore
     };
 }
 
-void recordRestoredActivity(SQLiteDatabase& database)
-{
-    SyncStore sync(database);
-    const auto id = UUID::random().lowercasedString();
-    const auto createdAt = ISO8601::nowString();
-    database.run("INSERT INTO collection_activity (id, collection_item_id, card_id, event_type, quantity_delta, "
-                 "old_values_json, new_values_json, source, created_at) "
-                 "VALUES (?, NULL, NULL, 'restored', NULL, NULL, NULL, 'restore', ?);",
-                 [&](SQLiteStatement& statement) {
-                     statement.bind(id, 1);
-                     statement.bind(createdAt, 2);
-                 });
-    PersonalSyncRecord record;
-    record.recordType = SyncEntityType::activity;
-    record.recordName = id;
-    const auto stored = sync.entityMetadataRaw(SyncEntityType::activity, id);
-    record.syncVersion = stored ? stored->version + 1 : 1;
-    record.originDeviceID = sync.ensureInstallationIdentity(false);
-    record.updatedAt = ISO8601::nowString();
-    record.fields = {{"eventType", "restored"}, {"createdAt", createdAt}};
-    record.payloadVersion = 1;
-    sync.enqueueOutbox(record, SyncOperation::create, true);
-}
-
 } // namespace
 
 void CollectionBackupService::setAvailableBytesProbe(
@@ -134,39 +111,52 @@ fs::path CollectionBackupService::destinationRoot(const fs::path& databasePath) 
     return root;
 }
 
-void CollectionBackupService::prepareRestoredDatabase(const fs::path& staged, const std::string& deviceID,
-                                                      const BackupManifest& manifest) const
+void CollectionBackupService::prepareRestoredDatabase(const fs::path& staged, const std::string& deviceID) const
 {
     // Still a file from outside until it is checked: defensive, within the budget of copying a collection.
     SQLiteDatabase database(staged);
     database.setUntrustedStepBudget(SQLiteStepBudget::copyOperationSteps);
     database.openUntrusted();
     try {
-        database.ensureSchema(m_appVersion.empty() ? manifest.appVersion : m_appVersion);
-        database.transaction([&] {
-            for (const auto& [key, value] :
-                 {std::pair{"device_id", deviceID}, std::pair{"device_id_owned", std::string("1")}}) {
-                database.run("INSERT OR REPLACE INTO database_metadata (key, value) VALUES (?, ?);",
-                             [&](SQLiteStatement& statement) {
-                                 statement.bind(key, 1);
-                                 statement.bind(value, 2);
-                             });
-            }
-        });
+        PortabilityStore store(database);
+        store.setRestoredDeviceID(deviceID);
         if (database.foreignKeyViolationCount() != 0) {
             refuse("foreign-keys");
         }
-        database.transaction([&] {
-            recordRestoredActivity(database);
-            // Nothing restored is uploaded until the user resumes sync.
-            database.execute("DELETE FROM sync_outbox;");
-            database.execute("INSERT OR REPLACE INTO database_metadata (key, value) "
-                             "VALUES ('sync_pause_reason', 'restored');");
-        });
+        store.recordRestoreAndPauseSync();
         database.close();
     } catch (...) {
         database.close();
         throw;
+    }
+}
+
+void CollectionBackupService::stageDatabase(const CollectionRestoreSwitch& restoreSwitch,
+                                            SQLiteDatabase& currentDatabase, const BackupManifest& manifest,
+                                            const std::string& deviceID,
+                                            const std::function<void(std::string_view)>& probe)
+{
+    const auto staged = restoreSwitch.stagedDatabasePath();
+    collection_backup_parts::migrateToCurrentSchema(staged, m_appVersion.empty() ? manifest.appVersion : m_appVersion);
+    if (!collection_backup_parts::carriesCatalog(staged)) {
+        // A backup holds the collection without the catalog: the restored file is the live catalog with the backup's
+        // personal data carried into it, as a catalog update carries it.
+        const auto backup = restoreSwitch.stagedBackupPath();
+        requireSpace(restoreSwitch, static_cast<std::int64_t>(fs::file_size(currentDatabase.filePath())));
+        fs::rename(staged, backup);
+        probe("stage-catalog");
+        collection_backup_parts::mergeIntoLiveCatalog(currentDatabase, backup, staged);
+        DatabaseFileSteps::removeIfPresent(backup);
+    }
+    prepareRestoredDatabase(staged, deviceID);
+}
+
+void CollectionBackupService::requireSpace(const CollectionRestoreSwitch& restoreSwitch, std::int64_t bytes) const
+{
+    const auto folder = restoreSwitch.stagedDatabasePath().parent_path();
+    const auto available = m_availableBytes ? m_availableBytes(folder) : VolumeSpace::availableBytes(folder);
+    if (!available || *available < bytes) {
+        refuse("space");
     }
 }
 
@@ -176,12 +166,9 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
     const auto manifest = readManifest(root);
     collection_backup_parts::checkLayout(root, manifest);
     const auto destination = destinationRoot(currentDatabase.filePath());
-    const auto available = m_availableBytes ? m_availableBytes(destination) : VolumeSpace::availableBytes(destination);
-    if (!available || *available < measuredSize(root, manifest)) {
-        refuse("space");
-    }
-    const auto deviceID = SyncStore(currentDatabase).ensureInstallationIdentity(false);
     const CollectionRestoreSwitch restoreSwitch(currentDatabase.filePath(), m_imageRoot);
+    requireSpace(restoreSwitch, measuredSize(root, manifest));
+    const auto deviceID = SyncStore(currentDatabase).ensureInstallationIdentity(false);
     const auto probe = [this](std::string_view step) {
         if (m_restoreStepProbe) {
             m_restoreStepProbe(step);
@@ -198,14 +185,14 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
         collection_backup_parts::checkNamedFiles(root, manifest, stagedTargets(restoreSwitch, folders));
         collection_backup_parts::checkDatabase(restoreSwitch.stagedDatabasePath(),
                                                collection_backup_parts::DatabaseCheck::schemaAndPages);
-        prepareRestoredDatabase(restoreSwitch.stagedDatabasePath(), deviceID, manifest);
+        stageDatabase(restoreSwitch, currentDatabase, manifest, deviceID, probe);
     } catch (...) {
         restoreSwitch.discardStaged();
         throw;
     }
 
     const auto lock = currentDatabase.exclusiveAccess();
-    const auto safety = destination / ("catalog.safety-" + UUID::random().uuidString() + ".sqlite");
+    const auto safety = destination / RestoreSafetyCopies::newName();
     currentDatabase.execute("PRAGMA wal_checkpoint(FULL);");
     currentDatabase.close();
     try {
@@ -217,6 +204,8 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
         throw;
     }
     currentDatabase.open();
+    RestoreSafetyCopies::markMade(safety);
+    RestoreSafetyCopies::keepNewest(destination, RestoreSafetyCopies::keptAfterRestore);
     CollectionStore(currentDatabase).realignCollectionSearchRows();
     CollectionStore(currentDatabase).realignCollectionStacks();
     CatalogStore(currentDatabase).repairEmptyCardsSearchIndexIfPresent();

@@ -134,23 +134,73 @@ void requireCompleteImages(const CopiedImages& copied, const PersonalAssetIntegr
     }
 }
 
-void stripAnalyticsHistory(const fs::path& copyFile)
+// Leaves in the copy what a backup holds: the collection and the user's own catalog rows, without the catalog,
+// and without the analytics history unless it is kept.
+void trimBackupCopy(const fs::path& copyFile, bool keepAnalytics)
 {
     {
         SQLiteDatabase copy(copyFile);
         copy.open();
-        PortabilityStore(copy).stripPersonalAnalyticsHistoryForBackup();
-        copy.close();
+        try {
+            if (!keepAnalytics) {
+                PortabilityStore(copy).stripPersonalAnalyticsHistoryForBackup();
+            }
+            CatalogSnapshotStore(copy).stripCatalogForBackup();
+            copy.close();
+        } catch (...) {
+            copy.close();
+            throw;
+        }
     }
     for (const char* side : {"-wal", "-shm"}) {
         fs::remove(copyFile.string() + side);
     }
 }
 
+// The folder a backup began, removed when the backup is refused or fails: a half-made folder cannot be restored
+// and would only hold a partial copy of the collection.
+class BeganFolder {
+public:
+    explicit BeganFolder(fs::path folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    ~BeganFolder()
+    {
+        if (!m_kept) {
+            std::error_code ignored;
+            fs::remove_all(m_folder, ignored);
+        }
+    }
+    BeganFolder(const BeganFolder&) = delete;
+    BeganFolder& operator=(const BeganFolder&) = delete;
+
+    void keep() { m_kept = true; }
+
+private:
+    fs::path m_folder;
+    bool m_kept = false;
+};
+
 std::string backupFolderName()
 {
     return "TessavaneBackup-" + ISO8601::calendarString(std::chrono::system_clock::now()).value_or("") + "-" +
            UUID::random().uuidString().substr(0, 8);
+}
+
+// A new folder of its own, never one that was there: only what this backup made is removed when it fails.
+fs::path createdBackupFolder(const fs::path& parent)
+{
+    fs::create_directories(parent);
+    for (int attempt = 0;; ++attempt) {
+        auto folder = parent / backupFolderName();
+        if (fs::create_directory(folder)) {
+            return folder;
+        }
+        if (attempt == 3) {
+            throw fs::filesystem_error("backup folder exists", folder, std::make_error_code(std::errc::file_exists));
+        }
+    }
 }
 
 } // namespace
@@ -287,8 +337,8 @@ BackupResult CollectionBackupService::createPersonalBackup(bool includeImages, b
     if (m_db.integrityCheck() != "ok") {
         refuse("integrity");
     }
-    const auto folder = destinationParent / backupFolderName();
-    fs::create_directories(folder);
+    const auto folder = createdBackupFolder(destinationParent);
+    BeganFolder began(folder);
     // SQLite's own consistent copy: a write running meanwhile never tears it.
     const auto copyFile = BackupPathSecurity::resolvedURL("collection.sqlite", folder);
     CatalogSnapshotStore(m_db).vacuumInto(copyFile);
@@ -303,9 +353,9 @@ BackupResult CollectionBackupService::createPersonalBackup(bool includeImages, b
         manifest.valuationSnapshotCount = counts.valuationSnapshotCount;
         manifest.quantityEventCount = counts.quantityEventCount;
     } else {
-        stripAnalyticsHistory(copyFile);
         manifest.analyticsEventCount = manifest.valuationSnapshotCount = manifest.quantityEventCount = 0;
     }
+    trimBackupCopy(copyFile, includeAnalytics);
     manifest.checksums["collection.sqlite"] = Checksum::sha256File(copyFile);
     CopiedImages copied;
     if (includeImages) {
@@ -335,7 +385,9 @@ BackupResult CollectionBackupService::createPersonalBackup(bool includeImages, b
     // The copy is SQLite's own rebuild of a database whose integrity check passed above, and the checksums prove its
     // bytes: its pages are checked again where it is restored, not twice here.
     checkFolder(folder, manifest, collection_backup_parts::DatabaseCheck::schema);
-    return BackupResult{.directory = folder, .manifest = manifest, .byteCount = directoryByteCount(folder)};
+    BackupResult result{.directory = folder, .manifest = manifest, .byteCount = directoryByteCount(folder)};
+    began.keep();
+    return result;
 }
 
 } // namespace tessavane

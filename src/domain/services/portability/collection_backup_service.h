@@ -12,6 +12,7 @@
 
 namespace tessavane {
 
+class CollectionRestoreSwitch;
 class SQLiteDatabase;
 
 namespace collection_backup_parts {
@@ -69,8 +70,13 @@ private:
                             collection_backup_parts::DatabaseCheck databaseCheck);
     // The folder of the live database: beside the storage root's "catalog.sqlite", or any other file's own folder.
     std::filesystem::path destinationRoot(const std::filesystem::path& databasePath) const;
-    void prepareRestoredDatabase(const std::filesystem::path& staged, const std::string& deviceID,
-                                 const BackupManifest& manifest) const;
+    // The staged database as it is to be restored: migrated, carried into the live catalog when it holds none of
+    // its own, then given this installation's identity, checked and marked restored.
+    void stageDatabase(const CollectionRestoreSwitch& restoreSwitch, SQLiteDatabase& currentDatabase,
+                       const BackupManifest& manifest, const std::string& deviceID,
+                       const std::function<void(std::string_view)>& probe);
+    void prepareRestoredDatabase(const std::filesystem::path& staged, const std::string& deviceID) const;
+    void requireSpace(const CollectionRestoreSwitch& restoreSwitch, std::int64_t bytes) const;
 
     std::function<std::optional<std::int64_t>(const std::filesystem::path&)> m_availableBytes;
     std::function<void(std::string_view)> m_restoreStepProbe;

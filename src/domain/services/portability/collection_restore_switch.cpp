@@ -38,6 +38,11 @@ fs::path CollectionRestoreSwitch::stagedDatabasePath() const
     return m_databasePath.parent_path() / "catalog.restore-staged.sqlite";
 }
 
+fs::path CollectionRestoreSwitch::stagedBackupPath() const
+{
+    return m_databasePath.parent_path() / "catalog.restore-backup.sqlite";
+}
+
 fs::path CollectionRestoreSwitch::stagedFolder(std::string_view relative) const
 {
     return folderUnder(m_imageRoot / stagedFolderName, relative);
@@ -55,11 +60,24 @@ fs::path CollectionRestoreSwitch::markPath() const
 
 void CollectionRestoreSwitch::discardStaged() const
 {
-    for (const auto& path : {stagedDatabasePath(), fs::path(stagedDatabasePath().string() + "-wal"),
-                             fs::path(stagedDatabasePath().string() + "-shm"), m_imageRoot / stagedFolderName,
-                             m_imageRoot / setAsideFolderName}) {
-        DatabaseFileSteps::removeIfPresent(path);
+    for (const auto& database : {stagedDatabasePath(), stagedBackupPath()}) {
+        for (const char* side : {"", "-wal", "-shm", "-journal"}) {
+            DatabaseFileSteps::removeIfPresent(database.string() + side);
+        }
     }
+    DatabaseFileSteps::removeIfPresent(m_imageRoot / stagedFolderName);
+    DatabaseFileSteps::removeIfPresent(m_imageRoot / setAsideFolderName);
+}
+
+bool CollectionRestoreSwitch::hasStagedFiles() const
+{
+    for (const auto& path :
+         {stagedDatabasePath(), stagedBackupPath(), m_imageRoot / stagedFolderName, m_imageRoot / setAsideFolderName}) {
+        if (fs::exists(fs::symlink_status(path))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CollectionRestoreSwitch::databaseMoved() const
@@ -117,10 +135,14 @@ void CollectionRestoreSwitch::finishFolders(const std::vector<std::string>& fold
 
 void CollectionRestoreSwitch::recoverInterrupted() const
 {
+    AppLogger log{AppLogCategory::database};
     if (!fs::exists(markPath())) {
+        if (hasStagedFiles()) {
+            log.info("interrupted restore: it stopped before its switch; the staged files are dropped");
+            discardStaged();
+        }
         return;
     }
-    AppLogger log{AppLogCategory::database};
     if (!databaseMoved()) {
         log.info("interrupted restore: the live data was not replaced; the staged files are dropped");
         discardStaged();

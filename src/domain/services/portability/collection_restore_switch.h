@@ -20,6 +20,8 @@ public:
 
     // Where the prepared database is built before the switch.
     std::filesystem::path stagedDatabasePath() const;
+    // Where a backup's own database waits while the prepared one is built from it and the live catalog.
+    std::filesystem::path stagedBackupPath() const;
     // Where a picture folder ("Images/Collection", "Images/Cards/card.user.x") is staged.
     std::filesystem::path stagedFolder(std::string_view relative) const;
     std::filesystem::path markPath() const;
@@ -35,10 +37,11 @@ public:
     bool databaseMoved() const;
 
     // At launch, before the database opens: finishes a switch whose database had moved, or drops one whose
-    // database had not. Nothing happens without a mark.
+    // database had not. Without a mark no restore reached its switch: whatever one staged is dropped.
     void recoverInterrupted() const;
 
 private:
+    bool hasStagedFiles() const;
     void finishFolders(const std::vector<std::string>& folders, const StepProbe& probe) const;
     std::filesystem::path setAsideFolder(std::string_view relative) const;
 
