@@ -75,7 +75,18 @@ std::vector<CardID> ImportRowMatcher::bySetAndNumber(const CollectionExportItem&
     if (item.setName.empty() || !given(item.collectorNumber)) {
         return {};
     }
-    auto cards = m_catalog.cardsBySetAndNumbers(item.setName, numberForms(*item.collectorNumber));
+    const auto forms = numberForms(*item.collectorNumber);
+    if (forms.empty()) {
+        return {};
+    }
+    // The printed number's value, so "62" also finds a card numbered "062".
+    std::optional<std::int64_t> value;
+    const auto& printed = forms.back();
+    if (printed.size() <= 9 &&
+        std::all_of(printed.begin(), printed.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        value = std::stoll(printed);
+    }
+    auto cards = m_catalog.cardsBySetAndNumbers(item.setName, forms, value);
     const bool named = !item.cardName.empty();
     if (cards.size() > 1 && named) {
         // The name as written first, then in its folded form.

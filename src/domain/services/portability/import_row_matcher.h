@@ -13,7 +13,7 @@ namespace tessavane {
 
 // One row of an import file screened and matched against the catalog. A row that names its card (internal id,
 // provider identity) is matched as the card store matches portable identities. Otherwise its set (name in any case,
-// set code or provider set id) and collector number decide, "58/102" and "058" counting as "58"; the name narrows
+// set code or provider set id) and collector number decide, "58/102", "058" and "58" all naming 58; the name narrows
 // several candidates and is matched loosely against a single one: a misspelling passes, another card's name leaves
 // the row for review. A condition is read in collectors' words; one that cannot be read leaves the row for review.
 class ImportRowMatcher {
