@@ -133,7 +133,13 @@ void CollectionInsertBatch::flush()
         sync.recordCollectionActivities(m_activities);
     }
     if (m_options.enqueueSync) {
-        sync.enqueueNewCollectionItems(m_ids, CollectionStore::newItemChangedFields());
+        // In slices: each reads its copies' sync sources whole, and a large batch would hold them all at once.
+        constexpr std::size_t slice = 2048;
+        for (std::size_t start = 0; start < m_ids.size(); start += slice) {
+            const auto end = m_ids.begin() + static_cast<std::ptrdiff_t>(std::min(start + slice, m_ids.size()));
+            sync.enqueueNewCollectionItems({m_ids.begin() + static_cast<std::ptrdiff_t>(start), end},
+                                           CollectionStore::newItemChangedFields());
+        }
     }
     std::vector<CardID> queued;
     OwnedVariantStore variants(m_db);

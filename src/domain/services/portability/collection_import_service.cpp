@@ -13,6 +13,7 @@
 #include "domain/models/portability/import_money_parser.h"
 #include "domain/services/portability/import_location_resolver.h"
 #include "domain/services/portability/import_row_matcher.h"
+#include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
@@ -84,6 +85,7 @@ bool isRowFailure(const std::exception& error)
 
 // What the merge rule compares of a copy, each value marked present or absent so an absent value equals only an
 // absent one.
+// Held as its SHA-256, so a long note is not kept once per copy.
 std::string mergeKey(const std::optional<std::string>& variant, const std::optional<std::string>& condition,
                      const std::optional<std::string>& language, const std::optional<std::string>& location,
                      const std::optional<double>& price, const std::optional<std::string>& notes)
@@ -98,7 +100,7 @@ std::string mergeKey(const std::optional<std::string>& variant, const std::optio
         std::snprintf(digits, sizeof digits, "%.17g", *price);
         key += digits;
     }
-    return key;
+    return Checksum::sha256(key);
 }
 
 std::optional<std::string> rawText(const auto& id)
