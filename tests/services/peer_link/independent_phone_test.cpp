@@ -13,6 +13,7 @@
 #include "services/peer_link/linked_desktop.h"
 #include "support/child_process.h"
 #include "support/manual_feedback_timer_source.h"
+#include "support/real_catalog/installed_real_catalog.h"
 #include "support/test_environment.h"
 
 #include <algorithm>
@@ -161,6 +162,35 @@ private:
 bool hasPython()
 {
     return std::string_view(TESSAVANE_PYTHON3_PATH).find("NOTFOUND") == std::string_view::npos;
+}
+
+// The fingerprint the phone computes by the document's rule for the catalog file at `path`.
+std::string documentedFingerprint(const fs::path& path)
+{
+    ChildProcess phone(TESSAVANE_PYTHON3_PATH, {TESSAVANE_INDEPENDENT_PHONE_SCRIPT, "--fingerprint", path.string()},
+                       {});
+    const auto line = phone.waitForLineStartingWith("fingerprint ", patience);
+    phone.wait(patience);
+    return line ? line->substr(std::string("fingerprint ").size()) : std::string();
+}
+
+TEST(IndependentPhoneTest, TheDocumentsFingerprintRuleGivesTheCatalogsOwnFingerprint)
+{
+    if (!hasPython()) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    TemporaryDirectory folder;
+    {
+        CatalogFixture small;
+        EXPECT_EQ(documentedFingerprint(small.database().filePath()),
+                  CatalogStore(small.database()).catalogContentFingerprint());
+    }
+    const auto* real = InstalledRealCatalog::shared();
+    if (!real) {
+        GTEST_SKIP() << InstalledRealCatalog::absentReason;
+    }
+    const auto database = real->openDatabaseCopy(folder.path());
+    EXPECT_EQ(documentedFingerprint(database->filePath()), CatalogStore(*database).catalogContentFingerprint());
 }
 
 TEST(IndependentPhoneTest, APhoneWrittenFromTheDocumentPairsTakesTheCatalogAndSyncsBothWays)

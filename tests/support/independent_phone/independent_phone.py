@@ -15,7 +15,7 @@ records of a small store of its own. It speaks on stdout in lines a test reads:
   collection-failed <code> <detail>
   closed <reason>
 
-and takes "quit" on stdin.
+and takes "quit" on stdin. Run with "--fingerprint <catalog file>" it prints the catalog's fingerprint and ends.
 """
 
 import argparse
@@ -937,6 +937,9 @@ class Phone:
 
 def main():
     parser = argparse.ArgumentParser()
+    if len(sys.argv) == 3 and sys.argv[1] == "--fingerprint":
+        say("fingerprint %s" % catalog_fingerprint(sys.argv[2])[0])
+        return
     parser.add_argument("--storage", required=True)
     parser.add_argument("--name", default="Independent Phone")
     parser.add_argument("--browse-port", type=int, required=True)
