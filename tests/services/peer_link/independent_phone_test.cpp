@@ -198,64 +198,72 @@ TEST(IndependentPhoneTest, APhoneWrittenFromTheDocumentPairsTakesTheCatalogAndSy
     if (!hasPython()) {
         GTEST_SKIP() << "python3 is not installed";
     }
-    TemporaryDirectory desktopStorage;
-    TemporaryDirectory phoneStorage;
-    PhoneLinkedDesktop desktop(desktopStorage.path());
-    IndependentPhone phone(phoneStorage.path(), desktop.browsePort(),
-                           std::string(CatalogFixtureKeys::hoOh) + ":item-pocket:2");
-    ASSERT_EQ(phone.fingerprint.size(), 64U) << phone.transcript();
+    // The catalog goes as one resource or as chunk frames, as the desktop prefers.
+    for (const std::string road : {"resource", "chunks"}) {
+        SCOPED_TRACE(road);
+        TemporaryDirectory desktopStorage;
+        TemporaryDirectory phoneStorage;
+        PhoneLinkedDesktop desktop(desktopStorage.path());
+        IndependentPhone phone(phoneStorage.path(), desktop.browsePort(),
+                               std::string(CatalogFixtureKeys::hoOh) + ":item-pocket:2");
+        ASSERT_EQ(phone.fingerprint.size(), 64U) << phone.transcript();
 
-    // Pairing: the phone is listed, picked and invited; both sides show one code.
-    ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.catalogs->discoveredPeers().empty(); }));
-    desktop.call([&] {
-        desktop.catalogs->connectiPhone();
-        desktop.catalogs->invitePeer({phone.fingerprint});
-    });
-    const auto code = phone.waitFor("code ");
-    ASSERT_TRUE(code) << phone.transcript();
-    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.runtime.session()->pairingCode().has_value(); }));
-    EXPECT_EQ(*code, "code " + *desktop.call([&] { return desktop.runtime.session()->pairingCode(); }));
-    desktop.call([&] { desktop.catalogs->acceptPairingInvitation(); });
-    ASSERT_TRUE(phone.waitFor("connected ")) << phone.transcript();
-    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.catalogs->canSendCatalog(); })) << phone.transcript();
+        // Pairing: the phone is listed, picked and invited; both sides show one code.
+        ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.catalogs->discoveredPeers().empty(); }));
+        desktop.call([&] {
+            desktop.catalogs->connectiPhone();
+            desktop.catalogs->invitePeer({phone.fingerprint});
+        });
+        const auto code = phone.waitFor("code ");
+        ASSERT_TRUE(code) << phone.transcript();
+        ASSERT_TRUE(desktop.waitUntil([&] { return desktop.runtime.session()->pairingCode().has_value(); }));
+        EXPECT_EQ(*code, "code " + *desktop.call([&] { return desktop.runtime.session()->pairingCode(); }));
+        desktop.call([&] { desktop.catalogs->acceptPairingInvitation(); });
+        ASSERT_TRUE(phone.waitFor("connected ")) << phone.transcript();
+        ASSERT_TRUE(desktop.waitUntil([&] { return desktop.catalogs->canSendCatalog(); })) << phone.transcript();
 
-    // The catalog: the phone checks size, checksum and fingerprint before it installs, then reports it.
-    std::atomic<bool> sent = false;
-    desktop.call([&] { desktop.catalogs->sendCatalog([&] { sent = true; }); });
-    ASSERT_TRUE(phone.waitFor("catalog-offer ")) << phone.transcript();
-    const auto installed = phone.waitFor("catalog-installed ");
-    ASSERT_TRUE(installed) << phone.transcript();
-    ASSERT_TRUE(desktop.waitUntil([&] { return sent.load(); }));
-    const auto sealed = desktop.call([&] { return desktop.snapshots.cachedSnapshot(); });
-    ASSERT_TRUE(sealed);
-    EXPECT_EQ(IndependentPhone::word(*installed, 1), sealed->manifest.contentFingerprint);
-    EXPECT_EQ(Checksum::sha256File(phone.catalog), Checksum::sha256File(sealed->url));
-    const auto catalogState = desktop.call([&] { return desktop.catalogs->persistent(); });
-    EXPECT_EQ(catalogState.currentSyncState, CatalogSyncRuntimeState::completed);
-    EXPECT_EQ(catalogState.lastSuccessfulFingerprint, sealed->manifest.contentFingerprint);
+        // The catalog: the phone checks size, checksum and fingerprint before it installs, then reports it.
+        std::atomic<bool> sent = false;
+        desktop.call([&] {
+            desktop.catalogs->catalogSession()->setPreferResourceTransfer(road == "resource");
+            desktop.catalogs->sendCatalog([&] { sent = true; });
+        });
+        ASSERT_TRUE(phone.waitFor("catalog-offer ")) << phone.transcript();
+        const auto installed = phone.waitFor("catalog-installed ");
+        ASSERT_TRUE(installed) << phone.transcript();
+        ASSERT_TRUE(desktop.waitUntil([&] { return sent.load(); }));
+        const auto sealed = desktop.call([&] { return desktop.snapshots.cachedSnapshot(); });
+        ASSERT_TRUE(sealed);
+        EXPECT_EQ(IndependentPhone::word(*installed, 1), sealed->manifest.contentFingerprint);
+        EXPECT_EQ(IndependentPhone::word(*installed, 3), road);
+        EXPECT_EQ(Checksum::sha256File(phone.catalog), Checksum::sha256File(sealed->url));
+        const auto catalogState = desktop.call([&] { return desktop.catalogs->persistent(); });
+        EXPECT_EQ(catalogState.currentSyncState, CatalogSyncRuntimeState::completed);
+        EXPECT_EQ(catalogState.lastSuccessfulFingerprint, sealed->manifest.contentFingerprint);
 
-    // The collection, started on the desktop: each side ends with the other's copies.
-    const auto before = desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); });
-    std::atomic<bool> synced = false;
-    desktop.call([&] { desktop.collection->syncNow([&] { synced = true; }); });
-    ASSERT_TRUE(phone.waitFor("collection-complete ")) << phone.transcript();
-    ASSERT_TRUE(desktop.waitUntil([&] {
-        return synced.load() &&
-               desktop.collection->persistent().currentSyncState == LocalCollectionSyncRuntimeState::completed;
-    })) << phone.transcript();
-    auto expected = before;
-    // A copy that names no location is kept in the main one.
-    expected.push_back("item-pocket:" + std::string(CatalogFixtureKeys::hoOh) +
-                       ":2:from the independent phone:loc-main");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); }), expected);
-    const auto phoneRecords = phone.recordKeys();
-    for (const auto& item : before) {
-        EXPECT_TRUE(phoneRecords.contains("collectionItem/" + item.substr(0, item.find(':')))) << item;
+        // The collection, started on the desktop: each side ends with the other's copies.
+        const auto before = desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); });
+        std::atomic<bool> synced = false;
+        desktop.call([&] { desktop.collection->syncNow([&] { synced = true; }); });
+        ASSERT_TRUE(phone.waitFor("collection-complete ")) << phone.transcript();
+        ASSERT_TRUE(desktop.waitUntil([&] {
+            return synced.load() &&
+                   desktop.collection->persistent().currentSyncState == LocalCollectionSyncRuntimeState::completed;
+        })) << phone.transcript();
+        auto expected = before;
+        // A copy that names no location is kept in the main one.
+        expected.push_back("item-pocket:" + std::string(CatalogFixtureKeys::hoOh) +
+                           ":2:from the independent phone:loc-main");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); }), expected);
+        const auto phoneRecords = phone.recordKeys();
+        for (const auto& item : before) {
+            EXPECT_TRUE(phoneRecords.contains("collectionItem/" + item.substr(0, item.find(':')))) << item;
+        }
+        EXPECT_TRUE(phoneRecords.contains("location/loc-binder"));
+        EXPECT_TRUE(phoneRecords.contains("collectionItem/item-pocket"));
+        EXPECT_EQ(phone.heldImages(), std::set<std::string>{Checksum::sha256(std::string("desk photo bytes"))});
     }
-    EXPECT_TRUE(phoneRecords.contains("location/loc-binder"));
-    EXPECT_TRUE(phoneRecords.contains("collectionItem/item-pocket"));
-    EXPECT_EQ(phone.heldImages(), std::set<std::string>{Checksum::sha256(std::string("desk photo bytes"))});
 }
 
 } // namespace
