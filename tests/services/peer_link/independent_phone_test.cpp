@@ -1,18 +1,13 @@
-#include "data/repositories/catalog_repositories.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "data/support/catalog_fixture.h"
-#include "domain/services/catalog_transfer/catalog_import_service.h"
-#include "domain/services/catalog_transfer/catalog_snapshot_service.h"
 #include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
 #include "domain/services/collection_sync/local_collection_sync_coordinator.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "domain/services/peer_link/peer_link_configuration.h"
 #include "foundation/checksum/checksum.h"
-#include "foundation/notifications/notification_center.h"
+#include "services/catalog_transfer/catalog_desktop_services.h"
 #include "services/collection_sync/collection_sync_device.h"
 #include "services/peer_link/linked_desktop.h"
 #include "support/child_process.h"
-#include "support/manual_feedback_timer_source.h"
 #include "support/real_catalog/installed_real_catalog.h"
 #include "support/test_environment.h"
 
@@ -34,7 +29,7 @@ constexpr auto patience = 30s;
 
 // The desktop as the application has it: the catalog and the collection coordinators over the one link runtime
 // and the one database, with a small catalog and a collection of its own.
-class PhoneLinkedDesktop : public LinkedDesktop {
+class PhoneLinkedDesktop : public LinkedDesktop, public CatalogDesktopServices {
 public:
     explicit PhoneLinkedDesktop(const fs::path& storage)
         : LinkedDesktop(storage)
@@ -67,17 +62,6 @@ public:
 
     fs::path root() const { return storage() / "root"; }
 
-    CatalogFixture catalog;
-    ManualFeedbackTimerSource snapshotTimers;
-    CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
-    NotificationCenter notifications;
-    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
-    struct : SettingsRepository {
-        AppSettings load() override { return {}; }
-        void save(const AppSettings&) override {}
-        DatabaseInformation databaseInformation() override { return {}; }
-        std::optional<Timestamp> lastUpdate(SyncKind) override { return std::nullopt; }
-    } settings;
     std::shared_ptr<ImageCacheManager> images = personalImageCache(storage() / "root");
     std::shared_ptr<CatalogSyncCoordinator> catalogs;
     std::shared_ptr<LocalCollectionSyncCoordinator> collection;
