@@ -239,7 +239,11 @@ TEST_F(DeckScreensAppTest, ATypedNameSurvivesLeavingTheFieldOrThePageAndARestart
         QTest::keyClick(search, Qt::Key_Return);
         const auto result = [&] { return builder->findChild<QPushButton*>("decks.result"); };
         ASSERT_TRUE(QTest::qWaitFor([&] { return result() != nullptr && result()->isVisible(); }, 10000));
-        QTest::mouseDClick(result(), Qt::LeftButton);
+        // What a double-click delivers: a click, then the second press as a double-click, then its release.
+        QPushButton* found = result();
+        QTest::mouseClick(found, Qt::LeftButton);
+        QTest::mouseDClick(found, Qt::LeftButton);
+        QTest::mouseRelease(found, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return storedDeck(*container)->totalCards() == 1; }, 10000));
         QTest::qWait(QApplication::doubleClickInterval() + 100);
         QThreadPool::globalInstance()->waitForDone();

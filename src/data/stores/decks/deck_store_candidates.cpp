@@ -17,7 +17,8 @@ constexpr std::int64_t candidatePageSize = 500;
 
 // Also reads the cards the format clause cannot judge: unmarked cards whose set has no legality (their set's marks
 // decide below) and basic Energy, legal in every format. Digital-only series never give a candidate.
-std::string candidateStatement(const std::string& poolClause, const std::string& formatClause)
+std::string candidateStatement(const std::string& poolClause, const std::string& formatClause,
+                               const std::string& legality)
 {
     const std::string extra = "c.id IN " + std::string(SQLiteInList::sql);
     std::string digitalOnly;
@@ -40,9 +41,11 @@ std::string candidateStatement(const std::string& poolClause, const std::string&
            "WHERE (" +
            poolClause + " OR (" + extra + "))\n  AND (" + formatClause +
            "\n    OR ((rm.code IS NULL OR TRIM(rm.code) = '')\n"
-           "        AND (COALESCE(c.standard_legal, st.standard_legal) IS NULL\n"
-           "            OR COALESCE(c.expanded_legal, st.expanded_legal) IS NULL))\n"
-           "    OR (LOWER(c.supertype) = 'energy' AND COALESCE(c.energy_type, 'Normal') = 'Normal')\n"
+           "        AND COALESCE(c." +
+           legality + ", st." + legality +
+           ") IS NULL)\n"
+           "    OR (LOWER(c.supertype) = 'energy' AND LOWER(COALESCE(c.energy_type, 'normal')) IN ('normal', "
+           "'basic'))\n"
            "    OR (" +
            extra + "))\n  AND COALESCE(se.provider_series_id, '') NOT IN (" + digitalOnly +
            ")\n  AND c.id > ?\nORDER BY c.id\nLIMIT ?;";
@@ -99,7 +102,9 @@ std::vector<DeckEngineCard> DeckStore::loadDeckRecommendationCandidates(const Ba
                                        ? "1"
                                        : "EXISTS (SELECT 1 FROM collection_items ci WHERE ci.card_id = c.id)\n"
                                          "OR EXISTS (SELECT 1 FROM battle_deck_cards bdc WHERE bdc.card_id = c.id)";
-    const auto sql = candidateStatement(poolClause, condition.sql);
+    // The legality the format clause reads of an unmarked card.
+    const bool expandedLike = format.id.rawValue() == "expanded" || format.allowAllRegulationMarks;
+    const auto sql = candidateStatement(poolClause, condition.sql, expandedLike ? "expanded_legal" : "standard_legal");
 
     SQLiteInList unjudgedSets;
     for (const auto& set : m_db.query("SELECT id FROM sets WHERE standard_legal IS NULL OR expanded_legal IS NULL;",

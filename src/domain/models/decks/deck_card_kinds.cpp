@@ -20,8 +20,11 @@ constexpr std::array<std::string_view, 18> basicEnergyNames{
 
 bool isBasicEnergy(std::string_view name, const std::optional<std::string>& energyKind)
 {
-    if (energyKind && !Text::isBlank(*energyKind) && Text::foldedForm(*energyKind) != "normal") {
-        return false;
+    if (energyKind && !Text::isBlank(*energyKind)) {
+        const auto kind = Text::foldedForm(*energyKind);
+        if (kind != "normal" && kind != "basic") {
+            return false;
+        }
     }
     const auto folded = Text::foldedForm(name);
     return std::find(basicEnergyNames.begin(), basicEnergyNames.end(), folded) != basicEnergyNames.end();

@@ -6,7 +6,7 @@
 
 namespace tessavane::DeckCardKinds {
 
-// A basic Energy card: its energy kind is "Normal" and its name is one of the nine basic Energy names, with or
+// A basic Energy card: its energy kind is "Normal" (or "Basic") and its name is one of the nine basic Energy names, with or
 // without "Basic". The catalog marks some Special Energy "Normal" (Prism Energy, Ignition Energy...) and names some
 // old Special Energy like a basic one (Darkness Energy, Metal Energy), so neither fact alone decides. A card whose
 // kind the catalog does not carry is judged by its name, as the catalog's own subtypes are.
