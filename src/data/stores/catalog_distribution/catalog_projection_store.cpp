@@ -376,11 +376,7 @@ std::vector<std::string> CatalogProjectionStore::dropIndexesOfEmptyTables(const 
             [&](SQLiteStatement& statement) { statement.bind(table, 1); },
             [](SQLiteStatement& row) { return std::pair(row.string(0), row.string(1)); });
         for (const auto& [name, definition] : indexes) {
-            std::string quoted;
-            for (const char character : name) {
-                quoted += character == '"' ? std::string("\"\"") : std::string(1, character);
-            }
-            m_db.execute("DROP INDEX main.\"" + quoted + "\";");
+            m_db.execute("DROP INDEX main." + quotedName(name) + ";");
             definitions.push_back(definition);
         }
     }

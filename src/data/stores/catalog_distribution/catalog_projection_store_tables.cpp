@@ -49,7 +49,9 @@ std::string rowsTheProjectionTakes(std::string_view table)
     return "1";
 }
 
-std::string quotedName(std::string_view name)
+} // namespace
+
+std::string CatalogProjectionStore::quotedName(std::string_view name)
 {
     std::string quoted = "\"";
     for (const char character : name) {
@@ -57,8 +59,6 @@ std::string quotedName(std::string_view name)
     }
     return quoted + "\"";
 }
-
-} // namespace
 
 void CatalogProjectionStore::copyPlainPublicTables()
 {

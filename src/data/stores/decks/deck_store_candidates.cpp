@@ -107,8 +107,8 @@ std::vector<DeckEngineCard> DeckStore::loadDeckRecommendationCandidates(const Ba
     const auto sql = candidateStatement(poolClause, condition.sql, expandedLike ? "expanded_legal" : "standard_legal");
 
     SQLiteInList unjudgedSets;
-    for (const auto& set : m_db.query("SELECT id FROM sets WHERE standard_legal IS NULL OR expanded_legal IS NULL;",
-                                      nullptr, [](SQLiteStatement& row) { return row.text(0).value_or(""); })) {
+    for (const auto& set : m_db.query("SELECT id FROM sets WHERE standard_legal IS NULL OR expanded_legal IS NULL;", {},
+                                      [](SQLiteStatement& row) { return row.text(0).value_or(""); })) {
         unjudgedSets.add(set);
     }
     const auto setMarks = unjudgedSets.empty() ? std::unordered_map<std::string, std::vector<std::string>>{}

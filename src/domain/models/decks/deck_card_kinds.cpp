@@ -8,13 +8,9 @@
 namespace tessavane::DeckCardKinds {
 namespace {
 
-constexpr std::array<std::string_view, 18> basicEnergyNames{
-    "grass energy",           "fire energy",          "water energy",          "lightning energy",
-    "psychic energy",         "fighting energy",      "darkness energy",       "metal energy",
-    "fairy energy",           "basic grass energy",   "basic fire energy",     "basic water energy",
-    "basic lightning energy", "basic psychic energy", "basic fighting energy", "basic darkness energy",
-    "basic metal energy",     "basic fairy energy",
-};
+// The nine types a basic Energy card is printed for.
+constexpr std::array<std::string_view, 9> basicEnergyTypes{"grass",    "fire",     "water", "lightning", "psychic",
+                                                           "fighting", "darkness", "metal", "fairy"};
 
 } // namespace
 
@@ -27,7 +23,10 @@ bool isBasicEnergy(std::string_view name, const std::optional<std::string>& ener
         }
     }
     const auto folded = Text::foldedForm(name);
-    return std::find(basicEnergyNames.begin(), basicEnergyNames.end(), folded) != basicEnergyNames.end();
+    return std::any_of(basicEnergyTypes.begin(), basicEnergyTypes.end(), [&](std::string_view type) {
+        const auto named = std::string(type) + " energy";
+        return folded == named || folded == "basic " + named;
+    });
 }
 
 bool isAceSpec(std::string_view name, const std::optional<std::string>& rarity)
