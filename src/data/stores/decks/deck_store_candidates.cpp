@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::int64_t candidatePageSize = 500;
 
-// Also reads the cards the format clause cannot judge: unmarked cards whose set has no legality (their set's marks
-// decide below) and basic Energy, legal in every format. Digital-only series never give a candidate.
+// Also reads the cards the format clause cannot judge: unmarked cards whose set has no legality but whose set's marks
+// admit it (a bound list of sets) and basic Energy, legal in every format. Digital-only series never give a candidate.
 std::string candidateStatement(const std::string& poolClause, const std::string& formatClause,
                                const std::string& legality)
 {
@@ -42,8 +42,8 @@ std::string candidateStatement(const std::string& poolClause, const std::string&
            poolClause + " OR (" + extra + "))\n  AND (" + formatClause +
            "\n    OR ((rm.code IS NULL OR TRIM(rm.code) = '')\n"
            "        AND COALESCE(c." +
-           legality + ", st." + legality +
-           ") IS NULL)\n"
+           legality + ", st." + legality + ") IS NULL AND c.set_id IN " + std::string(SQLiteInList::sql) +
+           ")\n"
            "    OR (LOWER(c.supertype) = 'energy' AND LOWER(COALESCE(c.energy_type, 'normal')) IN ('normal', "
            "'basic'))\n"
            "    OR (" +
@@ -51,10 +51,8 @@ std::string candidateStatement(const std::string& poolClause, const std::string&
            ")\n  AND c.id > ?\nORDER BY c.id\nLIMIT ?;";
 }
 
-// A card without a stored legality is judged by its set's regulation marks under the format.
-DeckEngineCard candidateFromRow(SQLiteStatement& row,
-                                const std::unordered_map<std::string, std::vector<std::string>>& setMarks,
-                                const BattleFormat& format)
+// A card without a stored legality is legal when its set's regulation marks admit it under the format.
+DeckEngineCard candidateFromRow(SQLiteStatement& row, const std::unordered_set<std::string>& admittedSets)
 {
     DeckEngineCard card;
     card.cardID = CardID(row.text(0).value_or(""));
@@ -71,12 +69,7 @@ DeckEngineCard candidateFromRow(SQLiteStatement& row,
     card.collectorNumber = row.text(11);
     card.energyKind = row.text(13);
     card.rarity = row.text(14);
-    bool byMarks = false;
-    if (!standard || !expanded) {
-        static const std::vector<std::string> none;
-        const auto found = setMarks.find(row.text(12).value_or(""));
-        byMarks = DeckFormatEligibility::admitsSetByMarks(found == setMarks.end() ? none : found->second, format);
-    }
+    const bool byMarks = (!standard || !expanded) && admittedSets.contains(row.text(12).value_or(""));
     card.setStandardLegal = standard ? *standard == 1 : byMarks;
     card.setExpandedLegal = expanded ? *expanded == 1 : byMarks;
     return card;
@@ -106,13 +99,23 @@ std::vector<DeckEngineCard> DeckStore::loadDeckRecommendationCandidates(const Ba
     const bool expandedLike = format.id.rawValue() == "expanded" || format.allowAllRegulationMarks;
     const auto sql = candidateStatement(poolClause, condition.sql, expandedLike ? "expanded_legal" : "standard_legal");
 
+    // The sets without that legality whose cards' marks admit them: their unmarked cards are candidates too.
     SQLiteInList unjudgedSets;
-    for (const auto& set : m_db.query("SELECT id FROM sets WHERE standard_legal IS NULL OR expanded_legal IS NULL;", {},
-                                      [](SQLiteStatement& row) { return row.text(0).value_or(""); })) {
+    for (const auto& set : m_db.query(std::string("SELECT id FROM sets WHERE ") +
+                                          (expandedLike ? "expanded_legal" : "standard_legal") + " IS NULL;",
+                                      {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); })) {
         unjudgedSets.add(set);
     }
-    const auto setMarks = unjudgedSets.empty() ? std::unordered_map<std::string, std::vector<std::string>>{}
-                                               : regulationMarksOfSets(unjudgedSets);
+    SQLiteInList admitted;
+    std::unordered_set<std::string> admittedSets;
+    if (!unjudgedSets.empty()) {
+        for (const auto& [set, marks] : regulationMarksOfSets(unjudgedSets)) {
+            if (DeckFormatEligibility::admitsSetByMarks(marks, format)) {
+                admitted.add(set);
+                admittedSets.insert(set);
+            }
+        }
+    }
 
     DeckCandidateProvider::Collapser collapser;
     // Each page starts after the last id read, so no page walks the rows before it again.
@@ -127,11 +130,11 @@ std::vector<DeckEngineCard> DeckStore::loadDeckRecommendationCandidates(const Ba
                 StatementBinder binder(statement);
                 binder(extras);
                 binder.each(condition.marks);
-                binder(extras, lastCardID, candidatePageSize);
+                binder(admitted, extras, lastCardID, candidatePageSize);
             },
             [&](SQLiteStatement& row) {
                 ++rows;
-                auto card = candidateFromRow(row, setMarks, format);
+                auto card = candidateFromRow(row, admittedSets);
                 lastCardID = card.cardID.rawValue();
                 if (extraSet.count(card.cardID.rawValue()) > 0 || DeckFormatEligibility::admits(card, format)) {
                     collapser.add(std::move(card));

@@ -4,11 +4,13 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/decks/deck_store_support.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/models/decks/deck_card_kinds.h"
 #include "domain/models/decks/deck_format_eligibility.h"
 #include "domain/models/decks/gameplay_identity.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/text/text_folding.h"
 
 #include <chrono>
 #include <unordered_set>
@@ -78,8 +80,13 @@ SQLiteInList setsWithoutLegality(const std::vector<LineWithSet>& rows)
     SQLiteInList sets;
     std::unordered_set<std::string> seen;
     for (const auto& row : rows) {
-        const bool unknown = !row.line.setStandardLegal || !row.line.setExpandedLegal;
-        if (unknown && row.setID && seen.insert(*row.setID).second) {
+        // Only an unmarked card that is no basic Energy is ever judged by its set.
+        const auto& line = row.line;
+        const bool unknown = !line.setStandardLegal || !line.setExpandedLegal;
+        const bool judgedBySet =
+            Text::isBlank(line.regulationMark.value_or("")) &&
+            !(line.family == CardFamily::energy && DeckCardKinds::isBasicEnergy(line.name, line.energyKind));
+        if (unknown && judgedBySet && row.setID && seen.insert(*row.setID).second) {
             sets.add(*row.setID);
         }
     }

@@ -17,7 +17,8 @@ constexpr std::array<std::string_view, 9> basicEnergyTypes{"grass",    "fire",  
 bool isBasicEnergy(std::string_view name, const std::optional<std::string>& energyKind)
 {
     if (energyKind && !Text::isBlank(*energyKind)) {
-        const auto kind = Text::foldedForm(*energyKind);
+        // The catalog's kinds are plain ASCII words.
+        const auto kind = Text::asciiLowercased(Text::trimmed(*energyKind));
         if (kind != "normal" && kind != "basic") {
             return false;
         }
@@ -29,12 +30,14 @@ bool isBasicEnergy(std::string_view name, const std::optional<std::string>& ener
     });
 }
 
+bool isAceSpecRarity(std::string_view rarity)
+{
+    return Text::asciiLowercased(rarity).find("ace spec") != std::string::npos;
+}
+
 bool isAceSpec(std::string_view name, const std::optional<std::string>& rarity)
 {
-    const auto contains = [](std::string_view text) {
-        return Text::foldedForm(text).find("ace spec") != std::string::npos;
-    };
-    return contains(name) || (rarity && contains(*rarity));
+    return (rarity && isAceSpecRarity(*rarity)) || Text::foldedForm(name).find("ace spec") != std::string::npos;
 }
 
 } // namespace tessavane::DeckCardKinds

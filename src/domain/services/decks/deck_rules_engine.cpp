@@ -86,7 +86,8 @@ void count(const BattleDeckCard& line, const BattleFormat& format, Tally& tally,
     tally.stage1 += includes(stage, "stage1") || includes(stage, "stage 1") ? quantity : 0;
     tally.stage2 += includes(stage, "stage2") || includes(stage, "stage 2") ? quantity : 0;
     tally.rareCandy += includes(name, "rare candy") ? quantity : 0;
-    tally.aceSpec += DeckCardKinds::isAceSpec(line.name, line.rarity) ? quantity : 0;
+    const bool aceSpec = includes(name, "ace spec") || (line.rarity && DeckCardKinds::isAceSpecRarity(*line.rarity));
+    tally.aceSpec += aceSpec ? quantity : 0;
     tally.radiant += includes(name, "radiant") ? quantity : 0;
     const bool recovery = std::find(line.roles.begin(), line.roles.end(), BattleCardRole::recovery) != line.roles.end();
     tally.recovery += recovery ? quantity : 0;
