@@ -69,7 +69,7 @@ constexpr std::size_t recognitionBenchDefaultFaces = 240;
 constexpr std::size_t recognitionBenchDefaultHarderFaces = 240;
 // Every condition and family with this many faces must reach the group floor.
 constexpr std::size_t recognitionBenchGroupMinimumFaces = 20;
-constexpr double recognitionBenchGroupTopOneFloor = 80.0;
+constexpr double recognitionBenchGroupTopOneFloor = 85.0;
 constexpr double recognitionBenchSpeedCeiling = 3.0;
 constexpr double recognitionBenchTopOneFloor = 90.0;
 constexpr double recognitionBenchWrongStrongCeiling = 1.0;

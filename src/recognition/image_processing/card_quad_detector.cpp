@@ -134,14 +134,12 @@ cv::Mat quadDetectorEdges(const cv::Mat& colour)
     const auto plain = quadDetectorChannels(colour, 0);
     auto edges = quadDetectorCanny(plain, colour.size(), quadDetectorPlainLow, quadDetectorPlainHigh);
     const double busy = static_cast<double>(cv::countNonZero(edges)) / static_cast<double>(edges.total());
-    std::fprintf(stderr, "DBG edges %dx%d busy %.3f\n", colour.cols, colour.rows, busy);
     if (busy <= quadDetectorBusyShare) {
         return edges;
     }
     const auto smoothed = quadDetectorChannels(colour, quadDetectorTexturedSigma);
     const double high = std::max(quadDetectorPlainHigh, quadDetectorGradientReachedBy(quadDetectorGradient(smoothed),
                                                                                       quadDetectorTexturedEdgeShare));
-    std::fprintf(stderr, "DBG high %.1f\n", high);
     return quadDetectorCanny(smoothed, colour.size(), high / 2, high);
 }
 
