@@ -116,7 +116,7 @@ std::optional<FooterTextLine> lowestSmallTextLine(const ImageBitmap& card, const
 NormalizedRect placedOnLine(const NormalizedRect& crop, const std::optional<FooterTextLine>& line,
                             double expectedCentreY, double reach)
 {
-    if (!line) {
+    if (!line || std::abs(line->centreY - expectedCentreY) < lineKeptWithin) {
         return crop;
     }
     const double shift = std::clamp(line->centreY - expectedCentreY, -reach, reach);

@@ -21,8 +21,12 @@ struct FooterTextLine {
 // text, as on a blank or unreadable picture.
 std::optional<FooterTextLine> lowestSmallTextLine(const ImageBitmap& card, const NormalizedRect& inner);
 
+// How far the line may lie from where a crop expects it and the crop still stays where it is: a crop that already
+// holds the line reads it as well as one moved onto it.
+inline constexpr double lineKeptWithin = 0.008;
+
 // `crop` (fractions of the inner card) moved up or down by how far the card's own line lies from `expectedCentreY`,
-// at most `reach`, and kept on the card.
+// at most `reach`, and kept on the card; left where it is while the line lies within `lineKeptWithin`.
 NormalizedRect placedOnLine(const NormalizedRect& crop, const std::optional<FooterTextLine>& line,
                             double expectedCentreY, double reach);
 

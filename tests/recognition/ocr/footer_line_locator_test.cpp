@@ -62,6 +62,7 @@ TEST(FooterLineLocatorTest, CropsMoveWithTheLineWithinTheirReachAndStayOnTheCard
         return FooterLineLocator::placedOnLine(tight, line, 0.948, 0.04).y;
     };
     EXPECT_DOUBLE_EQ(moved(std::nullopt), 0.928);
+    EXPECT_DOUBLE_EQ(moved(0.953), 0.928);
     EXPECT_NEAR(moved(0.935), 0.915, 1e-9);
     EXPECT_NEAR(moved(0.80), 0.888, 1e-9);
     EXPECT_NEAR(moved(0.99), 0.938, 1e-9);
