@@ -342,8 +342,15 @@ void SyncStore::acknowledgeOutbox(const std::vector<SyncOutboxID>& ids)
     if (ids.empty()) {
         return;
     }
-    m_db.run("UPDATE sync_outbox SET status = 'acknowledged' WHERE id IN " + std::string(SQLiteInList::sql) + ";",
-             bindValues(outboxIDList(ids)));
+    // Only a deletion's row is kept: it holds the tombstone the phone link still hands on. Every other acknowledged
+    // row would be kept for nothing.
+    m_db.transaction([&] {
+        m_db.run("DELETE FROM sync_outbox WHERE operation <> 'delete' AND id IN " + std::string(SQLiteInList::sql) +
+                     ";",
+                 bindValues(outboxIDList(ids)));
+        m_db.run("UPDATE sync_outbox SET status = 'acknowledged' WHERE id IN " + std::string(SQLiteInList::sql) + ";",
+                 bindValues(outboxIDList(ids)));
+    });
 }
 
 void SyncStore::recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error)

@@ -80,7 +80,9 @@ std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(
             m_log.info("download_batch");
             return {downloaded, conflicts};
         }
-        if (fetch.records.empty() && fetch.deletedRecordNames.empty()) {
+        // A page may hold no record to apply (this device's own saves, rows set aside): only a feed that does not
+        // move is stuck.
+        if (fetch.token == token) {
             throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
                                                 "change_feed_stalled");
         }
@@ -157,7 +159,8 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
     }
     if (settings.syncPersonalImages && transferAssets) {
         for (const auto& record : fetch.records) {
-            if (!record.checksum && !record.asset) {
+            // Only a personal image travels as a file; other records may name a picture without being one.
+            if (record.recordType != SyncEntityType::personalImage || (!record.checksum && !record.asset)) {
                 continue;
             }
             try {

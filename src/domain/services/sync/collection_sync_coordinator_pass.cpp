@@ -11,6 +11,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace tessavane {
@@ -23,6 +24,23 @@ constexpr std::string_view explicitDeleteKey = "collection_sync_explicit_delete_
 std::string logFlag(bool value)
 {
     return value ? "true" : "false";
+}
+
+constexpr std::size_t failureLogLength = 500;
+
+// A message on one log line of bounded length.
+std::string logLine(std::string text)
+{
+    if (text.size() > failureLogLength) {
+        auto end = failureLogLength;
+        // Never inside a UTF-8 sequence.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        text.resize(end);
+    }
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return text;
 }
 
 } // namespace
@@ -254,12 +272,11 @@ void CollectionSyncCoordinator::runExchange(Pass& pass)
     pass.marketSent =
         std::max<std::int64_t>(0, pass.marketQueued - m_store.pendingOutboxCount(SyncEntityType::marketObservation));
 
+    // The change feed since the stored token brings what changed; the whole zone was compared by the bootstrap, which
+    // every first pass and every pass after a reset or a restore runs.
     const auto [downloaded, conflicts] = downloadRemote(pass.settings, pass.transferAssets);
     pass.downloaded = downloaded + pass.bootstrapDownloaded;
     pass.conflicts = conflicts + pass.bootstrapConflicts;
-    if (reconcileCollectionSnapshot() >= 1) {
-        pass.run.uploaded += uploadPending(pass.settings, pass.transferAssets, blockDeletes);
-    }
     if (!pass.decision.bootstrap) {
         rehydrateOrphanActivities();
         m_store.repairImportedAdditionHistory();
@@ -407,7 +424,6 @@ void CollectionSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr fai
             otherFailure(&error);
         }
     } catch (const std::exception& error) {
-        m_log.error("sync_pass_failed", error);
         otherFailure(&error);
     } catch (...) {
         otherFailure(nullptr);
@@ -422,6 +438,7 @@ void CollectionSyncCoordinator::finish(CloudSyncRun& run)
 
 void CollectionSyncCoordinator::persistFailure(const std::string& summary, const std::string& errorClass)
 {
+    m_log.error("sync_pass_failed class=" + errorClass + " message=" + logLine(summary));
     {
         std::lock_guard lock(m_mutex);
         m_lastError = summary;
