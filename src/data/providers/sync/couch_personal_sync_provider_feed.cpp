@@ -334,8 +334,8 @@ CouchPersonalSyncProvider::fetchCollectionSnapshot(const CancellationToken& canc
     }
 }
 
-void CouchPersonalSyncProvider::readChangedDocuments(const CouchSyncLogin& login,
-                                                     const std::vector<std::string>& names, PersonalSyncFetch& page,
+void CouchPersonalSyncProvider::readChangedDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names,
+                                                     PersonalSyncFetch& page,
                                                      const CancellationToken& cancellation) const
 {
     if (names.empty()) {

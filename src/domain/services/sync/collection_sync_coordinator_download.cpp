@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view zoneMetadataRecordName = "TessavaneCloudMetadata";
 constexpr std::string_view downloadedImageFolder = "Images/Collection";
+constexpr std::size_t reconcileQueueBatch = 100;
 
 std::optional<std::int64_t> quantityOf(const std::optional<CollectionItem>& item)
 {
@@ -312,16 +313,25 @@ std::int64_t CollectionSyncCoordinator::reconcileCollectionSnapshot()
         applyCollectionRecord(record);
     }
     std::int64_t queued = 0;
-    for (const auto& name : plan.upload) {
+    const auto queue = [&](const std::string& name) {
         auto record = m_store.localSyncRecord(CollectionItemID(name));
         if (!record) {
-            continue;
+            return;
         }
         const auto metadata = m_store.entityMetadataRaw(SyncEntityType::collectionItem, name);
         record->syncVersion = (metadata ? metadata->version : record->syncVersion) + 1;
         record->updatedAt = ISO8601::nowString();
         m_store.enqueueOutbox(*record, SyncOperation::update, true);
         ++queued;
+    };
+    // A batch of items per transaction: one commit instead of one per item, and the database is free in between.
+    for (std::size_t start = 0; start < plan.upload.size(); start += reconcileQueueBatch) {
+        const auto end = std::min(plan.upload.size(), start + reconcileQueueBatch);
+        m_options.database->transaction([&] {
+            for (auto index = start; index < end; ++index) {
+                queue(plan.upload[index]);
+            }
+        });
     }
     return queued;
 }

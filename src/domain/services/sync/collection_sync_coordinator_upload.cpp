@@ -1,3 +1,4 @@
+#include "data/database/sqlite_database.h"
 #include "data/providers/sync/cloud_kit_failure_mapping.h"
 #include "domain/models/sync/personal_sync_allowlist.h"
 #include "domain/models/sync/sync_json.h"
@@ -146,8 +147,12 @@ std::int64_t CollectionSyncCoordinator::uploadPending(const AppSettings& setting
         bool nextHeldRows = heldRows;
         try {
             const auto result = m_options.provider->push(recordsOf(uploads), passCancellation());
-            const auto disposition = dispose(result, uploads, true);
-            m_store.acknowledgeOutbox(disposition.acknowledgedRowIDs);
+            // The batch's results are written together: one commit, and rows acknowledged only with their effects.
+            const auto disposition = m_options.database->transaction([&] {
+                auto settled = dispose(result, uploads, true);
+                m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
+                return settled;
+            });
             for (const auto& row : disposition.acknowledgedRowIDs) {
                 acknowledged.insert(row.rawValue());
             }
