@@ -228,7 +228,12 @@ std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const Co
     std::vector<std::string> changed;
     const auto readBareRow = [&](const nlohmann::json& row) {
         const auto name = couchLiveChangeRowName(row, page);
-        if (name && !takeAwaitedSave(*name, couchChangeRowRevision(row), generation)) {
+        if (!name) {
+            return;
+        }
+        if (takeAwaitedSave(*name, couchChangeRowRevision(row), generation)) {
+            ++page.ownSavesPassed;
+        } else {
             changed.push_back(*name);
         }
     };

@@ -40,6 +40,8 @@ struct PersonalSyncFetch {
     std::vector<std::string> deletedRecordNames;
     // Rows of this page that could not be decoded; the token still moves past them.
     std::vector<PersonalSyncSetAsideRecord> setAside;
+    // Rows of this device's own saves, passed over unread: what they hold is already here.
+    std::int64_t ownSavesPassed = 0;
     // The opaque position to store after this page.
     std::optional<std::vector<std::uint8_t>> token;
     // The stored position was refused; the feed restarts from the beginning.

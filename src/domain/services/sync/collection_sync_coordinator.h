@@ -151,7 +151,9 @@ private:
                               bool& inserted);
 
     // ---- Download and reconcile (collection_sync_coordinator_download.cpp) ----
-    std::pair<std::int64_t, std::int64_t> downloadRemote(const AppSettings& settings, bool transferAssets);
+    // `feedRestarted` is set when the server no longer knew the stored token and the feed was read from its start.
+    std::pair<std::int64_t, std::int64_t> downloadRemote(const AppSettings& settings, bool transferAssets,
+                                                         bool* feedRestarted = nullptr);
     DownloadPageStats applyDownloadPage(const PersonalSyncFetch& fetch, const AppSettings& settings,
                                         bool transferAssets);
     // Writes the record through its kind's applier and counts its effect on the owned copy of the same name.

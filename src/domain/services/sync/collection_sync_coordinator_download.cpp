@@ -34,8 +34,8 @@ bool isImageFileName(const std::string& name)
 
 } // namespace
 
-std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(const AppSettings& settings,
-                                                                                bool transferAssets)
+std::pair<std::int64_t, std::int64_t>
+CollectionSyncCoordinator::downloadRemote(const AppSettings& settings, bool transferAssets, bool* feedRestarted)
 {
     auto state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
     auto token = state.serverChangeToken;
@@ -57,6 +57,9 @@ std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(
         updateReport([&](CloudSyncPassReport& report) { report.explicitDeletesReceived += deletions; });
         if (fetch.tokenExpired) {
             m_log.info("token_expired");
+            if (feedRestarted) {
+                *feedRestarted = true;
+            }
             token.reset();
             state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
             state.serverChangeToken.reset();
@@ -81,9 +84,7 @@ std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(
             m_log.info("download_batch");
             return {downloaded, conflicts};
         }
-        // A page may hold no record to apply (this device's own saves, rows set aside): only a feed that does not
-        // move is stuck.
-        if (fetch.token == token) {
+        if (fetch.records.empty() && fetch.deletedRecordNames.empty() && fetch.ownSavesPassed == 0) {
             throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
                                                 "change_feed_stalled");
         }

@@ -273,11 +273,15 @@ void CollectionSyncCoordinator::runExchange(Pass& pass)
     pass.marketSent =
         std::max<std::int64_t>(0, pass.marketQueued - m_store.pendingOutboxCount(SyncEntityType::marketObservation));
 
-    // The change feed since the stored token brings what changed; the whole zone was compared by the bootstrap, which
-    // every first pass and every pass after a reset or a restore runs.
-    const auto [downloaded, conflicts] = downloadRemote(pass.settings, pass.transferAssets);
+    // The change feed since the stored token brings what changed. The whole zone is compared by the bootstrap (a first
+    // pass, a pass after a reset or a restore) and when the server no longer knows the token (its zone was made anew).
+    bool feedRestarted = false;
+    const auto [downloaded, conflicts] = downloadRemote(pass.settings, pass.transferAssets, &feedRestarted);
     pass.downloaded = downloaded + pass.bootstrapDownloaded;
     pass.conflicts = conflicts + pass.bootstrapConflicts;
+    if (feedRestarted && reconcileCollectionSnapshot() >= 1) {
+        pass.run.uploaded += uploadPending(pass.settings, pass.transferAssets, blockDeletes);
+    }
     if (!pass.decision.bootstrap) {
         rehydrateOrphanActivities();
         m_store.repairImportedAdditionHistory();
