@@ -116,6 +116,8 @@ public:
                                                           const std::optional<std::string>& onlyEntityID = {});
     void markOutboxInFlight(const std::vector<SyncOutboxID>& ids);
     void acknowledgeOutbox(const std::vector<SyncOutboxID>& ids);
+    // The entity's pending and failed rows settled without an upload: the user chose the other side's copy.
+    void settleOutstandingOutbox(SyncEntityType type, std::string_view id);
     // Counts an attempt and stores the text as the rows' last error (a hold marker in it holds them).
     void recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error);
     // Clears the marker of failed rows whose retry-after time has come (or cannot be read); they stay "failed".

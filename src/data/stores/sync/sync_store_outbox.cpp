@@ -346,6 +346,13 @@ void SyncStore::acknowledgeOutbox(const std::vector<SyncOutboxID>& ids)
              bindValues(outboxIDList(ids)));
 }
 
+void SyncStore::settleOutstandingOutbox(SyncEntityType type, std::string_view id)
+{
+    m_db.run("UPDATE sync_outbox SET status = 'acknowledged' WHERE entity_type = ? AND entity_id = ? AND status IN "
+             "('pending', 'failed');",
+             [&](SQLiteStatement& s) { bindAll(s, toString(type), id); });
+}
+
 void SyncStore::recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error)
 {
     if (ids.empty()) {

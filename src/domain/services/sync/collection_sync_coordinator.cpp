@@ -362,13 +362,22 @@ void CollectionSyncCoordinator::resolveConflict(const SyncConflictID& id, bool k
     const auto local = decodedPayload(conflict->localPayloadJSON);
     const auto remote = decodedPayload(conflict->remotePayloadJSON);
     if (keepLocal && local) {
-        applyByKind(*local);
-        m_store.enqueueOutbox(*local, local->deleted ? SyncOperation::remove : SyncOperation::update, true);
+        auto kept = *local;
+        // Written over the server's copy the user saw, so the choice is not met as a new conflict.
+        if (remote) {
+            const auto tag = remote->unknownFields.find("serverChangeTag");
+            if (tag != remote->unknownFields.end() && !tag->second.empty()) {
+                kept.unknownFields["serverChangeTag"] = tag->second;
+            }
+        }
+        applyByKind(kept);
+        m_store.enqueueOutbox(kept, kept.deleted ? SyncOperation::remove : SyncOperation::update, true);
         m_store.resolveConflict(conflict->id, SyncConflictResolution::keepLocal);
         return;
     }
     if (remote) {
         applyByKind(*remote);
+        m_store.settleOutstandingOutbox(remote->recordType, remote->recordName);
     }
     m_store.resolveConflict(conflict->id,
                             keepLocal ? SyncConflictResolution::keepLocal : SyncConflictResolution::useRemote);

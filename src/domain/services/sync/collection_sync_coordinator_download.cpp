@@ -118,12 +118,16 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
             stats.downloaded += 1;
             continue;
         }
-        const auto local = m_store.localSyncRecord(CollectionItemID(record.recordName));
+        auto local = m_store.localSyncRecord(CollectionItemID(record.recordName));
+        if (local) {
+            local = withImpliedOwnedCopyValues(std::move(*local));
+        }
+        const auto received = withImpliedOwnedCopyValues(record);
         if (record.originDeviceID == device && local && local->syncVersion >= record.syncVersion &&
-            local->hasSameSemanticPayload(record)) {
+            local->hasSameSemanticPayload(received)) {
             continue;
         }
-        const auto resolution = m_options.resolver.resolve(local, record);
+        const auto resolution = m_options.resolver.resolve(local, received, localEdits(record, pending));
         switch (resolution.kind) {
         case SyncResolution::Kind::applyRemote:
         case SyncResolution::Kind::merged: {
@@ -178,6 +182,17 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
         }
     }
     return stats;
+}
+
+SyncConflictResolver::LocalEdits CollectionSyncCoordinator::localEdits(const PersonalSyncRecord& record,
+                                                                       std::int64_t pendingRows)
+{
+    if (pendingRows > 0) {
+        return SyncConflictResolver::LocalEdits::present;
+    }
+    const auto metadata = m_store.entityMetadataRaw(record.recordType, record.recordName);
+    const bool acknowledged = metadata && metadata->lastSynced && metadata->version <= *metadata->lastSynced;
+    return acknowledged ? SyncConflictResolver::LocalEdits::none : SyncConflictResolver::LocalEdits::present;
 }
 
 void CollectionSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
@@ -294,7 +309,7 @@ std::int64_t CollectionSyncCoordinator::reconcileCollectionSnapshot()
 {
     const auto server = m_options.provider->fetchCollectionSnapshot(passCancellation());
     std::set<std::string> serverNames;
-    for (const auto& record : server) {
+    for (const auto& record : server.live) {
         if (record.recordType == SyncEntityType::collectionItem && !record.deleted) {
             serverNames.insert(record.recordName);
         }
