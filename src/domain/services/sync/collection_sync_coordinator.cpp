@@ -246,6 +246,8 @@ SyncDiagnostics CollectionSyncCoordinator::diagnostics()
     diagnostics.containerIdentifier = CloudConfiguration::containerIdentifier();
     diagnostics.lifecycle = facts.lifecycle;
     diagnostics.schemaBlockedUploads = census.schemaBlocked;
+    diagnostics.setAsideRecords = m_store.setAsideRecordCount();
+    diagnostics.waitingForCatalog = m_store.pendingCatalogLinkCount();
     diagnostics.schemaBlockReason = census.schemaBlockReason
                                         ? census.schemaBlockReason
                                         : (census.schemaBlocked >= 1 ? state.lastError : std::optional<std::string>());

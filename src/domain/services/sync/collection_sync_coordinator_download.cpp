@@ -158,6 +158,7 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
             m_store.applyRemoteDeletion(name);
             stats.downloaded += 1;
         }
+        keepSetAside(fetch);
     }
     if (settings.syncPersonalImages && transferAssets) {
         for (const auto& record : fetch.records) {
@@ -182,6 +183,20 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
         }
     }
     return stats;
+}
+
+void CollectionSyncCoordinator::keepSetAside(const PersonalSyncFetch& fetch)
+{
+    std::vector<std::string> readable = fetch.deletedRecordNames;
+    for (const auto& record : fetch.records) {
+        readable.push_back(record.recordName);
+    }
+    m_store.forgetSetAsideRecords(readable);
+    if (fetch.setAside.empty()) {
+        return;
+    }
+    m_store.keepSetAsideRecords(fetch.setAside);
+    m_log.notice("records_set_aside count=" + std::to_string(fetch.setAside.size()));
 }
 
 SyncConflictResolver::LocalEdits CollectionSyncCoordinator::localEdits(const PersonalSyncRecord& record,
