@@ -10,6 +10,21 @@ namespace {
 
 constexpr std::string_view conflictMissingValue = "\u2014";
 
+// The text key that names a field a conflict can be about.
+std::string conflictFieldLabelKey(std::string_view key)
+{
+    if (key == "locationID") {
+        return "cloud.conflict_field.location";
+    }
+    if (key == "certificationNumber") {
+        return "cloud.conflict_field.certification";
+    }
+    if (key == "conditionID") {
+        return "cloud.conflict_field.condition";
+    }
+    return "cloud.conflict_field.notes";
+}
+
 // The first of the fields the record has, named and shown as the user knows it.
 std::string conflictFirstField(const PersonalSyncRecord& record, std::initializer_list<std::string_view> keys,
                                const SyncConflictValueNames& names)
@@ -29,7 +44,7 @@ std::string conflictFirstField(const PersonalSyncRecord& record, std::initialize
         } else if (key == "conditionID") {
             value = named(names.conditions, "cloud.conflict_unknown_condition");
         }
-        return L10n::text("cloud.conflict_field." + std::string(key)) + ": " + value;
+        return L10n::text(conflictFieldLabelKey(key)) + ": " + value;
     }
     return std::string(conflictMissingValue);
 }

@@ -74,8 +74,8 @@ TEST(SyncConflictTextsTest, EachConflictTypeNamesItsFieldAndShowsItAsTheUserKnow
     const std::string neither = conflictPayload({{"quantity", "4"}});
     const std::string deletion = conflictPayload({}, true);
     const SyncConflictValueNames names{{{"loc-binder", "Blue binder"}}, {{"cond-near-mint", "Near Mint"}}};
-    const auto field = [](const char* key, const std::string& value) {
-        return L10n::text("cloud.conflict_field." + std::string(key)) + ": " + value;
+    const auto field = [](const char* label, const std::string& value) {
+        return L10n::text("cloud.conflict_field." + std::string(label)) + ": " + value;
     };
     struct Case {
         Type type;
@@ -83,20 +83,20 @@ TEST(SyncConflictTextsTest, EachConflictTypeNamesItsFieldAndShowsItAsTheUserKnow
         std::string shown;
     };
     for (const Case& c : std::vector<Case>{
-             {Type::quantity, both, field("conditionID", "Near Mint")},
+             {Type::quantity, both, field("condition", "Near Mint")},
              {Type::quantity, notesOnly, field("notes", "signed")},
              {Type::quantity, neither, "\u2014"},
-             {Type::field, both, field("conditionID", "Near Mint")},
+             {Type::field, both, field("condition", "Near Mint")},
              {Type::image, neither, "\u2014"},
              {Type::notes, both, field("notes", "from a trade")},
-             {Type::location, both, field("locationID", "Blue binder")},
+             {Type::location, both, field("location", "Blue binder")},
              {Type::location, conflictPayload({{"locationID", "74548248-59d9"}}),
-              field("locationID", L10n::text("cloud.conflict_unknown_location"))},
-             {Type::certification, both, field("certificationNumber", "PSA 123")},
+              field("location", L10n::text("cloud.conflict_unknown_location"))},
+             {Type::certification, both, field("certification", "PSA 123")},
              {Type::deleteVersusEdit, deletion, L10n::text("cloud.deleted")},
              {Type::deleteVersusEdit, both, field("notes", "from a trade")},
              {Type::deleteVersusEdit, conflictPayload({{"conditionID", "played"}}),
-              field("conditionID", L10n::text("cloud.conflict_unknown_condition"))},
+              field("condition", L10n::text("cloud.conflict_unknown_condition"))},
              {Type::notes, "{}", "\u2014"},
              {Type::notes, "not json", "\u2014"},
          }) {
@@ -149,7 +149,7 @@ TEST_F(SyncConflictPagesTest, TheReviewShowsLocationsByTheirNames)
                                   &feedback, [] {});
     QSignalSpy loaded(&review, &SyncConflictReviewView::namesLoaded);
     ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
-    const auto label = L10n::text("cloud.conflict_field.locationID") + ": ";
+    const auto label = L10n::text("cloud.conflict_field.location") + ": ";
     EXPECT_EQ(review.localSummary().toStdString(), label + "Shoebox");
     EXPECT_EQ(review.remoteSummary().toStdString(), label + "Blue binder");
     const auto* shown = review.findChild<TzDesktopSettingsValueRow*>("cloud.conflict.otherDevice");
