@@ -21,6 +21,7 @@ public:
     AppSettings settings;
     std::optional<SyncDiagnostics> diagnosticsValue = SyncDiagnostics{};
     std::vector<SyncConflictRecord> conflicts;
+    SyncConflictValueNames valueNames;
     SyncEnablementPreview preview;
     CollectionCloudSyncStatus status = CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::idle);
     std::string exportText = "schema=1";
@@ -89,6 +90,10 @@ public:
             }
             return *diagnosticsValue;
         });
+    }
+    SyncConflictValueNames conflictValueNames() override
+    {
+        return call("conflictValueNames", [&] { return valueNames; });
     }
     std::vector<SyncConflictRecord> openConflicts() override
     {

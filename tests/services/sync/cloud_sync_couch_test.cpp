@@ -61,7 +61,7 @@ protected:
     std::map<std::string, PersonalSyncRecord> serverRecords(SyncDevice& reader)
     {
         std::map<std::string, PersonalSyncRecord> records;
-        for (auto& record : reader.provider().fetchCollectionSnapshot()) {
+        for (auto& record : reader.provider().fetchCollectionSnapshot().live) {
             EXPECT_FALSE(records.contains(record.recordName)) << record.recordName << " is held twice";
             records.emplace(record.recordName, std::move(record));
         }

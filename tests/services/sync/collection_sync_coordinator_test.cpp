@@ -47,7 +47,7 @@ public:
         ++fetches;
         return page(fetches);
     }
-    std::vector<PersonalSyncRecord> fetchCollectionSnapshot(const CancellationToken&) override { return {}; }
+    PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken&) override { return {}; }
     PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>&, const CancellationToken&) override
     {
         return {};

@@ -92,7 +92,7 @@ public:
                                 const CancellationToken& cancellation = {}) override;
     PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,
                                    const CancellationToken& cancellation = {}) override;
-    std::vector<PersonalSyncRecord> fetchCollectionSnapshot(const CancellationToken& cancellation = {}) override;
+    PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken& cancellation = {}) override;
     PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames,
                                           const CancellationToken& cancellation = {}) override;
     std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName,

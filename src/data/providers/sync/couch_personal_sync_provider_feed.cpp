@@ -306,25 +306,32 @@ std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const Co
     return page;
 }
 
-std::vector<PersonalSyncRecord>
-CouchPersonalSyncProvider::fetchCollectionSnapshot(const CancellationToken& cancellation)
+PersonalSyncCollectionSnapshot CouchPersonalSyncProvider::fetchCollectionSnapshot(const CancellationToken& cancellation)
 {
-    std::vector<PersonalSyncRecord> live;
+    PersonalSyncCollectionSnapshot snapshot;
     std::optional<std::vector<std::uint8_t>> token;
     for (int pageNumber = 1;; ++pageNumber) {
         cancellation.throwIfCancelled();
         auto page = changesAfter(token, false, cancellation);
         if (page.tokenExpired) {
-            live.clear();
+            snapshot = {};
             token.reset();
         } else {
             for (auto& record : page.records) {
-                if (record.recordType == SyncEntityType::collectionItem && !record.deleted) {
-                    live.push_back(std::move(record));
+                if (record.recordType != SyncEntityType::collectionItem) {
+                    continue;
+                }
+                if (record.deleted) {
+                    snapshot.deletedRecordNames.push_back(std::move(record.recordName));
+                } else {
+                    snapshot.live.push_back(std::move(record));
                 }
             }
+            for (auto& name : page.deletedRecordNames) {
+                snapshot.deletedRecordNames.push_back(std::move(name));
+            }
             if (!page.moreComing) {
-                return live;
+                return snapshot;
             }
             if (page.records.empty() && page.deletedRecordNames.empty() && page.setAside.empty()) {
                 throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,

@@ -64,7 +64,7 @@ void PortabilityStore::setRestoredDeviceID(const std::string& deviceID)
     });
 }
 
-void PortabilityStore::recordRestoreAndPauseSync()
+void PortabilityStore::recordRestoreAndPauseSync(bool syncWasOn)
 {
     m_db.transaction([&] {
         SyncStore sync(m_db);
@@ -87,7 +87,9 @@ void PortabilityStore::recordRestoreAndPauseSync()
         m_db.execute("DELETE FROM sync_outbox;");
         // The restored collection is compared whole with the cloud's by the next pass, as a first pass would.
         sync.setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
-        SettingsStore(m_db).setMetadata("sync_pause_reason", "restored");
+        if (syncWasOn) {
+            SettingsStore(m_db).setMetadata("sync_pause_reason", "restored");
+        }
     });
 }
 

@@ -353,6 +353,19 @@ void SyncStore::acknowledgeOutbox(const std::vector<SyncOutboxID>& ids)
     });
 }
 
+void SyncStore::settleOutstandingOutbox(SyncEntityType type, std::string_view id)
+{
+    // As for an upload: only a deletion's row stays.
+    m_db.transaction([&] {
+        m_db.run("DELETE FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN ('pending', 'failed') "
+                 "AND operation <> 'delete';",
+                 [&](SQLiteStatement& s) { bindAll(s, toString(type), id); });
+        m_db.run("UPDATE sync_outbox SET status = 'acknowledged' WHERE entity_type = ? AND entity_id = ? AND status IN "
+                 "('pending', 'failed');",
+                 [&](SQLiteStatement& s) { bindAll(s, toString(type), id); });
+    });
+}
+
 void SyncStore::recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error)
 {
     if (ids.empty()) {

@@ -50,6 +50,13 @@ struct PersonalSyncFetch {
     friend bool operator==(const PersonalSyncFetch&, const PersonalSyncFetch&) = default;
 };
 
+// The owned copies of the zone as a whole: the live ones, and the names of those deleted there.
+struct PersonalSyncCollectionSnapshot {
+    std::vector<PersonalSyncRecord> live;
+    std::vector<std::string> deletedRecordNames;
+    friend bool operator==(const PersonalSyncCollectionSnapshot&, const PersonalSyncCollectionSnapshot&) = default;
+};
+
 struct PersonalSyncRecordLookup {
     std::vector<PersonalSyncRecord> records;
     std::vector<std::string> missingRecordNames;

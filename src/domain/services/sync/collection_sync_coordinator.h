@@ -160,6 +160,10 @@ private:
     void applyCollectionRecord(const PersonalSyncRecord& record);
     // The applier of the record's kind; kinds that are never applied here are skipped with a log line.
     void applyByKind(const PersonalSyncRecord& record);
+    // The page's unreadable records kept by name for the sync issues; those that arrived readable are dropped.
+    void keepSetAside(const PersonalSyncFetch& fetch);
+    // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.
+    SyncConflictResolver::LocalEdits localEdits(const PersonalSyncRecord& record, std::int64_t pendingRows);
     void rehydrateOrphanActivities();
     void writePersonalImage(const PersonalSyncRecord& record, const std::vector<std::uint8_t>& data);
     std::int64_t reconcileCollectionSnapshot();

@@ -122,12 +122,16 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
             stats.downloaded += 1;
             continue;
         }
-        const auto local = m_store.localSyncRecord(CollectionItemID(record.recordName));
+        auto local = m_store.localSyncRecord(CollectionItemID(record.recordName));
+        if (local) {
+            local = withImpliedOwnedCopyValues(std::move(*local));
+        }
+        const auto received = withImpliedOwnedCopyValues(record);
         if (record.originDeviceID == device && local && local->syncVersion >= record.syncVersion &&
-            local->hasSameSemanticPayload(record)) {
+            local->hasSameSemanticPayload(received)) {
             continue;
         }
-        const auto resolution = m_options.resolver.resolve(local, record);
+        const auto resolution = m_options.resolver.resolve(local, received, localEdits(record, pending));
         switch (resolution.kind) {
         case SyncResolution::Kind::applyRemote:
         case SyncResolution::Kind::merged: {
@@ -158,6 +162,7 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
             m_store.applyRemoteDeletion(name);
             stats.downloaded += 1;
         }
+        keepSetAside(fetch);
     }
     if (settings.syncPersonalImages && transferAssets) {
         for (const auto& record : fetch.records) {
@@ -183,6 +188,31 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
         }
     }
     return stats;
+}
+
+void CollectionSyncCoordinator::keepSetAside(const PersonalSyncFetch& fetch)
+{
+    std::vector<std::string> readable = fetch.deletedRecordNames;
+    for (const auto& record : fetch.records) {
+        readable.push_back(record.recordName);
+    }
+    m_store.forgetSetAsideRecords(readable);
+    if (fetch.setAside.empty()) {
+        return;
+    }
+    m_store.keepSetAsideRecords(fetch.setAside);
+    m_log.notice("records_set_aside count=" + std::to_string(fetch.setAside.size()));
+}
+
+SyncConflictResolver::LocalEdits CollectionSyncCoordinator::localEdits(const PersonalSyncRecord& record,
+                                                                       std::int64_t pendingRows)
+{
+    if (pendingRows > 0) {
+        return SyncConflictResolver::LocalEdits::present;
+    }
+    const auto metadata = m_store.entityMetadataRaw(record.recordType, record.recordName);
+    const bool acknowledged = metadata && metadata->lastSynced && metadata->version <= *metadata->lastSynced;
+    return acknowledged ? SyncConflictResolver::LocalEdits::none : SyncConflictResolver::LocalEdits::present;
 }
 
 void CollectionSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
@@ -299,7 +329,7 @@ std::int64_t CollectionSyncCoordinator::reconcileCollectionSnapshot()
 {
     const auto server = m_options.provider->fetchCollectionSnapshot(passCancellation());
     std::set<std::string> serverNames;
-    for (const auto& record : server) {
+    for (const auto& record : server.live) {
         if (record.recordType == SyncEntityType::collectionItem && !record.deleted) {
             serverNames.insert(record.recordName);
         }

@@ -72,7 +72,11 @@ std::int64_t CollectionSyncCoordinator::uploadPending(const AppSettings& setting
         m_progress.uploadTotal = total;
     }
     m_store.releaseDueRetryAfterOutbox(std::chrono::system_clock::now());
+    // A record the user is asked about stays as it is on the server until the user settles it.
     std::set<std::string> excluded;
+    for (const auto& conflict : m_store.openConflicts()) {
+        excluded.insert(conflict.entityID);
+    }
     auto probe = m_store.nextPermanentConfigurationEntityID();
     bool heldRows = false;
     std::int64_t uploaded = 0;
