@@ -188,8 +188,6 @@ TEST_F(CollectionRestoreTest, PutsTheBackupInPlaceWithThisInstallationsIdentityA
         << "a folder the backup does not hold stays";
     EXPECT_EQ(count("sync_outbox"), 0);
     EXPECT_EQ(text("SELECT value FROM database_metadata WHERE key = 'sync_pause_reason';"), "restored");
-    // The next pass compares the restored collection whole with the cloud's, as a first pass does.
-    EXPECT_EQ(text("SELECT value FROM database_metadata WHERE key = 'collection_sync_lifecycle';"), "uninitialized");
     EXPECT_EQ(text("SELECT value FROM database_metadata WHERE key = 'device_id';"), "device-live");
     EXPECT_EQ(count("collection_activity"), activitiesInBackup + 1);
     EXPECT_EQ(count("collection_activity", "event_type = 'restored' AND source = 'restore'"), 1);

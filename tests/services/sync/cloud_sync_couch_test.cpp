@@ -185,7 +185,7 @@ TEST_F(CloudSyncCouchTest, PassesAfterTheFirstReadTheFeedOnlyAndNeverReadBackThe
     EXPECT_EQ(documentReads(desk), 0u);
     EXPECT_EQ(desk.openOutboxRows(), 0);
     // Uploaded rows leave the outbox.
-    EXPECT_EQ(desk.scalar("SELECT COUNT(*) FROM sync_outbox;"), 0);
+    EXPECT_EQ(desk.scalar("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'collectionItem';"), 0);
 
     ASSERT_EQ(laptop.coordinator().syncNow(), idle);
     EXPECT_EQ(laptop.scalar("SELECT COUNT(*) FROM collection_items;"), 40);
@@ -231,7 +231,7 @@ TEST_F(CloudSyncCouchTest, TheFeedPassesOverTheProvidersOwnSavesAndTheWholeZoneD
     ASSERT_EQ(laptop.provider().push({copy("other-1", "laptop")}).savedRecordNames.size(), 1u);
 
     const std::set<std::string> all{"own-1", "own-2", "other-1"};
-    EXPECT_EQ(names(desk.provider().fetchCollectionSnapshot()), all);
+    EXPECT_EQ(names(desk.provider().fetchCollectionSnapshot().live), all);
     const auto page = desk.provider().fetchChanges(std::nullopt);
     EXPECT_EQ(names(page.records), std::set<std::string>{"other-1"});
     EXPECT_EQ(page.ownSavesPassed, 2);

@@ -140,7 +140,7 @@ TEST_F(CloudSyncRecordRulesTest, ARestoredCopyEqualsTheFirstDevicesInEveryFieldA
 {
     auto& first = *devicesSharing(1, 3)[0];
     first.db().execute("UPDATE collection_items SET acquired_at = '2024-05-04T12:30:00.000Z', purchase_price = 12.5, "
-                       "purchase_currency = 'EUR', purchase_source = 'Card fair', notes = 'sleeved', is_favorite = 1 "
+                       "purchase_currency = 'EUR', purchase_source = 'Card fair', is_favorite = 1 "
                        "WHERE id = 'item-1';");
     first.editNotes("item-1", "sleeved");
     first.db().execute("UPDATE collection_items SET location_id = NULL WHERE id = 'item-2';");

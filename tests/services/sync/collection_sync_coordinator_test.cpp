@@ -207,14 +207,30 @@ TEST_F(CollectionSyncCoordinatorTest, OnlyPersonalImagesHaveTheirFilesFetched)
     image.recordType = SyncEntityType::personalImage;
     image.recordName = "image-1";
     image.checksum = std::string(64, 'b');
-    cloud->page = [copy, image](int) {
+    cloud->page = [copy, image](int number) {
         PersonalSyncFetch page;
-        page.records = {copy, image};
+        if (number == 1) {
+            page.records = {copy, image};
+        }
         page.token = std::vector<std::uint8_t>{'g', '|', '1'};
         return page;
     };
     coordinator(cloud)->syncNow();
     EXPECT_EQ(cloud->assetsAsked, std::vector<std::string>{"image-1"});
+}
+
+TEST_F(CollectionSyncCoordinatorTest, ResumingAfterARestoreComparesTheCollectionWholeAsAFirstPassDoes)
+{
+    SyncStore(catalog.database()).setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
+    SyncStore(catalog.database()).setSyncPauseReason(SyncPauseReason::restored);
+    const testing::CapturedLog log;
+    coordinator(cloud)->resumeAfterRestore();
+    const auto lines = log.messages();
+    EXPECT_NE(
+        std::find_if(lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.starts_with("sync_lifecycle state=bootstrapping"); }),
+        lines.end());
+    EXPECT_EQ(SyncStore(catalog.database()).collectionSyncLifecycle(), CollectionSyncLifecycle::ready);
 }
 
 // A server that speaks the protocol from canned answers, for the answers the real one never gives.

@@ -85,8 +85,6 @@ void PortabilityStore::recordRestoreAndPauseSync(bool syncWasOn)
         record.payloadVersion = 1;
         sync.enqueueOutbox(record, SyncOperation::create, true);
         m_db.execute("DELETE FROM sync_outbox;");
-        // The restored collection is compared whole with the cloud's by the next pass, as a first pass would.
-        sync.setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
         if (syncWasOn) {
             SettingsStore(m_db).setMetadata("sync_pause_reason", "restored");
         }

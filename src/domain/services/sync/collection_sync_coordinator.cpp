@@ -410,6 +410,8 @@ void CollectionSyncCoordinator::resumeAfterRestore()
 {
     try {
         m_store.setSyncPauseReason(SyncPauseReason::none);
+        // The restored collection is compared whole with the cloud's, as on a first pass.
+        m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
     } catch (const std::exception& error) {
         m_log.error("sync_pause_not_cleared", error);
     }
