@@ -56,6 +56,11 @@ SyncConflictValueNames CoordinatorCloudSyncScreenBackend::conflictValueNames()
     return names;
 }
 
+std::vector<PersonalSyncSetAsideRecord> CoordinatorCloudSyncScreenBackend::setAsideRecords(std::int64_t limit)
+{
+    return SyncStore(*m_database).setAsideRecords(limit);
+}
+
 SyncEnablementPreview CoordinatorCloudSyncScreenBackend::enablementPreview()
 {
     return m_coordinator->enablementPreview();

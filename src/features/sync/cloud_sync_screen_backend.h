@@ -35,6 +35,8 @@ public:
     virtual std::vector<SyncConflictRecord> openConflicts() = 0;
     // The location and condition names the conflict review shows for the identifiers in a copy.
     virtual SyncConflictValueNames conflictValueNames() = 0;
+    // The server's records that could not be read, oldest first, at most `limit`.
+    virtual std::vector<PersonalSyncSetAsideRecord> setAsideRecords(std::int64_t limit) = 0;
     virtual SyncEnablementPreview enablementPreview() = 0;
     virtual std::string exportDiagnostics() = 0;
     virtual CollectionCloudSyncStatus currentStatus() = 0;
@@ -64,6 +66,7 @@ public:
     SyncDiagnostics diagnostics() override;
     std::vector<SyncConflictRecord> openConflicts() override;
     SyncConflictValueNames conflictValueNames() override;
+    std::vector<PersonalSyncSetAsideRecord> setAsideRecords(std::int64_t limit) override;
     SyncEnablementPreview enablementPreview() override;
     std::string exportDiagnostics() override;
     CollectionCloudSyncStatus currentStatus() override;

@@ -22,6 +22,7 @@ public:
     std::optional<SyncDiagnostics> diagnosticsValue = SyncDiagnostics{};
     std::vector<SyncConflictRecord> conflicts;
     SyncConflictValueNames valueNames;
+    std::vector<PersonalSyncSetAsideRecord> setAside;
     SyncEnablementPreview preview;
     CollectionCloudSyncStatus status = CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::idle);
     std::string exportText = "schema=1";
@@ -94,6 +95,13 @@ public:
     SyncConflictValueNames conflictValueNames() override
     {
         return call("conflictValueNames", [&] { return valueNames; });
+    }
+    std::vector<PersonalSyncSetAsideRecord> setAsideRecords(std::int64_t limit) override
+    {
+        return call("setAsideRecords", [&] {
+            return std::vector(setAside.begin(),
+                               setAside.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(setAside)));
+        });
     }
     std::vector<SyncConflictRecord> openConflicts() override
     {

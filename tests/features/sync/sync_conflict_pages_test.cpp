@@ -157,6 +157,22 @@ TEST_F(SyncConflictPagesTest, TheReviewShowsLocationsByTheirNames)
     EXPECT_EQ(shown->valueLabel()->text().toStdString(), label + "Blue binder");
 }
 
+TEST_F(SyncConflictPagesTest, TheIssuesListNamesTheRecordsSetAsideWithTheirReasons)
+{
+    SyncIssuesView empty(backend, {});
+    QCoro::waitFor(empty.load());
+    EXPECT_TRUE(empty.setAsideRows().empty());
+
+    backend->setAside = {{"deep", "payload_unreadable: nested too deeply"}, {"", "change_row_unreadable: not JSON"}};
+    SyncIssuesView list(backend, {});
+    QCoro::waitFor(list.load());
+    ASSERT_EQ(list.setAsideRows().size(), 2u);
+    const auto* first = qobject_cast<const QLabel*>(list.setAsideRows()[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text().toStdString(), "deep \u2014 payload_unreadable: nested too deeply");
+    EXPECT_TRUE(list.conflicts().empty());
+}
+
 TEST_F(SyncConflictPagesTest, TheIssuesListPagesItsConflictsWithTheStoredPageSize)
 {
     for (int index = 0; index < 30; ++index) {
