@@ -265,3 +265,9 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_sale_quantity
 INSERT INTO price_snapshot_newest_state (id, observation_count, last_observation_rowid, complete)
 SELECT 1, 0, 0, 1 WHERE NOT EXISTS (SELECT 1 FROM price_snapshot_newest_state)
     AND NOT EXISTS (SELECT 1 FROM price_snapshots) AND NOT EXISTS (SELECT 1 FROM price_snapshot_newest);
+
+CREATE TABLE IF NOT EXISTS sync_set_aside_records (
+    record_name TEXT PRIMARY KEY,
+    reason TEXT NOT NULL,
+    set_aside_at TEXT NOT NULL
+);
