@@ -274,7 +274,7 @@ std::unordered_map<std::string, std::vector<std::string>> DeckStore::regulationM
     std::unordered_map<std::string, std::vector<std::string>> marks;
     m_db.query(std::string("SELECT DISTINCT sc.set_id, rm.code FROM cards sc\n"
                            "JOIN regulation_marks rm ON rm.id = sc.regulation_mark_id\n"
-                           "WHERE TRIM(rm.code) != '' AND sc.set_id IN ") +
+                           "WHERE sc.regulation_mark_id IS NOT NULL AND TRIM(rm.code) != '' AND sc.set_id IN ") +
                    std::string(SQLiteInList::sql) + ";",
                bindValues(sets), [&](SQLiteStatement& row) {
                    marks[row.text(0).value_or("")].push_back(row.text(1).value_or(""));
