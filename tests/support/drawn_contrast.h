@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessavane::testing {
+
+// WCAG relative luminance of an sRGB colour.
+inline double relativeLuminance(const QColor& color)
+{
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+inline double contrastRatio(const QColor& first, const QColor& second)
+{
+    const auto [darker, lighter] = std::minmax(relativeLuminance(first), relativeLuminance(second));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// How a drawing reads: its most common colour is the background, the pixel farthest from it in luminance the ink.
+struct DrawnColours {
+    QColor background;
+    QColor ink;
+    double contrast() const { return contrastRatio(background, ink); }
+};
+
+inline DrawnColours drawnColours(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    DrawnColours colours{QColor(background), QColor(background)};
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (contrastRatio(QColor(it.key()), colours.background) > colours.contrast()) {
+            colours.ink = QColor(it.key());
+        }
+    }
+    return colours;
+}
+
+inline DrawnColours drawnColours(QWidget& widget)
+{
+    return drawnColours(widget.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+} // namespace tessavane::testing
