@@ -128,6 +128,7 @@ TEST_F(DesktopSettingsWorkspaceTest, EveryCategoryRowReadsAgainstItsBackgroundAf
                 continue;
             }
             const auto drawn = testing::drawnColours(*row);
+
             EXPECT_GE(drawn.contrast(), 4.5)
                 << row->objectName().toStdString() << " in " << storedText(appearance) << ": "
                 << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();

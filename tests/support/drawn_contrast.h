@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,8 +23,9 @@ inline double relativeLuminance(const QColor& color)
 
 inline double contrastRatio(const QColor& first, const QColor& second)
 {
-    const auto [darker, lighter] = std::minmax(relativeLuminance(first), relativeLuminance(second));
-    return (lighter + 0.05) / (darker + 0.05);
+    const double a = relativeLuminance(first);
+    const double b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 // How a drawing reads: its most common colour is the background, the pixel farthest from it in luminance the ink.
@@ -32,8 +35,9 @@ struct DrawnColours {
     double contrast() const { return contrastRatio(background, ink); }
 };
 
-inline DrawnColours drawnColours(const QImage& image)
+inline DrawnColours drawnColours(const QImage& drawn)
 {
+    const QImage image = drawn.convertToFormat(QImage::Format_RGB32);
     QHash<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -57,9 +61,11 @@ inline DrawnColours drawnColours(const QImage& image)
     return colours;
 }
 
+// A widget as drawn inside its window (a widget grabbed alone misses what its parents paint under it).
 inline DrawnColours drawnColours(QWidget& widget)
 {
-    return drawnColours(widget.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QWidget* window = widget.window();
+    return drawnColours(window->grab().toImage().copy(QRect(widget.mapTo(window, QPoint(0, 0)), widget.size())));
 }
 
 } // namespace tessavane::testing
