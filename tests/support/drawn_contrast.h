@@ -61,11 +61,18 @@ inline DrawnColours drawnColours(const QImage& drawn)
     return colours;
 }
 
-// A widget as drawn inside its window (a widget grabbed alone misses what its parents paint under it).
-inline DrawnColours drawnColours(QWidget& widget)
+// A widget as drawn inside its window (a widget grabbed alone misses what its parents paint under it), `inset`
+// pixels left out at each edge (rounded corners, where the parent shows).
+inline DrawnColours drawnColours(QWidget& widget, int inset = 0)
 {
     QWidget* window = widget.window();
-    return drawnColours(window->grab().toImage().copy(QRect(widget.mapTo(window, QPoint(0, 0)), widget.size())));
+    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
+    const QRect inner = area.adjusted(inset, inset, -inset, -inset);
+    if (!window->rect().contains(area)) {
+        // Scrolled out of the window: the widget alone, with what it paints itself.
+        return drawnColours(widget.grab().toImage().copy(inner.translated(-area.topLeft())));
+    }
+    return drawnColours(window->grab().toImage().copy(inner));
 }
 
 } // namespace tessavane::testing
