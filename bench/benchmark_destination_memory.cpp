@@ -1,6 +1,7 @@
 // Resident size of the application over the real English catalog (stored as a catalog package projects it, with
-// four copies in the collection): the launched main window offscreen, then every sidebar destination opened once in
-// order, each given a few seconds to load. Counters: rss_mb_<destination> after each, rss_mb_at_rest after the launch
+// 1,000 copies in the collection, spread over the catalog): the launched main window offscreen, then every sidebar
+// destination opened once in order, each given a few seconds to load, then the card page of an owned card.
+// Counters: rss_mb_<destination> after each, rss_mb_at_rest after the launch, rss_mb_card_page after the card page
 // and rss_mb_after_all at the end (the budget is 350 MB). Run with QT_QPA_PLATFORM=offscreen. Skips without the real
 // catalog fixture.
 #include "app/app_dependencies.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -67,7 +69,9 @@ bool pumpUntil(const std::function<bool()>& condition, std::chrono::seconds limi
     return condition();
 }
 
-// The application's own database file with the real catalog and four copies, as after a first start from a channel.
+constexpr std::size_t ownedCopies = 1000;
+
+// The application's own database file with the real catalog and its copies, as after a first start from a channel.
 void writeCatalogDatabase(const std::filesystem::path& file, const bench::IngestCatalog& catalog)
 {
     std::filesystem::create_directories(file.parent_path());
@@ -77,12 +81,13 @@ void writeCatalogDatabase(const std::filesystem::path& file, const bench::Ingest
     const auto cards = bench::storeCatalogCardByCard(database, catalog);
     CatalogStore(database).rebuildCardsSearchIndex();
     EvolutionStore(database).rebuildEvolutionRelationships();
-    for (std::size_t index = 0; index < 4 && index * 5000 < cards.size(); ++index) {
+    const std::size_t stride = std::max<std::size_t>(1, cards.size() / ownedCopies);
+    for (std::size_t index = 0; index < ownedCopies && index * stride < cards.size(); ++index) {
         database.run("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES (?, ?, 1, "
                      "'2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z');",
                      [&](SQLiteStatement& statement) {
                          statement.bind("item-" + std::to_string(index), 1);
-                         statement.bind(cards[index * 5000].rawValue(), 2);
+                         statement.bind(cards[index * stride].rawValue(), 2);
                      });
     }
     database.close();
@@ -101,6 +106,17 @@ bool writeCatalogDatabaseApart(const std::filesystem::path& file)
     }
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+CardID firstOwnedCard(const std::filesystem::path& file)
+{
+    SQLiteDatabase database(file);
+    database.openReadOnly();
+    const auto id = database.queryOne(
+        "SELECT card_id FROM collection_items ORDER BY id LIMIT 1;", [](SQLiteStatement&) {},
+        [](SQLiteStatement& row) { return row.string(0); });
+    database.close();
+    return CardID(id.value_or(""));
 }
 
 void walkEveryDestination(benchmark::State& state)
@@ -141,6 +157,10 @@ void walkEveryDestination(benchmark::State& state)
             std::printf("after %s: %.1f MB\n", std::string(toString(destination)).c_str(), resident);
             std::fflush(stdout);
         }
+        app.workspace().setShowCardDetail(firstOwnedCard(folder / "data" / "Tessavane" / "catalog.sqlite"));
+        pumpEvents(std::chrono::seconds(4));
+        state.counters["rss_mb_card_page"] = residentMegabytes();
+        std::printf("after a card page: %.1f MB\n", residentMegabytes());
         state.counters["rss_mb_after_all"] = residentMegabytes();
         app.window().close();
         pumpEvents(std::chrono::seconds(1));

@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the application only (tests and benchmarks are built by scripts/test.sh) and
-# starts Tessavane (under Xvfb when no display is available).
+# Installs what is missing, builds the application and the catalog builder only (tests and benchmarks are built by
+# scripts/test.sh) and starts Tessavane through scripts/start.sh, which on a first run builds the card catalog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-TESSAVANE_BUILD_TARGETS=tessavane scripts/build.sh
-binary=${TESSAVANE_BUILD_DIR:-build}/src/tessavane
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1000x24" "$binary" "$@"
-fi
-exec "$binary" "$@"
+TESSAVANE_BUILD_TARGETS="tessavane tessavane-catalog-builder" scripts/build.sh
+exec scripts/start.sh "$@"

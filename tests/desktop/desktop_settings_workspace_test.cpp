@@ -15,13 +15,17 @@
 #include "features/memory/memory_diagnostics_view.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/settings/settings_view_model.h"
+#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "services/install/memory_secret_store.h"
+#include "support/drawn_contrast.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/settings/tz_desktop_settings_components.h"
+#include "ui/theme/theme_controller.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -107,6 +111,28 @@ TEST_F(DesktopSettingsWorkspaceTest, TheSidebarListsTheElevenCategoriesInOrderAn
     }
     for (const char* text : {"General", "iphoneCatalog", "", "developer "}) {
         EXPECT_FALSE(desktopSettingsCategoryFromString(text)) << text;
+    }
+}
+
+TEST_F(DesktopSettingsWorkspaceTest, EveryCategoryRowReadsAgainstItsBackgroundAfterEachAppearanceSwitch)
+{
+    UserDefaults defaults(root / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    const auto page = makePage(services());
+    open(*page);
+    for (const auto appearance : {AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
+        theme.setAppearance(appearance);
+        QApplication::processEvents();
+        for (auto* row : page->sidebar()->findChildren<QPushButton*>()) {
+            if (row->isChecked()) {
+                continue;
+            }
+            const auto drawn = testing::drawnColours(*row);
+
+            EXPECT_GE(drawn.contrast(), 4.5)
+                << row->objectName().toStdString() << " in " << storedText(appearance) << ": "
+                << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
+        }
     }
 }
 

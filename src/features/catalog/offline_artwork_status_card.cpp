@@ -93,10 +93,10 @@ void OfflineArtworkStatusCard::addCoverage(const OfflineArtworkStatusContent& co
         m_rows->addWidget(ready);
         return;
     }
-    addStatusRow(localizedText("offline_artwork.artwork_label"),
-                 content.progress ? content.progress->artworkCompleted : summary.artworkCached, summary.cardCount);
-    addStatusRow(localizedText("offline_artwork.visual_index_label"),
-                 content.progress ? content.progress->featuresCompleted : summary.featuresReady, summary.cardCount);
+    // The scope's own coverage out of its own cards: a progress record counts what one job dealt with (cached
+    // pictures left out), against another total, and is shown by the activity rows instead.
+    addStatusRow(localizedText("offline_artwork.artwork_label"), summary.artworkCached, summary.cardCount);
+    addStatusRow(localizedText("offline_artwork.visual_index_label"), summary.featuresReady, summary.cardCount);
     if (summary.downloadFailures >= 1) {
         m_rows->addWidget(
             Lines::text(resolved("offline_artwork.failure_count", "%lld failed", {summary.downloadFailures}),

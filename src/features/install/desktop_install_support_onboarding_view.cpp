@@ -43,6 +43,7 @@ DesktopInstallSupportOnboardingView::DesktopInstallSupportOnboardingView(Desktop
     , m_model(model)
 {
     setObjectName("desktop.support_contact");
+    setAccessibleName(localizedText("desktop.support_contact"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget(this);
@@ -73,6 +74,7 @@ DesktopInstallSupportOnboardingView::DesktopInstallSupportOnboardingView(Desktop
 
     m_validation = new QLabel(column);
     m_validation->setObjectName("desktop.support_contact_validation");
+    m_validation->setAccessibleDescription(localizedText("desktop.support_contact_validation"));
     m_validation->setFont(TessavaneTypography::caption());
     m_validation->setWordWrap(true);
     layout->addWidget(m_validation);

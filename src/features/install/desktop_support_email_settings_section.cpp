@@ -45,6 +45,7 @@ DesktopSupportEmailSettingsSection::DesktopSupportEmailSettingsSection(DesktopSu
     , m_model(model)
 {
     setObjectName("desktop.support_contact_settings");
+    setAccessibleName(localizedText("desktop.support_contact_settings"));
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,6 +56,7 @@ DesktopSupportEmailSettingsSection::DesktopSupportEmailSettingsSection(DesktopSu
                                      TessavaneTypography::caption(), "desktop.support_contact_official_note", content));
     layout->addWidget(new OfficialContactLinks(content));
     m_status = secondaryLabel(QString(), TessavaneTypography::caption(), "desktop.support_contact_status", content);
+    m_status->setAccessibleDescription(localizedText("desktop.support_contact_status"));
     layout->addWidget(m_status);
     m_identifier =
         secondaryLabel(QString(), TessavaneTypography::caption(), "desktop.support_contact_installation_id", content);
@@ -69,6 +71,7 @@ DesktopSupportEmailSettingsSection::DesktopSupportEmailSettingsSection(DesktopSu
     layout->addWidget(m_field);
     m_validation =
         secondaryLabel(QString(), TessavaneTypography::caption(), "desktop.support_contact_validation", content);
+    m_validation->setAccessibleDescription(localizedText("desktop.support_contact_validation"));
     layout->addWidget(m_validation);
 
     auto* buttons = new QHBoxLayout();

@@ -7,6 +7,7 @@
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -113,9 +114,14 @@ QPushButton* purgeConfirmButton(PersonalDataPurgeViewModel& model, QWidget* pare
     button->setAutoDefault(false);
     button->setMinimumHeight(36);
     button->setFont(TessavaneTypography::headline());
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; "
-                                         "padding: 6px 18px; } QPushButton:disabled { background: %2; }")
-                              .arg(TessavaneColor::error().name(), TessavaneColor::textMuted().name()));
+    const auto dress = [button] {
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; "
+                                             "padding: 6px 18px; } QPushButton:disabled { background: %3; }")
+                                  .arg(TessavaneColor::error().name(), TessavaneColor::onError().name(),
+                                       TessavaneColor::textMuted().name()));
+    };
+    dress();
+    QObject::connect(&ThemeController::instance(), &ThemeController::effectiveSchemeChanged, button, dress);
     QObject::connect(button, &QPushButton::clicked, &model, [&model] {
         if (!model.confirmPurge()) {
             model.setConfirmPurge(true);

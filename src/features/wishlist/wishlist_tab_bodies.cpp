@@ -386,6 +386,8 @@ QWidget* WishlistTrackedContent::trackedPrefetchBanner(QWidget* parent)
     rows->addWidget(buttons);
     auto* card = new CardChrome(column, 12, parent);
     card->setObjectName(QStringLiteral("wishlist.trackedBanner"));
+    // Its own height only: the tracked sets follow right below it, the page's spare height stays under them.
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     return card;
 }
 

@@ -221,6 +221,17 @@ QColor error()
     return error(current());
 }
 
+QColor onError(ColorScheme scheme)
+{
+    // The dark scheme's error is a light red: white on it reads at 2.6:1, dark ink at 7:1.
+    return scheme == ColorScheme::dark ? onAccentInk : light::onAccent;
+}
+
+QColor onError()
+{
+    return onError(current());
+}
+
 QColor border(ColorScheme scheme)
 {
     return scheme == ColorScheme::dark ? whiteAlpha(0.12) : light::separator;

@@ -45,6 +45,9 @@ QColor success();
 QColor success(ColorScheme scheme);
 QColor error();
 QColor error(ColorScheme scheme);
+// Text on an error-coloured fill (a destructive button), readable at 4.5:1 in both schemes.
+QColor onError();
+QColor onError(ColorScheme scheme);
 QColor border();
 QColor border(ColorScheme scheme);
 QColor separator();

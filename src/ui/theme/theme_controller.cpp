@@ -108,8 +108,13 @@ void ThemeController::applyToApplication() const
         QApplication::setStyle(QStringLiteral("Fusion"));
     }
     QApplication::setPalette(palette(m_scheme));
-    // Widgets that read the palette repaint through the palette change; custom painters read TessavaneColor.
+    // Widgets that read the palette repaint through the palette change; custom painters read TessavaneColor. A
+    // widget with a style sheet keeps the palette its style resolved when it was polished, so it is polished again.
     for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->testAttribute(Qt::WA_StyleSheet)) {
+            widget->style()->unpolish(widget);
+            widget->style()->polish(widget);
+        }
         widget->update();
     }
 }

@@ -92,11 +92,11 @@ TEST(OfflineArtworkStatusCardTest, CoverageActivityAndButtonsFollowTheContent)
          {"offlineArtwork.download", "offlineArtwork.retryFailed"},
          {"4 / 10", "1 failed"},
          {}},
-        {"a progress record replaces the summary's counts and runs capped bars",
+        {"beside a progress record's capped bars the coverage stays the scope's own",
          {scopeSummary(10, 4, 4), record, downloadJob(State::completed, 3), true},
          false,
          {"offlineArtwork.pause", "offlineArtwork.cancel"},
-         {"30 / 10", "Artwork 30 of 20", "Preparing Jungle\u2026"},
+         {"4 / 10", "Artwork 30 of 20", "Preparing Jungle\u2026"},
          {1.0, 1.0}},
         {"an active job shows its download with the raw counts",
          {scopeSummary(10, 4, 4), record, job, true},
@@ -115,6 +115,7 @@ TEST(OfflineArtworkStatusCardTest, CoverageActivityAndButtonsFollowTheContent)
         OfflineArtworkStatusCard card(cardActions(entry.viewProgress));
         card.setContent(entry.content);
         EXPECT_EQ(testing::childButtonNames(card), entry.buttons) << entry.name;
+        EXPECT_FALSE(texts(card).contains("30 / 10")) << entry.name;
         for (const QString& text : entry.shownTexts) {
             EXPECT_TRUE(texts(card).contains(text)) << entry.name << ": " << text.toStdString();
         }

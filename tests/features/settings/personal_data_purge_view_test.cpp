@@ -6,9 +6,11 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
+#include "support/drawn_contrast.h"
 #include "support/manual_feedback_timer_source.h"
 #include "ui/components/user_confirming.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -245,6 +247,24 @@ TEST_F(PersonalDataPurgeViewTest, TheConfirmButtonAsksOnceAndTheAnswerErasesOrLe
     ASSERT_TRUE(banner());
     EXPECT_EQ(banner()->kind, UserActionFeedbackKind::success);
     EXPECT_EQ(banner()->title, L10n::text("feedback.personal_data_purged"));
+}
+
+TEST_F(PersonalDataPurgeViewTest, TheEnabledConfirmButtonReadsInBothAppearances)
+{
+    auto& theme = ThemeController::instance();
+    const auto chosen = theme.appearance();
+    find<QCheckBox>("personalData.acknowledge")->click();
+    auto* confirm = find<QPushButton>("personalData.confirm");
+    ASSERT_TRUE(confirm->isEnabled());
+    for (const auto appearance : {AppAppearance::dark, AppAppearance::light}) {
+        theme.setAppearance(appearance);
+        QCoreApplication::processEvents();
+        // Inside its rounded corners: the fill and the title alone.
+        const auto drawn = testing::drawnColours(*confirm, 8);
+        EXPECT_GE(drawn.contrast(), 4.5) << storedText(appearance) << ": " << drawn.ink.name().toStdString() << " on "
+                                         << drawn.background.name().toStdString();
+    }
+    theme.setAppearance(chosen);
 }
 
 TEST_F(PersonalDataPurgeViewTest, FilesLeftBehindAreListedAndARetryThatRemovesThemTurnsTheOutcomeIntoSuccess)

@@ -13,6 +13,7 @@
 #include "features/wishlist/wishlist_view.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "support/drawn_contrast.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/push_button_counting_style.h"
 #include "ui/components/pagination_bar_model.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHash>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -448,6 +450,29 @@ TEST_F(WishlistViewTest, TheTrackedBannerOffersTheMissingArtworkAndItsDownloadAs
     }));
     page.content()->trackedBanner()->findChild<QAbstractButton*>("catalogImageDownload.viewProgress")->click();
     EXPECT_TRUE(wishlistPageEventually([&] { return statusPagesOpened == 1; }));
+}
+
+TEST_F(WishlistViewTest, TheTrackedTabKeepsTheArtworkBoxAtItsOwnHeightAboveTheTrackedSets)
+{
+    repository->goals = {setGoal(1), setGoal(2)};
+    artwork->summary = testing::scopeSummary(230, 15, 15);
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    WishlistView& page = shownPage();
+    ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->trackedBanner() != nullptr; }));
+    QCoreApplication::processEvents();
+    QWidget* banner = page.content()->trackedBanner();
+    const auto rows = page.findChildren<TrackedSetProgressRow*>();
+    ASSERT_EQ(rows.size(), 2);
+    const int bannerBottom = banner->mapTo(&page, QPoint(0, banner->height())).y();
+    EXPECT_LE(banner->height(), banner->sizeHint().height() + 1);
+    for (auto* row : rows) {
+        EXPECT_GT(row->mapTo(&page, QPoint(0, 0)).y(), bannerBottom);
+        EXPECT_LT(row->mapTo(&page, QPoint(0, 0)).y(), bannerBottom + 3 * row->height());
+    }
+    for (auto* label : banner->findChildren<QLabel*>()) {
+        const auto drawn = testing::drawnColours(*label);
+        EXPECT_GE(drawn.contrast(), 4.5) << label->text().toStdString();
+    }
 }
 
 // A tracked set of 102 cards with 34 owned, and its logo.

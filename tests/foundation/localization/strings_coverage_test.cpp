@@ -20,22 +20,9 @@ const fs::path stringsCoverageRoot = TESSAVANE_SOURCE_ROOT;
 // Identifiers in the keys' dotted shape that name no text: route types, notice identifiers, object names handed to
 // helpers and a user agent.
 const std::set<std::string, std::less<>> stringsCoverageNonKeys{
-    "app.tessavane",
-    "catalog.card",
-    "catalog.failed",
-    "catalog.incompatible",
-    "catalog.invalid",
-    "catalog.required",
-    "catalog.root",
-    "catalog.set",
-    "desktop.location",
-    "desktop.owned",
-    "desktop.set",
-    "desktop.support_contact_status",
-    "desktop.support_contact_validation",
-    "license.title",
-    "more.pokemon",
-    "more.search",
+    "app.tessavane",    "catalog.card",  "catalog.failed", "catalog.incompatible", "catalog.invalid",
+    "catalog.required", "catalog.root",  "catalog.set",    "desktop.location",     "desktop.owned",
+    "desktop.set",      "license.title", "more.pokemon",   "more.search",
 };
 
 // Calls whose text argument is an object name, never a key.

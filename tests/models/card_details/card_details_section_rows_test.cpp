@@ -283,6 +283,15 @@ TEST(CardDetailsMarketRulesTest, ValueRowFollowsThePricingPresentation)
     EXPECT_EQ(lines[0].row.value, L10n::text("card.price_unavailable"));
     EXPECT_EQ(lines[1].row.value, L10n::text("card.no_value_guarantee"));
     EXPECT_FALSE(CardDetailsMarketRules::priceSourceLines(snapshot));
+    // Nor beside a valuation without an amount.
+    CardValuation unpriced;
+    unpriced.currency = "USD";
+    unpriced.source = ValuationSourceKind::unavailable;
+    snapshot.marketValuation = unpriced;
+    lines = CardDetailsMarketRules::marketLines(snapshot, "Updated today");
+    EXPECT_EQ(lines[0].row.value, L10n::text("card.price_unavailable"));
+    EXPECT_TRUE(
+        std::none_of(lines.begin(), lines.end(), [](const auto& line) { return line.row.value == "Updated today"; }));
 
     CardValuation ambiguous;
     ambiguous.currency = "USD";

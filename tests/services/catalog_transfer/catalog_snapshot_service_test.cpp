@@ -15,6 +15,7 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace tessavane::testing {
@@ -121,6 +122,36 @@ TEST_F(CatalogSnapshotServiceTest, AnUnchangedCatalogReusesItsIntactFile)
     const auto third = prepare();
     EXPECT_EQ(count("copy"), 2u);
     EXPECT_EQ(third.manifest.checksum, Checksum::sha256File(third.url));
+}
+
+TEST_F(CatalogSnapshotServiceTest, ALaterRunHandsOutTheFileAnEarlierRunSealedWhileItMatches)
+{
+    const auto first = prepare();
+    const auto sealedAt = fs::last_write_time(first.url);
+    const auto relaunch = [this] {
+        CapturedLog log;
+        CatalogSnapshotService later(timers, [](std::function<void()> job) { job(); });
+        const auto snapshot = later.prepareSnapshot(main(), directory(), "tcgdex");
+        EXPECT_EQ(later.cachedSnapshot()->manifest, snapshot.manifest);
+        const auto lines = snapshotLines(log);
+        return std::pair(snapshot, lines.size() == 1 && lines[0].find(" reused=true ") != std::string::npos);
+    };
+    const auto [again, reused] = relaunch();
+    EXPECT_TRUE(reused);
+    // As the peer receives it (times to the millisecond).
+    EXPECT_EQ(nlohmann::json(again.manifest), nlohmann::json(first.manifest));
+    EXPECT_EQ(fs::last_write_time(first.url), sealedAt);
+
+    // A damaged file, or a catalog that moved on, is sealed anew.
+    std::fstream(first.url, std::ios::in | std::ios::out | std::ios::binary).seekp(100).put('x');
+    const auto [resealed, reusedDamaged] = relaunch();
+    EXPECT_FALSE(reusedDamaged);
+    EXPECT_EQ(resealed.manifest.checksum, Checksum::sha256File(resealed.url));
+    main().execute(
+        "UPDATE cards SET updated_at = '2099-01-01T00:00:00Z' WHERE rowid = (SELECT MIN(rowid) FROM cards);");
+    const auto [changed, reusedChanged] = relaunch();
+    EXPECT_FALSE(reusedChanged);
+    EXPECT_NE(changed.manifest.contentFingerprint, first.manifest.contentFingerprint);
 }
 
 TEST_F(CatalogSnapshotServiceTest, ACallDuringASealSharesItsResult)

@@ -36,7 +36,7 @@ TEST(TrustManifestStateTest, AnythingUndecodableGivesTheEmptyStateAsAWhole)
     }
 }
 
-TEST(TrustManifestEndpointTest, OnlyAnHTTPSOverrideReplacesProduction)
+TEST(TrustManifestEndpointTest, AnHTTPSOrLoopbackHTTPOverrideReplacesProduction)
 {
     const std::string production = TrustManifestEndpoint::production();
     EXPECT_EQ(production.rfind("https://", 0), 0U);
@@ -44,7 +44,12 @@ TEST(TrustManifestEndpointTest, OnlyAnHTTPSOverrideReplacesProduction)
     const std::pair<std::optional<std::string>, std::string> cases[] = {
         {std::nullopt, production},
         {"", production},
-        {"http://127.0.0.1/manifest.json", production},
+        {"http://127.0.0.1:8080/manifest.json", "http://127.0.0.1:8080/manifest.json"},
+        {"http://localhost/manifest.json", "http://localhost/manifest.json"},
+        {"http://[::1]:9/manifest.json", "http://[::1]:9/manifest.json"},
+        {"http://example.com/manifest.json", production},
+        {"http://127.0.0.1.example.com/manifest.json", production},
+        {"ftp://127.0.0.1/manifest.json", production},
         {"not a url", production},
         {"HTTPS://127.0.0.1:8443/manifest.json", "HTTPS://127.0.0.1:8443/manifest.json"},
     };

@@ -1,3 +1,4 @@
+#include "support/drawn_contrast.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <algorithm>
@@ -8,15 +9,6 @@
 
 namespace tessavane {
 namespace {
-
-// WCAG 2 relative luminance of an opaque sRGB colour.
-double relativeLuminance(const QColor& color)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
 
 // A colour with alpha as drawn over an opaque background.
 QColor drawnOver(const QColor& front, const QColor& background)
@@ -30,10 +22,7 @@ QColor drawnOver(const QColor& front, const QColor& background)
 // The WCAG contrast ratio of text over an opaque background, the text's alpha composited over it first.
 double contrast(const QColor& text, const QColor& background)
 {
-    const QColor drawn = drawnOver(text, background);
-    const double lighter = std::max(relativeLuminance(drawn), relativeLuminance(background));
-    const double darker = std::min(relativeLuminance(drawn), relativeLuminance(background));
-    return (lighter + 0.05) / (darker + 0.05);
+    return testing::contrastRatio(drawnOver(text, background), background);
 }
 
 using Role = QColor (*)(ColorScheme);
@@ -103,6 +92,8 @@ TEST(TessavaneColorContrastTest, TextOnTheAccentAndBadgeSymbolsRead)
         const char* name = scheme == ColorScheme::dark ? "dark" : "light";
         // Buttons, selected chips and result badges write onAccent on the accent.
         EXPECT_GE(contrast(TessavaneColor::onAccent(scheme), TessavaneColor::accent(scheme)), 4.5) << name;
+        // Destructive buttons write onError on the error hue.
+        EXPECT_GE(contrast(TessavaneColor::onError(scheme), TessavaneColor::error(scheme)), 4.5) << name;
         // A badge draws its symbol in its hue on a black disc: a graphic, 3:1 at least.
         for (const Role hue : std::initializer_list<Role>{&TessavaneColor::highlight, &TessavaneColor::accent,
                                                           &TessavaneColor::accentSecondary, &TessavaneColor::specialty,

@@ -419,8 +419,10 @@ std::vector<Line> marketLines(const CardDetailsSnapshot& snapshot, const std::st
     if (valuation && !valuation->isAmbiguous) {
         result.push_back(caption(PricingPresentation::source(valuation->source).resolve()));
     }
-    // Without a price there is nothing that was updated.
-    if (valuation) {
+    // Without a price (no valuation, or one whose amount is unknown) there is nothing that was updated.
+    const bool showsPrice =
+        valuation && (valuation->amount || (valuation->isAmbiguous && valuation->rangeLow && valuation->rangeHigh));
+    if (showsPrice) {
         result.push_back(caption(updatedCaption));
     }
     result.push_back(caption(L10n::text("card.no_value_guarantee")));

@@ -6,6 +6,7 @@
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/evolution/evolution_store.h"
+#include "data/stores/settings/settings_store.h"
 #include "domain/models/catalog/catalog_counts.h"
 #include "domain/models/catalog_sync/catalog_integrity_report.h"
 #include "domain/models/catalog_sync/catalog_snapshot_tables.h"
@@ -161,7 +162,7 @@ CatalogSnapshotService::Snapshot CatalogSnapshotService::seal(SQLiteDatabase& ma
         EvolutionStore(main).rebuildEvolutionRelationships();
     }
     const auto mainFingerprint = CatalogStore(main).catalogContentFingerprint();
-    if (auto reused = reusableSnapshot(mainFingerprint)) {
+    if (auto reused = reusableSnapshot(mainFingerprint, directory)) {
         setReadiness(CatalogSnapshotReadiness::ready);
         logSnapshot(reused->manifest, true, start);
         return *reused;
@@ -201,15 +202,25 @@ CatalogSnapshotService::Snapshot CatalogSnapshotService::seal(SQLiteDatabase& ma
 }
 
 std::optional<CatalogSnapshotService::Snapshot>
-CatalogSnapshotService::reusableSnapshot(const std::string& mainFingerprint)
+CatalogSnapshotService::reusableSnapshot(const std::string& mainFingerprint, const fs::path& directory)
 {
     std::optional<Snapshot> cached;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_cached || m_cachedFingerprint != mainFingerprint) {
+        if (m_cached && m_cachedFingerprint == mainFingerprint) {
+            cached = m_cached;
+        }
+    }
+    if (!cached) {
+        // Nothing sealed in this run yet: the file an earlier run sealed serves while it still matches.
+        cached = sealedByEarlierRun(directory / CatalogFileNames::snapshot, mainFingerprint);
+        if (!cached) {
             return std::nullopt;
         }
-        cached = m_cached;
+        std::lock_guard lock(m_mutex);
+        m_cachedFingerprint = cached->manifest.contentFingerprint;
+        m_cached = cached;
+        return cached;
     }
     std::error_code error;
     if (!fs::is_regular_file(cached->url, error)) {
@@ -220,6 +231,48 @@ CatalogSnapshotService::reusableSnapshot(const std::string& mainFingerprint)
         return std::nullopt;
     }
     return cached;
+}
+
+std::optional<CatalogSnapshotService::Snapshot>
+CatalogSnapshotService::sealedByEarlierRun(const fs::path& final, const std::string& mainFingerprint) const
+{
+    std::error_code error;
+    if (!fs::is_regular_file(final, error)) {
+        return std::nullopt;
+    }
+    CatalogManifest manifest;
+    try {
+        SQLiteDatabase sealed(final);
+        sealed.openReadOnly();
+        SettingsStore metadata(sealed);
+        const auto version = metadata.metadata("catalog_version");
+        const auto createdAt = ISO8601::date(metadata.metadata("catalog_snapshot_created_at"));
+        const auto source = metadata.metadata("catalog_source");
+        manifest.contentFingerprint = CatalogStore(sealed).catalogContentFingerprint();
+        // Only a whole, sound file whose content is the catalog's as it stands now.
+        if (!version || !createdAt || !source || metadata.metadata("catalog_content_fingerprint") != mainFingerprint ||
+            manifest.contentFingerprint != mainFingerprint || sealed.integrityCheck() != "ok") {
+            sealed.close();
+            return std::nullopt;
+        }
+        manifest.catalogVersion = *version;
+        manifest.createdAt = *createdAt;
+        manifest.source = *source;
+        const auto counts = CatalogStore(sealed).officialCatalogCounts();
+        manifest.seriesCount = counts.series;
+        manifest.setCount = counts.sets;
+        manifest.cardCount = counts.cards;
+        manifest.pricingRecordCount = CatalogSnapshotStore(sealed).priceSnapshotCount();
+        manifest.schemaVersion = sealed.schemaVersion();
+        sealed.close();
+        manifest.databaseSize = CatalogArtifactLifecycle::fileSize(final);
+        manifest.checksum = Checksum::sha256File(final);
+    } catch (const std::exception& error) {
+        CatalogSyncLog::logger().notice("[catalog.sync.snapshot] earlier snapshot unreadable; sealing again: " +
+                                        std::string(error.what()));
+        return std::nullopt;
+    }
+    return Snapshot{final, manifest};
 }
 
 CatalogManifest CatalogSnapshotService::sealCopy(const fs::path& building, const std::string& source,

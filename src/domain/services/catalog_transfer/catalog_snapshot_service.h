@@ -22,7 +22,8 @@ class SQLiteDatabase;
 
 // Seals the desktop's catalog for the phone: a compacted copy of the database with every personal, device-job and
 // competitive-cache table emptied, described by its manifest. One seal at a time, which later callers join; the
-// sealed file is handed out again while the catalog's fingerprint is unchanged and the file intact; catalog changes
+// sealed file is handed out again while the catalog's fingerprint is unchanged and the file intact, also the one an
+// earlier run sealed; catalog changes
 // are folded into one background seal two seconds after the last; switching sharing off deletes everything.
 // Thread-safe: seals run on the caller's thread (a worker, never the link's executor), everything else returns at
 // once. Jobs handed to the background runner must end before the service goes.
@@ -69,7 +70,11 @@ private:
                             const StageCallback& onStage);
     Snapshot seal(SQLiteDatabase& main, const std::filesystem::path& directory, const std::string& source,
                   const StageCallback& onStage, const CancellationToken& cancellation);
-    std::optional<Snapshot> reusableSnapshot(const std::string& mainFingerprint);
+    std::optional<Snapshot> reusableSnapshot(const std::string& mainFingerprint,
+                                             const std::filesystem::path& directory);
+    // The sealed file an earlier run left, described again, when it is intact and holds the catalog as it is now.
+    std::optional<Snapshot> sealedByEarlierRun(const std::filesystem::path& final,
+                                               const std::string& mainFingerprint) const;
     CatalogManifest sealCopy(const std::filesystem::path& building, const std::string& source,
                              const StageCallback& onStage, const CancellationToken& cancellation);
     void install(const std::filesystem::path& building, const std::filesystem::path& final,
