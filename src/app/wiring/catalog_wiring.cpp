@@ -138,6 +138,7 @@ QCoro::Task<void> CatalogWiring::refreshChannel()
         co_return;
     }
     m_catalogRelease->controller().endChannelInstall();
+    m_catalogRelease->controller().noteChannelCheck(m_catalogDistribution->lastCheck());
     reportChannelRefresh(m_catalogDistribution->lastOutcome());
 }
 

@@ -1,5 +1,6 @@
 #include "features/card_details/card_details_release_artwork_view.h"
 
+#include "features/artwork/catalog_image_view.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "ui/layout/card_detail_containers.h"
 #include "ui/localization/localized_text.h"
@@ -57,13 +58,17 @@ CardDetailsReleaseArtwork::CardDetailsReleaseArtwork(const CatalogCardDetail& ca
         link->setObjectName(opensSet ? QStringLiteral("cardDetails.set") : QStringLiteral("cardDetails.series"));
         link->setFlat(true);
         link->setFocusPolicy(Qt::NoFocus);
-        link->setFixedSize(logoWidth, logoHeight);
+        // No size until its logo is on hand: the link stays shown, so the logo loads, but a logo that is not on disk
+        // (the page never downloads one) leaves no empty frame.
+        link->setFixedSize(0, 0);
         link->setAccessibleName(QString::fromStdString(CardDetailsReleaseArtworkPlan::accessibilityLabel(
             catalog.set.name, catalog.series.name, mark.destination)));
         link->setToolTip(localizedText(opensSet ? "card.view_set" : "card.view_series"));
         auto* logo = new CatalogLogoArtwork(link, loading);
         logo->setConfiguration(logoConfiguration(catalog, mark.artwork));
         logo->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(&logo->imageView()->controller(), &CatalogImageLoadController::changed, link,
+                [link, logo] { link->setFixedSize(logo->showsLogo() ? QSize(logoWidth, logoHeight) : QSize(0, 0)); });
         auto* frame = new QHBoxLayout(link);
         frame->setContentsMargins(0, 0, 0, 0);
         frame->addWidget(logo);

@@ -67,7 +67,7 @@ void OfflineArtworkStatusCard::rebuild()
     const OfflineArtworkStatusContent& content = *m_content;
 
     auto* title = Lines::text(localizedText("offline_artwork.title"), TessavaneTypography::headline(),
-                              TessavaneColor::textSecondary(), column);
+                              &TessavaneColor::textSecondary, column);
     title->setObjectName(QStringLiteral("offlineArtwork.title"));
     m_rows->addWidget(title);
     addCoverage(content);
@@ -122,7 +122,7 @@ void OfflineArtworkStatusCard::addPrefetchProgress(const ArtworkPrefetchProgress
     const QString phase = progress.phase == ArtworkPrefetchProgress::Phase::preparing
                               ? localizedText("catalog_image_download.preparing")
                               : resolved("offline_artwork.preparing", "Preparing %@\u2026", {progress.scopeTitle});
-    m_rows->addWidget(Lines::text(phase, TessavaneTypography::caption(), TessavaneColor::textSecondary(), m_body));
+    m_rows->addWidget(Lines::text(phase, TessavaneTypography::caption(), &TessavaneColor::textSecondary, m_body));
     if (progress.artworkTotal < 1) {
         m_rows->addWidget(Lines::indeterminate(m_body));
         m_rows->addWidget(Lines::text(localizedText("catalog_image_download.status_scanning"),
@@ -144,7 +144,7 @@ void OfflineArtworkStatusCard::addDownloadProgress(const CatalogImageDownloadJob
     const QString line = job.state == CatalogImageDownloadState::preparing
                              ? localizedText("catalog_image_download.preparing")
                              : localizedText("catalog_image_download.downloading_title");
-    m_rows->addWidget(Lines::text(line, TessavaneTypography::caption(), TessavaneColor::textSecondary(), m_body));
+    m_rows->addWidget(Lines::text(line, TessavaneTypography::caption(), &TessavaneColor::textSecondary, m_body));
     if (const auto fraction = job.progressFraction()) {
         QProgressBar* bar = Lines::bar(*fraction, m_body);
         bar->setObjectName(QStringLiteral("catalogImageDownload.progress"));

@@ -3,6 +3,7 @@
 #include "foundation/localization/l10n.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_typography.h"
 
 #include <QHBoxLayout>
@@ -29,6 +30,13 @@ QLabel* text(const QString& text, const QFont& font, std::optional<QColor> color
         palette.setColor(QPalette::WindowText, *color);
         label->setPalette(palette);
     }
+    return label;
+}
+
+QLabel* text(const QString& text, const QFont& font, QColor (*color)(), QWidget* parent)
+{
+    QLabel* label = OfflineArtworkLines::text(text, font, std::nullopt, parent);
+    followBrandTextColor(label, color);
     return label;
 }
 

@@ -425,8 +425,9 @@ void AddToCollectionView::syncExistingChoices()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setIcon(QMessageBox::NoIcon);
+    // The question is the dialog's title; its body names the card asked about, rather than putting it again.
     dialog->setWindowTitle(localizedText("collection.already_owned"));
-    dialog->setText(localizedText("collection.already_owned"));
+    dialog->setText(QString::fromStdString(m_detail.card.name));
     const auto choice = [this, dialog](const char* key, const char* name, QMessageBox::ButtonRole role,
                                        std::function<void()> action) {
         auto* button = dialog->addButton(localizedText(key), role);

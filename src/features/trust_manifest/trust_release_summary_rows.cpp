@@ -1,5 +1,6 @@
 #include "features/trust_manifest/trust_release_summary_rows.h"
 
+#include "domain/models/catalog_distribution/catalog_release_identifier.h"
 #include "domain/services/license/product_legal.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
@@ -43,11 +44,43 @@ std::optional<std::string> httpsManifestLink(const std::optional<std::string>& l
     return link;
 }
 
+std::optional<std::string> manifestCatalogRelease(const TrustManifestSnapshot& snapshot)
+{
+    if (snapshot.effective && snapshot.effective->catalog.sizeBytes <= 0) {
+        return std::nullopt;
+    }
+    return snapshot.publishedCatalogRelease;
+}
+
+std::optional<std::string> latestCatalogRelease(const TrustManifestSnapshot& snapshot,
+                                                const std::optional<CatalogChannelCheck>& channel)
+{
+    auto latest = manifestCatalogRelease(snapshot);
+    const auto fromChannel = channel ? channel->latestRelease : std::nullopt;
+    if (fromChannel &&
+        (!latest || CatalogReleaseIdentifier::ordinal(*fromChannel) > CatalogReleaseIdentifier::ordinal(*latest))) {
+        latest = fromChannel;
+    }
+    return latest;
+}
+
+std::optional<Timestamp> lastCheck(const TrustManifestSnapshot& snapshot,
+                                   const std::optional<CatalogChannelCheck>& channel)
+{
+    auto last = snapshot.lastSuccessfulRefresh;
+    if (channel && (!last || channel->checkedAt > *last)) {
+        last = channel->checkedAt;
+    }
+    return last;
+}
+
 } // namespace
 
-std::vector<TrustReleaseSummaryRows::Row> TrustReleaseSummaryRows::rows(const TrustManifestSnapshot& snapshot,
-                                                                        const std::string& installedCatalogSummary)
+std::vector<TrustReleaseSummaryRows::Row>
+TrustReleaseSummaryRows::rows(const TrustManifestSnapshot& snapshot, const std::string& installedCatalogSummary,
+                              const std::optional<CatalogChannelCheck>& channel)
 {
+    const auto checked = lastCheck(snapshot, channel);
     std::vector<Row> rows;
     rows.push_back({L10n::resolved("trust_release.installed_app", "Installed App Version", {}),
                     snapshot.installedAppVersion + " (" + snapshot.installedAppBuild + ")"});
@@ -56,15 +89,13 @@ std::vector<TrustReleaseSummaryRows::Row> TrustReleaseSummaryRows::rows(const Tr
     rows.push_back(
         {L10n::resolved("trust_release.installed_catalog", "Installed Catalog Version", {}), installedCatalogSummary});
     rows.push_back({L10n::resolved("trust_release.published_catalog", "Latest Published Catalog Version", {}),
-                    snapshot.publishedCatalogRelease.value_or(notPublishedText())});
+                    latestCatalogRelease(snapshot, channel).value_or(notPublishedText())});
     if (snapshot.publishedCatalogSchema) {
         rows.push_back({L10n::resolved("trust_release.catalog_schema", "Catalog Schema", {}),
                         std::to_string(*snapshot.publishedCatalogSchema)});
     }
     rows.push_back({L10n::resolved("trust_release.last_checked", "Last Checked", {}),
-                    snapshot.lastSuccessfulRefresh
-                        ? DateDisplayFormat::abbreviatedDateShortTime(*snapshot.lastSuccessfulRefresh)
-                        : notPublishedText()});
+                    checked ? DateDisplayFormat::abbreviatedDateShortTime(*checked) : notPublishedText()});
     return rows;
 }
 
@@ -87,7 +118,9 @@ void TrustReleaseSummaryRows::rebuild()
 {
     clearSummaryLayout(m_rows);
     QStringList spoken;
-    for (const auto& row : rows(m_manifests.snapshot(), m_catalog.controller().installedCatalogSummary())) {
+    const CatalogReleaseController& controller = m_catalog.controller();
+    for (const auto& row :
+         rows(m_manifests.snapshot(), controller.installedCatalogSummary(), controller.channelCheck())) {
         auto* line = new QWidget(this);
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/catalog_distribution/catalog_channel_check.h"
 #include "domain/services/trust_manifest/trust_manifest_snapshot.h"
 
 #include <QWidget>
@@ -14,8 +15,8 @@ namespace tessavane {
 class CatalogReleasePublisher;
 class TrustManifestPublisher;
 
-// The installed application and catalog beside what the trust manifest publishes, and when it was last fetched;
-// redrawn on every published snapshot and release change.
+// The installed application and catalog beside what the trust manifest and the catalog channel publish, and when
+// either was last read; redrawn on every published snapshot and release change.
 class TrustReleaseSummaryRows : public QWidget {
     Q_OBJECT
 
@@ -27,8 +28,11 @@ public:
         friend bool operator==(const Row&, const Row&) = default;
     };
 
-    // The schema row only when the manifest names a schema.
-    static std::vector<Row> rows(const TrustManifestSnapshot& snapshot, const std::string& installedCatalogSummary);
+    // The schema row only when the manifest names a schema. The latest catalog is the higher of the channel's and
+    // the manifest's (a manifest entry without a package, as the shipped copy's, publishes none); the last check is
+    // the later read of the two.
+    static std::vector<Row> rows(const TrustManifestSnapshot& snapshot, const std::string& installedCatalogSummary,
+                                 const std::optional<CatalogChannelCheck>& channel = std::nullopt);
 
     TrustReleaseSummaryRows(TrustManifestPublisher& manifests, CatalogReleasePublisher& catalog,
                             QWidget* parent = nullptr);

@@ -500,7 +500,7 @@ void TrackedSetProgressRow::paintColumn(QPainter& painter, int left, int right, 
     TzProgressBar::paintTrack(painter, QRectF(left, y, right - left, barHeight), m_progress, isComplete());
     y += barHeight + columnSpacing;
     painter.setFont(m_caption);
-    painter.setPen(TessavaneColor::accent());
+    painter.setPen(TessavaneColor::accentCaption());
     painter.drawStaticText(QPoint(left, y), m_percent);
 }
 

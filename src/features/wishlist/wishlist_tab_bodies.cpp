@@ -348,7 +348,7 @@ QWidget* WishlistTrackedContent::trackedPrefetchBanner(QWidget* parent)
     rows->addWidget(
         Lines::text(QString::fromStdString(L10n::resolved("offline_artwork.cached_summary", "%lld of %lld cached",
                                                           {summary.artworkCached, summary.cardCount})),
-                    Lines::footnote(), TessavaneColor::textSecondary(), column));
+                    Lines::footnote(), &TessavaneColor::textSecondary, column));
     const QPointer<OfflineArtworkPrefetchViewModel> guard(prefetch);
     auto* buttons = new QWidget(column);
     auto* buttonRow = new QHBoxLayout(buttons);

@@ -26,6 +26,9 @@ const QColor green(20, 122, 40);
 const QColor red(200, 30, 30);
 // The brand gold, deepened the same way; white text reads on it.
 const QColor accent(140, 95, 0);
+// The accent as caption text: antialiased strokes that small never reach their full ink, so it is deepened until
+// what is drawn still reads at 4.5:1 on the surface.
+const QColor accentCaption(115, 78, 0);
 const QColor onAccent(255, 255, 255);
 } // namespace light
 
@@ -280,6 +283,16 @@ QColor accent(ColorScheme scheme)
 QColor accent()
 {
     return accent(current());
+}
+
+QColor accentCaption(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? accentGold : light::accentCaption;
+}
+
+QColor accentCaption()
+{
+    return accentCaption(current());
 }
 
 QColor onAccent(ColorScheme scheme)

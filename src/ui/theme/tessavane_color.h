@@ -58,6 +58,9 @@ QColor shadow();
 QColor shadow(ColorScheme scheme);
 QColor accent();
 QColor accent(ColorScheme scheme);
+// The accent for text of caption size and below, which antialiasing lightens.
+QColor accentCaption();
+QColor accentCaption(ColorScheme scheme);
 QColor onAccent();
 QColor onAccent(ColorScheme scheme);
 // A status badge: a faint wash of its hue as the capsule, and its label in the hue drawn a quarter of the way

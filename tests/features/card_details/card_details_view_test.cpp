@@ -4,6 +4,8 @@
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/card_details_view.h"
 #include "features/card_details/card_image_viewer.h"
+#include "features/collection_item/add_to_collection_view.h"
+#include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "features/collection_item/item_sheet_dialog.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
@@ -20,6 +22,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -207,6 +211,58 @@ TEST_F(CardDetailsViewTest, TheAddButtonOpensTheCompactAddSheetAndItsCloseReload
     EXPECT_TRUE(eventually([&] { return page->model()->loadGeneration() > generation; }));
 }
 
+TEST_F(CardDetailsViewTest, AddAnotherCopyOnAnOwnedCardAsksOnceAndAddsOneCopy)
+{
+    const CardID pikachu(pikachuBase);
+    const std::int64_t before = fixture.repository.ownedQuantity(pikachu);
+    ASSERT_GE(before, 1);
+    const auto page = show(CardDetailsIdentity::catalog(pikachu));
+    ASSERT_TRUE(loaded(*page));
+    auto* add = cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.addToCollection");
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->text(), localizedText("card.add_another"));
+    add->click();
+    AddToCollectionView* sheet = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QStringLiteral("addToCollection.sheet") && window->isVisible()) {
+            sheet = window->findChild<AddToCollectionView*>();
+        }
+    }
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(eventually([&] { return sheet->model() && sheet->model()->isLoaded(); }));
+
+    // Every question the sheet puts, however it is shown.
+    std::vector<QPointer<QMessageBox>> asked;
+    const auto collectQuestions = [&] {
+        for (auto* dialog : sheet->findChildren<QMessageBox*>()) {
+            if (std::find(asked.begin(), asked.end(), dialog) == asked.end() && dialog->isVisible()) {
+                asked.emplace_back(dialog);
+            }
+        }
+    };
+    cardDetailsViewChild<QAbstractButton>(*sheet, "addToCollection.add")->click();
+    ASSERT_TRUE(eventually([&] {
+        collectQuestions();
+        return !asked.empty();
+    }));
+    ASSERT_EQ(asked.size(), 1u);
+    const QString question = localizedText("collection.already_owned");
+    EXPECT_EQ((asked.front()->text() == question ? 1 : 0) + (asked.front()->windowTitle() == question ? 1 : 0), 1)
+        << "the question is put once: " << asked.front()->windowTitle().toStdString() << " / "
+        << asked.front()->text().toStdString();
+    EXPECT_EQ(asked.front()->text(), QStringLiteral("Pikachu"));
+
+    cardDetailsViewChild<QAbstractButton>(*asked.front(), "addToCollection.existingChoices.addAnother")->click();
+    ASSERT_TRUE(eventually([&] {
+        collectQuestions();
+        return sheet->model()->didSave();
+    }));
+    QCoreApplication::processEvents();
+    collectQuestions();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(fixture.repository.ownedQuantity(pikachu), before + 1);
+}
+
 TEST_F(CardDetailsViewTest, RemovingTheCopyAfterConfirmationClosesThePageThenPostsTheRefresh)
 {
     NavigationPageRegistry registry;
@@ -297,6 +353,41 @@ TEST_F(CardDetailsViewTest, EveryCardRouteOpensTheCardPageWithItsOrigin)
     }
     // The other catalog destinations keep their pages.
     EXPECT_FALSE(registry.contains("catalog.set"));
+}
+
+TEST_F(CardDetailsViewTest, OnlyReleaseLogosOnDiskTakeRoomAtTheTopOfThePage)
+{
+    testing::ArtworkHost host(fixture.catalog.folder());
+    CatalogImageLoading::install(CatalogImageLoading::live(host.cache, nullptr, nullptr));
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { CatalogImageLoading::install(nullptr); });
+    // Two marks, of which only the set's logo was ever downloaded.
+    const std::string card(charizard);
+    fixture.catalog.database().run(
+        "UPDATE sets SET logo_remote_url = ? WHERE id = (SELECT set_id FROM cards WHERE id = ?);",
+        bindValues(std::string("https://assets.example/set/logo"), card));
+    fixture.catalog.database().run("UPDATE series SET logo_remote_url = ? WHERE id = (SELECT series_id FROM sets "
+                                   "WHERE id = (SELECT set_id FROM cards WHERE id = ?));",
+                                   bindValues(std::string("https://assets.example/series/logo"), card));
+    const auto page = show(CardDetailsIdentity::catalog(CardID(charizard)));
+    ASSERT_TRUE(loaded(*page));
+    const auto& catalog = page->model()->snapshot()->catalog;
+    QImage logo(120, 60, QImage::Format_ARGB32);
+    logo.fill(Qt::darkBlue);
+    const auto logoPath = fixture.catalog.folder() / catalog.set.artworkRelativePath();
+    std::filesystem::create_directories(logoPath.parent_path());
+    ASSERT_TRUE(logo.save(QString::fromStdString(logoPath.string()), "PNG"));
+    // The page built before the file arrived; a new one finds it.
+    const auto again = show(CardDetailsIdentity::catalog(CardID(charizard)));
+    ASSERT_TRUE(loaded(*again));
+
+    auto* set = cardDetailsViewChild<QAbstractButton>(*again, "cardDetails.set");
+    auto* series = cardDetailsViewChild<QAbstractButton>(*again, "cardDetails.series");
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(series, nullptr);
+    EXPECT_TRUE(eventually([&] { return set->size() == QSize(108, 66); })) << set->width() << "x" << set->height();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(series->size().isEmpty()) << series->width() << "x" << series->height();
+    EXPECT_TRUE(cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.set")->size().isEmpty());
 }
 
 TEST_F(CardDetailsViewTest, AMissingPictureIsOfferedAndItsDownloadStoresAndShowsIt)

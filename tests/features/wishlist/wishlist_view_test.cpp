@@ -11,15 +11,19 @@
 #include "features/wishlist/fake_wishlist_tracked_repository.h"
 #include "features/wishlist/tracked_set_progress_row.h"
 #include "features/wishlist/wishlist_view.h"
+#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "support/drawn_contrast.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/push_button_counting_style.h"
+#include "support/test_environment.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_card_tile.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/navigation/navigation_path.h"
+#include "ui/theme/tessavane_typography.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -808,6 +812,59 @@ TEST(TrackedSetProgressRowTest, ALogoNotReadyAtFirstShowsOnceItsImageIsIn)
     settle();
     EXPECT_EQ(row.logo().presentation().kind, CatalogImagePresentation::Kind::image);
     EXPECT_EQ(row.grab().toImage().pixelColor(row.logoRect().center()), QColor(255, 0, 0));
+}
+
+// Where a tracked row draws its two captions, the series name and the completion percentage, in the row.
+std::vector<std::pair<const char*, QRect>> trackedRowCaptions(const TrackedSetProgressRow& row)
+{
+    const QFontMetrics headline(TessavaneTypography::headline());
+    const QFontMetrics caption(TessavaneTypography::caption());
+    const QRect link = row.linkRect();
+    const int left = row.logoRect().right() + 1 + 12;
+    std::vector<std::pair<const char*, QRect>> areas;
+    if (!row.seriesText().isEmpty()) {
+        areas.emplace_back("series", QRect(left, link.top() + 12 + headline.height() + 2,
+                                           caption.horizontalAdvance(row.seriesText()), caption.height()));
+    }
+    const int names = headline.height() + (row.seriesText().isEmpty() ? 0 : 2 + caption.height());
+    // Below the names, the gap, the bar of 8 and the gap again.
+    areas.emplace_back("percentage", QRect(left, link.top() + 12 + names + 8 + 8 + 8,
+                                           caption.horizontalAdvance(row.percentText()), caption.height()));
+    return areas;
+}
+
+// Every caption of the tab, the artwork box's lines and each row's series and percentage, read alone against what
+// is drawn under it, in both appearances.
+TEST_F(WishlistViewTest, EveryCaptionOfTheTrackedTabReadsAtFourAndAHalfToOneInBothAppearances)
+{
+    testing::TemporaryDirectory folder;
+    UserDefaults defaults(folder / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    repository->goals = {setGoal(1), setGoal(2)};
+    artwork->summary = testing::scopeSummary(230, 15, 15);
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    WishlistView& page = shownPage();
+    ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->trackedBanner() != nullptr; }));
+    for (const auto appearance : {AppAppearance::light, AppAppearance::dark}) {
+        theme.setAppearance(appearance);
+        QCoreApplication::processEvents();
+        for (auto* label : page.content()->trackedBanner()->findChildren<QLabel*>()) {
+            const auto drawn = testing::drawnColours(*label);
+            EXPECT_GE(drawn.contrast(), 4.5) << label->text().toStdString() << " in " << storedText(appearance);
+        }
+        const auto rows = page.findChildren<TrackedSetProgressRow*>();
+        ASSERT_FALSE(rows.empty());
+        const QImage window = page.window()->grab().toImage();
+        for (auto* row : rows) {
+            const QPoint origin = row->mapTo(page.window(), QPoint(0, 0));
+            for (const auto& [name, area] : trackedRowCaptions(*row)) {
+                const auto drawn = testing::drawnColours(window.copy(area.translated(origin)));
+                EXPECT_GE(drawn.contrast(), 4.5)
+                    << name << " of " << row->nameText().toStdString() << " in " << storedText(appearance) << ": "
+                    << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(WishlistViewTest, ClicksOnATrackedRowOpenItsSetAndUntrackIt)

@@ -71,6 +71,8 @@ TEST(CatalogDistributionServiceTest, AFailedChannelFetchKeepsAPresentCatalogOrWa
         ASSERT_TRUE(service.lastOutcome());
         EXPECT_EQ(*service.lastOutcome(), item.expected) << item.withCatalog;
         EXPECT_EQ(requested, (std::vector<std::string>{"https://catalog.example/channel/stable.json"}));
+        // Nothing was read, so nothing was published.
+        EXPECT_FALSE(service.lastCheck()) << item.withCatalog;
     }
 }
 
@@ -146,6 +148,7 @@ public:
         }};
         CatalogDistributionService service(database, root, transport, channelURL, {}, std::move(files));
         service.refreshIfConfigured();
+        lastCheck = service.lastCheck();
         return service.lastOutcome().value_or(CatalogRefreshOutcome::alreadyCurrent("no refresh ran"));
     }
 
@@ -198,6 +201,7 @@ private:
     std::map<std::string, std::string> m_served;
 
 public:
+    std::optional<CatalogChannelCheck> lastCheck;
     std::filesystem::path root = m_folder / "Tessavane";
     SQLiteDatabase database{root / "catalog.sqlite"};
 };
@@ -310,6 +314,29 @@ TEST(CatalogDistributionInstallTest, InstallsRemoveTheirExtractionAndWriteNothin
     EXPECT_EQ(channel.currentRelease(), "r000001");
 
     EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+}
+
+TEST(CatalogDistributionInstallTest, ARefreshThatReadTheChannelTellsItsLatestReleaseAndWhenItWasRead)
+{
+    ChannelInstall channel;
+    channel.offer("r000001");
+    const auto before = std::chrono::system_clock::now();
+    EXPECT_EQ(channel.refresh(), CatalogRefreshOutcome::installed("r000001"));
+    ASSERT_TRUE(channel.lastCheck);
+    EXPECT_EQ(channel.lastCheck->latestRelease, "r000001");
+    EXPECT_GE(channel.lastCheck->checkedAt, before);
+
+    // Read again with nothing to do, and read while its install fails: the channel was read either way.
+    EXPECT_EQ(channel.refresh(), CatalogRefreshOutcome::alreadyCurrent("r000001"));
+    EXPECT_EQ(channel.lastCheck->latestRelease, "r000001");
+    channel.offer("r000002");
+    auto failingSwap = CatalogFileOperations::standard();
+    failingSwap.copy = [](const std::filesystem::path&, const std::filesystem::path&) {
+        throw std::filesystem::filesystem_error("injected", std::make_error_code(std::errc::io_error));
+    };
+    channel.refresh(failingSwap);
+    ASSERT_TRUE(channel.lastCheck);
+    EXPECT_EQ(channel.lastCheck->latestRelease, "r000002");
 }
 
 } // namespace

@@ -136,11 +136,13 @@ VisualIndexProgress ArtworkStore::visualIndexProgress(std::string_view algorithm
 
 RecognitionReadiness ArtworkStore::featureCounts()
 {
+    // Pending counts the cards the visual index counts (a picture on disk): a picture not yet downloaded waits for
+    // its download, which no recognition preparation does.
     RecognitionReadiness readiness;
     readiness.preparedCards = m_db.scalarInt("SELECT COUNT(*) FROM image_features WHERE perceptual_hash IS NOT NULL;");
     readiness.pendingImages =
-        m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE EXISTS (SELECT 1 FROM card_images i WHERE i.card_id = c.id) "
-                       "AND NOT EXISTS (SELECT 1 FROM image_features f WHERE f.card_id = c.id);");
+        m_db.scalarInt("SELECT COUNT(*) FROM cards c WHERE " + FeaturePrintSQL::hasLocalImage("c.id") +
+                       " AND NOT EXISTS (SELECT 1 FROM image_features f WHERE f.card_id = c.id);");
     return readiness;
 }
 

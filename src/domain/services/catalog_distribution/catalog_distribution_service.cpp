@@ -16,6 +16,7 @@
 #include "foundation/files/atomic_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 namespace tessavane {
@@ -114,6 +115,7 @@ CatalogRefreshOutcome CatalogDistributionService::performRefresh(StagePipe* stag
     } catch (const std::exception&) {
         return preservedOrWaiting(CatalogDistributionError::manifestUnavailable());
     }
+    m_lastCheck = CatalogChannelCheck::of(releases, Timestamp(std::chrono::system_clock::now()));
 
     // At most one hash list per refresh, for the first release that lacks its package hash.
     const auto unhashed = std::find_if(releases.begin(), releases.end(), [](const CatalogSelectableRelease& release) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/catalog_distribution/catalog_installer.h"
+#include "domain/models/catalog_distribution/catalog_channel_check.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "domain/models/catalog_distribution/catalog_refresh_outcome.h"
 #include "domain/models/catalog_distribution/catalog_selectable_release.h"
@@ -38,6 +39,8 @@ public:
     // ("downloading", "verifying", "installing", "finishing") through `stages` when given.
     void refreshIfConfigured(StagePipe* stages = nullptr);
     const std::optional<CatalogRefreshOutcome>& lastOutcome() const { return m_lastOutcome; }
+    // What the channel published when its document was last fetched and read; none before that.
+    const std::optional<CatalogChannelCheck>& lastCheck() const { return m_lastCheck; }
 
     // The hash of the first line of a "SHA256SUMS" list whose last field is exactly `artifact`.
     static std::optional<std::string> packageHash(std::string_view bytes, std::string_view artifact);
@@ -56,6 +59,7 @@ private:
     ConfiguredURL m_configuredURL;
     CatalogFileOperations m_files;
     std::optional<CatalogRefreshOutcome> m_lastOutcome;
+    std::optional<CatalogChannelCheck> m_lastCheck;
 };
 
 } // namespace tessavane

@@ -263,6 +263,15 @@ std::shared_ptr<StagePipe> CatalogReleaseController::beginChannelInstall()
     return m_channelInstall;
 }
 
+void CatalogReleaseController::noteChannelCheck(std::optional<CatalogChannelCheck> check)
+{
+    if (check == m_channelCheck) {
+        return;
+    }
+    m_channelCheck = std::move(check);
+    changed();
+}
+
 void CatalogReleaseController::showChannelStage(const std::string& stage)
 {
     if (stage == "downloading") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/catalog_distribution/catalog_channel_check.h"
 #include "domain/models/catalog_distribution/catalog_release_phase.h"
 #include "domain/services/catalog_distribution/catalog_release_pipe.h"
 #include "domain/services/notices/notice_release_actions.h"
@@ -78,6 +79,10 @@ public:
     // The channel install has ended: a phase it set gives way to `checking` until the next evaluation.
     void endChannelInstall();
     bool isChannelInstallRunning() const { return m_channelInstall != nullptr; }
+    // What the configured catalog channel published at its last read; none without a channel or before a read.
+    const std::optional<CatalogChannelCheck>& channelCheck() const { return m_channelCheck; }
+    // Tells the observer when the check differs from the one known.
+    void noteChannelCheck(std::optional<CatalogChannelCheck> check);
 
     bool allowsDirectDownload() const override;
     void setAllowsDirectDownload(std::function<bool()> allows) { m_allowsDirectDownload = std::move(allows); }
@@ -120,6 +125,7 @@ private:
     // The stages of the channel road's install while it runs.
     std::shared_ptr<StagePipe> m_channelInstall;
     std::shared_ptr<int> m_channelInstallToken;
+    std::optional<CatalogChannelCheck> m_channelCheck;
     bool m_acceptsProgress = false;
     bool m_ignoreStages = false;
     std::weak_ptr<AppNoticeCenter> m_notices;

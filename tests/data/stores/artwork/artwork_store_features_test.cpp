@@ -121,7 +121,7 @@ TEST_F(ImageFeaturesTest, IndexedWholeFeaturesWalkEveryRowOnceWhileRowsAreAddedA
     EXPECT_EQ(walked, (std::vector<std::string>{"r1", "r2", "r3", "r4", "r6", "r9"}));
 }
 
-TEST_F(ImageFeaturesTest, ProgressIgnoresTheChecksumAndReadinessCountsPendingPictures)
+TEST_F(ImageFeaturesTest, ProgressIgnoresTheChecksumAndReadinessCountsPendingPicturesOnDisk)
 {
     auto stale = feature("feature-1", Keys::charizard);
     stale.sourceChecksum = "older picture";
@@ -132,8 +132,11 @@ TEST_F(ImageFeaturesTest, ProgressIgnoresTheChecksumAndReadinessCountsPendingPic
               (VisualIndexProgress{1, 1, 0, std::nullopt, false}));
     EXPECT_EQ(ArtworkStore(database()).visualIndexProgress("tessavane-print", 9),
               (VisualIndexProgress{0, 1, 1, std::nullopt, false}));
-    // Pikachu's only picture row is remote, and it has no feature row.
-    EXPECT_EQ(ArtworkStore(database()).featureCounts(), (RecognitionReadiness{1, 1}));
+    // Pending counts the pictures on disk, as the index does: Pikachu's only picture row is remote, so it waits for
+    // its download, not for recognition.
+    EXPECT_EQ(ArtworkStore(database()).featureCounts(), (RecognitionReadiness{1, 0}));
+    ArtworkStore(database()).deleteAllFeatures();
+    EXPECT_EQ(ArtworkStore(database()).featureCounts(), (RecognitionReadiness{0, 1}));
 }
 
 class RecognitionRunTest : public ImageFeaturesTest {
