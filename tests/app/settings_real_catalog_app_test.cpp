@@ -1,4 +1,5 @@
 #include "app/app_dependencies.h"
+#include "app/settings_app_page.h"
 #include "data/database/sqlite_database.h"
 #include "desktop/desktop_root_services.h"
 #include "desktop/desktop_settings_workspace.h"
@@ -67,14 +68,7 @@ protected:
 
     DesktopSettingsWorkspace& open(DesktopSettingsCategory category)
     {
-        workspace.setSettingsCategory(category);
-        auto services = container->rootServices().settings;
-        EXPECT_TRUE(services);
-        page = std::make_unique<DesktopSettingsWorkspace>(workspace, std::move(*services));
-        page->resize(1100, 800);
-        QSignalSpy started(page.get(), &DesktopSettingsWorkspace::started);
-        page->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, patience));
+        page = testing::openSettingsPage(*container, workspace, category, patience);
         return *page;
     }
 
