@@ -261,6 +261,12 @@ TEST_F(CardDetailsViewTest, AddAnotherCopyOnAnOwnedCardAsksOnceAndAddsOneCopy)
     collectQuestions();
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(fixture.repository.ownedQuantity(pikachu), before + 1);
+
+    // Closed as the collector closes it once the save has ended, and the page reloads behind it.
+    ASSERT_TRUE(eventually([&] { return !sheet->model()->isSaving(); }));
+    const std::int64_t generation = page->model()->loadGeneration();
+    qobject_cast<ItemSheetDialog*>(sheet->window())->dismiss();
+    EXPECT_TRUE(eventually([&] { return page->model()->loadGeneration() > generation; }));
 }
 
 TEST_F(CardDetailsViewTest, RemovingTheCopyAfterConfirmationClosesThePageThenPostsTheRefresh)
