@@ -199,6 +199,10 @@ public:
                                    const std::vector<std::string>& changedFields);
     // Queues every item the cloud never acknowledged and the outbox does not hold.
     void enqueueExistingCollectionIfNeeded();
+    // Queues each record as an update unless a pending or failed row of its entity waits already (that row uploads
+    // the entity as it is), a batch per transaction with the revision changed once per batch; returns how many are
+    // queued or waiting.
+    std::int64_t enqueueCollectionUpdatesUnlessWaiting(const std::vector<PersonalSyncRecord>& records);
     CollectionBootstrapSnapshot collectionBootstrapSnapshot();
     CollectionHydrationVerdict collectionHydrationVerdict(std::int64_t remoteCollectionRows);
     // How another installation finds the card: read from the card and its set; for an unknown card, the id and the
