@@ -253,6 +253,8 @@ struct FirstUploadRound {
     // Seconds the first pass spent in its own _bulk_docs posts: the rest of first is the client's bookkeeping and
     // reads.
     double firstPosts = 0;
+    // CPU seconds of the client's own thread during the first pass.
+    double firstCPU = 0;
     // Why the round did not complete; empty when it did.
     std::string failure;
 };
@@ -276,8 +278,10 @@ FirstUploadRound firstUploadRound(const testing::CouchTestServer& server, int it
 
     FirstUploadRound round;
     const auto start = Clock::now();
+    const auto cpuStart = threadCPUSeconds();
     const auto status = coordinator.syncNow();
     round.first = secondsSince(start);
+    round.firstCPU = threadCPUSeconds() - cpuStart;
     round.firstKB = static_cast<double>(transport->takeTraffic().first) / 1024.0;
     round.firstPosts = transport->bulkSeconds;
     if (status != idle) {
@@ -332,6 +336,7 @@ void BM_CloudSyncFirstUploadAndIdlePass(benchmark::State& state)
     state.counters["idle_kb"] = round.idleKB;
     state.counters["idle_requests"] = round.idleRequests;
     state.counters["first_pass_posts_s"] = round.firstPosts;
+    state.counters["first_pass_client_cpu_s"] = round.firstCPU;
 }
 BENCHMARK(BM_CloudSyncFirstUploadAndIdlePass)->Arg(5'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
