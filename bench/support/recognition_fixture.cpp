@@ -845,7 +845,9 @@ std::vector<RecognitionFace> readRecognitionTruth(const std::filesystem::path& f
 RecognitionFixture harderRecognitionFixture(std::size_t faceCount)
 {
     auto fixture = recognitionFixture(0);
-    const auto folder = fixture.storageRoot / "harder";
+    // A folder per version: runs of trees at another version share the temporary directory and would otherwise
+    // render their faces over these while they are read.
+    const auto folder = fixture.storageRoot / std::string(harderFixtureVersion);
     const auto version = fixtureReadText(folder / "version");
     auto faces = readRecognitionTruth(folder);
     if (!version || *version != std::string(harderFixtureVersion) + "\n" || faces.size() < faceCount) {
