@@ -116,6 +116,30 @@ int extractionIdentityEvidence(const ExtractedCardMetadata& metadata)
            (metadata.energyFooter && metadata.energyFooter->normalizedSetCode ? 1 : 0);
 }
 
+// A name this short is found inside too many catalog names to tell a reading from a misreading.
+constexpr std::size_t extractionShortestCheckedName = 4;
+
+// What of a resolved reading the catalog confirms: a name printed on some card, a footer naming a card of its set.
+// A card read upside down gives lines of text too, but the catalog knows none of them.
+int extractionCatalogEvidence(RecognitionCatalogRepository& catalog, const ExtractedCardMetadata& metadata)
+{
+    int evidence = 0;
+    try {
+        if (metadata.probableName && Text::trimmed(*metadata.probableName).size() >= extractionShortestCheckedName) {
+            ExtractedCardMetadata nameOnly;
+            nameOnly.probableName = metadata.probableName;
+            evidence += catalog.recognitionMatchBreakdown(nameOnly).like > 0 ? 2 : 0;
+        }
+        const auto& footer = metadata.energyFooter;
+        if (footer && footer->mappedSetID && metadata.collectorNumber &&
+            catalog.setCollectorPrintings(*footer->mappedSetID, *metadata.collectorNumber) > 0) {
+            evidence += 2;
+        }
+    } catch (...) {
+    }
+    return evidence;
+}
+
 // The picture turned half a turn: reversing the order of its pixels is exactly that.
 std::optional<std::vector<std::uint8_t>> extractionTurnedOver(std::span<const std::uint8_t> jpeg, double quality)
 {
@@ -136,8 +160,36 @@ std::optional<std::vector<std::uint8_t>> extractionTurnedOver(std::span<const st
 
 constexpr double extractionOCRQuality = 0.92;
 constexpr double extractionNormalizedQuality = 0.90;
-// A reading of a sideways card with its name and number both found is not tried the other way up.
-constexpr int extractionSettledEvidence = 4;
+
+// One way up of the straightened card, read, parsed and resolved against the catalog.
+struct ExtractionReading {
+    VisionOCRRecognition recognition;
+    ExtractedCardMetadata metadata;
+    int identityEvidence = 0;
+    int catalogEvidence = 0;
+};
+
+// Whether the card may lie the other way up. A card found lying sideways may lie either way round: it is read
+// turned over unless the catalog confirms its name or footer. An upright card is turned over only when it gave
+// text of which the catalog confirms nothing.
+bool extractionWorthTurningOver(const ExtractionReading& reading, std::int64_t quarterTurns)
+{
+    if (reading.catalogEvidence > 0) {
+        return false;
+    }
+    return quarterTurns != 0 || !reading.recognition.result.observations.empty();
+}
+
+// Whether the reading turned over tells more of the card: what the catalog confirms decides; for a card lying
+// sideways, where neither way up is the likelier, what was read at all breaks a tie.
+bool extractionTurnedReadsBetter(const ExtractionReading& first, const ExtractionReading& turned,
+                                 std::int64_t quarterTurns)
+{
+    if (turned.catalogEvidence != first.catalogEvidence) {
+        return turned.catalogEvidence > first.catalogEvidence;
+    }
+    return quarterTurns != 0 && turned.identityEvidence > first.identityEvidence;
+}
 
 } // namespace
 
@@ -154,47 +206,49 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
     auto processed = m_processor.process({imageData.begin(), imageData.end()}, CardImageProcessingProfile::recognition);
     cancellation.throwIfCancelled();
 
-    const auto ocrStart = ExtractionClock::now();
     const auto vocabulary = extractionSetCodeVocabulary(*m_catalog);
-    auto recognition = extractionReadText(*m_ocr, *m_catalog, vocabulary, processed.image.ocrData, cancellation);
-    cancellation.throwIfCancelled();
-    auto ocrMS = millisecondsSince(ocrStart);
-
     auto regulationCodes = extractionRegulationCodes(*m_catalog);
-    auto parseStart = ExtractionClock::now();
     const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), std::move(regulationCodes),
                                     CardOCRRegionLayout::standardPokemon(), vocabulary);
-    auto parsed = parser.parse(recognition.result);
-    auto parseMS = millisecondsSince(parseStart);
+    double ocrMS = 0;
+    double parseMS = 0;
+    const auto readOneWayUp = [&](std::span<const std::uint8_t> ocrData) {
+        const auto ocrStart = ExtractionClock::now();
+        ExtractionReading reading;
+        reading.recognition = extractionReadText(*m_ocr, *m_catalog, vocabulary, ocrData, cancellation);
+        cancellation.throwIfCancelled();
+        ocrMS += millisecondsSince(ocrStart);
+        const auto parseStart = ExtractionClock::now();
+        auto parsed = parser.parse(reading.recognition.result);
+        parseMS += millisecondsSince(parseStart);
+        reading.identityEvidence = extractionIdentityEvidence(parsed);
+        reading.metadata = extractionResolvedFooter(*m_catalog, std::move(parsed));
+        reading.catalogEvidence = extractionCatalogEvidence(*m_catalog, reading.metadata);
+        return reading;
+    };
 
-    // A card found lying sideways may lie the other way round: read it turned over when the first reading is thin.
-    if (processed.image.normalization.orientationQuarterTurns != 0 &&
-        extractionIdentityEvidence(parsed) < extractionSettledEvidence) {
-        const auto turnedStart = ExtractionClock::now();
-        auto turnedOCR = extractionTurnedOver(processed.image.ocrData, extractionOCRQuality);
-        if (turnedOCR) {
-            auto turnedRecognition = extractionReadText(*m_ocr, *m_catalog, vocabulary, *turnedOCR, cancellation);
-            cancellation.throwIfCancelled();
-            ocrMS += millisecondsSince(turnedStart);
-            parseStart = ExtractionClock::now();
-            auto turnedParsed = parser.parse(turnedRecognition.result);
-            parseMS += millisecondsSince(parseStart);
-            if (extractionIdentityEvidence(turnedParsed) > extractionIdentityEvidence(parsed)) {
-                recognition = std::move(turnedRecognition);
-                parsed = std::move(turnedParsed);
+    auto reading = readOneWayUp(processed.image.ocrData);
+    auto& normalization = processed.image.normalization;
+    const auto quarterTurns = normalization.orientationQuarterTurns;
+    if (extractionWorthTurningOver(reading, quarterTurns)) {
+        if (auto turnedOCR = extractionTurnedOver(processed.image.ocrData, extractionOCRQuality)) {
+            auto turned = readOneWayUp(*turnedOCR);
+            if (extractionTurnedReadsBetter(reading, turned, quarterTurns)) {
+                reading = std::move(turned);
                 processed.image.ocrData = std::move(*turnedOCR);
                 if (auto normalized =
                         extractionTurnedOver(processed.image.normalizedData, extractionNormalizedQuality)) {
                     processed.image.normalizedData = std::move(*normalized);
-                    processed.image.normalization.storedNormalizedBytes =
+                    normalization.storedNormalizedBytes =
                         static_cast<std::int64_t>(processed.image.normalizedData.size());
                 }
-                processed.image.normalization.orientationQuarterTurns = 3;
+                normalization.orientationQuarterTurns = (quarterTurns + 2) % 4;
             }
         }
     }
 
-    auto metadata = extractionResolvedFooter(*m_catalog, std::move(parsed));
+    auto& recognition = reading.recognition;
+    auto& metadata = reading.metadata;
     auto scanned = ScannedCardMetadata::fromExtracted(metadata, "en");
 
     auto metrics = processed.metrics;
