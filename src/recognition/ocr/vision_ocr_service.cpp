@@ -120,8 +120,18 @@ OCRCardResult VisionOCRService::recognize(std::span<const std::uint8_t> imageDat
     return recognizeWithFooterDiagnostics(imageData, cancellation).result;
 }
 
+OCRCardResult VisionOCRService::readingOf(const std::vector<std::vector<OCRObservation>>& batches,
+                                          const std::vector<std::vector<OCRObservation>>& footerBatches)
+{
+    auto all = batches;
+    all.insert(all.end(), footerBatches.begin(), footerBatches.end());
+    return OCRCardResult::fromObservations(
+        OCRSpatialEngine::spatiallyOrdered(OCRSpatialEngine::mergeObservations(all)));
+}
+
 VisionOCRRecognition VisionOCRService::recognizeWithFooterDiagnostics(std::span<const std::uint8_t> imageData,
-                                                                      const CancellationToken& cancellation)
+                                                                      const CancellationToken& cancellation,
+                                                                      const SettledReadingCheck& settled)
 {
     // A recognition that has started runs all its passes.
     cancellation.throwIfCancelled();
@@ -138,26 +148,38 @@ VisionOCRRecognition VisionOCRService::recognizeWithFooterDiagnostics(std::span<
     // Every pass asks for the smallest text any region keeps, so its lines can serve the regions inside it.
     std::vector<VisionOCRReadArea> readAreas;
     std::vector<std::vector<OCRObservation>> batches;
-    auto wholeCardLines = observe(*image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
-    batches.push_back(visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
-    readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
-    for (std::size_t index = 0; index < regionPassesBeforeFooter; ++index) {
-        readRegion(*image, regionPasses[index], unsureSource, true, readAreas, batches);
-    }
     VisionOCRRecognition recognition;
-    auto footer =
-        footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics);
+    std::optional<FooterIdentityStageOutput> footer;
+    if (m_footerStage && settled) {
+        // The name and the footer line name most cards on their own: they are read first, in small bands.
+        readRegion(*image, regionPasses.front(), unsureSource, true, readAreas, batches);
+        footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics,
+                                   settled);
+        if (footer->settled) {
+            recognition.result = readingOf(batches, footer->batches);
+            return recognition;
+        }
+    }
+    auto wholeCardLines = observe(*image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
+    // The whole-card reading comes first, so it wins ties, and the header read before it stays the latest over the
+    // header region.
+    batches.insert(batches.begin(), visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
+    readAreas.insert(readAreas.begin(), {.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
+    // A card the whole-card pass settled needs no region read again: their confident lines are kept.
+    const bool settledByWholeCard = footer && settled(readingOf(batches, footer->batches));
+    for (std::size_t index = 0; index < regionPassesBeforeFooter; ++index) {
+        readRegion(*image, regionPasses[index], unsureSource, !settledByWholeCard, readAreas, batches);
+    }
+    if (!footer) {
+        footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics);
+    }
     // Once the footer gave the number with its total, the body's lines could only confirm the printing: what the
     // whole-card pass read there confidently is kept, and nothing there is read again.
-    const bool evidenceOpen = !footer.numberAndTotalRead;
+    const bool evidenceOpen = !footer->numberAndTotalRead && !settledByWholeCard;
     for (std::size_t index = regionPassesBeforeFooter; index < regionPasses.size(); ++index) {
         readRegion(*image, regionPasses[index], unsureSource, evidenceOpen, readAreas, batches);
     }
-    for (auto& batch : footer.batches) {
-        batches.push_back(std::move(batch));
-    }
-    recognition.result = OCRCardResult::fromObservations(
-        OCRSpatialEngine::spatiallyOrdered(OCRSpatialEngine::mergeObservations(batches)));
+    recognition.result = readingOf(batches, footer->batches);
     return recognition;
 }
 
@@ -167,7 +189,7 @@ void VisionOCRService::readRegion(const ImageBitmap& image, const RegionPass& pa
 {
     const auto& rect = m_layout.rect(pass.region);
     auto reading = earlierReading(readAreas, rect, pass);
-    if (!readAgain || (!reading.confident.empty() && reading.unsureBands.empty())) {
+    if (!readAgain || (reading.unsureBands.empty() && (!reading.confident.empty() || reading.readOnItsOwn))) {
         batches.push_back(std::move(reading.confident));
         return;
     }
@@ -201,6 +223,7 @@ VisionOCRService::RegionReading VisionOCRService::earlierReading(const std::vect
     if (enclosing == readAreas.rend()) {
         return reading;
     }
+    reading.readOnItsOwn = enclosing->area == region;
     for (const auto& line : enclosing->lines) {
         if (!region.contains(line.centerX(), line.topDownCenterY()) ||
             line.height < static_cast<double>(pass.minimumTextHeight)) {
@@ -258,7 +281,8 @@ std::vector<OCRObservation> VisionOCRService::unsureLinesReadAgain(const UnsureS
 
 FooterIdentityStageOutput VisionOCRService::footerStageOutput(const ImageBitmap& image,
                                                               const std::vector<OCRObservation>& seeds,
-                                                              FooterOCRDiagnostics& diagnostics)
+                                                              FooterOCRDiagnostics& diagnostics,
+                                                              const SettledReadingCheck& settled)
 {
     if (!m_footerStage) {
         return {};
@@ -274,8 +298,15 @@ FooterIdentityStageOutput VisionOCRService::footerStageOutput(const ImageBitmap&
         const std::lock_guard guard(m_stateLock);
         printingCheck = m_printingCheck;
     }
-    auto output = m_footerStage->observeFooterIdentity(
-        *this, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .namesOnePrinting = printingCheck});
+    std::function<bool(const std::vector<OCRObservation>&)> settlesCard;
+    if (settled) {
+        settlesCard = [&settled](const std::vector<OCRObservation>& read) { return settled(readingOf({read}, {})); };
+    }
+    auto output = m_footerStage->observeFooterIdentity(*this, {.image = image,
+                                                               .seeds = seeds,
+                                                               .setCodeVocabulary = vocabulary,
+                                                               .namesOnePrinting = printingCheck,
+                                                               .settlesCard = settlesCard});
     diagnostics = output.diagnostics;
     {
         const std::lock_guard guard(m_stateLock);
