@@ -166,10 +166,32 @@ private:
         });
     }
 
-    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
+    // The crop read with the recipe, or what this recognition read of it before.
+    std::optional<FooterPassRead> readOnce(const NormalizedRect& crop, const FooterPassRecipe& recipe)
     {
+        auto* memo = m_input.memo;
+        if (memo) {
+            const auto earlier = std::ranges::find_if(memo->reads, [&](const FooterPassMemo::Read& read) {
+                return read.crop == crop && read.recipe == recipe.name;
+            });
+            if (earlier != memo->reads.end()) {
+                return FooterPassRead{.observations = earlier->observations, .crop = earlier->prepared};
+            }
+        }
         auto read =
             FooterIdentityPasses::runFooterPass(m_service, m_input.image, crop, recipe, m_input.setCodeVocabulary);
+        if (read && memo) {
+            memo->reads.push_back({.crop = crop,
+                                   .recipe = std::string(recipe.name),
+                                   .observations = read->observations,
+                                   .prepared = read->crop});
+        }
+        return read;
+    }
+
+    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
+    {
+        auto read = readOnce(crop, recipe);
         if (!read) {
             return;
         }

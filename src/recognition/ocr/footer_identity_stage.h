@@ -27,6 +27,18 @@ struct FooterOCRDiagnostics {
     friend bool operator==(const FooterOCRDiagnostics&, const FooterOCRDiagnostics&) = default;
 };
 
+// The footer crops one recognition has read and what they gave, so a stage run again over the same picture reads no
+// crop twice.
+struct FooterPassMemo {
+    struct Read {
+        NormalizedRect crop;
+        std::string recipe;
+        std::vector<OCRObservation> observations;
+        FooterOCRPreprocessor::PreparedCrop prepared;
+    };
+    std::vector<Read> reads;
+};
+
 struct FooterIdentityStageInput {
     const ImageBitmap& image;
     // The merged observations of the whole-card and region passes.
@@ -39,6 +51,8 @@ struct FooterIdentityStageInput {
     // Whether lines read so far (the seeds with the passes' lines) name the card beyond doubt, so no further pass
     // could change it; empty: only the footer's own strength stops the passes.
     const std::function<bool(const std::vector<OCRObservation>&)>& settlesCard = noSettledCheck();
+    // The crops this recognition read before; none: every crop is read.
+    FooterPassMemo* memo = nullptr;
 
     static const std::function<bool(const EnergyFooterMetadata&)>& noPrintingCheck()
     {

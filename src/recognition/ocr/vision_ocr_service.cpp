@@ -149,37 +149,49 @@ VisionOCRRecognition VisionOCRService::recognizeWithFooterDiagnostics(std::span<
     std::vector<VisionOCRReadArea> readAreas;
     std::vector<std::vector<OCRObservation>> batches;
     VisionOCRRecognition recognition;
-    std::optional<FooterIdentityStageOutput> footer;
-    if (m_footerStage && settled) {
+    // Footer crops read while the header alone seeded the footer stage serve the stage run again with every seed.
+    FooterPassMemo footerMemo;
+    std::optional<FooterIdentityStageOutput> earlierFooter;
+    const bool readsHeaderFirst = m_footerStage && settled;
+    if (readsHeaderFirst) {
         // The name and the footer line name most cards on their own: they are read first, in small bands.
         readRegion(*image, regionPasses.front(), unsureSource, true, readAreas, batches);
-        footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics,
-                                   settled);
-        if (footer->settled) {
-            recognition.result = readingOf(batches, footer->batches);
+        auto footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches),
+                                        recognition.footerDiagnostics, settled, &footerMemo);
+        if (footer.settled) {
+            recognition.result = readingOf(batches, footer.batches);
             return recognition;
         }
+        earlierFooter = std::move(footer);
     }
     auto wholeCardLines = observe(*image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
-    // The whole-card reading comes first, so it wins ties, and the header read before it stays the latest over the
-    // header region.
+    // The whole-card reading comes first, so it wins ties, and is the latest over every region, as without the header
+    // read first.
     batches.insert(batches.begin(), visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
-    readAreas.insert(readAreas.begin(), {.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
-    // A card the whole-card pass settled needs no region read again: their confident lines are kept.
-    const bool settledByWholeCard = footer && settled(readingOf(batches, footer->batches));
+    readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
     for (std::size_t index = 0; index < regionPassesBeforeFooter; ++index) {
-        readRegion(*image, regionPasses[index], unsureSource, !settledByWholeCard, readAreas, batches);
+        readRegion(*image, regionPasses[index], unsureSource, true, readAreas, batches);
     }
-    if (!footer) {
-        footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics);
+    // A stage that read crops runs again with every line read so far, which may steer it to other crops; the crops it
+    // read come from the memo. A stage that read none has nothing the lines could steer.
+    const bool footerAgain = !earlierFooter || !footerMemo.reads.empty();
+    FooterIdentityStageOutput footer;
+    if (footerAgain) {
+        const double earlierMS = earlierFooter ? recognition.footerDiagnostics.ocrMS : 0;
+        footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics,
+                                   settled, readsHeaderFirst ? &footerMemo : nullptr);
+        recognition.footerDiagnostics.ocrMS += earlierMS;
+    } else {
+        footer = std::move(*earlierFooter);
     }
-    // Once the footer gave the number with its total, the body's lines could only confirm the printing: what the
-    // whole-card pass read there confidently is kept, and nothing there is read again.
-    const bool evidenceOpen = !footer->numberAndTotalRead && !settledByWholeCard;
+    const bool settledNow = footer.settled || (!footerAgain && settled(readingOf(batches, footer.batches)));
+    // Once the footer gave the number with its total, or the card is settled, the body's lines could only confirm the
+    // printing: what the whole-card pass read there confidently is kept, and nothing there is read again.
+    const bool evidenceOpen = !footer.numberAndTotalRead && !settledNow;
     for (std::size_t index = regionPassesBeforeFooter; index < regionPasses.size(); ++index) {
         readRegion(*image, regionPasses[index], unsureSource, evidenceOpen, readAreas, batches);
     }
-    recognition.result = readingOf(batches, footer->batches);
+    recognition.result = readingOf(batches, footer.batches);
     return recognition;
 }
 
@@ -189,8 +201,17 @@ void VisionOCRService::readRegion(const ImageBitmap& image, const RegionPass& pa
 {
     const auto& rect = m_layout.rect(pass.region);
     auto reading = earlierReading(readAreas, rect, pass);
-    if (!readAgain || (reading.unsureBands.empty() && (!reading.confident.empty() || reading.readOnItsOwn))) {
+    if (!readAgain || (!reading.confident.empty() && reading.unsureBands.empty())) {
         batches.push_back(std::move(reading.confident));
+        return;
+    }
+    // The region was read on its own from the same picture already: its lines are in the batches, and that reading
+    // is again the latest over the regions inside it, as if it had just been read.
+    const auto readBefore =
+        std::ranges::find_if(readAreas, [&](const VisionOCRReadArea& read) { return read.area == rect; });
+    if (reading.confident.empty() && reading.unsureBands.empty() && readBefore != readAreas.end()) {
+        auto again = *readBefore;
+        readAreas.push_back(std::move(again));
         return;
     }
     if (reading.confident.empty()) {
@@ -223,7 +244,6 @@ VisionOCRService::RegionReading VisionOCRService::earlierReading(const std::vect
     if (enclosing == readAreas.rend()) {
         return reading;
     }
-    reading.readOnItsOwn = enclosing->area == region;
     for (const auto& line : enclosing->lines) {
         if (!region.contains(line.centerX(), line.topDownCenterY()) ||
             line.height < static_cast<double>(pass.minimumTextHeight)) {
@@ -282,7 +302,7 @@ std::vector<OCRObservation> VisionOCRService::unsureLinesReadAgain(const UnsureS
 FooterIdentityStageOutput VisionOCRService::footerStageOutput(const ImageBitmap& image,
                                                               const std::vector<OCRObservation>& seeds,
                                                               FooterOCRDiagnostics& diagnostics,
-                                                              const SettledReadingCheck& settled)
+                                                              const SettledReadingCheck& settled, FooterPassMemo* memo)
 {
     if (!m_footerStage) {
         return {};
@@ -306,7 +326,8 @@ FooterIdentityStageOutput VisionOCRService::footerStageOutput(const ImageBitmap&
                                                                .seeds = seeds,
                                                                .setCodeVocabulary = vocabulary,
                                                                .namesOnePrinting = printingCheck,
-                                                               .settlesCard = settlesCard});
+                                                               .settlesCard = settlesCard,
+                                                               .memo = memo});
     diagnostics = output.diagnostics;
     {
         const std::lock_guard guard(m_stateLock);

@@ -26,7 +26,8 @@ struct VisionOCRRecognition {
 // passes, the footer identity stage, then the moves and stats region passes, merged without duplicates (in that order)
 // and put into reading order. Given a check of whether a reading names its card beyond doubt, the header region and
 // the footer stage are read first, and when what they read passes the check nothing else is read; otherwise the
-// whole-card and the other region passes follow, the header reading serving as the header region's pass. A region pass
+// whole-card and region passes follow as without the check (the header region is not read again as it was), and
+// the footer stage runs again with all their lines, reading no crop it read before. A region pass
 // reads only what the latest pass over all of the region did not read confidently: the whole region when that pass read
 // no confident line there, else the strips of its unsure lines, taking its confident lines as they are. What is read
 // again because of unsure lines is read from a copy of the picture with blurred strokes parted. Once the footer stage
@@ -122,8 +123,6 @@ private:
     struct RegionReading {
         std::vector<OCRObservation> confident;
         std::vector<TextBand> unsureBands;
-        // A pass read this very region: reading it again as it was would read the same.
-        bool readOnItsOwn = false;
     };
 
     // The picture an unsure stretch (fractions from the top) is read again from.
@@ -143,7 +142,8 @@ private:
                                    const std::vector<std::vector<OCRObservation>>& footerBatches);
     FooterIdentityStageOutput footerStageOutput(const ImageBitmap& image, const std::vector<OCRObservation>& seeds,
                                                 FooterOCRDiagnostics& diagnostics,
-                                                const SettledReadingCheck& settled = {});
+                                                const SettledReadingCheck& settled = {},
+                                                FooterPassMemo* memo = nullptr);
 
     std::shared_ptr<TextRecognizer> m_recognizer;
     std::shared_ptr<FooterIdentityStage> m_footerStage;
