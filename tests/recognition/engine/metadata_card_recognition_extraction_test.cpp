@@ -175,6 +175,53 @@ TEST_F(MetadataCardRecognitionExtractionTest, AFooterNamesOnePrintingOnlyWithIts
     }
 }
 
+// Asks the extraction whether fixed readings settle their card, as the footer passes would after each pass.
+class ExtractionSettledCheckProbe final : public FooterIdentityStage {
+public:
+    std::vector<OCRCardResult> readings;
+    std::vector<bool> settled;
+
+    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService&,
+                                                    const FooterIdentityStageInput& input) override
+    {
+        for (const auto& reading : readings) {
+            settled.push_back(input.settlesCard && input.settlesCard(reading.observations));
+        }
+        return {};
+    }
+};
+
+TEST_F(MetadataCardRecognitionExtractionTest, AReadingSettlesItsCardOnlyWhenItsFooterNamesOneCardBearingTheNameRead)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::string> lines;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"code, number and total of the card named", {"Pikachu", "HP 70", "SVI EN 062/198"}, true},
+        {"the name read with another apostrophe", {"Farfetch'd", "HP 80", "SVI EN 150/198"}, true},
+        {"a total naming its set alone, without a code", {"Pikachu", "HP 60", "58/102"}, true},
+        {"the footer's card bears another name", {"Charizard", "HP 70", "SVI EN 062/198"}, false},
+        {"a total the set does not print", {"Pikachu", "HP 70", "SVI EN 062/150"}, false},
+        {"a number the set does not hold", {"Pikachu", "HP 70", "SVI EN 199/198"}, false},
+        {"no footer", {"Pikachu", "HP 70"}, false},
+    };
+    auto probe = std::make_shared<ExtractionSettledCheckProbe>();
+    for (const auto& testCase : cases) {
+        probe->readings.push_back(extractionReading(testCase.lines));
+    }
+    auto vision = std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), probe);
+    auto subject = service(vision, fixture.database());
+
+    subject->extractMetadata(testing::engineCardPhoto());
+
+    ASSERT_EQ(probe->settled.size(), std::size(cases));
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        EXPECT_EQ(probe->settled[index], cases[index].settled) << cases[index].label;
+    }
+}
+
 TEST_F(MetadataCardRecognitionExtractionTest, EachExtractionCarriesOnlyItsOwnFooterDiagnostics)
 {
     auto footer = std::make_shared<testing::EngineScriptedFooterStage>();
