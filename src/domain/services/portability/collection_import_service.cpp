@@ -272,9 +272,7 @@ private:
 
     void writeIncrements()
     {
-        for (const auto& [id, by] : m_increments) {
-            static_cast<void>(m_collection.incrementCollectionQuantity(id, by, CollectionActivitySource::import, true));
-        }
+        m_collection.incrementCollectionQuantities(m_increments, CollectionActivitySource::import, true);
         m_increments.clear();
     }
 
