@@ -394,6 +394,20 @@ void SQLiteDatabase::close()
     closeHandle();
 }
 
+void SQLiteDatabase::releaseMemory()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_connection) {
+        return;
+    }
+    sqlite3_db_release_memory(m_connection);
+    const auto mapped = scalarInt("PRAGMA mmap_size;");
+    if (mapped > 0) {
+        execute("PRAGMA mmap_size = 0;");
+        execute("PRAGMA mmap_size = " + std::to_string(mapped) + ";");
+    }
+}
+
 void SQLiteDatabase::closeHandle()
 {
     // First, so the writer's connection is the last one and its close folds the log into the file.
