@@ -62,8 +62,11 @@ const std::filesystem::path& catalogFile()
         auto& catalog = *scratch.database;
         catalog.execute(catalogRowsSQL());
         CatalogStore(catalog).rebuildCardsSearchIndex();
-        catalog.execute("PRAGMA journal_mode = DELETE;");
-        return catalog.filePath();
+        // Written as the catalog builder writes its package's database: a copy in rollback-journal mode, which the
+        // scratch database's open connection could not switch to itself.
+        const auto packaged = scratch.folder() / "catalog.sqlite";
+        CatalogSnapshotStore(catalog).vacuumInto(packaged);
+        return packaged;
     }();
     return file;
 }

@@ -1,5 +1,13 @@
-// One cloud sync pass of a 10,000-copy collection against the CouchDB-protocol test server, its upload beside raw
-// _bulk_docs posts of the same documents through the same transport; and the conflict resolver over 10,000 pairs.
+// Cloud sync against the CouchDB-protocol test server, beside raw _bulk_docs posts through the same transport:
+// - BM_CloudSyncFullPass: the first pass of a 10,000-copy collection, its pushes timed beside raw posts of the
+//   documents they sent;
+// - BM_CloudSyncFirstUploadAndIdlePass: the first pass of a 5,000-copy collection by wall (first_pass_s) beside a
+//   bare _bulk_docs upload of the same documents in batches of 100 to a database of their own in the same run
+//   (bare_bulk_docs_s; first_over_bare, the ceiling is 2), after a round of 1,000 copies has warmed the server; then
+//   a pass with nothing changed on either side:
+//   idle_kb and idle_requests are what it read from the server (the ceiling is 100 kB), first_pass_kb what the
+//   first pass read;
+// - BM_ConflictResolverPairs: the conflict resolver over 10,000 pairs.
 //
 //     build/bench/benchmark_cloud_sync
 //
@@ -18,8 +26,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -47,8 +57,10 @@ public:
         const bool bulk = request.method == "POST" && request.url.find("/_bulk_docs") != std::string::npos;
         const auto start = Clock::now();
         auto response = transport.send(request, cancellation);
+        std::lock_guard lock(mutex);
+        received += response.body.size();
+        ++requests;
         if (bulk) {
-            std::lock_guard lock(mutex);
             bodies.push_back(request.body);
             bulkSeconds += secondsSince(start);
         }
@@ -59,11 +71,42 @@ public:
     {
         return transport.download(request, destination, progress, cancellation);
     }
+    HTTPResponse stream(const HTTPRequest& request, const HTTPBodyConsumer& consume,
+                        const CancellationToken& cancellation = {}) override
+    {
+        const bool bulk = request.method == "POST" && request.url.find("/_bulk_docs") != std::string::npos;
+        const auto start = Clock::now();
+        std::uint64_t streamed = 0;
+        auto response = transport.stream(
+            request,
+            [&](std::string_view piece) {
+                streamed += piece.size();
+                consume(piece);
+            },
+            cancellation);
+        std::lock_guard lock(mutex);
+        received += streamed + response.body.size();
+        ++requests;
+        if (bulk) {
+            bodies.push_back(request.body);
+            bulkSeconds += secondsSince(start);
+        }
+        return response;
+    }
+
+    // Bytes of answers read and requests made since the last call.
+    std::pair<std::uint64_t, std::int64_t> takeTraffic()
+    {
+        std::lock_guard lock(mutex);
+        return {std::exchange(received, 0), std::exchange(requests, 0)};
+    }
 
     CurlHTTPTransport transport;
     std::mutex mutex;
     std::vector<std::string> bodies;
     double bulkSeconds = 0;
+    std::uint64_t received = 0;
+    std::int64_t requests = 0;
 };
 
 // The provider, timing its pushes: the upload as the pass runs it (zone check, encoding, posts).
@@ -153,6 +196,140 @@ void BM_CloudSyncFullPass(benchmark::State& state)
     state.counters["upload_over_raw"] = raw > 0 ? upload / raw : 0;
 }
 BENCHMARK(BM_CloudSyncFullPass)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The documents of the posts, each once (the last form sent), without revisions, in batches of 100 as new ones.
+std::vector<std::string> bareBatches(const std::vector<std::string>& bodies)
+{
+    std::map<std::string, nlohmann::json> documents;
+    for (const auto& body : bodies) {
+        auto parsed = nlohmann::json::parse(body);
+        for (auto& document : parsed["docs"]) {
+            document.erase("_rev");
+            auto name = document["_id"].get<std::string>();
+            documents[std::move(name)] = std::move(document);
+        }
+    }
+    std::vector<std::string> batches;
+    nlohmann::json batch = nlohmann::json::array();
+    for (auto& [name, document] : documents) {
+        batch.push_back(std::move(document));
+        if (batch.size() == 100) {
+            batches.push_back(nlohmann::json{{"docs", std::move(batch)}}.dump());
+            batch = nlohmann::json::array();
+        }
+    }
+    if (!batch.empty()) {
+        batches.push_back(nlohmann::json{{"docs", std::move(batch)}}.dump());
+    }
+    return batches;
+}
+
+// Seconds to post the batches to a new database of the server.
+double bareUpload(const testing::CouchTestServer& server, HTTPTransport& transport,
+                  const std::vector<std::string>& batches)
+{
+    const std::string database = testing::CouchTestServer::freshDatabaseName();
+    const std::string authorization =
+        CouchPersonalSyncProvider::basicAuthorization({server.url(), server.username(), server.password(), database});
+    transport.send(
+        {.method = "PUT", .url = server.url() + "/" + database, .headers = {{"Authorization", authorization}}});
+    const auto start = Clock::now();
+    for (const auto& batch : batches) {
+        HTTPRequest post{.method = "POST", .url = server.url() + "/" + database + "/_bulk_docs"};
+        post.headers = {{"Authorization", authorization}, {"Content-Type", "application/json"}};
+        post.body = batch;
+        if (transport.send(post).status != 201) {
+            return 0;
+        }
+    }
+    return secondsSince(start);
+}
+
+struct FirstUploadRound {
+    double first = 0;
+    double bare = 0;
+    double firstKB = 0;
+    double idleKB = 0;
+    double idleRequests = 0;
+    // Why the round did not complete; empty when it did.
+    std::string failure;
+};
+
+// A fresh profile of `items` copies syncs to a fresh database, the same documents go bare to another, then a pass
+// with nothing changed runs.
+FirstUploadRound firstUploadRound(const testing::CouchTestServer& server, int items)
+{
+    const auto idle = CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::idle);
+    NotificationCenter notifications;
+    bench::ScratchDatabase scratch("cloud-sync-first-upload");
+    bench::fillGeneratedCollection(*scratch.database, {.cards = 2'000, .items = items, .ownedInTurn = true});
+    SettingsStore(*scratch.database).setSetting("cloud_sync_enabled", "1");
+    const CouchSyncLogin login{server.url(), server.username(), server.password(),
+                               testing::CouchTestServer::freshDatabaseName()};
+    auto transport = std::make_shared<TimedTransport>();
+    auto provider = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
+        .login = [login] { return std::optional(login); }, .transport = transport, .database = scratch.database});
+    CollectionSyncCoordinator coordinator(
+        {.database = scratch.database, .provider = provider, .notifications = &notifications});
+
+    FirstUploadRound round;
+    const auto start = Clock::now();
+    const auto status = coordinator.syncNow();
+    round.first = secondsSince(start);
+    round.firstKB = static_cast<double>(transport->takeTraffic().first) / 1024.0;
+    if (status != idle) {
+        round.failure = "the first pass did not end idle";
+        return round;
+    }
+    std::vector<std::string> bodies;
+    {
+        std::lock_guard lock(transport->mutex);
+        bodies = transport->bodies;
+    }
+    round.bare = bareUpload(server, transport->transport, bareBatches(bodies));
+    if (round.bare <= 0) {
+        round.failure = "the bare upload failed";
+        return round;
+    }
+    transport->takeTraffic();
+    if (coordinator.syncNow() != idle) {
+        round.failure = "the idle pass did not end idle";
+        return round;
+    }
+    const auto [bytes, requests] = transport->takeTraffic();
+    round.idleKB = static_cast<double>(bytes) / 1024.0;
+    round.idleRequests = static_cast<double>(requests);
+    return round;
+}
+
+void BM_CloudSyncFirstUploadAndIdlePass(benchmark::State& state)
+{
+    if (!testing::CouchTestServer::isAvailable()) {
+        state.SkipWithError("the CouchDB-protocol test server is not installed (scripts/setup.sh)");
+        return;
+    }
+    testing::CouchTestServer server;
+    // A smaller round first, so neither side of the comparison meets the server's code still unoptimised.
+    if (const auto warm = firstUploadRound(server, 1'000); !warm.failure.empty()) {
+        state.SkipWithError(warm.failure.c_str());
+        return;
+    }
+    FirstUploadRound round;
+    for (auto _ : state) {
+        round = firstUploadRound(server, static_cast<int>(state.range(0)));
+        if (!round.failure.empty()) {
+            state.SkipWithError(round.failure.c_str());
+            return;
+        }
+    }
+    state.counters["first_pass_s"] = round.first;
+    state.counters["bare_bulk_docs_s"] = round.bare;
+    state.counters["first_over_bare"] = round.first / round.bare;
+    state.counters["first_pass_kb"] = round.firstKB;
+    state.counters["idle_kb"] = round.idleKB;
+    state.counters["idle_requests"] = round.idleRequests;
+}
+BENCHMARK(BM_CloudSyncFirstUploadAndIdlePass)->Arg(5'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 PersonalSyncRecord pairSide(int index, bool remote)
 {

@@ -16,7 +16,8 @@
 // TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/) and TESSAVANE_RECOGNITION_CATALOG a catalog
 // database the application installed; that database is copied first through SQLite's backup (what its write-ahead log
 // holds included) and never written. Its truth may name a card by the catalog's id ("card.tcgdex.sm11-225") or by the
-// provider's ("sm11-225").
+// provider's ("sm11-225"). The outside photos beside the real catalog fixture (truth.json beside them) are measured
+// against that catalog as a first start installs it, skipped when either is absent.
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
@@ -39,6 +40,8 @@
 #include "recognition/visual/local_visual_card_recognition_service.h"
 #include "recognition/visual/visual_card_index.h"
 #include "recognition_fixture.h"
+#include "support/real_catalog/installed_real_catalog.h"
+#include "support/real_catalog_fixture.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -66,7 +69,7 @@ constexpr std::size_t recognitionBenchDefaultFaces = 240;
 constexpr std::size_t recognitionBenchDefaultHarderFaces = 240;
 // Every condition and family with this many faces must reach the group floor.
 constexpr std::size_t recognitionBenchGroupMinimumFaces = 20;
-constexpr double recognitionBenchGroupTopOneFloor = 80.0;
+constexpr double recognitionBenchGroupTopOneFloor = 85.0;
 constexpr double recognitionBenchSpeedCeiling = 3.0;
 constexpr double recognitionBenchTopOneFloor = 90.0;
 constexpr double recognitionBenchWrongStrongCeiling = 1.0;
@@ -170,6 +173,21 @@ double recognitionBenchPlainPass(TesseractTextRecognizer& tesseract, const std::
     return millisecondsSince(start);
 }
 
+// An outline counts as found only inside the photo's border: a shape along all four sides of it is the photo's own
+// frame, and a photo taken as already cropped had no outline searched out.
+bool recognitionBenchOutlineInside(const RecognizedCardImage& images)
+{
+    const auto& normalization = images.normalization;
+    if (!images.didDetectQuad || normalization.usedMarqueeCrop || !normalization.detectedBounds) {
+        return false;
+    }
+    const auto& box = *normalization.detectedBounds;
+    const double reachX = 0.01 * normalization.originalWidth;
+    const double reachY = 0.01 * normalization.originalHeight;
+    return box.x > reachX || box.y > reachY || box.x + box.width < normalization.originalWidth - reachX ||
+           box.y + box.height < normalization.originalHeight - reachY;
+}
+
 RecognitionBenchSample recognitionBenchMeasure(MetadataCardRecognitionService& service,
                                                TesseractTextRecognizer& tesseract, const RecognitionFace& face)
 {
@@ -200,7 +218,7 @@ RecognitionBenchSample recognitionBenchMeasure(MetadataCardRecognitionService& s
         sample.read = recognitionBenchRead(payload.metadata);
         sample.readName = payload.metadata.probableName;
         sample.readNumber = payload.metadata.collectorNumber;
-        sample.outlineFound = payload.images.didDetectQuad;
+        sample.outlineFound = recognitionBenchOutlineInside(payload.images);
         sample.plainPassMS = recognitionBenchPlainPass(tesseract, payload.images.ocrData);
     } catch (const std::exception& error) {
         sample.error = error.what();
@@ -638,14 +656,9 @@ std::filesystem::path recognitionBenchCopyCatalog(const std::filesystem::path& c
     return folder;
 }
 
-void BM_RecognitionOutsideSet(benchmark::State& state)
+void recognitionBenchOutsideFaces(benchmark::State& state, const std::filesystem::path& setFolder,
+                                  const std::filesystem::path& catalogFile)
 {
-    const char* setFolder = std::getenv("TESSAVANE_RECOGNITION_SET");
-    const char* catalogFile = std::getenv("TESSAVANE_RECOGNITION_CATALOG");
-    if (!setFolder || !catalogFile || !std::filesystem::is_regular_file(catalogFile)) {
-        state.SkipWithError("TESSAVANE_RECOGNITION_SET and TESSAVANE_RECOGNITION_CATALOG not set; skipped");
-        return;
-    }
     auto faces = bench::readRecognitionTruth(setFolder);
     if (faces.empty()) {
         state.SkipWithError("no labelled picture found in the outside set; skipped");
@@ -661,7 +674,7 @@ void BM_RecognitionOutsideSet(benchmark::State& state)
         for (auto _ : state) {
             samples = recognitionBenchRun(stack, faces);
         }
-        std::printf("\noutside set %s: %zu labelled pictures\n", setFolder, faces.size());
+        std::printf("\noutside set %s: %zu labelled pictures\n", setFolder.c_str(), faces.size());
         const auto verdict = recognitionBenchReport(samples, *stack.database);
         std::printf("outside set: top-1 exact %zu/%zu\n\n", verdict.tally.topOne, verdict.tally.count);
         recognitionBenchCounters(state, samples, verdict);
@@ -669,7 +682,37 @@ void BM_RecognitionOutsideSet(benchmark::State& state)
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
+
+void BM_RecognitionOutsideSet(benchmark::State& state)
+{
+    const char* setFolder = std::getenv("TESSAVANE_RECOGNITION_SET");
+    const char* catalogFile = std::getenv("TESSAVANE_RECOGNITION_CATALOG");
+    if (!setFolder || !catalogFile || !std::filesystem::is_regular_file(catalogFile)) {
+        state.SkipWithError("TESSAVANE_RECOGNITION_SET and TESSAVANE_RECOGNITION_CATALOG not set; skipped");
+        return;
+    }
+    recognitionBenchOutsideFaces(state, setFolder, catalogFile);
+}
 BENCHMARK(BM_RecognitionOutsideSet)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The outside photos kept beside the real catalog fixture, against that catalog installed as a first start installs
+// it.
+void BM_RecognitionOutsidePhotos(benchmark::State& state)
+{
+    const auto setFolder = testing::realCatalogFixturePath().parent_path() / "outside-photos";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(setFolder / "truth.json", error)) {
+        state.SkipWithError("the outside photos are absent; skipped");
+        return;
+    }
+    const auto* catalog = testing::InstalledRealCatalog::shared();
+    if (catalog == nullptr) {
+        state.SkipWithError(testing::InstalledRealCatalog::absentReason);
+        return;
+    }
+    recognitionBenchOutsideFaces(state, setFolder, catalog->databasePath());
+}
+BENCHMARK(BM_RecognitionOutsidePhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace tessavane

@@ -14,6 +14,7 @@ packages=(
     libopencv-dev libopencv-contrib-dev libjpeg-dev libpng-dev libwebp-dev libheif-dev libcairo2-dev
     libtesseract-dev tesseract-ocr-eng
     xvfb xauth fonts-dejavu-core
+    python3 openssl
 )
 
 # The CouchDB-protocol server of the cloud sync tests runs on Node. Debian's npm is added only when a command is

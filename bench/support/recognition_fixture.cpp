@@ -46,7 +46,7 @@ constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
-constexpr std::string_view harderFixtureVersion = "harder-faces-2";
+constexpr std::string_view harderFixtureVersion = "harder-faces-3";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
@@ -654,7 +654,9 @@ std::vector<std::string> fixtureTraitNames(const CardPhotoSceneTraits& traits)
                                                    {traits.glare, "glare"},
                                                    {traits.strongBlur, "strong-blur"},
                                                    {traits.clutterTouchesCard, "clutter-touching"},
-                                                   {traits.lowQuality, "low-quality"}};
+                                                   {traits.lowQuality, "low-quality"},
+                                                   {traits.fineTexture, "fine-texture"},
+                                                   {traits.atPhotoEdge, "photo-edge"}};
     for (const auto& [present, name] : listed) {
         if (present) {
             names.emplace_back(name);
@@ -776,6 +778,8 @@ std::vector<RecognitionFace> readRecognitionTruth(const std::filesystem::path& f
         const auto found = entry.find(key);
         return found != entry.end() && found->is_string() ? std::optional(found->get<std::string>()) : std::nullopt;
     };
+    std::error_code absent;
+    const auto pictures = std::filesystem::is_directory(folder / "photos", absent) ? folder / "photos" : folder;
     for (const auto& entry : document) {
         if (!entry.is_object()) {
             continue;
@@ -785,13 +789,14 @@ std::vector<RecognitionFace> readRecognitionTruth(const std::filesystem::path& f
         if (!photo || !cardID) {
             continue;
         }
-        // Pictures lie under photos/, whether the entry names the folder or not; nothing outside it is read.
+        // Pictures lie under photos/ when the folder has one, whether the entry names it or not, else beside the
+        // truth; nothing outside that folder is read.
         const auto name = photo->starts_with("photos/") ? photo->substr(7) : *photo;
         const std::filesystem::path relative(name);
         if (name.empty() || relative.is_absolute() || name.find("..") != std::string::npos) {
             continue;
         }
-        const auto file = folder / "photos" / relative;
+        const auto file = pictures / relative;
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error)) {
             continue;

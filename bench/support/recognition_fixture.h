@@ -60,7 +60,8 @@ RecognitionFixture recognitionFixture(std::size_t faceCount);
 RecognitionFixture harderRecognitionFixture(std::size_t faceCount);
 
 // A labelled folder: `truth.json` holds a list of {"photo": "photos/<file>" or "<file>", "card_id": "..."}, the
-// pictures lie under `photos/`. Entries whose picture is missing are left out; none when the file is unreadable.
+// pictures lie under `photos/` when there is one, else beside the truth. Entries whose picture is missing are left out;
+// none when the file is unreadable.
 std::vector<RecognitionFace> readRecognitionTruth(const std::filesystem::path& folder);
 
 const char* recognitionFaceConditionName(RecognitionFaceCondition condition);

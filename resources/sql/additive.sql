@@ -236,6 +236,10 @@ CREATE TABLE IF NOT EXISTS price_snapshot_newest_state (
 -- Collection browse by set and series: the sets in the order of their names (and of their series' names), each set's
 -- cards by name, each card's copies, so a page walks the order and sorts only the copies of one name at a time.
 CREATE INDEX IF NOT EXISTS idx_cards_set ON cards (set_id, name COLLATE NOCASE, id);
+-- The regulation marks printed in each set, read from the index alone when a deck judges a set without legality;
+-- only marked cards, so reading an old set's marks costs nothing.
+CREATE INDEX IF NOT EXISTS idx_cards_set_regulation ON cards (set_id, regulation_mark_id)
+    WHERE regulation_mark_id IS NOT NULL;
 -- By release date: the cards in the order of their date, cards without one last in both directions.
 CREATE INDEX IF NOT EXISTS idx_cards_release_asc ON cards (release_date IS NULL, release_date, id);
 CREATE INDEX IF NOT EXISTS idx_cards_release_desc ON cards (release_date IS NULL, release_date DESC, id);
@@ -265,3 +269,9 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_sale_quantity
 INSERT INTO price_snapshot_newest_state (id, observation_count, last_observation_rowid, complete)
 SELECT 1, 0, 0, 1 WHERE NOT EXISTS (SELECT 1 FROM price_snapshot_newest_state)
     AND NOT EXISTS (SELECT 1 FROM price_snapshots) AND NOT EXISTS (SELECT 1 FROM price_snapshot_newest);
+
+CREATE TABLE IF NOT EXISTS sync_set_aside_records (
+    record_name TEXT PRIMARY KEY,
+    reason TEXT NOT NULL,
+    set_aside_at TEXT NOT NULL
+);

@@ -8,6 +8,8 @@
 #include "desktop/desktop_workspace.h"
 #include "desktop/unbuilt_destination_page.h"
 #include "features/card_details/card_details_view.h"
+#include "features/decks/deck_builder_view.h"
+#include "features/decks/deck_builder_view_model.h"
 #include "features/decks/deck_details_view.h"
 #include "features/decks/deck_details_view_model.h"
 #include "features/decks/deck_route.h"
@@ -18,8 +20,10 @@
 #include "support/test_environment.h"
 #include "ui/navigation/navigation_path.h"
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
@@ -182,6 +186,87 @@ TEST_F(DeckScreensAppTest, ASavedDecksDetailsShowItsExplanation)
             return false;
         },
         10000));
+}
+
+TEST_F(DeckScreensAppTest, ATypedNameSurvivesLeavingTheFieldOrThePageAndARestartAndADoubleClickAddsOneCopy)
+{
+    const BattleDeckID id("deck-named");
+    const auto storedDeck = [&](const AppDependencies& container) { return container.decks()->battleDeck(id); };
+    {
+        const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+        ASSERT_TRUE(container);
+        testing::fillSmallCatalog(*container->database());
+        BattleDeck deck;
+        deck.id = id;
+        deck.name = "New Deck";
+        deck.formatID = BattleFormatID("standard");
+        container->decks()->upsertBattleDeck(deck, false);
+
+        DesktopWorkspace workspace;
+        auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
+        view->resize(1400, 1000);
+        view->show();
+        DesktopDetailColumn& column = view->detailColumn();
+        workspace.setDestination(DesktopDestination::decks);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return column.rootPage() != nullptr; }, 10000));
+        column.path().push(DeckRoute::details(id));
+        const auto details = [&] { return qobject_cast<DeckDetailsView*>(column.currentPage()); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return details() && details()->model()->deck().has_value(); }, 10000));
+        const auto openBuilder = [&]() -> DeckBuilderView* {
+            column.path().push(DeckRoute::edit(id));
+            const auto builder = [&] { return qobject_cast<DeckBuilderView*>(column.currentPage()); };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return builder() && builder()->model() != nullptr; }, 10000));
+            return builder();
+        };
+        const auto typeName = [&](DeckBuilderView& builder, const QString& name) {
+            auto* field = builder.findChild<QLineEdit*>("decks.rename");
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, name);
+        };
+
+        // Left with Tab: saved at once, shown by the details page on the way back.
+        DeckBuilderView* builder = openBuilder();
+        ASSERT_NE(builder, nullptr);
+        typeName(*builder, "Raichu Rush");
+        QTest::keyClick(builder->findChild<QLineEdit*>("decks.rename"), Qt::Key_Tab);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedDeck(*container)->name == "Raichu Rush"; }, 10000));
+
+        // A double-click on a found card adds one copy.
+        auto* search = builder->findChild<QLineEdit*>("decks.search");
+        builder->model()->setOwnedOnly(false);
+        QTest::keyClicks(search, "Charizard");
+        QTest::keyClick(search, Qt::Key_Return);
+        const auto result = [&] { return builder->findChild<QPushButton*>("decks.result"); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result() != nullptr && result()->isVisible(); }, 10000));
+        // What a double-click delivers: a click, then the second press as a double-click, then its release.
+        QPushButton* found = result();
+        QTest::mouseClick(found, Qt::LeftButton);
+        QTest::mouseDClick(found, Qt::LeftButton);
+        QTest::mouseRelease(found, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedDeck(*container)->totalCards() == 1; }, 10000));
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(storedDeck(*container)->totalCards(), 1);
+
+        column.path().pop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return details() && details()->windowTitle() == "Raichu Rush"; }, 10000));
+
+        // Left with the page, the field still focused.
+        builder = openBuilder();
+        ASSERT_NE(builder, nullptr);
+        typeName(*builder, "Raichu Rush II");
+        column.path().pop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedDeck(*container)->name == "Raichu Rush II"; }, 10000));
+        view.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    // A restart reads the name from the database file.
+    const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
+    ASSERT_TRUE(container);
+    ASSERT_TRUE(storedDeck(*container));
+    EXPECT_EQ(storedDeck(*container)->name, "Raichu Rush II");
+    EXPECT_EQ(storedDeck(*container)->totalCards(), 1);
 }
 
 } // namespace

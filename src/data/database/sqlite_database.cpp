@@ -186,7 +186,9 @@ void SQLiteDatabase::open()
 
 void SQLiteDatabase::configureReadWriteConnection()
 {
-    m_journal.attach(m_connection);
+    if (m_recordsChangedKeys) {
+        m_journal.attach(m_connection);
+    }
     execute("PRAGMA foreign_keys = ON;");
     execute("PRAGMA journal_mode = WAL;");
     execute("PRAGMA synchronous = NORMAL;");
@@ -439,6 +441,12 @@ void SQLiteDatabase::setUntrustedStepBudget(std::int64_t steps)
 {
     std::lock_guard lock(m_mutex);
     m_untrustedOperationSteps = steps;
+}
+
+void SQLiteDatabase::stopRecordingChangedKeys()
+{
+    std::lock_guard lock(m_mutex);
+    m_recordsChangedKeys = false;
 }
 
 std::int64_t SQLiteDatabase::currentSQLOperationCount() const

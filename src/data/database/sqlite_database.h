@@ -70,6 +70,9 @@ public:
     // Test seam: the steps each operation may take on the connections this instance opens untrusted from now on,
     // read-only or not.
     void setUntrustedStepBudget(std::int64_t steps);
+    // For a file being staged, whose changes nobody asks about (changedKeysSince then has no answer): connections
+    // opened from now on keep no change journal, whose hook would also make SQLite empty a whole table row by row.
+    void stopRecordingChangedKeys();
 
     std::int64_t currentSQLOperationCount() const;
     void resetSQLOperationCount();
@@ -173,8 +176,9 @@ private:
     std::filesystem::path m_path;
     sqlite3* m_connection = nullptr;
     std::shared_ptr<SQLiteStatementCache> m_statements;
-    // Attached to every connection opened for writing.
+    // Attached to every connection opened for writing, unless stopRecordingChangedKeys was called.
     SQLiteChangeJournal m_journal;
+    bool m_recordsChangedKeys = true;
     std::unique_ptr<SQLiteWALCheckpointer> m_checkpointer;
     // Only on connections to untrusted files.
     std::shared_ptr<SQLiteStepBudget> m_stepBudget;

@@ -1,6 +1,7 @@
 #include "features/decks/deck_builder_view.h"
 
 #include "data/repositories/deck_repository.h"
+#include "domain/services/decks/deck_issue_texts.h"
 #include "domain/services/feedback/user_facing_failure.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "features/decks/deck_builder_view_model.h"
@@ -14,6 +15,7 @@
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -58,6 +60,12 @@ const std::vector<std::pair<CardFamily, const char*>>& builderSections()
                                                                              {CardFamily::trainer, "decks.trainers"},
                                                                              {CardFamily::energy, "decks.energy"}};
     return sections;
+}
+
+// A validation exists only once the format is read.
+BattleFormat builderFormat(const DeckBuilderViewModel& model)
+{
+    return model.format().value_or(BattleFormatRules::fallback(model.deck().formatID));
 }
 
 } // namespace
@@ -188,11 +196,8 @@ void DeckBuilderView::buildPanes()
     m_name = new QLineEdit(deckColumn);
     m_name->setObjectName("decks.rename");
     m_name->setAccessibleName(builderText("decks.rename"));
-    connect(m_name, &QLineEdit::returnPressed, this, [this] {
-        if (m_model) {
-            runEdit(m_model->rename(m_name->text().toStdString()));
-        }
-    });
+    // Return, Tab or a click elsewhere: the typed name is kept however the field is left.
+    connect(m_name, &QLineEdit::editingFinished, this, &DeckBuilderView::saveTypedName);
     deckStack.addWidget(m_name);
     m_lines = deckPageStack(8, deckColumn);
     deckStack.addWidget(m_lines);
@@ -264,13 +269,47 @@ void DeckBuilderView::fillResults(QVBoxLayout& list)
         layout->addWidget(deckLabel(QString::number(card.ownedQuantity), TessavaneTypography::body(),
                                     &TessavaneColor::textMuted, row));
         row->setMinimumHeight(58);
-        connect(row, &QPushButton::clicked, this, [this, card] {
-            if (m_model) {
-                runEdit(m_model->add(card));
-            }
-        });
+        connect(row, &QPushButton::clicked, this, [this, card] { addFromResults(card); });
         list.addWidget(row);
     }
+}
+
+// The second click of a double-click on the same card is part of one gesture: one copy.
+void DeckBuilderView::addFromResults(const CatalogCardSummary& card)
+{
+    if (!m_model) {
+        return;
+    }
+    const bool sameGesture = m_lastResultClick.isValid() && m_lastResultCard == card.id &&
+                             m_lastResultClick.elapsed() < QApplication::doubleClickInterval();
+    m_lastResultCard = card.id;
+    m_lastResultClick.start();
+    if (!sameGesture) {
+        runEdit(m_model->add(card));
+    }
+}
+
+void DeckBuilderView::saveTypedName()
+{
+    if (!m_model || !m_name) {
+        return;
+    }
+    const auto name = m_name->text().toStdString();
+    if (name != m_model->deck().name) {
+        runEdit(m_model->rename(name));
+    }
+}
+
+void DeckBuilderView::hideEvent(QHideEvent* event)
+{
+    saveTypedName();
+    QWidget::hideEvent(event);
+}
+
+DeckBuilderView::~DeckBuilderView()
+{
+    // Leaving the page without leaving the field: the write runs on even though the page is gone.
+    saveTypedName();
 }
 
 void DeckBuilderView::fillDeck(QVBoxLayout& list)
@@ -283,6 +322,12 @@ void DeckBuilderView::fillDeck(QVBoxLayout& list)
     if (const auto& validation = m_model->validation()) {
         list.addWidget(deckLabel(builderText(deckStatusKey(validation->status)), TessavaneTypography::body(),
                                  &TessavaneColor::textSecondary, m_lines));
+        for (const auto& reason : DeckIssueTexts::reasons(*validation, m_model->deck(), builderFormat(*m_model))) {
+            auto* row = deckLabel(QString::fromStdString(reason), TessavaneTypography::caption(),
+                                  &TessavaneColor::textSecondary, m_lines, true);
+            row->setObjectName("decks.reason");
+            list.addWidget(row);
+        }
     }
     for (const auto& [family, title] : builderSections()) {
         auto* header =
@@ -328,9 +373,11 @@ void DeckBuilderView::fillAnalysis(QVBoxLayout& list)
     if (const auto& validation = m_model->validation()) {
         list.addWidget(deckLabel(builderText(deckStatusKey(validation->status)), TessavaneTypography::body(),
                                  &TessavaneColor::textSecondary, m_analysis));
-        for (const DeckValidationIssue& warning : validation->warnings()) {
-            list.addWidget(deckLabel(QString::fromStdString(warning.code), TessavaneTypography::caption(),
-                                     &TessavaneColor::textSecondary, m_analysis, true));
+        for (const auto& advice : DeckIssueTexts::advice(*validation, m_model->deck(), builderFormat(*m_model))) {
+            auto* row = deckLabel(QString::fromStdString(advice), TessavaneTypography::caption(),
+                                  &TessavaneColor::textSecondary, m_analysis, true);
+            row->setObjectName("decks.warning");
+            list.addWidget(row);
         }
     }
     list.addStretch();

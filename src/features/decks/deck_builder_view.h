@@ -4,6 +4,7 @@
 #include "features/decks/deck_page_environment.h"
 #include "foundation/ids/typed_id.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +28,7 @@ class DeckBuilderView : public QWidget {
 public:
     DeckBuilderView(BattleDeckID deckID, bool startOnSearch, DeckPageEnvironment environment,
                     QWidget* parent = nullptr);
+    ~DeckBuilderView() override;
 
     DeckBuilderViewModel* model() const { return m_model; }
     bool startOnSearch() const { return m_startOnSearch; }
@@ -36,6 +38,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QCoro::Task<void> open();
@@ -45,6 +48,9 @@ private:
     void fillResults(QVBoxLayout& list);
     void fillDeck(QVBoxLayout& list);
     void fillAnalysis(QVBoxLayout& list);
+    void addFromResults(const CatalogCardSummary& card);
+    // Renames the deck when the field holds another name than the deck's.
+    void saveTypedName();
     void runEdit(QCoro::Task<void> edit);
     void reportFailure(const std::exception_ptr& error);
 
@@ -63,6 +69,8 @@ private:
     QLineEdit* m_search = nullptr;
     QLineEdit* m_name = nullptr;
     bool m_rebuildPending = false;
+    QElapsedTimer m_lastResultClick;
+    CardID m_lastResultCard;
 };
 
 } // namespace tessavane

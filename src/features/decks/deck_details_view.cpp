@@ -1,5 +1,6 @@
 #include "features/decks/deck_details_view.h"
 
+#include "domain/services/decks/deck_issue_texts.h"
 #include "domain/services/images/image_cache_manager.h"
 #include "features/decks/deck_details_view_model.h"
 #include "features/decks/deck_page_layout.h"
@@ -150,6 +151,18 @@ void DeckDetailsView::rebuild()
     fillAnalysis(deckPageStackLayout(*m_analysis));
 }
 
+namespace {
+
+BattleFormat detailsFormat(const DeckDetailsViewModel& model)
+{
+    if (model.format()) {
+        return *model.format();
+    }
+    return BattleFormatRules::fallback(model.deck() ? model.deck()->formatID : BattleFormatID("standard"));
+}
+
+} // namespace
+
 void DeckDetailsView::fillList(QVBoxLayout& list)
 {
     const DeckDetailsViewModel& model = *m_model;
@@ -161,6 +174,12 @@ void DeckDetailsView::fillList(QVBoxLayout& list)
         auto& lines = deckPageStackLayout(*header);
         lines.addWidget(deckLabel(detailsText(deckStatusKey(validation->status)), TessavaneTypography::headline(),
                                   &TessavaneColor::textPrimary, header));
+        for (const auto& reason : DeckIssueTexts::reasons(*validation, *deck, detailsFormat(model))) {
+            auto* row = deckLabel(QString::fromStdString(reason), TessavaneTypography::caption(),
+                                  &TessavaneColor::textSecondary, header, true);
+            row->setObjectName("decks.reason");
+            lines.addWidget(row);
+        }
         const std::int64_t total = std::max(deck->totalCards(), validation->requiredSize);
         lines.addWidget(
             deckLabel(detailsFormatted("decks.owned_count", "%lld / %lld cards owned", {model.ownedCount(), total}),
@@ -195,9 +214,13 @@ void DeckDetailsView::fillList(QVBoxLayout& list)
     if (validation && !validation->warnings().empty()) {
         list.addWidget(TzSectionHeader::localized({"decks.warnings"}, std::nullopt, m_list));
         for (const DeckValidationIssue& warning : validation->warnings()) {
-            auto* row = deckLabel(QString::fromStdString(warning.code), TessavaneTypography::caption(),
-                                  &TessavaneColor::textSecondary, m_list, true);
-            row->setAccessibleName(QString::fromStdString(warning.code));
+            const auto text = QString::fromStdString(
+                deck ? DeckIssueTexts::describe(warning, *deck, detailsFormat(model)) : warning.code);
+            auto* row = deckLabel(text, TessavaneTypography::caption(), &TessavaneColor::textSecondary, m_list, true);
+            row->setObjectName("decks.warning");
+            row->setAccessibleName(text);
+            // The stable code stays with the row for automation.
+            row->setAccessibleDescription(QString::fromStdString(warning.code));
             list.addWidget(row);
         }
     }

@@ -64,6 +64,86 @@ QWidget* lineColumn(const char* identifier, QWidget* parent)
     return column;
 }
 
+// At most this many rows are listed; the rest are counted.
+constexpr std::size_t listedIssueRows = 50;
+
+QString reasonText(const std::string& reason)
+{
+    static const std::vector<std::pair<std::string_view, const char*>> known{
+        {"no-match", "intelligence.import_reason_no_match"},
+        {"ambiguous", "intelligence.import_reason_ambiguous"},
+        {"name-differs", "intelligence.import_reason_name_differs"},
+        {"invalid-quantity", "intelligence.import_reason_invalid_quantity"},
+        {"unknown-condition", "intelligence.import_reason_unknown_condition"},
+        {"no-card", "intelligence.import_reason_no_match"},
+        {"location-unresolved", "intelligence.import_reason_location"},
+        {"unknown-location", "intelligence.import_reason_location"},
+    };
+    const std::string_view code(reason.data(), std::min(reason.find(':'), reason.size()));
+    for (const auto& [name, key] : known) {
+        if (name == code) {
+            const auto rest = code.size() < reason.size() ? reason.substr(code.size() + 1) : std::string();
+            return localizedText(key) + QString::fromStdString(rest);
+        }
+    }
+    return QString::fromStdString(reason);
+}
+
+// "Row 3 · Pikachu (Base Set 58) · reason", the row counted from 1 among the file's rows.
+QString issueLine(const std::string& rowID, const std::string& cardName, const std::string& setName,
+                  const std::optional<std::string>& number, const std::string& reason)
+{
+    const auto position = rowID.rfind('-');
+    const auto row = position == std::string::npos ? 0 : std::stoll(rowID.substr(position + 1)) + 1;
+    std::string card = cardName.empty() ? L10n::text("intelligence.import_unnamed_card") : cardName;
+    std::string place = setName;
+    if (number && !number->empty()) {
+        place += (place.empty() ? "" : " ") + *number;
+    }
+    if (!place.empty()) {
+        card += " (" + place + ")";
+    }
+    return QString::fromStdString(L10n::resolved("intelligence.import_row_number", "Row %lld", {row})) +
+           QStringLiteral(" \u00B7 ") + QString::fromStdString(card) + QStringLiteral(" \u00B7 ") + reasonText(reason);
+}
+
+bool needsReview(ImportMatchKind kind)
+{
+    return kind == ImportMatchKind::ambiguous || kind == ImportMatchKind::unresolved ||
+           kind == ImportMatchKind::invalid;
+}
+
+// The rows a preview leaves for review, or those the last import did not take, with a title line first.
+QStringList issueText(const ImportPreview* preview, const std::optional<ImportResult>& result)
+{
+    QStringList lines;
+    std::size_t total = 0;
+    if (result) {
+        for (const auto& issue : result->issues) {
+            if (++total <= listedIssueRows) {
+                lines << issueLine(issue.rowID, issue.cardName, issue.setName, issue.collectorNumber, issue.reason);
+            }
+        }
+    } else if (preview) {
+        for (const auto& row : preview->rows) {
+            if (needsReview(row.matchKind) && ++total <= listedIssueRows) {
+                const auto item = row.payload();
+                lines << issueLine(row.id, item.cardName, item.setName, item.collectorNumber,
+                                   row.reason.value_or(std::string(toString(row.matchKind))));
+            }
+        }
+    }
+    if (total == 0) {
+        return {};
+    }
+    if (total > listedIssueRows) {
+        lines << QString::fromStdString(L10n::resolved("intelligence.import_more_rows", "and %lld more",
+                                                       {static_cast<std::int64_t>(total - listedIssueRows)}));
+    }
+    lines.prepend(localizedText(result ? "intelligence.import_issue_rows" : "intelligence.import_review_rows"));
+    return lines;
+}
+
 } // namespace
 
 const std::vector<ImportCollectionView::PolicyOption>& ImportCollectionView::policyOptions()
@@ -141,6 +221,8 @@ ImportCollectionView::ImportCollectionView(PortabilityPresentation presentation,
     layout->addWidget(m_import, 0, Qt::AlignLeading);
     m_resultLines = lineColumn("import.resultLines", this);
     layout->addWidget(m_resultLines);
+    m_issueLines = lineColumn("import.issueLines", this);
+    layout->addWidget(m_issueLines);
     m_error = desktopBrandLabel(QString(), TessavaneTypography::callout(), &TessavaneColor::warning, this);
     m_error->setObjectName("import.error");
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -212,9 +294,11 @@ void ImportCollectionView::render()
         const ImportResult& result = *m_model->result();
         resultText << countLine("intelligence.imported_count", result.imported)
                    << countLine("intelligence.skipped_count", result.skipped)
+                   << countLine("intelligence.failed_count", result.failed)
                    << countLine("intelligence.review_count", result.needsReview);
     }
     fillLines(m_resultLines, resultText);
+    fillLines(m_issueLines, issueText(preview, m_model ? m_model->result() : std::nullopt));
     m_progress->setVisible(m_model && (m_model->isPreviewing() || m_model->isCommitting()));
     const QString error =
         m_model && m_model->errorMessage() ? QString::fromStdString(*m_model->errorMessage()) : QString();
@@ -230,6 +314,11 @@ QStringList ImportCollectionView::previewLines() const
 QStringList ImportCollectionView::resultLines() const
 {
     return linesOf(m_resultLines);
+}
+
+QStringList ImportCollectionView::issueLines() const
+{
+    return linesOf(m_issueLines);
 }
 
 void ImportCollectionView::chooseFile()
@@ -258,11 +347,16 @@ QCoro::Task<void> ImportCollectionView::runImport()
     }
     if (imported && m_model->result()) {
         const ImportResult& result = *m_model->result();
-        const bool partial = result.skipped > 0 || result.needsReview > 0;
+        // A row that failed is never shown as plain success.
+        const bool partial = result.skipped > 0 || result.needsReview > 0 || result.failed > 0;
         UserActionFeedback banner;
         banner.id = UUID::random();
         banner.kind = partial ? UserActionFeedbackKind::warning : UserActionFeedbackKind::success;
         banner.title = L10n::Feedback::importSummary(result.imported, result.skipped, result.needsReview);
+        if (result.failed > 0) {
+            banner.detail =
+                L10n::resolved("feedback.import_failed_rows", "%lld rows could not be imported", {result.failed});
+        }
         portabilityFeedback(m_environment).present(std::move(banner));
     } else if (!imported && m_model->errorMessage()) {
         portabilityFeedback(m_environment)

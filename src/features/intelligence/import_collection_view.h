@@ -18,7 +18,8 @@ namespace tessavane {
 class ImportViewModel;
 
 // The import section of the import and export page: the collision policy with its explanation, the file button,
-// then the preview's counts with the import button, the last import's counts and the last error line. The import
+// then the preview's counts with the import button, the last import's counts (failed rows among them), the rows
+// left for review or not imported, and the last error line. The import
 // ends with a banner of its summary; a preview shows its outcome in place. Without services the picker stays on
 // incrementing compatible copies and a chosen file is not read.
 class ImportCollectionView : public QWidget {
@@ -41,9 +42,12 @@ public:
     QComboBox* policyPicker() const { return m_policy; }
     QPushButton* chooseFileButton() const { return m_chooseFile; }
     QPushButton* importButton() const { return m_import; }
-    // The preview's five lines and the result's three, as shown; empty while absent.
+    // The preview's five lines and the result's four, as shown; empty while absent.
     QStringList previewLines() const;
     QStringList resultLines() const;
+    // A title, then the rows a preview leaves for review or, after an import, the rows it did not take (failed or
+    // left for review): row, card and reason each; empty when there are none.
+    QStringList issueLines() const;
     QLabel* errorLabel() const { return m_error; }
 
     void chooseFile();
@@ -64,6 +68,7 @@ private:
     QWidget* m_previewLines;
     QPushButton* m_import;
     QWidget* m_resultLines;
+    QWidget* m_issueLines;
     QLabel* m_error;
 };
 

@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tessavane {
 namespace {
 
@@ -107,11 +109,22 @@ void CloudSyncStatusBadge::setKind(CloudSyncBadgeKind kind)
     }
 }
 
+QString CloudSyncStatusBadge::shownTitle() const
+{
+    const QFontMetricsF metrics(cloudBadgeFont(), this);
+    const qreal room = width() - 2 * cloudBadgeHorizontalInset;
+    // Advances are fractional: measured the same way as the size hint, a title given its hint is never cut.
+    if (std::ceil(metrics.horizontalAdvance(m_title)) <= room) {
+        return m_title;
+    }
+    return metrics.elidedText(m_title, Qt::ElideRight, room);
+}
+
 QSize CloudSyncStatusBadge::sizeHint() const
 {
-    const QFontMetrics metrics(cloudBadgeFont());
-    return {metrics.horizontalAdvance(m_title) + 2 * cloudBadgeHorizontalInset,
-            metrics.height() + 2 * cloudBadgeVerticalInset};
+    const QFontMetricsF metrics(cloudBadgeFont(), this);
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(m_title))) + 2 * cloudBadgeHorizontalInset,
+            static_cast<int>(std::ceil(metrics.height())) + 2 * cloudBadgeVerticalInset};
 }
 
 QSize CloudSyncStatusBadge::minimumSizeHint() const
@@ -130,9 +143,8 @@ void CloudSyncStatusBadge::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(bounds, radius, radius);
     painter.setFont(cloudBadgeFont());
     painter.setPen(cloudBadgeTextColor(m_kind));
-    const QRect text = rect().adjusted(cloudBadgeHorizontalInset, 0, -cloudBadgeHorizontalInset, 0);
-    painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(m_title, Qt::ElideRight, text.width()));
+    const QRectF text = bounds.adjusted(cloudBadgeHorizontalInset, 0, -cloudBadgeHorizontalInset, 0);
+    painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shownTitle());
 }
 
 CloudSyncMetricCard::CloudSyncMetricCard(const CloudSyncMetric& metric, QWidget* parent)

@@ -27,6 +27,8 @@ public:
     void setKind(CloudSyncBadgeKind kind);
     const QString& title() const { return m_title; }
     CloudSyncBadgeKind kind() const { return m_kind; }
+    // The title as drawn at the badge's width: whole whenever it fits, else cut with an ellipsis.
+    QString shownTitle() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -2,6 +2,8 @@
 
 #include "data/providers/sync/personal_sync_provider.h"
 #include "data/repositories/catalog_repositories.h"
+#include "data/stores/locations/location_store.h"
+#include "data/stores/settings/settings_store.h"
 #include "domain/services/collection/pagination_preference.h"
 #include "domain/services/sync/collection_sync_coordinator.h"
 
@@ -40,6 +42,23 @@ SyncDiagnostics CoordinatorCloudSyncScreenBackend::diagnostics()
 std::vector<SyncConflictRecord> CoordinatorCloudSyncScreenBackend::openConflicts()
 {
     return SyncStore(*m_database).openConflicts();
+}
+
+SyncConflictValueNames CoordinatorCloudSyncScreenBackend::conflictValueNames()
+{
+    SyncConflictValueNames names;
+    for (const auto& location : LocationStore(*m_database).allLocations()) {
+        names.locations.emplace(location.id.rawValue(), location.name);
+    }
+    for (const auto& condition : SettingsStore(*m_database).conditions()) {
+        names.conditions.emplace(condition.id.rawValue(), condition.name);
+    }
+    return names;
+}
+
+std::vector<PersonalSyncSetAsideRecord> CoordinatorCloudSyncScreenBackend::setAsideRecords(std::int64_t limit)
+{
+    return SyncStore(*m_database).setAsideRecords(limit);
 }
 
 SyncEnablementPreview CoordinatorCloudSyncScreenBackend::enablementPreview()

@@ -5,6 +5,7 @@
 #include "domain/models/sync/cloud_sync_pass_report.h"
 #include "domain/models/sync/collection_cloud_sync_status.h"
 #include "domain/models/sync/sync_bookkeeping.h"
+#include "features/sync/sync_conflict_texts.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,10 @@ public:
     virtual SyncDiagnostics diagnostics() = 0;
     // Oldest first.
     virtual std::vector<SyncConflictRecord> openConflicts() = 0;
+    // The location and condition names the conflict review shows for the identifiers in a copy.
+    virtual SyncConflictValueNames conflictValueNames() = 0;
+    // The server's records that could not be read, oldest first, at most `limit`.
+    virtual std::vector<PersonalSyncSetAsideRecord> setAsideRecords(std::int64_t limit) = 0;
     virtual SyncEnablementPreview enablementPreview() = 0;
     virtual std::string exportDiagnostics() = 0;
     virtual CollectionCloudSyncStatus currentStatus() = 0;
@@ -60,6 +65,8 @@ public:
     void persistPageSize(std::int64_t size) override;
     SyncDiagnostics diagnostics() override;
     std::vector<SyncConflictRecord> openConflicts() override;
+    SyncConflictValueNames conflictValueNames() override;
+    std::vector<PersonalSyncSetAsideRecord> setAsideRecords(std::int64_t limit) override;
     SyncEnablementPreview enablementPreview() override;
     std::string exportDiagnostics() override;
     CollectionCloudSyncStatus currentStatus() override;

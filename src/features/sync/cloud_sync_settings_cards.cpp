@@ -385,6 +385,12 @@ std::vector<std::pair<QString, QString>> CloudSyncSettingsView::diagnosticRows()
     if (diagnostics->schemaBlockedUploads >= 1) {
         rows.emplace_back(localizedText("cloud.schema_blocked"), QString::number(diagnostics->schemaBlockedUploads));
     }
+    if (diagnostics->setAsideRecords >= 1) {
+        rows.emplace_back(localizedText("cloud.set_aside_records"), QString::number(diagnostics->setAsideRecords));
+    }
+    if (diagnostics->waitingForCatalog >= 1) {
+        rows.emplace_back(localizedText("cloud.waiting_for_catalog"), QString::number(diagnostics->waitingForCatalog));
+    }
     const auto present = [](const std::optional<std::string>& text) { return text && !text->empty(); };
     if (present(diagnostics->schemaBlockReason)) {
         rows.emplace_back(localizedText("cloud.error_class"), QString::fromStdString(*diagnostics->schemaBlockReason));

@@ -45,9 +45,11 @@ SyncConflictReviewView::SyncConflictReviewView(std::shared_ptr<CloudSyncScreenBa
                                       &TessavaneColor::textSecondary, section));
     auto* local = new TzDesktopSettingsValueRow(LocalizableResource{"cloud.this_device"}, localSummary(), section);
     local->setObjectName("cloud.conflict.thisDevice");
+    m_localRow = local;
     section->addRow(local);
     auto* remote = new TzDesktopSettingsValueRow(LocalizableResource{"cloud.other_device"}, remoteSummary(), section);
     remote->setObjectName("cloud.conflict.otherDevice");
+    m_remoteRow = remote;
     section->addRow(remote);
     auto* buttons = new QWidget(section);
     auto* stack = new CardDetailWrappingHStack({.spacing = 8, .lineSpacing = 8}, buttons);
@@ -67,19 +69,35 @@ SyncConflictReviewView::SyncConflictReviewView(std::shared_ptr<CloudSyncScreenBa
     outer->addWidget(new DesktopPageScroll(content, [] { return TessavaneColor::background(); }));
 
     connect(keepLocal, &QPushButton::clicked, this, [this] { detached(resolve(true), "keep this device's copy"); });
+    detached(loadNames(), "read the names of the conflict's values");
     connect(useRemote, &QPushButton::clicked, this,
             [this] { detached(resolve(false), "use the other device's copy"); });
 }
 
 QString SyncConflictReviewView::localSummary() const
 {
-    return QString::fromStdString(SyncConflictTexts::copySummary(m_conflict.conflictType, m_conflict.localPayloadJSON));
+    return QString::fromStdString(
+        SyncConflictTexts::copySummary(m_conflict.conflictType, m_conflict.localPayloadJSON, m_names));
 }
 
 QString SyncConflictReviewView::remoteSummary() const
 {
     return QString::fromStdString(
-        SyncConflictTexts::copySummary(m_conflict.conflictType, m_conflict.remotePayloadJSON));
+        SyncConflictTexts::copySummary(m_conflict.conflictType, m_conflict.remotePayloadJSON, m_names));
+}
+
+QCoro::Task<void> SyncConflictReviewView::loadNames()
+{
+    const QPointer<SyncConflictReviewView> self(this);
+    auto run = runOnWorker([backend = m_backend] { return backend->conflictValueNames(); });
+    auto outcome = co_await run;
+    if (!self || outcome.error) {
+        co_return;
+    }
+    m_names = std::move(*outcome.value);
+    m_localRow->setValue(localSummary());
+    m_remoteRow->setValue(remoteSummary());
+    emit namesLoaded();
 }
 
 QCoro::Task<void> SyncConflictReviewView::resolve(bool keepLocal)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/sync/sync_bookkeeping.h"
+#include "features/sync/sync_conflict_texts.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -12,6 +13,8 @@ class QAbstractButton;
 class QLabel;
 
 namespace tessavane {
+
+class TzDesktopSettingsValueRow;
 
 class CloudSyncScreenBackend;
 class UserActionFeedbackCenter;
@@ -34,8 +37,11 @@ public:
 
     // Settles the conflict, reports it and closes the page.
     QCoro::Task<void> resolve(bool keepLocal);
+    // Reads the names of the locations and conditions the copies name and shows the copies with them.
+    QCoro::Task<void> loadNames();
 
 signals:
+    void namesLoaded();
     // A choice has been tried and the page asked to close.
     void settled();
 
@@ -46,6 +52,9 @@ private:
     std::function<void()> m_dismiss;
     QAbstractButton* m_keepLocal = nullptr;
     QAbstractButton* m_useRemote = nullptr;
+    TzDesktopSettingsValueRow* m_localRow = nullptr;
+    TzDesktopSettingsValueRow* m_remoteRow = nullptr;
+    SyncConflictValueNames m_names;
 };
 
 } // namespace tessavane

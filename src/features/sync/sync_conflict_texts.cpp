@@ -10,13 +10,41 @@ namespace {
 
 constexpr std::string_view conflictMissingValue = "\u2014";
 
-// The first of the fields the record has.
-std::string conflictFirstField(const PersonalSyncRecord& record, std::initializer_list<std::string_view> keys)
+// The text key that names a field a conflict can be about.
+std::string conflictFieldLabelKey(std::string_view key)
+{
+    if (key == "locationID") {
+        return "cloud.conflict_field.location";
+    }
+    if (key == "certificationNumber") {
+        return "cloud.conflict_field.certification";
+    }
+    if (key == "conditionID") {
+        return "cloud.conflict_field.condition";
+    }
+    return "cloud.conflict_field.notes";
+}
+
+// The first of the fields the record has, named and shown as the user knows it.
+std::string conflictFirstField(const PersonalSyncRecord& record, std::initializer_list<std::string_view> keys,
+                               const SyncConflictValueNames& names)
 {
     for (const std::string_view key : keys) {
-        if (const auto found = record.fields.find(std::string(key)); found != record.fields.end()) {
-            return found->second;
+        const auto found = record.fields.find(std::string(key));
+        if (found == record.fields.end()) {
+            continue;
         }
+        const auto named = [&](const std::map<std::string, std::string>& table, const char* unknownKey) {
+            const auto name = table.find(found->second);
+            return name != table.end() ? name->second : L10n::text(unknownKey);
+        };
+        std::string value = found->second;
+        if (key == "locationID") {
+            value = named(names.locations, "cloud.conflict_unknown_location");
+        } else if (key == "conditionID") {
+            value = named(names.conditions, "cloud.conflict_unknown_condition");
+        }
+        return L10n::text(conflictFieldLabelKey(key)) + ": " + value;
     }
     return std::string(conflictMissingValue);
 }
@@ -32,7 +60,7 @@ std::string rowTitle(const SyncConflictRecord& conflict)
     return conflict.entityID;
 }
 
-std::string copySummary(SyncConflictType type, std::string_view payloadJSON)
+std::string copySummary(SyncConflictType type, std::string_view payloadJSON, const SyncConflictValueNames& names)
 {
     const auto record = SyncJSON::decodeRecord(payloadJSON);
     if (!record) {
@@ -40,17 +68,18 @@ std::string copySummary(SyncConflictType type, std::string_view payloadJSON)
     }
     switch (type) {
     case SyncConflictType::location:
-        return conflictFirstField(*record, {"locationID"});
+        return conflictFirstField(*record, {"locationID"}, names);
     case SyncConflictType::notes:
-        return conflictFirstField(*record, {"notes"});
+        return conflictFirstField(*record, {"notes"}, names);
     case SyncConflictType::certification:
-        return conflictFirstField(*record, {"certificationNumber"});
+        return conflictFirstField(*record, {"certificationNumber"}, names);
     case SyncConflictType::deleteVersusEdit:
-        return record->deleted ? L10n::text("cloud.deleted") : conflictFirstField(*record, {"notes", "conditionID"});
+        return record->deleted ? L10n::text("cloud.deleted")
+                               : conflictFirstField(*record, {"notes", "conditionID"}, names);
     case SyncConflictType::field:
     case SyncConflictType::quantity:
     case SyncConflictType::image:
-        return conflictFirstField(*record, {"conditionID", "notes"});
+        return conflictFirstField(*record, {"conditionID", "notes"}, names);
     }
     return std::string(conflictMissingValue);
 }

@@ -2,19 +2,27 @@
 
 #include "domain/models/sync/sync_bookkeeping.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
 namespace tessavane {
 
-// What the sync issues list and the conflict review show of a stored conflict, read from its payloads; values are
-// shown as stored.
+// The names a collector knows for the identifiers a copy's fields hold.
+struct SyncConflictValueNames {
+    std::map<std::string, std::string> locations;
+    std::map<std::string, std::string> conditions;
+};
+
+// What the sync issues list and the conflict review show of a stored conflict, read from its payloads: the field
+// that differs and its value as the user knows it (location and condition names), never an identifier.
 namespace SyncConflictTexts {
 
 // The card name of the local copy's catalog identity, else the entity identifier.
 std::string rowTitle(const SyncConflictRecord& conflict);
-// One copy's summary by the conflict's type; "—" for a payload that is not a record or lacks the field.
-std::string copySummary(SyncConflictType type, std::string_view payloadJSON);
+// One copy's summary by the conflict's type, "Field: value"; "—" for a payload that is not a record or lacks the
+// field.
+std::string copySummary(SyncConflictType type, std::string_view payloadJSON, const SyncConflictValueNames& names = {});
 
 } // namespace SyncConflictTexts
 

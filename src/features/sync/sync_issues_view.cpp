@@ -12,6 +12,7 @@
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -80,6 +81,14 @@ SyncIssuesView::SyncIssuesView(std::shared_ptr<CloudSyncScreenBackend> backend, 
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(2);
     column->addLayout(m_rowsLayout);
+    m_setAsideHeading = desktopBrandLabel(localizedText("cloud.set_aside_title"), TessavaneTypography::headline(),
+                                          &TessavaneColor::textPrimary, content);
+    m_setAsideHeading->setObjectName("cloud.issues.setAsideTitle");
+    m_setAsideHeading->hide();
+    column->addWidget(m_setAsideHeading);
+    m_setAsideLayout = new QVBoxLayout;
+    m_setAsideLayout->setSpacing(2);
+    column->addLayout(m_setAsideLayout);
     column->addStretch(1);
     outer->addWidget(new DesktopPageScroll(content, [] { return TessavaneColor::background(); }), 1);
     m_paginationBar = new TzPaginationBar(*m_paginationModel, this);
@@ -114,6 +123,7 @@ QCoro::Task<void> SyncIssuesView::load()
     struct Read {
         std::int64_t pageSize = PageWindow::defaultPageSize;
         std::vector<SyncConflictRecord> conflicts;
+        std::vector<PersonalSyncSetAsideRecord> setAside;
     };
     auto read = runOnWorker([backend = m_backend] {
         Read made;
@@ -122,6 +132,11 @@ QCoro::Task<void> SyncIssuesView::load()
             made.conflicts = backend->openConflicts();
         } catch (...) {
             made.conflicts.clear();
+        }
+        try {
+            made.setAside = backend->setAsideRecords(setAsideListLimit);
+        } catch (...) {
+            made.setAside.clear();
         }
         return made;
     });
@@ -133,7 +148,9 @@ QCoro::Task<void> SyncIssuesView::load()
     page.setPageSize(outcome.value->pageSize);
     m_conflicts = std::move(outcome.value->conflicts);
     page.updateTotalCount(static_cast<std::int64_t>(m_conflicts.size()));
+    m_setAside = std::move(outcome.value->setAside);
     setPage(page);
+    showSetAside();
     emit loaded();
 }
 
@@ -167,6 +184,24 @@ void SyncIssuesView::showRows()
         });
         m_rowsLayout->addWidget(row);
         m_rows.push_back(row);
+    }
+}
+
+void SyncIssuesView::showSetAside()
+{
+    for (QWidget* row : m_setAsideRows) {
+        delete row;
+    }
+    m_setAsideRows.clear();
+    m_setAsideHeading->setVisible(!m_setAside.empty());
+    for (const auto& record : m_setAside) {
+        const auto name = record.recordName.empty() ? std::string("\u2014") : record.recordName;
+        auto* row = desktopBrandLabel(QString::fromStdString(name + " \u2014 " + record.reason),
+                                      TessavaneTypography::caption(), &TessavaneColor::textSecondary, this);
+        row->setObjectName("cloud.issues.setAsideRow");
+        row->setWordWrap(true);
+        m_setAsideLayout->addWidget(row);
+        m_setAsideRows.push_back(row);
     }
 }
 

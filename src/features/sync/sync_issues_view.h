@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/sync/personal_sync_exchange.h"
 #include "domain/models/sync/sync_bookkeeping.h"
 #include "foundation/paging/page_window.h"
 
@@ -31,6 +32,10 @@ public:
     ~SyncIssuesView() override;
 
     const std::vector<SyncConflictRecord>& conflicts() const { return m_conflicts; }
+    // The server's records set aside as unreadable, one line each under their own heading.
+    const std::vector<QWidget*>& setAsideRows() const { return m_setAsideRows; }
+    // The most set-aside records listed; the page's diagnostics give the whole count.
+    static constexpr std::int64_t setAsideListLimit = 200;
     const PageWindow& page() const { return m_page; }
     // The conflicts of the page shown, one row each.
     const std::vector<QWidget*>& rows() const { return m_rows; }
@@ -48,6 +53,7 @@ protected:
 
 private:
     void showRows();
+    void showSetAside();
     void setPage(const PageWindow& page);
     QCoro::Task<void> rememberPageSize(std::int64_t size);
 
@@ -59,6 +65,10 @@ private:
     TzPaginationBar* m_paginationBar;
     QVBoxLayout* m_rowsLayout = nullptr;
     std::vector<QWidget*> m_rows;
+    QWidget* m_setAsideHeading = nullptr;
+    QVBoxLayout* m_setAsideLayout = nullptr;
+    std::vector<PersonalSyncSetAsideRecord> m_setAside;
+    std::vector<QWidget*> m_setAsideRows;
     std::int64_t m_loadGeneration = 0;
 };
 

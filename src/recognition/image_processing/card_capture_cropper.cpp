@@ -12,9 +12,8 @@ namespace tessavane::CardCaptureCropper {
 namespace {
 
 constexpr double cropCardAspect = 63.0 / 88.0;
-constexpr double cropAspectTolerance = 0.08;
-// The border is measured on a small copy: a band needs only its colour, not its detail.
-constexpr int cropBandWorkingWidth = 160;
+// A 3:4 camera still (0.75) lies 0.034 from a card's 0.716: the shape alone never passes it as a crop.
+constexpr double cropAspectTolerance = 0.03;
 // The band between these shares of the shorter side (the outermost pixels carry antialiasing and cutting errors),
 // the ring inside it that must differ.
 constexpr double cropBandFrom = 0.006;
@@ -28,6 +27,11 @@ constexpr double cropBandSidesReach = 60;
 constexpr double cropInnerDifferentShare = 0.35;
 // An outline covering at least this much of a card-shaped, bordered picture is the card's own printed frame.
 constexpr double cropInnerFrameCoverage = 0.75;
+// A card's artwork window lies across the card, spans most of its width and sits in one half of it (its centre this
+// far from the card's, as a share of the card's length).
+constexpr double cropArtworkWindowSpan = 0.7;
+constexpr double cropArtworkWindowNearestOffset = 0.08;
+constexpr double cropArtworkWindowFarthestOffset = 0.32;
 
 cv::Vec3d cropMedianColour(const cv::Mat& strip)
 {
@@ -52,6 +56,21 @@ cv::Vec3d cropMedianColour(const cv::Mat& strip)
     return median;
 }
 
+// An outline across the picture, spanning most of its width in one half of it: the artwork window of a picture that
+// is a card itself, not a card of its own.
+bool liesWhereArtworkWindowIs(const ScoredCardQuad& outline, int width, int height)
+{
+    const auto box = outline.bounds();
+    const bool acrossPicture = (box.width > box.height) != (width > height);
+    const double pictureShorter = std::min(width, height);
+    const double pictureLonger = std::max(width, height);
+    const double centreAlong =
+        width > height ? (box.x + box.width / 2) / pictureLonger : (box.y + box.height / 2) / pictureLonger;
+    const double offset = std::abs(centreAlong - 0.5);
+    return acrossPicture && std::max(box.width, box.height) >= cropArtworkWindowSpan * pictureShorter &&
+           offset >= cropArtworkWindowNearestOffset && offset <= cropArtworkWindowFarthestOffset;
+}
+
 } // namespace
 
 bool hasCardCropShape(int width, int height)
@@ -70,16 +89,11 @@ bool hasCardCropShape(int width, int height)
 
 bool hasCardBorderBand(const ImageBitmap& image)
 {
+    // Judged at full resolution: on a small copy a textured table averages out into a band of one colour.
     const cv::Mat rgba(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
                        static_cast<std::size_t>(image.bytesPerRow()));
-    const double scale = static_cast<double>(cropBandWorkingWidth) / std::max(image.width(), image.height());
-    cv::Mat small;
-    cv::resize(rgba, small,
-               cv::Size(std::max(8, static_cast<int>(std::lround(image.width() * std::min(scale, 1.0)))),
-                        std::max(8, static_cast<int>(std::lround(image.height() * std::min(scale, 1.0))))),
-               0, 0, cv::INTER_AREA);
     cv::Mat colour;
-    cv::cvtColor(small, colour, cv::COLOR_RGBA2RGB);
+    cv::cvtColor(rgba, colour, cv::COLOR_RGBA2RGB);
 
     const auto bands = CardEdgeBands::sideStrips(colour.size(), cropBandFrom, cropBandTo);
     const auto inner = CardEdgeBands::sideStrips(colour.size(), cropInnerFrom, cropInnerTo);
@@ -112,10 +126,8 @@ bool isAlreadyCardFramed(const ImageBitmap& image, const std::optional<ScoredCar
     if (!hasCardCropShape(image.width(), image.height())) {
         return false;
     }
-    // An outline lying across the picture is the card's artwork window, not a card of its own.
-    const auto box = usableOutline ? usableOutline->bounds() : FrameRect{};
-    const bool alongPicture = (box.width > box.height) == (image.width() > image.height());
-    if (usableOutline && usableOutline->coverage < cropInnerFrameCoverage && alongPicture) {
+    if (usableOutline && usableOutline->coverage < cropInnerFrameCoverage &&
+        !liesWhereArtworkWindowIs(*usableOutline, image.width(), image.height())) {
         return false;
     }
     return hasCardBorderBand(image);

@@ -1,5 +1,6 @@
 #include "recognition/image_processing/card_outline_locator.h"
 
+#include "recognition/image_processing/card_capture_cropper.h"
 #include "recognition/image_processing/card_edge_bands.h"
 #include "recognition/image_processing/card_quad_detector.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 
 namespace tessavane::CardOutlineLocator {
 namespace {
@@ -30,6 +32,8 @@ constexpr int locatorDetectorResults = 12;
 // A card across 45 % of a landscape photo's short side covers 11 % of it; a judged outline may be that small.
 constexpr double locatorMinimumCoverage = 0.08;
 constexpr double locatorAspectTolerance = 0.22;
+// An outline whose every side lies this close to the photo's (share of the photo's side) hugs its border.
+constexpr double locatorBorderHugReach = 0.03;
 
 cv::Mat locatorColour(const ImageBitmap& image)
 {
@@ -207,6 +211,16 @@ void locatorDropArtworkWindows(std::vector<CardOutlineHypothesis>& judged)
     std::erase_if(judged, [&](const CardOutlineHypothesis&) { return window[index++]; });
 }
 
+bool locatorHugsBorder(const ScoredCardQuad& quad, const FrameSize& size)
+{
+    const double reachX = locatorBorderHugReach * size.width;
+    const double reachY = locatorBorderHugReach * size.height;
+    return std::all_of(quad.points.begin(), quad.points.end(), [&](const FramePoint& point) {
+        return (point.x <= reachX || point.x >= size.width - reachX) &&
+               (point.y <= reachY || point.y >= size.height - reachY);
+    });
+}
+
 } // namespace
 
 std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
@@ -218,12 +232,22 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
     }
     const cv::Mat colour = locatorColour(image);
     constexpr double grow = 1.12;
+    std::optional<bool> photoBordered;
     std::vector<CardOutlineHypothesis> judged;
     for (const auto& quad : detected) {
         const auto scored = ScoredCardQuad::make(quad.corners, size, quad.confidence);
         if (scored.coverage < locatorMinimumCoverage ||
             std::abs(scored.aspectRatio - locatorCardAspect) >= locatorAspectTolerance) {
             continue;
+        }
+        // The photo's own frame, where a textured surface closed it into a shape, unless the photo is a card itself.
+        if (locatorHugsBorder(scored, size)) {
+            if (!photoBordered) {
+                photoBordered = CardCaptureCropper::hasCardBorderBand(image);
+            }
+            if (!*photoBordered) {
+                continue;
+            }
         }
         CardOutlineHypothesis hypothesis;
         hypothesis.quad = ScoredCardQuad::make(locatorUpright(quad.corners), size, quad.confidence);

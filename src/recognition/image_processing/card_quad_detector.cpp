@@ -51,20 +51,96 @@ QuadDetectorWorkingImage quadDetectorWorkingImage(const cv::Mat& colour)
     return working;
 }
 
-// Edges of each colour channel, so a card's edge shows where only its hue differs from the surface.
-cv::Mat quadDetectorEdges(const cv::Mat& colour)
+// The settings a plain photo's edges are found with: a light blur and thresholds low enough for a pale card on a pale
+// table.
+constexpr double quadDetectorPlainLow = 20;
+constexpr double quadDetectorPlainHigh = 60;
+// A surface whose fine texture leaves more of the photo than this on the plain edges (a patterned cloth, a grainy
+// table) hides a card's outline among its own edges: it is smoothed harder and the thresholds rise to where only this
+// share of its gradients reaches.
+constexpr double quadDetectorBusyShare = 0.12;
+constexpr double quadDetectorTexturedSigma = 2.5;
+constexpr double quadDetectorTexturedEdgeShare = 0.05;
+// Texture a few pixels across averages out on a copy this much smaller, where a card's outline stays.
+constexpr int quadDetectorCoarseFactor = 3;
+constexpr int quadDetectorGradientBins = 2048;
+
+std::vector<cv::Mat> quadDetectorChannels(const cv::Mat& colour, double sigma)
 {
     cv::Mat smooth;
-    cv::GaussianBlur(colour, smooth, cv::Size(5, 5), 0);
+    if (sigma > 0) {
+        cv::GaussianBlur(colour, smooth, cv::Size(0, 0), sigma);
+    } else {
+        cv::GaussianBlur(colour, smooth, cv::Size(5, 5), 0);
+    }
     std::vector<cv::Mat> channels;
     cv::split(smooth, channels);
-    cv::Mat edges = cv::Mat::zeros(colour.size(), CV_8UC1);
-    for (int channel = 0; channel < std::min(3, static_cast<int>(channels.size())); ++channel) {
+    channels.resize(std::min<std::size_t>(3, channels.size()));
+    return channels;
+}
+
+// Per pixel, the strongest gradient of any channel, as Canny measures it.
+cv::Mat quadDetectorGradient(const std::vector<cv::Mat>& channels)
+{
+    cv::Mat strongest;
+    for (const auto& channel : channels) {
+        cv::Mat dx;
+        cv::Mat dy;
+        cv::Sobel(channel, dx, CV_32F, 1, 0, 3);
+        cv::Sobel(channel, dy, CV_32F, 0, 1, 3);
+        cv::Mat magnitude;
+        cv::magnitude(dx, dy, magnitude);
+        strongest = strongest.empty() ? magnitude : cv::max(strongest, magnitude);
+    }
+    return strongest;
+}
+
+// The gradient strength only `share` of the pixels reach.
+double quadDetectorGradientReachedBy(const cv::Mat& gradient, double share)
+{
+    std::vector<std::size_t> counts(quadDetectorGradientBins, 0);
+    for (int row = 0; row < gradient.rows; ++row) {
+        const auto* values = gradient.ptr<float>(row);
+        for (int column = 0; column < gradient.cols; ++column) {
+            ++counts[std::min(static_cast<std::size_t>(values[column]), counts.size() - 1)];
+        }
+    }
+    const auto wanted = static_cast<std::size_t>(share * static_cast<double>(gradient.total()));
+    std::size_t above = 0;
+    for (std::size_t bin = counts.size(); bin-- > 0;) {
+        above += counts[bin];
+        if (above > wanted) {
+            return static_cast<double>(bin + 1);
+        }
+    }
+    return 0;
+}
+
+cv::Mat quadDetectorCanny(const std::vector<cv::Mat>& channels, cv::Size size, double low, double high)
+{
+    cv::Mat edges = cv::Mat::zeros(size, CV_8UC1);
+    for (const auto& channel : channels) {
         cv::Mat channelEdges;
-        cv::Canny(channels[channel], channelEdges, 20, 60, 3, true);
+        cv::Canny(channel, channelEdges, low, high, 3, true);
         edges |= channelEdges;
     }
     return edges;
+}
+
+// Edges of each colour channel, so a card's edge shows where only its hue differs from the surface. Smoothing and
+// thresholds follow the photo's own texture.
+cv::Mat quadDetectorEdges(const cv::Mat& colour)
+{
+    const auto plain = quadDetectorChannels(colour, 0);
+    auto edges = quadDetectorCanny(plain, colour.size(), quadDetectorPlainLow, quadDetectorPlainHigh);
+    const double busy = static_cast<double>(cv::countNonZero(edges)) / static_cast<double>(edges.total());
+    if (busy <= quadDetectorBusyShare) {
+        return edges;
+    }
+    const auto smoothed = quadDetectorChannels(colour, quadDetectorTexturedSigma);
+    const double high = std::max(quadDetectorPlainHigh, quadDetectorGradientReachedBy(quadDetectorGradient(smoothed),
+                                                                                      quadDetectorTexturedEdgeShare));
+    return quadDetectorCanny(smoothed, colour.size(), high / 2, high);
 }
 
 double quadDetectorDistance(const cv::Point2d& a, const cv::Point2d& b)
@@ -261,9 +337,10 @@ double quadDetectorSideSupport(const cv::Point2d& from, const cv::Point2d& to, c
     return static_cast<double>(backed) / steps;
 }
 
-// A card's printed frame runs parallel to its edge a little inside it, and its outline is often the one whose
-// contour closes. Each side moves out to the farthest edge line parallel to it within a few percent of the card.
-std::array<cv::Point2d, 4> quadDetectorPushedOut(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+// The outline with each side moved by its offset along its outward normal, the corners the crossings of the moved
+// sides; the outline itself when two moved sides run parallel.
+std::array<cv::Point2d, 4> quadDetectorSidesMoved(const std::array<cv::Point2d, 4>& corners,
+                                                  const std::array<double, 4>& offsets)
 {
     std::array<cv::Point2d, 4> from;
     std::array<cv::Point2d, 4> to;
@@ -274,18 +351,10 @@ std::array<cv::Point2d, 4> quadDetectorPushedOut(const std::array<cv::Point2d, 4
         const cv::Point2d direction = (end - start) * (1.0 / length);
         // Corners run clockwise on screen, so this normal points out of the quad.
         const cv::Point2d normal(direction.y, -direction.x);
-        const double across = quadDetectorDistance(corners[(side + 1) % 4], corners[(side + 2) % 4]);
-        const int reach = static_cast<int>(quadDetectorPushReach * across);
-        double moved = 0;
-        for (int offset = 1; offset <= reach; ++offset) {
-            if (quadDetectorSideSupport(start, end, normal, offset, edges) >= quadDetectorPushSupport) {
-                moved = offset;
-            }
-        }
-        from[side] = start + normal * moved;
-        to[side] = end + normal * moved;
+        from[side] = start + normal * offsets[side];
+        to[side] = end + normal * offsets[side];
     }
-    std::array<cv::Point2d, 4> pushed;
+    std::array<cv::Point2d, 4> moved;
     for (int corner = 0; corner < 4; ++corner) {
         const int previous = (corner + 3) % 4;
         const cv::Vec4f before(static_cast<float>(to[previous].x - from[previous].x),
@@ -298,9 +367,59 @@ std::array<cv::Point2d, 4> quadDetectorPushedOut(const std::array<cv::Point2d, 4
         if (!crossing) {
             return corners;
         }
-        pushed[corner] = *crossing;
+        moved[corner] = *crossing;
     }
-    return pushed;
+    return moved;
+}
+
+cv::Point2d quadDetectorOutwardNormal(const std::array<cv::Point2d, 4>& corners, int side)
+{
+    const auto& start = corners[side];
+    const auto& end = corners[(side + 1) % 4];
+    const cv::Point2d direction = (end - start) * (1.0 / std::max(quadDetectorDistance(start, end), 1e-9));
+    return {direction.y, -direction.x};
+}
+
+// A card's printed frame runs parallel to its edge a little inside it, and its outline is often the one whose
+// contour closes. Each side moves out to the farthest edge line parallel to it within a few percent of the card.
+std::array<cv::Point2d, 4> quadDetectorPushedOut(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+{
+    std::array<double, 4> offsets{};
+    for (int side = 0; side < 4; ++side) {
+        const auto& start = corners[side];
+        const auto& end = corners[(side + 1) % 4];
+        const auto normal = quadDetectorOutwardNormal(corners, side);
+        const double across = quadDetectorDistance(corners[(side + 1) % 4], corners[(side + 2) % 4]);
+        const int reach = static_cast<int>(quadDetectorPushReach * across);
+        for (int offset = 1; offset <= reach; ++offset) {
+            if (quadDetectorSideSupport(start, end, normal, offset, edges) >= quadDetectorPushSupport) {
+                offsets[side] = offset;
+            }
+        }
+    }
+    return quadDetectorSidesMoved(corners, offsets);
+}
+
+// An outline from the coarse copy, each side moved within `reach` to the parallel line the working image's edges back
+// best, where one backs it at all.
+std::array<cv::Point2d, 4> quadDetectorRefined(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges,
+                                               int reach)
+{
+    std::array<double, 4> offsets{};
+    for (int side = 0; side < 4; ++side) {
+        const auto& start = corners[side];
+        const auto& end = corners[(side + 1) % 4];
+        const auto normal = quadDetectorOutwardNormal(corners, side);
+        double best = quadDetectorMinimumSideSupport;
+        for (int offset = -reach; offset <= reach; ++offset) {
+            const double support = quadDetectorSideSupport(start, end, normal, offset, edges);
+            if (support > best) {
+                best = support;
+                offsets[side] = offset;
+            }
+        }
+    }
+    return quadDetectorSidesMoved(corners, offsets);
 }
 
 // The share of the sides' continuations just beyond the corners that lies on edges. An object's outline stops at
@@ -336,6 +455,8 @@ struct QuadDetectorCandidate {
     std::array<cv::Point2d, 4> corners;
     double confidence = 0;
     double area = 0;
+    // Found on the coarse copy, so its corners are only as exact as that copy's pixels.
+    bool coarse = false;
 };
 
 bool quadDetectorSameOutline(const QuadDetectorCandidate& a, const QuadDetectorCandidate& b, double distance)
@@ -348,19 +469,22 @@ bool quadDetectorSameOutline(const QuadDetectorCandidate& a, const QuadDetectorC
     return true;
 }
 
-std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQuadDetectionLimits& limits)
+// Edges thickened a pixel, so a side broken by noise still closes its contour.
+cv::Mat quadDetectorJoinedEdges(const cv::Mat& colour)
 {
-    if (colour.empty() || limits.maximumResults < 1) {
-        return {};
-    }
-    const auto working = quadDetectorWorkingImage(colour);
-    const cv::Mat edges = quadDetectorEdges(working.colour);
     cv::Mat joined;
-    cv::dilate(edges, joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+    cv::dilate(quadDetectorEdges(colour), joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+    return joined;
+}
+
+// The outlines in the joined edge map, corners in pixels of a copy `toWorking` times larger.
+std::vector<QuadDetectorCandidate> quadDetectorCandidates(const cv::Mat& joined, const CardQuadDetectionLimits& limits,
+                                                          double toWorking)
+{
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(joined, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
 
-    const cv::Size size = working.colour.size();
+    const cv::Size size = joined.size();
     const double smallestSide = limits.minimumSize * std::min(size.width, size.height);
     std::vector<QuadDetectorCandidate> candidates;
     for (const auto& contour : contours) {
@@ -372,7 +496,7 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
         if (!polygon) {
             continue;
         }
-        const auto corners = quadDetectorPushedOut(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), joined);
+        auto corners = quadDetectorPushedOut(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), joined);
         if (!quadDetectorFits(corners, size, limits) ||
             quadDetectorContinuation(corners, joined) >= quadDetectorContinuationLimit) {
             continue;
@@ -382,8 +506,42 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
         if (support.weakestSide < quadDetectorMinimumSideSupport) {
             continue;
         }
+        for (auto& corner : corners) {
+            // Pixel centres of the copy onto those of the working image.
+            corner = (corner + cv::Point2d(0.5, 0.5)) * toWorking - cv::Point2d(0.5, 0.5);
+        }
         std::vector<cv::Point2f> outline(corners.begin(), corners.end());
-        candidates.push_back({corners, support.perimeter, cv::contourArea(outline)});
+        candidates.push_back({corners, support.perimeter, cv::contourArea(outline), toWorking > 1});
+    }
+    return candidates;
+}
+
+std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQuadDetectionLimits& limits)
+{
+    if (colour.empty() || limits.maximumResults < 1) {
+        return {};
+    }
+    const auto working = quadDetectorWorkingImage(colour);
+    const cv::Size size = working.colour.size();
+    const cv::Mat joined = quadDetectorJoinedEdges(working.colour);
+    auto candidates = quadDetectorCandidates(joined, limits, 1);
+    const cv::Size coarseSize(size.width / quadDetectorCoarseFactor, size.height / quadDetectorCoarseFactor);
+    if (std::min(coarseSize.width, coarseSize.height) >= 64) {
+        cv::Mat coarse;
+        AreaShrink::resize(working.colour, coarse, coarseSize);
+        const double toWorking = static_cast<double>(size.width) / coarseSize.width;
+        const std::size_t fine = candidates.size();
+        // A coarse outline within a few coarse pixels of one the working image found is that one.
+        const double seenReach = 3 * toWorking;
+        for (auto found : quadDetectorCandidates(quadDetectorJoinedEdges(coarse), limits, toWorking)) {
+            const bool seen =
+                std::any_of(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(fine),
+                            [&](const auto& other) { return quadDetectorSameOutline(found, other, seenReach); });
+            if (!seen) {
+                found.corners = quadDetectorRefined(found.corners, joined, static_cast<int>(std::ceil(toWorking)) + 1);
+                candidates.push_back(found);
+            }
+        }
     }
     std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
         return a.confidence != b.confidence ? a.confidence > b.confidence : a.area > b.area;
@@ -392,14 +550,17 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
     const double duplicate = quadDetectorDuplicateDistance * std::min(size.width, size.height);
     std::vector<QuadDetectorCandidate> kept;
     for (const auto& candidate : candidates) {
-        const bool seen = std::any_of(kept.begin(), kept.end(), [&](const auto& other) {
+        const auto seen = std::find_if(kept.begin(), kept.end(), [&](const auto& other) {
             return quadDetectorSameOutline(candidate, other, duplicate);
         });
-        if (!seen) {
-            kept.push_back(candidate);
-        }
-        if (static_cast<int>(kept.size()) == limits.maximumResults) {
-            break;
+        if (seen == kept.end()) {
+            if (static_cast<int>(kept.size()) < limits.maximumResults) {
+                kept.push_back(candidate);
+            }
+        } else if (seen->coarse && !candidate.coarse) {
+            // The same outline seen on the working image: its corners are the finer.
+            seen->corners = candidate.corners;
+            seen->coarse = false;
         }
     }
 

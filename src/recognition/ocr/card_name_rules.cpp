@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 
 namespace tessavane::CardNameRules {
@@ -93,13 +94,27 @@ std::string nameRulesWithoutSpaces(std::string text)
     return text;
 }
 
+// Marks read around a word ("> Basic", "Basic :") that no name starts or ends with.
+std::string nameRulesWithoutEdgeMarks(std::string text)
+{
+    const auto mark = [](char character) {
+        return std::string_view("<>|:;-_=~*()[]").find(character) != std::string_view::npos;
+    };
+    while (!text.empty() && mark(text.back())) {
+        text.pop_back();
+    }
+    const auto first = std::find_if_not(text.begin(), text.end(), mark);
+    text.erase(text.begin(), first);
+    return text;
+}
+
 // The checks of a name that come after the label test, in their order.
 bool nameRulesReadsAsNonName(const std::string& line, const std::string& foldedLine)
 {
     if (nameRulesContains(foldedLine, "hp") || CollectorNumberParser::firstMatch(line) || StageParser::parse(line)) {
         return true;
     }
-    const auto compactUpper = nameRulesWithoutSpaces(Text::uppercased(line));
+    const auto compactUpper = nameRulesWithoutEdgeMarks(nameRulesWithoutSpaces(Text::uppercased(line)));
     if (compactUpper.starts_with("STAGE") || compactUpper == "BASIC" || isDamageOnly(line)) {
         return true;
     }

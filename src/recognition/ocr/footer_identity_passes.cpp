@@ -6,6 +6,7 @@
 #include "foundation/time/elapsed_milliseconds.h"
 #include "recognition/image_processing/card_region_extractor.h"
 #include "recognition/ocr/footer_identity_judge.h"
+#include "recognition/ocr/footer_line_locator.h"
 #include "recognition/ocr/footer_pass_coordinates.h"
 #include "recognition/ocr/vision_ocr_service.h"
 
@@ -74,13 +75,22 @@ public:
         , m_judge{.layout = service.layout(), .vocabulary = input.setCodeVocabulary}
         , m_inner(FooterOCRPreprocessor::fallbackInnerCard(input.image.width(), input.image.height()))
     {
+        const auto line = FooterLineLocator::lowestSmallTextLine(input.image, m_inner);
+        const auto placed = [&](const NormalizedRect& crop) {
+            return footerPassesPlaced(FooterLineLocator::placedOnLine(crop, line,
+                                                                      FooterIdentityPasses::templateLineCentreY,
+                                                                      FooterIdentityPasses::lineShiftReach),
+                                      m_inner);
+        };
+        m_tight = placed(FooterIdentityPasses::tightTemplate);
+        m_expanded = placed(FooterIdentityPasses::expandedTemplate);
     }
 
     FooterIdentityStageOutput run()
     {
         const auto start = FooterPassesClock::now();
-        const auto tight = footerPassesPlaced(FooterIdentityPasses::tightTemplate, m_inner);
-        const auto expanded = footerPassesPlaced(FooterIdentityPasses::expandedTemplate, m_inner);
+        const auto& tight = m_tight;
+        const auto& expanded = m_expanded;
         if (namesOnePrinting(m_input.seeds, expanded)) {
             return finish(expanded, millisecondsSince(start), m_input.seeds);
         }
@@ -178,7 +188,7 @@ private:
         // A number right of the band is printed the older way, at the bottom right with no set code beside it: the
         // inverted pass, which looks for a set code, would find none.
         if (anchor->centerX() > band.maxX() || m_judge.hasSetCode(m_progress.footerObservations, band) ||
-            namesOnePrinting(withSeeds(), footerPassesPlaced(FooterIdentityPasses::expandedTemplate, m_inner))) {
+            namesOnePrinting(withSeeds(), m_expanded)) {
             return;
         }
         runAndRecord(band, FooterIdentityPasses::collectorInvertedPass, description);
@@ -207,6 +217,9 @@ private:
     const FooterIdentityStageInput& m_input;
     FooterIdentityJudge m_judge;
     NormalizedRect m_inner;
+    // The footer line's crops on this card.
+    NormalizedRect m_tight;
+    NormalizedRect m_expanded;
     FooterPassesProgress m_progress;
     using PrintedIdentity = std::tuple<std::optional<std::string>, std::optional<std::string>,
                                        std::optional<std::string>, std::optional<std::string>>;

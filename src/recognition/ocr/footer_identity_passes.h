@@ -32,14 +32,19 @@ struct FooterPassRead {
 };
 
 // Reads the footer's printing identity again from at most four enlarged, enhanced crops, in a fixed order, until
-// the identity read is strong: a tight and an expanded crop of the footer line, then two crops centred on the
+// the identity read is strong: a tight and an expanded crop of the footer line (placed on the card's lowest line of
+// small text), then two crops centred on the
 // collector number found so far. When no number was found anywhere, one crop reads the bottom right corner above the
 // copyright line instead, where older cards print their number and total without a set code.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
-    // Footer crops relative to the inner card rectangle, top-left origin.
+    // Footer crops relative to the inner card rectangle, top-left origin: a first guess, moved with the card's own
+    // identity line where one is found, by how far its middle lies from `templateLineCentreY` (at most
+    // `lineShiftReach`).
     static constexpr NormalizedRect tightTemplate{.x = 0.018, .y = 0.928, .width = 0.52, .height = 0.062};
     static constexpr NormalizedRect expandedTemplate{.x = 0.014, .y = 0.905, .width = 0.56, .height = 0.085};
+    static constexpr double templateLineCentreY = 0.948;
+    static constexpr double lineShiftReach = 0.04;
 
     static constexpr NormalizedRect classicNumberTemplate{.x = 0.50, .y = 0.80, .width = 0.47, .height = 0.08};
 

@@ -160,7 +160,7 @@ TEST_F(PortabilityScreensTest, TheImportShowsItsPreviewThenImportsWithASummaryBa
         ASSERT_TRUE(banner().has_value()) << testCase.name;
         EXPECT_EQ(banner()->kind, testCase.kind) << testCase.name;
         EXPECT_EQ(banner()->title, testCase.title) << testCase.name;
-        EXPECT_EQ(view.resultLines().size(), 3);
+        EXPECT_EQ(view.resultLines().size(), 4);
         EXPECT_FALSE(view.importButton()->isHidden()) << "the import button stays after the commit";
         EXPECT_FALSE(view.importButton()->isEnabled()) << "but imports the same preview only once";
         feedback.dismiss();
@@ -169,10 +169,44 @@ TEST_F(PortabilityScreensTest, TheImportShowsItsPreviewThenImportsWithASummaryBa
               (std::vector<FileContentType>{FileContentType::json, FileContentType::commaSeparatedText}));
 }
 
+TEST_F(PortabilityScreensTest, RowsLeftForReviewAndFailedRowsAreListedAndNeverShownAsPlainSuccess)
+{
+    ImportCollectionView view(PortabilityPresentation::embedded, environment());
+    shown(view);
+    panels->chosen = fixture.folder.path() / "mixed.csv";
+    testing::writeFile(*panels->chosen, "Name,Set,Number,Quantity,Storage Location\n"
+                                        "Pikachu,Base Set,58/102,1,Shelf\n"
+                                        "Charizard,Base Set,4,1,Shelf >  > Binder\n"
+                                        "Mewtwo,Base Set,10,1,Shelf");
+    QTest::mouseClick(view.chooseFileButton(), Qt::LeftButton);
+    ASSERT_TRUE(screensPortabilityEventually([&] { return view.model()->preview() && !view.model()->isPreviewing(); }));
+    const auto rowLine = [](const char* row, const char* card, const char* reasonKey) {
+        return QString::fromStdString(
+            L10n::resolved("intelligence.import_row_number", "", {std::int64_t{std::stoll(row)}}) + " \u00B7 " + card +
+            " \u00B7 " + L10n::text(reasonKey));
+    };
+    EXPECT_EQ(view.issueLines(),
+              (QStringList{QString::fromStdString(L10n::text("intelligence.import_review_rows")),
+                           rowLine("3", "Mewtwo (Base Set 10)", "intelligence.import_reason_no_match")}));
+
+    QCoro::waitFor(view.runImport());
+    ASSERT_TRUE(banner().has_value());
+    EXPECT_EQ(banner()->kind, UserActionFeedbackKind::warning);
+    EXPECT_EQ(banner()->detail, L10n::resolved("feedback.import_failed_rows", "", {std::int64_t{1}}));
+    EXPECT_TRUE(view.resultLines().contains(QString::fromStdString(L10n::text("intelligence.failed_count") + ": 1")))
+        << view.resultLines().join("; ").toStdString();
+    const auto lines = view.issueLines();
+    ASSERT_EQ(lines.size(), 3) << lines.join("; ").toStdString();
+    EXPECT_EQ(lines[0].toStdString(), L10n::text("intelligence.import_issue_rows"));
+    EXPECT_EQ(lines[1], rowLine("2", "Charizard (Base Set 4)", "intelligence.import_reason_location") +
+                            QString::fromStdString(" Shelf >  > Binder"));
+    EXPECT_EQ(lines[2], rowLine("3", "Mewtwo (Base Set 10)", "intelligence.import_reason_no_match"));
+}
+
 TEST_F(PortabilityScreensTest, EachBadFileShowsItsOwnErrorLineWhileTheWindowAnswers)
 {
     const fs::path otherProgram = fixture.folder.path() / "other.csv";
-    testing::writeFile(otherProgram, "Name,Edition,Count\nCharizard,Base,1");
+    testing::writeFile(otherProgram, "Title,Author,Pages\nDune,Herbert,412");
     const fs::path tooLarge = fixture.folder.path() / "large.csv";
     {
         std::ofstream(tooLarge) << "Card Name\n";

@@ -167,20 +167,20 @@ TEST_F(CloudSyncPageCouchTest, EnteringTheAccountAndSwitchingSyncOnRunsAPassAndS
     EXPECT_EQ(statusText(), L10n::text("cloud.synced"));
     ASSERT_TRUE(waitFor([&] { return page->metrics().at(1).value == L10n::text("cloud.synced"); }));
     EXPECT_EQ(database->scalarInt("SELECT COUNT(*) FROM sync_runs WHERE result = 'ok';"), 1);
-    EXPECT_EQ(provider->fetchCollectionSnapshot().size(), 1u);
+    EXPECT_EQ(provider->fetchCollectionSnapshot().live.size(), 1u);
 }
 
 TEST_F(CloudSyncPageCouchTest, DeletingTheCloudDataAsksFirstAndLeavesTheServersCopyEmpty)
 {
     enterAccount(server->password());
     switchOn();
-    ASSERT_EQ(provider->fetchCollectionSnapshot().size(), 1u);
+    ASSERT_EQ(provider->fetchCollectionSnapshot().live.size(), 1u);
     QSignalSpy settled(page.get(), &CloudSyncSettingsView::destructiveActionSettled);
     page->deleteCloudButton()->click();
     ASSERT_TRUE(waitFor([&] { return settled.count() == 1; }));
     EXPECT_EQ(confirming->asked, 1);
     EXPECT_EQ(feedback.current()->title, L10n::text("feedback.cloud_data_deleted"));
-    EXPECT_TRUE(provider->fetchCollectionSnapshot().empty());
+    EXPECT_TRUE(provider->fetchCollectionSnapshot().live.empty());
     // The collection on this computer stays.
     EXPECT_EQ(database->scalarInt("SELECT COUNT(*) FROM collection_items;"), 1);
 }

@@ -13,6 +13,7 @@
 #include "ui/platform/window_activation.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -167,6 +168,44 @@ TEST_F(CloudSyncSettingsViewTest, TheIssuesLinkAndSyncNowFollowTheConflictsAndTh
     EXPECT_FALSE(view.issuesButton()->isVisibleTo(&view));
     EXPECT_FALSE(view.syncNowButton()->isEnabled());
     EXPECT_EQ(view.badge()->title().toStdString(), L10n::text("cloud.disabled"));
+}
+
+TEST_F(CloudSyncSettingsViewTest, TheStatusBadgeShowsItsWholeTitleOnAWideWindow)
+{
+    backend->settings.cloudSyncEnabled = true;
+    const QFont original = QApplication::font();
+    // Text sizes whose captions have fractional advances, as desktop fonts do.
+    for (const double points : {9.0, 10.3, 11.7}) {
+        QFont font = original;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        auto& view = shownPage(1600);
+        for (const auto status : {Kind::idle, Kind::waiting, Kind::error, Kind::pausedRestore, Kind::restoreWaiting}) {
+            backend->change([&](testing::FakeCloudSyncBackend& b) {
+                b.diagnosticsValue->status = CollectionCloudSyncStatus::of(status);
+            });
+            QCoro::waitFor(view.model()->load());
+            QCoreApplication::processEvents();
+            const auto* badge = view.badge();
+            EXPECT_FALSE(badge->title().isEmpty());
+            EXPECT_EQ(badge->shownTitle().toStdString(), badge->title().toStdString()) << points;
+        }
+        page.reset();
+    }
+    QApplication::setFont(original);
+}
+
+TEST_F(CloudSyncSettingsViewTest, ThePendingTileNamesWhatItCounts)
+{
+    for (const std::int64_t pending : {0, 3}) {
+        backend->diagnosticsValue->pendingUploads = pending;
+        auto& view = shownPage();
+        const auto* tile = view.findChild<TzStatCard*>("cloud.metric.pending");
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->label().toStdString(), "Changes waiting to sync") << pending;
+        EXPECT_EQ(tile->accessibleDescription().toStdString(), std::to_string(pending));
+        page.reset();
+    }
 }
 
 TEST_F(CloudSyncSettingsViewTest, APausedStatusShowsItsCardBetweenThePrimaryAndTheOptionsCards)

@@ -21,6 +21,8 @@ public:
     AppSettings settings;
     std::optional<SyncDiagnostics> diagnosticsValue = SyncDiagnostics{};
     std::vector<SyncConflictRecord> conflicts;
+    SyncConflictValueNames valueNames;
+    std::vector<PersonalSyncSetAsideRecord> setAside;
     SyncEnablementPreview preview;
     CollectionCloudSyncStatus status = CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::idle);
     std::string exportText = "schema=1";
@@ -88,6 +90,17 @@ public:
                 throw AppError::database("diagnostics unreadable");
             }
             return *diagnosticsValue;
+        });
+    }
+    SyncConflictValueNames conflictValueNames() override
+    {
+        return call("conflictValueNames", [&] { return valueNames; });
+    }
+    std::vector<PersonalSyncSetAsideRecord> setAsideRecords(std::int64_t limit) override
+    {
+        return call("setAsideRecords", [&] {
+            return std::vector(setAside.begin(),
+                               setAside.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(setAside)));
         });
     }
     std::vector<SyncConflictRecord> openConflicts() override

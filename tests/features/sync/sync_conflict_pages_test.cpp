@@ -11,9 +11,12 @@
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/navigation/navigation_page_registry.h"
 #include "ui/navigation/navigation_path.h"
+#include "ui/settings/tz_desktop_settings_components.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 
@@ -60,37 +63,44 @@ protected:
     UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
 };
 
-TEST(SyncConflictTextsTest, EachConflictTypeSummarisesItsOwnFieldAsStored)
+TEST(SyncConflictTextsTest, EachConflictTypeNamesItsFieldAndShowsItAsTheUserKnowsIt)
 {
     using Type = SyncConflictType;
-    const std::string both = conflictPayload({{"conditionID", "near_mint"},
+    const std::string both = conflictPayload({{"conditionID", "cond-near-mint"},
                                               {"notes", "from a trade"},
-                                              {"locationID", "binder"},
+                                              {"locationID", "loc-binder"},
                                               {"certificationNumber", "PSA 123"}});
     const std::string notesOnly = conflictPayload({{"notes", "signed"}, {"quantity", "4"}});
     const std::string neither = conflictPayload({{"quantity", "4"}});
     const std::string deletion = conflictPayload({}, true);
+    const SyncConflictValueNames names{{{"loc-binder", "Blue binder"}}, {{"cond-near-mint", "Near Mint"}}};
+    const auto field = [](const char* label, const std::string& value) {
+        return L10n::text("cloud.conflict_field." + std::string(label)) + ": " + value;
+    };
     struct Case {
         Type type;
         std::string json;
         std::string shown;
     };
     for (const Case& c : std::vector<Case>{
-             {Type::quantity, both, "near_mint"},
-             {Type::quantity, notesOnly, "signed"},
+             {Type::quantity, both, field("condition", "Near Mint")},
+             {Type::quantity, notesOnly, field("notes", "signed")},
              {Type::quantity, neither, "\u2014"},
-             {Type::field, both, "near_mint"},
+             {Type::field, both, field("condition", "Near Mint")},
              {Type::image, neither, "\u2014"},
-             {Type::notes, both, "from a trade"},
-             {Type::location, both, "binder"},
-             {Type::certification, both, "PSA 123"},
+             {Type::notes, both, field("notes", "from a trade")},
+             {Type::location, both, field("location", "Blue binder")},
+             {Type::location, conflictPayload({{"locationID", "74548248-59d9"}}),
+              field("location", L10n::text("cloud.conflict_unknown_location"))},
+             {Type::certification, both, field("certification", "PSA 123")},
              {Type::deleteVersusEdit, deletion, L10n::text("cloud.deleted")},
-             {Type::deleteVersusEdit, both, "from a trade"},
-             {Type::deleteVersusEdit, conflictPayload({{"conditionID", "played"}}), "played"},
+             {Type::deleteVersusEdit, both, field("notes", "from a trade")},
+             {Type::deleteVersusEdit, conflictPayload({{"conditionID", "played"}}),
+              field("condition", L10n::text("cloud.conflict_unknown_condition"))},
              {Type::notes, "{}", "\u2014"},
              {Type::notes, "not json", "\u2014"},
          }) {
-        EXPECT_EQ(SyncConflictTexts::copySummary(c.type, c.json), c.shown) << c.json;
+        EXPECT_EQ(SyncConflictTexts::copySummary(c.type, c.json, names), c.shown) << c.json;
     }
 }
 
@@ -112,7 +122,7 @@ TEST_F(SyncConflictPagesTest, TheReviewShowsBothCopiesAndClosesAfterEitherOutcom
                                   conflictRecordOf(SyncConflictType::deleteVersusEdit,
                                                    conflictPayload({{"notes", "mine"}}), conflictPayload({}, true)),
                                   &feedback, [&] { ++dismissed; });
-    EXPECT_EQ(review.localSummary(), "mine");
+    EXPECT_EQ(review.localSummary().toStdString(), L10n::text("cloud.conflict_field.notes") + ": mine");
     EXPECT_EQ(review.remoteSummary().toStdString(), L10n::text("cloud.deleted"));
 
     QCoro::waitFor(review.resolve(true));
@@ -127,6 +137,40 @@ TEST_F(SyncConflictPagesTest, TheReviewShowsBothCopiesAndClosesAfterEitherOutcom
     EXPECT_EQ(feedback.current()->kind, UserActionFeedbackKind::error);
     EXPECT_EQ(feedback.current()->title, L10n::text("feedback.unable_to_sync"));
     EXPECT_EQ(feedback.current()->detail, L10n::text("feedback.could_not_save_locally"));
+}
+
+TEST_F(SyncConflictPagesTest, TheReviewShowsLocationsByTheirNames)
+{
+    backend->valueNames.locations = {{"loc-box", "Shoebox"}, {"loc-binder", "Blue binder"}};
+    SyncConflictReviewView review(backend,
+                                  conflictRecordOf(SyncConflictType::location,
+                                                   conflictPayload({{"locationID", "loc-box"}}),
+                                                   conflictPayload({{"locationID", "loc-binder"}})),
+                                  &feedback, [] {});
+    QSignalSpy loaded(&review, &SyncConflictReviewView::namesLoaded);
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    const auto label = L10n::text("cloud.conflict_field.location") + ": ";
+    EXPECT_EQ(review.localSummary().toStdString(), label + "Shoebox");
+    EXPECT_EQ(review.remoteSummary().toStdString(), label + "Blue binder");
+    const auto* shown = review.findChild<TzDesktopSettingsValueRow*>("cloud.conflict.otherDevice");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->valueLabel()->text().toStdString(), label + "Blue binder");
+}
+
+TEST_F(SyncConflictPagesTest, TheIssuesListNamesTheRecordsSetAsideWithTheirReasons)
+{
+    SyncIssuesView empty(backend, {});
+    QCoro::waitFor(empty.load());
+    EXPECT_TRUE(empty.setAsideRows().empty());
+
+    backend->setAside = {{"deep", "payload_unreadable: nested too deeply"}, {"", "change_row_unreadable: not JSON"}};
+    SyncIssuesView list(backend, {});
+    QCoro::waitFor(list.load());
+    ASSERT_EQ(list.setAsideRows().size(), 2u);
+    const auto* first = qobject_cast<const QLabel*>(list.setAsideRows()[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text().toStdString(), "deep \u2014 payload_unreadable: nested too deeply");
+    EXPECT_TRUE(list.conflicts().empty());
 }
 
 TEST_F(SyncConflictPagesTest, TheIssuesListPagesItsConflictsWithTheStoredPageSize)
@@ -188,8 +232,9 @@ TEST_F(SyncConflictPagesTest, ARowOfTheListOpensTheReviewOfItsConflictOnTheColum
     std::unique_ptr<QWidget> page(pages.makePage(*path.top(), nullptr));
     auto* review = qobject_cast<SyncConflictReviewView*>(page.get());
     ASSERT_NE(review, nullptr);
-    EXPECT_EQ(review->localSummary(), "mine");
-    EXPECT_EQ(review->remoteSummary(), "theirs");
+    const auto notes = L10n::text("cloud.conflict_field.notes") + ": ";
+    EXPECT_EQ(review->localSummary().toStdString(), notes + "mine");
+    EXPECT_EQ(review->remoteSummary().toStdString(), notes + "theirs");
     QCoro::waitFor(review->resolve(false));
     EXPECT_TRUE(path.isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "domain/models/portability/collection_import_reader.h"
+#include "domain/models/portability/import_condition_reader.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/json/json_coding.h"
 
@@ -43,6 +44,63 @@ TEST(CollectionImportReader, ReadsCSVCellsByHeaderName)
     EXPECT_EQ(onlyItem("card name,Internal Card ID\nPikachu,card.x").cardName, "");
 }
 
+TEST(CollectionImportReader, TakesTheHeadersOfOtherCollectionTools)
+{
+    const auto item = onlyItem("\xEF\xBB\xBF Name ,Set Code,Card Number,Qty,Condition,Storage Location\n"
+                               "Pikachu,BS,58/102,3,NM,");
+    EXPECT_EQ(item.cardName, "Pikachu");
+    EXPECT_EQ(item.setName, "BS");
+    EXPECT_EQ(item.collectorNumber, "58/102");
+    EXPECT_EQ(item.quantity, 3);
+    EXPECT_EQ(item.conditionCode, "NM") << "the condition is read at the match, never dropped here";
+    EXPECT_EQ(item.locationPath, "") << "an empty location cell keeps the copy without one";
+    EXPECT_FALSE(onlyItem("Name,Number,Count\nPikachu,58,2").locationPath) << "no column: nothing said";
+    EXPECT_EQ(onlyItem("Card Name,Name\nPikachu,Other").cardName, "Pikachu") << "the first name in the header counts";
+}
+
+TEST(CollectionImportReader, ReadsConditionsInCollectorsWords)
+{
+    const struct {
+        const char* text;
+        const char* code;
+    } cases[] = {
+        {"Mint", "mint"},
+        {"Near Mint", "near_mint"},
+        {"NM", "near_mint"},
+        {"near_mint", "near_mint"},
+        {" near-mint ", "near_mint"},
+        {"Lightly Played", "lightly_played"},
+        {"LP", "lightly_played"},
+        {"Excellent", "lightly_played"},
+        {"moderately played", "moderately_played"},
+        {"MP", "moderately_played"},
+        {"HEAVILY PLAYED", "heavily_played"},
+        {"HP", "heavily_played"},
+        {"Damaged", "damaged"},
+        {"DMG", "damaged"},
+    };
+    for (const auto& [text, code] : cases) {
+        EXPECT_EQ(ImportConditionReader::conditionCode(text), std::optional<std::string>(code)) << text;
+    }
+    for (const char* unreadable : {"Gem Mint", "Played", "", "NMM"}) {
+        EXPECT_FALSE(ImportConditionReader::conditionCode(unreadable)) << unreadable;
+    }
+}
+
+TEST(CollectionImportReader, CSVNotInUTF8ReachesNoSink)
+{
+    std::string latin = "Card Name,Notes\nPikachu,plain\n";
+    for (int row = 0; row < 5000; ++row) {
+        latin += "Pikachu,fine " + std::to_string(row) + "\n";
+    }
+    latin += "Pikachu,caf\xE9 cr\xE8me";
+    std::istringstream input(latin);
+    std::size_t delivered = 0;
+    const auto contents = CollectionImportReader::readCSV(input, [&](CollectionExportItem&&) { ++delivered; });
+    EXPECT_EQ(delivered, 0u) << "the encoding is judged before the first row";
+    EXPECT_TRUE(contents.items.empty());
+}
+
 TEST(CollectionImportReader, CSVWithoutRowsOrInUTF8GivesNoItems)
 {
     for (const std::string& csv : {"", "Card Name,Set", "Card Name\n\xff\xfe"}) {
@@ -64,6 +122,8 @@ TEST(CollectionImportReader, ReadsJSONItemByItemWithItsVariants)
                                 R"("wishlist":[],"unknown":{"deep":[1,2]}})");
     const auto contents = CollectionImportReader::readJSON(document);
     ASSERT_EQ(contents.items.size(), 2u);
+    ASSERT_EQ(contents.locations.size(), 1u);
+    EXPECT_EQ(contents.locations[0].kind, "box");
     EXPECT_EQ(contents.items[1].notes, "a/b");
     EXPECT_TRUE(contents.items[1].isForSale);
     ASSERT_EQ(contents.enrichedVariants.size(), 1u);

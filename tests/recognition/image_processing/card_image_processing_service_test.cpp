@@ -121,7 +121,7 @@ TEST(CardImageProcessingServiceTest, ACropWhoseArtworkWindowIsCardShapedIsStillA
 
 TEST(CardImageProcessingServiceTest, ACardShapedPhotoOfACardOnATableIsNotTakenForACrop)
 {
-    // 1200 × 1600 is within the card-shape tolerance of 63:88, as is a plain picture of that shape.
+    // 1200 × 1600, a camera's 3:4, near enough 63:88 to be mistaken for a crop's shape.
     const auto seed = holdOutCardPhotoSeed(211);
     auto scene = harderCardPhotoScene(seed);
     scene.width = 1200;
@@ -283,13 +283,30 @@ TEST(CardImageProcessingServiceTest, OnlyCardShapedPicturesOfACropsSizeMayBeCrop
         bool framed;
     };
     const CardFrameCase cases[] = {
-        {744, 1039, true},  {1039, 744, true},  {1000, 1000, false}, {2000, 2793, false},
-        {1200, 1676, true}, {1300, 1815, true}, {1100, 1600, true},  {1920, 1080, false},
+        {744, 1039, true},  {1039, 744, true},  {1000, 1000, false}, {2000, 2793, false}, {1200, 1676, true},
+        {1300, 1815, true}, {1100, 1600, true}, {1920, 1080, false}, {1200, 1600, false}, {1600, 1200, false},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(CardCaptureCropper::hasCardCropShape(testCase.width, testCase.height), testCase.framed)
             << testCase.width << "x" << testCase.height;
     }
+}
+
+TEST(CardImageProcessingServiceTest, ACardLyingSidewaysInACardShapedBorderedPictureIsNotReadAsTheWholePicture)
+{
+    // One colour all round the picture's edge and something else inside: bordered like a card, but the outline found
+    // is a card lying sideways in its middle, not an artwork window in one half.
+    cv::Mat picture(1039, 744, CV_8UC4, cv::Scalar(40, 200, 230, 255));
+    cv::rectangle(picture, cv::Rect(36, 36, 672, 967), cv::Scalar(120, 120, 120, 255), cv::FILLED);
+    const ImageBitmap image(picture.cols, picture.rows, BitmapAlpha::opaque,
+                            std::vector<std::uint8_t>(picture.data, picture.data + picture.total() * 4));
+    ASSERT_TRUE(CardCaptureCropper::hasCardBorderBand(image));
+    const FrameSize size{744, 1039};
+    const auto sideways = ScoredCardQuad::make(
+        {FramePoint{152, 386}, FramePoint{592, 386}, FramePoint{592, 701}, FramePoint{152, 701}}, size, 0.9);
+
+    EXPECT_FALSE(CardCaptureCropper::isAlreadyCardFramed(image, sideways));
+    EXPECT_TRUE(CardCaptureCropper::isAlreadyCardFramed(image, std::nullopt));
 }
 
 } // namespace

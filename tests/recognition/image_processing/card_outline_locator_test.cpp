@@ -135,5 +135,48 @@ TEST(CardOutlineLocatorTest, ACardLyingSidewaysIsTakenAsTurnedAQuarterClockwise)
     EXPECT_LE(outlineTestError(outline->points, photo.corners, false), 0.02);
 }
 
+// A plain scene on a surface with a fine colour texture of cells a few pixels across, which closes into one shape
+// with the photo's own border when its edges are found as on a smooth table.
+CardPhotoScene outlineTestTexturedScene(int width, int height, int cellPixels)
+{
+    CardPhotoScene scene;
+    scene.width = width;
+    scene.height = height;
+    scene.backgroundSeed = 8'300'000 + static_cast<std::uint64_t>(cellPixels);
+    scene.colouredNoiseSurface = true;
+    scene.textureCellPixels = cellPixels;
+    scene.textureStrength = 20;
+    scene.cardSize = 0.8;
+    scene.rotationDegrees = 5;
+    scene.centreX = 0.46;
+    scene.blurSigma = 0.6;
+    scene.noiseSigma = 4;
+    scene.jpegQuality = 85;
+    return scene;
+}
+
+TEST(CardOutlineLocatorTest, OnAFinelyTexturedSurfaceTheCardWinsOverThePhotosOwnFrame)
+{
+    struct Case {
+        int width;
+        int height;
+        int cellPixels;
+    };
+    // Portrait and landscape photos: in a landscape one the frame would be taken for a card lying sideways.
+    for (const auto& [width, height, cellPixels] :
+         {Case{1200, 1600, 2}, Case{1200, 1600, 4}, Case{1600, 1200, 3}, Case{1600, 1200, 6}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " cells " + std::to_string(cellPixels));
+        const auto photo = cardPhoto(renderCardJPEG(outlineTestDesign(cellPixels)),
+                                     outlineTestTexturedScene(width, height, cellPixels));
+        const auto judged = CardOutlineLocator::hypotheses(outlineTestBitmap(photo.jpeg), 8);
+        ASSERT_FALSE(judged.empty());
+        EXPECT_FALSE(CardOutlineLocator::liesSideways(judged.front().quad));
+        EXPECT_LE(outlineTestError(judged.front().quad.points, photo.corners, false), 0.02);
+        for (const auto& hypothesis : judged) {
+            EXPECT_LT(hypothesis.quad.coverage, 0.9);
+        }
+    }
+}
+
 } // namespace
 } // namespace tessavane

@@ -93,6 +93,9 @@ TEST(CardNameRulesTest, CleansLinesIntoNamesOrRejectsThem)
     EXPECT_EQ(CardNameRules::candidateName("Professor's Research", true), "Professor's Research");
     EXPECT_EQ(CardNameRules::candidateName("“Lucky” Helmet", true), "\"Lucky\" Helmet");
     EXPECT_EQ(CardNameRules::candidateName("Rotom Pokémon Ability", true), std::nullopt);
+    // The evolution mark read before the stage word.
+    EXPECT_EQ(CardNameRules::candidateName("> Basic", true), std::nullopt);
+    EXPECT_EQ(CardNameRules::candidateName(">> STAGE 1", true), std::nullopt);
 }
 
 TEST(CardNameRulesTest, ReadsTheNameOfAnAbility)

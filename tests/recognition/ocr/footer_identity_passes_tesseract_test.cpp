@@ -8,6 +8,7 @@
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -16,16 +17,19 @@
 namespace tessavane {
 namespace {
 
-// A white card with a name at the top and the identity line where a printed card has it, at its bottom-left edge.
-std::vector<std::uint8_t> footerPassesPrintedCardPNG(const std::string& footerLine)
+// A white card with a name at the top and the identity line where a printed card has it, at its bottom-left edge,
+// its middle at `lineCentre` of the card's height.
+std::vector<std::uint8_t> footerPassesPrintedCardPNG(const std::string& footerLine, double lineCentre = 0.958)
 {
     constexpr int width = 630;
     constexpr int height = 880;
     cv::Mat card(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
     cv::putText(card, "Pikachu", cv::Point(50, 95), cv::FONT_HERSHEY_DUPLEX, 1.3, cv::Scalar(20, 20, 20), 2,
                 cv::LINE_AA);
-    cv::putText(card, footerLine, cv::Point(30, static_cast<int>(0.968 * height)), cv::FONT_HERSHEY_DUPLEX, 0.8,
-                cv::Scalar(20, 20, 20), 1, cv::LINE_AA);
+    int baseline = 0;
+    const auto text = cv::getTextSize(footerLine, cv::FONT_HERSHEY_DUPLEX, 0.8, 1, &baseline);
+    cv::putText(card, footerLine, cv::Point(30, static_cast<int>(std::lround(lineCentre * height + text.height / 2.0))),
+                cv::FONT_HERSHEY_DUPLEX, 0.8, cv::Scalar(20, 20, 20), 1, cv::LINE_AA);
     std::vector<std::uint8_t> bytes;
     cv::imencode(".png", card, bytes);
     return bytes;
@@ -70,6 +74,15 @@ TEST(FooterIdentityPassesTesseractTest, ACleanFooterIsCompleteAfterTheTightPass)
 
     expectCompleteAfterTheTightPass(run);
     EXPECT_EQ(service.lastFooterAcquisitionLog(), run.recognition.footerDiagnostics.acquisitionLog);
+}
+
+TEST(FooterIdentityPassesTesseractTest, AFooterPrintedHigherOnTheCardIsCompleteAfterTheTightPass)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    service.setFooterSetCodeVocabulary({"BCR", "OBF", "SVI"});
+
+    expectCompleteAfterTheTightPass(
+        footerPassesRecognized(service, footerPassesPrintedCardPNG("SVI EN 047/198", 0.935)));
 }
 
 RenderedCardDesign footerPassesSVIDesign()

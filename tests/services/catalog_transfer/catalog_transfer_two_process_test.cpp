@@ -14,6 +14,7 @@
 #include "domain/services/feedback/executor_timer_source.h"
 #include "domain/services/peer_link/local_peer_runtime.h"
 #include "foundation/notifications/notification_center.h"
+#include "services/catalog_transfer/catalog_desktop_services.h"
 #include "services/peer_link/linked_desktop.h"
 #include "services/peer_link/peer_phone_process.h"
 
@@ -198,7 +199,7 @@ protected:
 };
 
 // The desktop as the application has it, with the catalog sync coordinator over the shared link runtime.
-class CoordinatedDesktop : public LinkedDesktop {
+class CoordinatedDesktop : public LinkedDesktop, public CatalogDesktopServices {
 public:
     explicit CoordinatedDesktop(const fs::path& storage)
         : LinkedDesktop(storage)
@@ -218,17 +219,6 @@ public:
         shutDown([&] { coordinator.reset(); });
     }
 
-    CatalogFixture catalog;
-    ManualFeedbackTimerSource snapshotTimers;
-    CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
-    NotificationCenter notifications;
-    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
-    struct : SettingsRepository {
-        AppSettings load() override { return {}; }
-        void save(const AppSettings&) override {}
-        DatabaseInformation databaseInformation() override { return {}; }
-        std::optional<Timestamp> lastUpdate(SyncKind) override { return std::nullopt; }
-    } settings;
     std::shared_ptr<CatalogSyncCoordinator> coordinator;
     std::atomic<bool> booted = false;
 };

@@ -201,5 +201,18 @@ TEST_F(UnaskedSnapshotTest, AVersionMoreThanADayAheadIsRefusedBeforeAnyoneIsAske
         std::chrono::system_clock::now()));
 }
 
+TEST_F(UnaskedSnapshotTest, TheFileARefusalCutsOffLeavesTheRefusalAsTheReason)
+{
+    auto begin = snapshotBeginOf(CatalogManifest{}, UUID::random(), true);
+    begin.catalogVersion = "v2099.01.01.0000";
+    const auto error = desktop.endpoint.call([&] {
+        desktop.peer->handleCatalogMessage(CatalogSyncEnvelopes::snapshotBegin(begin));
+        // The phone's file of that transfer, already on its way, ends short.
+        desktop.peer->handleCatalogFileFailed(begin.transferID);
+        return desktop.peer->lastError();
+    });
+    EXPECT_EQ(error, CatalogSyncError::versionInFuture());
+}
+
 } // namespace
 } // namespace tessavane::testing

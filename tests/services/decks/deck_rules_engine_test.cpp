@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,45 @@ TEST(DeckRulesEngineStatusTest, WarningsNeverChangeTheStatusAndAnEmptyDeckIsIlle
     EXPECT_EQ(empty.status, BattleDeckStatus::illegal);
     ASSERT_EQ(empty.issues.size(), 1u);
     EXPECT_EQ(empty.issues[0].id(), "malformed.empty");
+}
+
+TEST(DeckRulesEngineCardKindsTest, BasicEnergyIsPlayableAnywhereAndOnlyItEscapesTheCopyLimit)
+{
+    struct KindLine {
+        const char* name;
+        std::optional<std::string> energyKind;
+        std::optional<std::string> rarity;
+        std::int64_t quantity;
+    };
+    // Unmarked, in a set the catalog says is not legal in Standard.
+    const std::vector<KindLine> lines{{"Basic Fire Energy", "Normal", std::nullopt, 20},
+                                      {"Darkness Energy", "Special", std::nullopt, 5},
+                                      {"Prime Catcher", std::nullopt, "ACE SPEC Rare", 1},
+                                      {"Master Ball", std::nullopt, "ACE SPEC Rare", 1}};
+    BattleDeck deck;
+    deck.id = BattleDeckID("deck-kinds");
+    for (const auto& [name, kind, rarity, quantity] : lines) {
+        BattleDeckCard line;
+        line.id = BattleDeckCardID(name);
+        line.name = name;
+        line.family = kind ? CardFamily::energy : CardFamily::trainer;
+        line.quantity = quantity;
+        line.regulationMark = kind ? std::nullopt : std::optional<std::string>("I");
+        line.setStandardLegal = false;
+        line.energyKind = kind;
+        line.rarity = rarity;
+        deck.cards.push_back(line);
+    }
+    std::vector<std::string> codes;
+    for (const auto& issue :
+         DeckRulesEngine().validate(deck, BattleFormatRules::fallback(BattleFormatID("standard"))).issues) {
+        if (!issue.isWarning && issue.kind != DeckValidationIssue::Kind::size &&
+            issue.kind != DeckValidationIssue::Kind::missingBasicPokemon) {
+            codes.push_back(issue.code);
+        }
+    }
+    EXPECT_EQ(codes,
+              (std::vector<std::string>{"illegal.Darkness Energy", "copy-limit.Darkness Energy", "ace-spec-limit"}));
 }
 
 } // namespace

@@ -146,15 +146,19 @@ TEST(PeerLinkDiscoveryLogTest, AFloodOfAnnouncementsFromOneAddressWritesAHandful
         PeerSockets::sendDatagram(socket.get(), {"127.0.0.1", browsePort},
                                   {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     }
-    // Queued behind what is left of the flood: once this phone shows, the reader has caught up.
+    // Queued behind what is left of the flood: once this phone shows, the reader has caught up. A full receive
+    // buffer drops datagrams, so the phone announces again as a real one would.
     const auto other = fingerprintOf(200'000);
-    testing::announcePhone(browsePort, "Other", closedPort(), other, "127.0.0.4");
-    ASSERT_TRUE(desktop.waitUntil(
-        [&] {
-            const auto& peers = desktop.session().discoveredPeers();
-            return std::any_of(peers.begin(), peers.end(), [&](const auto& peer) { return peer.id.rawValue == other; });
-        },
-        20s));
+    const auto otherListed = [&] {
+        const auto& peers = desktop.session().discoveredPeers();
+        return std::any_of(peers.begin(), peers.end(), [&](const auto& peer) { return peer.id.rawValue == other; });
+    };
+    bool seen = false;
+    for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
+        testing::announcePhone(browsePort, "Other", closedPort(), other, "127.0.0.4");
+        seen = desktop.waitUntil(otherListed, 1s);
+    }
+    ASSERT_TRUE(seen);
 
     // A few lines cannot push the line before out of a log of 16 MB.
     const auto messages = log.messages();

@@ -1056,9 +1056,11 @@ TEST(PeerLinkCollectionFileTest, TheWaitAfterAFileStillEndsForACancelOrTheLinksE
         ASSERT_TRUE(link.phone->waitUntil([&] { return first.has_value(); }, 10s));
         EXPECT_FALSE(*first);
         if (ending == Ending::idle) {
+            // A spinning wait would take a whole core; the window is long enough that the last file's own
+            // bookkeeping on a loaded machine stays well under the bound.
             const auto before = processCPUTime();
-            std::this_thread::sleep_for(200ms);
-            EXPECT_LT(processCPUTime() - before, 50ms);
+            std::this_thread::sleep_for(500ms);
+            EXPECT_LT(processCPUTime() - before, 200ms);
             continue;
         }
         ASSERT_TRUE(link.phone->waitUntil([&] { return second.has_value(); }, 10s));

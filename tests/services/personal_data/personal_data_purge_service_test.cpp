@@ -46,7 +46,7 @@ public:
     {
         unexpected();
     }
-    std::vector<PersonalSyncRecord> fetchCollectionSnapshot(const CancellationToken&) override { unexpected(); }
+    PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken&) override { unexpected(); }
     PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>&, const CancellationToken&) override
     {
         unexpected();
@@ -332,7 +332,7 @@ TEST_F(PersonalDataPurgeCloudTest, ThePassAfterThePurgeLeavesTheServerHoldingEve
     for (const auto& record : held.records) {
         EXPECT_TRUE(record.deleted) << record.recordName;
     }
-    EXPECT_TRUE(device.provider().fetchCollectionSnapshot().empty());
+    EXPECT_TRUE(device.provider().fetchCollectionSnapshot().live.empty());
 }
 
 } // namespace

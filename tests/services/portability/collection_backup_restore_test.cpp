@@ -1,6 +1,7 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/catalog_snapshot/catalog_user_owned_rows.h"
+#include "data/stores/settings/settings_store.h"
 #include "domain/services/portability/collection_backup_service.h"
 #include "domain/services/portability/collection_restore_switch.h"
 #include "foundation/checksum/checksum.h"
@@ -178,6 +179,7 @@ TEST_F(CollectionRestoreTest, PutsTheBackupInPlaceWithThisInstallationsIdentityA
         copy.openUntrustedReadOnly();
         return copy.scalarInt("SELECT COUNT(*) FROM collection_activity;");
     }();
+    SettingsStore(db()).setSetting("cloud_sync_enabled", "1");
     service().restore(m_backup / "manifest.json", db());
 
     EXPECT_EQ(items(), std::vector<std::string>{"kept"});
@@ -204,6 +206,15 @@ TEST_F(CollectionRestoreTest, PutsTheBackupInPlaceWithThisInstallationsIdentityA
     std::set_intersection(kept[1].begin(), kept[1].end(), kept[2].begin(), kept[2].end(), std::back_inserter(carried));
     EXPECT_EQ(carried.size(), 1u) << "the newest copy of the restore before stays with the new one";
     EXPECT_FALSE(fs::exists(CollectionRestoreSwitch(db().filePath(), root()).markPath()));
+}
+
+TEST_F(CollectionRestoreTest, SyncIsPausedOnlyWhereItWasOn)
+{
+    SettingsStore(db()).setSetting("cloud_sync_enabled", "0");
+    const auto backup = service().createPersonalBackup(true, true, root() / "Backups").directory;
+    service().restore(backup, db());
+    EXPECT_EQ(text("SELECT value FROM database_metadata WHERE key = 'sync_pause_reason';"), std::nullopt);
+    EXPECT_EQ(count("sync_outbox"), 0);
 }
 
 TEST_F(CollectionRestoreTest, ABackupWithoutTheCatalogRestoresEveryPersonalRowExactlyInTheLiveCatalog)

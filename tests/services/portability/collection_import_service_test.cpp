@@ -1,5 +1,6 @@
 #include "data/database/collection_test_support.h"
 #include "domain/models/collection/collection_location.h"
+#include "domain/models/portability/collection_csv.h"
 #include "domain/models/portability/collection_import_reader.h"
 #include "domain/services/portability/collection_export_service.h"
 #include "domain/services/portability/collection_import_service.h"
@@ -7,7 +8,9 @@
 #include "foundation/json/json_coding.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/time/iso8601.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -106,6 +109,82 @@ VALUES ('shelf', NULL, 'Shelf', 'case', 1, 3, 3), ('binder', 'shelf', 'Binder 2'
         db().execute("DELETE FROM collection_items; DELETE FROM collection_fts; DELETE FROM sync_outbox;");
     }
 
+    // Nested custom locations, a name in another script, copies without a location and in the main one, notes that
+    // need CSV quoting, prices and a purchase date.
+    void addRoundTripCollection()
+    {
+        db().execute(R"(
+INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, layout_columns, layout_rows) VALUES
+    ('shelf', NULL, 'Shelf', 'case', 1, 3, 3), ('binder', 'shelf', 'Binder 2', 'binder', 1, 3, 3),
+    ('page', 'binder', '棚 ページ, "3"', 'page', 1, 3, 3), ('box', NULL, 'Trade Box', 'box', 2, 3, 3);)");
+        auto holo = makeItem("a", Keys::charizard, 5);
+        holo.cardVariantID = CardVariantID("card.tcgdex.base1-4.variant.holo");
+        holo.quantity = 2;
+        holo.locationID = LocationID("page");
+        holo.notes = "line one\nline two, \"quoted\"\r\nthird";
+        holo.purchasePrice = Decimal(125) * Decimal::fromDouble(0.1);
+        holo.purchaseCurrency = "EUR";
+        holo.acquiredAt = ISO8601::date(std::optional<std::string>("2021-06-30"));
+        holo.conditionID = ConditionID("cond-near-mint");
+        insert(holo);
+        auto loose = makeItem("b", Keys::pikachuBase, 4);
+        loose.notes = "ピカチュウ、二枚目";
+        loose.isForTrade = true;
+        insert(loose);
+        auto main = makeItem("c", Keys::pikachuScarletViolet, 3);
+        main.cardVariantID = CardVariantID("card.tcgdex.sv01-62.variant.reverse");
+        main.locationID = CollectionLocation::mainID;
+        main.conditionID = ConditionID("cond-lightly-played");
+        insert(main);
+        auto boxed = makeItem("d", Keys::raichu, 2);
+        boxed.locationID = LocationID("box");
+        boxed.isForSale = true;
+        boxed.askingPrice = Decimal(7);
+        insert(boxed);
+    }
+
+    // What a second profile starts from: the same catalog, no copies and only the fixed locations.
+    void emptyTheProfile()
+    {
+        clearCollection();
+        db().execute("DELETE FROM collection_locations WHERE id NOT IN ('loc-main', 'loc-unknown');");
+    }
+
+    // The whole-collection export as compared: its rows and locations, each in a fixed order, the moment of the
+    // export left out.
+    struct ExportImage {
+        std::vector<std::string> items;
+        std::vector<std::string> locations;
+        friend bool operator==(const ExportImage&, const ExportImage&) = default;
+    };
+    ExportImage exportImage()
+    {
+        const auto document =
+            CollectionExportService(db()).document(CollectionExportMode::fullCollection(), true, true, "1.0.0");
+        const auto json = nlohmann::json::parse(CollectionExportService::jsonData(document));
+        ExportImage image;
+        for (const auto& item : json["collectionItems"]) {
+            image.items.push_back(item.dump());
+        }
+        for (const auto& location : json["locations"]) {
+            image.locations.push_back(location.dump());
+        }
+        std::sort(image.items.begin(), image.items.end());
+        std::sort(image.locations.begin(), image.locations.end());
+        return image;
+    }
+
+    // The rows of the CSV export, each a list of cells, in a fixed order.
+    std::vector<std::vector<std::string>> csvRows()
+    {
+        const auto document =
+            CollectionExportService(db()).document(CollectionExportMode::fullCollection(), true, true, "1.0.0");
+        auto rows = CollectionCSV::parse(
+            CollectionExportService::csv(CollectionExportMode::fullCollection(), document.collectionItems));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
     testing::TemporaryDirectory m_folder;
     NotificationCenter m_notifications;
     NotificationCenter::Token m_changes = 0;
@@ -134,6 +213,103 @@ TEST_F(CollectionImportServiceTest, JSONAndCSVExportsComeBackWhole)
         EXPECT_EQ(text("SELECT format FROM import_sessions ORDER BY created_at DESC LIMIT 1;"),
                   name.ends_with(".json") ? "json" : "csv");
     }
+}
+
+TEST_F(CollectionImportServiceTest, AnExportImportedIntoAnEmptyProfileExportsTheSameAgain)
+{
+    addRoundTripCollection();
+    const auto before = exportImage();
+    const auto csvBefore = csvRows();
+    ASSERT_EQ(before.items.size(), 4u);
+    const auto document =
+        CollectionExportService(db()).document(CollectionExportMode::fullCollection(), true, true, "1.0.0");
+    const auto json = CollectionExportService::jsonData(document);
+    const auto csv = CollectionExportService::csv(CollectionExportMode::fullCollection(), document.collectionItems);
+
+    emptyTheProfile();
+    auto result = importText("whole.json", json, ImportCollisionPolicy::incrementCompatible);
+    EXPECT_EQ(result.imported, 4);
+    EXPECT_TRUE(result.issues.empty());
+    EXPECT_EQ(exportImage(), before) << "the document's locations keep their ids";
+    EXPECT_EQ(count("collection_items", "location_id IS NULL"), 1) << "the unlocated copy stays unlocated";
+
+    emptyTheProfile();
+    result = importText("whole.csv", csv, ImportCollisionPolicy::incrementCompatible);
+    EXPECT_EQ(result.imported, 4);
+    EXPECT_TRUE(result.issues.empty());
+    EXPECT_EQ(csvRows(), csvBefore);
+    // CSV carries paths, not ids: the locations are made again under new ids.
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(name, '|') FROM (SELECT name FROM collection_locations WHERE id NOT IN "
+                   "('loc-main', 'loc-unknown') ORDER BY name);"),
+              "Binder 2|Shelf|Trade Box|棚 ページ, \"3\"");
+    EXPECT_EQ(count("collection_items", "location_id IS NULL"), 1);
+}
+
+TEST_F(CollectionImportServiceTest, ACopyWhoseLocationCannotBeMadeOutFailsWithItsReason)
+{
+    const std::string item = R"({"cardName":"Charizard","setName":"Base Set","seriesName":"Base","quantity":1,)"
+                             R"("isGraded":false,"isFavorite":false,"isForTrade":false,"isForSale":false,)"
+                             R"("internalCardID":"card.tcgdex.base1-4")";
+    const std::string document =
+        R"({"format":"tessavane-collection","version":1,"format_version":1,"exportedAt":"x","appVersion":"1",)"
+        R"("collectionItems":[)" +
+        item + R"(,"locationID":"orphan","locationPath":"Gone > Orphan"},)" + item + R"(,"locationID":"nowhere"},)" +
+        item + R"(,"locationID":"kept","locationPath":"Kept"},)" + item +
+        R"(,"locationPath":"Shelf > Binder 2"}],"locations":[)"
+        R"({"id":"orphan","parentID":"gone","name":"Orphan","kind":"binder","path":"Gone > Orphan"},)"
+        R"({"id":"kept","name":"Kept","kind":"box","path":"Kept"}],"wishlist":[]})";
+    const auto result = importText("locations.json", document);
+    EXPECT_EQ(result.imported, 2);
+    EXPECT_EQ(result.failed, 2);
+    ASSERT_EQ(result.issues.size(), 2u);
+    EXPECT_EQ(result.issues[0].rowID, "row-0");
+    EXPECT_TRUE(result.issues[0].reason.starts_with("location-unresolved")) << result.issues[0].reason;
+    EXPECT_EQ(result.issues[1].reason, "unknown-location: nowhere");
+    EXPECT_TRUE(result.issues[1].failed);
+    EXPECT_EQ(count("import_issues"), 2);
+    EXPECT_EQ(text("SELECT kind FROM collection_locations WHERE id = 'kept';"), "box");
+    EXPECT_EQ(text("SELECT l.name FROM collection_items ci JOIN collection_locations l ON l.id = ci.location_id "
+                   "JOIN collection_locations p ON p.id = l.parent_id WHERE p.name = 'Shelf';"),
+              "Binder 2")
+        << "a path that names no location is made level by level";
+}
+
+TEST_F(CollectionImportServiceTest, ACollectorsCSVKeepsEveryConditionAndListsTheRowsItCannotMatch)
+{
+    const std::string csv = "\xEF\xBB\xBFName,Set,Number,Quantity,Condition\n"
+                            "Charizard,Base Set,4,1,Near Mint\n"
+                            "Pikachu,Base Set,58/102,2,NM\n"
+                            "Pikachuu,base set,58,1,near mint\n"
+                            "Raichu,BS,14,1,Lightly Played\n"
+                            "Raichu,Base Set,14/102,1,LP\n"
+                            "Raichu,Base Set,014,1,Excellent\n"
+                            "Charizard,Base Set,4,1,Mint\n"
+                            "Charizard,Base Set,4,1,damaged\n"
+                            "Charizard,Base Set,4,1,DMG\n"
+                            "Pikachu,Scarlet & Violet,62/198,1,MP\n"
+                            "Pikachu,Base Set,58,1,Heavily Played\n"
+                            "Pikachu,Base Set,58,1,hp\n"
+                            "Mewtwo,Base Set,10,1,NM\n"
+                            "Blastoise,Base Set,58,1,NM\n"
+                            "Charizard,Base Set,4,1,Gem Mint\n";
+    const auto result = importText("other-tool.csv", csv);
+    EXPECT_EQ(result.imported, 12);
+    EXPECT_EQ(result.needsReview, 3);
+    EXPECT_EQ(count("collection_items", "condition_id IS NULL"), 0) << "no condition is dropped";
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(card_id || ' ' || condition_id, '|') FROM (SELECT card_id, condition_id "
+                   "FROM collection_items ORDER BY card_id, condition_id);"),
+              "card.tcgdex.base1-14 cond-lightly-played|card.tcgdex.base1-14 cond-lightly-played|"
+              "card.tcgdex.base1-14 cond-lightly-played|card.tcgdex.base1-4 cond-damaged|"
+              "card.tcgdex.base1-4 cond-damaged|card.tcgdex.base1-4 cond-mint|card.tcgdex.base1-4 cond-near-mint|"
+              "card.tcgdex.base1-58 cond-heavily-played|card.tcgdex.base1-58 cond-heavily-played|"
+              "card.tcgdex.base1-58 cond-near-mint|card.tcgdex.base1-58 cond-near-mint|"
+              "card.tcgdex.sv01-62 cond-moderately-played");
+    std::vector<std::string> listed;
+    for (const auto& issue : result.issues) {
+        listed.push_back(issue.rowID + " " + issue.cardName + " " + issue.reason);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"row-12 Mewtwo no-match", "row-13 Blastoise name-differs",
+                                                "row-14 Charizard unknown-condition"}));
 }
 
 TEST_F(CollectionImportServiceTest, ChoosesTheReaderByNameAndRefusesOtherDocuments)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 namespace tessavane {
@@ -60,7 +61,7 @@ protected:
     std::map<std::string, PersonalSyncRecord> serverRecords(SyncDevice& reader)
     {
         std::map<std::string, PersonalSyncRecord> records;
-        for (auto& record : reader.provider().fetchCollectionSnapshot()) {
+        for (auto& record : reader.provider().fetchCollectionSnapshot().live) {
             EXPECT_FALSE(records.contains(record.recordName)) << record.recordName << " is held twice";
             records.emplace(record.recordName, std::move(record));
         }
@@ -167,6 +168,78 @@ TEST_F(CloudSyncCouchTest, APassAsksForTheZoneOnceHoweverManyPushesItMakes)
     EXPECT_EQ(desk.openOutboxRows(), 0);
 }
 
+TEST_F(CloudSyncCouchTest, PassesAfterTheFirstReadTheFeedOnlyAndNeverReadBackTheirOwnSaves)
+{
+    const auto idle = CollectionCloudSyncStatus::of(Kind::idle);
+    const auto feedReads = [&](SyncDevice& reader) {
+        return reader.transport().requests("GET", "/" + database + "/_changes");
+    };
+    const auto documentReads = [&](SyncDevice& reader) {
+        return reader.transport().requests("POST", "/" + database + "/_all_docs");
+    };
+    auto& desk = device(0);
+    auto& laptop = device(1);
+    desk.addCopies(0, 40);
+    ASSERT_EQ(desk.coordinator().syncNow(), idle);
+    // The change rows of the desk's own saves came back without their documents.
+    EXPECT_EQ(documentReads(desk), 0u);
+    EXPECT_EQ(desk.openOutboxRows(), 0);
+    // Uploaded rows leave the outbox.
+    EXPECT_EQ(desk.scalar("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'collectionItem';"), 0);
+
+    ASSERT_EQ(laptop.coordinator().syncNow(), idle);
+    EXPECT_EQ(laptop.scalar("SELECT COUNT(*) FROM collection_items;"), 40);
+    laptop.editNotes("item-3", "from the laptop");
+    ASSERT_EQ(laptop.coordinator().syncNow(), idle);
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        desk.transport().clear();
+        ASSERT_EQ(desk.coordinator().syncNow(), idle) << "pass " << pass;
+        // One page of the feed since the stored token, no reading of the whole zone.
+        EXPECT_EQ(feedReads(desk), 1u) << "pass " << pass;
+        EXPECT_EQ(desk.lastRunResult(), "ok");
+    }
+    EXPECT_EQ(desk.text("SELECT notes FROM collection_items WHERE id = 'item-3';"), "from the laptop");
+    // Nothing changed since the last pass: no document was read.
+    EXPECT_EQ(documentReads(desk), 0u);
+}
+
+TEST_F(CloudSyncCouchTest, TheFeedPassesOverTheProvidersOwnSavesAndTheWholeZoneDoesNot)
+{
+    const auto copy = [](const std::string& name, const std::string& origin) {
+        PersonalSyncRecord record;
+        record.recordType = SyncEntityType::collectionItem;
+        record.recordName = name;
+        record.syncVersion = 1;
+        record.originDeviceID = origin;
+        record.updatedAt = "2026-01-01T00:00:00.000Z";
+        record.fields = {{"quantity", "1"}};
+        return record;
+    };
+    const auto names = [](const std::vector<PersonalSyncRecord>& records) {
+        std::set<std::string> result;
+        for (const auto& record : records) {
+            result.insert(record.recordName);
+        }
+        return result;
+    };
+    auto& desk = device(0);
+    auto& laptop = device(1);
+    desk.provider().ensureZone();
+    laptop.provider().ensureZone();
+    ASSERT_EQ(desk.provider().push({copy("own-1", "desk"), copy("own-2", "desk")}).savedRecordNames.size(), 2u);
+    ASSERT_EQ(laptop.provider().push({copy("other-1", "laptop")}).savedRecordNames.size(), 1u);
+
+    const std::set<std::string> all{"own-1", "own-2", "other-1"};
+    EXPECT_EQ(names(desk.provider().fetchCollectionSnapshot().live), all);
+    const auto page = desk.provider().fetchChanges(std::nullopt);
+    EXPECT_EQ(names(page.records), std::set<std::string>{"other-1"});
+    EXPECT_EQ(page.ownSavesPassed, 2);
+    EXPECT_FALSE(page.moreComing);
+    // Once their rows were read, the saves are no longer awaited: the feed from its start brings them again.
+    EXPECT_EQ(names(desk.provider().fetchChanges(std::nullopt).records), all);
+}
+
 TEST_F(CloudSyncCouchTest, APushAfterTheDatabaseWentAwayMakesItAgainAndSaves)
 {
     auto& desk = device(0);
@@ -229,9 +302,9 @@ TEST_F(CloudSyncCouchTest, ASchemaRefusalHoldsEveryRowOfItsTypeUntilTheProbeSucc
     desk.addCopies(0, 150);
     EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::schemaBlocked));
     // The first batch is refused whole and the rest of the kind waits unsent; the catalog's other location, of another
-    // kind, still goes, and the pass's second upload probes one copy.
-    EXPECT_EQ(desk.transport().bulkDocsSizes(), (std::vector<std::size_t>{100, 1, 1}));
-    EXPECT_EQ(desk.text("SELECT entity_type FROM sync_outbox WHERE status = 'acknowledged';"), "location");
+    // kind, still goes. The next pass's upload probes one copy.
+    EXPECT_EQ(desk.transport().bulkDocsSizes(), (std::vector<std::size_t>{100, 1}));
+    EXPECT_EQ(desk.scalar("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'location';"), 0);
     const auto census = desk.store().syncOutboxCensus();
     EXPECT_EQ(census.actionablePending, 0);
     EXPECT_EQ(census.schemaBlocked, 150);

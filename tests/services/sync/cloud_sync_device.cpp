@@ -184,6 +184,21 @@ void SyncDevice::editNotes(const std::string& itemID, const std::string& notes)
     collection.updateCollectionItem(*item, {.enqueueSync = true, .recordsActivity = false});
 }
 
+void SyncDevice::deleteCopy(const std::string& itemID)
+{
+    CollectionStore(*m_database).deleteCollectionItem(CollectionItemID(itemID), true, CollectionActivitySource::manual);
+}
+
+std::int64_t SyncDevice::openConflicts(const std::string& type)
+{
+    return m_database
+        ->queryOne(
+            "SELECT COUNT(*) FROM sync_conflicts WHERE resolution = 'unresolved' AND conflict_type = ?;",
+            [&](SQLiteStatement& statement) { statement.bind(type, 1); },
+            [](SQLiteStatement& row) { return row.int64(0); })
+        .value_or(0);
+}
+
 std::optional<std::string> SyncDevice::text(const std::string& sql)
 {
     return m_database->queryOne(sql, {}, [](SQLiteStatement& row) { return row.text(0); }).value_or(std::nullopt);

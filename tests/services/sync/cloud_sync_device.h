@@ -67,6 +67,10 @@ public:
     // Copies "item-<n>" of the catalog's cards, queued for sync as an edit would.
     void addCopies(int first, int count);
     void editNotes(const std::string& itemID, const std::string& notes);
+    // Removes the copy as the user would, queued for sync.
+    void deleteCopy(const std::string& itemID);
+    std::int64_t copies() { return scalar("SELECT COUNT(*) FROM collection_items;"); }
+    std::int64_t openConflicts(const std::string& type);
     std::int64_t scalar(const std::string& sql) { return m_database->scalarInt(sql); }
     std::optional<std::string> text(const std::string& sql);
 

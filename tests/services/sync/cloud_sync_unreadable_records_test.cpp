@@ -1,6 +1,7 @@
 #include "domain/models/sync/sync_json.h"
 #include "services/sync/cloud_sync_device.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -70,6 +71,22 @@ TEST(CloudSyncUnreadableRecordsTest, UnreadableDocumentsOnTheServerStopNoDeviceA
     EXPECT_EQ(second.scalar("SELECT COUNT(*) FROM collection_items;"), 30);
     const auto page = second.provider().fetchChanges(std::nullopt);
     EXPECT_EQ(page.setAside.size(), 4u);
+
+    // Each device keeps them by name with a reason, says how many, and moved past them; a reset forgets them.
+    for (auto* device : {&first, &second}) {
+        std::vector<std::string> names;
+        for (const auto& record : device->store().setAsideRecords(10)) {
+            names.push_back(record.recordName);
+            EXPECT_FALSE(record.reason.empty()) << record.recordName;
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"deep", "shoebox", "text", "typed"}));
+        EXPECT_EQ(device->coordinator().diagnostics().setAsideRecords, 4);
+        EXPECT_EQ(device->coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+        EXPECT_EQ(device->lastRunResult(), "ok");
+    }
+    second.coordinator().resetSyncState();
+    EXPECT_EQ(second.coordinator().diagnostics().setAsideRecords, 0);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "domain/services/sync/collection_sync_coordinator.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
+#include "support/captured_log.h"
 #include "support/local_http_server.h"
 #include "support/manual_cancellable_wait.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -45,13 +47,16 @@ public:
         ++fetches;
         return page(fetches);
     }
-    std::vector<PersonalSyncRecord> fetchCollectionSnapshot(const CancellationToken&) override { return {}; }
+    PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken&) override { return {}; }
     PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>&, const CancellationToken&) override
     {
         return {};
     }
-    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string&, const CancellationToken&) override
+    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName,
+                                                        const CancellationToken&) override
     {
+        std::lock_guard lock(mutex);
+        assetsAsked.push_back(recordName);
         return std::nullopt;
     }
     void deleteAllPersonalData(const CancellationToken&) override {}
@@ -59,6 +64,8 @@ public:
     std::optional<PersonalSyncError> zoneFailure;
     std::function<PersonalSyncFetch(int)> page = [](int) { return PersonalSyncFetch{}; };
     int fetches = 0;
+    std::mutex mutex;
+    std::vector<std::string> assetsAsked;
 };
 
 class CollectionSyncCoordinatorTest : public ::testing::Test {
@@ -162,6 +169,68 @@ TEST_F(CollectionSyncCoordinatorTest, AShortRetryAfterKeepsThePassOpenThatLongAn
         // The catalog's copies make the device count as restored: a plain error.
         EXPECT_EQ(status, CollectionCloudSyncStatus::of(Kind::error));
     }
+}
+
+TEST_F(CollectionSyncCoordinatorTest, AFailedPassLogsTheClassAndMessageOfItsError)
+{
+    struct Case {
+        PersonalSyncError failure;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {PersonalSyncError::transient("connection refused"),
+         "sync_pass_failed class=network message=connection refused"},
+        {PersonalSyncError::classified(CloudKitFailureClass::quotaExceeded, std::nullopt, "insufficient_storage"),
+         "sync_pass_failed class=quotaExceeded message=insufficient_storage"},
+        {PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt, "first\nsecond"),
+         "sync_pass_failed class=partialFailure message=first second"},
+    };
+    for (const auto& testCase : cases) {
+        cloud->zoneFailure = testCase.failure;
+        const testing::CapturedLog log;
+        coordinator(cloud)->syncNow();
+        const auto lines = log.messages();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), testCase.line), lines.end()) << testCase.line;
+    }
+}
+
+TEST_F(CollectionSyncCoordinatorTest, OnlyPersonalImagesHaveTheirFilesFetched)
+{
+    SettingsStore(catalog.database()).setSetting("sync_personal_images", "1");
+    PersonalSyncRecord copy;
+    copy.recordType = SyncEntityType::collectionItem;
+    copy.recordName = "item-with-picture";
+    copy.syncVersion = 1;
+    copy.updatedAt = "2026-02-02T00:00:00.000Z";
+    copy.checksum = std::string(64, 'a');
+    PersonalSyncRecord image = copy;
+    image.recordType = SyncEntityType::personalImage;
+    image.recordName = "image-1";
+    image.checksum = std::string(64, 'b');
+    cloud->page = [copy, image](int number) {
+        PersonalSyncFetch page;
+        if (number == 1) {
+            page.records = {copy, image};
+        }
+        page.token = std::vector<std::uint8_t>{'g', '|', '1'};
+        return page;
+    };
+    coordinator(cloud)->syncNow();
+    EXPECT_EQ(cloud->assetsAsked, std::vector<std::string>{"image-1"});
+}
+
+TEST_F(CollectionSyncCoordinatorTest, ResumingAfterARestoreComparesTheCollectionWholeAsAFirstPassDoes)
+{
+    SyncStore(catalog.database()).setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
+    SyncStore(catalog.database()).setSyncPauseReason(SyncPauseReason::restored);
+    const testing::CapturedLog log;
+    coordinator(cloud)->resumeAfterRestore();
+    const auto lines = log.messages();
+    EXPECT_NE(
+        std::find_if(lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.starts_with("sync_lifecycle state=bootstrapping"); }),
+        lines.end());
+    EXPECT_EQ(SyncStore(catalog.database()).collectionSyncLifecycle(), CollectionSyncLifecycle::ready);
 }
 
 // A server that speaks the protocol from canned answers, for the answers the real one never gives.

@@ -79,6 +79,11 @@ TEST(SyncConflictResolverTest, DeletionsMeetingEditsOrEventsAskForReview)
     EXPECT_EQ(resolver.resolve(copy({}), tombstone).kind, SyncResolution::Kind::applyRemote);
     EXPECT_EQ(resolver.resolve(copy({{"notes", "x"}}), tombstone).conflictType, SyncConflictType::deleteVersusEdit);
     EXPECT_EQ(resolver.resolve(withEvents, tombstone).conflictType, SyncConflictType::quantity);
+    // A copy nobody changed since the last synced version gives way, events and all.
+    for (const auto& unchanged : {copy({{"notes", "x"}}), withEvents}) {
+        const auto resolution = resolver.resolve(unchanged, tombstone, SyncConflictResolver::LocalEdits::none);
+        EXPECT_EQ(resolution.kind, SyncResolution::Kind::applyRemote);
+    }
 }
 
 SyncOutboxEntry row(std::string id, SyncOperation operation, std::int64_t version, int second)
@@ -136,7 +141,8 @@ TEST(CollectionBootstrapPolicyTest, TheFirstMatchingRuleDecides)
         {{L::hydrated, 5, 2, 0, true, true}, false, false, "explicit_delete_everywhere"},
         {{L::hydrated, 0, 0, 0, true, false}, true, true, "stale_cursor_empty_local"},
         {{L::ready, 0, 0, 0, true, false}, false, false, "ready"},
-        {{L::ready, 4, 3, 4, true, false}, true, false, "pending_catalog"},
+        {{L::ready, 4, 3, 4, true, false}, false, false, "ready"},
+        {{L::hydrated, 4, 3, 4, true, false}, true, false, "pending_catalog"},
         {{L::ready, 4, 0, 4, true, false}, false, false, "ready"},
         {{L::uninitialized, 0, 0, 0, false, false}, true, false, "bootstrap"},
     };
@@ -149,18 +155,17 @@ TEST(CollectionBootstrapPolicyTest, TheFirstMatchingRuleDecides)
     }
 }
 
-TEST(CollectionSnapshotReconcilerTest, EachSideGetsWhatItLacksAndNothingIsDeleted)
+TEST(CollectionSnapshotReconcilerTest, EachSideGetsWhatItLacksAndADeletionIsNeverUploadedOver)
 {
     auto both = copy({{"quantity", "1"}});
     auto serverOnly = copy({{"quantity", "2"}});
     serverOnly.recordName = "item-server";
     auto localOnly = copy({{"quantity", "3"}});
     localOnly.recordName = "item-local";
-    auto serverTombstone = copy({});
-    serverTombstone.recordName = "item-local";
-    serverTombstone.deleted = true;
-    const auto plan = CollectionSnapshotReconciler::plan({both, localOnly}, {both, serverOnly, serverTombstone},
-                                                         SyncConflictResolver());
+    auto deletedOnServer = copy({{"quantity", "4"}});
+    deletedOnServer.recordName = "item-deleted";
+    const auto plan = CollectionSnapshotReconciler::plan(
+        {both, localOnly, deletedOnServer}, {{both, serverOnly}, {"item-deleted"}}, SyncConflictResolver());
     ASSERT_EQ(plan.apply.size(), 1u);
     EXPECT_EQ(plan.apply[0].recordName, "item-server");
     EXPECT_EQ(plan.upload, (std::vector<std::string>{"item-local"}));

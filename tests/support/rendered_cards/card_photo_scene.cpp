@@ -225,6 +225,42 @@ cv::Mat photoSceneColouredNoise(cv::Size size, cv::RNG& random)
     return photo;
 }
 
+// Cells of random colour a few pixels across added to the surface, softened a little as a lens draws them.
+void photoSceneAddTexture(cv::Mat& photo, const CardPhotoScene& scene, cv::RNG& random)
+{
+    const cv::Size cells(std::max(1, photo.cols / scene.textureCellPixels),
+                         std::max(1, photo.rows / scene.textureCellPixels));
+    cv::Mat texture(cells, CV_32FC3);
+    random.fill(texture, cv::RNG::NORMAL, cv::Scalar(0, 0, 0),
+                cv::Scalar::all(scene.textureStrength) * random.uniform(0.6, 1.0));
+    cv::Mat grey(cells, CV_32FC1);
+    random.fill(grey, cv::RNG::NORMAL, 0.0, scene.textureStrength);
+    cv::Mat greys[] = {grey, grey, grey};
+    cv::Mat shade;
+    cv::merge(greys, 3, shade);
+    texture += shade;
+    cv::Mat full;
+    cv::resize(texture, full, photo.size(), 0, 0, cv::INTER_LINEAR);
+    cv::Mat wide;
+    photo.convertTo(wide, CV_32FC3);
+    wide += full;
+    wide.convertTo(photo, CV_8UC3);
+}
+
+// The corners moved towards the photo's nearest side until the outermost lies `crossing` card widths beyond it.
+void photoSceneMoveToEdge(std::array<cv::Point2f, 4>& corners, const CardPhotoScene& scene, double cardWidth)
+{
+    const auto [minX, maxX] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const auto [minY, maxY] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    const float beyond = static_cast<float>(scene.edgeCrossing * cardWidth);
+    const float gaps[4] = {minX, scene.width - maxX, minY, scene.height - maxY};
+    const int nearest = static_cast<int>(std::min_element(gaps, gaps + 4) - gaps);
+    const cv::Point2f directions[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (auto& corner : corners) {
+        corner += directions[nearest] * (gaps[nearest] + beyond);
+    }
+}
+
 cv::Rect photoSceneCardBounds(const std::array<cv::Point2f, 4>& corners)
 {
     std::vector<cv::Point2f> points(corners.begin(), corners.end());
@@ -393,6 +429,13 @@ CardPhotoScene harderCardPhotoScene(std::uint64_t seed)
     scene.blurSigma = random.uniform(0.0, 2.5);
     scene.noiseSigma = random.uniform(2.0, 9.0);
     scene.jpegQuality = random.uniform(60, 93);
+    if (random.uniform(0.0, 1.0) < 0.6) {
+        scene.textureCellPixels = random.uniform(2, 7);
+        scene.textureStrength = random.uniform(8.0, 22.0);
+    }
+    if (random.uniform(0.0, 1.0) < 0.14) {
+        scene.edgeCrossing = random.uniform(-0.01, 0.04);
+    }
     return scene;
 }
 
@@ -403,7 +446,8 @@ CardPhotoSceneTraits cardPhotoSceneTraits(const CardPhotoScene& scene, const Car
             .glare = scene.glare > 0,
             .strongBlur = scene.blurSigma >= 1.5,
             .clutterTouchesCard = photo.clutterTouchesCard,
-            .lowQuality = scene.jpegQuality < 70};
+            .lowQuality = scene.jpegQuality<70, .fineTexture = scene.textureCellPixels> 0,
+            .atPhotoEdge = scene.edgeCrossing != 0};
 }
 
 std::uint64_t calibrationCardPhotoSeed(int index)
@@ -426,6 +470,9 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
         shrink *= 0.93;
         corners = photoSceneCorners(scene, aspect, shrink);
     }
+    if (scene.edgeCrossing != 0) {
+        photoSceneMoveToEdge(corners, scene, std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y));
+    }
     // Pixel edges, not centres, are the card's corners.
     const cv::Point2f source[4] = {
         {-0.5f, -0.5f}, {card.cols - 0.5f, -0.5f}, {card.cols - 0.5f, card.rows - 0.5f}, {-0.5f, card.rows - 0.5f}};
@@ -446,6 +493,9 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
         cv::RNG random(scene.backgroundSeed);
         photo = photoSceneColouredNoise(size, random);
         clutterTouchesCard = photoSceneAddClutter(photo, scene, corners, random);
+        if (scene.textureCellPixels > 0) {
+            photoSceneAddTexture(photo, scene, random);
+        }
     } else {
         photo = photoSceneBackground(size, scene.backgroundSeed);
     }

@@ -42,6 +42,13 @@ struct CardPhotoScene {
     // other colours on it (touching the card or lying under it, some of them).
     bool colouredNoiseSurface = false;
     int clutterRectangles = 0;
+    // Fine colour texture over the surface, cells this many pixels across (0: none), as a woven cloth or a grainy
+    // table shows at a photo's own scale.
+    int textureCellPixels = 0;
+    double textureStrength = 0;
+    // The card is moved towards the nearest side of the photo until its outermost corner lies this share of the
+    // card's width beyond it (negative: short of it); 0 keeps it inside.
+    double edgeCrossing = 0;
     // The light falls off across the photo from `lightFrom` to `lightTo` (factors on every level), along the
     // direction `lightAngleDegrees`.
     double lightFrom = 1;
@@ -61,6 +68,9 @@ struct CardPhotoSceneTraits {
     bool clutterTouchesCard = false;
     // JPEG quality under 70.
     bool lowQuality = false;
+    bool fineTexture = false;
+    // The card touches or crosses the photo's edge.
+    bool atPhotoEdge = false;
 };
 
 // A scene drawn from its seed: size 12 MP (either orientation) or 1080p by `fullHD`, everything else varied within
@@ -70,7 +80,8 @@ CardPhotoScene cardPhotoScene(std::uint64_t seed, bool fullHD = false);
 // A scene as photos from outside the project are made: 1200 × 1600 (a fifth landscape 1600 × 1200, a third of those
 // with the card a quarter turned), the card across 45-75 % of the short side, off centre by up to a tenth, turned up
 // to ±12°, keystone up to 4 %, on a coloured surface of low-frequency noise with two to five filled rectangles, a
-// lighting gradient of 0.75-1.2, glare in 40 %, blur up to 5 px (sigma up to 2.5), sensor noise, JPEG quality 60-92.
+// lighting gradient of 0.75-1.2, glare in 40 %, blur up to 5 px (sigma up to 2.5), sensor noise, JPEG quality 60-92;
+// in three fifths a fine colour texture 2-6 px across, in a seventh the card touching or just crossing an edge.
 CardPhotoScene harderCardPhotoScene(std::uint64_t seed);
 
 // Seeds of the scenes thresholds are tuned on and of the scenes that check them; the two never meet.

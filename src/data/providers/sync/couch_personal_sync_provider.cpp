@@ -436,6 +436,7 @@ void CouchPersonalSyncProvider::deleteAllPersonalData(const CancellationToken& c
     {
         std::lock_guard lock(m_mutex);
         m_revisions.clear();
+        m_awaitedSaves.clear();
         m_zone.reset();
     }
     saveZoneWithRetry(login, cancellation);

@@ -45,7 +45,9 @@ struct CouchSyncLogin {
 // login creates and deletes it, as the administrator of a self-hosted server), a document per record with its
 // revision as the change tag and its image as the attachment "imageAsset", the `_changes` feed as the change feed.
 // Server answers map once onto the cloud error codes. The revision of each saved or fetched document is kept in the
-// entity's sync metadata, so an update after a restart carries it. Answers are read as they arrive, row by row and
+// entity's sync metadata, so an update after a restart carries it. While change rows of this process's own saves are
+// still to come, a page of the feed is read without documents and only the documents of the others are read after
+// it: what the server acknowledged is not read back. Answers are read as they arrive, row by row and
 // within maximumAnswerBytes, every member type-checked before it is read; a change row that cannot be read is set
 // aside by name with its reason instead of failing its page.
 class CouchPersonalSyncProvider : public PersonalSyncProvider {
@@ -78,6 +80,8 @@ public:
     static constexpr std::uint64_t maximumAnswerBytes = 16ull * 1024 * 1024;
     // What one document or change row may build once read.
     static constexpr std::size_t maximumRowBytes = 4u * 1024 * 1024;
+    // The most saves whose change rows are awaited at once; past it, a save's row is read with its document.
+    static constexpr std::size_t maximumAwaitedSaves = 100'000;
 
     explicit CouchPersonalSyncProvider(Options options);
 
@@ -88,7 +92,7 @@ public:
                                 const CancellationToken& cancellation = {}) override;
     PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,
                                    const CancellationToken& cancellation = {}) override;
-    std::vector<PersonalSyncRecord> fetchCollectionSnapshot(const CancellationToken& cancellation = {}) override;
+    PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken& cancellation = {}) override;
     PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames,
                                           const CancellationToken& cancellation = {}) override;
     std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName,
@@ -173,10 +177,21 @@ private:
     using DocumentHandler = std::function<void(const std::string& key, const nlohmann::json& document)>;
     void allDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names,
                       const DocumentHandler& onDocument, const CancellationToken& cancellation) const;
+    // One page of the change feed after the token; `passOwnSaves` leaves out the rows of this process's saves.
+    PersonalSyncFetch changesAfter(const std::optional<std::vector<std::uint8_t>>& token, bool passOwnSaves,
+                                   const CancellationToken& cancellation);
     // One page of the change feed with at most `limit` rows; none when its answer is larger than one may be.
     std::optional<PersonalSyncFetch> changesPage(const CouchSyncLogin& login, const std::string& generation,
-                                                 const std::string& since, int limit,
+                                                 const std::string& since, int limit, bool passOwnSaves,
                                                  const CancellationToken& cancellation);
+    // The records of the named documents, read into the page in the order of the names.
+    void readChangedDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names,
+                              PersonalSyncFetch& page, const CancellationToken& cancellation) const;
+    // Saves the server acknowledged, kept until their change rows are read.
+    void awaitSaves(const std::vector<SeenRevision>& saved, const std::string& generation);
+    bool awaitsSaves(const std::string& generation) const;
+    // Whether the change row of `name` at `revision` is one of this process's saves; the name is no longer awaited.
+    bool takeAwaitedSave(const std::string& name, const std::string& revision, const std::string& generation);
     std::optional<std::filesystem::path> attachableAsset(const PersonalSyncRecord& record) const;
 
     Options m_options;
@@ -184,6 +199,8 @@ private:
     // The revisions seen in this process, by record name: the stored ones cover what was seen before it.
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_revisions;
+    // By record name, the generation and revision of saves whose change rows are still to come.
+    std::map<std::string, std::string> m_awaitedSaves;
     struct KeptZone {
         std::string serverURL;
         std::string username;

@@ -2,6 +2,8 @@
 #include "data/providers/sync/couch_personal_sync_provider.h"
 #include "foundation/text/percent_encoding.h"
 
+#include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -90,54 +92,95 @@ std::optional<int> couchSmallerPart(int size)
                                         "server_answer_too_large");
 }
 
-// One row of the change feed, read into the page: a record, a deletion, or a row set aside.
-void readCouchChangeRow(const nlohmann::json& row, PersonalSyncFetch& page)
+// The members of a change row read without its document.
+const JSONCoding::MemberSelection& couchBareChangeRowMembers()
+{
+    static const JSONCoding::MemberSelection members({{"id"}, {"deleted"}, {"changes", "rev"}});
+    return members;
+}
+
+// The name of a change row that holds a record, after noting a deletion or a fault in the page; none for those and
+// for the metadata and design documents.
+std::optional<std::string> couchLiveChangeRowName(const nlohmann::json& row, PersonalSyncFetch& page)
 {
     const auto setAside = [&](std::string name, std::string reason) {
         page.setAside.push_back({std::move(name), std::move(reason)});
     };
     if (!row.is_object()) {
         setAside({}, "change_row_not_object");
-        return;
+        return std::nullopt;
     }
     const auto id = row.find("id");
     if (id == row.end() || !id->is_string() || id->get<std::string>().empty()) {
         setAside({}, "change_row_without_id");
-        return;
+        return std::nullopt;
     }
-    const std::string name = id->get<std::string>();
+    std::string name = id->get<std::string>();
     if (name == CouchPersonalSyncProvider::metadataDocumentID || name.starts_with("_design/")) {
-        return;
+        return std::nullopt;
     }
     const auto deleted = row.find("deleted");
     if (deleted != row.end() && !deleted->is_boolean()) {
         setAside(name, "change_row_deleted_not_boolean");
-        return;
+        return std::nullopt;
     }
     if (deleted != row.end() && deleted->get<bool>()) {
         page.deletedRecordNames.push_back(name);
-        return;
+        return std::nullopt;
     }
-    const auto document = row.find("doc");
-    if (document == row.end() || !document->is_object()) {
-        setAside(name, "change_row_without_document");
-        return;
-    }
-    auto reading = CouchPersonalSyncProvider::readDocument(*document);
+    return name;
+}
+
+// A document of the feed read into the page: its record, or the document set aside by name.
+void readCouchFeedDocument(const std::string& name, const nlohmann::json& document, PersonalSyncFetch& page)
+{
+    auto reading = CouchPersonalSyncProvider::readDocument(document);
     if (reading.ignored) {
         return;
     }
     if (!reading.record) {
-        setAside(name, std::move(reading.problem));
+        page.setAside.push_back({name, std::move(reading.problem)});
         return;
     }
     page.records.push_back(std::move(*reading.record));
+}
+
+// One row of the change feed with its document, read into the page: a record, a deletion, or a row set aside.
+void readCouchChangeRow(const nlohmann::json& row, PersonalSyncFetch& page)
+{
+    const auto name = couchLiveChangeRowName(row, page);
+    if (!name) {
+        return;
+    }
+    const auto document = row.find("doc");
+    if (document == row.end() || !document->is_object()) {
+        page.setAside.push_back({*name, "change_row_without_document"});
+        return;
+    }
+    readCouchFeedDocument(*name, *document, page);
+}
+
+// The revision a change row without its document names; empty when it names none.
+std::string couchChangeRowRevision(const nlohmann::json& row)
+{
+    const auto changes = row.find("changes");
+    if (changes == row.end() || !changes->is_array() || changes->empty() || !changes->front().is_object()) {
+        return {};
+    }
+    const auto revision = changes->front().find("rev");
+    return revision != changes->front().end() && revision->is_string() ? revision->get<std::string>() : std::string();
 }
 
 } // namespace
 
 PersonalSyncFetch CouchPersonalSyncProvider::fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,
                                                           const CancellationToken& cancellation)
+{
+    return changesAfter(token, true, cancellation);
+}
+
+PersonalSyncFetch CouchPersonalSyncProvider::changesAfter(const std::optional<std::vector<std::uint8_t>>& token,
+                                                          bool passOwnSaves, const CancellationToken& cancellation)
 {
     const auto login = requireLogin();
     std::string generation;
@@ -156,7 +199,7 @@ PersonalSyncFetch CouchPersonalSyncProvider::fetchChanges(const std::optional<st
         return restartPage();
     }
     for (std::optional<int> limit = m_options.changesPageSize; limit; limit = couchSmallerPart(*limit)) {
-        if (auto page = changesPage(login, generation, *since, *limit, cancellation)) {
+        if (auto page = changesPage(login, generation, *since, *limit, passOwnSaves, cancellation)) {
             return std::move(*page);
         }
         m_log.info("change_feed_page_too_large limit=" + std::to_string(*limit));
@@ -167,25 +210,44 @@ PersonalSyncFetch CouchPersonalSyncProvider::fetchChanges(const std::optional<st
 std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const CouchSyncLogin& login,
                                                                         const std::string& generation,
                                                                         const std::string& since, int limit,
+                                                                        bool passOwnSaves,
                                                                         const CancellationToken& cancellation)
 {
-    const std::string path = databasePath(login) +
-                             "/_changes?include_docs=true&since=" + PercentEncoding::encodedQueryValue(since) +
-                             "&limit=" + std::to_string(limit);
+    // Without saves of its own to pass over, a page comes with its documents in one answer.
+    const bool bare = passOwnSaves && awaitsSaves(generation);
+    const std::string path = databasePath(login) + (bare ? "/_changes?since=" : "/_changes?include_docs=true&since=") +
+                             PercentEncoding::encodedQueryValue(since) + "&limit=" + std::to_string(limit);
     JSONCoding::JSONArrayStream::Options options;
     options.arrayPath = {"results"};
-    options.members = couchChangeRowMembers();
+    options.members = bare ? couchBareChangeRowMembers() : couchChangeRowMembers();
     options.elementBytes = maximumRowBytes;
     options.inputBytes = maximumAnswerBytes;
     PersonalSyncFetch page;
     std::size_t rows = 0;
+    // The rows of others' changes, whose documents are read once the page is in.
+    std::vector<std::string> changed;
+    const auto readBareRow = [&](const nlohmann::json& row) {
+        const auto name = couchLiveChangeRowName(row, page);
+        if (!name) {
+            return;
+        }
+        if (takeAwaitedSave(*name, couchChangeRowRevision(row), generation)) {
+            ++page.ownSavesPassed;
+        } else {
+            changed.push_back(*name);
+        }
+    };
     StreamedAnswer answer;
     try {
         answer = streamArray(
             login, {.path = path}, options,
             [&](nlohmann::json&& row, std::size_t) {
                 ++rows;
-                readCouchChangeRow(row, page);
+                if (bare) {
+                    readBareRow(row);
+                } else {
+                    readCouchChangeRow(row, page);
+                }
             },
             [&](JSONCoding::JSONArrayStream::Refusal&& refusal) {
                 ++rows;
@@ -213,6 +275,7 @@ std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const Co
     if (answer.response.status != 200) {
         throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
     }
+    readChangedDocuments(login, changed, page, cancellation);
     std::vector<SeenRevision> seen;
     for (const auto& record : page.records) {
         const auto revision = record.unknownFields.find("serverChangeTag");
@@ -243,25 +306,32 @@ std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const Co
     return page;
 }
 
-std::vector<PersonalSyncRecord>
-CouchPersonalSyncProvider::fetchCollectionSnapshot(const CancellationToken& cancellation)
+PersonalSyncCollectionSnapshot CouchPersonalSyncProvider::fetchCollectionSnapshot(const CancellationToken& cancellation)
 {
-    std::vector<PersonalSyncRecord> live;
+    PersonalSyncCollectionSnapshot snapshot;
     std::optional<std::vector<std::uint8_t>> token;
     for (int pageNumber = 1;; ++pageNumber) {
         cancellation.throwIfCancelled();
-        auto page = fetchChanges(token, cancellation);
+        auto page = changesAfter(token, false, cancellation);
         if (page.tokenExpired) {
-            live.clear();
+            snapshot = {};
             token.reset();
         } else {
             for (auto& record : page.records) {
-                if (record.recordType == SyncEntityType::collectionItem && !record.deleted) {
-                    live.push_back(std::move(record));
+                if (record.recordType != SyncEntityType::collectionItem) {
+                    continue;
+                }
+                if (record.deleted) {
+                    snapshot.deletedRecordNames.push_back(std::move(record.recordName));
+                } else {
+                    snapshot.live.push_back(std::move(record));
                 }
             }
+            for (auto& name : page.deletedRecordNames) {
+                snapshot.deletedRecordNames.push_back(std::move(name));
+            }
             if (!page.moreComing) {
-                return live;
+                return snapshot;
             }
             if (page.records.empty() && page.deletedRecordNames.empty() && page.setAside.empty()) {
                 throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
@@ -274,6 +344,63 @@ CouchPersonalSyncProvider::fetchCollectionSnapshot(const CancellationToken& canc
                                                 "collection_snapshot_page_limit");
         }
     }
+}
+
+void CouchPersonalSyncProvider::readChangedDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names,
+                                                     PersonalSyncFetch& page,
+                                                     const CancellationToken& cancellation) const
+{
+    if (names.empty()) {
+        return;
+    }
+    std::map<std::string, nlohmann::json> documents;
+    allDocuments(
+        login, names,
+        [&](const std::string& name, const nlohmann::json& document) { documents.try_emplace(name, document); },
+        cancellation);
+    for (const auto& name : names) {
+        const auto found = documents.find(name);
+        // A document gone since its row was written comes again as a deletion further on in the feed.
+        if (found == documents.end() || found->second.is_null()) {
+            continue;
+        }
+        if (found->second.is_discarded()) {
+            page.setAside.push_back({name, "document_unreadable"});
+            continue;
+        }
+        readCouchFeedDocument(name, found->second, page);
+    }
+}
+
+void CouchPersonalSyncProvider::awaitSaves(const std::vector<SeenRevision>& saved, const std::string& generation)
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& save : saved) {
+        if (m_awaitedSaves.size() >= maximumAwaitedSaves && !m_awaitedSaves.contains(save.name)) {
+            return;
+        }
+        m_awaitedSaves[save.name] = generation + "|" + save.revision;
+    }
+}
+
+bool CouchPersonalSyncProvider::awaitsSaves(const std::string& generation) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_awaitedSaves.begin(), m_awaitedSaves.end(),
+                       [&](const auto& save) { return save.second.starts_with(generation + "|"); });
+}
+
+bool CouchPersonalSyncProvider::takeAwaitedSave(const std::string& name, const std::string& revision,
+                                                const std::string& generation)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_awaitedSaves.find(name);
+    if (found == m_awaitedSaves.end()) {
+        return false;
+    }
+    const bool own = !revision.empty() && found->second == generation + "|" + revision;
+    m_awaitedSaves.erase(found);
+    return own;
 }
 
 PersonalSyncRecordLookup CouchPersonalSyncProvider::fetchRecords(const std::vector<std::string>& recordNames,

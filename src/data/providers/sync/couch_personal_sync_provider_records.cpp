@@ -333,6 +333,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
             throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
         }
         rememberRevisions(seen, generation);
+        awaitSaves(seen, generation);
         seen.clear();
         sending.clear();
         if (conflicting.empty()) {

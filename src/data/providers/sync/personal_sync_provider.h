@@ -34,8 +34,8 @@ public:
     // listed in the page's setAside, and the page's token moves past them.
     virtual PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,
                                            const CancellationToken& cancellation = {}) = 0;
-    // Every live owned-copy record of the zone.
-    virtual std::vector<PersonalSyncRecord> fetchCollectionSnapshot(const CancellationToken& cancellation = {}) = 0;
+    // Every live owned-copy record of the zone, and the names of the deleted ones.
+    virtual PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken& cancellation = {}) = 0;
     virtual PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames,
                                                   const CancellationToken& cancellation = {}) = 0;
     // The bytes of the record's image; none when it has none.

@@ -52,6 +52,14 @@ public:
     matchCatalogCards(const std::optional<std::string>& internalID, const std::optional<std::string>& provider,
                       const std::optional<std::string>& providerCardID, const std::optional<std::string>& setName,
                       const std::optional<std::string>& collectorNumber, const std::optional<std::string>& cardName);
+    struct NamedCard {
+        CardID id;
+        std::string name;
+    };
+    // The cards of a set given as collectors write it (its name in any case, its set code or its provider's set id)
+    // whose collector number is one of `numbers`, or is digits of the value `numberValue` ("062" for 62).
+    std::vector<NamedCard> cardsBySetAndNumbers(const std::string& set, const std::vector<std::string>& numbers,
+                                                std::optional<std::int64_t> numberValue);
     // The card's variant a variant key names: a finish ("holofoil", "Reverse Holo", ...) by any of its catalog keys,
     // another key as it is. None for an absent or empty key.
     std::optional<CardVariantID> variantID(const CardID& cardID, const std::optional<std::string>& key);

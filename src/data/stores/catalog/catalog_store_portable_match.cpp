@@ -55,6 +55,38 @@ std::vector<CardID> CatalogStore::matchCatalogCards(const std::optional<std::str
     return cards;
 }
 
+std::vector<CatalogStore::NamedCard> CatalogStore::cardsBySetAndNumbers(const std::string& set,
+                                                                        const std::vector<std::string>& numbers,
+                                                                        std::optional<std::int64_t> numberValue)
+{
+    if (set.empty() || numbers.empty()) {
+        return {};
+    }
+    std::string places;
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        places += index == 0 ? "?" : ", ?";
+    }
+    const auto sql = "SELECT c.id, c.name FROM sets st JOIN cards c ON c.set_id = st.id "
+                     "WHERE (st.name = ?1 COLLATE NOCASE OR st.set_code = ?1 COLLATE NOCASE "
+                     "OR st.provider_set_id = ?1 COLLATE NOCASE) AND ((?2 IS NOT NULL AND c.collector_number <> '' "
+                     "AND c.collector_number NOT GLOB '*[^0-9]*' AND CAST(c.collector_number AS INTEGER) = ?2) "
+                     "OR c.collector_number IN (" +
+                     places + ")) ORDER BY c.id;";
+    const auto lock = m_db.exclusiveAccess();
+    return m_db.query(
+        sql,
+        [&](SQLiteStatement& s) {
+            s.bind(set, 1);
+            s.bind(numberValue, 2);
+            for (std::size_t index = 0; index < numbers.size(); ++index) {
+                s.bind(numbers[index], static_cast<int>(index) + 3);
+            }
+        },
+        [](SQLiteStatement& row) {
+            return NamedCard{CardID(row.text(0).value_or("")), row.text(1).value_or("")};
+        });
+}
+
 std::optional<CardVariantID> CatalogStore::variantID(const CardID& cardID, const std::optional<std::string>& key)
 {
     if (!portableMatchGiven(key)) {

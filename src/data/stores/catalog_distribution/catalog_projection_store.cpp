@@ -254,7 +254,9 @@ void CatalogProjectionStore::projectVellorCatalog(const std::filesystem::path& c
                                                   std::string_view sha256)
 {
     withAttachedCatalog(catalog, [&] {
+        logUnknownTables();
         copyCatalogRows();
+        copyPlainPublicTables();
         CatalogStore catalogStore(m_db);
         catalogStore.completeCardNameFolds();
         catalogStore.rebuildCardsSearchIndex();
@@ -264,6 +266,7 @@ void CatalogProjectionStore::projectVellorCatalog(const std::filesystem::path& c
         // The release may bring back the card of copies that had lost it.
         CollectionStore(m_db).markStacksWithoutCards();
         proveProjection();
+        checkPublicRowCounts();
         SettingsStore settings(m_db);
         settings.setMetadata("vellor_catalog_release", release);
         settings.setMetadata("vellor_catalog_schema_version", "1");
@@ -373,11 +376,7 @@ std::vector<std::string> CatalogProjectionStore::dropIndexesOfEmptyTables(const 
             [&](SQLiteStatement& statement) { statement.bind(table, 1); },
             [](SQLiteStatement& row) { return std::pair(row.string(0), row.string(1)); });
         for (const auto& [name, definition] : indexes) {
-            std::string quoted;
-            for (const char character : name) {
-                quoted += character == '"' ? std::string("\"\"") : std::string(1, character);
-            }
-            m_db.execute("DROP INDEX main.\"" + quoted + "\";");
+            m_db.execute("DROP INDEX main." + quotedName(name) + ";");
             definitions.push_back(definition);
         }
     }
@@ -417,7 +416,8 @@ std::vector<std::string> CatalogProjectionStore::sharedColumns(const std::string
 // keys. Rows already in the main database stay as they are, but for a species name the card upsert would correct too.
 void CatalogProjectionStore::copyReferencedLookupRows()
 {
-    for (const std::string table : {"subsets", "rarities", "artists", "regulation_marks", "variants", "tcg_types"}) {
+    for (const std::string table :
+         {"subsets", "rarities", "artists", "regulation_marks", "variants", "tcg_types", "card_mechanics"}) {
         const auto shared = sharedColumns(table);
         if (std::find(shared.begin(), shared.end(), "id") == shared.end()) {
             continue;

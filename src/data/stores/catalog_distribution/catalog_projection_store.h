@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "foundation/logging/app_logger.h"
 
 #include <filesystem>
 #include <functional>
@@ -15,7 +16,8 @@ class EvolutionStore;
 
 // Copies a validated reference catalog into the main database: series, sets, cards, images and variants, never
 // over the user's own rows; the species, energy types and the cards' gameplay facts (types, species links, subtypes,
-// attacks with their costs, abilities, weaknesses, resistances); then the full-text index, the name folds and the
+// attacks with their costs, abilities, weaknesses, resistances, mechanics, gameplay identities); every other public
+// table the package holds rows of; then the full-text index, the name folds and the
 // evolution links, two proving queries and the installed release's metadata. Lookup rows (rarities, artists,
 // regulation marks, subsets, variants, energy types and their aliases, species) come along when the main database
 // lacks them. A card's own fact rows are replaced by the catalog's only when the card is not the user's and was not
@@ -36,7 +38,8 @@ public:
     // The catalog file is attached read-only under the alias "vellor" before the transaction opens (SQLite refuses
     // ATTACH inside one), so no transaction of this connection may be open. Any failure rolls back, detaches and
     // is rethrown: the main database is then as it was. An empty result throws CatalogDistributionError
-    // smokeQueryFailed; a catalog whose schema holds anything but tables and indexes (a trigger or a view) is refused
+    // smokeQueryFailed, a public table left with fewer rows than the package's throws integrityFailed; a catalog whose
+    // schema holds anything but tables and indexes (a trigger or a view) is refused
     // with AppError::validation.
     void projectVellorCatalog(const std::filesystem::path& catalog, std::string_view release, std::string_view sha256);
 
@@ -62,17 +65,27 @@ private:
     // Returns whether any fact row changed.
     bool copyCardFacts();
     static std::vector<std::string> cardFactTableNames();
+    void checkFactsArrived(const std::string& table, const std::string& incomingRows, const std::string& storedRows);
     // Drops the secondary indexes of those tables that hold no row yet, as on a first install, and returns their
     // definitions for restoreIndexes once the rows are in: an index built over the whole table at once costs less
     // than one kept up row by row. Both run inside the projection's transaction.
     std::vector<std::string> dropIndexesOfEmptyTables(const std::vector<std::string>& tables);
     void restoreIndexes(const std::vector<std::string>& definitions);
+    // A table or index name as an SQL identifier in double quotes.
+    static std::string quotedName(std::string_view name);
     // Names of the table's columns that both databases declare, in the main database's order.
     std::vector<std::string> sharedColumns(const std::string& table);
+    // The public tables without a card-by-card rule (species types, languages, markets...), where they hold rows.
+    void copyPlainPublicTables();
+    // The tables (and full-text tables) of a schema, without SQLite's own and the full-text indexes' shadow tables.
+    std::vector<std::string> catalogTableNames(std::string_view schema);
+    void checkPublicRowCounts();
+    void logUnknownTables();
     void proveProjection();
 
     SQLiteDatabase& m_db;
     EvolutionStore& m_evolution;
+    AppLogger m_log{AppLogCategory::database};
     // Whether this projection added or renamed species.
     bool m_speciesChanged = false;
 };

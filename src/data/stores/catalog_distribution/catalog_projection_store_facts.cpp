@@ -1,5 +1,6 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/evolution/evolution_store.h"
+#include "domain/models/catalog_distribution/catalog_distribution_error.h"
 
 #include <algorithm>
 #include <string>
@@ -34,6 +35,12 @@ const std::vector<CardFactTable>& cardFactTables()
         {"card_abilities", {"id"}, "card_id", ""},
         {"card_weaknesses", {"id"}, "card_id", knownType},
         {"card_resistances", {"id"}, "card_id", knownType},
+        {"card_mechanic_links",
+         {"card_id", "mechanic_id"},
+         "card_id",
+         "+mechanic_id IN (SELECT id FROM main.card_mechanics)"},
+        // A row the deck store wrote for want of one takes the catalog's identity.
+        {"card_gameplay_identities", {"card_id"}, "card_id", ""},
     };
     return tables;
 }
@@ -74,13 +81,18 @@ std::string deleteStaleFacts(const CardFactTable& table)
            "\nAND NOT EXISTS (SELECT 1 FROM vellor." + table.name + " AS incoming WHERE " + match + ");";
 }
 
-// An unchanged row is not written again; a stored row of another owner under the same key stays as it is.
+// An unchanged row is not written again (a new write time alone is no change); a stored row of another owner under
+// the same key stays as it is.
 std::string upsertFacts(const CardFactTable& table, const std::vector<std::string>& columns)
 {
     std::vector<std::string> values;
+    std::vector<std::string> compared;
     for (const auto& column : columns) {
         if (std::find(table.key.begin(), table.key.end(), column) == table.key.end()) {
             values.push_back(column);
+            if (column != "updated_at") {
+                compared.push_back(column);
+            }
         }
     }
     const auto list = factColumnList(columns);
@@ -99,8 +111,8 @@ std::string upsertFacts(const CardFactTable& table, const std::vector<std::strin
         assignments += (assignments.empty() ? "" : ", ") + column + " = excluded." + column;
     }
     return text + "UPDATE SET " + assignments + "\nWHERE " + table.name + "." + table.ownerColumn + " = excluded." +
-           table.ownerColumn + " AND (" + factColumnList(values, table.name + ".") + ") IS NOT (" +
-           factColumnList(values, "excluded.") + ");";
+           table.ownerColumn + " AND (" + factColumnList(compared.empty() ? values : compared, table.name + ".") +
+           ") IS NOT (" + factColumnList(compared.empty() ? values : compared, "excluded.") + ");";
 }
 
 bool declaresAll(const std::vector<std::string>& columns, const std::vector<std::string>& needed)
@@ -167,6 +179,20 @@ void CatalogProjectionStore::collectCardsTakingCatalogFacts()
              "COALESCE(stored.last_synchronized_at, '') > COALESCE(incoming.last_synchronized_at, '')))));");
 }
 
+// The cards taking the catalog's facts hold every fact row the package gives them (a row pointing at a type the
+// main database lacks aside); a table short of them fails the projection.
+void CatalogProjectionStore::checkFactsArrived(const std::string& table, const std::string& incomingRows,
+                                               const std::string& storedRows)
+{
+    const auto incoming = m_db.scalarInt("SELECT COUNT(*) FROM vellor." + table + " WHERE " + incomingRows + ";");
+    const auto stored = m_db.scalarInt("SELECT COUNT(*) FROM main." + table + " WHERE " + storedRows + ";");
+    if (stored < incoming) {
+        m_log.error("catalog projection: " + table + " holds " + std::to_string(stored) + " of the package's " +
+                    std::to_string(incoming) + " rows");
+        throw CatalogDistributionError::integrityFailed();
+    }
+}
+
 bool CatalogProjectionStore::copyCardFacts()
 {
     const auto before = m_db.scalarInt("SELECT total_changes();");
@@ -184,6 +210,9 @@ bool CatalogProjectionStore::copyCardFacts()
             m_db.run(deleteStaleFacts(table));
         }
         m_db.run(upsertFacts(table, shared));
+        checkFactsArrived(
+            table.name, ownedByFactCards(table, "vellor") + (table.reference.empty() ? "" : " AND " + table.reference),
+            ownedByFactCards(table, "main"));
         if (table.name == "card_pokemon") {
             speciesLinksChanged = m_db.scalarInt("SELECT total_changes();") != tableBefore;
         }

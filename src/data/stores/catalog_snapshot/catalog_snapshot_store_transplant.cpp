@@ -77,6 +77,36 @@ void insertLiveRows(SQLiteDatabase& database, std::string_view verb, std::string
                      (whereSQL.empty() ? "" : " WHERE " + std::string(whereSQL)) + ";");
 }
 
+// The table's own indexes, those a CREATE INDEX made (a constraint's index has no statement), each with the one
+// statement that makes it again; a name or statement of another shape is left standing.
+std::vector<std::pair<std::string, std::string>> rebuildableIndexes(SQLiteDatabase& database, std::string_view table)
+{
+    auto indexes = database.query(
+        "SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL;",
+        [&](SQLiteStatement& statement) { bindAll(statement, std::string(table)); },
+        [](SQLiteStatement& row) { return std::pair(row.text(0).value_or(""), row.text(1).value_or("")); });
+    std::erase_if(indexes, [](const auto& index) {
+        return !isUsableTableName(index.first) ||
+               !(index.second.starts_with("CREATE INDEX ") || index.second.starts_with("CREATE UNIQUE INDEX "));
+    });
+    return indexes;
+}
+
+// Copies the live table's rows in, each index built once over all of them afterwards: cheaper for many rows than
+// keeping every index up to date row by row.
+void insertLiveRowsBeforeIndexes(SQLiteDatabase& database, std::string_view table)
+{
+    const auto indexes = rebuildableIndexes(database, table);
+    for (const auto& index : indexes) {
+        database.execute("DROP INDEX main." + catalogSnapshotStoreTransplantQuotedName(index.first) + ";");
+    }
+    insertLiveRows(database, "INSERT", table);
+    for (const auto& index : indexes) {
+        // One prepared statement: nothing after the first statement of the stored text runs.
+        database.run(index.second);
+    }
+}
+
 constexpr const char* searchIndexColumns =
     "card_id, name, printed_name, collector_number, pokemon_names, set_name, series_name, rarity, artist, card_type, "
     "stage, suffix, pokedex_ids, attacks, abilities, rules_text, flavor_text, regulation_mark";
@@ -125,7 +155,7 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
                 continue;
             }
             m_db.execute("DELETE FROM main." + catalogSnapshotStoreTransplantQuotedName(table) + ";");
-            insertLiveRows(m_db, "INSERT", table);
+            insertLiveRowsBeforeIndexes(m_db, table);
         }
         mergeLiveCatalogPricingCache();
         // The sender's kept newest observations describe its own prices, not the merged ones.

@@ -8,6 +8,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tessavane {
@@ -54,7 +55,7 @@ bool CollectionInsertBatch::insert(const CollectionItem& item)
         throw AppError::database(error.what());
     }
     m_ids.push_back(item.id);
-    m_held.insert(item.id.rawValue());
+    m_held.emplace(item.id.rawValue(), std::pair{item.quantity, false});
     if (m_options.recordsActivity) {
         m_activities.push_back(CollectionActivityEntry{
             .itemID = item.id,
@@ -76,6 +77,43 @@ bool CollectionInsertBatch::holds(const CollectionItemID& id) const
     return m_held.contains(id.rawValue());
 }
 
+void CollectionInsertBatch::addQuantity(const CollectionItemID& id, std::int64_t by)
+{
+    const auto held = m_held.find(id.rawValue());
+    if (held == m_held.end()) {
+        throw std::logic_error("a quantity added to a copy the batch does not hold");
+    }
+    auto& [quantity, changed] = held->second;
+    const auto updated = collection_limits::incrementedQuantity(quantity, by);
+    if (m_options.recordsActivity) {
+        const auto card = std::find_if(m_activities.rbegin(), m_activities.rend(),
+                                       [&](const CollectionActivityEntry& entry) { return entry.itemID == id; });
+        m_activities.push_back(CollectionActivityEntry{
+            .itemID = id,
+            .cardID = card == m_activities.rend() ? std::nullopt : card->cardID,
+            .eventType = CollectionActivityType::quantityIncreased,
+            .quantityDelta = by,
+            .oldValues = {{"quantity", std::to_string(quantity)}},
+            .newValues = {{"quantity", std::to_string(updated)}},
+            .source = m_source,
+        });
+    }
+    quantity = updated;
+    changed = true;
+}
+
+void CollectionInsertBatch::writeAddedQuantities()
+{
+    for (const auto& [id, held] : m_held) {
+        if (held.second) {
+            m_db.run("UPDATE collection_items SET quantity = ? WHERE id = ?;", [&](SQLiteStatement& s) {
+                s.bind(held.first, 1);
+                s.bind(id, 2);
+            });
+        }
+    }
+}
+
 void CollectionInsertBatch::flush()
 {
     m_indexes.restore();
@@ -83,6 +121,7 @@ void CollectionInsertBatch::flush()
         return;
     }
     const auto lock = m_db.exclusiveAccess();
+    writeAddedQuantities();
     m_store.writeSearchRowsOfNewItems(m_ids);
     m_store.rewriteStacksOfItems(m_ids);
     SyncStore sync(m_db);
@@ -94,7 +133,13 @@ void CollectionInsertBatch::flush()
         sync.recordCollectionActivities(m_activities);
     }
     if (m_options.enqueueSync) {
-        sync.enqueueNewCollectionItems(m_ids, CollectionStore::newItemChangedFields());
+        // In slices: each reads its copies' sync sources whole, and a large batch would hold them all at once.
+        constexpr std::size_t slice = 2048;
+        for (std::size_t start = 0; start < m_ids.size(); start += slice) {
+            const auto end = m_ids.begin() + static_cast<std::ptrdiff_t>(std::min(start + slice, m_ids.size()));
+            sync.enqueueNewCollectionItems({m_ids.begin() + static_cast<std::ptrdiff_t>(start), end},
+                                           CollectionStore::newItemChangedFields());
+        }
     }
     std::vector<CardID> queued;
     OwnedVariantStore variants(m_db);

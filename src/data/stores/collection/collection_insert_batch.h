@@ -7,6 +7,7 @@
 #include "domain/models/collection/collection_item.h"
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,18 +34,24 @@ public:
     [[nodiscard]] bool insert(const CollectionItem& item);
     // Whether the copy was inserted since the last flush.
     bool holds(const CollectionItemID& id) const;
+    // Adds to the quantity of a copy the batch holds, with its "quantityIncreased" activity; the row takes the sum
+    // once, when the batch is flushed. A sum outside the stored range throws AppError::validation and changes nothing.
+    void addQuantity(const CollectionItemID& id, std::int64_t by);
     // Creates any indexes set aside again, then writes what the inserted copies still lack; the batch is empty
     // afterwards.
     void flush();
 
 private:
+    void writeAddedQuantities();
+
     SQLiteDatabase& m_db;
     CollectionStore m_store;
     CollectionActivitySource m_source;
     CollectionWriteOptions m_options;
     CollectionIndexRebuild m_indexes;
     std::vector<CollectionItemID> m_ids;
-    std::unordered_set<std::string> m_held;
+    // Each held copy's quantity, and whether something was added to it since its row was written.
+    std::unordered_map<std::string, std::pair<std::int64_t, bool>> m_held;
     std::vector<CollectionActivityEntry> m_activities;
     std::vector<CardID> m_cards;
     std::unordered_set<std::string> m_cardsSeen;

@@ -49,6 +49,20 @@ public:
     std::vector<CollectionItemSyncSource> collectionItemSyncSources(const std::vector<CollectionItemID>& ids);
     // The oldest ungraded stored item a new copy can merge into; none for a graded copy.
     std::optional<CollectionItem> compatibleCollectionItem(const CollectionItem& item);
+    // What the merge rule compares of a stored ungraded copy, with its quantity.
+    struct MergeableCopy {
+        CollectionItemID id;
+        std::int64_t quantity = 0;
+        std::optional<std::string> variantID;
+        std::optional<std::string> conditionID;
+        std::optional<std::string> languageID;
+        std::optional<std::string> locationID;
+        std::optional<double> purchasePrice;
+        std::optional<std::string> notes;
+    };
+    // Every ungraded stored copy of the card, oldest first: read once, a many-row import merges without a search
+    // per row.
+    std::vector<MergeableCopy> mergeableCopies(const CardID& cardID);
     // Whether `item` could merge into the stored copy under the same rule, whatever card either belongs to.
     bool isCompatibleCollectionItem(const CollectionItemID& storedID, const CollectionItem& item);
     std::vector<CollectionItemRecord> items(const LocationID& locationID);

@@ -173,6 +173,26 @@ std::optional<CollectionItem> CollectionStore::compatibleCollectionItem(const Co
         byColumnName([](const SQLiteRowReader& row) { return mapCollectionItem(row); }));
 }
 
+std::vector<CollectionStore::MergeableCopy> CollectionStore::mergeableCopies(const CardID& cardID)
+{
+    return m_db.query(
+        "SELECT id, quantity, card_variant_id, condition_id, language_id, location_id, purchase_price, notes "
+        "FROM collection_items WHERE card_id = ? AND is_graded = 0 ORDER BY created_at;",
+        [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue()); },
+        [](SQLiteStatement& row) {
+            return MergeableCopy{
+                .id = CollectionItemID(row.text(0).value_or("")),
+                .quantity = row.optionalInt64(1).value_or(0),
+                .variantID = row.text(2),
+                .conditionID = row.text(3),
+                .languageID = row.text(4),
+                .locationID = row.text(5),
+                .purchasePrice = row.optionalDouble(6),
+                .notes = row.text(7),
+            };
+        });
+}
+
 bool CollectionStore::isCompatibleCollectionItem(const CollectionItemID& storedID, const CollectionItem& item)
 {
     if (item.isGraded) {

@@ -18,6 +18,8 @@
 
 namespace tessavane {
 
+class SQLiteInList;
+
 // The status of a deck under a format and the owned copies; the rules engine above this layer supplies it.
 using DeckStatusRule =
     std::function<BattleDeckStatus(const BattleDeck&, const BattleFormat&, const DeckOwnershipSnapshot&)>;
@@ -109,6 +111,8 @@ private:
     // The owned copies of the lines' cards and of all prints of their identities: everything a deck's counts and
     // status read of the full snapshot, without reading every owned card.
     DeckOwnershipSnapshot ownershipOfLines(const std::vector<BattleDeckCard>& lines);
+    // The distinct non-blank regulation marks of each listed set's cards.
+    std::unordered_map<std::string, std::vector<std::string>> regulationMarksOfSets(const SQLiteInList& sets);
     // Each card's type names in their stored order.
     std::unordered_map<CardID, std::vector<std::string>> typeNamesByCardID(const std::vector<CardID>& cardIDs);
 

@@ -4,12 +4,16 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/decks/deck_store_support.h"
 #include "data/stores/sync/sync_store.h"
+#include "domain/models/decks/deck_card_kinds.h"
+#include "domain/models/decks/deck_format_eligibility.h"
 #include "domain/models/decks/gameplay_identity.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/text/text_folding.h"
 
 #include <chrono>
+#include <unordered_set>
 
 namespace tessavane {
 namespace {
@@ -56,7 +60,59 @@ BattleDeckCard lineFromRow(const SQLiteRowReader& row)
     line.regulationMark = row.text("code");
     line.setStandardLegal = legality(row, "standard_legal");
     line.setExpandedLegal = legality(row, "expanded_legal");
+    line.energyKind = row.text("energy_type");
+    line.rarity = row.text("rarity_name");
     return line;
+}
+
+struct LineWithSet {
+    BattleDeckCard line;
+    std::optional<std::string> setID;
+};
+
+LineWithSet lineWithSetFromRow(const SQLiteRowReader& row)
+{
+    return {lineFromRow(row), row.text("set_id")};
+}
+
+SQLiteInList setsWithoutLegality(const std::vector<LineWithSet>& rows)
+{
+    SQLiteInList sets;
+    std::unordered_set<std::string> seen;
+    for (const auto& row : rows) {
+        // Only an unmarked card that is no basic Energy is ever judged by its set.
+        const auto& line = row.line;
+        const bool unknown = !line.setStandardLegal || !line.setExpandedLegal;
+        const bool judgedBySet =
+            Text::isBlank(line.regulationMark.value_or("")) &&
+            !(line.family == CardFamily::energy && DeckCardKinds::isBasicEnergy(line.name, line.energyKind));
+        if (unknown && judgedBySet && row.setID && seen.insert(*row.setID).second) {
+            sets.add(*row.setID);
+        }
+    }
+    return sets;
+}
+
+// A card whose set the catalog gives no legality (NULL on the card and on its set) takes the legality its set's
+// regulation marks show under the stored Standard and Expanded rules, instead of counting as not legal.
+void judgeSetsByMarks(std::vector<LineWithSet>& rows,
+                      const std::unordered_map<std::string, std::vector<std::string>>& marks,
+                      const BattleFormat& standard, const BattleFormat& expanded)
+{
+    static const std::vector<std::string> none;
+    for (auto& row : rows) {
+        if (!row.setID) {
+            continue;
+        }
+        const auto found = marks.find(*row.setID);
+        const auto& setMarks = found == marks.end() ? none : found->second;
+        if (!row.line.setStandardLegal) {
+            row.line.setStandardLegal = DeckFormatEligibility::admitsSetByMarks(setMarks, standard);
+        }
+        if (!row.line.setExpandedLegal) {
+            row.line.setExpandedLegal = DeckFormatEligibility::admitsSetByMarks(setMarks, expanded);
+        }
+    }
 }
 
 BattleDeck deckFromRow(const SQLiteRowReader& row)
@@ -184,18 +240,47 @@ std::vector<BattleDeckCard> DeckStore::battleDeckCardsForDeckIDs(const std::vect
     if (list.empty()) {
         return {};
     }
-    return m_db.query(std::string("SELECT bdc.id, bdc.deck_id, bdc.card_id, bdc.gameplay_identity_id, bdc.quantity, "
-                                  "bdc.roles_json, bdc.preferred_collection_variant_id, "
-                                  "bdc.allocated_collection_item_id, bdc.display_order, c.name, c.supertype, c.stage, "
-                                  "rm.code, COALESCE(c.standard_legal, st.standard_legal) AS standard_legal, "
-                                  "COALESCE(c.expanded_legal, st.expanded_legal) AS expanded_legal\n"
-                                  "FROM battle_deck_cards bdc\n"
-                                  "LEFT JOIN cards c ON c.id = bdc.card_id\n"
-                                  "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id\n"
-                                  "LEFT JOIN sets st ON st.id = c.set_id\n"
-                                  "WHERE bdc.deck_id IN ") +
-                          std::string(SQLiteInList::sql) + "\nORDER BY bdc.deck_id, bdc.display_order, bdc.id;",
-                      bindValues(list), byColumnName(lineFromRow));
+    const auto lock = m_db.exclusiveAccess();
+    auto rows = m_db.query(std::string("SELECT bdc.id, bdc.deck_id, bdc.card_id, bdc.gameplay_identity_id, "
+                                       "bdc.quantity, bdc.roles_json, bdc.preferred_collection_variant_id, "
+                                       "bdc.allocated_collection_item_id, bdc.display_order, c.name, c.supertype, "
+                                       "c.stage, c.set_id, c.energy_type, ra.name AS rarity_name, rm.code, "
+                                       "COALESCE(c.standard_legal, st.standard_legal) AS standard_legal, "
+                                       "COALESCE(c.expanded_legal, st.expanded_legal) AS expanded_legal\n"
+                                       "FROM battle_deck_cards bdc\n"
+                                       "LEFT JOIN cards c ON c.id = bdc.card_id\n"
+                                       "LEFT JOIN rarities ra ON ra.id = c.rarity_id\n"
+                                       "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id\n"
+                                       "LEFT JOIN sets st ON st.id = c.set_id\n"
+                                       "WHERE bdc.deck_id IN ") +
+                               std::string(SQLiteInList::sql) + "\nORDER BY bdc.deck_id, bdc.display_order, bdc.id;",
+                           bindValues(list), byColumnName(lineWithSetFromRow));
+    if (const auto sets = setsWithoutLegality(rows); !sets.empty()) {
+        const auto formatOrFallback = [&](const char* id) {
+            return battleFormat(BattleFormatID(id)).value_or(BattleFormatRules::fallback(BattleFormatID(id)));
+        };
+        judgeSetsByMarks(rows, regulationMarksOfSets(sets), formatOrFallback("standard"), formatOrFallback("expanded"));
+    }
+    std::vector<BattleDeckCard> lines;
+    lines.reserve(rows.size());
+    for (auto& row : rows) {
+        lines.push_back(std::move(row.line));
+    }
+    return lines;
+}
+
+std::unordered_map<std::string, std::vector<std::string>> DeckStore::regulationMarksOfSets(const SQLiteInList& sets)
+{
+    std::unordered_map<std::string, std::vector<std::string>> marks;
+    m_db.query(std::string("SELECT DISTINCT sc.set_id, rm.code FROM cards sc\n"
+                           "JOIN regulation_marks rm ON rm.id = sc.regulation_mark_id\n"
+                           "WHERE sc.regulation_mark_id IS NOT NULL AND TRIM(rm.code) != '' AND sc.set_id IN ") +
+                   std::string(SQLiteInList::sql) + ";",
+               bindValues(sets), [&](SQLiteStatement& row) {
+                   marks[row.text(0).value_or("")].push_back(row.text(1).value_or(""));
+                   return 0;
+               });
+    return marks;
 }
 
 BattleDeckID DeckStore::duplicateBattleDeck(const BattleDeckID& id)

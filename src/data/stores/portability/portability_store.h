@@ -80,9 +80,9 @@ public:
     void adoptPersonalMetadata(const std::filesystem::path& source);
     // This installation's identity on the restored file.
     void setRestoredDeviceID(const std::string& deviceID);
-    // The "restored" activity with its sync record, then an empty upload queue and cloud sync paused for the
-    // reason "restored": nothing restored is uploaded until the user resumes sync.
-    void recordRestoreAndPauseSync();
+    // The "restored" activity with its sync record, then an empty upload queue; where cloud sync was on, sync is
+    // paused for the reason "restored", so nothing restored is uploaded until the user resumes it.
+    void recordRestoreAndPauseSync(bool syncWasOn);
 
 private:
     std::int64_t collectionRowCount(const CollectionExportMode& mode);

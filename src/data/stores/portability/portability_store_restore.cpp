@@ -64,7 +64,7 @@ void PortabilityStore::setRestoredDeviceID(const std::string& deviceID)
     });
 }
 
-void PortabilityStore::recordRestoreAndPauseSync()
+void PortabilityStore::recordRestoreAndPauseSync(bool syncWasOn)
 {
     m_db.transaction([&] {
         SyncStore sync(m_db);
@@ -85,7 +85,9 @@ void PortabilityStore::recordRestoreAndPauseSync()
         record.payloadVersion = 1;
         sync.enqueueOutbox(record, SyncOperation::create, true);
         m_db.execute("DELETE FROM sync_outbox;");
-        SettingsStore(m_db).setMetadata("sync_pause_reason", "restored");
+        if (syncWasOn) {
+            SettingsStore(m_db).setMetadata("sync_pause_reason", "restored");
+        }
     });
 }
 

@@ -8,6 +8,7 @@
 #include "domain/models/collection_sync/local_collection_sync_state.h"
 #include "domain/models/sync/collection_activity_history.h"
 #include "domain/models/sync/collection_sync_lifecycle.h"
+#include "domain/models/sync/personal_sync_exchange.h"
 #include "domain/models/sync/personal_sync_record.h"
 #include "domain/models/sync/sync_bookkeeping.h"
 #include "domain/models/sync/sync_entity_metadata.h"
@@ -116,6 +117,8 @@ public:
                                                           const std::optional<std::string>& onlyEntityID = {});
     void markOutboxInFlight(const std::vector<SyncOutboxID>& ids);
     void acknowledgeOutbox(const std::vector<SyncOutboxID>& ids);
+    // The entity's pending and failed rows settled without an upload: the user chose the other side's copy.
+    void settleOutstandingOutbox(SyncEntityType type, std::string_view id);
     // Counts an attempt and stores the text as the rows' last error (a hold marker in it holds them).
     void recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error);
     // Clears the marker of failed rows whose retry-after time has come (or cannot be read); they stay "failed".
@@ -156,6 +159,16 @@ public:
     SyncEnablementPreview syncEnablementPreview();
     // The exported report: 25 key=value lines, one line per outstanding census group, one per recent run.
     std::string exportSyncDiagnostics();
+
+    // ---- Records of the server that could not be read (sync_store_set_aside.cpp) ----
+    // Kept by name with their reason (the latest wins); names and reasons are cut to a bounded length.
+    void keepSetAsideRecords(const std::vector<PersonalSyncSetAsideRecord>& records);
+    // Those of the names that are kept are dropped: a readable version of them arrived.
+    void forgetSetAsideRecords(const std::vector<std::string>& recordNames);
+    // Oldest first, at most `limit`.
+    std::vector<PersonalSyncSetAsideRecord> setAsideRecords(std::int64_t limit);
+    std::int64_t setAsideRecordCount();
+    std::int64_t pendingCatalogLinkCount();
 
     // ---- Parked records and quantity events (sync_store_pending_links.cpp) ----
     void insertPendingCatalogLink(const PendingCatalogLink& link);

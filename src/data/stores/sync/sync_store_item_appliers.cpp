@@ -36,6 +36,13 @@ std::optional<Decimal> appliedDecimalField(const SyncFieldMap& fields, const std
     return value ? DecimalMoney::decode(*value) : std::nullopt;
 }
 
+// An empty or unreadable time counts as absent.
+std::optional<Timestamp> appliedTimeField(const SyncFieldMap& fields, const std::string& key)
+{
+    const auto value = SyncStoreSupport::field(fields, key);
+    return value && !value->empty() ? ISO8601::date(*value) : std::nullopt;
+}
+
 template <typename Value>
 std::optional<Value> appliedOrExisting(std::optional<Value> value, const std::optional<Value>& kept)
 {
@@ -120,10 +127,12 @@ CollectionItem SyncStore::pulledCollectionItem(const PersonalSyncRecord& record,
     item.certificationNumber = SyncStoreSupport::field(fields, "certificationNumber");
     item.language = appliedOrExisting(SyncStoreSupport::field(fields, "language"), kept(&CollectionItem::language));
     item.languageID = appliedIDField<LanguageID>(fields, "languageID");
-    item.acquiredAt = kept(&CollectionItem::acquiredAt);
+    // Times and texts that older senders did not carry keep the local value when absent.
+    item.acquiredAt = appliedOrExisting(appliedTimeField(fields, "acquiredAt"), kept(&CollectionItem::acquiredAt));
     item.purchasePrice = appliedDecimalField(fields, "purchasePrice");
     item.purchaseCurrency = SyncStoreSupport::field(fields, "purchaseCurrency");
-    item.purchaseSource = kept(&CollectionItem::purchaseSource);
+    item.purchaseSource =
+        appliedOrExisting(SyncStoreSupport::field(fields, "purchaseSource"), kept(&CollectionItem::purchaseSource));
     item.locationID = appliedIDField<LocationID>(fields, "locationID").value_or(CollectionLocation::mainID);
     item.binder = appliedOrExisting(SyncStoreSupport::field(fields, "binder"), kept(&CollectionItem::binder));
     item.page = appliedOrExisting(SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "page")),
@@ -144,12 +153,12 @@ CollectionItem SyncStore::pulledCollectionItem(const PersonalSyncRecord& record,
     if (item.userPhotoImageID && !ArtworkStore(m_db).imageRecord(*item.userPhotoImageID)) {
         item.userPhotoImageID.reset();
     }
-    const auto scannedText = SyncStoreSupport::field(fields, "scannedAt");
-    const auto scannedAt = scannedText && !scannedText->empty() ? ISO8601::date(*scannedText) : std::nullopt;
-    item.scannedAt = appliedOrExisting(scannedAt, kept(&CollectionItem::scannedAt));
+    item.scannedAt = appliedOrExisting(appliedTimeField(fields, "scannedAt"), kept(&CollectionItem::scannedAt));
     item.estimatedValue = kept(&CollectionItem::estimatedValue);
     item.priceRefreshedAt = kept(&CollectionItem::priceRefreshedAt);
-    if (existing) {
+    if (const auto createdAt = appliedTimeField(fields, "createdAt")) {
+        item.createdAt = *createdAt;
+    } else if (existing) {
         item.createdAt = existing->createdAt;
     } else {
         item.createdAt = earliestAdditionDate(item.id).value_or(SyncStoreSupport::now());

@@ -17,6 +17,10 @@ namespace tessavane {
 
 namespace {
 
+// The rows an upload or a settlement deletes. A deletion's row stays: it holds the tombstone the phone link hands on.
+// So does an activity's: its payload tells whether the entry's time was sent. Every other row is kept for nothing.
+constexpr std::string_view outboxRowNotKept = "operation <> 'delete' AND entity_type <> 'activity'";
+
 constexpr std::string_view outboxColumns = "id, entity_type, entity_id, operation, local_version, payload_json, "
                                            "payload_hash, created_at, attempt_count, last_attempt_at, last_error, "
                                            "status";
@@ -342,8 +346,26 @@ void SyncStore::acknowledgeOutbox(const std::vector<SyncOutboxID>& ids)
     if (ids.empty()) {
         return;
     }
-    m_db.run("UPDATE sync_outbox SET status = 'acknowledged' WHERE id IN " + std::string(SQLiteInList::sql) + ";",
-             bindValues(outboxIDList(ids)));
+    m_db.transaction([&] {
+        m_db.run("DELETE FROM sync_outbox WHERE " + std::string(outboxRowNotKept) + " AND id IN " +
+                     std::string(SQLiteInList::sql) + ";",
+                 bindValues(outboxIDList(ids)));
+        m_db.run("UPDATE sync_outbox SET status = 'acknowledged' WHERE id IN " + std::string(SQLiteInList::sql) + ";",
+                 bindValues(outboxIDList(ids)));
+    });
+}
+
+void SyncStore::settleOutstandingOutbox(SyncEntityType type, std::string_view id)
+{
+    m_db.transaction([&] {
+        m_db.run("DELETE FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN ('pending', 'failed') "
+                 "AND " +
+                     std::string(outboxRowNotKept) + ";",
+                 [&](SQLiteStatement& s) { bindAll(s, toString(type), id); });
+        m_db.run("UPDATE sync_outbox SET status = 'acknowledged' WHERE entity_type = ? AND entity_id = ? AND status IN "
+                 "('pending', 'failed');",
+                 [&](SQLiteStatement& s) { bindAll(s, toString(type), id); });
+    });
 }
 
 void SyncStore::recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error)

@@ -40,6 +40,11 @@ SyncFieldMap ownedCopyFields(const CollectionItemSyncSource& source)
     SyncStoreSupport::putIfPresent(fields, "purchasePrice", item.purchasePrice);
     SyncStoreSupport::putIfPresent(fields, "purchaseCurrency", item.purchaseCurrency);
     SyncStoreSupport::putIfPresent(fields, "manualEstimatedValue", item.manualEstimatedValue);
+    if (item.acquiredAt) {
+        fields["acquiredAt"] = ISO8601::string(*item.acquiredAt);
+    }
+    fields["createdAt"] = ISO8601::string(item.createdAt);
+    SyncStoreSupport::putIfPresent(fields, "purchaseSource", item.purchaseSource);
     SyncStoreSupport::putIfPresent(fields, "binder", item.binder);
     SyncStoreSupport::putIfPresent(fields, "page", item.page);
     SyncStoreSupport::putIfPresent(fields, "slot", item.slot);

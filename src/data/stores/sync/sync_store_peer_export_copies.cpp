@@ -20,7 +20,7 @@ constexpr const char* copyRecordSelect =
     " ci.is_favorite, ci.is_for_trade, ci.is_for_sale, ci.trade_notes, ci.asking_price, ci.sale_notes,"
     " ci.user_photo_image_id, ci.scanned_at, ci.updated_at, civ.manual_estimated_value,"
     " c.name, st.name, c.collector_number, cv.provider_variant_key, c.primary_provider, c.provider_card_id,"
-    " st.provider_set_id"
+    " st.provider_set_id, ci.acquired_at, ci.created_at, ci.purchase_source"
     "\nFROM collection_items ci"
     "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id"
     "\nJOIN cards c ON c.id = ci.card_id"
@@ -28,8 +28,8 @@ constexpr const char* copyRecordSelect =
     "\nJOIN series s ON s.id = st.series_id"
     "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id;";
 
-// Read by position with mapCollectionItem's fallbacks; the item's other members (acquisition, valuation but the
-// manual estimate, prices fetched, creation, capture) keep their defaults, as no sync record carries them.
+// Read by position with mapCollectionItem's fallbacks; the item's other members (valuation but the manual estimate,
+// prices fetched, capture) keep their defaults, as no sync record carries them.
 CollectionItemSyncSource copyRecordSource(SQLiteStatement& row)
 {
     const auto flag = [&](int column) { return row.optionalInt64(column).value_or(0) != 0; };
@@ -75,6 +75,9 @@ CollectionItemSyncSource copyRecordSource(SQLiteStatement& row)
     source.provider = row.text(32);
     source.providerCardID = row.text(33);
     source.setProviderID = row.text(34);
+    item.acquiredAt = row.date(35);
+    item.createdAt = row.date(36).value_or(item.updatedAt);
+    item.purchaseSource = row.text(37);
     return source;
 }
 

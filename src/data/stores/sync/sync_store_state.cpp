@@ -123,6 +123,7 @@ void SyncStore::resetSyncState()
     m_db.execute("DELETE FROM sync_outbox;");
     m_db.execute("UPDATE sync_state SET server_change_token = NULL, last_error = NULL;");
     m_db.execute("DELETE FROM sync_conflicts WHERE resolution = 'unresolved';");
+    m_db.execute("DELETE FROM sync_set_aside_records;");
     setSyncPauseReason(SyncPauseReason::none);
     setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
     SyncStoreSupport::setMetadataValue(m_db, "collection_sync_explicit_delete_everywhere", "0");

@@ -87,6 +87,9 @@ struct BattleDeckCard {
     std::optional<std::string> regulationMark;
     std::optional<bool> setStandardLegal;
     std::optional<bool> setExpandedLegal;
+    // The catalog's energy kind ("Normal", "Special") and rarity: a basic Energy and an ACE SPEC are known by them.
+    std::optional<std::string> energyKind;
+    std::optional<std::string> rarity;
 
     friend bool operator==(const BattleDeckCard&, const BattleDeckCard&) = default;
 };

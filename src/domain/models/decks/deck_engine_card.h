@@ -29,6 +29,9 @@ struct DeckEngineCard {
     std::optional<std::string> regulationMark;
     bool setStandardLegal = false;
     bool setExpandedLegal = false;
+    // As on a deck line: the catalog's energy kind and rarity.
+    std::optional<std::string> energyKind;
+    std::optional<std::string> rarity;
     std::set<BattleTag> tags;
     std::int64_t raritySort = 0;
     std::optional<Decimal> price;

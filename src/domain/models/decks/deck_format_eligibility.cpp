@@ -1,5 +1,6 @@
 #include "domain/models/decks/deck_format_eligibility.h"
 
+#include "domain/models/decks/deck_card_kinds.h"
 #include "foundation/text/text_folding.h"
 
 #include <algorithm>
@@ -30,7 +31,9 @@ bool isRotated(const std::optional<std::string>& regulationMark, const BattleFor
 
 bool admits(const DeckEngineCard& card, const BattleFormat& format)
 {
-    if (format.ignoreRotation) {
+    // Basic Energy is playable in every format, whatever its set.
+    if (format.ignoreRotation ||
+        (card.family == CardFamily::energy && DeckCardKinds::isBasicEnergy(card.name, card.energyKind))) {
         return true;
     }
     const auto mark = Text::trimmed(card.regulationMark.value_or(""));
@@ -46,6 +49,12 @@ bool admits(const DeckEngineCard& card, const BattleFormat& format)
         return card.setExpandedLegal;
     }
     return true;
+}
+
+bool admitsSetByMarks(const std::vector<std::string>& setMarks, const BattleFormat& format)
+{
+    return std::any_of(setMarks.begin(), setMarks.end(),
+                       [&](const std::string& mark) { return !Text::isBlank(mark) && !isRotated(mark, format); });
 }
 
 SQLCondition sqlPredicate(const BattleFormat& format)

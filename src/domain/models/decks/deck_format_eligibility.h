@@ -26,6 +26,9 @@ bool isRotated(const std::optional<std::string>& regulationMark, const BattleFor
 // Whether a candidate may be played: by its trimmed mark when it has one (case ignored), else by its Standard or
 // Expanded legality in those formats; every card in a format that ignores rotation or names no legality flag.
 bool admits(const DeckEngineCard& card, const BattleFormat& format);
+// The legality of a set the catalog carries none for, judged by the regulation marks of its cards: legal when one of
+// them is playable in the format. A set whose cards carry no mark cannot be placed and is not legal.
+bool admitsSetByMarks(const std::vector<std::string>& setMarks, const BattleFormat& format);
 // Also admits unmarked cards legal by their card's, else their set's, standard or expanded flag.
 SQLCondition sqlPredicate(const BattleFormat& format);
 

@@ -3,9 +3,11 @@
 #include "domain/models/portability/collection_csv.h"
 #include "domain/models/portability/collection_export_document.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/json/json_array_stream.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_documents.h"
 #include "foundation/json/json_fields.h"
+#include "foundation/text/text_folding.h"
 #include "foundation/text/utf8_validation.h"
 
 #include <algorithm>
@@ -13,8 +15,9 @@
 #include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
-#include <streambuf>
+#include <stdexcept>
 
 namespace tessavane::CollectionImportReader {
 namespace {
@@ -51,6 +54,7 @@ enum Column : int {
     estimatedValue,
     pricingSource,
     pricingUpdatedAt,
+    setCode,
     columnCount,
 };
 
@@ -82,7 +86,36 @@ constexpr std::array<std::string_view, columnCount> columnNames{"Internal Card I
                                                                 "Notes",
                                                                 "Estimated Value",
                                                                 "Pricing Source",
-                                                                "Pricing Updated At"};
+                                                                "Pricing Updated At",
+                                                                "Set Code"};
+
+// The names other collection tools head the same columns with.
+constexpr std::array<std::pair<std::string_view, Column>, 5> columnAliases{{
+    {"Name", cardName},
+    {"Number", collectorNumber},
+    {"Card Number", collectorNumber},
+    {"Qty", quantity},
+    {"Count", quantity},
+}};
+
+// A header cell's column: its name as written, a blank around it and a byte-order mark before it ignored.
+std::optional<Column> columnNamed(std::string_view name)
+{
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (name.starts_with(byteOrderMark)) {
+        name.remove_prefix(byteOrderMark.size());
+    }
+    name = Text::trimmedView(name);
+    if (const auto known = std::find(columnNames.begin(), columnNames.end(), name); known != columnNames.end()) {
+        return static_cast<Column>(known - columnNames.begin());
+    }
+    for (const auto& [alias, column] : columnAliases) {
+        if (alias == name) {
+            return column;
+        }
+    }
+    return std::nullopt;
+}
 
 [[noreturn]] void refuse(const std::string& reason)
 {
@@ -105,37 +138,6 @@ std::optional<std::int64_t> decimalInteger(std::string_view text)
     }
     return value;
 }
-
-// The pieces of an input, each one checked before the parser sees it: the nesting of a JSON text is measured
-// first, so no depth reaches the parser's own bookkeeping.
-class GaugedBuffer : public std::streambuf {
-public:
-    GaugedBuffer(std::istream& input, int nestingLimit)
-        : m_input(input)
-        , m_gauge(nestingLimit)
-    {
-    }
-
-protected:
-    int_type underflow() override
-    {
-        m_input.read(m_chunk.data(), static_cast<std::streamsize>(m_chunk.size()));
-        const auto count = static_cast<std::size_t>(m_input.gcount());
-        if (count == 0) {
-            return traits_type::eof();
-        }
-        if (!m_gauge.feed(std::string_view(m_chunk.data(), count))) {
-            refuse("import-nesting: deeper than " + std::to_string(deepestNesting));
-        }
-        setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + count);
-        return traits_type::to_int_type(m_chunk[0]);
-    }
-
-private:
-    std::istream& m_input;
-    JSONCoding::NestingGauge m_gauge;
-    std::array<char, chunkBytes> m_chunk{};
-};
 
 void requireRoom(std::size_t rows)
 {
@@ -169,181 +171,123 @@ private:
     std::size_t m_count = 0;
 };
 
-// Builds one value at a time below the document (each item of a list, each member of the document) and hands it
-// on, so the whole document is never one tree.
-class ImportSAX : public nlohmann::json_sax<nlohmann::json> {
-public:
-    explicit ImportSAX(const ItemSink& sink)
-        : m_deliver(m_contents, sink)
-    {
-    }
-
-    bool null() override { return value(nullptr); }
-    bool boolean(bool flag) override { return value(flag); }
-    bool number_integer(number_integer_t number) override { return value(number); }
-    bool number_unsigned(number_unsigned_t number) override { return value(number); }
-    bool number_float(number_float_t number, const string_t&) override { return value(number); }
-    bool string(string_t& text) override { return value(std::move(text)); }
-    bool binary(binary_t&) override { throw JSONCoding::DecodingError("Unexpected binary value"); }
-
-    bool start_object(std::size_t) override { return open(nlohmann::json::object()); }
-    bool start_array(std::size_t) override { return open(nlohmann::json::array()); }
-    bool key(string_t& name) override
-    {
-        if (m_building.empty()) {
-            m_member = name;
-        } else {
-            m_keys.back() = name;
+// The keys an item is read through; the values of every other key are read past, never held.
+const JSONCoding::MemberSelection& itemMembers()
+{
+    static const JSONCoding::MemberSelection selection([] {
+        std::vector<std::vector<std::string>> paths;
+        for (const char* key : {"askingPrice",
+                                "cardName",
+                                "certificationNumber",
+                                "collectorNumber",
+                                "conditionAnalyzedAt",
+                                "conditionCode",
+                                "estimatedValue",
+                                "foilType",
+                                "grade",
+                                "gradingCompany",
+                                "internalCardID",
+                                "isFavorite",
+                                "isForSale",
+                                "isForTrade",
+                                "isGraded",
+                                "languageCode",
+                                "locationID",
+                                "locationPath",
+                                "notes",
+                                "pricingSource",
+                                "pricingUpdatedAt",
+                                "provider",
+                                "providerCardID",
+                                "purchaseCurrency",
+                                "purchaseDate",
+                                "purchasePrice",
+                                "quantity",
+                                "seriesName",
+                                "setName",
+                                "suggestedConditionMax",
+                                "suggestedConditionMin",
+                                "variantKey",
+                                "variantName"}) {
+            paths.push_back({key});
         }
-        return true;
-    }
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override
-    {
-        throw JSONCoding::DecodingError(error.what());
-    }
+        return paths;
+    }());
+    return selection;
+}
 
-    Contents finish()
-    {
-        if (m_topIsArray) {
-            return std::move(m_contents);
+// Whether the text, after any white space, opens a list: a bare list of items rather than a document.
+bool opensList(std::string_view piece, std::optional<bool>& decided)
+{
+    for (const char character : piece) {
+        if (character == ' ' || character == '\t' || character == '\n' || character == '\r') {
+            continue;
         }
-        for (const char* required : {"format", "version", "format_version", "exportedAt", "appVersion",
-                                     "collectionItems", "locations", "wishlist"}) {
-            if (!m_seen.contains(required)) {
-                throw JSONCoding::DecodingError(std::string("Missing key: ") + required);
+        decided = character == '[';
+        return *decided;
+    }
+    return false;
+}
+
+// What a document holds beside its items, checked as strictly as the items: a missing required key or a value of
+// the wrong type makes the whole document unreadable.
+void readEnvelope(const nlohmann::json& envelope, bool listRead, Contents& contents)
+{
+    if (!envelope.is_object()) {
+        throw JSONCoding::DecodingError("Expected a collection document or a list of items");
+    }
+    if (!listRead) {
+        throw JSONCoding::DecodingError("Missing key: collectionItems");
+    }
+    const auto format = JSONFields::requiredText(envelope, "format");
+    static_cast<void>(JSONFields::requiredInteger(envelope, "version"));
+    static_cast<void>(JSONFields::requiredInteger(envelope, "format_version"));
+    static_cast<void>(JSONFields::requiredText(envelope, "exportedAt"));
+    static_cast<void>(JSONFields::requiredText(envelope, "appVersion"));
+    const auto list = [&](const char* key, bool required) -> const nlohmann::json* {
+        const auto found = envelope.find(key);
+        if (found == envelope.end()) {
+            if (required) {
+                throw JSONCoding::DecodingError(std::string("Missing key: ") + key);
             }
+            return nullptr;
         }
-        if (m_format != CollectionExportDocument::formatName) {
-            throw AppError::database("Unsupported export format");
+        if (!found->is_array()) {
+            throw JSONCoding::DecodingError(std::string("Expected an array: ") + key);
         }
-        return std::move(m_contents);
+        return &*found;
+    };
+    for (const auto& location : *list("locations", true)) {
+        requireRoom(contents.locations.size());
+        contents.locations.push_back(CollectionExportCoding::decodeLocation(location));
     }
-
-private:
-    // Containers open: 1 inside the top level, 2 inside a document's list.
-    int depth() const { return static_cast<int>(m_depth); }
-
-    bool value(nlohmann::json scalar)
-    {
-        if (!m_building.empty()) {
-            insert(std::move(scalar));
-        } else if (depth() == 0) {
-            throw JSONCoding::DecodingError("Expected a collection document or a list of items");
-        } else {
-            deliver(std::move(scalar));
-        }
-        return true;
+    for (const auto& entry : *list("wishlist", true)) {
+        static_cast<void>(CollectionExportCoding::decodeWishlistItem(entry));
     }
+    if (const auto* variants = list("enrichedVariants", false)) {
+        for (const auto& variant : *variants) {
+            requireRoom(contents.enrichedVariants.size());
+            contents.enrichedVariants.push_back(OwnedVariantExportCoding::decode(variant));
+        }
+    }
+    if (format != CollectionExportDocument::formatName) {
+        throw AppError::database("Unsupported export format");
+    }
+}
 
-    bool open(nlohmann::json container)
-    {
-        if (++m_depth > deepestNesting) {
+// Feeds the input to `consume` in pieces, each measured for nesting first, so no depth reaches a parser.
+template <typename Consume> void readGauged(std::istream& input, Consume&& consume)
+{
+    JSONCoding::NestingGauge gauge(deepestNesting);
+    std::string chunk(chunkBytes, '\0');
+    while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
+        const std::string_view piece(chunk.data(), static_cast<std::size_t>(input.gcount()));
+        if (!gauge.feed(piece)) {
             refuse("import-nesting: deeper than " + std::to_string(deepestNesting));
         }
-        if (!m_building.empty()) {
-            m_building.push_back(&insert(std::move(container)));
-            m_keys.emplace_back();
-            return true;
-        }
-        const int level = depth() - 1;
-        if (level == 0) {
-            m_topIsArray = container.is_array();
-            return true;
-        }
-        if (!m_topIsArray && level == 1 && container.is_array()) {
-            m_memberIsList = true;
-            m_seen.insert(m_member);
-            return true;
-        }
-        m_unit = std::move(container);
-        m_building.push_back(&m_unit);
-        m_keys.emplace_back();
-        return true;
+        consume(piece);
     }
-
-    bool close()
-    {
-        --m_depth;
-        if (!m_building.empty()) {
-            m_building.pop_back();
-            m_keys.pop_back();
-            if (m_building.empty()) {
-                deliver(std::move(m_unit));
-            }
-        } else if (!m_topIsArray && depth() == 1) {
-            m_memberIsList = false;
-        }
-        return true;
-    }
-
-    nlohmann::json& insert(nlohmann::json element)
-    {
-        auto& container = *m_building.back();
-        if (container.is_array()) {
-            container.push_back(std::move(element));
-            return container.back();
-        }
-        return container[m_keys.back()] = std::move(element);
-    }
-
-    void deliver(nlohmann::json unit)
-    {
-        if (m_topIsArray) {
-            addItem(unit);
-        } else if (m_memberIsList) {
-            addListElement(unit);
-        } else {
-            addMember(std::move(unit));
-        }
-    }
-
-    void addItem(const nlohmann::json& object) { m_deliver(CollectionExportItemCoding::decode(object)); }
-
-    void addListElement(const nlohmann::json& element)
-    {
-        if (m_member == "collectionItems") {
-            addItem(element);
-        } else if (m_member == "enrichedVariants") {
-            requireRoom(m_contents.enrichedVariants.size());
-            m_contents.enrichedVariants.push_back(OwnedVariantExportCoding::decode(element));
-        } else if (m_member == "locations") {
-            static_cast<void>(CollectionExportCoding::decodeLocation(element));
-        } else if (m_member == "wishlist") {
-            static_cast<void>(CollectionExportCoding::decodeWishlistItem(element));
-        }
-    }
-
-    void addMember(nlohmann::json value)
-    {
-        m_seen.insert(m_member);
-        const nlohmann::json holder{{m_member, std::move(value)}};
-        const char* key = m_member.c_str();
-        if (m_member == "format") {
-            m_format = JSONFields::requiredText(holder, key);
-        } else if (m_member == "exportedAt" || m_member == "appVersion") {
-            static_cast<void>(JSONFields::requiredText(holder, key));
-        } else if (m_member == "version" || m_member == "format_version") {
-            static_cast<void>(JSONFields::requiredInteger(holder, key));
-        } else if (m_member == "collectionItems" || m_member == "locations" || m_member == "wishlist" ||
-                   m_member == "enrichedVariants") {
-            throw JSONCoding::DecodingError("Expected an array: " + m_member);
-        }
-    }
-
-    Contents m_contents;
-    ItemDelivery m_deliver;
-    std::size_t m_depth = 0;
-    bool m_topIsArray = false;
-    bool m_memberIsList = false;
-    std::string m_member;
-    std::set<std::string> m_seen;
-    std::string m_format;
-    nlohmann::json m_unit;
-    std::vector<nlohmann::json*> m_building;
-    std::vector<std::string> m_keys;
-};
+}
 
 } // namespace
 
@@ -375,15 +319,68 @@ Contents readFile(const std::filesystem::path& file, Format format, const ItemSi
 
 Contents readJSON(std::istream& input, const ItemSink& sink)
 {
-    GaugedBuffer buffer(input, deepestNesting);
-    std::istream gauged(&buffer);
-    ImportSAX sax(sink);
-    nlohmann::json::sax_parse(gauged, &sax);
-    return sax.finish();
+    Contents contents;
+    ItemDelivery deliver(contents, sink);
+    std::optional<bool> bareList;
+    std::optional<JSONCoding::JSONArrayStream> stream;
+    std::string opening;
+    const auto start = [&] {
+        JSONCoding::JSONArrayStream::Options options;
+        if (!*bareList) {
+            options.arrayPath = {"collectionItems"};
+        }
+        options.members = itemMembers();
+        options.depthLimit = deepestNesting;
+        options.elementBytes = maximumEnvelopeBytes;
+        options.inputBytes = maximumFileBytes;
+        stream.emplace(std::move(options), [&](nlohmann::json&& element, std::size_t) {
+            deliver(CollectionExportItemCoding::decode(element));
+        });
+        stream->feed(opening);
+        opening.clear();
+    };
+    readGauged(input, [&](std::string_view piece) {
+        if (stream) {
+            stream->feed(piece);
+            return;
+        }
+        // Only white space comes before the decision, so nothing is kept until it is made.
+        static_cast<void>(opensList(piece, bareList));
+        if (bareList) {
+            opening = piece;
+            start();
+        }
+    });
+    if (!stream) {
+        throw JSONCoding::DecodingError("Expected a collection document or a list of items");
+    }
+    stream->finish();
+    if (!*bareList) {
+        readEnvelope(stream->envelope(), stream->readArray(), contents);
+    }
+    return contents;
 }
 
 Contents readCSV(std::istream& input, const ItemSink& sink)
 {
+    // The encoding is judged on the whole text before any row is read: text that is not UTF-8 is no CSV file of ours
+    // and gives no rows, not rows with its bytes replaced.
+    const auto begin = input.tellg();
+    if (begin == std::istream::pos_type(-1)) {
+        throw std::logic_error("an import is read from a seekable stream");
+    }
+    UTF8::StreamCheck utf8;
+    std::string chunk(chunkBytes, '\0');
+    while (!utf8.failed() &&
+           (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0)) {
+        utf8.feed(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount())));
+    }
+    if (!utf8.valid()) {
+        return {};
+    }
+    input.clear();
+    input.seekg(begin);
+
     Contents contents;
     ItemDelivery deliver(contents, sink);
     std::optional<CSVColumns> columns;
@@ -396,18 +393,10 @@ Contents readCSV(std::istream& input, const ItemSink& sink)
             deliver(columns->item(cells));
         },
         {.maximumCellBytes = maximumCellBytes, .maximumCellsPerRow = maximumCellsPerRow});
-    UTF8::StreamCheck utf8;
-    std::string chunk(chunkBytes, '\0');
     while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
-        const std::string_view piece(chunk.data(), static_cast<std::size_t>(input.gcount()));
-        utf8.feed(piece);
-        reader.feed(piece);
+        reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount())));
     }
     reader.finish();
-    // Text that is not UTF-8 is no CSV file of ours: it gives no rows.
-    if (!utf8.valid()) {
-        return {};
-    }
     return contents;
 }
 
@@ -425,9 +414,9 @@ CSVColumns::CSVColumns(const std::vector<std::string>& header)
             repeated.push_back(name);
             continue;
         }
-        const auto known = std::find(columnNames.begin(), columnNames.end(), name);
-        if (known != columnNames.end()) {
-            m_columns[static_cast<std::size_t>(known - columnNames.begin())] = static_cast<int>(position);
+        // Of two names for one column the first in the header counts.
+        if (const auto column = columnNamed(name); column && m_columns[static_cast<std::size_t>(*column)] < 0) {
+            m_columns[static_cast<std::size_t>(*column)] = static_cast<int>(position);
         }
     }
     if (!repeated.empty()) {
@@ -466,7 +455,7 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) con
     item.internalCardID = text({internalCardID});
     item.providerCardID = text({catalogProviderID});
     item.cardName = text({cardName}).value_or("");
-    item.setName = text({set, setName}).value_or("");
+    item.setName = text({set, setName, setCode}).value_or("");
     item.seriesName = text({series}).value_or("");
     item.collectorNumber = text({collectorNumber});
     const auto finishCell = text({foilType, variant, finish});
@@ -489,6 +478,10 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) con
     item.purchaseCurrency = text({purchaseCurrency});
     item.purchaseDate = text({purchaseDate});
     item.locationPath = text({storageLocation});
+    // A file that has the column and leaves it empty keeps the copy without a location.
+    if (!item.locationPath && m_columns[static_cast<std::size_t>(storageLocation)] >= 0) {
+        item.locationPath = std::string();
+    }
     item.isFavorite = exactly(favorite, "1");
     item.isForTrade = exactly(forTrade, "1");
     item.isForSale = exactly(forSale, "1");

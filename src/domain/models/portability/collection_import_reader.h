@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/owned_variants/owned_variant_export_record.h"
+#include "domain/models/portability/collection_export_document.h"
 #include "domain/models/portability/collection_export_item.h"
 
 #include <cstdint>
@@ -13,8 +14,10 @@
 namespace tessavane {
 
 // Reads an import file as it parses it, in pieces: a collection document or a bare list of items as JSON, item by
-// item, or CSV with its columns found by header name. Every refusal is an AppError::database whose detail begins
-// with the reason ("import-file-too-large", "import-header", ...); a JSON file that does not decode throws
+// item with only the item's own keys built, or CSV with its columns found by header name (this program's names and
+// those other collection tools use: "Name", "Number", "Card Number", "Qty", "Count", "Set Code"). CSV that is not
+// UTF-8 gives no rows, judged before the first row is handed on. Every refusal is an AppError::database whose detail
+// begins with the reason ("import-file-too-large", "import-header", ...); a JSON file that does not decode throws
 // JSONCoding::DecodingError, a document of another format "Unsupported export format".
 namespace CollectionImportReader {
 
@@ -24,10 +27,14 @@ inline constexpr std::size_t maximumRows = 200'000;
 inline constexpr std::size_t maximumCellBytes = 1 << 20;
 inline constexpr std::size_t maximumCellsPerRow = 4096;
 inline constexpr int deepestNesting = 32;
+// What a document may hold beside its items: its locations, wishlist and owned variants.
+inline constexpr std::size_t maximumEnvelopeBytes = std::size_t{32} << 20;
 
 struct Contents {
     std::vector<CollectionExportItem> items;
     std::vector<OwnedVariantExportRecord> enrichedVariants;
+    // A document's storage locations; none for CSV and a bare list.
+    std::vector<CollectionExportLocation> locations;
 };
 
 enum class Format { csv, json };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/owned_variants/owned_variant_export_record.h"
+#include "domain/models/portability/collection_export_document.h"
 #include "domain/models/portability/collection_export_item.h"
 #include "foundation/ids/typed_id.h"
 
@@ -45,7 +46,7 @@ struct ImportPreviewRow {
     std::vector<CardID> candidateIDs;
     // The row's item as compact JSON, a fraction of the item's own size: a preview holds every row of the file.
     std::string payloadJSON;
-    // "ambiguous", "no-match" or "invalid-quantity".
+    // "ambiguous", "no-match", "name-differs", "invalid-quantity" or "unknown-condition".
     std::optional<std::string> reason;
 
     CollectionExportItem payload() const;
@@ -64,8 +65,23 @@ struct ImportPreview {
     std::int64_t invalid = 0;
     std::vector<ImportPreviewRow> rows;
     std::vector<OwnedVariantExportRecord> enrichedVariants;
+    // A document's storage locations, created at commit when missing.
+    std::vector<CollectionExportLocation> locations;
 
     friend bool operator==(const ImportPreview&, const ImportPreview&) = default;
+};
+
+// A row the commit did not import: failed on its own, or left for review.
+struct ImportRowIssue {
+    // The preview row's id, "row-" and the position.
+    std::string rowID;
+    std::string cardName;
+    std::string setName;
+    std::optional<std::string> collectorNumber;
+    std::string reason;
+    bool failed = false;
+
+    friend bool operator==(const ImportRowIssue&, const ImportRowIssue&) = default;
 };
 
 // Every row of the preview counts in exactly one of the four counters.
@@ -75,6 +91,8 @@ struct ImportResult {
     std::int64_t skipped = 0;
     std::int64_t failed = 0;
     std::int64_t needsReview = 0;
+    // The failed rows and those left for review, in file order.
+    std::vector<ImportRowIssue> issues;
 
     friend bool operator==(const ImportResult&, const ImportResult&) = default;
 };

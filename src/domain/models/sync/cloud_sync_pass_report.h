@@ -66,6 +66,10 @@ struct SyncDiagnostics {
     CollectionSyncLifecycle lifecycle = CollectionSyncLifecycle::uninitialized;
     std::int64_t schemaBlockedUploads = 0;
     std::optional<std::string> schemaBlockReason;
+    // Records of the server that could not be read, kept out of the collection and listed in the sync issues.
+    std::int64_t setAsideRecords = 0;
+    // Received copies waiting for their card in the local catalog.
+    std::int64_t waitingForCatalog = 0;
     bool syncInProgress = false;
 
     friend bool operator==(const SyncDiagnostics&, const SyncDiagnostics&) = default;

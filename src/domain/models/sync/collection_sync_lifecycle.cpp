@@ -29,8 +29,8 @@ std::optional<CollectionSyncLifecycle> collectionSyncLifecycleFromString(std::st
 
 CollectionHydrationVerdict CollectionHydrationVerdict::of(std::int64_t remote, std::int64_t local, std::int64_t pending)
 {
-    // An empty collection after pulling a non-empty one is never restored, and copies waiting for their cards keep
-    // the restore open.
+    // An empty collection after pulling a non-empty one is never restored. Copies waiting for their cards count as
+    // restored beside the others: they wait by themselves, and the rest of sync goes on.
     if (remote >= 1 && local == 0) {
         return {.localRows = 0,
                 .remoteRows = remote,
@@ -39,7 +39,11 @@ CollectionHydrationVerdict CollectionHydrationVerdict::of(std::int64_t remote, s
                 .catalogWait = pending > 0};
     }
     if (pending != 0) {
-        return {.localRows = local, .remoteRows = remote, .pendingLinks = pending};
+        return {.localRows = local,
+                .remoteRows = remote,
+                .pendingLinks = pending,
+                .satisfied = local + pending >= remote,
+                .catalogWait = true};
     }
     return {.localRows = local, .remoteRows = remote, .pendingLinks = 0, .satisfied = local >= remote};
 }

@@ -65,6 +65,9 @@ const std::set<std::string>& approvedCollectionItemFields()
         "purchasePrice",
         "purchaseCurrency",
         "manualEstimatedValue",
+        "acquiredAt",
+        "createdAt",
+        "purchaseSource",
     };
     return keys;
 }

@@ -40,12 +40,21 @@ struct PersonalSyncFetch {
     std::vector<std::string> deletedRecordNames;
     // Rows of this page that could not be decoded; the token still moves past them.
     std::vector<PersonalSyncSetAsideRecord> setAside;
+    // Rows of this device's own saves, passed over unread: what they hold is already here.
+    std::int64_t ownSavesPassed = 0;
     // The opaque position to store after this page.
     std::optional<std::vector<std::uint8_t>> token;
     // The stored position was refused; the feed restarts from the beginning.
     bool tokenExpired = false;
     bool moreComing = false;
     friend bool operator==(const PersonalSyncFetch&, const PersonalSyncFetch&) = default;
+};
+
+// The owned copies of the zone as a whole: the live ones, and the names of those deleted there.
+struct PersonalSyncCollectionSnapshot {
+    std::vector<PersonalSyncRecord> live;
+    std::vector<std::string> deletedRecordNames;
+    friend bool operator==(const PersonalSyncCollectionSnapshot&, const PersonalSyncCollectionSnapshot&) = default;
 };
 
 struct PersonalSyncRecordLookup {

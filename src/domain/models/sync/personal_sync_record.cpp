@@ -1,5 +1,6 @@
 #include "domain/models/sync/personal_sync_record.h"
 
+#include "domain/models/collection/collection_location.h"
 #include "foundation/json/enum_names.h"
 
 #include <algorithm>
@@ -168,6 +169,14 @@ std::optional<SyncOperation> syncOperationFromString(std::string_view text)
         return SyncOperation::remove;
     }
     return std::nullopt;
+}
+
+PersonalSyncRecord withImpliedOwnedCopyValues(PersonalSyncRecord record)
+{
+    if (record.recordType == SyncEntityType::collectionItem && !record.deleted) {
+        record.fields.try_emplace("locationID", CollectionLocation::mainID.rawValue());
+    }
+    return record;
 }
 
 } // namespace tessavane

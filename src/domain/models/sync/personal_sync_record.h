@@ -107,6 +107,10 @@ struct PersonalSyncRecord {
     friend bool operator==(const PersonalSyncRecord&, const PersonalSyncRecord&) = default;
 };
 
+// A received owned copy as the applier stores it: one without a location is in the main location. Comparing this
+// form with the local copy keeps an unchanged copy from looking edited.
+PersonalSyncRecord withImpliedOwnedCopyValues(PersonalSyncRecord record);
+
 // Sorts a page of records by the apply rank of their kinds; records of one kind keep their order.
 void sortForApply(std::vector<PersonalSyncRecord>& records);
 

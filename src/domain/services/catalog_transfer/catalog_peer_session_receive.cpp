@@ -230,7 +230,8 @@ void CatalogPeerSession::handleCatalogFileProgress(const UUID& transferID, doubl
 
 void CatalogPeerSession::handleCatalogFileFailed(const UUID& transferID)
 {
-    if (m_incomingBegin && m_incomingBegin->transferID != transferID) {
+    // The file of a refused transfer is cut off by the refusal itself: the refusal stays the reason.
+    if (m_refusedTransferID == transferID || (m_incomingBegin && m_incomingBegin->transferID != transferID)) {
         return;
     }
     failReceive(m_cancelled ? CatalogSyncError::cancelled()

@@ -1,7 +1,7 @@
 #include "domain/services/decks/deck_candidate_index.h"
 
 #include "domain/models/decks/deck_candidate_provider.h"
-#include "domain/models/decks/gameplay_identity.h"
+#include "domain/models/decks/deck_card_kinds.h"
 #include "foundation/text/text_folding.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ std::int64_t valueOr0(const std::unordered_map<GameplayIdentityID, std::int64_t>
 std::int64_t catalogCopies(const DeckEngineCard& card, const BattleFormat& format)
 {
     const bool unlimitedEnergy = card.family == CardFamily::energy && format.basicEnergyUnlimited &&
-                                 GameplayIdentity::isNamedBasicEnergy(card.name);
+                                 DeckCardKinds::isBasicEnergy(card.name, card.energyKind);
     return unlimitedEnergy ? format.deckSize : format.copyLimit;
 }
 

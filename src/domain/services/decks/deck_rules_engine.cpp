@@ -1,7 +1,7 @@
 #include "domain/services/decks/deck_rules_engine.h"
 
+#include "domain/models/decks/deck_card_kinds.h"
 #include "domain/models/decks/deck_format_eligibility.h"
-#include "domain/models/decks/gameplay_identity.h"
 #include "foundation/text/text_folding.h"
 
 #include <algorithm>
@@ -49,6 +49,11 @@ bool includes(const std::string& text, std::string_view part)
     return text.find(part) != std::string::npos;
 }
 
+bool isBasicEnergy(const BattleDeckCard& line)
+{
+    return line.family == CardFamily::energy && DeckCardKinds::isBasicEnergy(line.name, line.energyKind);
+}
+
 bool isBasicPokemon(const BattleDeckCard& line)
 {
     if (line.family != CardFamily::pokemon) {
@@ -81,7 +86,8 @@ void count(const BattleDeckCard& line, const BattleFormat& format, Tally& tally,
     tally.stage1 += includes(stage, "stage1") || includes(stage, "stage 1") ? quantity : 0;
     tally.stage2 += includes(stage, "stage2") || includes(stage, "stage 2") ? quantity : 0;
     tally.rareCandy += includes(name, "rare candy") ? quantity : 0;
-    tally.aceSpec += includes(name, "ace spec") ? quantity : 0;
+    const bool aceSpec = includes(name, "ace spec") || (line.rarity && DeckCardKinds::isAceSpecRarity(*line.rarity));
+    tally.aceSpec += aceSpec ? quantity : 0;
     tally.radiant += includes(name, "radiant") ? quantity : 0;
     const bool recovery = std::find(line.roles.begin(), line.roles.end(), BattleCardRole::recovery) != line.roles.end();
     tally.recovery += recovery ? quantity : 0;
@@ -94,13 +100,15 @@ void count(const BattleDeckCard& line, const BattleFormat& format, Tally& tally,
         keyOrder.push_back(key);
     }
     entry->second.copies += quantity;
-    entry->second.exempt =
-        entry->second.exempt || (line.family == CardFamily::energy && GameplayIdentity::isNamedBasicEnergy(line.name) &&
-                                 format.basicEnergyUnlimited);
+    entry->second.exempt = entry->second.exempt || (format.basicEnergyUnlimited && isBasicEnergy(line));
 }
 
+// Basic Energy is legal in every format, whatever its set.
 std::optional<DeckValidationIssue> legalityIssue(const BattleDeckCard& line, const BattleFormat& format)
 {
+    if (isBasicEnergy(line)) {
+        return std::nullopt;
+    }
     const auto key = copyKey(line);
     if (DeckFormatEligibility::isRotated(line.regulationMark, format)) {
         return DeckValidationIssue{Kind::rotatedCard, "rotated." + key, false, line.cardID, line.gameplayIdentityID};

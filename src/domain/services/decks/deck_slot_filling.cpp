@@ -122,6 +122,8 @@ BattleDeckCard candidateLine(const DeckEngineCard& card, std::int64_t quantity, 
     line.regulationMark = card.regulationMark;
     line.setStandardLegal = card.setStandardLegal;
     line.setExpandedLegal = card.setExpandedLegal;
+    line.energyKind = card.energyKind;
+    line.rarity = card.rarity;
     return line;
 }
 

@@ -122,6 +122,7 @@ void mergeIntoLiveCatalog(SQLiteDatabase& live, const fs::path& backup, const fs
 {
     CatalogSnapshotStore(live).vacuumInto(staged);
     SQLiteDatabase merged(staged);
+    merged.stopRecordingChangedKeys();
     merged.openUntrusted();
     try {
         CatalogSnapshotStore store(merged);

@@ -4,6 +4,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/portability/portability_store.h"
+#include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "domain/services/portability/backup_path_security.h"
 #include "domain/services/portability/collection_backup_parts.h"
@@ -18,6 +19,16 @@
 
 namespace tessavane {
 namespace {
+
+// A file whose settings cannot be read had no sync switched on.
+bool cloudSyncSwitchedOn(SQLiteDatabase& database)
+{
+    try {
+        return SettingsStore(database).cloudSyncEnabled();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 namespace fs = std::filesystem;
 
@@ -111,7 +122,8 @@ fs::path CollectionBackupService::destinationRoot(const fs::path& databasePath) 
     return root;
 }
 
-void CollectionBackupService::prepareRestoredDatabase(const fs::path& staged, const std::string& deviceID) const
+void CollectionBackupService::prepareRestoredDatabase(const fs::path& staged, const std::string& deviceID,
+                                                      bool syncWasOn) const
 {
     // Still a file from outside until it is checked: defensive, within the budget of copying a collection.
     SQLiteDatabase database(staged);
@@ -123,7 +135,8 @@ void CollectionBackupService::prepareRestoredDatabase(const fs::path& staged, co
         if (database.foreignKeyViolationCount() != 0) {
             refuse("foreign-keys");
         }
-        store.recordRestoreAndPauseSync();
+        // The restored file's own switch counts too: it is the one in force once the file is in place.
+        store.recordRestoreAndPauseSync(syncWasOn || cloudSyncSwitchedOn(database));
         database.close();
     } catch (...) {
         database.close();
@@ -148,7 +161,7 @@ void CollectionBackupService::stageDatabase(const CollectionRestoreSwitch& resto
         collection_backup_parts::mergeIntoLiveCatalog(currentDatabase, backup, staged);
         DatabaseFileSteps::removeIfPresent(backup);
     }
-    prepareRestoredDatabase(staged, deviceID);
+    prepareRestoredDatabase(staged, deviceID, cloudSyncSwitchedOn(currentDatabase));
 }
 
 void CollectionBackupService::requireSpace(const CollectionRestoreSwitch& restoreSwitch, std::int64_t bytes) const

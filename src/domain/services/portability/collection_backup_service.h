@@ -75,7 +75,9 @@ private:
     void stageDatabase(const CollectionRestoreSwitch& restoreSwitch, SQLiteDatabase& currentDatabase,
                        const BackupManifest& manifest, const std::string& deviceID,
                        const std::function<void(std::string_view)>& probe);
-    void prepareRestoredDatabase(const std::filesystem::path& staged, const std::string& deviceID) const;
+    // `syncWasOn`: cloud sync was on for the collection being replaced.
+    void prepareRestoredDatabase(const std::filesystem::path& staged, const std::string& deviceID,
+                                 bool syncWasOn) const;
     void requireSpace(const CollectionRestoreSwitch& restoreSwitch, std::int64_t bytes) const;
 
     std::function<std::optional<std::int64_t>(const std::filesystem::path&)> m_availableBytes;

@@ -3,6 +3,7 @@
 #include "data/database/sqlite_error.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_insert_batch.h"
+#include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/portability/portability_store.h"
@@ -10,6 +11,9 @@
 #include "domain/models/portability/collection_import_reader.h"
 #include "domain/models/portability/import_date_parser.h"
 #include "domain/models/portability/import_money_parser.h"
+#include "domain/services/portability/import_location_resolver.h"
+#include "domain/services/portability/import_row_matcher.h"
+#include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
@@ -18,44 +22,13 @@
 #include "foundation/text/text_folding.h"
 
 #include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <unordered_map>
 
 namespace tessavane {
 namespace {
-
-ImportPreviewRow matchedRow(CatalogStore& catalog, std::size_t position, const CollectionExportItem& item)
-{
-    ImportPreviewRow row;
-    row.id = "row-" + std::to_string(position);
-    if (item.quantity <= 0 && item.notes != "missing") {
-        row.matchKind = ImportMatchKind::invalid;
-        row.reason = "invalid-quantity";
-        row.setPayload(item);
-        return row;
-    }
-    row.candidateIDs = catalog.matchCatalogCards(item.internalCardID, item.provider, item.providerCardID, item.setName,
-                                                 item.collectorNumber, item.cardName);
-    if (row.candidateIDs.size() == 1) {
-        row.cardID = row.candidateIDs.front();
-        if (item.internalCardID && *item.internalCardID == row.cardID->rawValue()) {
-            row.matchKind = ImportMatchKind::exactInternal;
-        } else if (item.providerCardID) {
-            row.matchKind = ImportMatchKind::exactProvider;
-        } else {
-            row.matchKind = ImportMatchKind::setAndNumber;
-        }
-    } else if (row.candidateIDs.empty()) {
-        row.matchKind = ImportMatchKind::unresolved;
-        row.reason = "no-match";
-    } else {
-        row.matchKind = ImportMatchKind::ambiguous;
-        row.reason = "ambiguous";
-    }
-    row.setPayload(item);
-    return row;
-}
 
 void count(ImportPreview& preview, ImportMatchKind kind)
 {
@@ -110,21 +83,123 @@ bool isRowFailure(const std::exception& error)
     return false;
 }
 
+// What the merge rule compares of a copy, each value marked present or absent so an absent value equals only an
+// absent one.
+// Held as its SHA-256, so a long note is not kept once per copy.
+std::string mergeKey(const std::optional<std::string>& variant, const std::optional<std::string>& condition,
+                     const std::optional<std::string>& language, const std::optional<std::string>& location,
+                     const std::optional<double>& price, const std::optional<std::string>& notes)
+{
+    std::string key;
+    for (const auto* value : {&variant, &condition, &language, &location, &notes}) {
+        key += *value ? "+" + **value : std::string("-");
+        key += '\x1f';
+    }
+    if (price) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.17g", *price);
+        key += digits;
+    }
+    return Checksum::sha256(key);
+}
+
+std::optional<std::string> rawText(const auto& id)
+{
+    return id ? std::optional(id->rawValue()) : std::nullopt;
+}
+
+std::string mergeKey(const CollectionItem& copy)
+{
+    return mergeKey(rawText(copy.cardVariantID), rawText(copy.conditionID), rawText(copy.languageID),
+                    rawText(copy.locationID),
+                    copy.purchasePrice ? std::optional(copy.purchasePrice->toDouble()) : std::nullopt, copy.notes);
+}
+
+// Looks a reference up once per text for the whole commit.
+template <typename ID> class ReferenceCache {
+public:
+    template <typename Lookup> std::optional<ID> operator()(const std::optional<std::string>& text, Lookup&& lookup)
+    {
+        if (!text) {
+            return std::nullopt;
+        }
+        const auto found = m_ids.find(*text);
+        if (found != m_ids.end()) {
+            return found->second;
+        }
+        return m_ids.emplace(*text, lookup(text)).first->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::optional<ID>> m_ids;
+};
+
 class ImportCommit {
 public:
     ImportCommit(SQLiteDatabase& database, ImportCollisionPolicy policy, std::size_t rows)
-        : m_db(database)
-        , m_store(database)
+        : m_store(database)
         , m_collection(database)
         , m_catalog(database)
         , m_batch(database, CollectionActivitySource::import, rows)
         , m_policy(policy)
-        , m_locations(m_store.locationPathIndex())
+        , m_locations(database)
     {
     }
 
-    // True when a copy was added or increased, false when the row was skipped.
+    void adoptLocations(const std::vector<CollectionExportLocation>& locations)
+    {
+        m_locations.adoptDocumentLocations(locations);
+    }
+
+    // True when a copy was added or increased, false when the row was skipped. Each copy is written once: what
+    // later rows add to it is summed and written when the commit finishes.
     bool apply(const CollectionExportItem& item, const CardID& cardID)
+    {
+        const auto copy = copyOf(item, cardID);
+        if (copy.isGraded || m_policy == ImportCollisionPolicy::addAsNew) {
+            static_cast<void>(m_batch.insert(copy));
+            return true;
+        }
+        auto key = mergeKey(copy);
+        auto& copies = mergeableCopies(cardID);
+        if (const auto found = copies.find(key); found != copies.end()) {
+            if (m_policy == ImportCollisionPolicy::skipExisting) {
+                return false;
+            }
+            addTo(found->second, copy.quantity);
+            return true;
+        }
+        static_cast<void>(m_batch.insert(copy));
+        copies.emplace(std::move(key), Target{copy.id, copy.quantity, true});
+        return true;
+    }
+
+    // What the inserted copies share, then the sums added to copies stored before, one write each.
+    void finish()
+    {
+        m_batch.flush();
+        for (const auto& [id, by] : m_increments) {
+            static_cast<void>(m_collection.incrementCollectionQuantity(id, by, CollectionActivitySource::import, true));
+        }
+    }
+
+    void writeIssue(const ImportSessionID& session, const ImportPreviewRow& row, const std::string& reason)
+    {
+        m_store.insertImportIssue(session, row.payloadJSON, reason);
+    }
+
+private:
+    struct Target {
+        CollectionItemID id;
+        // Stored, plus what this import added so far.
+        std::int64_t quantity = 0;
+        bool inBatch = false;
+        // Position in m_increments once something is added to a copy stored before.
+        std::optional<std::size_t> increment;
+    };
+    using Copies = std::unordered_map<std::string, Target>;
+
+    CollectionItem copyOf(const CollectionExportItem& item, const CardID& cardID)
     {
         CollectionItem copy;
         copy.cardVariantID = m_catalog.variantID(cardID, variantKeyOf(item));
@@ -132,9 +207,11 @@ public:
         copy.id = CollectionItemID(UUID::timeOrdered().lowercasedString());
         copy.cardID = cardID;
         copy.quantity = std::max<std::int64_t>(item.quantity, 1);
-        copy.conditionID = m_store.conditionID(item.conditionCode);
-        copy.gradingCompanyID = m_store.gradingCompanyID(item.gradingCompany);
-        copy.languageID = m_store.languageID(item.languageCode);
+        copy.conditionID =
+            m_conditions(item.conditionCode, [&](const auto& code) { return m_store.conditionID(code); });
+        copy.gradingCompanyID =
+            m_companies(item.gradingCompany, [&](const auto& name) { return m_store.gradingCompanyID(name); });
+        copy.languageID = m_languages(item.languageCode, [&](const auto& code) { return m_store.languageID(code); });
         copy.language = item.languageCode;
         copy.isGraded = item.isGraded;
         copy.grade = item.grade;
@@ -146,7 +223,7 @@ public:
         copy.purchasePrice = ImportMoneyParser::parse(item.purchasePrice);
         copy.purchaseCurrency = item.purchaseCurrency;
         copy.purchaseSource = "import";
-        copy.locationID = location(item);
+        copy.locationID = m_locations.resolve(item);
         copy.notes = item.notes;
         copy.isFavorite = item.isFavorite;
         copy.isForTrade = item.isForTrade;
@@ -155,55 +232,63 @@ public:
         copy.estimatedValue = ImportMoneyParser::parse(item.estimatedValue);
         copy.createdAt = std::chrono::system_clock::now();
         copy.updatedAt = std::chrono::system_clock::now();
-
-        const auto existing =
-            m_policy == ImportCollisionPolicy::addAsNew ? std::nullopt : m_collection.compatibleCollectionItem(copy);
-        if (existing && m_policy == ImportCollisionPolicy::skipExisting) {
-            return false;
-        }
-        if (existing && m_policy != ImportCollisionPolicy::addAsNew) {
-            // The increment reads and queues the copy as stored, so a copy of this batch gets its rows first.
-            if (m_batch.holds(existing->id)) {
-                m_batch.flush();
-            }
-            static_cast<void>(m_collection.incrementCollectionQuantity(existing->id, copy.quantity,
-                                                                       CollectionActivitySource::import, true));
-            return true;
-        }
-        static_cast<void>(m_batch.insert(copy));
-        return true;
+        return copy;
     }
 
-    // What the inserted copies share, written once after the rows.
-    void finish() { m_batch.flush(); }
-
-    void writeIssue(const ImportSessionID& session, const ImportPreviewRow& row, const std::string& reason)
+    // The card's stored ungraded copies by what the merge compares, the oldest winning; read once per card.
+    Copies& mergeableCopies(const CardID& cardID)
     {
-        m_store.insertImportIssue(session, row.payloadJSON, reason);
+        const auto known = m_copies.find(cardID.rawValue());
+        if (known != m_copies.end()) {
+            return known->second;
+        }
+        Copies copies;
+        for (auto& stored : m_collection.mergeableCopies(cardID)) {
+            copies.emplace(mergeKey(stored.variantID, stored.conditionID, stored.languageID, stored.locationID,
+                                    stored.purchasePrice, stored.notes),
+                           Target{std::move(stored.id), stored.quantity, false});
+        }
+        return m_copies.emplace(cardID.rawValue(), std::move(copies)).first->second;
     }
 
-private:
-    std::optional<LocationID> location(const CollectionExportItem& item) const
+    void addTo(Target& target, std::int64_t by)
     {
-        if (item.locationID && !item.locationID->empty()) {
-            return LocationID(*item.locationID);
+        if (target.inBatch) {
+            m_batch.addQuantity(target.id, by);
+            target.quantity += by;
+            return;
         }
-        if (item.locationPath && !item.locationPath->empty()) {
-            const auto found = m_locations.find(Text::lowercased(*item.locationPath));
-            return found == m_locations.end() ? std::nullopt : std::optional(found->second);
+        // Checked now, so a row that would overflow the copy fails on its own.
+        target.quantity = collection_limits::incrementedQuantity(target.quantity, by);
+        if (!target.increment) {
+            target.increment = m_increments.size();
+            m_increments.emplace_back(target.id, 0);
         }
-        return CollectionLocation::mainID;
+        m_increments[*target.increment].second += by;
     }
 
-    SQLiteDatabase& m_db;
     PortabilityStore m_store;
     CollectionStore m_collection;
     CatalogStore m_catalog;
     CollectionInsertBatch m_batch;
     ImportCollisionPolicy m_policy;
-    // Read once: the commit's own writes add no location.
-    std::unordered_map<std::string, LocationID> m_locations;
+    ImportLocationResolver m_locations;
+    ReferenceCache<ConditionID> m_conditions;
+    ReferenceCache<GradingCompanyID> m_companies;
+    ReferenceCache<LanguageID> m_languages;
+    std::unordered_map<std::string, Copies> m_copies;
+    std::vector<std::pair<CollectionItemID, std::int64_t>> m_increments;
 };
+
+ImportRowIssue issueOf(const ImportPreviewRow& row, const CollectionExportItem& item, std::string reason, bool failed)
+{
+    return ImportRowIssue{.rowID = row.id,
+                          .cardName = item.cardName,
+                          .setName = item.setName,
+                          .collectorNumber = item.collectorNumber,
+                          .reason = std::move(reason),
+                          .failed = failed};
+}
 
 } // namespace
 
@@ -215,15 +300,16 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
     const auto format = CollectionImportReader::formatOf(fileName.value_or(""));
     PortabilityStore(m_db).insertImportSession(preview.sessionID, fileName, CollectionImportReader::toString(format),
                                                policy);
-    CatalogStore catalog(m_db);
+    ImportRowMatcher matcher(m_db);
     const auto lock = m_db.exclusiveAccess();
     // Each item is matched as it is read, so the file's items are never all held beside the rows.
     auto contents = CollectionImportReader::readFile(file, format, [&](CollectionExportItem&& item) {
-        auto row = matchedRow(catalog, preview.rows.size(), item);
+        auto row = matcher.match(preview.rows.size(), std::move(item));
         count(preview, row.matchKind);
         preview.rows.push_back(std::move(row));
     });
     preview.enrichedVariants = std::move(contents.enrichedVariants);
+    preview.locations = std::move(contents.locations);
     preview.rowsTotal = static_cast<std::int64_t>(preview.rows.size());
     return preview;
 }
@@ -240,28 +326,40 @@ ImportResult CollectionImportService::commit(const ImportPreview& preview, Impor
             static_cast<void>(OwnedVariantStore(m_db).importOwnedVariantEnrichment(preview.enrichedVariants, false));
         }
         ImportCommit commit(m_db, policy, preview.rows.size());
+        commit.adoptLocations(preview.locations);
         for (const auto& row : preview.rows) {
             if (needsReview(row.matchKind)) {
                 ++result.needsReview;
-                commit.writeIssue(preview.sessionID, row, row.reason.value_or(std::string(toString(row.matchKind))));
+                const auto reason = row.reason.value_or(std::string(toString(row.matchKind)));
+                commit.writeIssue(preview.sessionID, row, reason);
+                result.issues.push_back(issueOf(row, row.payload(), reason, false));
                 continue;
             }
+            const auto item = row.payload();
             if (!row.cardID) {
                 ++result.failed;
+                result.issues.push_back(issueOf(row, item, "no-card", true));
                 continue;
             }
+            std::optional<std::string> failure;
             try {
-                if (commit.apply(row.payload(), *row.cardID)) {
+                if (commit.apply(item, *row.cardID)) {
                     ++result.imported;
                 } else {
                     ++result.skipped;
                 }
+            } catch (const ImportRowRefusal& refusal) {
+                failure = refusal.what();
             } catch (const std::exception& error) {
                 if (!isRowFailure(error)) {
                     throw;
                 }
+                failure = localizedErrorDescription(error);
+            }
+            if (failure) {
                 ++result.failed;
-                commit.writeIssue(preview.sessionID, row, localizedErrorDescription(error));
+                commit.writeIssue(preview.sessionID, row, *failure);
+                result.issues.push_back(issueOf(row, item, std::move(*failure), true));
             }
         }
         commit.finish();

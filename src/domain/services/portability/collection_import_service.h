@@ -27,9 +27,11 @@ public:
     ImportPreview parse(const std::filesystem::path& file, const std::optional<std::string>& fileName,
                         ImportCollisionPolicy policy);
 
-    // Writes the matched rows in one transaction, records the rows it could not import as issues and completes the
-    // session; the collection change is announced once, after the commit. A row refused on its own (an unknown
-    // reference, a value out of range) counts as failed; any other failure imports nothing. A preview already
+    // Creates the document's missing locations, writes the matched rows in one transaction (each copy once: rows
+    // that merge into it add to its quantity), records the rows it could not import as issues, lists them in the
+    // result, and completes the session; the collection change is announced once, after the commit. A copy whose
+    // location cannot be made out fails; one with an empty path stays without a location. A row refused on its own (an
+    // unknown reference, a value out of range) counts as failed; any other failure imports nothing. A preview already
     // committed is refused "import-already-committed" and nothing is written again.
     ImportResult commit(const ImportPreview& preview, ImportCollisionPolicy policy);
 

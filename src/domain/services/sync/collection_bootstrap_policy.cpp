@@ -18,7 +18,8 @@ CollectionBootstrapDecision decide(const CollectionBootstrapSnapshot& snapshot)
     if (snapshot.hasChangeToken && emptyEverywhere) {
         return ready ? incremental("ready") : bootstrap(true, "stale_cursor_empty_local");
     }
-    if (snapshot.pendingLinks > 0) {
+    // Copies waiting for their card wait by themselves once the collection is in step.
+    if (snapshot.pendingLinks > 0 && !ready) {
         return bootstrap(false, "pending_catalog");
     }
     return ready ? incremental("ready") : bootstrap(false, "bootstrap");

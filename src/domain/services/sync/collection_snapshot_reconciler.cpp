@@ -13,15 +13,16 @@ bool isLiveItem(const PersonalSyncRecord& record)
     return record.recordType == SyncEntityType::collectionItem && !record.deleted;
 }
 
+// Both sides in the form the cloud and the applier give them, so only real differences count.
 PersonalSyncRecord prepared(PersonalSyncRecord record)
 {
     PersonalSyncAllowlist::prepareForOutbox(record);
-    return record;
+    return withImpliedOwnedCopyValues(std::move(record));
 }
 
 } // namespace
 
-CollectionSnapshotPlan plan(const std::vector<PersonalSyncRecord>& local, const std::vector<PersonalSyncRecord>& server,
+CollectionSnapshotPlan plan(const std::vector<PersonalSyncRecord>& local, const PersonalSyncCollectionSnapshot& server,
                             const SyncConflictResolver& resolver)
 {
     std::map<std::string, const PersonalSyncRecord*> localIndex;
@@ -31,8 +32,10 @@ CollectionSnapshotPlan plan(const std::vector<PersonalSyncRecord>& local, const 
         }
     }
     CollectionSnapshotPlan result;
-    std::set<std::string> serverNames;
-    for (const auto& serverRecord : server) {
+    // Live on the server or deleted there: a deleted copy is decided by the deletion the change feed brings, never
+    // sent back alive from here.
+    std::set<std::string> serverNames(server.deletedRecordNames.begin(), server.deletedRecordNames.end());
+    for (const auto& serverRecord : server.live) {
         if (!isLiveItem(serverRecord)) {
             continue;
         }

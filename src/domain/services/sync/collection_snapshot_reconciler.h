@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/sync/personal_sync_exchange.h"
 #include "domain/models/sync/personal_sync_record.h"
 #include "domain/services/sync/sync_conflict_resolver.h"
 
@@ -17,8 +18,9 @@ struct CollectionSnapshotPlan {
 };
 
 namespace CollectionSnapshotReconciler {
-// Only live owned copies take part; a pair that needs the user's review is left alone.
-CollectionSnapshotPlan plan(const std::vector<PersonalSyncRecord>& local, const std::vector<PersonalSyncRecord>& server,
+// Only live owned copies are compared; a pair that needs the user's review is left alone. A copy deleted on the
+// server is never uploaded from here: the deletion the change feed brings decides it.
+CollectionSnapshotPlan plan(const std::vector<PersonalSyncRecord>& local, const PersonalSyncCollectionSnapshot& server,
                             const SyncConflictResolver& resolver);
 } // namespace CollectionSnapshotReconciler
 

@@ -246,6 +246,8 @@ SyncDiagnostics CollectionSyncCoordinator::diagnostics()
     diagnostics.containerIdentifier = CloudConfiguration::containerIdentifier();
     diagnostics.lifecycle = facts.lifecycle;
     diagnostics.schemaBlockedUploads = census.schemaBlocked;
+    diagnostics.setAsideRecords = m_store.setAsideRecordCount();
+    diagnostics.waitingForCatalog = m_store.pendingCatalogLinkCount();
     diagnostics.schemaBlockReason = census.schemaBlockReason
                                         ? census.schemaBlockReason
                                         : (census.schemaBlocked >= 1 ? state.lastError : std::optional<std::string>());
@@ -362,13 +364,22 @@ void CollectionSyncCoordinator::resolveConflict(const SyncConflictID& id, bool k
     const auto local = decodedPayload(conflict->localPayloadJSON);
     const auto remote = decodedPayload(conflict->remotePayloadJSON);
     if (keepLocal && local) {
-        applyByKind(*local);
-        m_store.enqueueOutbox(*local, local->deleted ? SyncOperation::remove : SyncOperation::update, true);
+        auto kept = *local;
+        // Written over the server's copy the user saw, so the choice is not met as a new conflict.
+        if (remote) {
+            const auto tag = remote->unknownFields.find("serverChangeTag");
+            if (tag != remote->unknownFields.end() && !tag->second.empty()) {
+                kept.unknownFields["serverChangeTag"] = tag->second;
+            }
+        }
+        applyByKind(kept);
+        m_store.enqueueOutbox(kept, kept.deleted ? SyncOperation::remove : SyncOperation::update, true);
         m_store.resolveConflict(conflict->id, SyncConflictResolution::keepLocal);
         return;
     }
     if (remote) {
         applyByKind(*remote);
+        m_store.settleOutstandingOutbox(remote->recordType, remote->recordName);
     }
     m_store.resolveConflict(conflict->id,
                             keepLocal ? SyncConflictResolution::keepLocal : SyncConflictResolution::useRemote);
@@ -399,6 +410,8 @@ void CollectionSyncCoordinator::resumeAfterRestore()
 {
     try {
         m_store.setSyncPauseReason(SyncPauseReason::none);
+        // The restored collection is compared whole with the cloud's, as on a first pass.
+        m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
     } catch (const std::exception& error) {
         m_log.error("sync_pause_not_cleared", error);
     }

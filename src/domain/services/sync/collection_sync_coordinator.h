@@ -151,13 +151,19 @@ private:
                               bool& inserted);
 
     // ---- Download and reconcile (collection_sync_coordinator_download.cpp) ----
-    std::pair<std::int64_t, std::int64_t> downloadRemote(const AppSettings& settings, bool transferAssets);
+    // `feedRestarted` is set when the server no longer knew the stored token and the feed was read from its start.
+    std::pair<std::int64_t, std::int64_t> downloadRemote(const AppSettings& settings, bool transferAssets,
+                                                         bool* feedRestarted = nullptr);
     DownloadPageStats applyDownloadPage(const PersonalSyncFetch& fetch, const AppSettings& settings,
                                         bool transferAssets);
     // Writes the record through its kind's applier and counts its effect on the owned copy of the same name.
     void applyCollectionRecord(const PersonalSyncRecord& record);
     // The applier of the record's kind; kinds that are never applied here are skipped with a log line.
     void applyByKind(const PersonalSyncRecord& record);
+    // The page's unreadable records kept by name for the sync issues; those that arrived readable are dropped.
+    void keepSetAside(const PersonalSyncFetch& fetch);
+    // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.
+    SyncConflictResolver::LocalEdits localEdits(const PersonalSyncRecord& record, std::int64_t pendingRows);
     void rehydrateOrphanActivities();
     void writePersonalImage(const PersonalSyncRecord& record, const std::vector<std::uint8_t>& data);
     std::int64_t reconcileCollectionSnapshot();

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view zoneMetadataRecordName = "TessavaneCloudMetadata";
 constexpr std::string_view downloadedImageFolder = "Images/Collection";
+constexpr std::size_t reconcileQueueBatch = 100;
 
 std::optional<std::int64_t> quantityOf(const std::optional<CollectionItem>& item)
 {
@@ -33,8 +34,8 @@ bool isImageFileName(const std::string& name)
 
 } // namespace
 
-std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(const AppSettings& settings,
-                                                                                bool transferAssets)
+std::pair<std::int64_t, std::int64_t>
+CollectionSyncCoordinator::downloadRemote(const AppSettings& settings, bool transferAssets, bool* feedRestarted)
 {
     auto state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
     auto token = state.serverChangeToken;
@@ -56,6 +57,9 @@ std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(
         updateReport([&](CloudSyncPassReport& report) { report.explicitDeletesReceived += deletions; });
         if (fetch.tokenExpired) {
             m_log.info("token_expired");
+            if (feedRestarted) {
+                *feedRestarted = true;
+            }
             token.reset();
             state = m_store.syncState(CollectionSyncCoordinator::collectionScope);
             state.serverChangeToken.reset();
@@ -80,7 +84,7 @@ std::pair<std::int64_t, std::int64_t> CollectionSyncCoordinator::downloadRemote(
             m_log.info("download_batch");
             return {downloaded, conflicts};
         }
-        if (fetch.records.empty() && fetch.deletedRecordNames.empty()) {
+        if (fetch.records.empty() && fetch.deletedRecordNames.empty() && fetch.ownSavesPassed == 0) {
             throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
                                                 "change_feed_stalled");
         }
@@ -118,12 +122,16 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
             stats.downloaded += 1;
             continue;
         }
-        const auto local = m_store.localSyncRecord(CollectionItemID(record.recordName));
+        auto local = m_store.localSyncRecord(CollectionItemID(record.recordName));
+        if (local) {
+            local = withImpliedOwnedCopyValues(std::move(*local));
+        }
+        const auto received = withImpliedOwnedCopyValues(record);
         if (record.originDeviceID == device && local && local->syncVersion >= record.syncVersion &&
-            local->hasSameSemanticPayload(record)) {
+            local->hasSameSemanticPayload(received)) {
             continue;
         }
-        const auto resolution = m_options.resolver.resolve(local, record);
+        const auto resolution = m_options.resolver.resolve(local, received, localEdits(record, pending));
         switch (resolution.kind) {
         case SyncResolution::Kind::applyRemote:
         case SyncResolution::Kind::merged: {
@@ -154,10 +162,12 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
             m_store.applyRemoteDeletion(name);
             stats.downloaded += 1;
         }
+        keepSetAside(fetch);
     }
     if (settings.syncPersonalImages && transferAssets) {
         for (const auto& record : fetch.records) {
-            if (!record.checksum && !record.asset) {
+            // Only a personal image travels as a file; other records may name a picture without being one.
+            if (record.recordType != SyncEntityType::personalImage || (!record.checksum && !record.asset)) {
                 continue;
             }
             try {
@@ -178,6 +188,31 @@ CollectionSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch, con
         }
     }
     return stats;
+}
+
+void CollectionSyncCoordinator::keepSetAside(const PersonalSyncFetch& fetch)
+{
+    std::vector<std::string> readable = fetch.deletedRecordNames;
+    for (const auto& record : fetch.records) {
+        readable.push_back(record.recordName);
+    }
+    m_store.forgetSetAsideRecords(readable);
+    if (fetch.setAside.empty()) {
+        return;
+    }
+    m_store.keepSetAsideRecords(fetch.setAside);
+    m_log.notice("records_set_aside count=" + std::to_string(fetch.setAside.size()));
+}
+
+SyncConflictResolver::LocalEdits CollectionSyncCoordinator::localEdits(const PersonalSyncRecord& record,
+                                                                       std::int64_t pendingRows)
+{
+    if (pendingRows > 0) {
+        return SyncConflictResolver::LocalEdits::present;
+    }
+    const auto metadata = m_store.entityMetadataRaw(record.recordType, record.recordName);
+    const bool acknowledged = metadata && metadata->lastSynced && metadata->version <= *metadata->lastSynced;
+    return acknowledged ? SyncConflictResolver::LocalEdits::none : SyncConflictResolver::LocalEdits::present;
 }
 
 void CollectionSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
@@ -294,7 +329,7 @@ std::int64_t CollectionSyncCoordinator::reconcileCollectionSnapshot()
 {
     const auto server = m_options.provider->fetchCollectionSnapshot(passCancellation());
     std::set<std::string> serverNames;
-    for (const auto& record : server) {
+    for (const auto& record : server.live) {
         if (record.recordType == SyncEntityType::collectionItem && !record.deleted) {
             serverNames.insert(record.recordName);
         }
@@ -309,16 +344,25 @@ std::int64_t CollectionSyncCoordinator::reconcileCollectionSnapshot()
         applyCollectionRecord(record);
     }
     std::int64_t queued = 0;
-    for (const auto& name : plan.upload) {
+    const auto queue = [&](const std::string& name) {
         auto record = m_store.localSyncRecord(CollectionItemID(name));
         if (!record) {
-            continue;
+            return;
         }
         const auto metadata = m_store.entityMetadataRaw(SyncEntityType::collectionItem, name);
         record->syncVersion = (metadata ? metadata->version : record->syncVersion) + 1;
         record->updatedAt = ISO8601::nowString();
         m_store.enqueueOutbox(*record, SyncOperation::update, true);
         ++queued;
+    };
+    // A batch of items per transaction: one commit instead of one per item, and the database is free in between.
+    for (std::size_t start = 0; start < plan.upload.size(); start += reconcileQueueBatch) {
+        const auto end = std::min(plan.upload.size(), start + reconcileQueueBatch);
+        m_options.database->transaction([&] {
+            for (auto index = start; index < end; ++index) {
+                queue(plan.upload[index]);
+            }
+        });
     }
     return queued;
 }

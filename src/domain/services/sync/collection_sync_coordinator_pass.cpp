@@ -11,6 +11,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace tessavane {
@@ -23,6 +24,24 @@ constexpr std::string_view explicitDeleteKey = "collection_sync_explicit_delete_
 std::string logFlag(bool value)
 {
     return value ? "true" : "false";
+}
+
+constexpr std::size_t failureLogLength = 500;
+
+// A message on one log line of bounded length.
+std::string logLine(std::string text)
+{
+    if (text.size() > failureLogLength) {
+        auto end = failureLogLength;
+        // Never inside a UTF-8 sequence.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        text.resize(end);
+    }
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return text;
 }
 
 } // namespace
@@ -254,10 +273,13 @@ void CollectionSyncCoordinator::runExchange(Pass& pass)
     pass.marketSent =
         std::max<std::int64_t>(0, pass.marketQueued - m_store.pendingOutboxCount(SyncEntityType::marketObservation));
 
-    const auto [downloaded, conflicts] = downloadRemote(pass.settings, pass.transferAssets);
+    // The change feed since the stored token brings what changed. The whole zone is compared by the bootstrap (a first
+    // pass, a pass after a reset or a restore) and when the server no longer knows the token (its zone was made anew).
+    bool feedRestarted = false;
+    const auto [downloaded, conflicts] = downloadRemote(pass.settings, pass.transferAssets, &feedRestarted);
     pass.downloaded = downloaded + pass.bootstrapDownloaded;
     pass.conflicts = conflicts + pass.bootstrapConflicts;
-    if (reconcileCollectionSnapshot() >= 1) {
+    if (feedRestarted && reconcileCollectionSnapshot() >= 1) {
         pass.run.uploaded += uploadPending(pass.settings, pass.transferAssets, blockDeletes);
     }
     if (!pass.decision.bootstrap) {
@@ -407,7 +429,6 @@ void CollectionSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr fai
             otherFailure(&error);
         }
     } catch (const std::exception& error) {
-        m_log.error("sync_pass_failed", error);
         otherFailure(&error);
     } catch (...) {
         otherFailure(nullptr);
@@ -422,6 +443,7 @@ void CollectionSyncCoordinator::finish(CloudSyncRun& run)
 
 void CollectionSyncCoordinator::persistFailure(const std::string& summary, const std::string& errorClass)
 {
+    m_log.error("sync_pass_failed class=" + errorClass + " message=" + logLine(summary));
     {
         std::lock_guard lock(m_mutex);
         m_lastError = summary;

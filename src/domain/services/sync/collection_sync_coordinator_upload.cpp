@@ -1,3 +1,4 @@
+#include "data/database/sqlite_database.h"
 #include "data/providers/sync/cloud_kit_failure_mapping.h"
 #include "domain/models/sync/personal_sync_allowlist.h"
 #include "domain/models/sync/sync_json.h"
@@ -71,7 +72,11 @@ std::int64_t CollectionSyncCoordinator::uploadPending(const AppSettings& setting
         m_progress.uploadTotal = total;
     }
     m_store.releaseDueRetryAfterOutbox(std::chrono::system_clock::now());
+    // A record the user is asked about stays as it is on the server until the user settles it.
     std::set<std::string> excluded;
+    for (const auto& conflict : m_store.openConflicts()) {
+        excluded.insert(conflict.entityID);
+    }
     auto probe = m_store.nextPermanentConfigurationEntityID();
     bool heldRows = false;
     std::int64_t uploaded = 0;
@@ -146,8 +151,12 @@ std::int64_t CollectionSyncCoordinator::uploadPending(const AppSettings& setting
         bool nextHeldRows = heldRows;
         try {
             const auto result = m_options.provider->push(recordsOf(uploads), passCancellation());
-            const auto disposition = dispose(result, uploads, true);
-            m_store.acknowledgeOutbox(disposition.acknowledgedRowIDs);
+            // The batch's results are written together: one commit, and rows acknowledged only with their effects.
+            const auto disposition = m_options.database->transaction([&] {
+                auto settled = dispose(result, uploads, true);
+                m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
+                return settled;
+            });
             for (const auto& row : disposition.acknowledgedRowIDs) {
                 acknowledged.insert(row.rawValue());
             }

@@ -248,12 +248,16 @@ bool hasEvents(const PersonalSyncRecord& local, const PersonalSyncRecord& remote
     return !local.quantityEvents.empty() || !remote.quantityEvents.empty();
 }
 
-std::optional<SyncResolution> resolveDeletion(const PersonalSyncRecord& local, const PersonalSyncRecord& remote)
+std::optional<SyncResolution> resolveDeletion(const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
+                                              SyncConflictResolver::LocalEdits edits)
 {
     if (local.deleted && remote.deleted) {
         return SyncResolution::keepLocal();
     }
     if (!local.deleted && remote.deleted) {
+        if (edits == SyncConflictResolver::LocalEdits::none) {
+            return SyncResolution::applyRemote(remote);
+        }
         if (hasEvents(local, remote)) {
             return SyncResolution::needsReview(SyncConflictType::quantity, local, remote);
         }
@@ -272,7 +276,7 @@ std::optional<SyncResolution> resolveDeletion(const PersonalSyncRecord& local, c
 } // namespace
 
 SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRecord>& localCopy,
-                                             const PersonalSyncRecord& remote) const
+                                             const PersonalSyncRecord& remote, LocalEdits edits) const
 {
     if (!localCopy) {
         return SyncResolution::applyRemote(remote);
@@ -281,7 +285,7 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
     if (local.hasSameSemanticPayload(remote)) {
         return SyncResolution::keepLocal();
     }
-    if (auto deletion = resolveDeletion(local, remote)) {
+    if (auto deletion = resolveDeletion(local, remote, edits)) {
         return *deletion;
     }
 

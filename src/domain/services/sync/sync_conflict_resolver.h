@@ -12,7 +12,12 @@ namespace tessavane {
 // Field keys are visited in sorted order, so two review fields in conflict always report the first of them.
 class SyncConflictResolver {
 public:
-    SyncResolution resolve(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote) const;
+    // Whether the local copy changed since the version the other side last acknowledged. A copy nobody edited since
+    // then gives way to a deletion; callers that cannot tell pass `present`.
+    enum class LocalEdits { present, none };
+
+    SyncResolution resolve(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote,
+                           LocalEdits edits = LocalEdits::present) const;
 };
 
 } // namespace tessavane

@@ -304,7 +304,12 @@ TEST(CouchProviderAnswersTest, DocumentsOnARealServerThatCannotBeReadAreSetAside
                     .body = bad.dump()});
     ASSERT_EQ(written.status, 201) << written.body;
 
-    const auto page = provider.fetchChanges(std::nullopt);
+    // Read as another device would: the provider that saved them passes over its own saves.
+    CouchPersonalSyncProvider reader({
+        .login = [login] { return std::optional(login); },
+        .transport = std::make_shared<CurlHTTPTransport>(),
+    });
+    const auto page = reader.fetchChanges(std::nullopt);
     auto names = namesOf(page.records);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"item-1", "item-2"}));

@@ -6,7 +6,9 @@
 #include "data/support/vellor_catalog_file.h"
 #include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "foundation/errors/app_error.h"
+#include "support/captured_log.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -296,6 +298,38 @@ TEST_F(CatalogFactProjectionTest, AFirstInstallLeavesEveryIndexAsItFoundIt)
     const auto before = indexes();
     project("", "r202405");
     EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(main.foreignKeyViolationCount(), 0);
+}
+
+TEST_F(CatalogFactProjectionTest, BringsMechanicLinksAndGameplayIdentitiesAndNamesATableItDoesNotKnowOnce)
+{
+    testing::CapturedLog log;
+    const std::string rows = R"SQL(
+INSERT INTO card_mechanic_links (card_id, mechanic_id) VALUES ('card.tcgdex.base1-4', 'mech-stage2');
+INSERT INTO card_gameplay_identities (card_id, identity_id, family, name_key, signature, updated_at) VALUES
+    ('card.tcgdex.base1-4', 'gi.000000000000000000000006', 'pokemon', 'charizard', 'pokemon|dex:6', 'u'),
+    ('card.tcgdex.base1-2', 'gi.000000000000000000000009', 'pokemon', 'blastoise', 'pokemon|dex:9', 'u');
+CREATE TABLE future_facts (id TEXT PRIMARY KEY);
+INSERT INTO future_facts (id) VALUES ('a');
+)SQL";
+    project("", "r202405");
+    // A deck saved before the identities came left a placeholder for Charizard.
+    main.execute("INSERT INTO card_gameplay_identities (card_id, identity_id, family, name_key, signature, updated_at) "
+                 "VALUES ('card.tcgdex.base1-4', 'gi.placeholder', 'unknown', '', '', 'u');");
+    project(rows, "r202406");
+    project(rows, "r202407");
+
+    EXPECT_EQ(text(main, "SELECT identity_id || ' ' || family FROM card_gameplay_identities WHERE card_id = "
+                         "'card.tcgdex.base1-4';"),
+              "gi.000000000000000000000006 pokemon");
+    EXPECT_EQ(count(main, "SELECT COUNT(*) FROM card_gameplay_identities;"), 2);
+    EXPECT_EQ(text(main, "SELECT mechanic_id FROM card_mechanic_links WHERE card_id = 'card.tcgdex.base1-4';"),
+              "mech-stage2");
+    const auto messages = log.messages();
+    EXPECT_EQ(
+        std::count_if(messages.begin(), messages.end(),
+                      [](const std::string& message) { return message.find("future_facts") != std::string::npos; }),
+        1);
     EXPECT_EQ(main.foreignKeyViolationCount(), 0);
 }
 

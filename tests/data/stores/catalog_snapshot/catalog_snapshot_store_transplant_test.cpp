@@ -100,7 +100,7 @@ TEST_F(CatalogSnapshotTest, StripRemovesPersonalRowsUserCatalogRowsAndDeviceStat
 TEST_F(CatalogSnapshotTest, PersonalTablesAreTheSchemasOwnAndFTSShadowsStayOut)
 {
     const auto names = CatalogSnapshotStore(*incoming).personalTableNames();
-    EXPECT_EQ(names.size(), 52u);
+    EXPECT_EQ(names.size(), 53u);
     EXPECT_NE(std::find(names.begin(), names.end(), "collection_fts"), names.end());
     const auto all = CatalogSnapshotStore(*incoming).userTableNames();
     for (const auto& name : all) {
@@ -309,6 +309,34 @@ TEST_F(CatalogSnapshotTest, CopiesEachColumnByNameWhenTheSenderOrdersColumnsDiff
         EXPECT_EQ(read(snapshot), read(live));
         EXPECT_FALSE(read(snapshot).empty());
     }
+}
+
+TEST_F(CatalogSnapshotTest, EveryIndexStandsAgainAfterTheCopyAndOnlyItsOwnStatementRuns)
+{
+    auto& snapshot = *incoming;
+    // A stored index statement with a second statement after it, as a forged file could hold.
+    snapshot.execute("CREATE INDEX idx_collection_items_notes ON collection_items (notes);"
+                     "PRAGMA writable_schema = ON;"
+                     "UPDATE sqlite_master SET sql = sql || '; DROP TABLE wishlist_items' "
+                     "WHERE name = 'idx_collection_items_notes';"
+                     "PRAGMA writable_schema = OFF;");
+    snapshot.close();
+    snapshot.open();
+    const auto indexes = [&] {
+        return snapshot.query("SELECT name || ' ' || tbl_name || ' ' || IFNULL(sql, '') FROM sqlite_master "
+                              "WHERE type = 'index' AND name != 'idx_collection_items_notes' ORDER BY name;",
+                              {}, [](SQLiteStatement& row) { return row.string(0); });
+    };
+    const auto before = indexes();
+
+    CatalogSnapshotStore(snapshot).transplantPersonalTables(livePath());
+
+    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(
+                  snapshot, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_collection_items_notes';"),
+              1);
+    EXPECT_EQ(catalogSnapshotStoreTransplantCount(snapshot, "SELECT COUNT(*) FROM wishlist_items;"), 1);
+    EXPECT_EQ(textOf(snapshot, "PRAGMA integrity_check;"), "ok");
 }
 
 TEST_F(CatalogSnapshotTest, AttachesTheLiveFileReadOnlyEvenWithAQuoteInItsPath)

@@ -50,9 +50,11 @@ private:
 TEST_F(DeckStoreCandidatesTest, AFullPageOfRowsReadsTheNextPage)
 {
     // The fixture's Standard-legal cards are sv01 prints of mark G (rotated out) and unmarked ones: none pass, so
-    // the query's rows are the added ones, and a lower-case "j" passes the marks I, J, K.
+    // the query's rows are the added ones, and a lower-case "j" passes the marks I, J, K. Its Energy is made Special:
+    // basic Energy would pass in every format.
     db().execute("UPDATE cards SET standard_legal = 0 WHERE regulation_mark_id IS NULL;"
-                 "UPDATE sets SET standard_legal = 0;");
+                 "UPDATE sets SET standard_legal = 0;"
+                 "UPDATE cards SET energy_type = 'Special' WHERE supertype = 'Energy';");
     addTrainers(1, 499);
     const auto [shortPage, shortStatements] = standardCatalog();
     EXPECT_EQ(shortPage, 499u);

@@ -371,5 +371,21 @@ TEST_F(SyncOutboxStoreTest, AnActivityWrittenWhileSyncIsOffIsQueuedByTheFirstBac
     EXPECT_EQ(count("sync_outbox"), 1);
 }
 
+TEST_F(SyncOutboxStoreTest, AcknowledgedRowsLeaveTheOutboxButADeletionsAndAnActivitysStay)
+{
+    sync().enqueueOutbox(record(SyncEntityType::location, "loc-a"), SyncOperation::create);
+    sync().enqueueOutbox(record(SyncEntityType::activity, "act-1"), SyncOperation::create);
+    sync().enqueueOutbox(record(SyncEntityType::setGoal, "goal-b"), SyncOperation::update);
+    sync().enqueueOutbox(record(SyncEntityType::location, "loc-c", {}, 2), SyncOperation::remove);
+    const auto all =
+        db().query("SELECT id FROM sync_outbox;", {}, [](SQLiteStatement& row) { return SyncOutboxID(row.string(0)); });
+    sync().acknowledgeOutbox(all);
+    EXPECT_EQ(count("sync_outbox"), 2);
+    EXPECT_EQ(count("sync_outbox", "entity_id = 'loc-c' AND operation = 'delete' AND status = 'acknowledged'"), 1);
+    EXPECT_EQ(count("sync_outbox", "entity_id = 'act-1' AND status = 'acknowledged'"), 1);
+    EXPECT_EQ(sync().syncOutboxCensus().acknowledgedRetained, 2);
+    EXPECT_EQ(sync().pendingOutboxCount(), 0);
+}
+
 } // namespace
 } // namespace tessavane

@@ -1,0 +1,205 @@
+// The import of a collector's file, read and committed as the import page does it, against inserting the copies it
+// ends with through the collection store, one insertCollectionItem each in one transaction, in the same run on the
+// same generated catalog (25,000 cards): 10,000 rows of one card (each two rows merging into one copy) and 10,000
+// rows of distinct cards. Then the resident rise of a 64 MB JSON document's whole import over the process's size
+// before it.
+#include "data/stores/collection/collection_store.h"
+#include "domain/models/portability/collection_csv.h"
+#include "domain/services/portability/collection_import_service.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/time/elapsed_milliseconds.h"
+#include "generated_collection.h"
+#include "resident_peak_watch.h"
+#include "scratch_database.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tessavane;
+using Clock = std::chrono::steady_clock;
+
+class ImportFixture {
+public:
+    ImportFixture()
+        : m_scratch("collection-import")
+    {
+        bench::fillGeneratedCollection(db(), {});
+        empty();
+    }
+
+    SQLiteDatabase& db() { return *m_scratch.database; }
+    std::filesystem::path file(const std::string& name) const { return m_scratch.folder() / name; }
+
+    // No copies and nothing they left behind, as a new profile has.
+    void empty()
+    {
+        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts; DELETE FROM sync_outbox; "
+                     "DELETE FROM collection_activity; DELETE FROM collection_stacks; DELETE FROM import_issues; "
+                     "DELETE FROM import_sessions; DELETE FROM collection_card_flags;");
+        db().checkpointWAL();
+    }
+
+private:
+    bench::ScratchDatabase m_scratch;
+};
+
+ImportFixture& fixture()
+{
+    static ImportFixture shared;
+    return shared;
+}
+
+struct Row {
+    std::string card;
+    std::string notes;
+};
+
+// The file's text and the copies an import of it ends with.
+struct Workload {
+    std::string csv;
+    std::vector<CollectionItem> copies;
+};
+
+Workload workload(const std::vector<Row>& rows)
+{
+    Workload work;
+    work.csv = "Internal Card ID,Card Name,Quantity,Condition,Notes\n";
+    for (const auto& row : rows) {
+        work.csv += CollectionCSV::row({row.card, "Card", "1", "Near Mint", row.notes}) + "\n";
+        if (!work.copies.empty() && work.copies.back().cardID.rawValue() == row.card &&
+            work.copies.back().notes == row.notes) {
+            ++work.copies.back().quantity;
+            continue;
+        }
+        CollectionItem copy;
+        copy.id = CollectionItemID("copy-" + std::to_string(work.copies.size()));
+        copy.cardID = CardID(row.card);
+        copy.quantity = 1;
+        copy.conditionID = ConditionID("cond-near-mint");
+        copy.locationID = LocationID("loc-main");
+        copy.notes = row.notes;
+        copy.purchaseSource = "import";
+        work.copies.push_back(std::move(copy));
+    }
+    return work;
+}
+
+void importAgainstStoreInserts(benchmark::State& state, const Workload& work)
+{
+    auto& data = fixture();
+    const auto path = data.file("rows.csv");
+    std::ofstream(path, std::ios::binary) << work.csv;
+    NotificationCenter notifications;
+    double imported = 0;
+    double inserted = 0;
+    std::int64_t copies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        data.empty();
+        state.ResumeTiming();
+        auto start = Clock::now();
+        data.db().transaction([&] {
+            CollectionStore store(data.db());
+            for (auto copy : work.copies) {
+                copy.createdAt = std::chrono::system_clock::now();
+                copy.updatedAt = copy.createdAt;
+                static_cast<void>(store.insertCollectionItem(copy, CollectionActivitySource::import, {}));
+            }
+        });
+        inserted = millisecondsSince(start);
+        state.PauseTiming();
+        data.empty();
+        state.ResumeTiming();
+        start = Clock::now();
+        CollectionImportService service(data.db(), notifications);
+        const auto result = service.commit(service.parse(path, "rows.csv", ImportCollisionPolicy::incrementCompatible),
+                                           ImportCollisionPolicy::incrementCompatible);
+        imported = millisecondsSince(start);
+        state.SetIterationTime(imported / 1000);
+        copies = data.db().scalarInt("SELECT COUNT(*) FROM collection_items;");
+        if (result.failed + result.needsReview > 0 || copies != static_cast<std::int64_t>(work.copies.size())) {
+            state.SkipWithError("the import did not end with the same copies");
+        }
+    }
+    state.counters["import_ms"] = imported;
+    state.counters["store_insert_ms"] = inserted;
+    state.counters["ratio"] = inserted > 0 ? imported / inserted : 0;
+    state.counters["copies"] = static_cast<double>(copies);
+}
+
+void BM_ImportTenThousandRowsOfOneCard(benchmark::State& state)
+{
+    std::vector<Row> rows;
+    for (int index = 0; index < 10'000; ++index) {
+        rows.push_back({"card-1", "copy " + std::to_string(index / 2)});
+    }
+    importAgainstStoreInserts(state, workload(rows));
+}
+BENCHMARK(BM_ImportTenThousandRowsOfOneCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ImportTenThousandDistinctCards(benchmark::State& state)
+{
+    std::vector<Row> rows;
+    for (int index = 1; index <= 10'000; ++index) {
+        rows.push_back({"card-" + std::to_string(index), "kept, \"as is\""});
+    }
+    importAgainstStoreInserts(state, workload(rows));
+}
+BENCHMARK(BM_ImportTenThousandDistinctCards)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A collection document of about 64 MB: items over the catalog's cards, each with a long note of its own.
+std::filesystem::path largeDocument()
+{
+    const auto path = fixture().file("large.json");
+    std::ofstream out(path, std::ios::binary);
+    out << R"({"appVersion":"1.0.0","collectionItems":[)";
+    const std::string padding(400, 'n');
+    std::uintmax_t written = 0;
+    for (int index = 0; written < (std::uintmax_t{64} << 20); ++index) {
+        const auto item = std::string(index == 0 ? "" : ",") +
+                          "\n    {\"cardName\": \"Card\", \"conditionCode\": "
+                          "\"near_mint\", \"internalCardID\": \"card-" +
+                          std::to_string(index % 25'000 + 1) +
+                          "\", \"isFavorite\": false, \"isForSale\": false, \"isForTrade\": false, \"isGraded\": "
+                          "false, \"locationPath\": \"Main Collection\", \"notes\": \"" +
+                          padding + std::to_string(index) +
+                          "\", \"quantity\": 1, \"seriesName\": \"Series\", \"setName\": \"Set\", \"unused\": "
+                          "{\"kept\": [1, 2, 3]}}";
+        out << item;
+        written += item.size();
+    }
+    out << R"(],"exportedAt":"2025-01-01T00:00:00.000Z","format":"tessavane-collection","format_version":1,)"
+        << R"("locations":[],"version":1,"wishlist":[]})";
+    return path;
+}
+
+void BM_ImportLargeJSONResidentRise(benchmark::State& state)
+{
+    auto& data = fixture();
+    const auto path = largeDocument();
+    NotificationCenter notifications;
+    std::int64_t imported = 0;
+    for (auto _ : state) {
+        data.empty();
+        const bench::ResidentPeakWatch watch;
+        const auto start = Clock::now();
+        {
+            CollectionImportService service(data.db(), notifications);
+            const auto preview = service.parse(path, "large.json", ImportCollisionPolicy::incrementCompatible);
+            state.counters["preview_rise_mb"] = watch.riseMegabytes();
+            imported = service.commit(preview, ImportCollisionPolicy::incrementCompatible).imported;
+        }
+        state.SetIterationTime(millisecondsSince(start) / 1000);
+        state.counters["rise_mb"] = watch.riseMegabytes();
+    }
+    state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+    state.counters["imported"] = static_cast<double>(imported);
+}
+BENCHMARK(BM_ImportLargeJSONResidentRise)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

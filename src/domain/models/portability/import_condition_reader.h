@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessavane::ImportConditionReader {
+
+// The stored condition code ("near_mint", ...) a file's condition text stands for: this program's codes and the
+// words and abbreviations collectors write (Mint, Near Mint/NM, Lightly Played/LP/Excellent, Moderately Played/MP,
+// Heavily Played/HP, Damaged/DMG), in any case, blanks, hyphens and underscores alike. None for any other text.
+std::optional<std::string> conditionCode(std::string_view text);
+
+} // namespace tessavane::ImportConditionReader

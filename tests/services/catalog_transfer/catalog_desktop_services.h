@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/repositories/catalog_repositories.h"
+#include "data/support/catalog_fixture.h"
+#include "domain/services/catalog_transfer/catalog_import_service.h"
+#include "domain/services/catalog_transfer/catalog_snapshot_service.h"
+#include "foundation/notifications/notification_center.h"
+#include "support/manual_feedback_timer_source.h"
+
+#include <functional>
+#include <optional>
+
+namespace tessavane::testing {
+
+// What a desktop's catalog sync coordinator works over in the link's tests: the small catalog, the snapshot and
+// import services, and settings that keep nothing.
+struct CatalogDesktopServices {
+    CatalogFixture catalog;
+    ManualFeedbackTimerSource snapshotTimers;
+    CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
+    NotificationCenter notifications;
+    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
+    struct : SettingsRepository {
+        AppSettings load() override { return {}; }
+        void save(const AppSettings&) override {}
+        DatabaseInformation databaseInformation() override { return {}; }
+        std::optional<Timestamp> lastUpdate(SyncKind) override { return std::nullopt; }
+    } settings;
+};
+
+} // namespace tessavane::testing
