@@ -295,6 +295,9 @@ std::int64_t residentBytes()
 
 TEST_F(MemoryManagementServiceTest, WhatParticipantsLetGoInTheBackgroundLeavesTheResidentSet)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator keeps freed memory in quarantine";
+#endif
     // A cache of 48 MB in blocks the allocator serves from its heap, each followed by a small block that stays, so
     // the freed blocks are holes the heap cannot simply shrink past.
     constexpr std::size_t blocks = 3000;
