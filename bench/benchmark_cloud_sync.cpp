@@ -3,10 +3,9 @@
 //   documents they sent;
 // - BM_CloudSyncFirstUploadAndIdlePass: the first pass of a 5,000-copy collection by wall (first_pass_s) beside a
 //   bare _bulk_docs upload of the same documents in batches of 100 to a database of their own in the same run
-//   (bare_bulk_docs_s; first_over_bare, the ceiling is 2), after a round of 1,000 copies has warmed the server; then
-//   a pass with nothing changed on either side:
-//   idle_kb and idle_requests are what it read from the server (the ceiling is 100 kB), first_pass_kb what the
-//   first pass read;
+//   (bare_bulk_docs_s; first_over_bare, the ceiling is 2; first_pass_posts_s is the pass's own posts), after a round of
+//   1,000 copies has warmed the server; then a pass with nothing changed on either side: idle_kb and idle_requests are
+//   what it read from the server (the ceiling is 100 kB), first_pass_kb what the first pass read;
 // - BM_ConflictResolverPairs: the conflict resolver over 10,000 pairs.
 //
 //     build/bench/benchmark_cloud_sync
@@ -251,6 +250,11 @@ struct FirstUploadRound {
     double firstKB = 0;
     double idleKB = 0;
     double idleRequests = 0;
+    // Seconds the first pass spent in its own _bulk_docs posts: the rest of first is the client's bookkeeping and
+    // reads.
+    double firstPosts = 0;
+    // CPU seconds of the client's own thread during the first pass.
+    double firstCPU = 0;
     // Why the round did not complete; empty when it did.
     std::string failure;
 };
@@ -274,9 +278,12 @@ FirstUploadRound firstUploadRound(const testing::CouchTestServer& server, int it
 
     FirstUploadRound round;
     const auto start = Clock::now();
+    const auto cpuStart = threadCPUSeconds();
     const auto status = coordinator.syncNow();
     round.first = secondsSince(start);
+    round.firstCPU = threadCPUSeconds() - cpuStart;
     round.firstKB = static_cast<double>(transport->takeTraffic().first) / 1024.0;
+    round.firstPosts = transport->bulkSeconds;
     if (status != idle) {
         round.failure = "the first pass did not end idle";
         return round;
@@ -328,6 +335,8 @@ void BM_CloudSyncFirstUploadAndIdlePass(benchmark::State& state)
     state.counters["first_pass_kb"] = round.firstKB;
     state.counters["idle_kb"] = round.idleKB;
     state.counters["idle_requests"] = round.idleRequests;
+    state.counters["first_pass_posts_s"] = round.firstPosts;
+    state.counters["first_pass_client_cpu_s"] = round.firstCPU;
 }
 BENCHMARK(BM_CloudSyncFirstUploadAndIdlePass)->Arg(5'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -193,13 +193,13 @@ void BM_ImportPreviewCSV(benchmark::State& state)
     auto& data = fixture();
     exportBoth(data);
     NotificationCenter notifications;
-    std::size_t rows = 0;
+    std::int64_t rows = 0;
     timeAgainstBaseline(
         state, [&] { bareParseWithLookups(data.db(), data.file("import.csv")); },
         [&] {
             rows = CollectionImportService(data.db(), notifications)
                        .parse(data.file("import.csv"), "import.csv", ImportCollisionPolicy::addAsNew)
-                       .rows.size();
+                       .rowsTotal;
         });
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -215,7 +215,7 @@ void BM_ImportPreviewJSONResidentRise(benchmark::State& state)
         bench::ResidentPeakWatch watch;
         const auto preview = CollectionImportService(data.db(), notifications)
                                  .parse(data.file("import.json"), "import.json", ImportCollisionPolicy::addAsNew);
-        benchmark::DoNotOptimize(preview.rows.size());
+        benchmark::DoNotOptimize(preview.rowsTotal);
         state.counters["rise_mb"] = watch.riseMegabytes();
     }
     state.counters["file_mb"] = fileMegabytes;

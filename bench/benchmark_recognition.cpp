@@ -11,13 +11,14 @@
 //
 // TESSAVANE_RECOGNITION_FACES sets the number of faces (default 240). The harder set
 // (TESSAVANE_RECOGNITION_HARDER_FACES, default 240) photographs the same catalog's cards as outside sets are made, half
-// of them in a second face layout; its figures come per condition (layout and what each photo shows), family and era,
-// with the share of photos whose card outline was found. A labelled set from outside is measured too when
-// TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/) and TESSAVANE_RECOGNITION_CATALOG a catalog
-// database the application installed; that database is copied first through SQLite's backup (what its write-ahead log
-// holds included) and never written. Its truth may name a card by the catalog's id ("card.tcgdex.sm11-225") or by the
-// provider's ("sm11-225"). The outside photos beside the real catalog fixture (truth.json beside them) are measured
-// against that catalog as a first start installs it, skipped when either is absent.
+// of them in a second face layout, some printing their bottom line higher or with its set code; its figures come per
+// condition (layout and what each photo shows), family and era, with the share of photos whose card outline was found.
+// A labelled set from outside is measured too when TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/)
+// and TESSAVANE_RECOGNITION_CATALOG a catalog database the application installed; that database is copied first through
+// SQLite's backup (what its write-ahead log holds included) and never written. Its truth may name a card by the
+// catalog's id ("card.tcgdex.sm11-225") or by the provider's ("sm11-225"). The outside photos beside the real catalog
+// fixture (truth.json beside them) are measured against that catalog as a first start installs it, skipped when either
+// is absent.
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
@@ -77,6 +78,33 @@ constexpr std::size_t recognitionBenchWorstCases = 80;
 
 // ---- The service as the application builds it ----
 
+// The recogniser the service reads with, counting the passes and the time they take since the last `reset`: what a
+// photo costs in Tesseract work, beside the time it takes.
+class RecognitionBenchCountingRecognizer final : public TextRecognizer {
+public:
+    std::vector<OCRObservation> recognize(const ImageBitmap& image, const TextRecognitionRequest& request) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto lines = m_tesseract.recognize(image, request);
+        ++m_passes;
+        m_milliseconds += millisecondsSince(start);
+        return lines;
+    }
+
+    void reset()
+    {
+        m_passes = 0;
+        m_milliseconds = 0;
+    }
+    int passes() const { return m_passes; }
+    double milliseconds() const { return m_milliseconds; }
+
+private:
+    TesseractTextRecognizer m_tesseract;
+    int m_passes = 0;
+    double m_milliseconds = 0;
+};
+
 // Everything the service needs, over one catalog database and one storage root; offline, so candidate artwork is
 // only what lies on disk.
 struct RecognitionBenchStack {
@@ -87,6 +115,7 @@ struct RecognitionBenchStack {
     std::shared_ptr<ImageFeatureGenerationService> features;
     std::shared_ptr<VisualCardIndex> index;
     std::shared_ptr<RecognitionCatalogStore> catalog;
+    std::shared_ptr<RecognitionBenchCountingRecognizer> recognizer;
     std::unique_ptr<MetadataCardRecognitionService> service;
 
     RecognitionBenchStack(const std::filesystem::path& databaseFile, const std::filesystem::path& storageRoot)
@@ -105,7 +134,7 @@ struct RecognitionBenchStack {
             cardLayoutRegionCutter());
         index = std::make_shared<VisualCardIndex>(*database, features, artwork, similarity);
         MetadataCardRecognitionDependencies dependencies;
-        const auto recognizer = std::make_shared<TesseractTextRecognizer>();
+        recognizer = std::make_shared<RecognitionBenchCountingRecognizer>();
         dependencies.ocr = std::make_shared<VisionOCRService>(recognizer, std::make_shared<FooterIdentityPasses>());
         dependencies.frameText = recognizer;
         dependencies.catalog = catalog;
@@ -127,6 +156,9 @@ struct RecognitionBenchSample {
     double extractionMS = 0;
     double enrichmentMS = 0;
     double plainPassMS = 0;
+    // The service's own Tesseract passes over this photo and the time they took.
+    int tesseractPasses = 0;
+    double tesseractMS = 0;
     RecognitionStageMetrics metrics;
     std::vector<std::string> top;
     RecognitionMatchCategory category = RecognitionMatchCategory::none;
@@ -188,9 +220,11 @@ bool recognitionBenchOutlineInside(const RecognizedCardImage& images)
            box.y + box.height < normalization.originalHeight - reachY;
 }
 
-RecognitionBenchSample recognitionBenchMeasure(MetadataCardRecognitionService& service,
-                                               TesseractTextRecognizer& tesseract, const RecognitionFace& face)
+RecognitionBenchSample recognitionBenchMeasure(RecognitionBenchStack& stack, TesseractTextRecognizer& tesseract,
+                                               const RecognitionFace& face)
 {
+    auto& service = *stack.service;
+    stack.recognizer->reset();
     RecognitionBenchSample sample{.face = face};
     sample.row = face.condition ? bench::recognitionFaceConditionRow(*face.condition) : "photo";
     sample.family = face.family.value_or("-");
@@ -219,6 +253,8 @@ RecognitionBenchSample recognitionBenchMeasure(MetadataCardRecognitionService& s
         sample.readName = payload.metadata.probableName;
         sample.readNumber = payload.metadata.collectorNumber;
         sample.outlineFound = recognitionBenchOutlineInside(payload.images);
+        sample.tesseractPasses = stack.recognizer->passes();
+        sample.tesseractMS = stack.recognizer->milliseconds();
         sample.plainPassMS = recognitionBenchPlainPass(tesseract, payload.images.ocrData);
     } catch (const std::exception& error) {
         sample.error = error.what();
@@ -265,6 +301,18 @@ void recognitionBenchPrintSpeed(const std::vector<RecognitionBenchSample>& sampl
     recognitionBenchSpeedLine("  extraction", samples, [](const auto& s) { return s.extractionMS; });
     recognitionBenchSpeedLine("  enrichment", samples, [](const auto& s) { return s.enrichmentMS; });
     recognitionBenchSpeedLine("plain Tesseract pass", samples, [](const auto& s) { return s.plainPassMS; });
+    recognitionBenchSpeedLine("service's Tesseract passes", samples, [](const auto& s) { return s.tesseractMS; });
+    recognitionBenchSpeedLine("  (count)", samples,
+                              [](const auto& s) { return static_cast<double>(s.tesseractPasses); });
+    std::map<int, int> passCounts;
+    for (const auto& sample : samples) {
+        ++passCounts[sample.tesseractPasses];
+    }
+    std::printf("photos by the service's Tesseract passes:");
+    for (const auto& [passes, photos] : passCounts) {
+        std::printf(" %d:%d", passes, photos);
+    }
+    std::printf("\n");
     const std::pair<const char*, double RecognitionStageMetrics::*> stages[] = {
         {"preparation", &RecognitionStageMetrics::preparationMS},
         {"detection", &RecognitionStageMetrics::detectionMS},
@@ -507,11 +555,11 @@ std::vector<RecognitionBenchSample> recognitionBenchRun(RecognitionBenchStack& s
     TesseractTextRecognizer tesseract;
     // The first scan loads the recognisers and the symbol templates; it is not measured.
     if (!faces.empty()) {
-        recognitionBenchMeasure(*stack.service, tesseract, faces.front());
+        recognitionBenchMeasure(stack, tesseract, faces.front());
     }
     std::vector<RecognitionBenchSample> samples;
     for (const auto& face : faces) {
-        samples.push_back(recognitionBenchMeasure(*stack.service, tesseract, face));
+        samples.push_back(recognitionBenchMeasure(stack, tesseract, face));
     }
     return samples;
 }

@@ -46,7 +46,7 @@ constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
-constexpr std::string_view harderFixtureVersion = "harder-faces-3";
+constexpr std::string_view harderFixtureVersion = "harder-faces-4";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
@@ -665,6 +665,24 @@ std::vector<std::string> fixtureTraitNames(const CardPhotoSceneTraits& traits)
     return names;
 }
 
+// Printings differ in where the bottom line sits and in what it says: every third harder face prints it a little
+// higher, and half of the Sword & Shield cards print their set code and language before the number at the bottom
+// left, as later printings of every era do. The names of what was varied.
+std::vector<std::string> fixtureVaryHarderFooter(RenderedCardDesign& design, const FixtureSet& set, std::size_t face)
+{
+    std::vector<std::string> varied;
+    if (face % 3 == 2) {
+        design.identityRaise = 0.008 + 0.001 * static_cast<double>((face * 7) % 11);
+        varied.emplace_back("raised-footer");
+    }
+    if (design.era == RenderedCardFooterEra::swordShield && set.code && face % 4 < 2) {
+        design.setCode = set.code;
+        design.language = "EN";
+        varied.emplace_back("code-footer");
+    }
+    return varied;
+}
+
 // Harder photos of the rendered cards, every second one in the second face layout; 1,013 is prime to the 2,000
 // cards, so the set differs from the plain faces' cards.
 void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePlan& plan,
@@ -677,8 +695,11 @@ void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePl
         const auto card = (face * 1013 + 11) % plan.rendered.size();
         auto design = plan.rendered[card].design;
         design.layout = face % 2 == 1 ? RenderedCardLayout::alternate : RenderedCardLayout::standard;
+        const auto footerTraits = fixtureVaryHarderFooter(design, plan.sets[plan.rendered[card].set], face);
         const auto scene = harderCardPhotoScene(harderFixtureFirstSceneSeed + face);
         const auto photo = cardPhoto(renderCardJPEG(design), scene);
+        auto traits = fixtureTraitNames(cardPhotoSceneTraits(scene, photo));
+        traits.insert(traits.end(), footerTraits.begin(), footerTraits.end());
         const auto file = fmt::format("photos/harder-{:04}.jpg", face);
         fixtureWrite(folder / file, photo.jpeg);
         nlohmann::json corners = nlohmann::json::array();
@@ -691,7 +712,7 @@ void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePl
                          {"family", recognitionFamilyName(design.family)},
                          {"era", fixtureEraName(design.era)},
                          {"layout", design.layout == RenderedCardLayout::alternate ? "alternate" : "standard"},
-                         {"traits", fixtureTraitNames(cardPhotoSceneTraits(scene, photo))},
+                         {"traits", traits},
                          {"corners", corners},
                          {"scene_seed", harderFixtureFirstSceneSeed + face}};
     });
@@ -824,7 +845,9 @@ std::vector<RecognitionFace> readRecognitionTruth(const std::filesystem::path& f
 RecognitionFixture harderRecognitionFixture(std::size_t faceCount)
 {
     auto fixture = recognitionFixture(0);
-    const auto folder = fixture.storageRoot / "harder";
+    // A folder per version: runs of trees at another version share the temporary directory and would otherwise
+    // render their faces over these while they are read.
+    const auto folder = fixture.storageRoot / std::string(harderFixtureVersion);
     const auto version = fixtureReadText(folder / "version");
     auto faces = readRecognitionTruth(folder);
     if (!version || *version != std::string(harderFixtureVersion) + "\n" || faces.size() < faceCount) {

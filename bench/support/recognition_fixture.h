@@ -38,7 +38,8 @@ struct RecognitionFace {
     // "standard" or "alternate" (the second face layout); harder faces only.
     std::optional<std::string> layout;
     // What the harder photo shows: "landscape", "quarter-turn", "glare", "strong-blur", "clutter-touching",
-    // "low-quality".
+    // "low-quality", "fine-texture", "photo-edge"; and how its card prints the bottom line: "raised-footer",
+    // "code-footer".
     std::vector<std::string> traits;
 };
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace tessavane {
 namespace {
@@ -202,6 +203,28 @@ void SQLiteDatabase::configureReadWriteConnection()
     execute("PRAGMA mmap_size = 0;");
     execute("PRAGMA cache_size = -" + std::to_string(readWriteCacheKiB) + ";");
     execute("PRAGMA wal_autocheckpoint = " + std::to_string(SQLiteWALCheckpointer::checkpointPages) + ";");
+}
+
+void SQLiteDatabase::openScratch(std::int64_t cacheKiB)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_connection) {
+        throw std::logic_error("a scratch database needs a closed instance");
+    }
+    prepareSQLite();
+    pointTemporaryFolderOnce();
+    // An empty name makes SQLite create the file in its temporary folder and remove it on close.
+    sqlite3* handle = openedHandle("", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "Unable to open a scratch database");
+    adoptHandle(handle);
+    try {
+        // Nothing in it outlives the connection, so nothing needs to reach the disk in order.
+        execute("PRAGMA synchronous = OFF;");
+        execute("PRAGMA temp_store = FILE;");
+        execute("PRAGMA cache_size = -" + std::to_string(cacheKiB) + ";");
+    } catch (...) {
+        closeHandle();
+        throw;
+    }
 }
 
 void SQLiteDatabase::openReadOnly()

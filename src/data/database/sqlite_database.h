@@ -48,6 +48,10 @@ public:
     // work the reader would not see. The reader is read-only but may hold temporary tables. While the caller holds
     // this connection's exclusive access nothing in the process writes, so both read one state of the file.
     std::unique_ptr<SQLiteDatabase> openCommittedReader();
+    // A private database of this connection's own in a temporary file SQLite deletes when it closes (the path is not
+    // used), for rows too many to hold in memory: its page cache is `cacheKiB` and its sorts spill to files. Requires
+    // a closed instance.
+    void openScratch(std::int64_t cacheKiB);
     // Closes with sqlite3_close_v2: with statements still alive the connection closes when the last is finalized.
     void close();
     // Gives back what the connection holds only to be quick: the unused pages of its cache, and the resident pages

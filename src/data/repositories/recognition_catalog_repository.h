@@ -29,8 +29,14 @@ public:
     // The metadata with its footer resolved against the catalog's sets; unchanged without a footer or when the
     // footer is already mapped.
     virtual ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata) = 0;
+    // The same against an index of the sets read before: building the index reads every set, so a scan that
+    // resolves several footers reads them once.
+    virtual ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata,
+                                                      const CatalogSetCodeIndex& index) = 0;
     // How many cards of the set carry the collector number (leading zeros or not), counted up to two.
     virtual std::int64_t setCollectorPrintings(std::string_view setID, std::string_view collectorNumber) = 0;
+    // The names of the set's cards carrying the collector number (leading zeros or not), at most two.
+    virtual std::vector<std::string> setCollectorNames(std::string_view setID, std::string_view collectorNumber) = 0;
     // The rows of the cards, in the order of the ids; cards not in the catalog are left out.
     virtual std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) = 0;
     // How many cards the scanned name and collector number match, for diagnostics.

@@ -107,12 +107,6 @@ QString issueLine(const std::string& rowID, const std::string& cardName, const s
            QStringLiteral(" \u00B7 ") + QString::fromStdString(card) + QStringLiteral(" \u00B7 ") + reasonText(reason);
 }
 
-bool needsReview(ImportMatchKind kind)
-{
-    return kind == ImportMatchKind::ambiguous || kind == ImportMatchKind::unresolved ||
-           kind == ImportMatchKind::invalid;
-}
-
 // The rows a preview leaves for review, or those the last import did not take, with a title line first.
 QStringList issueText(const ImportPreview* preview, const std::optional<ImportResult>& result)
 {
@@ -125,12 +119,12 @@ QStringList issueText(const ImportPreview* preview, const std::optional<ImportRe
             }
         }
     } else if (preview) {
-        for (const auto& row : preview->rows) {
-            if (needsReview(row.matchKind) && ++total <= listedIssueRows) {
-                const auto item = row.payload();
-                lines << issueLine(row.id, item.cardName, item.setName, item.collectorNumber,
-                                   row.reason.value_or(std::string(toString(row.matchKind))));
-            }
+        total = static_cast<std::size_t>(preview->unresolved + preview->invalid);
+        const auto shown = preview->rows ? preview->rows->reviewRows(listedIssueRows) : std::vector<ImportPreviewRow>{};
+        for (const auto& row : shown) {
+            const auto item = row.payload();
+            lines << issueLine(row.id, item.cardName, item.setName, item.collectorNumber,
+                               row.reason.value_or(std::string(toString(row.matchKind))));
         }
     }
     if (total == 0) {

@@ -95,11 +95,11 @@ public:
             return finish(expanded, millisecondsSince(start), m_input.seeds);
         }
         runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
-        if (settledSoFar(tight, expanded)) {
+        if (cardSettled() || settledSoFar(tight, expanded)) {
             return finish(expanded, millisecondsSince(start), withSeeds());
         }
         runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
-        if (settledSoFar(expanded, expanded)) {
+        if (cardSettled() || settledSoFar(expanded, expanded)) {
             return finish(expanded, millisecondsSince(start), withSeeds());
         }
         runAnchoredPasses();
@@ -107,6 +107,19 @@ public:
     }
 
 private:
+    // The card is named beyond doubt by what was read so far; asked again only once a pass has read something.
+    bool cardSettled()
+    {
+        if (!m_input.settlesCard) {
+            return false;
+        }
+        if (m_settledAfter != m_progress.footerObservations.size()) {
+            m_settledAfter = m_progress.footerObservations.size();
+            m_settled = m_input.settlesCard(withSeeds());
+        }
+        return m_settled;
+    }
+
     // A strong footer that names one printing: later footer passes could only confirm it.
     bool namesOnePrinting(const std::vector<OCRObservation>& observations, const NormalizedRect& expanded) const
     {
@@ -153,10 +166,32 @@ private:
         });
     }
 
-    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
+    // The crop read with the recipe, or what this recognition read of it before.
+    std::optional<FooterPassRead> readOnce(const NormalizedRect& crop, const FooterPassRecipe& recipe)
     {
+        auto* memo = m_input.memo;
+        if (memo) {
+            const auto earlier = std::ranges::find_if(memo->reads, [&](const FooterPassMemo::Read& read) {
+                return read.crop == crop && read.recipe == recipe.name;
+            });
+            if (earlier != memo->reads.end()) {
+                return FooterPassRead{.observations = earlier->observations, .crop = earlier->prepared};
+            }
+        }
         auto read =
             FooterIdentityPasses::runFooterPass(m_service, m_input.image, crop, recipe, m_input.setCodeVocabulary);
+        if (read && memo) {
+            memo->reads.push_back({.crop = crop,
+                                   .recipe = std::string(recipe.name),
+                                   .observations = read->observations,
+                                   .prepared = read->crop});
+        }
+        return read;
+    }
+
+    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
+    {
+        auto read = readOnce(crop, recipe);
         if (!read) {
             return;
         }
@@ -188,7 +223,7 @@ private:
         // A number right of the band is printed the older way, at the bottom right with no set code beside it: the
         // inverted pass, which looks for a set code, would find none.
         if (anchor->centerX() > band.maxX() || m_judge.hasSetCode(m_progress.footerObservations, band) ||
-            namesOnePrinting(withSeeds(), m_expanded)) {
+            cardSettled() || namesOnePrinting(withSeeds(), m_expanded)) {
             return;
         }
         runAndRecord(band, FooterIdentityPasses::collectorInvertedPass, description);
@@ -209,6 +244,7 @@ private:
                               summary.normalizedSetCode.value_or("nil"), summary.languageCode.value_or("nil")));
         return {.batches = std::move(m_progress.batches),
                 .complete = complete,
+                .settled = cardSettled(),
                 .numberAndTotalRead = numberAndTotalRead(),
                 .diagnostics = std::move(diagnostics)};
     }
@@ -224,6 +260,9 @@ private:
     using PrintedIdentity = std::tuple<std::optional<std::string>, std::optional<std::string>,
                                        std::optional<std::string>, std::optional<std::string>>;
     mutable std::optional<std::pair<PrintedIdentity, bool>> m_asked;
+    // How many footer lines the settled check last saw (none: not asked yet), and its answer.
+    std::size_t m_settledAfter = static_cast<std::size_t>(-1);
+    bool m_settled = false;
 };
 
 } // namespace

@@ -27,6 +27,18 @@ struct FooterOCRDiagnostics {
     friend bool operator==(const FooterOCRDiagnostics&, const FooterOCRDiagnostics&) = default;
 };
 
+// The footer crops one recognition has read and what they gave, so a stage run again over the same picture reads no
+// crop twice.
+struct FooterPassMemo {
+    struct Read {
+        NormalizedRect crop;
+        std::string recipe;
+        std::vector<OCRObservation> observations;
+        FooterOCRPreprocessor::PreparedCrop prepared;
+    };
+    std::vector<Read> reads;
+};
+
 struct FooterIdentityStageInput {
     const ImageBitmap& image;
     // The merged observations of the whole-card and region passes.
@@ -36,10 +48,20 @@ struct FooterIdentityStageInput {
     // Whether a footer identity names exactly one printing of the catalog; empty: nothing is settled before the
     // footer passes run.
     const std::function<bool(const EnergyFooterMetadata&)>& namesOnePrinting = noPrintingCheck();
+    // Whether lines read so far (the seeds with the passes' lines) name the card beyond doubt, so no further pass
+    // could change it; empty: only the footer's own strength stops the passes.
+    const std::function<bool(const std::vector<OCRObservation>&)>& settlesCard = noSettledCheck();
+    // The crops this recognition read before; none: every crop is read.
+    FooterPassMemo* memo = nullptr;
 
     static const std::function<bool(const EnergyFooterMetadata&)>& noPrintingCheck()
     {
         static const std::function<bool(const EnergyFooterMetadata&)> none;
+        return none;
+    }
+    static const std::function<bool(const std::vector<OCRObservation>&)>& noSettledCheck()
+    {
+        static const std::function<bool(const std::vector<OCRObservation>&)> none;
         return none;
     }
 };
@@ -49,6 +71,8 @@ struct FooterIdentityStageOutput {
     std::vector<std::vector<OCRObservation>> batches;
     // The footer identity read is strong enough that no further pass was needed.
     bool complete = false;
+    // The settled check passed on what was read: the card needs no other pass.
+    bool settled = false;
     // The card's bottom band, as the footer passes and the seeds read it, holds a collector number with its total.
     bool numberAndTotalRead = false;
     FooterOCRDiagnostics diagnostics;

@@ -120,8 +120,18 @@ OCRCardResult VisionOCRService::recognize(std::span<const std::uint8_t> imageDat
     return recognizeWithFooterDiagnostics(imageData, cancellation).result;
 }
 
+OCRCardResult VisionOCRService::readingOf(const std::vector<std::vector<OCRObservation>>& batches,
+                                          const std::vector<std::vector<OCRObservation>>& footerBatches)
+{
+    auto all = batches;
+    all.insert(all.end(), footerBatches.begin(), footerBatches.end());
+    return OCRCardResult::fromObservations(
+        OCRSpatialEngine::spatiallyOrdered(OCRSpatialEngine::mergeObservations(all)));
+}
+
 VisionOCRRecognition VisionOCRService::recognizeWithFooterDiagnostics(std::span<const std::uint8_t> imageData,
-                                                                      const CancellationToken& cancellation)
+                                                                      const CancellationToken& cancellation,
+                                                                      const SettledReadingCheck& settled)
 {
     // A recognition that has started runs all its passes.
     cancellation.throwIfCancelled();
@@ -138,26 +148,50 @@ VisionOCRRecognition VisionOCRService::recognizeWithFooterDiagnostics(std::span<
     // Every pass asks for the smallest text any region keeps, so its lines can serve the regions inside it.
     std::vector<VisionOCRReadArea> readAreas;
     std::vector<std::vector<OCRObservation>> batches;
+    VisionOCRRecognition recognition;
+    // Footer crops read while the header alone seeded the footer stage serve the stage run again with every seed.
+    FooterPassMemo footerMemo;
+    std::optional<FooterIdentityStageOutput> earlierFooter;
+    const bool readsHeaderFirst = m_footerStage && settled;
+    if (readsHeaderFirst) {
+        // The name and the footer line name most cards on their own: they are read first, in small bands.
+        readRegion(*image, regionPasses.front(), unsureSource, true, readAreas, batches);
+        auto footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches),
+                                        recognition.footerDiagnostics, settled, &footerMemo);
+        if (footer.settled) {
+            recognition.result = readingOf(batches, footer.batches);
+            return recognition;
+        }
+        earlierFooter = std::move(footer);
+    }
     auto wholeCardLines = observe(*image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
-    batches.push_back(visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
+    // The whole-card reading comes first, so it wins ties, and is the latest over every region, as without the header
+    // read first.
+    batches.insert(batches.begin(), visionOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
     readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
     for (std::size_t index = 0; index < regionPassesBeforeFooter; ++index) {
         readRegion(*image, regionPasses[index], unsureSource, true, readAreas, batches);
     }
-    VisionOCRRecognition recognition;
-    auto footer =
-        footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics);
-    // Once the footer gave the number with its total, the body's lines could only confirm the printing: what the
-    // whole-card pass read there confidently is kept, and nothing there is read again.
-    const bool evidenceOpen = !footer.numberAndTotalRead;
+    // A stage that read crops runs again with every line read so far, which may steer it to other crops; the crops it
+    // read come from the memo. A stage that read none has nothing the lines could steer.
+    const bool footerAgain = !earlierFooter || !footerMemo.reads.empty();
+    FooterIdentityStageOutput footer;
+    if (footerAgain) {
+        const double earlierMS = earlierFooter ? recognition.footerDiagnostics.ocrMS : 0;
+        footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics,
+                                   settled, readsHeaderFirst ? &footerMemo : nullptr);
+        recognition.footerDiagnostics.ocrMS += earlierMS;
+    } else {
+        footer = std::move(*earlierFooter);
+    }
+    const bool settledNow = footer.settled || (!footerAgain && settled(readingOf(batches, footer.batches)));
+    // Once the footer gave the number with its total, or the card is settled, the body's lines could only confirm the
+    // printing: what the whole-card pass read there confidently is kept, and nothing there is read again.
+    const bool evidenceOpen = !footer.numberAndTotalRead && !settledNow;
     for (std::size_t index = regionPassesBeforeFooter; index < regionPasses.size(); ++index) {
         readRegion(*image, regionPasses[index], unsureSource, evidenceOpen, readAreas, batches);
     }
-    for (auto& batch : footer.batches) {
-        batches.push_back(std::move(batch));
-    }
-    recognition.result = OCRCardResult::fromObservations(
-        OCRSpatialEngine::spatiallyOrdered(OCRSpatialEngine::mergeObservations(batches)));
+    recognition.result = readingOf(batches, footer.batches);
     return recognition;
 }
 
@@ -169,6 +203,15 @@ void VisionOCRService::readRegion(const ImageBitmap& image, const RegionPass& pa
     auto reading = earlierReading(readAreas, rect, pass);
     if (!readAgain || (!reading.confident.empty() && reading.unsureBands.empty())) {
         batches.push_back(std::move(reading.confident));
+        return;
+    }
+    // The region was read on its own from the same picture already: its lines are in the batches, and that reading
+    // is again the latest over the regions inside it, as if it had just been read.
+    const auto readBefore =
+        std::ranges::find_if(readAreas, [&](const VisionOCRReadArea& read) { return read.area == rect; });
+    if (reading.confident.empty() && reading.unsureBands.empty() && readBefore != readAreas.end()) {
+        auto again = *readBefore;
+        readAreas.push_back(std::move(again));
         return;
     }
     if (reading.confident.empty()) {
@@ -258,7 +301,8 @@ std::vector<OCRObservation> VisionOCRService::unsureLinesReadAgain(const UnsureS
 
 FooterIdentityStageOutput VisionOCRService::footerStageOutput(const ImageBitmap& image,
                                                               const std::vector<OCRObservation>& seeds,
-                                                              FooterOCRDiagnostics& diagnostics)
+                                                              FooterOCRDiagnostics& diagnostics,
+                                                              const SettledReadingCheck& settled, FooterPassMemo* memo)
 {
     if (!m_footerStage) {
         return {};
@@ -274,8 +318,16 @@ FooterIdentityStageOutput VisionOCRService::footerStageOutput(const ImageBitmap&
         const std::lock_guard guard(m_stateLock);
         printingCheck = m_printingCheck;
     }
-    auto output = m_footerStage->observeFooterIdentity(
-        *this, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .namesOnePrinting = printingCheck});
+    std::function<bool(const std::vector<OCRObservation>&)> settlesCard;
+    if (settled) {
+        settlesCard = [&settled](const std::vector<OCRObservation>& read) { return settled(readingOf({read}, {})); };
+    }
+    auto output = m_footerStage->observeFooterIdentity(*this, {.image = image,
+                                                               .seeds = seeds,
+                                                               .setCodeVocabulary = vocabulary,
+                                                               .namesOnePrinting = printingCheck,
+                                                               .settlesCard = settlesCard,
+                                                               .memo = memo});
     diagnostics = output.diagnostics;
     {
         const std::lock_guard guard(m_stateLock);

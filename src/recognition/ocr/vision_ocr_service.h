@@ -24,12 +24,16 @@ struct VisionOCRRecognition {
 
 // Reads the printed text of one upright card picture: a whole-card pass, the header, classification and title region
 // passes, the footer identity stage, then the moves and stats region passes, merged without duplicates (in that order)
-// and put into reading order. A region pass reads only what the latest pass over all of the region did not read
-// confidently: the whole region when that pass read no confident line there, else the strips of its unsure lines,
-// taking its confident lines as they are. What is read again because of unsure lines is read from a copy of the
-// picture with blurred strokes parted. Once the footer stage read the collector number with its total, the moves and
-// stats regions only keep the confident lines read before. One instance serves the whole process; recognitions
-// may overlap, each keeping its own passes (no lock is held across a pass).
+// and put into reading order. Given a check of whether a reading names its card beyond doubt, the header region and
+// the footer stage are read first, and when what they read passes the check nothing else is read; otherwise the
+// whole-card and region passes follow as without the check (the header region is not read again as it was), and
+// the footer stage runs again with all their lines, reading no crop it read before. A region pass
+// reads only what the latest pass over all of the region did not read confidently: the whole region when that pass read
+// no confident line there, else the strips of its unsure lines, taking its confident lines as they are. What is read
+// again because of unsure lines is read from a copy of the picture with blurred strokes parted. Once the footer stage
+// read the collector number with its total, the moves and stats regions only keep the confident lines read before. One
+// instance serves the whole process; recognitions may overlap, each keeping its own passes (no lock is held across a
+// pass).
 class VisionOCRService final : public OCRService {
 public:
     struct RegionPass {
@@ -61,6 +65,9 @@ public:
     // An unsure line is read again with this share of its height above and below it.
     static constexpr double unsureLineMargin = 0.5;
 
+    // Whether a reading, as it would be returned, names its card beyond doubt; then later passes could only confirm.
+    using SettledReadingCheck = std::function<bool(const OCRCardResult&)>;
+
     // Without a footer stage the recognition ends after the region passes and leaves the footer diagnostics alone.
     explicit VisionOCRService(std::shared_ptr<TextRecognizer> recognizer,
                               std::shared_ptr<FooterIdentityStage> footerStage = nullptr,
@@ -76,9 +83,10 @@ public:
 
     OCRCardResult recognize(std::span<const std::uint8_t> imageData, const CancellationToken& cancellation) override;
     // As `recognize`, with the diagnostics of this recognition's own footer stage, whatever other recognitions ran
-    // at the same time.
+    // at the same time. With `settled` (and a footer stage) the passes stop as soon as a reading passes it.
     VisionOCRRecognition recognizeWithFooterDiagnostics(std::span<const std::uint8_t> imageData,
-                                                        const CancellationToken& cancellation);
+                                                        const CancellationToken& cancellation,
+                                                        const SettledReadingCheck& settled = {});
 
     // One recognition request over a decoded picture. `region` is in fractions of the picture with the origin at
     // the top-left corner; every observation carries `tag` as its source region, whatever its box. Custom words
@@ -129,8 +137,13 @@ private:
     // nothing.
     void readRegion(const ImageBitmap& image, const RegionPass& pass, const UnsureSource& unsureSource, bool readAgain,
                     std::vector<VisionOCRReadArea>& readAreas, std::vector<std::vector<OCRObservation>>& batches) const;
+    // The reading the passes so far give, merged and in reading order.
+    static OCRCardResult readingOf(const std::vector<std::vector<OCRObservation>>& batches,
+                                   const std::vector<std::vector<OCRObservation>>& footerBatches);
     FooterIdentityStageOutput footerStageOutput(const ImageBitmap& image, const std::vector<OCRObservation>& seeds,
-                                                FooterOCRDiagnostics& diagnostics);
+                                                FooterOCRDiagnostics& diagnostics,
+                                                const SettledReadingCheck& settled = {},
+                                                FooterPassMemo* memo = nullptr);
 
     std::shared_ptr<TextRecognizer> m_recognizer;
     std::shared_ptr<FooterIdentityStage> m_footerStage;

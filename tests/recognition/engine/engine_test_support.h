@@ -66,10 +66,20 @@ public:
         note("resolveEnergyFooter");
         return m_store.resolveEnergyFooter(std::move(metadata));
     }
+    ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata, const CatalogSetCodeIndex& index) override
+    {
+        note("resolveEnergyFooter");
+        return m_store.resolveEnergyFooter(std::move(metadata), index);
+    }
     std::int64_t setCollectorPrintings(std::string_view setID, std::string_view collectorNumber) override
     {
         note("setCollectorPrintings");
         return m_store.setCollectorPrintings(setID, collectorNumber);
+    }
+    std::vector<std::string> setCollectorNames(std::string_view setID, std::string_view collectorNumber) override
+    {
+        note("setCollectorNames");
+        return m_store.setCollectorNames(setID, collectorNumber);
     }
     std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) override
     {

@@ -5,6 +5,7 @@
 #include "recognition/ocr/footer_ocr_preprocessor.h"
 #include "recognition/ocr/vision_ocr_service.h"
 #include "support/captured_log.h"
+#include "support/rendered_cards/card_photo_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,53 @@ TEST_F(MetadataCardRecognitionExtractionTest, AFooterNamesOnePrintingOnlyWithIts
     }
 }
 
+// Asks the extraction whether fixed readings settle their card, as the footer passes would after each pass.
+class ExtractionSettledCheckProbe final : public FooterIdentityStage {
+public:
+    std::vector<OCRCardResult> readings;
+    std::vector<bool> settled;
+
+    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService&,
+                                                    const FooterIdentityStageInput& input) override
+    {
+        for (const auto& reading : readings) {
+            settled.push_back(input.settlesCard && input.settlesCard(reading.observations));
+        }
+        return {};
+    }
+};
+
+TEST_F(MetadataCardRecognitionExtractionTest, AReadingSettlesItsCardOnlyWhenItsFooterNamesOneCardBearingTheNameRead)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::string> lines;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"code, number and total of the card named", {"Pikachu", "HP 70", "SVI EN 062/198"}, true},
+        {"the name read with another apostrophe", {"Farfetch'd", "HP 80", "SVI EN 150/198"}, true},
+        {"a total naming its set alone, without a code", {"Pikachu", "HP 60", "58/102"}, true},
+        {"the footer's card bears another name", {"Charizard", "HP 70", "SVI EN 062/198"}, false},
+        {"a total the set does not print", {"Pikachu", "HP 70", "SVI EN 062/150"}, false},
+        {"a number the set does not hold", {"Pikachu", "HP 70", "SVI EN 199/198"}, false},
+        {"no footer", {"Pikachu", "HP 70"}, false},
+    };
+    auto probe = std::make_shared<ExtractionSettledCheckProbe>();
+    for (const auto& testCase : cases) {
+        probe->readings.push_back(extractionReading(testCase.lines));
+    }
+    auto vision = std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), probe);
+    auto subject = service(vision, fixture.database());
+
+    subject->extractMetadata(testing::engineCardPhoto());
+
+    ASSERT_EQ(probe->settled.size(), std::size(cases));
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        EXPECT_EQ(probe->settled[index], cases[index].settled) << cases[index].label;
+    }
+}
+
 TEST_F(MetadataCardRecognitionExtractionTest, EachExtractionCarriesOnlyItsOwnFooterDiagnostics)
 {
     auto footer = std::make_shared<testing::EngineScriptedFooterStage>();
@@ -209,6 +257,77 @@ TEST_F(MetadataCardRecognitionExtractionTest, ACancelledCallStopsAtTheFirstCheck
     testing::CapturedLog log;
     EXPECT_THROW(subject->extractMetadata(testing::engineCardPhoto(), cancelled), CancellationError);
     EXPECT_TRUE(log.records.empty());
+}
+
+// Gives its readings in turn, the last one again once they run out, and counts the calls.
+class ExtractionReadingsInTurn final : public OCRService {
+public:
+    explicit ExtractionReadingsInTurn(std::vector<OCRCardResult> readings)
+        : m_readings(std::move(readings))
+    {
+    }
+    OCRCardResult recognize(std::span<const std::uint8_t>, const CancellationToken&) override
+    {
+        const auto index = std::min(calls++, m_readings.size() - 1);
+        return m_readings[index];
+    }
+    std::size_t calls = 0;
+
+private:
+    std::vector<OCRCardResult> m_readings;
+};
+
+// The test card lying a quarter turn on a plain table.
+const std::vector<std::uint8_t>& extractionSidewaysPhoto()
+{
+    static const auto photo = [] {
+        CardPhotoScene scene;
+        scene.width = 1600;
+        scene.height = 1200;
+        scene.quarterTurns = 1;
+        scene.cardSize = 0.85;
+        return cardPhoto(testing::engineCardPhoto(), scene).jpeg;
+    }();
+    return photo;
+}
+
+TEST_F(MetadataCardRecognitionExtractionTest, TheCardIsReadTurnedOverUnlessTheCatalogConfirmsTheFirstReading)
+{
+    // What a card read upside down gives: lines of text, even a name and a number, that no catalog card carries.
+    const auto upsideDown = extractionReading({"AVAU AWD", "SuMIMALD", "06/70"});
+    const auto card = extractionReading({"Pikachu", "HP 60", "SVI EN 062/198"});
+    const auto nothing = extractionReading({});
+    struct Case {
+        const char* label;
+        bool sideways;
+        std::vector<OCRCardResult> readings;
+        std::size_t reads;
+        std::int64_t quarterTurns;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {"upright, confirmed", false, {card}, 1, 0, "Pikachu"},
+        {"upright, nothing read", false, {nothing, card}, 1, 0, std::nullopt},
+        {"upright, upside down", false, {upsideDown, card}, 2, 2, "Pikachu"},
+        {"upright, neither way confirmed", false, {upsideDown, nothing}, 2, 0, "AVAU AWD"},
+        {"sideways, confirmed", true, {card}, 1, 1, "Pikachu"},
+        {"sideways, a name and number no card carries", true, {upsideDown, card}, 2, 3, "Pikachu"},
+        {"sideways, nothing either way", true, {nothing, nothing}, 2, 1, std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        auto ocr = std::make_shared<ExtractionReadingsInTurn>(testCase.readings);
+        auto subject = service(ocr, fixture.database());
+        const auto& photo = testCase.sideways ? extractionSidewaysPhoto() : testing::engineCardPhoto();
+
+        const auto payload = subject->extractMetadata(photo);
+
+        EXPECT_EQ(ocr->calls, testCase.reads) << testCase.label;
+        EXPECT_EQ(payload.images.normalization.orientationQuarterTurns, testCase.quarterTurns) << testCase.label;
+        EXPECT_EQ(payload.metadata.probableName, testCase.name) << testCase.label;
+        // The reading kept is the one of the way up chosen.
+        const bool turned = testCase.quarterTurns != (testCase.sideways ? 1 : 0);
+        EXPECT_EQ(payload.ocr, testCase.readings[turned ? 1 : 0]) << testCase.label;
+    }
 }
 
 TEST(MetadataCardRecognitionMergeRowsTest, RemoteRowsComeFirstEachCardOnceAndTheEndOfLocalIsDropped)

@@ -4,6 +4,7 @@
 #include "recognition/ocr/footer_identity_passes.h"
 #include "recognition/ocr/vision_ocr_service.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -297,6 +298,88 @@ TEST_F(FooterIdentityPassesTest, OnceThePassesAndTheCardWideLinesNameOnePrinting
         EXPECT_EQ(asked, std::vector<std::string>{"OBF EN 047/198"}) << testCase.label;
         EXPECT_EQ(output.complete, testCase.onePrinting) << testCase.label;
     }
+}
+
+TEST_F(FooterIdentityPassesTest, APassAfterWhichTheCardIsSettledIsTheLastOne)
+{
+    const std::string tight = "tight-2x-color";
+    const std::string expanded = "expanded-2x-color";
+    const auto band = footerPassesBandAround(footerPassesNumber);
+    struct Case {
+        const char* label;
+        // Whether the lines read so far settle the card, as the caller judges them.
+        std::function<bool(const std::vector<OCRObservation>&)> settles;
+        std::vector<std::string> passes;
+        bool settled;
+    };
+    const auto holds = [](const std::string& text) {
+        return [text](const std::vector<OCRObservation>& read) {
+            return std::ranges::any_of(read, [&](const OCRObservation& line) { return line.text == text; });
+        };
+    };
+    // The tight pass reads the number alone, which is no strong footer; the seeds hold the name.
+    const Case cases[] = {
+        {"settled by the tight pass's number", holds("047/198"), {tight}, true},
+        {"never settled",
+         holds("nothing read"),
+         {tight, expanded, "collector-anchor-3x-local", "collector-anchor-3x-inverted"},
+         false},
+        {"no check", {}, {tight, expanded, "collector-anchor-3x-local", "collector-anchor-3x-inverted"}, false},
+    };
+    const auto image = footerPassesBlankImage(630, 880);
+    const std::vector<OCRObservation> seeds{footerPassesLine("Pikachu", 0.05, 0.08, 0.2)};
+    for (const auto& testCase : cases) {
+        recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
+        recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesNumber}},
+                               {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                               {.crop = band, .cardLines = {}}};
+        const VisionOCRService scripted(recognizer, nullptr);
+        logLines.clear();
+        std::vector<std::size_t> askedWith;
+        std::function<bool(const std::vector<OCRObservation>&)> settles;
+        if (testCase.settles) {
+            settles = [&](const std::vector<OCRObservation>& read) {
+                askedWith.push_back(read.size());
+                return testCase.settles(read);
+            };
+        }
+
+        const auto output = FooterIdentityPasses().observeFooterIdentity(
+            scripted, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .settlesCard = settles});
+
+        EXPECT_EQ(passNames(), testCase.passes) << testCase.label;
+        EXPECT_EQ(output.settled, testCase.settled) << testCase.label;
+        if (testCase.settles) {
+            // Asked with the seeds beside what the passes read, and not again while no pass read anything new.
+            EXPECT_EQ(askedWith, std::vector<std::size_t>{2}) << testCase.label;
+        }
+    }
+}
+
+TEST_F(FooterIdentityPassesTest, RunAgainWithAMemoTheStageReadsNoCropItReadBefore)
+{
+    const auto band = footerPassesBandAround(footerPassesNumber);
+    const auto image = footerPassesBlankImage(630, 880);
+    FooterPassMemo memo;
+    // First without seeds: the number read alone anchors the later crops.
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesNumber}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                           {.crop = band, .cardLines = {}},
+                           {.crop = band, .cardLines = {}}};
+    const VisionOCRService scripted(recognizer, nullptr);
+    const auto first = FooterIdentityPasses().observeFooterIdentity(
+        scripted, {.image = image, .seeds = {}, .setCodeVocabulary = vocabulary, .memo = &memo});
+    ASSERT_EQ(recognizer->requests.size(), 4U);
+    ASSERT_EQ(memo.reads.size(), 4U);
+
+    // Again with a seed that changes nothing about the crops: every crop comes from the memo, with what it read.
+    logLines.clear();
+    const std::vector<OCRObservation> seeds{footerPassesLine("Pikachu", 0.05, 0.08, 0.2)};
+    const auto again = FooterIdentityPasses().observeFooterIdentity(
+        scripted, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .memo = &memo});
+    EXPECT_EQ(recognizer->requests.size(), 4U);
+    EXPECT_EQ(again.batches, first.batches);
+    EXPECT_EQ(again.diagnostics.contactSheet, first.diagnostics.contactSheet);
 }
 
 TEST_F(FooterIdentityPassesTest, WithoutAnyNumberTheBottomRightCornerIsReadForAnOlderCardsNumber)

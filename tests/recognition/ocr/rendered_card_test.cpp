@@ -100,6 +100,26 @@ INSTANTIATE_TEST_SUITE_P(
         RenderedCardKindCase{CardFamily::energy, RenderedCardFooterEra::scarletViolet,
                              R"(SVE EN \d{3}|[A-Z]{3} EN \d{3}/\d{3})"}));
 
+TEST(RenderedCardTest, ARaisedIdentityLineMovesUpAndACodedOneStaysAtTheBottomLeft)
+{
+    for (const auto era : {RenderedCardFooterEra::scarletViolet, RenderedCardFooterEra::swordShield}) {
+        auto design = renderedCardDesign(5, CardFamily::pokemon, era);
+        design.setCode = "CRE";
+        design.language = "EN";
+        const auto line = renderedCardFooterLine(design);
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(RegularExpression(R"(CRE EN \d{3}/\d{3})").matchesWhole(line));
+        const auto level = renderedTextBox(renderedCardTexts(design), line);
+        design.identityRaise = 0.015;
+        const auto raised = renderedTextBox(renderedCardTexts(design), line);
+        ASSERT_TRUE(level && raised);
+        EXPECT_NEAR(level->y - raised->y, 0.015, 0.001);
+        EXPECT_EQ(raised->x, level->x);
+        EXPECT_LT(raised->maxX(), 0.5);
+        EXPECT_EQ(renderedTextRegion(renderedCardTexts(design), line), CardOCRRegionKind::collector);
+    }
+}
+
 TEST(RenderedCardTest, PokemonHeaderMovesAndStatsSitWhereCardsPrintThem)
 {
     auto design = renderedCardDesign(5);

@@ -99,8 +99,14 @@ public:
         if (fails) {
             throw AppError::notFound("footer");
         }
+        // As the real stage does, the card is judged settled on the seeds with what its passes read.
+        auto read = input.seeds;
+        for (const auto& batch : batches) {
+            read.insert(read.end(), batch.begin(), batch.end());
+        }
         return {.batches = batches,
                 .complete = true,
+                .settled = input.settlesCard && input.settlesCard(read),
                 .numberAndTotalRead = numberAndTotalRead,
                 .diagnostics = {.contactSheet = FooterContactSheet::drawn({1, 2, 3}),
                                 .ocrMS = 12.5,
@@ -498,6 +504,60 @@ TEST_F(VisionOCRServiceTest, TheMovesAndStatsAreReadAfterTheFooterAndAgainOnlyWh
         }
         EXPECT_EQ(result.combinedText.find("Quick Attack") != std::string::npos, !numberAndTotalRead);
         EXPECT_NE(result.combinedText.find("Thunder Shock"), std::string::npos);
+    }
+}
+
+TEST_F(VisionOCRServiceTest, WithASettledCheckTheHeaderAndFooterComeFirstAndNothingIsReadOnceTheCardIsSettled)
+{
+    const auto& layout = CardOCRRegionLayout::standardPokemon();
+    struct Case {
+        const char* label;
+        // The text whose reading settles the card.
+        std::string settledBy;
+        std::vector<std::optional<NormalizedRect>> requested;
+        std::string text;
+    };
+    // The header holds the name confidently; the whole card adds a move; nothing else is read anywhere.
+    const Case cases[] = {
+        {"the footer settles it", "025/198", {layout.header}, "Pikachu\nSVI 025/198"},
+        // Once the card is settled the body is not read again.
+        {"the whole card settles it",
+         "Thunder Shock",
+         {layout.header, std::nullopt, layout.classification},
+         "Pikachu\nThunder Shock\nSVI 025/198"},
+        // The header is not read again the same way, and its reading serves the title inside it; the regions no
+        // pass read a line in are read.
+        {"nothing settles it",
+         "never read",
+         {layout.header, std::nullopt, layout.classification, layout.footerStats},
+         "Pikachu\nThunder Shock\nSVI 025/198"},
+    };
+    for (const auto& testCase : cases) {
+        recognizer = std::make_shared<ScriptedTextRecognizer>();
+        recognizer->answers[CardOCRRegionKind::header] = {visionServiceNameLine(0.95)};
+        recognizer->answers[std::nullopt] = {visionServiceObservation("Thunder Shock", 0.1, 1 - 0.55 - 0.015, 0.95)};
+        footerStage->batches = {{visionServiceObservation("SVI 025/198", 0.05, 0.02, 0.9)}};
+        footerStage->seenSeeds.clear();
+        VisionOCRService service(recognizer, footerStage);
+        std::vector<std::string> judged;
+        const VisionOCRService::SettledReadingCheck settled = [&](const OCRCardResult& reading) {
+            judged.push_back(reading.combinedText);
+            return reading.combinedText.find(testCase.settledBy) != std::string::npos;
+        };
+
+        const auto recognition = service.recognizeWithFooterDiagnostics(card, cancellation, settled);
+
+        std::vector<std::optional<NormalizedRect>> requested;
+        for (const auto& request : recognizer->requests()) {
+            requested.push_back(request.region);
+        }
+        EXPECT_EQ(requested, testCase.requested) << testCase.label;
+        // A stage that read no crop of its own runs once, on the header's lines alone.
+        EXPECT_EQ(footerStage->seenSeeds, std::vector<std::string>{"Pikachu"}) << testCase.label;
+        EXPECT_EQ(recognition.result.combinedText, testCase.text) << testCase.label;
+        EXPECT_EQ(recognition.footerDiagnostics.acquisitionLog, "pass tight-2x-color") << testCase.label;
+        ASSERT_FALSE(judged.empty()) << testCase.label;
+        EXPECT_EQ(judged.front(), "Pikachu\nSVI 025/198") << testCase.label;
     }
 }
 

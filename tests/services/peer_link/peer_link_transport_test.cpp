@@ -1064,7 +1064,10 @@ TEST(PeerLinkCollectionFileTest, TheWaitAfterAFileStillEndsForACancelOrTheLinksE
             continue;
         }
         ASSERT_TRUE(link.phone->waitUntil([&] { return second.has_value(); }, 10s));
-        EXPECT_TRUE(*second);
+        // A closing link still writes what it was handed, so a small file may go whole before the close.
+        if (ending == Ending::cancel) {
+            EXPECT_TRUE(*second);
+        }
         if (ending == Ending::disconnect) {
             EXPECT_TRUE(link.desktop.waitUntil([&] { return !link.desktop.session().isConnected(); }, 10s));
         } else {

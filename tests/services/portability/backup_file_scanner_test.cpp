@@ -3,6 +3,7 @@
 #include "support/test_environment.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -85,6 +86,66 @@ TEST(BackupFileScannerTest, CopiesTheBytesItHashesAndNeverWritesOverAnEntryAlrea
     }
     EXPECT_EQ(readAll(target), contents);
     EXPECT_FALSE(fs::exists(folder.path() / "nowhere"));
+}
+
+TEST(BackupFileScannerTest, WritesNothingOnlyWhenTheLiveTwinIsTheSameBytesUnderNoOtherName)
+{
+    testing::TemporaryDirectory folder;
+    const auto source = folder.path() / "backup.jpg";
+    // Longer than a piece, so a difference in a later piece counts.
+    const auto contents = textWith(piece + 9, 5, "\x01\x02");
+    write(source, contents);
+    const auto twin = folder.path() / "live" / "front.jpg";
+    const struct {
+        const char* name;
+        std::function<void()> makeTwin;
+        bool keptInPlace;
+    } cases[] = {
+        {"the same bytes", [&] { write(twin, contents); }, true},
+        {"one byte differing in the last piece", [&] { write(twin, contents.substr(0, contents.size() - 1) + "q"); },
+         false},
+        {"a longer file", [&] { write(twin, contents + "q"); }, false},
+        {"a shorter file", [&] { write(twin, contents.substr(1)); }, false},
+        {"no file", [] {}, false},
+        {"the same bytes under a second name too",
+         [&] {
+             write(twin, contents);
+             fs::create_hard_link(twin, folder.path() / "elsewhere.jpg");
+         },
+         false},
+        {"a link to the same bytes",
+         [&] {
+             write(folder.path() / "elsewhere.jpg", contents);
+             fs::create_symlink(folder.path() / "elsewhere.jpg", twin);
+         },
+         false},
+    };
+    for (const auto& example : cases) {
+        fs::remove_all(folder.path() / "live");
+        fs::remove_all(folder.path() / "staged");
+        fs::remove(folder.path() / "elsewhere.jpg");
+        fs::create_directories(twin.parent_path());
+        example.makeTwin();
+        const auto twinBefore = fs::exists(twin) ? readAll(twin) : "";
+        const auto target = folder.path() / "staged" / "deep" / "front.jpg";
+        BackupFileScanner scanner;
+        EXPECT_EQ(scanner.copyUnlessTwin(source, target, twin).sha256, Checksum::sha256(contents)) << example.name;
+        EXPECT_EQ(fs::exists(fs::symlink_status(target)), !example.keptInPlace) << example.name;
+        if (!example.keptInPlace) {
+            EXPECT_EQ(readAll(target), contents) << example.name;
+        }
+        EXPECT_EQ(fs::exists(twin) ? readAll(twin) : "", twinBefore) << example.name;
+    }
+
+    // A copy still never replaces an entry already at the target.
+    write(twin, contents + "q");
+    const auto taken = folder.path() / "staged" / "deep" / "front.jpg";
+    try {
+        BackupFileScanner().copyUnlessTwin(source, taken, twin);
+        ADD_FAILURE() << "copied over the target";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::errc::file_exists);
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessavane {
@@ -32,6 +33,7 @@ protected:
     {
         insert(makeItem("kept", Keys::charizard));
         write(photo(), "backed-up photo");
+        write(unchangedPhoto(), "unchanged back");
         m_backup = service().createPersonalBackup(true, true, root() / "Backups").directory;
         db().execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES ('device_id', 'device-live');");
         insert(makeItem("later-1", Keys::pikachuBase, 1));
@@ -43,6 +45,8 @@ protected:
 
     CollectionBackupService service() { return CollectionBackupService(db(), root(), "1.2.0"); }
     fs::path photo() { return root() / "Images" / "Collection" / "kept" / "front.jpg"; }
+    // A picture the live data still holds as the backup has it.
+    fs::path unchangedPhoto() { return root() / "Images" / "Collection" / "kept" / "back.jpg"; }
 
     static void write(const fs::path& file, const std::string& contents)
     {
@@ -180,10 +184,18 @@ TEST_F(CollectionRestoreTest, PutsTheBackupInPlaceWithThisInstallationsIdentityA
         return copy.scalarInt("SELECT COUNT(*) FROM collection_activity;");
     }();
     SettingsStore(db()).setSetting("cloud_sync_enabled", "1");
+    const auto unchangedInode = [&] {
+        struct stat status {};
+        return ::stat(unchangedPhoto().c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    const auto inodeBefore = unchangedInode();
     service().restore(m_backup / "manifest.json", db());
 
     EXPECT_EQ(items(), std::vector<std::string>{"kept"});
     EXPECT_EQ(readFileContents(photo()), "backed-up photo");
+    EXPECT_EQ(readFileContents(unchangedPhoto()), "unchanged back");
+    EXPECT_EQ(unchangedInode(), inodeBefore) << "the live file holding the backup's bytes is kept, not copied";
+    EXPECT_EQ(fs::hard_link_count(unchangedPhoto()), 1u) << "the replaced folder's name for it is gone";
     EXPECT_EQ(readFileContents(root() / "Images" / "Scans" / "s1" / "original.jpg"), "live scan")
         << "a folder the backup does not hold stays";
     EXPECT_EQ(count("sync_outbox"), 0);
@@ -206,6 +218,57 @@ TEST_F(CollectionRestoreTest, PutsTheBackupInPlaceWithThisInstallationsIdentityA
     std::set_intersection(kept[1].begin(), kept[1].end(), kept[2].begin(), kept[2].end(), std::back_inserter(carried));
     EXPECT_EQ(carried.size(), 1u) << "the newest copy of the restore before stays with the new one";
     EXPECT_FALSE(fs::exists(CollectionRestoreSwitch(db().filePath(), root()).markPath()));
+}
+
+// Every entry below a folder, as relative paths, links not followed.
+std::set<std::string> entriesBelow(const fs::path& folder)
+{
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        entries.insert(entry.path().lexically_relative(folder).generic_string() +
+                       (fs::is_symlink(entry.symlink_status()) ? " -> link" : ""));
+    }
+    return entries;
+}
+
+TEST_F(CollectionRestoreTest, EachRestoredFolderHoldsExactlyTheBackupsPicturesAndFollowsNoLink)
+{
+    const auto collection = root() / "Images" / "Collection";
+    const auto outside = root() / "Outside";
+    // The live copy's folder is a link now, to pictures of which one has the backup's bytes; more links and a later
+    // copy's picture beside it.
+    fs::create_directories(outside);
+    fs::rename(collection / "kept", outside / "kept");
+    fs::create_directory_symlink(outside / "kept", collection / "kept");
+    write(collection / "later-1" / "front.jpg", "later photo");
+    write(outside / "secret.jpg", "outside");
+    fs::create_symlink(outside / "secret.jpg", collection / "later-1" / "link.jpg");
+    const auto outsideBefore = entriesBelow(outside);
+
+    service().restore(m_backup, db());
+    EXPECT_EQ(entriesBelow(collection), (std::set<std::string>{"kept", "kept/back.jpg", "kept/front.jpg"}));
+    EXPECT_EQ(readFileContents(photo()), "backed-up photo");
+    EXPECT_EQ(readFileContents(unchangedPhoto()), "unchanged back");
+    EXPECT_EQ(entriesBelow(outside), outsideBefore);
+    EXPECT_EQ(readFileContents(outside / "kept" / "front.jpg"), "live photo");
+    EXPECT_EQ(readFileContents(outside / "secret.jpg"), "outside");
+}
+
+TEST_F(CollectionRestoreTest, TheLaunchFinishesAnEarlierBuildsSwitchOfWholeStagedFolders)
+{
+    // That build staged each folder whole and named only the folders in its mark.
+    const CollectionRestoreSwitch restoreSwitch(db().filePath(), root());
+    write(restoreSwitch.stagedFolder("Images/Collection") / "kept" / "front.jpg", "staged photo");
+    write(root() / "Images" / "Collection" / "later-1" / "front.jpg", "later photo");
+    write(restoreSwitch.markPath(), R"({"folders":["Images/Collection","Images/Condition"]})");
+    write(root() / "Images" / "Condition" / "c1.jpg", "a folder that moved in already");
+
+    restoreSwitch.recoverInterrupted();
+    EXPECT_EQ(entriesBelow(root() / "Images" / "Collection"), (std::set<std::string>{"kept", "kept/front.jpg"}));
+    EXPECT_EQ(readFileContents(photo()), "staged photo");
+    EXPECT_EQ(readFileContents(root() / "Images" / "Condition" / "c1.jpg"), "a folder that moved in already");
+    EXPECT_EQ(stagedLeftovers(), std::vector<fs::path>{});
+    EXPECT_FALSE(fs::exists(restoreSwitch.markPath()));
 }
 
 TEST_F(CollectionRestoreTest, SyncIsPausedOnlyWhereItWasOn)
@@ -400,7 +463,7 @@ TEST_F(CollectionRestoreTest, AProcessStoppedAtAnyFileStepRecoversToTheOldDataOr
     std::set<bool> outcomes;
     for (const std::string step :
          {"stage-catalog", "write-mark", "keep-safety-copy", "remove-sidecars", "move-database",
-          "set-aside:Images/Collection", "move-folder:Images/Collection", "remove-mark"}) {
+          "remove-replaced:Images/Collection", "move-pictures:Images/Collection", "remove-mark"}) {
         SCOPED_TRACE(step);
         // Closed first: a connection's log-copying thread would not survive the fork.
         db().close();
@@ -425,6 +488,8 @@ TEST_F(CollectionRestoreTest, AProcessStoppedAtAnyFileStepRecoversToTheOldDataOr
         outcomes.insert(restored);
         EXPECT_TRUE(restored || items() == m_liveItems);
         EXPECT_EQ(readFileContents(photo()), restored ? "backed-up photo" : "live photo");
+        EXPECT_EQ(readFileContents(unchangedPhoto()), "unchanged back");
+        EXPECT_EQ(fs::hard_link_count(unchangedPhoto()), 1u);
         // Back to the live data for the next step.
         if (restored) {
             db().execute("DELETE FROM collection_items; DELETE FROM collection_fts;");

@@ -378,6 +378,42 @@ TEST_F(CollectionImportServiceTest, RowsOfOneFileMergeIntoTheCopyTheFileAdded)
     EXPECT_EQ(count("sync_outbox", "entity_type = 'collectionItem'"), 2);
 }
 
+TEST_F(CollectionImportServiceTest, RowsMergeIntoTheirCopyWhicheverSliceOfTheCommitWroteIt)
+{
+    // Twice the same few thousand copies: more than the commit holds at once, so the second row of a copy meets it
+    // held in the batch near the start and stored by an earlier slice further on.
+    constexpr int copies = 4500;
+    std::string csv = "Card Name,Set,Collector Number,Notes";
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int index = 0; index < copies; ++index) {
+            csv += "\nCharizard,Base Set,4,copy " + std::to_string(index);
+        }
+    }
+    const auto result = importText("twice-over.csv", csv, ImportCollisionPolicy::incrementCompatible);
+    EXPECT_EQ(result.imported, 2 * copies);
+    EXPECT_EQ(footprint().rows, copies);
+    EXPECT_EQ(count("collection_items", "quantity = 2"), copies);
+    EXPECT_EQ(count("collection_fts"), copies);
+    EXPECT_EQ(count("collection_activity", "event_type = 'quantityIncreased'"), copies);
+    EXPECT_EQ(text("SELECT SUM(quantity) || '/' || SUM(row_count) FROM collection_stacks;"),
+              std::to_string(2 * copies) + "/" + std::to_string(copies));
+    EXPECT_EQ(db().integrityCheck(), "ok");
+}
+
+TEST_F(CollectionImportServiceTest, APreviewListsItsRowsForReviewFromWhereItKeepsThem)
+{
+    const auto rows = preview("review.csv", "Card Name,Set,Collector Number,Quantity\nCharizard,Base Set,4,1\n"
+                                            "Nobody,Nowhere,999,1\nPikachu,Base Set,58,0");
+    ASSERT_NE(rows.rows, nullptr);
+    EXPECT_EQ(rows.rowsTotal, 3);
+    std::vector<std::string> review;
+    for (const auto& row : rows.rows->reviewRows(10)) {
+        review.push_back(row.id + " " + row.reason.value_or("-") + " " + row.payload().cardName);
+    }
+    EXPECT_EQ(review, (std::vector<std::string>{"row-1 no-match Nobody", "row-2 invalid-quantity Pikachu"}));
+    EXPECT_EQ(rows.rows->page(0, 10).size(), 3U);
+}
+
 TEST_F(CollectionImportServiceTest, ACommittedPreviewCommitsNothingAgain)
 {
     const auto once = preview("once.csv", "Card Name,Set,Collector Number\nCharizard,Base Set,4");

@@ -78,6 +78,9 @@ struct RenderedCardDesign {
     // Picks the artwork's shapes.
     std::uint64_t artworkSeed = 0;
     RenderedCardLayout layout = RenderedCardLayout::standard;
+    // How far above the layout's place a bottom-left identity line is printed, as a share of the card's height:
+    // printings differ in where their bottom line sits.
+    double identityRaise = 0;
 };
 
 // A card drawn from built-in tables; the same seed always gives the same card. Within one family and era, seeds

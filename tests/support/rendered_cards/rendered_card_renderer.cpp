@@ -519,8 +519,8 @@ private:
     {
         const double illustratorCenter = m_layout.illustratorCenter;
         // Near the bottom edge, where printed cards put the identity line and the footer crops look for it.
-        const double identityCenter = m_layout.identityCenter;
-        const double copyrightCenter = m_layout.identityCenter;
+        const double identityCenter = m_layout.identityCenter - m_design.identityRaise * cardRendererHeight;
+        const double copyrightCenter = identityCenter;
         const double identityLeft = m_layout.identityLeft;
         // A symbol closer to the line makes the recogniser doubt the whole line.
         constexpr double rarityOffset = 120;

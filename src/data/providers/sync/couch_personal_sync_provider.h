@@ -65,7 +65,7 @@ public:
         // The wait before a busy zone is saved again (the server's Retry-After, at most 120 s); the system's when none.
         std::shared_ptr<CancellableWait> wait;
         // Documents per change-feed page, asked for with the feed's "limit"; fewer for a page that would not fit in
-        // one answer.
+        // one answer, ten times as many rows for a page read without its documents.
         int changesPageSize = 500;
     };
 

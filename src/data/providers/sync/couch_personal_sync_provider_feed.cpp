@@ -3,6 +3,7 @@
 #include "foundation/text/percent_encoding.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -14,6 +15,7 @@ namespace Code = CloudKitErrorCode;
 
 constexpr int snapshotPageLimit = 500;
 constexpr std::size_t lookupChunk = 200;
+constexpr int bareChangesPageFactor = 10;
 
 PersonalSyncFetch restartPage()
 {
@@ -198,7 +200,12 @@ PersonalSyncFetch CouchPersonalSyncProvider::changesAfter(const std::optional<st
         // A token of a zone deleted and made again since.
         return restartPage();
     }
-    for (std::optional<int> limit = m_options.changesPageSize; limit; limit = couchSmallerPart(*limit)) {
+    // Rows without their documents are small, so pages passing this device's own saves hold more of them.
+    const int pageSize =
+        passOwnSaves && awaitsSaves(generation)
+            ? std::min(m_options.changesPageSize, INT_MAX / bareChangesPageFactor) * bareChangesPageFactor
+            : m_options.changesPageSize;
+    for (std::optional<int> limit = pageSize; limit; limit = couchSmallerPart(*limit)) {
         if (auto page = changesPage(login, generation, *since, *limit, passOwnSaves, cancellation)) {
             return std::move(*page);
         }

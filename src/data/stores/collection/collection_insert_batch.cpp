@@ -117,6 +117,11 @@ void CollectionInsertBatch::writeAddedQuantities()
 void CollectionInsertBatch::flush()
 {
     m_indexes.restore();
+    writeHeld();
+}
+
+void CollectionInsertBatch::writeHeld()
+{
     if (m_ids.empty()) {
         return;
     }

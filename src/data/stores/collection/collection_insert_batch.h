@@ -37,6 +37,11 @@ public:
     // Adds to the quantity of a copy the batch holds, with its "quantityIncreased" activity; the row takes the sum
     // once, when the batch is flushed. A sum outside the stored range throws AppError::validation and changes nothing.
     void addQuantity(const CollectionItemID& id, std::int64_t by);
+    // Copies inserted since the last write of what they share.
+    std::size_t size() const { return m_ids.size(); }
+    // Writes what the inserted copies still lack, leaving the indexes set aside: a long batch written in slices
+    // holds one slice's copies at a time. The batch is empty afterwards.
+    void writeHeld();
     // Creates any indexes set aside again, then writes what the inserted copies still lack; the batch is empty
     // afterwards.
     void flush();

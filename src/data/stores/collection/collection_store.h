@@ -120,6 +120,11 @@ public:
     // The stacks table holds one row per card and print variant of the copies; each write of a copy rewrites the
     // rows of the stacks it leaves and joins (joining an open transaction).
     void rewriteCollectionStack(const CardID& cardID, const std::optional<CardVariantID>& variantID);
+    // The stored item's quantity raised by `by` with its activity and sync records, its stack left as it was; the
+    // item's card and variant, whose stack the caller rewrites.
+    std::pair<std::optional<CardID>, std::optional<CardVariantID>>
+    writeIncrementedQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source,
+                             bool enqueueSync);
     // Every stack of the card: after copies moved from or to it outside the item writes.
     void rewriteCollectionStacks(const CardID& cardID);
     // Rebuilds the stacks when they do not account for every copy (a file written by a build without them, copies
@@ -147,6 +152,11 @@ public:
     [[nodiscard]] bool incrementCollectionQuantity(const CollectionItemID& id, std::int64_t by,
                                                    CollectionActivitySource source, bool enqueueSync,
                                                    const std::optional<UUID>& sourceCaptureID = std::nullopt);
+    // The same for many items in one write transaction (joining an open one), each stack they share rewritten once
+    // at the end, so the cost grows with the items and not with the copies of their cards. Throws as the single form
+    // and writes nothing then.
+    void incrementCollectionQuantities(const std::vector<std::pair<CollectionItemID, std::int64_t>>& increments,
+                                       CollectionActivitySource source, bool enqueueSync);
     // Sets or clears a card's favourite flag and mirrors it onto its copies, in a write transaction (joining an
     // open one). An unknown card throws AppError::notFound("card"); an unchanged flag writes nothing.
     void setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync);

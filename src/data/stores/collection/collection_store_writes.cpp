@@ -10,6 +10,8 @@
 #include "foundation/notifications/notification_names.h"
 #include "foundation/time/iso8601.h"
 
+#include <set>
+
 namespace tessavane {
 
 namespace {
@@ -126,52 +128,81 @@ bool CollectionStore::incrementCollectionQuantity(const CollectionItemID& id, st
         if (sourceCaptureID && collectionItemID(*sourceCaptureID)) {
             return false;
         }
-        struct Stored {
-            std::int64_t quantity = 0;
-            std::optional<std::string> cardID;
-            std::optional<CardVariantID> variantID;
-        };
-        const auto row = m_db.queryOne(
-            "SELECT quantity, card_id, card_variant_id FROM collection_items WHERE id = ?;",
-            [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); },
-            [](SQLiteStatement& r) {
-                const auto variant = r.text(2);
-                return Stored{r.optionalInt64(0).value_or(0), r.text(1),
-                              variant ? std::optional(CardVariantID(*variant)) : std::nullopt};
-            });
-        // An unknown item is refused before anything is written (no activity, no outbox entry).
-        if (!row) {
-            throw AppError::notFound("collection item");
-        }
-        const auto current = row->quantity;
-        const auto updated = collection_limits::incrementedQuantity(current, by);
-        m_db.run("UPDATE collection_items SET quantity = ?, updated_at = ? WHERE id = ?;",
-                 [&](SQLiteStatement& s) { bindAll(s, updated, ISO8601::nowString(), id.rawValue()); });
-        std::optional<CardID> cardID;
-        if (row->cardID) {
-            cardID = CardID(*row->cardID);
-            rewriteCollectionStack(*cardID, row->variantID);
-        }
-        SyncStore(m_db).recordCollectionActivity(
-            CollectionActivityEntry{
-                .itemID = id,
-                .cardID = cardID,
-                .eventType = CollectionActivityType::quantityIncreased,
-                .quantityDelta = by,
-                .oldValues = collectionStoreWritesQuantityValues(current),
-                .newValues = collectionStoreWritesQuantityValues(updated),
-                .source = source,
-            },
-            source != CollectionActivitySource::system);
-        if (enqueueSync) {
-            SyncStore(m_db).recordQuantityEvent(id, by);
-            SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"quantity"});
+        const auto [cardID, variantID] = writeIncrementedQuantity(id, by, source, enqueueSync);
+        if (cardID) {
+            rewriteCollectionStack(*cardID, variantID);
         }
         if (sourceCaptureID) {
             recordScannerCapture(*sourceCaptureID, id);
         }
         return true;
     });
+}
+
+void CollectionStore::incrementCollectionQuantities(
+    const std::vector<std::pair<CollectionItemID, std::int64_t>>& increments, CollectionActivitySource source,
+    bool enqueueSync)
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.transaction([&] {
+        std::set<std::pair<std::string, std::optional<std::string>>> stacks;
+        for (const auto& [id, by] : increments) {
+            const auto [cardID, variantID] = writeIncrementedQuantity(id, by, source, enqueueSync);
+            if (cardID) {
+                stacks.emplace(cardID->rawValue(), variantID ? std::optional(variantID->rawValue()) : std::nullopt);
+            }
+        }
+        for (const auto& [card, variant] : stacks) {
+            rewriteCollectionStack(CardID(card), variant ? std::optional(CardVariantID(*variant)) : std::nullopt);
+        }
+    });
+}
+
+std::pair<std::optional<CardID>, std::optional<CardVariantID>>
+CollectionStore::writeIncrementedQuantity(const CollectionItemID& id, std::int64_t by, CollectionActivitySource source,
+                                          bool enqueueSync)
+{
+    struct Stored {
+        std::int64_t quantity = 0;
+        std::optional<std::string> cardID;
+        std::optional<CardVariantID> variantID;
+    };
+    const auto row = m_db.queryOne(
+        "SELECT quantity, card_id, card_variant_id FROM collection_items WHERE id = ?;",
+        [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); },
+        [](SQLiteStatement& r) {
+            const auto variant = r.text(2);
+            return Stored{r.optionalInt64(0).value_or(0), r.text(1),
+                          variant ? std::optional(CardVariantID(*variant)) : std::nullopt};
+        });
+    // An unknown item is refused before anything is written (no activity, no outbox entry).
+    if (!row) {
+        throw AppError::notFound("collection item");
+    }
+    const auto current = row->quantity;
+    const auto updated = collection_limits::incrementedQuantity(current, by);
+    m_db.run("UPDATE collection_items SET quantity = ?, updated_at = ? WHERE id = ?;",
+             [&](SQLiteStatement& s) { bindAll(s, updated, ISO8601::nowString(), id.rawValue()); });
+    std::optional<CardID> cardID;
+    if (row->cardID) {
+        cardID = CardID(*row->cardID);
+    }
+    SyncStore(m_db).recordCollectionActivity(
+        CollectionActivityEntry{
+            .itemID = id,
+            .cardID = cardID,
+            .eventType = CollectionActivityType::quantityIncreased,
+            .quantityDelta = by,
+            .oldValues = collectionStoreWritesQuantityValues(current),
+            .newValues = collectionStoreWritesQuantityValues(updated),
+            .source = source,
+        },
+        source != CollectionActivitySource::system);
+    if (enqueueSync) {
+        SyncStore(m_db).recordQuantityEvent(id, by);
+        SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"quantity"});
+    }
+    return {cardID, row->variantID};
 }
 
 bool CollectionStore::isCardFavorite(const CardID& cardID)

@@ -58,4 +58,10 @@ ExtractedCardMetadata RecognitionCatalogStore::resolveEnergyFooter(ExtractedCard
     return EnergyFooterResolution::resolved(std::move(metadata), catalogSetCodeIndex());
 }
 
+ExtractedCardMetadata RecognitionCatalogStore::resolveEnergyFooter(ExtractedCardMetadata metadata,
+                                                                   const CatalogSetCodeIndex& index)
+{
+    return EnergyFooterResolution::resolved(std::move(metadata), index);
+}
+
 } // namespace tessavane

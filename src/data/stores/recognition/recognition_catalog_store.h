@@ -32,6 +32,8 @@ public:
     std::vector<std::string> regulationMarkCodes() override;
     CatalogSetCodeIndex catalogSetCodeIndex() override;
     ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata) override;
+    ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata,
+                                              const CatalogSetCodeIndex& index) override;
     // Every row of the sets table with an identifier, as the index reads it.
     std::vector<CatalogSetCodeSource> catalogSetCodeSources();
     RecognitionMatchBreakdown recognitionMatchBreakdown(const ExtractedCardMetadata& metadata) override;
@@ -47,6 +49,7 @@ public:
                                                               std::int64_t limit);
     std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) override;
     std::int64_t setCollectorPrintings(std::string_view setID, std::string_view collectorNumber) override;
+    std::vector<std::string> setCollectorNames(std::string_view setID, std::string_view collectorNumber) override;
     // One candidate statement: the base row query (joined with the full-text table when asked), the predicate
     // with its values bound from 1, and the limit after them.
     std::vector<RecognitionCatalogRow> queryRecognition(std::string_view whereSQL, bool joinFTS,

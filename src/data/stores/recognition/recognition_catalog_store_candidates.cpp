@@ -130,6 +130,16 @@ std::int64_t RecognitionCatalogStore::setCollectorPrintings(std::string_view set
     return static_cast<std::int64_t>(querySetCollector(setID, collectorNumber, 2).size());
 }
 
+std::vector<std::string> RecognitionCatalogStore::setCollectorNames(std::string_view setID,
+                                                                    std::string_view collectorNumber)
+{
+    std::vector<std::string> names;
+    for (auto& row : querySetCollector(setID, collectorNumber, 2)) {
+        names.push_back(std::move(row.name));
+    }
+    return names;
+}
+
 std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryEnergySetCollector(std::string_view setID,
                                                                                     std::string_view collectorNumber,
                                                                                     std::int64_t limit)

@@ -45,6 +45,11 @@ struct SyncServerChangeTag {
     std::string tag;
 };
 
+struct SyncedEntityVersion {
+    SyncEntityReference entity;
+    std::int64_t version = 0;
+};
+
 // What is counted before cloud sync is switched on.
 struct SyncEnablementPreview {
     std::int64_t localItems = 0;
@@ -82,13 +87,16 @@ public:
                                    const SyncFieldMap& fieldModifiedAt, const std::string& updatedAt);
     // Records that the entity's given version is known to the other side; an entity without a row stays without.
     void markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version);
+    // markEntitySynced for many entities in one statement; of an entity named twice the later version holds.
+    void markEntitiesSynced(const std::vector<SyncedEntityVersion>& entities);
     // The server's revision of the entity's record (CouchDB's _rev), sent with the next push so an update after a
     // restart does not conflict. Set after a save or fetch returned one, once the entity has its metadata.
     std::optional<std::string> serverChangeTag(SyncEntityType type, std::string_view id);
     void setServerChangeTag(SyncEntityType type, std::string_view id, std::string_view tag);
     // The revisions of many entities in one read, in their order.
     std::vector<std::optional<std::string>> serverChangeTags(const std::vector<SyncEntityReference>& entities);
-    // Sets many revisions in one transaction (joining an open one), as a page of saves or changes brings them.
+    // Sets many revisions in one statement, as a page of saves or changes brings them; of an entity named twice the
+    // later revision holds.
     void setServerChangeTags(const std::vector<SyncServerChangeTag>& tags);
     // Raises database_metadata "local_collection_revision" by `by`.
     void bumpLocalCollectionRevision(std::int64_t by = 1);
@@ -199,6 +207,10 @@ public:
                                    const std::vector<std::string>& changedFields);
     // Queues every item the cloud never acknowledged and the outbox does not hold.
     void enqueueExistingCollectionIfNeeded();
+    // Queues each record as an update unless a pending or failed row of its entity waits already (that row uploads
+    // the entity as it is), a batch per transaction with the revision changed once per batch; returns how many are
+    // queued or waiting.
+    std::int64_t enqueueCollectionUpdatesUnlessWaiting(const std::vector<PersonalSyncRecord>& records);
     CollectionBootstrapSnapshot collectionBootstrapSnapshot();
     CollectionHydrationVerdict collectionHydrationVerdict(std::int64_t remoteCollectionRows);
     // How another installation finds the card: read from the card and its set; for an unknown card, the id and the

@@ -5,6 +5,7 @@
 #include "foundation/ids/uuid.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 namespace tessavane {
@@ -139,25 +140,65 @@ void SyncStore::setServerChangeTag(SyncEntityType type, std::string_view id, std
 
 std::vector<std::optional<std::string>> SyncStore::serverChangeTags(const std::vector<SyncEntityReference>& entities)
 {
+    std::vector<std::optional<std::string>> tags(entities.size());
+    if (entities.empty()) {
+        return tags;
+    }
     const auto lock = m_db.exclusiveAccess();
-    std::vector<std::optional<std::string>> tags;
-    tags.reserve(entities.size());
+    SQLiteInList wanted;
     for (const auto& entity : entities) {
-        tags.push_back(serverChangeTag(entity.type, entity.id));
+        wanted.addRow(std::string(toString(entity.type)), entity.id);
+    }
+    auto statement = m_db.prepare("SELECT wanted.key, metadata.server_change_tag FROM json_each(?) AS wanted\n"
+                                  "JOIN sync_entity_metadata AS metadata ON metadata.entity_type = wanted.value ->> 0 "
+                                  "AND metadata.entity_id = wanted.value ->> 1;");
+    statement.bind(wanted.json(), 1);
+    while (statement.step()) {
+        const auto position = static_cast<std::size_t>(statement.int64(0));
+        if (position < tags.size()) {
+            tags[position] = statement.text(1);
+        }
     }
     return tags;
 }
+
+namespace {
+
+// The entities' values, each entity once with its last value, as [type, id, value] rows.
+template <typename Entry, typename ValueOf>
+SQLiteInList lastValueRows(const std::vector<Entry>& entries, const ValueOf& valueOf)
+{
+    std::map<std::pair<std::string, std::string>, std::size_t> last;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        last[{std::string(toString(entries[index].entity.type)), entries[index].entity.id}] = index;
+    }
+    SQLiteInList rows;
+    for (const auto& [entity, index] : last) {
+        rows.addRow(entity.first, entity.second, valueOf(entries[index]));
+    }
+    return rows;
+}
+
+} // namespace
 
 void SyncStore::setServerChangeTags(const std::vector<SyncServerChangeTag>& tags)
 {
     if (tags.empty()) {
         return;
     }
-    m_db.transaction([&] {
-        for (const auto& tag : tags) {
-            setServerChangeTag(tag.entity.type, tag.entity.id, tag.tag);
-        }
-    });
+    m_db.run("UPDATE sync_entity_metadata SET server_change_tag = tag.value ->> 2 FROM json_each(?) AS tag\n"
+             "WHERE entity_type = tag.value ->> 0 AND entity_id = tag.value ->> 1;",
+             bindValues(lastValueRows(tags, [](const SyncServerChangeTag& tag) { return tag.tag; })));
+}
+
+void SyncStore::markEntitiesSynced(const std::vector<SyncedEntityVersion>& entities)
+{
+    if (entities.empty()) {
+        return;
+    }
+    m_db.run("UPDATE sync_entity_metadata SET last_synced_version = synced.value ->> 2 FROM json_each(?) AS synced\n"
+             "WHERE entity_type = synced.value ->> 0 AND entity_id = synced.value ->> 1;",
+             bindValues(lastValueRows(entities, [](const SyncedEntityVersion& synced) { return synced.version; })));
 }
 
 void SyncStore::bumpLocalCollectionRevision(std::int64_t by)

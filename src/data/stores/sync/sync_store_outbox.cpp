@@ -336,8 +336,9 @@ void SyncStore::markOutboxInFlight(const std::vector<SyncOutboxID>& ids)
     if (ids.empty()) {
         return;
     }
+    // Found by id: "+status" keeps SQLite from walking the status index, which holds every outstanding row.
     m_db.run("UPDATE sync_outbox SET status = 'inFlight', last_attempt_at = ? WHERE id IN " +
-                 std::string(SQLiteInList::sql) + " AND status IN ('pending', 'failed');",
+                 std::string(SQLiteInList::sql) + " AND +status IN ('pending', 'failed');",
              bindValues(ISO8601::nowString(), outboxIDList(ids)));
 }
 

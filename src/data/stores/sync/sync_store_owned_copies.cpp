@@ -187,21 +187,44 @@ void SyncStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& i
 void SyncStore::enqueueExistingCollectionIfNeeded()
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto ids = m_db.query("SELECT id FROM collection_items;", {},
-                                [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
-    const std::vector<std::string> outstanding{"pending", "failed", "inFlight"};
+    // One read finds them: most passes find none, and a question per item would read the outbox thousands of times.
+    const auto ids = m_db.query(
+        "SELECT id FROM collection_items AS item\n"
+        "WHERE NOT EXISTS (SELECT 1 FROM sync_entity_metadata WHERE entity_type = 'collectionItem' AND entity_id = "
+        "item.id AND last_synced_version IS NOT NULL)\n"
+        "AND NOT EXISTS (SELECT 1 FROM sync_outbox WHERE entity_id = item.id AND entity_type = 'collectionItem' AND "
+        "status IN ('pending', 'failed', 'inFlight'));",
+        {}, [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
     for (const auto& id : ids) {
-        const auto metadata = entityMetadataRaw(SyncEntityType::collectionItem, id.rawValue());
-        if (metadata && metadata->lastSynced) {
-            continue;
-        }
-        if (outstandingOutboxCount(SyncEntityType::collectionItem, id.rawValue(), outstanding) > 0) {
-            continue;
-        }
-        if (const auto record = localSyncRecord(id, metadata)) {
+        if (const auto record = localSyncRecord(id, entityMetadataRaw(SyncEntityType::collectionItem, id.rawValue()))) {
             enqueueOutbox(*record, SyncOperation::create);
         }
     }
+}
+
+std::int64_t SyncStore::enqueueCollectionUpdatesUnlessWaiting(const std::vector<PersonalSyncRecord>& records)
+{
+    // A batch per transaction: one commit instead of one per record, and the database is free in between.
+    constexpr std::size_t batch = 100;
+    for (std::size_t start = 0; start < records.size(); start += batch) {
+        const auto end = std::min(records.size(), start + batch);
+        m_db.transaction([&] {
+            std::int64_t written = 0;
+            for (auto index = start; index < end; ++index) {
+                const auto& record = records[index];
+                if (newestRewritableOutboxRow(std::string(toString(record.recordType)), record.recordName)) {
+                    continue;
+                }
+                writeOutboxRow(record, SyncOperation::update, OutboxHistory::none);
+                upsertEntityMetadata(record, false);
+                ++written;
+            }
+            if (written > 0) {
+                bumpLocalCollectionRevision(written);
+            }
+        });
+    }
+    return static_cast<std::int64_t>(records.size());
 }
 
 CollectionBootstrapSnapshot SyncStore::collectionBootstrapSnapshot()

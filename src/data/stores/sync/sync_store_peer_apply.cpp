@@ -1,3 +1,4 @@
+#include "data/database/bounded_page_cache.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
@@ -139,31 +140,6 @@ void requireAcceptedImagePaths(const PersonalSyncRecord& record)
 // transaction; held in the cache until the commit they would double what the decoded batch itself takes, so past
 // this they go to the write-ahead log early, which the commit writes them to anyway.
 constexpr std::int64_t applyPageCacheKiB = 16 * 1024;
-
-// Bounds the connection's page cache until it goes, then gives the connection its own size back.
-class BoundedPageCache {
-public:
-    BoundedPageCache(SQLiteDatabase& database, std::int64_t kibibytes)
-        : m_db(database)
-        , m_previous(database.scalarInt("PRAGMA cache_size;"))
-    {
-        m_db.execute("PRAGMA cache_size = -" + std::to_string(kibibytes) + ";");
-    }
-    ~BoundedPageCache()
-    {
-        try {
-            m_db.execute("PRAGMA cache_size = " + std::to_string(m_previous) + ";");
-        } catch (const std::exception&) {
-            // A connection that cannot take the pragma keeps the bounded cache: slower, never wrong.
-        }
-    }
-    BoundedPageCache(const BoundedPageCache&) = delete;
-    BoundedPageCache& operator=(const BoundedPageCache&) = delete;
-
-private:
-    SQLiteDatabase& m_db;
-    std::int64_t m_previous;
-};
 
 } // namespace
 

@@ -22,7 +22,7 @@ namespace tessavane {
 namespace CollectionImportReader {
 
 inline constexpr std::uintmax_t maximumFileBytes = std::uintmax_t{256} << 20;
-// Far more than any collection, few enough that the preview of a file of tiny rows stays in memory.
+// Far more than any collection; bounds the preview's scratch file and the commit's time for a file of tiny rows.
 inline constexpr std::size_t maximumRows = 200'000;
 inline constexpr std::size_t maximumCellBytes = 1 << 20;
 inline constexpr std::size_t maximumCellsPerRow = 4096;

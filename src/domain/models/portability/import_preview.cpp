@@ -40,6 +40,12 @@ std::string_view toString(ImportMatchKind kind)
     return matchKindNames.toString(kind);
 }
 
+bool leavesForReview(ImportMatchKind kind)
+{
+    return kind == ImportMatchKind::ambiguous || kind == ImportMatchKind::unresolved ||
+           kind == ImportMatchKind::invalid;
+}
+
 CollectionExportItem ImportPreviewRow::payload() const
 {
     return CollectionExportItemCoding::decode(JSONCoding::parse(payloadJSON));

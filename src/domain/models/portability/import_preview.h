@@ -5,7 +5,9 @@
 #include "domain/models/portability/collection_export_item.h"
 #include "foundation/ids/typed_id.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +39,8 @@ enum class ImportMatchKind {
 };
 
 std::string_view toString(ImportMatchKind kind);
+// Ambiguous, unresolved and invalid rows: the commit leaves them for review.
+bool leavesForReview(ImportMatchKind kind);
 
 struct ImportPreviewRow {
     // "row-" and the zero-based position among the file's rows.
@@ -44,7 +48,7 @@ struct ImportPreviewRow {
     ImportMatchKind matchKind = ImportMatchKind::unresolved;
     std::optional<CardID> cardID;
     std::vector<CardID> candidateIDs;
-    // The row's item as compact JSON, a fraction of the item's own size: a preview holds every row of the file.
+    // The row's item as compact JSON, as the rows are kept and the issues record it.
     std::string payloadJSON;
     // "ambiguous", "no-match", "name-differs", "invalid-quantity" or "unknown-condition".
     std::optional<std::string> reason;
@@ -55,6 +59,17 @@ struct ImportPreviewRow {
     friend bool operator==(const ImportPreviewRow&, const ImportPreviewRow&) = default;
 };
 
+// A preview's rows, kept out of memory: a file may hold far more rows than are worth holding at once. Read from any
+// thread once the preview is made.
+class ImportPreviewRows {
+public:
+    virtual ~ImportPreviewRows() = default;
+    // At most `count` rows in file order, from the row at position `first`.
+    virtual std::vector<ImportPreviewRow> page(std::int64_t first, std::size_t count) const = 0;
+    // The first `count` rows left for review (ambiguous, unresolved, invalid), in file order.
+    virtual std::vector<ImportPreviewRow> reviewRows(std::size_t count) const = 0;
+};
+
 // A file read and matched against the catalog; nothing of the collection changed yet.
 struct ImportPreview {
     ImportSessionID sessionID;
@@ -63,7 +78,8 @@ struct ImportPreview {
     std::int64_t probable = 0;
     std::int64_t unresolved = 0;
     std::int64_t invalid = 0;
-    std::vector<ImportPreviewRow> rows;
+    // The rowsTotal rows, shared by the preview's copies; none only for a preview made without rows.
+    std::shared_ptr<const ImportPreviewRows> rows;
     std::vector<OwnedVariantExportRecord> enrichedVariants;
     // A document's storage locations, created at commit when missing.
     std::vector<CollectionExportLocation> locations;

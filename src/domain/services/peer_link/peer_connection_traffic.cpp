@@ -614,9 +614,11 @@ bool PeerConnection::appendChunk(Outgoing& outgoing)
         PeerLinkFraming::appendHeader(m_output, PeerLinkChannel::resource, text.size());
         PeerConnection::append(m_output, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     };
-    // Cancelled, or given up on while waiting for its receipt: the receiver drops what it has.
+    // Cancelled, or given up on while waiting for its receipt: the receiver drops what it has. Once its end is out the
+    // receiver has it whole and forgets its number, so a cancel then would name a resource it no longer knows; its
+    // receipt is passed over instead.
     if (send.isFinished()) {
-        if (outgoing.opened) {
+        if (outgoing.opened && !outgoing.ended) {
             send.markStarted();
             append(PeerLinkControl::ofResource(PeerLinkControl::Type::cancel, outgoing.resource));
         }

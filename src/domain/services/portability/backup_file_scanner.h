@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,19 @@ public:
     ScannedFile scan(const std::filesystem::path& file);
     // Copies to a destination that does not exist yet (a link there counts as existing), creating its folder.
     ScannedFile copy(const std::filesystem::path& source, const std::filesystem::path& target);
+    // As copy, but nothing is written when `twin` already holds the very same bytes as a regular file no other name
+    // shares: a picture the live data holds as the backup has it stays where it is.
+    ScannedFile copyUnlessTwin(const std::filesystem::path& source, const std::filesystem::path& target,
+                               const std::filesystem::path& twin);
 
 private:
+    // The scan of `source` when `twin` holds the same bytes, else none.
+    std::optional<ScannedFile> scanUnlessTwinDiffers(const std::filesystem::path& source,
+                                                     const std::filesystem::path& twin);
     ScannedFile read(const std::filesystem::path& file, int copyDescriptor, const std::filesystem::path& target);
 
     std::string m_buffer;
+    std::string m_twinBuffer;
 };
 
 } // namespace tessavane

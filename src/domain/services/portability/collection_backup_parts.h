@@ -25,14 +25,21 @@ inline constexpr std::array<const char*, 3> personalImageFolders{"Images/Collect
     throw AppError::database(reason);
 }
 
-// Where a copy of a file the manifest names goes while it is checked; none to check it only.
-using CheckedCopyTarget = std::function<std::optional<std::filesystem::path>(const std::string& relative)>;
+// Where a copy of a file the manifest names goes while it is checked, and the live file that may hold the same bytes
+// already (then nothing is copied).
+struct CheckedCopy {
+    std::filesystem::path target;
+    std::optional<std::filesystem::path> twin;
+};
+// The copy of each file the manifest names; none to check it only.
+using CheckedCopyTarget = std::function<std::optional<CheckedCopy>(const std::string& relative)>;
 
 // What is checked before any named file is read: the manifest's format and version, the database's presence, no
 // symbolic link below the folder.
 void checkLayout(const std::filesystem::path& root, const BackupManifest& manifest);
 // Reads every file the manifest names once, hashing it and looking for credential names, and copies it where
-// `copyTarget` says: a digest that differs is "checksum", then a credential anywhere "secrets".
+// `copyTarget` says (unless its twin holds it already): a digest that differs is "checksum", then a credential anywhere
+// "secrets".
 void checkNamedFiles(const std::filesystem::path& root, const BackupManifest& manifest,
                      const CheckedCopyTarget& copyTarget);
 // How far a backup's database is checked.

@@ -16,6 +16,8 @@
 #include "foundation/storage/product_brand.h"
 
 #include <array>
+#include <memory>
+#include <unordered_map>
 
 namespace tessavane {
 namespace {
@@ -35,25 +37,30 @@ namespace fs = std::filesystem;
 using collection_backup_parts::personalImageFolders;
 using collection_backup_parts::refuse;
 
-// The picture folders the backup holds, each to replace its live one whole.
-std::vector<std::string> backupFolders(const BackupManifest& manifest)
+// The picture folders the backup holds, each to replace its live one whole, with the files it holds below each.
+std::vector<RestoredPictureFolder> backupFolders(const BackupManifest& manifest)
 {
-    std::vector<std::string> folders;
-    const auto holds = [&](const std::string& prefix) {
-        const auto found = manifest.checksums.lower_bound(prefix);
-        return found != manifest.checksums.end() && found->first.starts_with(prefix);
+    std::vector<RestoredPictureFolder> folders;
+    const auto filesBelow = [&](const std::string& folder) {
+        const auto prefix = folder + "/";
+        std::vector<std::string> files;
+        for (auto entry = manifest.checksums.lower_bound(prefix);
+             entry != manifest.checksums.end() && entry->first.starts_with(prefix); ++entry) {
+            files.push_back(entry->first.substr(prefix.size()));
+        }
+        return files;
     };
     for (const char* folder : personalImageFolders) {
-        if (holds(std::string(folder) + "/")) {
-            folders.emplace_back(folder);
+        if (auto files = filesBelow(folder); !files.empty()) {
+            folders.push_back({folder, std::move(files)});
         }
     }
     for (const auto& entry : manifest.checksums) {
         static constexpr std::string_view cards = "Images/Cards/card.user.";
         if (entry.first.starts_with(cards)) {
             const auto folder = entry.first.substr(0, entry.first.rfind('/'));
-            if (folders.empty() || folders.back() != folder) {
-                folders.push_back(folder);
+            if (folders.empty() || folders.back().relative != folder) {
+                folders.push_back({folder, filesBelow(folder)});
             }
         }
     }
@@ -73,23 +80,64 @@ std::int64_t measuredSize(const fs::path& root, const BackupManifest& manifest)
     return bytes;
 }
 
-// The staged place of each file the restore keeps: the database, and the pictures of the folders it replaces.
-collection_backup_parts::CheckedCopyTarget stagedTargets(const CollectionRestoreSwitch& restoreSwitch,
-                                                         const std::vector<std::string>& folders)
-{
-    // Each staged folder is found once, not once for each of its pictures.
-    std::vector<std::pair<std::string, fs::path>> staged;
-    for (const auto& folder : folders) {
-        staged.emplace_back(folder + "/", restoreSwitch.stagedFolder(folder));
-    }
-    return [database = restoreSwitch.stagedDatabasePath(),
-            staged = std::move(staged)](const std::string& relative) -> std::optional<fs::path> {
-        if (relative == "collection.sqlite") {
-            return database;
+// Whether every folder from a live picture folder down to a file's own is a real folder, no link, each looked at
+// once: only a file reached so may stay in place.
+class RealFolderChains {
+public:
+    bool reaches(const fs::path& root, const std::string& below)
+    {
+        for (auto slash = below.find('/'); slash != std::string::npos; slash = below.find('/', slash + 1)) {
+            if (!isRealFolder(root, below.substr(0, slash))) {
+                return false;
+            }
         }
-        for (const auto& [prefix, folder] : staged) {
-            if (relative.starts_with(prefix)) {
-                return folder / fs::path(relative.substr(prefix.size()));
+        return isRealFolder(root, {});
+    }
+
+private:
+    bool isRealFolder(const fs::path& root, const std::string& relative)
+    {
+        auto folder = relative.empty() ? root : root / relative;
+        if (const auto known = m_known.find(folder.native()); known != m_known.end()) {
+            return known->second;
+        }
+        std::error_code error;
+        const bool real = fs::is_directory(fs::symlink_status(folder, error));
+        return m_known.emplace(folder.native(), real).first->second;
+    }
+
+    std::unordered_map<std::string, bool> m_known;
+};
+
+// The staged place of each file the restore keeps: the database, and the pictures of the folders it replaces. A
+// picture whose live file holds the same bytes is not staged: it stays where it is.
+collection_backup_parts::CheckedCopyTarget stagedTargets(const CollectionRestoreSwitch& restoreSwitch,
+                                                         const std::vector<RestoredPictureFolder>& folders)
+{
+    struct Place {
+        std::string prefix;
+        fs::path staged;
+        fs::path live;
+    };
+    // Each folder is found once, not once for each of its pictures.
+    std::vector<Place> places;
+    for (const auto& folder : folders) {
+        places.push_back({folder.relative + "/", restoreSwitch.stagedFolder(folder.relative),
+                          restoreSwitch.liveFolder(folder.relative)});
+    }
+    return [database = restoreSwitch.stagedDatabasePath(), places = std::move(places),
+            chains = std::make_shared<RealFolderChains>()](
+               const std::string& relative) -> std::optional<collection_backup_parts::CheckedCopy> {
+        if (relative == "collection.sqlite") {
+            return collection_backup_parts::CheckedCopy{.target = database, .twin = std::nullopt};
+        }
+        for (const auto& place : places) {
+            if (relative.starts_with(place.prefix)) {
+                const auto below = relative.substr(place.prefix.size());
+                auto twin =
+                    chains->reaches(place.live, below) ? std::optional(place.live / fs::path(below)) : std::nullopt;
+                return collection_backup_parts::CheckedCopy{.target = place.staged / fs::path(below),
+                                                            .twin = std::move(twin)};
             }
         }
         return std::nullopt;
@@ -190,7 +238,7 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
 
     restoreSwitch.recoverInterrupted();
     restoreSwitch.discardStaged();
-    const auto folders = manifest.includesImages ? backupFolders(manifest) : std::vector<std::string>{};
+    const auto folders = manifest.includesImages ? backupFolders(manifest) : std::vector<RestoredPictureFolder>{};
     try {
         // One read of each named file checks it and stages what the restore keeps. The staged database is the
         // checked file itself, nothing beside it: no log of another connection is carried over, and its checks hold

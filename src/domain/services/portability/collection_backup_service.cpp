@@ -232,7 +232,9 @@ void checkNamedFiles(const fs::path& root, const BackupManifest& manifest, const
             refuse("checksum");
         }
         const auto target = copyTarget ? copyTarget(relative) : std::nullopt;
-        const auto scanned = target ? scanner.copy(file, *target) : scanner.scan(file);
+        const auto scanned = !target        ? scanner.scan(file)
+                             : target->twin ? scanner.copyUnlessTwin(file, target->target, *target->twin)
+                                            : scanner.copy(file, target->target);
         if (scanned.sha256 != recorded) {
             refuse("checksum");
         }

@@ -1,11 +1,13 @@
 #include "domain/services/portability/collection_import_service.h"
 
+#include "data/database/bounded_page_cache.h"
 #include "data/database/sqlite_error.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_insert_batch.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
+#include "data/stores/portability/import_preview_row_store.h"
 #include "data/stores/portability/portability_store.h"
 #include "domain/models/collection/collection_location.h"
 #include "domain/models/portability/collection_import_reader.h"
@@ -49,12 +51,6 @@ void count(ImportPreview& preview, ImportMatchKind kind)
         ++preview.invalid;
         break;
     }
-}
-
-bool needsReview(ImportMatchKind kind)
-{
-    return kind == ImportMatchKind::ambiguous || kind == ImportMatchKind::unresolved ||
-           kind == ImportMatchKind::invalid;
 }
 
 // The variant key the row's finish stands for, else the first of its key, foil type and variant name it has.
@@ -134,6 +130,14 @@ private:
     std::unordered_map<std::string, std::optional<ID>> m_ids;
 };
 
+// The rows read from the preview at a time.
+constexpr std::size_t rowsPerPage = 512;
+// The new copies held before what they share is written.
+constexpr std::size_t copiesPerSlice = 4096;
+// The page cache while the rows are written, in KiB: a large import touches every page of the copies' tables once,
+// and held until the commit those pages would take more than the rows themselves.
+constexpr std::int64_t importPageCacheKiB = 16 * 1024;
+
 class ImportCommit {
 public:
     ImportCommit(SQLiteDatabase& database, ImportCollisionPolicy policy, std::size_t rows)
@@ -158,6 +162,7 @@ public:
         const auto copy = copyOf(item, cardID);
         if (copy.isGraded || m_policy == ImportCollisionPolicy::addAsNew) {
             static_cast<void>(m_batch.insert(copy));
+            ++m_heldCopies;
             return true;
         }
         auto key = mergeKey(copy);
@@ -171,16 +176,29 @@ public:
         }
         static_cast<void>(m_batch.insert(copy));
         copies.emplace(std::move(key), Target{copy.id, copy.quantity, true});
+        ++m_heldCopies;
         return true;
+    }
+
+    // Once the batch and the merge index hold a slice of copies, writes what the new ones share and the sums added to
+    // stored ones, and lets the index go: the commit then holds one slice however many rows the file has. Later rows
+    // read their card's copies again; a copy whose rows fall in two slices takes a second write.
+    void settle()
+    {
+        if (m_heldCopies < copiesPerSlice) {
+            return;
+        }
+        m_batch.writeHeld();
+        writeIncrements();
+        m_copies.clear();
+        m_heldCopies = 0;
     }
 
     // What the inserted copies share, then the sums added to copies stored before, one write each.
     void finish()
     {
         m_batch.flush();
-        for (const auto& [id, by] : m_increments) {
-            static_cast<void>(m_collection.incrementCollectionQuantity(id, by, CollectionActivitySource::import, true));
-        }
+        writeIncrements();
     }
 
     void writeIssue(const ImportSessionID& session, const ImportPreviewRow& row, const std::string& reason)
@@ -247,8 +265,15 @@ private:
             copies.emplace(mergeKey(stored.variantID, stored.conditionID, stored.languageID, stored.locationID,
                                     stored.purchasePrice, stored.notes),
                            Target{std::move(stored.id), stored.quantity, false});
+            ++m_heldCopies;
         }
         return m_copies.emplace(cardID.rawValue(), std::move(copies)).first->second;
+    }
+
+    void writeIncrements()
+    {
+        m_collection.incrementCollectionQuantities(m_increments, CollectionActivitySource::import, true);
+        m_increments.clear();
     }
 
     void addTo(Target& target, std::int64_t by)
@@ -278,6 +303,8 @@ private:
     ReferenceCache<LanguageID> m_languages;
     std::unordered_map<std::string, Copies> m_copies;
     std::vector<std::pair<CollectionItemID, std::int64_t>> m_increments;
+    // Copies in the batch or the merge index since the last slice.
+    std::size_t m_heldCopies = 0;
 };
 
 ImportRowIssue issueOf(const ImportPreviewRow& row, const CollectionExportItem& item, std::string reason, bool failed)
@@ -290,6 +317,44 @@ ImportRowIssue issueOf(const ImportPreviewRow& row, const CollectionExportItem& 
                           .failed = failed};
 }
 
+// Counts the row in the result and writes it, or records why it was not imported.
+void commitRow(ImportCommit& commit, const ImportSessionID& session, const ImportPreviewRow& row, ImportResult& result)
+{
+    if (leavesForReview(row.matchKind)) {
+        ++result.needsReview;
+        const auto reason = row.reason.value_or(std::string(toString(row.matchKind)));
+        commit.writeIssue(session, row, reason);
+        result.issues.push_back(issueOf(row, row.payload(), reason, false));
+        return;
+    }
+    const auto item = row.payload();
+    if (!row.cardID) {
+        ++result.failed;
+        result.issues.push_back(issueOf(row, item, "no-card", true));
+        return;
+    }
+    std::optional<std::string> failure;
+    try {
+        if (commit.apply(item, *row.cardID)) {
+            ++result.imported;
+        } else {
+            ++result.skipped;
+        }
+    } catch (const ImportRowRefusal& refusal) {
+        failure = refusal.what();
+    } catch (const std::exception& error) {
+        if (!isRowFailure(error)) {
+            throw;
+        }
+        failure = localizedErrorDescription(error);
+    }
+    if (failure) {
+        ++result.failed;
+        commit.writeIssue(session, row, *failure);
+        result.issues.push_back(issueOf(row, item, std::move(*failure), true));
+    }
+}
+
 } // namespace
 
 ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
@@ -300,17 +365,23 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
     const auto format = CollectionImportReader::formatOf(fileName.value_or(""));
     PortabilityStore(m_db).insertImportSession(preview.sessionID, fileName, CollectionImportReader::toString(format),
                                                policy);
+    auto rows = std::make_shared<ImportPreviewRowStore>();
     ImportRowMatcher matcher(m_db);
     const auto lock = m_db.exclusiveAccess();
-    // Each item is matched as it is read, so the file's items are never all held beside the rows.
-    auto contents = CollectionImportReader::readFile(file, format, [&](CollectionExportItem&& item) {
-        auto row = matcher.match(preview.rows.size(), std::move(item));
-        count(preview, row.matchKind);
-        preview.rows.push_back(std::move(row));
+    CollectionImportReader::Contents contents;
+    // Each item is matched as it is read and its row goes to the scratch store, so neither the file's items nor
+    // its rows are ever all held.
+    rows->appending([&] {
+        contents = CollectionImportReader::readFile(file, format, [&](CollectionExportItem&& item) {
+            const auto row = matcher.match(static_cast<std::size_t>(rows->count()), std::move(item));
+            count(preview, row.matchKind);
+            rows->append(row);
+        });
     });
     preview.enrichedVariants = std::move(contents.enrichedVariants);
     preview.locations = std::move(contents.locations);
-    preview.rowsTotal = static_cast<std::int64_t>(preview.rows.size());
+    preview.rowsTotal = rows->count();
+    preview.rows = std::move(rows);
     return preview;
 }
 
@@ -322,45 +393,17 @@ ImportResult CollectionImportService::commit(const ImportPreview& preview, Impor
         if (store.isImportSessionCompleted(preview.sessionID)) {
             throw AppError::database("import-already-committed");
         }
+        const BoundedPageCache cache(m_db, importPageCacheKiB);
         if (!preview.enrichedVariants.empty()) {
             static_cast<void>(OwnedVariantStore(m_db).importOwnedVariantEnrichment(preview.enrichedVariants, false));
         }
-        ImportCommit commit(m_db, policy, preview.rows.size());
+        ImportCommit commit(m_db, policy, static_cast<std::size_t>(preview.rowsTotal));
         commit.adoptLocations(preview.locations);
-        for (const auto& row : preview.rows) {
-            if (needsReview(row.matchKind)) {
-                ++result.needsReview;
-                const auto reason = row.reason.value_or(std::string(toString(row.matchKind)));
-                commit.writeIssue(preview.sessionID, row, reason);
-                result.issues.push_back(issueOf(row, row.payload(), reason, false));
-                continue;
+        for (std::int64_t first = 0; preview.rows && first < preview.rowsTotal; first += rowsPerPage) {
+            for (const auto& row : preview.rows->page(first, rowsPerPage)) {
+                commitRow(commit, preview.sessionID, row, result);
             }
-            const auto item = row.payload();
-            if (!row.cardID) {
-                ++result.failed;
-                result.issues.push_back(issueOf(row, item, "no-card", true));
-                continue;
-            }
-            std::optional<std::string> failure;
-            try {
-                if (commit.apply(item, *row.cardID)) {
-                    ++result.imported;
-                } else {
-                    ++result.skipped;
-                }
-            } catch (const ImportRowRefusal& refusal) {
-                failure = refusal.what();
-            } catch (const std::exception& error) {
-                if (!isRowFailure(error)) {
-                    throw;
-                }
-                failure = localizedErrorDescription(error);
-            }
-            if (failure) {
-                ++result.failed;
-                commit.writeIssue(preview.sessionID, row, *failure);
-                result.issues.push_back(issueOf(row, item, std::move(*failure), true));
-            }
+            commit.settle();
         }
         commit.finish();
         store.completeImportSession(preview.sessionID, preview.rowsTotal, result);

@@ -8,10 +8,17 @@
 
 namespace tessavane {
 
+// A picture folder a restore replaces whole ("Images/Collection"), with every file the backup holds below it.
+struct RestoredPictureFolder {
+    std::string relative;
+    std::vector<std::string> files;
+};
+
 // The file steps that put a prepared restore in place of the live data, and the launch's recovery when they were
-// cut short. Everything new is staged beside what it replaces; a durable mark names it before anything live
-// changes; the database moves in by one rename, which decides: before it the live data stands and the staged files
-// are dropped, after it the staged picture folders replace the live ones, folder by folder, until none is left.
+// cut short. Every picture whose live file differs is staged beside the live folders; a durable mark names each
+// folder's files before anything live changes; the database moves in by one rename, which decides: before it the
+// live data stands and the staged files are dropped, after it each live folder loses what the backup lacks and takes
+// the staged files in, folder by folder, until none is left. A live picture the backup holds as it is stays put.
 class CollectionRestoreSwitch {
 public:
     using StepProbe = std::function<void(std::string_view step)>;
@@ -24,14 +31,16 @@ public:
     std::filesystem::path stagedBackupPath() const;
     // Where a picture folder ("Images/Collection", "Images/Cards/card.user.x") is staged.
     std::filesystem::path stagedFolder(std::string_view relative) const;
+    // The live picture folder the staged one replaces.
+    std::filesystem::path liveFolder(std::string_view relative) const;
     std::filesystem::path markPath() const;
     // Drops what an earlier restore left staged and no mark names.
     void discardStaged() const;
 
     // Runs the switch with the live connection closed: keeps the live file as `safetyPath` (a second name for it),
-    // moves the staged database over the live one and then each staged folder over its live one. A failure before
-    // the database moved leaves the live data as it was; after it the switch goes on at the next launch.
-    void switchTo(const std::filesystem::path& safetyPath, const std::vector<std::string>& folders,
+    // moves the staged database over the live one and then makes each live folder hold the backup's files. A failure
+    // before the database moved leaves the live data as it was; after it the switch goes on at the next launch.
+    void switchTo(const std::filesystem::path& safetyPath, const std::vector<RestoredPictureFolder>& folders,
                   const StepProbe& probe) const;
     // True when the database has moved: from then on the restore is done or finished by recovery.
     bool databaseMoved() const;
@@ -42,8 +51,8 @@ public:
 
 private:
     bool hasStagedFiles() const;
-    void finishFolders(const std::vector<std::string>& folders, const StepProbe& probe) const;
-    std::filesystem::path setAsideFolder(std::string_view relative) const;
+    void finishFolders(const std::vector<RestoredPictureFolder>& folders, const StepProbe& probe) const;
+    std::vector<RestoredPictureFolder> markedFolders() const;
 
     std::filesystem::path m_databasePath;
     std::filesystem::path m_imageRoot;

@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace tessavane {
@@ -340,10 +341,31 @@ std::int64_t CollectionSyncCoordinator::reconcileCollectionSnapshot()
         report.localCandidates = std::max(report.localCandidates, static_cast<std::int64_t>(local.size()));
     });
     const auto plan = CollectionSnapshotReconciler::plan(local, server, m_options.resolver);
+    std::set<std::string> applied;
     for (const auto& record : plan.apply) {
         applyCollectionRecord(record);
+        applied.insert(record.recordName);
     }
-    std::int64_t queued = 0;
+    std::map<std::string, const PersonalSyncRecord*> localByName;
+    for (const auto& record : local) {
+        localByName.emplace(record.recordName, &record);
+    }
+    const auto now = ISO8601::nowString();
+    std::vector<PersonalSyncRecord> onlyHere;
+    std::vector<std::string> changed;
+    for (const auto& name : plan.upload) {
+        const auto known = localByName.find(name);
+        if (serverNames.contains(name) || applied.contains(name) || known == localByName.end()) {
+            changed.push_back(name);
+            continue;
+        }
+        auto record = *known->second;
+        record.syncVersion += 1;
+        record.updatedAt = now;
+        onlyHere.push_back(std::move(record));
+    }
+    // A copy only this device has is read once with the others; a row already waiting for it is left to carry it.
+    auto queued = m_store.enqueueCollectionUpdatesUnlessWaiting(onlyHere);
     const auto queue = [&](const std::string& name) {
         auto record = m_store.localSyncRecord(CollectionItemID(name));
         if (!record) {
@@ -351,16 +373,16 @@ std::int64_t CollectionSyncCoordinator::reconcileCollectionSnapshot()
         }
         const auto metadata = m_store.entityMetadataRaw(SyncEntityType::collectionItem, name);
         record->syncVersion = (metadata ? metadata->version : record->syncVersion) + 1;
-        record->updatedAt = ISO8601::nowString();
+        record->updatedAt = now;
         m_store.enqueueOutbox(*record, SyncOperation::update, true);
         ++queued;
     };
-    // A batch of items per transaction: one commit instead of one per item, and the database is free in between.
-    for (std::size_t start = 0; start < plan.upload.size(); start += reconcileQueueBatch) {
-        const auto end = std::min(plan.upload.size(), start + reconcileQueueBatch);
+    // What differs from the server's copy is read again as it stands now, a batch of items per transaction.
+    for (std::size_t start = 0; start < changed.size(); start += reconcileQueueBatch) {
+        const auto end = std::min(changed.size(), start + reconcileQueueBatch);
         m_options.database->transaction([&] {
             for (auto index = start; index < end; ++index) {
-                queue(plan.upload[index]);
+                queue(changed[index]);
             }
         });
     }

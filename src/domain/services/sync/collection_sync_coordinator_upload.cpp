@@ -264,6 +264,8 @@ CollectionSyncCoordinator::dispose(const PersonalSyncPushResult& result,
         serverCopies.emplace(conflict.recordName, &conflict.server);
     }
     const auto attempted = static_cast<std::int64_t>(uploads.size());
+    // Written together once every upload is decided: one statement for the batch.
+    std::vector<SyncedEntityVersion> synced;
 
     for (const auto& upload : uploads) {
         const auto& local = upload.record;
@@ -289,7 +291,7 @@ CollectionSyncCoordinator::dispose(const PersonalSyncPushResult& result,
                 applyByKind(local);
             }
             appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
-            m_store.markEntitySynced(local.recordType, name, local.syncVersion);
+            synced.push_back({{local.recordType, name}, local.syncVersion});
             continue;
         }
         const auto copy = serverCopies.find(name);
@@ -310,8 +312,7 @@ CollectionSyncCoordinator::dispose(const PersonalSyncPushResult& result,
         }
         const auto& server = *copy->second;
         if (server.hasSameSemanticPayload(local)) {
-            m_store.markEntitySynced(server.recordType, server.recordName,
-                                     std::max(server.syncVersion, local.syncVersion));
+            synced.push_back({{server.recordType, server.recordName}, std::max(server.syncVersion, local.syncVersion)});
             appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
             continue;
         }
@@ -341,6 +342,7 @@ CollectionSyncCoordinator::dispose(const PersonalSyncPushResult& result,
             break;
         }
     }
+    m_store.markEntitiesSynced(synced);
     return disposition;
 }
 

@@ -1,5 +1,6 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_store.h"
+#include "foundation/errors/app_error.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -87,6 +88,22 @@ TEST_F(CollectionStacksTest, EveryWriteOfACopyKeepsItsStacksAsItsCopiesDefineThe
          [](CollectionStore& store) {
              EXPECT_TRUE(
                  store.incrementCollectionQuantity(CollectionItemID("a"), 3, CollectionActivitySource::manual, false));
+         }},
+        {"increment copies of several stacks at once, one of them twice",
+         [](CollectionStore& store) {
+             store.incrementCollectionQuantities({{CollectionItemID("a"), 2},
+                                                  {CollectionItemID("c"), 4},
+                                                  {CollectionItemID("d"), 1},
+                                                  {CollectionItemID("a"), 1}},
+                                                 CollectionActivitySource::manual, false);
+         }},
+        {"increments naming an unknown copy change nothing",
+         [](CollectionStore& store) {
+             const auto before = store.collectionItem(CollectionItemID("d"))->quantity;
+             EXPECT_THROW(store.incrementCollectionQuantities({{CollectionItemID("d"), 1}, {CollectionItemID("zz"), 1}},
+                                                              CollectionActivitySource::manual, false),
+                          AppError);
+             EXPECT_EQ(store.collectionItem(CollectionItemID("d"))->quantity, before);
          }},
         {"edit moves the copy to another variant and marks it for trade",
          [](CollectionStore& store) {

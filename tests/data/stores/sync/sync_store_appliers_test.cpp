@@ -278,6 +278,28 @@ TEST_F(SyncAppliersTest, ACopysRecordCarriesItsCardsWholeIdentityAndTheServerRev
     EXPECT_EQ(sync().serverChangeTag(SyncEntityType::collectionItem, "item-charizard-1"), "3-abc");
 }
 
+TEST_F(SyncAppliersTest, ManyRevisionsAndSyncedVersionsAreWrittenAtOnceWithTheLaterOfTwoHolding)
+{
+    const auto item = SyncEntityType::collectionItem;
+    sync().upsertEntityMetadata(record(item, "item-a"), false);
+    sync().upsertEntityMetadata(record(item, "item-b"), false);
+
+    sync().setServerChangeTags(
+        {{{item, "item-a"}, "1-x"}, {{item, "item-b"}, "1-y"}, {{item, "item-a"}, "2-x"}, {{item, "ghost"}, "1-z"}});
+    sync().markEntitiesSynced(
+        {{{item, "item-a"}, 3}, {{item, "item-b"}, 1}, {{item, "item-a"}, 4}, {{item, "ghost"}, 2}});
+
+    // In the order asked, absent for an entity without metadata and for the same id of another kind.
+    EXPECT_EQ(sync().serverChangeTags(
+                  {{item, "item-b"}, {item, "ghost"}, {SyncEntityType::location, "item-a"}, {item, "item-a"}}),
+              (std::vector<std::optional<std::string>>{"1-y", std::nullopt, std::nullopt, "2-x"}));
+    EXPECT_EQ(text("SELECT group_concat(entity_id || '=' || last_synced_version, ' ') FROM (SELECT * FROM "
+                   "sync_entity_metadata ORDER BY entity_id);"),
+              "item-a=4 item-b=1");
+    EXPECT_EQ(count("sync_entity_metadata", "entity_id = 'ghost'"), 0);
+    EXPECT_TRUE(sync().serverChangeTags({}).empty());
+}
+
 } // namespace
 } // namespace tessavane
 

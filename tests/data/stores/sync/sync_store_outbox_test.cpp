@@ -138,6 +138,34 @@ TEST_F(SyncOutboxStoreTest, APendingEntityKeepsOneRowWithTheNewestPayloadUntilIt
     EXPECT_EQ(count("sync_entity_metadata", "entity_type = 'quantityEvent'"), 0);
 }
 
+TEST_F(SyncOutboxStoreTest, ReconciledUpdatesLeaveARowThatWaitsAndQueueTheRestChangingTheRevisionOnce)
+{
+    const auto item = SyncEntityType::collectionItem;
+    sync().enqueueOutbox(record(item, "item-waiting", {{"notes", "queued"}}), SyncOperation::create);
+    sync().enqueueOutbox(record(item, "item-uploading", {{"notes", "sent"}}), SyncOperation::create);
+    db().execute("UPDATE sync_outbox SET status = 'inFlight' WHERE entity_id = 'item-uploading';");
+    const auto revision = [&] {
+        return text("SELECT value FROM database_metadata WHERE key = 'local_collection_revision';").value_or("0");
+    };
+    const auto before = std::stoll(revision());
+
+    EXPECT_EQ(sync().enqueueCollectionUpdatesUnlessWaiting({record(item, "item-waiting", {{"notes", "again"}}, 2),
+                                                            record(item, "item-new", {{"notes", "fresh"}}, 2),
+                                                            record(item, "item-uploading", {{"notes", "later"}}, 3)}),
+              3);
+
+    // The waiting row still carries its own form; the others each gain a pending update of the given version.
+    EXPECT_EQ(text("SELECT group_concat(entity_id || ':' || status || ':' || operation || local_version || ':' || "
+                   "json_extract(payload_json, '$.fields.notes'), ' ') FROM (SELECT * FROM sync_outbox ORDER BY "
+                   "entity_id, status);"),
+              "item-new:pending:update2:fresh item-uploading:inFlight:create1:sent "
+              "item-uploading:pending:update3:later item-waiting:pending:create1:queued");
+    EXPECT_EQ(text("SELECT group_concat(entity_id || '=' || sync_version, ' ') FROM (SELECT * FROM "
+                   "sync_entity_metadata ORDER BY entity_id);"),
+              "item-new=2 item-uploading=3 item-waiting=1");
+    EXPECT_EQ(std::stoll(revision()), before + 2);
+}
+
 TEST_F(SyncOutboxStoreTest, ARetryAfterHoldLastsUntilItsTime)
 {
     const auto now = *ISO8601::date("2025-03-01T12:00:00.000Z");
