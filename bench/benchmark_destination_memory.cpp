@@ -1,9 +1,9 @@
 // Resident size of the application over the real English catalog (stored as a catalog package projects it, with
 // 1,000 copies in the collection, spread over the catalog): the launched main window offscreen, then every sidebar
 // destination opened once in order, each given a few seconds to load, then the card page of an owned card.
-// Counters: rss_mb_<destination> after each, rss_mb_at_rest after the launch, rss_mb_card_page after the card page
-// and rss_mb_after_all at the end (the budget is 350 MB). Run with QT_QPA_PLATFORM=offscreen. Skips without the real
-// catalog fixture.
+// Counters: rss_mb_<destination> after each, rss_mb_at_rest after the launch, rss_mb_card_page after the card page,
+// rss_mb_after_all at the end of the walk (the budget is 350 MB) and rss_mb_in_background once the window is minimised.
+// Run with QT_QPA_PLATFORM=offscreen. Skips without the real catalog fixture.
 #include "app/app_dependencies.h"
 #include "app/application_window.h"
 #include "app/tessavane_desktop_app.h"
@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -48,6 +49,21 @@ double residentMegabytes()
 {
     const auto sample = ProcessMemoryFootprint::sample();
     return sample ? static_cast<double>(sample->residentBytes) / (1024.0 * 1024.0) : 0;
+}
+
+// What the resident size is made of: "RssAnon: ... RssFile: ... RssShmem: ..." from /proc/self/status.
+std::string residentParts()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::string parts;
+    while (std::getline(status, line)) {
+        if (line.rfind("RssAnon:", 0) == 0 || line.rfind("RssFile:", 0) == 0 || line.rfind("RssShmem:", 0) == 0) {
+            parts += " " + line.substr(0, line.find(':')) + "=" +
+                     std::to_string(std::stoll(line.substr(line.find(':') + 1)) / 1024) + "MB";
+        }
+    }
+    return parts;
 }
 
 void pumpEvents(std::chrono::milliseconds duration)
@@ -125,6 +141,11 @@ void walkEveryDestination(benchmark::State& state)
                         ("tessavane-bench-destination-memory-" + std::to_string(std::random_device{}()));
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    // Nothing listens there: the walk reaches no card API or picture host.
+    setenv("TESSAVANE_TCGDEX_API_URL", "http://127.0.0.1:9/v2", 1);
+    setenv("TESSAVANE_TCGDEX_ASSETS_URL", "http://127.0.0.1:9", 1);
+    setenv("TESSAVANE_TCGPLAYER_GUIDE_URL", "http://127.0.0.1:9/tcgplayer/3", 1);
+    setenv("TESSAVANE_TRUST_MANIFEST_URL", "http://127.0.0.1:9/release/manifest.json", 1);
     if (!writeCatalogDatabaseApart(folder / "data" / "Tessavane" / "catalog.sqlite")) {
         state.SkipWithError("the real catalog could not be stored");
         return;
@@ -148,20 +169,26 @@ void walkEveryDestination(benchmark::State& state)
         }
         pumpEvents(std::chrono::seconds(5));
         state.counters["rss_mb_at_rest"] = residentMegabytes();
-        std::printf("at rest: %.1f MB\n", residentMegabytes());
+        std::printf("at rest: %.1f MB%s\n", residentMegabytes(), residentParts().c_str());
         for (const auto destination : allDesktopDestinations) {
             app.workspace().setDestination(destination);
             pumpEvents(std::chrono::seconds(4));
             const double resident = residentMegabytes();
             state.counters["rss_mb_" + std::string(toString(destination))] = resident;
-            std::printf("after %s: %.1f MB\n", std::string(toString(destination)).c_str(), resident);
+            std::printf("after %s: %.1f MB%s\n", std::string(toString(destination)).c_str(), resident,
+                        residentParts().c_str());
             std::fflush(stdout);
         }
         app.workspace().setShowCardDetail(firstOwnedCard(folder / "data" / "Tessavane" / "catalog.sqlite"));
         pumpEvents(std::chrono::seconds(4));
         state.counters["rss_mb_card_page"] = residentMegabytes();
-        std::printf("after a card page: %.1f MB\n", residentMegabytes());
+        std::printf("after a card page: %.1f MB%s\n", residentMegabytes(), residentParts().c_str());
         state.counters["rss_mb_after_all"] = residentMegabytes();
+        // Minimised: the application goes to the background and its memory is reclaimed.
+        app.window().showMinimized();
+        pumpEvents(std::chrono::seconds(6));
+        state.counters["rss_mb_in_background"] = residentMegabytes();
+        std::printf("in the background: %.1f MB%s\n", residentMegabytes(), residentParts().c_str());
         app.window().close();
         pumpEvents(std::chrono::seconds(1));
     }

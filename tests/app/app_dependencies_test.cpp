@@ -332,9 +332,10 @@ TEST_F(AppDependenciesTest, CardRecognitionAnswersOnTheCatalogAndTakesPartInMemo
     const auto participant = std::dynamic_pointer_cast<MemoryPressureParticipating>(recognition);
     ASSERT_TRUE(participant);
     EXPECT_EQ(participant->memoryParticipantID(), "card-recognition");
-    // The compressed and decoded image caches, the URL cache, the kept pricing ledger, the feature generation, the
-    // card recognition, the visual card index, the two artwork prefetches and the scan queue.
-    EXPECT_EQ(container->memory().registeredParticipantCount(), 10);
+    // The compressed and decoded image caches, the URL cache, the kept pricing ledger, the main database's
+    // connection, the feature generation, the card recognition, the visual card index, the two artwork prefetches
+    // and the scan queue.
+    EXPECT_EQ(container->memory().registeredParticipantCount(), 11);
     EXPECT_EQ(&container->scanArtworkPrefetchGate(), &ScanCandidateArtworkPrefetchGate::shared());
     EXPECT_TRUE(container->scanArtworkPrefetcher());
 }

@@ -644,10 +644,10 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     const auto log = logLines();
     EXPECT_NE(std::find(log.begin(), log.end(), "[Memory] monitor started platform=Linux"), log.end());
 
-    // The compressed and decoded image caches, the URL cache, the kept pricing ledger, the feature generation, the
-    // card recognition, the visual card index, the two artwork prefetches, the scan queue and, from the deferred
-    // launch work on, the camera.
-    ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 11; }));
+    // The compressed and decoded image caches, the URL cache, the kept pricing ledger, the main database's
+    // connection, the feature generation, the card recognition, the visual card index, the two artwork prefetches,
+    // the scan queue and, from the deferred launch work on, the camera.
+    ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 12; }));
     const MemoryDiagnosticsSnapshot snapshot = container->memoryDiagnosticsSnapshot();
     EXPECT_EQ(snapshot.platform, MemoryPlatform::macOS);
     EXPECT_TRUE(snapshot.application.sampleAvailable);
@@ -656,9 +656,10 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     app->window().hide();
     ASSERT_TRUE(waitFor([&] { return container->memory().lastReclaimEffect().has_value(); }));
     EXPECT_EQ(container->memory().lastReclaimEffect()->level, MemoryReclaimLevel::background);
-    // Only the idle camera had something to let go.
-    EXPECT_EQ(container->memory().lastCleanupRecord()->reports,
-              std::vector<std::string>{"desktop-camera:camera-inactive"});
+    // Only the main database's connection and the idle camera had something to let go.
+    EXPECT_EQ(
+        container->memory().lastCleanupRecord()->reports,
+        (std::vector<std::string>{"sqlite-connection:sqlite-connection-released", "desktop-camera:camera-inactive"}));
     EXPECT_EQ(container->memoryDiagnosticsSnapshot().lastReclaim, container->memory().lastReclaimEffect());
 }
 
@@ -676,7 +677,7 @@ TEST_F(LaunchFlowTest, TheCamerasAreWatchedFromTheStartAndTheCaptureServiceJoins
     app->show();
     ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
     const auto container = app->launchSession().dependencies();
-    ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 11; }));
+    ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 12; }));
 
     // Becoming active again reads the devices anew.
     cameras->setDevicesChangedHandler({});

@@ -2,6 +2,7 @@
 
 #include "app/qt_network_path_monitor.h"
 #include "data/database/sqlite_database.h"
+#include "data/database/sqlite_memory_participant.h"
 #include "data/repositories/pricing_ledger_memory_participant.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -180,6 +181,7 @@ void CoreWiring::buildMemoryService()
     m_memory->registerParticipant(m_decodedImages);
     m_memory->registerParticipant(std::make_shared<SharedURLCacheMemoryParticipant>(), true);
     m_memory->registerParticipant(std::make_shared<PricingLedgerMemoryParticipant>(m_stores.repository), true);
+    m_memory->registerParticipant(std::make_shared<SQLiteMemoryParticipant>(m_stores.database), true);
     m_memory->startMonitoring();
 }
 

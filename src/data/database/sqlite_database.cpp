@@ -21,6 +21,9 @@ namespace {
 
 // Room for every statement of the busiest write (a copy's insert runs about 30) several times over.
 constexpr std::size_t statementCacheCapacity = 128;
+// In KiB: the page cache of a read-write connection. Room for the index pages a copy's insert touches at a large
+// collection; a scan of the catalog passes through it without growing it further.
+constexpr std::int64_t readWriteCacheKiB = 32768;
 
 // SQLite keeps its temporary files in the user's temporary folder instead of the working directory.
 void pointTemporaryFolderOnce()
@@ -195,12 +198,10 @@ void SQLiteDatabase::configureReadWriteConnection()
     execute("PRAGMA synchronous = NORMAL;");
     execute("PRAGMA temp_store = MEMORY;");
     execute("PRAGMA busy_timeout = 5000;");
-    // Reads come from the mapped file without entering SQLite's page cache, so a large catalog and collection are
-    // served from memory while the cache holds mainly the pages being written.
-    execute("PRAGMA mmap_size = 1073741824;");
-    // In KiB: room for the pages a copy's insert touches across its twenty-odd indexes at a collection of 100,000
-    // copies. A commit no longer walks the whole cache (see SQLitePageCache), so the ceiling costs only memory.
-    execute("PRAGMA cache_size = -131072;");
+    // Not mapped: every page a scan of the catalog touched would stay in the resident set for as long as the
+    // connection lives. Reads come from the system's file cache into a page cache of bounded size instead.
+    execute("PRAGMA mmap_size = 0;");
+    execute("PRAGMA cache_size = -" + std::to_string(readWriteCacheKiB) + ";");
     execute("PRAGMA wal_autocheckpoint = " + std::to_string(SQLiteWALCheckpointer::checkpointPages) + ";");
 }
 
@@ -417,6 +418,20 @@ void SQLiteDatabase::close()
         return;
     }
     closeHandle();
+}
+
+void SQLiteDatabase::releaseMemory()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_connection) {
+        return;
+    }
+    sqlite3_db_release_memory(m_connection);
+    const auto mapped = scalarInt("PRAGMA mmap_size;");
+    if (mapped > 0) {
+        execute("PRAGMA mmap_size = 0;");
+        execute("PRAGMA mmap_size = " + std::to_string(mapped) + ";");
+    }
 }
 
 void SQLiteDatabase::closeHandle()

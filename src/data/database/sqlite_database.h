@@ -54,6 +54,9 @@ public:
     void openScratch(std::int64_t cacheKiB);
     // Closes with sqlite3_close_v2: with statements still alive the connection closes when the last is finalized.
     void close();
+    // Gives back what the connection holds only to be quick: the unused pages of its cache, and the resident pages
+    // of its file mapping (the mapping is made again, empty, and fills as it is read). Nothing when closed.
+    void releaseMemory();
     // For a file we did not create (download, snapshot, backup): defensive mode and no trusted schema, both
     // verified before any statement reads the file; then the read-write setup of open(). Never creates the file.
     // Throws, leaving the instance closed, when either setting does not take; requires a closed instance. Every

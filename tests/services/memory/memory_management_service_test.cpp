@@ -1,9 +1,12 @@
 #include "domain/services/memory/memory_management_service.h"
+#include "foundation/memory/process_memory_footprint.h"
 #include "support/manual_memory_clock.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -282,6 +285,39 @@ TEST_F(MemoryManagementServiceTest, BackgroundAndRoutineReclaimsChangeTheStateAs
     EXPECT_FALSE(service->isRecovering());
     EXPECT_EQ(service->lastReclaimEffect()->level, MemoryReclaimLevel::background);
     EXPECT_EQ(clock->pendingTimerCount(), 0u);
+}
+
+std::int64_t residentBytes()
+{
+    const auto sample = ProcessMemoryFootprint::sample();
+    return sample ? sample->residentBytes : 0;
+}
+
+TEST_F(MemoryManagementServiceTest, WhatParticipantsLetGoInTheBackgroundLeavesTheResidentSet)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator keeps freed memory in quarantine";
+#endif
+    // A cache of 48 MB in blocks the allocator serves from its heap, each followed by a small block that stays, so
+    // the freed blocks are holes the heap cannot simply shrink past.
+    constexpr std::size_t blocks = 3000;
+    constexpr std::size_t blockBytes = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> cache;
+    std::vector<std::unique_ptr<char[]>> kept;
+    for (std::size_t index = 0; index < blocks; ++index) {
+        cache.emplace_back(new char[blockBytes]);
+        std::memset(cache.back().get(), 1, blockBytes);
+        kept.emplace_back(new char[64]);
+    }
+    participant->whileWorking = [&] { cache.clear(); };
+    const auto before = residentBytes();
+    ASSERT_GT(before, 0);
+
+    service->handleScenePhaseBackground();
+    clock->runDue();
+
+    EXPECT_TRUE(cache.empty());
+    EXPECT_LT(residentBytes(), before - static_cast<std::int64_t>(blocks * blockBytes / 2));
 }
 
 TEST_F(MemoryManagementServiceTest, SecondRegistrationUnderALiveIdentifierIsIgnored)

@@ -23,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* backgroundSource = "tcgdex";
+// In KiB: the page cache of the connection that strips and checks the copy.
+constexpr int copyCacheKiB = 8192;
 
 void removeSnapshotFileThrowing(const fs::path& path)
 {
@@ -283,6 +285,9 @@ CatalogManifest CatalogSnapshotService::sealCopy(const fs::path& building, const
     try {
         // The strip's VACUUM builds a whole copy of the file in temporary storage: on disk, not in memory.
         copy.execute("PRAGMA temp_store = FILE;");
+        // One pass over the copy needs no large cache; its VACUUM gives the temporary database the same size, and a
+        // worker thread's heap keeps what a large cache once held.
+        copy.execute("PRAGMA cache_size = -" + std::to_string(copyCacheKiB) + ";");
         if (onStage) {
             onStage("preparing-pricing");
         }

@@ -1,5 +1,6 @@
 #include "domain/services/memory/memory_management_service.h"
 
+#include "foundation/memory/process_heap.h"
 #include "foundation/memory/process_memory_footprint.h"
 #include "foundation/text/byte_count_format.h"
 
@@ -215,6 +216,9 @@ void MemoryManagementService::runOneCleanup(MemoryPressureLevel requested, Memor
     for (const auto& participant : participants) {
         reports.push_back(participant->handleMemoryPressure(event));
     }
+    if (event.level != MemoryPressureLevel::normal) {
+        ProcessHeap::returnFreePages();
+    }
     const double durationMS = millisecondsSince(start);
     const auto after = sampleFootprint();
 
@@ -279,6 +283,8 @@ MemoryReclaimEffect MemoryManagementService::reclaim(MemoryReclaimLevel level)
             entries.push_back(report.participantID + ":" + report.detail);
         }
     }
+    // What the participants let go stays resident in the allocator's arenas until handed back.
+    ProcessHeap::returnFreePages();
     effect.durationMS = millisecondsSince(start);
     effect.beforeFootprintBytes = before;
     effect.afterFootprintBytes = sampleFootprint();

@@ -1,0 +1,12 @@
+#include "foundation/memory/process_heap.h"
+
+#include <malloc.h>
+
+namespace tessavane::ProcessHeap {
+
+bool returnFreePages()
+{
+    return malloc_trim(0) != 0;
+}
+
+} // namespace tessavane::ProcessHeap
