@@ -69,6 +69,17 @@ void requireMatchingCounts(const CatalogManifest& manifest, const CatalogCounts&
     throw CatalogSyncError::countMismatch();
 }
 
+// What a snapshot holds, as its manifest tells it.
+void describeContents(CatalogManifest& manifest, SQLiteDatabase& database)
+{
+    const auto counts = CatalogStore(database).officialCatalogCounts();
+    manifest.seriesCount = counts.series;
+    manifest.setCount = counts.sets;
+    manifest.cardCount = counts.cards;
+    manifest.pricingRecordCount = CatalogSnapshotStore(database).priceSnapshotCount();
+    manifest.schemaVersion = database.schemaVersion();
+}
+
 } // namespace
 
 // The seal in flight, which later callers join.
@@ -260,12 +271,7 @@ CatalogSnapshotService::sealedByEarlierRun(const fs::path& final, const std::str
         manifest.catalogVersion = *version;
         manifest.createdAt = *createdAt;
         manifest.source = *source;
-        const auto counts = CatalogStore(sealed).officialCatalogCounts();
-        manifest.seriesCount = counts.series;
-        manifest.setCount = counts.sets;
-        manifest.cardCount = counts.cards;
-        manifest.pricingRecordCount = CatalogSnapshotStore(sealed).priceSnapshotCount();
-        manifest.schemaVersion = sealed.schemaVersion();
+        describeContents(manifest, sealed);
         sealed.close();
         manifest.databaseSize = CatalogArtifactLifecycle::fileSize(final);
         manifest.checksum = Checksum::sha256File(final);
@@ -298,12 +304,7 @@ CatalogManifest CatalogSnapshotService::sealCopy(const fs::path& building, const
         manifest.contentFingerprint = CatalogStore(copy).catalogContentFingerprint();
         manifest.createdAt = std::chrono::system_clock::now();
         manifest.catalogVersion = CatalogVersion::make(manifest.createdAt);
-        const auto counts = CatalogStore(copy).officialCatalogCounts();
-        manifest.seriesCount = counts.series;
-        manifest.setCount = counts.sets;
-        manifest.cardCount = counts.cards;
-        manifest.pricingRecordCount = CatalogSnapshotStore(copy).priceSnapshotCount();
-        manifest.schemaVersion = copy.schemaVersion();
+        describeContents(manifest, copy);
         manifest.source = source;
         step("counts");
         requireMatchingCounts(manifest, CatalogStore(copy).officialCatalogCounts());
