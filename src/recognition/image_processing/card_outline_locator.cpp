@@ -221,16 +221,10 @@ bool locatorHugsBorder(const ScoredCardQuad& quad, const FrameSize& size)
     });
 }
 
-} // namespace
-
-std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
+std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const cv::Mat& colour,
+                                                 const std::vector<DetectedCardQuad>& detected)
 {
     const FrameSize size{static_cast<double>(image.width()), static_cast<double>(image.height())};
-    const auto detected = CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults});
-    if (detected.empty()) {
-        return {};
-    }
-    const cv::Mat colour = locatorColour(image);
     constexpr double grow = 1.12;
     std::optional<bool> photoBordered;
     std::vector<CardOutlineHypothesis> judged;
@@ -251,9 +245,14 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
         }
         CardOutlineHypothesis hypothesis;
         hypothesis.quad = ScoredCardQuad::make(locatorUpright(quad.corners), size, quad.confidence);
+        hypothesis.aspect = locatorAspect(hypothesis.quad);
+        // Side for side this far from 63:88 it is something else printed or lying there: above all a card's artwork
+        // window, which would otherwise pass as a card lying sideways when the card's own outline was not found.
+        if (hypothesis.aspect <= 0) {
+            continue;
+        }
         const cv::Mat inside = locatorProbe(colour, hypothesis.quad.points, 1);
         const cv::Mat grown = locatorProbe(colour, hypothesis.quad.points, grow);
-        hypothesis.aspect = locatorAspect(hypothesis.quad);
         hypothesis.detail = locatorDetail(inside);
         hypothesis.border = locatorBorder(inside, grown, grow);
         hypothesis.evidence = 0.35 * hypothesis.aspect + 0.25 * hypothesis.detail + 0.2 * hypothesis.border +
@@ -261,6 +260,22 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
         judged.push_back(hypothesis);
     }
     locatorDropArtworkWindows(judged);
+    return judged;
+}
+
+} // namespace
+
+std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
+{
+    const cv::Mat colour = locatorColour(image);
+    auto judged =
+        locatorJudged(image, colour, CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults}));
+    if (judged.empty()) {
+        // No closed outline was a card's: one touching clutter may still show its four sides.
+        judged = locatorJudged(
+            image, colour,
+            CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults, .followStraightRuns = true}));
+    }
     std::stable_sort(judged.begin(), judged.end(),
                      [](const auto& a, const auto& b) { return a.evidence > b.evidence; });
     if (judged.size() > limit) {

@@ -27,6 +27,16 @@ constexpr double quadDetectorPushSupport = 0.6;
 constexpr double quadDetectorContinuationReach = 0.08;
 constexpr double quadDetectorContinuationLimit = 0.5;
 constexpr double quadDetectorMinimumSideSupport = 0.5;
+// A contour's straight runs: the polygon tolerance (pixels), the shortest run as a share of the smallest side an
+// outline may have, and how many of the longest are paired.
+constexpr double quadDetectorRunTolerance = 2.5;
+constexpr double quadDetectorShortestRunShare = 0.5;
+constexpr std::size_t quadDetectorMostRuns = 12;
+// Runs this close in direction (degrees) and place (pixels) follow one edge; runs this close in direction are
+// opposite sides.
+constexpr double quadDetectorSameLineDegrees = 3;
+constexpr double quadDetectorSameLineDistance = 4;
+constexpr double quadDetectorParallelDegrees = 15;
 
 struct QuadDetectorWorkingImage {
     cv::Mat colour;
@@ -477,6 +487,138 @@ cv::Mat quadDetectorJoinedEdges(const cv::Mat& colour)
     return joined;
 }
 
+// An outline as the edge map backs it: a rectangle whose every side lies on edges and stops at its corners, corners
+// then in pixels of a copy `toWorking` times larger.
+std::optional<QuadDetectorCandidate> quadDetectorAccepted(const std::array<cv::Point2d, 4>& outline,
+                                                          const cv::Mat& joined, const CardQuadDetectionLimits& limits,
+                                                          double toWorking)
+{
+    auto corners = quadDetectorPushedOut(outline, joined);
+    if (!quadDetectorFits(corners, joined.size(), limits) ||
+        quadDetectorContinuation(corners, joined) >= quadDetectorContinuationLimit) {
+        return std::nullopt;
+    }
+    // A side without edges is not seen: the photo's border or a guess across a gap.
+    const auto support = quadDetectorEdgeSupport(corners, joined);
+    if (support.weakestSide < quadDetectorMinimumSideSupport) {
+        return std::nullopt;
+    }
+    for (auto& corner : corners) {
+        // Pixel centres of the copy onto those of the working image.
+        corner = (corner + cv::Point2d(0.5, 0.5)) * toWorking - cv::Point2d(0.5, 0.5);
+    }
+    std::vector<cv::Point2f> points(corners.begin(), corners.end());
+    return QuadDetectorCandidate{corners, support.perimeter, cv::contourArea(points), toWorking > 1};
+}
+
+struct QuadDetectorStraightRun {
+    cv::Point2d from;
+    cv::Point2d to;
+    double length = 0;
+};
+
+double quadDetectorRunAngle(const QuadDetectorStraightRun& run)
+{
+    const double angle = std::atan2(run.to.y - run.from.y, run.to.x - run.from.x);
+    return angle < 0 ? angle + std::numbers::pi : angle;
+}
+
+// Degrees between the two runs' directions, 0...90.
+double quadDetectorDegreesApart(const QuadDetectorStraightRun& a, const QuadDetectorStraightRun& b)
+{
+    const double apart = std::abs(quadDetectorRunAngle(a) - quadDetectorRunAngle(b));
+    return std::min(apart, std::numbers::pi - apart) * 180 / std::numbers::pi;
+}
+
+double quadDetectorDistanceFromLine(const cv::Point2d& point, const QuadDetectorStraightRun& run)
+{
+    const cv::Point2d direction = (run.to - run.from) * (1.0 / std::max(run.length, 1e-9));
+    const cv::Point2d offset = point - run.from;
+    return std::abs(offset.x * direction.y - offset.y * direction.x);
+}
+
+cv::Vec4f quadDetectorLineOf(const QuadDetectorStraightRun& run)
+{
+    return {static_cast<float>(run.to.x - run.from.x), static_cast<float>(run.to.y - run.from.y),
+            static_cast<float>(run.from.x), static_cast<float>(run.from.y)};
+}
+
+// The contour's straight runs at least `shortest` long, longest first, at most `quadDetectorMostRuns`; of the two
+// runs along either side of one thickened edge only the longer is kept.
+std::vector<QuadDetectorStraightRun> quadDetectorStraightRuns(const std::vector<cv::Point>& contour, double shortest)
+{
+    std::vector<cv::Point> polygon;
+    cv::approxPolyDP(contour, polygon, quadDetectorRunTolerance, true);
+    std::vector<QuadDetectorStraightRun> runs;
+    for (std::size_t index = 0; index < polygon.size(); ++index) {
+        const cv::Point2d from(polygon[index]);
+        const cv::Point2d to(polygon[(index + 1) % polygon.size()]);
+        if (const double length = quadDetectorDistance(from, to); length >= shortest) {
+            runs.push_back({from, to, length});
+        }
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.length > b.length; });
+    std::vector<QuadDetectorStraightRun> kept;
+    for (const auto& run : runs) {
+        const cv::Point2d middle = (run.from + run.to) * 0.5;
+        const bool alongKept = std::any_of(kept.begin(), kept.end(), [&](const auto& other) {
+            return quadDetectorDegreesApart(run, other) <= quadDetectorSameLineDegrees &&
+                   quadDetectorDistanceFromLine(middle, other) <= quadDetectorSameLineDistance;
+        });
+        if (!alongKept && kept.size() < quadDetectorMostRuns) {
+            kept.push_back(run);
+        }
+    }
+    return kept;
+}
+
+// Where a card touches clutter, its outline and the clutter's close into one contour with more than four corners,
+// yet the card's sides are still among that contour's long straight runs: every two pairs of parallel runs across
+// each other are an outline to try.
+std::vector<QuadDetectorCandidate> quadDetectorFromStraightRuns(const std::vector<cv::Point>& contour,
+                                                                const cv::Mat& joined,
+                                                                const CardQuadDetectionLimits& limits, double toWorking)
+{
+    const double shortest = limits.minimumSize * std::min(joined.cols, joined.rows);
+    const auto runs = quadDetectorStraightRuns(contour, quadDetectorShortestRunShare * shortest);
+    std::vector<std::pair<std::size_t, std::size_t>> parallel;
+    for (std::size_t first = 0; first < runs.size(); ++first) {
+        for (std::size_t second = first + 1; second < runs.size(); ++second) {
+            const cv::Point2d middle = (runs[second].from + runs[second].to) * 0.5;
+            if (quadDetectorDegreesApart(runs[first], runs[second]) <= quadDetectorParallelDegrees &&
+                quadDetectorDistanceFromLine(middle, runs[first]) >= shortest) {
+                parallel.emplace_back(first, second);
+            }
+        }
+    }
+    std::vector<QuadDetectorCandidate> candidates;
+    for (std::size_t one = 0; one < parallel.size(); ++one) {
+        for (std::size_t other = one + 1; other < parallel.size(); ++other) {
+            const auto [a, b] = parallel[one];
+            const auto [c, d] = parallel[other];
+            if (std::abs(90 - quadDetectorDegreesApart(runs[a], runs[c])) > limits.quadratureToleranceDegrees) {
+                continue;
+            }
+            std::array<cv::Point2d, 4> corners;
+            bool crossed = true;
+            const std::array<std::pair<std::size_t, std::size_t>, 4> meetings{std::pair(a, c), std::pair(c, b),
+                                                                              std::pair(b, d), std::pair(d, a)};
+            for (int corner = 0; corner < 4 && crossed; ++corner) {
+                const auto crossing = quadDetectorIntersection(quadDetectorLineOf(runs[meetings[corner].first]),
+                                                               quadDetectorLineOf(runs[meetings[corner].second]));
+                crossed = crossing.has_value();
+                corners[corner] = crossing.value_or(cv::Point2d());
+            }
+            if (crossed) {
+                if (auto found = quadDetectorAccepted(quadDetectorOrdered(corners), joined, limits, toWorking)) {
+                    candidates.push_back(*found);
+                }
+            }
+        }
+    }
+    return candidates;
+}
+
 // The outlines in the joined edge map, corners in pixels of a copy `toWorking` times larger.
 std::vector<QuadDetectorCandidate> quadDetectorCandidates(const cv::Mat& joined, const CardQuadDetectionLimits& limits,
                                                           double toWorking)
@@ -493,25 +635,19 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const cv::Mat& joined,
             continue;
         }
         const auto polygon = quadDetectorPolygon(contour);
-        if (!polygon) {
+        auto found = polygon ? quadDetectorAccepted(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), joined,
+                                                    limits, toWorking)
+                             : std::nullopt;
+        if (found) {
+            candidates.push_back(*found);
             continue;
         }
-        auto corners = quadDetectorPushedOut(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), joined);
-        if (!quadDetectorFits(corners, size, limits) ||
-            quadDetectorContinuation(corners, joined) >= quadDetectorContinuationLimit) {
+        if (!limits.followStraightRuns) {
             continue;
         }
-        // A side without edges is not seen: the photo's border or a guess across a gap.
-        const auto support = quadDetectorEdgeSupport(corners, joined);
-        if (support.weakestSide < quadDetectorMinimumSideSupport) {
-            continue;
+        for (const auto& fromRuns : quadDetectorFromStraightRuns(contour, joined, limits, toWorking)) {
+            candidates.push_back(fromRuns);
         }
-        for (auto& corner : corners) {
-            // Pixel centres of the copy onto those of the working image.
-            corner = (corner + cv::Point2d(0.5, 0.5)) * toWorking - cv::Point2d(0.5, 0.5);
-        }
-        std::vector<cv::Point2f> outline(corners.begin(), corners.end());
-        candidates.push_back({corners, support.perimeter, cv::contourArea(outline), toWorking > 1});
     }
     return candidates;
 }

@@ -28,6 +28,10 @@ struct CardQuadDetectionLimits {
     // How far each corner may be from a right angle, in degrees.
     double quadratureToleranceDegrees = 22;
     int maximumResults = 8;
+    // Also seek outlines among the long straight runs of contours that close around more than one shape (a card
+    // touching clutter); slower, and offering more shapes that are not a card, so asked for only when nothing else
+    // was found.
+    bool followStraightRuns = false;
 };
 
 // Finds rectangles (cards, mostly) in a picture from its edges: contours of the edge map approximated by convex

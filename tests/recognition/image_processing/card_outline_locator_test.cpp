@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -115,6 +116,47 @@ TEST(CardOutlineLocatorTest, TheArtworkWindowOfACardIsNotTakenForACardLyingSidew
     for (const auto& hypothesis : judged) {
         EXPECT_FALSE(CardOutlineLocator::liesSideways(hypothesis.quad));
     }
+}
+
+TEST(CardOutlineLocatorTest, AWideArtworkWindowAloneIsNoCardLyingSideways)
+{
+    // The card's own outline lost against a table of its border's colour: only its framed artwork window, twice as
+    // wide as high as a modern card's is, closes into a shape.
+    cv::Mat table(1600, 1200, CV_8UC3, cv::Scalar(200, 190, 180));
+    const cv::Rect window(170, 420, 860, 430);
+    cv::rectangle(table, window, cv::Scalar(150, 110, 70), cv::FILLED);
+    for (int circle = 0; circle < 6; ++circle) {
+        cv::circle(table, cv::Point(260 + circle * 130, 540 + (circle % 3) * 90), 70, cv::Scalar(190, 150, 110),
+                   cv::FILLED);
+    }
+    cv::rectangle(table, window, cv::Scalar(60, 120, 170), 8);
+
+    for (const auto& hypothesis : CardOutlineLocator::hypotheses(outlineTestBitmap(table), 8)) {
+        EXPECT_FALSE(CardOutlineLocator::liesSideways(hypothesis.quad));
+        EXPECT_GT(hypothesis.aspect, 0);
+    }
+}
+
+TEST(CardOutlineLocatorTest, ACardWhoseOutlineRunsIntoClutterIsFoundFromItsFourSides)
+{
+    // A rendered card over one sheet and against another: its outline closes no contour of its own, and the band
+    // across it leaves only wide shapes inside it that close.
+    cv::Mat table(1600, 1200, CV_8UC3, cv::Scalar(70, 90, 60));
+    cv::fillConvexPoly(table, std::vector<cv::Point>{{520, 900}, {1150, 900}, {1150, 1550}, {520, 1550}},
+                       cv::Scalar(60, 150, 110));
+    cv::fillConvexPoly(table, std::vector<cv::Point>{{40, 500}, {202, 500}, {202, 700}, {40, 700}},
+                       cv::Scalar(150, 60, 160));
+    cv::Mat card;
+    cv::resize(cv::imdecode(renderCardJPEG(outlineTestDesign(1)), cv::IMREAD_COLOR), card, cv::Size(716, 1000), 0, 0,
+               cv::INTER_AREA);
+    cv::rectangle(card, cv::Rect(0, 420, 716, 60), cv::Scalar(150, 110, 60), cv::FILLED);
+    card.copyTo(table(cv::Rect(200, 300, 716, 1000)));
+
+    const auto outline = CardOutlineLocator::locate(outlineTestBitmap(table));
+    ASSERT_TRUE(outline);
+    const std::array<CardPhotoCorner, 4> truth{CardPhotoCorner{200, 300}, CardPhotoCorner{916, 300},
+                                               CardPhotoCorner{916, 1300}, CardPhotoCorner{200, 1300}};
+    EXPECT_LE(outlineTestError(outline->points, truth, false), 0.02);
 }
 
 TEST(CardOutlineLocatorTest, ACardLyingSidewaysIsTakenAsTurnedAQuarterClockwise)

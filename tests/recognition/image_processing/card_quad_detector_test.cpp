@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
 namespace tessavane {
@@ -113,6 +114,44 @@ TEST(CardQuadDetectorTest, AGridRectangleRunningOffThePhotoDoesNotOutscoreTheCar
         const FramePoint truth{photo.corners[corner].x, photo.corners[corner].y};
         EXPECT_LT(quadDetectorTestDistance(best->points[corner], truth), 0.02 * photo.cardWidth()) << corner;
     }
+}
+
+// Filled shapes painted in turn, each in its own colour, on a dark picture.
+ImageBitmap quadDetectorTestPainting(int width, int height,
+                                     const std::vector<std::pair<std::vector<cv::Point>, cv::Scalar>>& shapes)
+{
+    cv::Mat rgba(height, width, CV_8UC4, cv::Scalar(60, 60, 60, 255));
+    for (const auto& [corners, colour] : shapes) {
+        cv::fillConvexPoly(rgba, corners, colour, cv::LINE_AA);
+    }
+    return ImageBitmap(width, height, BitmapAlpha::opaque,
+                       std::vector<std::uint8_t>(rgba.data, rgba.data + rgba.total() * 4));
+}
+
+TEST(CardQuadDetectorTest, FindsACardWhoseOutlineClosesOneContourWithClutterTouchingIt)
+{
+    // A turned card lying over one sheet and against another, a band across it from side to side: no contour closes
+    // around the card alone, yet its four sides are all there.
+    const std::vector<cv::Point> card{{300, 150}, {590, 201}, {519, 607}, {229, 556}};
+    const auto picture =
+        quadDetectorTestPainting(1200, 900,
+                                 {{{{420, 480}, {900, 480}, {900, 860}, {420, 860}}, cv::Scalar(120, 160, 90, 255)},
+                                  {{{40, 300}, {262, 300}, {262, 420}, {40, 420}}, cv::Scalar(160, 90, 150, 255)},
+                                  {card, cv::Scalar(230, 230, 200, 255)},
+                                  {{{273, 310}, {563, 361}, {556, 400}, {266, 349}}, cv::Scalar(90, 120, 200, 255)}});
+
+    const auto quads = CardQuadDetector::detect(picture, {.followStraightRuns = true});
+
+    const auto isTheCard = [&](const DetectedCardQuad& quad) {
+        for (int corner = 0; corner < 4; ++corner) {
+            const FramePoint truth{static_cast<double>(card[corner].x), static_cast<double>(card[corner].y)};
+            if (quadDetectorTestDistance(quad.corners[corner], truth) >= 4.0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), isTheCard)) << quads.size() << " outlines, none the card";
 }
 
 TEST(CardQuadDetectorTest, ReadsRGBRowsWithPadding)
