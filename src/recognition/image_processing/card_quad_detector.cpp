@@ -610,7 +610,9 @@ std::vector<QuadDetectorCandidate> quadDetectorFromStraightRuns(const std::vecto
                 corners[corner] = crossing.value_or(cv::Point2d());
             }
             if (crossed) {
-                if (auto found = quadDetectorAccepted(quadDetectorOrdered(corners), joined, limits, toWorking)) {
+                // Each side refitted to the contour along it, as a closed outline's is.
+                const auto fitted = quadDetectorOrdered(quadDetectorFitted(quadDetectorOrdered(corners), contour));
+                if (auto found = quadDetectorAccepted(fitted, joined, limits, toWorking)) {
                     candidates.push_back(*found);
                 }
             }

@@ -149,7 +149,7 @@ TEST(CardOutlineLocatorTest, ACardWhoseOutlineRunsIntoClutterIsFoundFromItsFourS
     cv::Mat card;
     cv::resize(cv::imdecode(renderCardJPEG(outlineTestDesign(1)), cv::IMREAD_COLOR), card, cv::Size(716, 1000), 0, 0,
                cv::INTER_AREA);
-    cv::rectangle(card, cv::Rect(0, 420, 716, 60), cv::Scalar(150, 110, 60), cv::FILLED);
+    cv::rectangle(card, cv::Rect(0, 300, 716, 60), cv::Scalar(150, 110, 60), cv::FILLED);
     card.copyTo(table(cv::Rect(200, 300, 716, 1000)));
 
     const auto outline = CardOutlineLocator::locate(outlineTestBitmap(table));
