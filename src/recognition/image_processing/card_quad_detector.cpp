@@ -609,9 +609,11 @@ std::vector<QuadDetectorCandidate> quadDetectorFromStraightRuns(const std::vecto
                 crossed = crossing.has_value();
                 corners[corner] = crossing.value_or(cv::Point2d());
             }
-            if (crossed) {
+            const auto ordered = quadDetectorOrdered(corners);
+            // Most pairings are no rectangle at all; only the rest are worth fitting to the contour.
+            if (crossed && quadDetectorFits(ordered, joined.size(), limits)) {
                 // Each side refitted to the contour along it, as a closed outline's is.
-                const auto fitted = quadDetectorOrdered(quadDetectorFitted(quadDetectorOrdered(corners), contour));
+                const auto fitted = quadDetectorOrdered(quadDetectorFitted(ordered, contour));
                 if (auto found = quadDetectorAccepted(fitted, joined, limits, toWorking)) {
                     candidates.push_back(*found);
                 }
