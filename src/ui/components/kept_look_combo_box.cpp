@@ -12,7 +12,7 @@ void KeptLookComboBox::paintEvent(QPaintEvent* event)
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    if (option.editable || !option.currentIcon.isNull() || currentIndex() < 0) {
+    if (option.editable || !option.currentIcon.isNull() || currentIndex() < 0 || !mayKeepControlLook(*this)) {
         QComboBox::paintEvent(event);
         return;
     }

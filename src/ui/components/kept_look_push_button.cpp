@@ -12,7 +12,7 @@ void KeptLookPushButton::paintEvent(QPaintEvent* event)
 {
     QStyleOptionButton option;
     initStyleOption(&option);
-    if (!option.icon.isNull()) {
+    if (!option.icon.isNull() || !mayKeepControlLook(*this)) {
         QPushButton::paintEvent(event);
         return;
     }

@@ -10,7 +10,7 @@ namespace tessavane {
 
 void KeptLookScrollBar::paintEvent(QPaintEvent* event)
 {
-    if (sliderPosition() != minimum() || isSliderDown() || underMouse()) {
+    if (sliderPosition() != minimum() || isSliderDown() || underMouse() || !mayKeepControlLook(*this)) {
         QScrollBar::paintEvent(event);
         return;
     }

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStyle>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +140,11 @@ QString paletteLookKey(const QPalette& palette)
         found = named.begin();
     }
     return QString::number(static_cast<int>(palette.currentColorGroup())) + found->colours;
+}
+
+bool mayKeepControlLook(const QWidget& widget)
+{
+    return !widget.testAttribute(Qt::WA_StyleSheet) && !widget.style()->inherits("QStyleSheetStyle");
 }
 
 } // namespace tessavane

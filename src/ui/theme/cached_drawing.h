@@ -9,6 +9,7 @@ class QPainter;
 class QPalette;
 class QRect;
 class QRectF;
+class QWidget;
 
 namespace tessavane {
 
@@ -29,5 +30,10 @@ void fillCachedRoundedRect(QPainter& painter, const QRect& rect, qreal radius, c
 // the palette's cache key, which differs between the copies that each widget of a page resolves, it is the same for
 // every widget that draws with the same colours. A gradient or texture brush is named by the palette's cache key.
 QString paletteLookKey(const QPalette& palette);
+
+// Whether a control's kept look may stand for `widget`'s own drawing. A style sheet (the widget's, an ancestor's or
+// the application's) can restyle a control by its name, class, properties or place on the page, none of which a
+// look's key can name, so a control under one draws itself directly.
+bool mayKeepControlLook(const QWidget& widget);
 
 } // namespace tessavane
