@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <algorithm>
@@ -142,9 +143,17 @@ QString paletteLookKey(const QPalette& palette)
     return QString::number(static_cast<int>(palette.currentColorGroup())) + found->colours;
 }
 
-bool mayKeepControlLook(const QWidget& widget)
+std::optional<QString> controlLookKey(const QWidget& widget, const QStyleOption& option, QStringView control,
+                                      const QStringList& particulars)
 {
-    return !widget.testAttribute(Qt::WA_StyleSheet) && !widget.style()->inherits("QStyleSheetStyle");
+    if (widget.testAttribute(Qt::WA_StyleSheet) || widget.style()->inherits("QStyleSheetStyle")) {
+        return std::nullopt;
+    }
+    return QStringLiteral("tessavane.%1:%2:%3:%4:%5:%6:%7")
+        .arg(control)
+        .arg(static_cast<int>(option.state))
+        .arg(static_cast<int>(option.direction))
+        .arg(paletteLookKey(option.palette), widget.font().key(), widget.style()->name(), particulars.join(u':'));
 }
 
 } // namespace tessavane
