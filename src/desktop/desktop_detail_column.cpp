@@ -148,9 +148,6 @@ void DesktopDetailColumn::rebuildRootPage()
     if (m_rootPage) {
         m_rootHolder->layout()->addWidget(m_rootPage);
     }
-    if (m_entries.empty()) {
-        emit currentPageChanged();
-    }
 }
 
 bool DesktopDetailColumn::focusCurrentPageSearch() const
@@ -259,7 +256,6 @@ void DesktopDetailColumn::showTop()
             (page ? page : top)->setFocus(Qt::OtherFocusReason);
         }
     }
-    emit currentPageChanged();
 }
 
 } // namespace tessavane

@@ -69,9 +69,6 @@ public:
     // Builds the destination's page again, after a registration changed it.
     void rebuildRootPage();
 
-signals:
-    void currentPageChanged();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

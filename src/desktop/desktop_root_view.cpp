@@ -433,7 +433,6 @@ void DesktopRootView::setCatalogSetupState(CatalogSetupState state)
     if (m_home) {
         m_home->setCatalogSetupState(m_catalogSetupState);
     }
-    emit catalogSetupStateChanged();
 }
 
 QDialog* DesktopRootView::makeSheet(const char* objectName, QSize minimumSize, QWidget* content)

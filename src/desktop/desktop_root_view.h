@@ -64,7 +64,6 @@ public:
     QDialog* keyboardShortcutsSheet() const { return m_keyboardShortcutsSheet; }
 
 signals:
-    void catalogSetupStateChanged();
     // A catalog state refresh has stored its result.
     void catalogStateRefreshed();
 

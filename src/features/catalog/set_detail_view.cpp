@@ -308,11 +308,6 @@ QWidget* SetDetailView::summaryPanel() const
     return m_summary->isHidden() ? nullptr : m_summary;
 }
 
-SetCompletionPanel* SetDetailView::completionPanel() const
-{
-    return m_completion->isHidden() ? nullptr : m_completion;
-}
-
 QAbstractButton* SetDetailView::filterSegment(MissingCardScope scope) const
 {
     return m_filters->button(static_cast<int>(scope));
@@ -321,11 +316,6 @@ QAbstractButton* SetDetailView::filterSegment(MissingCardScope scope) const
 QAbstractButton* SetDetailView::modeSegment(CompletionMode mode) const
 {
     return m_modes->button(static_cast<int>(mode));
-}
-
-bool SetDetailView::stacksOwnershipControls() const
-{
-    return m_ownershipLayout->direction() == QBoxLayout::TopToBottom;
 }
 
 SetEditorView* SetDetailView::editor() const

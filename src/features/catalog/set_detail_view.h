@@ -68,12 +68,8 @@ public:
     // Null until the set or its completion is loaded.
     QWidget* summaryPanel() const;
     SetIdentityHeader* header() const { return m_header; }
-    // Null while no completion is loaded.
-    SetCompletionPanel* completionPanel() const;
     QAbstractButton* filterSegment(MissingCardScope scope) const;
     QAbstractButton* modeSegment(CompletionMode mode) const;
-    // The ownership and completion-mode pickers are stacked.
-    bool stacksOwnershipControls() const;
     QAbstractButton* missingCardsButton() const { return m_missingCards; }
     QAbstractButton* checklistButton() const { return m_checklist; }
     QAbstractButton* goalButton() const { return m_goal; }

@@ -28,12 +28,6 @@ void CatalogTextLine::setText(const QString& text)
     update();
 }
 
-void CatalogTextLine::setColorRole(ColorRole color)
-{
-    m_color = color;
-    update();
-}
-
 void CatalogTextLine::setAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;

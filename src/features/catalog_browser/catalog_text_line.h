@@ -19,7 +19,6 @@ public:
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
-    void setColorRole(ColorRole color);
     void setAlignment(Qt::Alignment alignment);
     QFont font() const;
     // The text as drawn at the current width.

@@ -9,15 +9,6 @@ DesktopCollectionSelectionStorage::DesktopCollectionSelectionStorage(QObject* pa
 {
 }
 
-DesktopCollectionRowIDSet DesktopCollectionSelectionStorage::rowSelection() const
-{
-    DesktopCollectionRowIDSet rows;
-    for (const auto& id : selection.ids) {
-        rows.insert(DesktopCollectionRowID{id});
-    }
-    return rows;
-}
-
 void DesktopCollectionSelectionStorage::setRowSelection(const DesktopCollectionRowIDSet& rows)
 {
     CollectionItemIDSet ids;

@@ -30,8 +30,6 @@ public:
     bool bindingPublishQueued() const { return m_bindingPublishQueued; }
     std::int64_t bindingPublishCount() const { return m_bindingPublishCount; }
 
-    // The two sides of the list's and table's selection binding.
-    DesktopCollectionRowIDSet rowSelection() const;
     void setRowSelection(const DesktopCollectionRowIDSet& rows);
     // A selection written by the list or table; the same set again does nothing.
     void applyBrowserSelection(const CollectionItemIDSet& ids);

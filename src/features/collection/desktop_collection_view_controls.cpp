@@ -118,11 +118,6 @@ DesktopSegmentedPicker::DesktopSegmentedPicker(std::string_view labelKey, const 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-int DesktopSegmentedPicker::checkedIndex() const
-{
-    return m_group->checkedId();
-}
-
 void DesktopSegmentedPicker::setCheckedIndex(int index)
 {
     if (QAbstractButton* button = m_group->button(index)) {

@@ -57,7 +57,6 @@ public:
 
     DesktopSegmentedPicker(std::string_view labelKey, const std::vector<Segment>& segments, QWidget* parent = nullptr);
 
-    int checkedIndex() const;
     void setCheckedIndex(int index);
     QToolButton* segment(int index) const;
 

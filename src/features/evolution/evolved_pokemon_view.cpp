@@ -661,11 +661,6 @@ bool EvolvedPokemonView::showsFailure() const
            !m_message->isHidden();
 }
 
-bool EvolvedPokemonView::showsFirstLoad() const
-{
-    return m_firstLoad && !m_firstLoad->isHidden();
-}
-
 QToolButton* EvolvedPokemonView::menu(const std::string& name) const
 {
     const auto found = m_menus.find(name);

@@ -56,7 +56,6 @@ public:
     // The main area's message view; null while it shows something else.
     TzEmptyState* emptyState() const;
     bool showsFailure() const;
-    bool showsFirstLoad() const;
     QToolButton* menu(const std::string& name) const;
     QToolButton* pageMenu() const { return m_pageMenu; }
     QPushButton* previousButton() const { return m_previous; }

@@ -41,11 +41,6 @@ void NoticeCenterModel::markUnread(const UUID& id)
     m_center->markUnread(id);
 }
 
-QString NoticeCenterModel::bellSymbol() const
-{
-    return hasUnread() ? QStringLiteral("bell.badge.fill") : QStringLiteral("bell");
-}
-
 QString NoticeCenterModel::accessibilityLabel() const
 {
     return QString::fromStdString(L10n::Notice::accessibility(unreadCount()));

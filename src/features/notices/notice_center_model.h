@@ -29,8 +29,6 @@ public:
     void markRead(const UUID& id);
     void markUnread(const UUID& id);
 
-    // "bell", or "bell.badge.fill" while any notice is unread.
-    QString bellSymbol() const;
     // "Notifications", or "Notifications, N unread".
     QString accessibilityLabel() const;
 

@@ -171,15 +171,6 @@ void CardOwnershipImageView::setModel(CardOwnershipImageModel model)
     rebuildBelow();
 }
 
-void CardOwnershipImageView::setReloadToken(std::string reloadToken)
-{
-    if (reloadToken == m_options.reloadToken) {
-        return;
-    }
-    m_options.reloadToken = std::move(reloadToken);
-    configureImage();
-}
-
 void CardOwnershipImageView::configureImage()
 {
     auto configuration = cardOwnershipImageContent(m_model, m_selected, m_options.reloadToken);

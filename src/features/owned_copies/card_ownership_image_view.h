@@ -48,7 +48,6 @@ public:
     // The host's choice; not reported back.
     void setSelectedSource(CardOwnershipImageSource source);
     void setModel(CardOwnershipImageModel model);
-    void setReloadToken(std::string reloadToken);
 
     CatalogImageView* image() const { return m_image; }
 

@@ -202,11 +202,6 @@ bool PricingMetricRow::isEmphasized(Counter which) const
     return button && button->property("emphasized").toBool();
 }
 
-QString PricingMetricRow::catalogValueText() const
-{
-    return m_catalogValue->text();
-}
-
 QString PricingMetricRow::lastUpdatedText() const
 {
     return m_lastUpdated->text();

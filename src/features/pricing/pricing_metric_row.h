@@ -29,7 +29,6 @@ public:
 
     QAbstractButton* counter(Counter which) const;
     bool isEmphasized(Counter which) const;
-    QString catalogValueText() const;
     QString lastUpdatedText() const;
     // Null while no search is active.
     QLabel* visibleResultsValue() const;

@@ -171,7 +171,6 @@ public:
     // The monitor's passes once a second, starting from the current values; for as long as the page is shown.
     void startBuildMonitor();
     void stopBuildMonitor();
-    bool isMonitoringBuild() const;
 
 signals:
     void tabChanged();

@@ -156,11 +156,6 @@ void PricingPageViewModel::stopBuildMonitor()
     m_monitorTimer->stop();
 }
 
-bool PricingPageViewModel::isMonitoringBuild() const
-{
-    return m_monitorTimer->isActive();
-}
-
 QCoro::Task<void> PricingPageViewModel::monitorPass()
 {
     const QPointer<PricingPageViewModel> self(this);

@@ -115,8 +115,6 @@ public:
     QCoro::Task<void> clearCache();
     QCoro::Task<void> clearRecognitionCache();
     QCoro::Task<void> prepareRecognition();
-    // Ends a running preparation between pages; it then reports the cancellation.
-    void cancelRecognitionPreparation();
 
     // ---- Prices and credentials ----
     QCoro::Task<void> refreshPrices();
@@ -138,7 +136,6 @@ public:
     // while the page is shown.
     void startMonitors();
     void stopMonitors();
-    bool monitorsRunning() const;
 
 signals:
     void settingsChanged();

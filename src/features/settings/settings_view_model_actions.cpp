@@ -82,13 +82,6 @@ void SettingsViewModel::setPreparing(bool preparing, double fraction)
     assign(m_prepareProgressFraction, fraction);
 }
 
-void SettingsViewModel::cancelRecognitionPreparation()
-{
-    if (m_preparation) {
-        m_preparation->cancel();
-    }
-}
-
 QCoro::Task<void> SettingsViewModel::prepareRecognition()
 {
     if (!m_dependencies.featureGeneration) {

@@ -173,11 +173,6 @@ void SettingsViewModel::stopMonitors()
     m_referenceArtworkTimer.stop();
 }
 
-bool SettingsViewModel::monitorsRunning() const
-{
-    return m_monitorsRunning;
-}
-
 void SettingsViewModel::schedulePriceBuildPoll()
 {
     if (!m_monitorsRunning) {

@@ -441,10 +441,13 @@ void TrackedSetProgressRow::paintButton(QPainter& painter, const QRect& button) 
 {
     // The style draws the same button, text shaping included, for every row: each look is drawn once.
     QStyleOptionButton option = buttonOption();
-    const QString key = QStringLiteral("tessavane.trackedRowUntrack:%1:%2:%3:%4:%5")
-                            .arg(static_cast<int>(option.state))
-                            .arg(paletteLookKey(option.palette), font().key(), style()->name(), m_untrackText);
-    drawCachedLook(painter, button, key, [&](QPainter& drawing, const QRectF& area) {
+    const std::optional<QString> key = controlLookKey(*this, option, u"trackedRowUntrack", {m_untrackText});
+    if (!key) {
+        option.rect = button;
+        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+        return;
+    }
+    drawCachedLook(painter, button, *key, [&](QPainter& drawing, const QRectF& area) {
         option.rect = area.toRect();
         drawing.setFont(font());
         style()->drawControl(QStyle::CE_PushButton, &option, &drawing, this);

@@ -18,6 +18,8 @@ constexpr double footerParserSameLine = 0.048;
 // A number read alone, without its total or a set code, is taken only when read at least this surely: under blur
 // the recogniser turns specks of the footer into single digits.
 constexpr double footerParserLoneNumberConfidence = 0.2;
+// How much more a number with its total weighs than a lone figure at the same place, when no set code is paired.
+constexpr double footerParserTotalWeight = 2;
 
 bool footerParserIsPrintedCodeLength(std::string_view normalized)
 {
@@ -223,7 +225,11 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
             });
         const auto* number = footerParserBestLeftmost(
             numberTokens, [](const NumberToken& token) { return token.token.topDownCenter.x; },
-            [&](const NumberToken& token) { return token.token.spatialScore(layout); });
+            // A number printed with its total outranks a lone figure: the mark boxed before the set code ("[1]",
+            // "G") is read as one, left of the number.
+            [&](const NumberToken& token) {
+                return token.token.spatialScore(layout) * (token.total ? footerParserTotalWeight : 1.0);
+            });
         if (set && number && std::abs(set->topDownCenter.y - number->token.topDownCenter.y) > footerParserSameLine) {
             set = nullptr;
             number = nullptr;

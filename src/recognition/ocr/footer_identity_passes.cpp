@@ -47,6 +47,9 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
         return FooterOCRPreprocessor::enhanceLocalContrast(image);
     case FooterOCRPreprocessor::PreprocessMode::inverted:
         return FooterOCRPreprocessor::enhanceInverted(image);
+    case FooterOCRPreprocessor::PreprocessMode::deblurred:
+        // Deconvolved before it was enlarged.
+        return nullptr;
     }
     return nullptr;
 }
@@ -102,6 +105,17 @@ public:
         if (cardSettled() || settledSoFar(expanded, expanded)) {
             return finish(expanded, millisecondsSince(start), withSeeds());
         }
+        if (footerBlurred()) {
+            const bool read = runAndRecord(tight, FooterIdentityPasses::deblurredPass, footerPassesPendingAnchor);
+            if (cardSettled() || settledSoFar(tight, expanded)) {
+                return finish(expanded, millisecondsSince(start), withSeeds());
+            }
+            // Deconvolution also draws wrong digits sharp ("232/232" for "132/132"): a reading that settles nothing
+            // is not kept to mislead the ranking.
+            if (read) {
+                forgetLastReading();
+            }
+        }
         runAnchoredPasses();
         return finish(expanded, millisecondsSince(start), m_progress.footerObservations);
     }
@@ -149,6 +163,14 @@ private:
         return namesOnePrinting(withSeeds(), expanded);
     }
 
+    // The footer line's tight crop measures blurred for the card's size.
+    bool footerBlurred() const
+    {
+        const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
+        return cut && FooterOCRPreprocessor::blurSpread(*cut) >=
+                          FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
+    }
+
     std::vector<OCRObservation> withSeeds() const
     {
         auto searched = m_progress.footerObservations;
@@ -189,17 +211,28 @@ private:
         return read;
     }
 
-    void runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
+    // Whether the crop could be read.
+    bool runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
     {
         auto read = readOnce(crop, recipe);
         if (!read) {
-            return;
+            return false;
         }
         m_progress.diagnosticTexts.push_back(m_judge.diagnostics(read->observations, read->crop, anchor).formatted());
         m_progress.footerObservations.insert(m_progress.footerObservations.end(), read->observations.begin(),
                                              read->observations.end());
         m_progress.batches.push_back(std::move(read->observations));
         m_progress.crops.push_back(std::move(read->crop));
+        return true;
+    }
+
+    // The last pass's lines are dropped; its crop and diagnostics stay on the contact sheet and in the log.
+    void forgetLastReading()
+    {
+        const auto count = static_cast<std::ptrdiff_t>(m_progress.batches.back().size());
+        m_progress.footerObservations.erase(m_progress.footerObservations.end() - count,
+                                            m_progress.footerObservations.end());
+        m_progress.batches.back().clear();
     }
 
     void runAnchoredPasses()
@@ -278,7 +311,10 @@ std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const VisionOC
                                                                   const FooterPassRecipe& recipe,
                                                                   const std::set<std::string>& vocabulary)
 {
-    const auto cut = CardRegionExtractor::crop(image, crop);
+    auto cut = CardRegionExtractor::crop(image, crop);
+    if (cut && recipe.mode == FooterOCRPreprocessor::PreprocessMode::deblurred) {
+        cut = FooterOCRPreprocessor::deblurred(*cut, FooterIdentityPasses::deblurSigma * image.height());
+    }
     if (!cut) {
         return std::nullopt;
     }

@@ -31,9 +31,9 @@ struct FooterPassRead {
     FooterOCRPreprocessor::PreparedCrop crop;
 };
 
-// Reads the footer's printing identity again from at most four enlarged, enhanced crops, in a fixed order, until
+// Reads the footer's printing identity again from at most five enlarged, enhanced crops, in a fixed order, until
 // the identity read is strong: a tight and an expanded crop of the footer line (placed on the card's lowest line of
-// small text), then two crops centred on the
+// small text), the tight crop deconvolved when it measures blurred, then two crops centred on the
 // collector number found so far. When no number was found anywhere, one crop reads the bottom right corner above the
 // copyright line instead, where older cards print their number and total without a set code.
 class FooterIdentityPasses final : public FooterIdentityStage {
@@ -73,6 +73,16 @@ public:
         .languageCorrection = true,
         .useCustomWords = true};
 
+    // A footer whose crop measures at least this blur (deviation, in fractions of the card's height) is read once
+    // more, deconvolved by a blur of `deblurSigma`: enhancement alone leaves its digits merged.
+    static constexpr double blurredFooterSigma = 0.0013;
+    static constexpr double deblurSigma = 0.0019;
+    static constexpr FooterPassRecipe deblurredPass{.name = "tight-2x-deblurred",
+                                                    .scale = 2,
+                                                    .mode = FooterOCRPreprocessor::PreprocessMode::deblurred,
+                                                    .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                    .minimumTextHeight = 0.035F};
+
     static constexpr FooterPassRecipe classicNumberPass{.name = "classic-number-2x-color",
                                                         .scale = 2,
                                                         .mode = FooterOCRPreprocessor::PreprocessMode::color,
@@ -90,8 +100,8 @@ public:
                                                     const FooterIdentityStageInput& input) override;
 
     // Cuts `crop` (fractions of the card, top-left origin) out of `image`, enlarges it by the recipe's scale to at
-    // least 160 × 48 pixels, enhances it and reads it. None when the crop cannot be cut or enlarged; throws the
-    // recogniser's error.
+    // least 160 × 48 pixels, enhances it (a deblurred crop before it is enlarged) and reads it. None when the crop
+    // cannot be cut or enlarged; throws the recogniser's error.
     static std::optional<FooterPassRead> runFooterPass(const VisionOCRService& service, const ImageBitmap& image,
                                                        const NormalizedRect& crop, const FooterPassRecipe& recipe,
                                                        const std::set<std::string>& vocabulary);

@@ -2,6 +2,7 @@
 
 #include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/json/enum_names.h"
+#include "recognition/ocr/blur_spread.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,7 @@ constexpr auto footerPreprocessModeNames = enumNames<PreprocessMode>(
                                                                  {PreprocessMode::color, "color"},
                                                                  {PreprocessMode::localContrast, "localContrast"},
                                                                  {PreprocessMode::inverted, "inverted"},
+                                                                 {PreprocessMode::deblurred, "deblurred"},
                                                              });
 
 constexpr auto footerIdentityProfileNames =
@@ -109,6 +111,30 @@ void footerApplyUnsharpMask(cv::Mat& rgb, double radius, double intensity)
 void footerApplyColorInvert(cv::Mat& rgb)
 {
     cv::subtract(cv::Scalar::all(1.0), rgb, rgb);
+}
+
+// Richardson-Lucy deconvolution of the grey of `rgb` by a Gaussian of deviation `sigma` pixels: edges a photo's blur
+// spread out are drawn together again, where a sharpening mask only steepens them and lifts the noise.
+void footerApplyDeconvolution(cv::Mat& rgb, double sigma)
+{
+    constexpr int iterations = 20;
+    // Keeps the ratio finite over black.
+    constexpr double darkest = 0.01;
+    constexpr double smallestBlurred = 1e-4;
+    cv::Mat observed;
+    cv::cvtColor(rgb, observed, cv::COLOR_RGB2GRAY);
+    observed += darkest;
+    cv::Mat estimate = observed.clone();
+    cv::Mat blurred;
+    cv::Mat ratio;
+    for (int iteration = 0; iteration < iterations; ++iteration) {
+        cv::GaussianBlur(estimate, blurred, cv::Size(), sigma);
+        cv::divide(observed, blurred + smallestBlurred, ratio);
+        cv::GaussianBlur(ratio, ratio, cv::Size(), sigma);
+        estimate = estimate.mul(ratio);
+    }
+    cv::min(estimate, 1.0, estimate);
+    cv::cvtColor(estimate, rgb, cv::COLOR_GRAY2RGB);
 }
 
 template <typename Filters> SharedImageBitmap footerEnhanced(const ImageBitmap& image, Filters filters)
@@ -278,6 +304,21 @@ SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int
                                                static_cast<std::size_t>(end - first) * rowBytes);
     return std::make_shared<const ImageBitmap>(image.width(), end - first, image.alpha(),
                                                std::vector<std::uint8_t>(rows.begin(), rows.end()));
+}
+
+SharedImageBitmap deblurred(const ImageBitmap& image, double sigma)
+{
+    if (!(sigma > 0)) {
+        return nullptr;
+    }
+    return footerEnhanced(image, [sigma](cv::Mat& rgb) { footerApplyDeconvolution(rgb, sigma); });
+}
+
+double blurSpread(const ImageBitmap& image)
+{
+    cv::Mat grey;
+    cv::cvtColor(footerWrappedBitmap(image), grey, cv::COLOR_RGBA2GRAY);
+    return BlurSpread::sigma(grey);
 }
 
 SharedImageBitmap enhanceContrast(const ImageBitmap& image)

@@ -18,6 +18,8 @@ enum class PreprocessMode {
     color,
     localContrast,
     inverted,
+    // Deconvolved before it is enlarged, for a footer a photo's blur has smeared.
+    deblurred,
 };
 
 // The kind of crop a pass reads; the raw values are the case names.
@@ -61,6 +63,12 @@ SharedImageBitmap partBlurredStrokes(const ImageBitmap& image);
 // The rows from `firstRow` up to `endRow` of `partBlurredStrokes(image)`, the same pixels, worked out from those rows
 // and the few around them the mask reaches. Null for no rows, or when the picture cannot be rendered.
 SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int endRow);
+// The grey of the picture with a Gaussian blur of deviation `sigma` pixels undone as far as its noise allows
+// (Richardson-Lucy, 20 rounds). Null for a deviation that is not positive, or when the picture cannot be rendered.
+SharedImageBitmap deblurred(const ImageBitmap& image, double sigma);
+// How far the picture's blur spreads its edges: the deviation in pixels of the Gaussian that would give its steepest
+// edges their slope; 0 when it is flat.
+double blurSpread(const ImageBitmap& image);
 // Colour controls: contrast 1.16, brightness 0.03, saturation 0.85. Null when the picture cannot be rendered.
 SharedImageBitmap enhanceContrast(const ImageBitmap& image);
 // Unsharp mask (radius 1.7, intensity 0.62), then colour controls: contrast 1.3, brightness 0.04, saturation 0.7.

@@ -12,19 +12,16 @@ void KeptLookComboBox::paintEvent(QPaintEvent* event)
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    if (option.editable || !option.currentIcon.isNull() || currentIndex() < 0) {
+    const std::optional<QString> key = controlLookKey(*this, option, u"comboBox",
+                                                      {QString::number(static_cast<int>(option.subControls)),
+                                                       QString::number(static_cast<int>(option.activeSubControls)),
+                                                       QString::number(option.frame ? 1 : 0), option.currentText});
+    if (option.editable || !option.currentIcon.isNull() || currentIndex() < 0 || !key) {
         QComboBox::paintEvent(event);
         return;
     }
-    const QString key = QStringLiteral("tessavane.comboBox:%1:%2:%3:%4:%5:%6:%7:%8:%9")
-                            .arg(static_cast<int>(option.state))
-                            .arg(static_cast<int>(option.subControls))
-                            .arg(static_cast<int>(option.activeSubControls))
-                            .arg(option.frame ? 1 : 0)
-                            .arg(static_cast<int>(option.direction))
-                            .arg(paletteLookKey(option.palette), font().key(), style()->name(), option.currentText);
     QPainter painter(this);
-    drawCachedLook(painter, rect(), key, [&](QPainter& drawing, const QRectF& area) {
+    drawCachedLook(painter, rect(), *key, [&](QPainter& drawing, const QRectF& area) {
         option.rect = area.toRect();
         // What the box's own painter starts with.
         drawing.setFont(font());

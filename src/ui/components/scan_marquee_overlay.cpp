@@ -183,13 +183,6 @@ void ScanMarqueeOverlay::setStrokeColor(const QColor& color)
     update();
 }
 
-void ScanMarqueeOverlay::setGuidance(std::optional<QString> guidance)
-{
-    m_guidance = std::move(guidance);
-    placeChildren();
-    update();
-}
-
 void ScanMarqueeOverlay::setStatus(std::optional<QString> status)
 {
     m_status = std::move(status);

@@ -47,7 +47,6 @@ public:
     void setSourceSize(std::optional<QSizeF> sourceSize);
     void setContentMode(PreviewContentMode mode);
     void setStrokeColor(const QColor& color);
-    void setGuidance(std::optional<QString> guidance);
     void setStatus(std::optional<QString> status);
     void setInteractive(bool interactive);
     void setShowsHandles(bool showsHandles);

@@ -6,6 +6,9 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +141,19 @@ QString paletteLookKey(const QPalette& palette)
         found = named.begin();
     }
     return QString::number(static_cast<int>(palette.currentColorGroup())) + found->colours;
+}
+
+std::optional<QString> controlLookKey(const QWidget& widget, const QStyleOption& option, QStringView control,
+                                      const QStringList& particulars)
+{
+    if (widget.testAttribute(Qt::WA_StyleSheet) || widget.style()->inherits("QStyleSheetStyle")) {
+        return std::nullopt;
+    }
+    return QStringLiteral("tessavane.%1:%2:%3:%4:%5:%6:%7")
+        .arg(control)
+        .arg(static_cast<int>(option.state))
+        .arg(static_cast<int>(option.direction))
+        .arg(paletteLookKey(option.palette), widget.font().key(), widget.style()->name(), particulars.join(u':'));
 }
 
 } // namespace tessavane

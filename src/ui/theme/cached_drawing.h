@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QColor;
 class QPainter;
 class QPalette;
 class QRect;
 class QRectF;
+class QStyleOption;
+class QWidget;
 
 namespace tessavane {
 
@@ -29,5 +33,13 @@ void fillCachedRoundedRect(QPainter& painter, const QRect& rect, qreal radius, c
 // the palette's cache key, which differs between the copies that each widget of a page resolves, it is the same for
 // every widget that draws with the same colours. A gradient or texture brush is named by the palette's cache key.
 QString paletteLookKey(const QPalette& palette);
+
+// The key of the kept look of `widget`, a control of kind `control` drawn by its style from `option`: what every
+// control's look depends on (its state, direction, colours, font and style) and the `particulars` of its kind. None
+// when the look may not be kept: a style sheet (the widget's, an ancestor's or the application's) can restyle a
+// control by its name, class, properties or place on the page, none of which a key can name, so a control under one
+// draws itself directly.
+std::optional<QString> controlLookKey(const QWidget& widget, const QStyleOption& option, QStringView control,
+                                      const QStringList& particulars);
 
 } // namespace tessavane

@@ -80,6 +80,18 @@ TEST(EnergyFooterParserTest, AnUnsureSetCodeLeavesTheNumberAlone)
     EXPECT_EQ(footer.rawOCRText, "047 198 PAF");
 }
 
+// With no set code read surely, the regulation mark boxed before it is read as a lone figure left of the number.
+TEST(EnergyFooterParserTest, ANumberWithItsTotalOutranksTheMarkReadBeforeTheSetCode)
+{
+    for (const auto* line : {"[1} MEG EN O13/132", "1 MEG EN 013/132", "(1) MEG EN 013/132"}) {
+        const auto footer = parseFooter({footerParserLine(line, 0.05, 0.93, 0.3, 0.56)});
+        EXPECT_EQ(footer.collectorNumber, "013") << line;
+        EXPECT_EQ(footer.collectorTotal, "132") << line;
+    }
+    // A lone figure in the footer is still the number when nothing better is read.
+    EXPECT_EQ(parseFooter({footerParserLine("045", 0.05, 0.93, 0.1, 0.9)}).collectorNumber, "045");
+}
+
 TEST(EnergyFooterParserTest, SeparateCodeAndNumberMustShareALine)
 {
     const auto separate = [](double numberTop) {

@@ -179,5 +179,47 @@ INSTANTIATE_TEST_SUITE_P(
         FooterPassesBlurCase{
             RenderedCardFooterEra::swordShield, RenderedCardLayout::alternate, 2.5, {1, 2, 3, 5, 6, 8}}));
 
+struct FooterPassesDeblurCase {
+    RenderedCardFooterEra era;
+    RenderedCardLayout layout;
+    std::vector<std::uint64_t> seeds;
+};
+
+class FooterIdentityPassesDeblurTest : public ::testing::TestWithParam<FooterPassesDeblurCase> {};
+
+// Blurred as a hand-held photo often is, the footer's digits merge beyond what enhancement parts; deconvolved, they
+// are read again, and the reading settles the card as the catalog would: the name read beside that number.
+TEST_P(FooterIdentityPassesDeblurTest, AStronglyBlurredFooterIsReadDeconvolved)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const auto seed : GetParam().seeds) {
+        auto design = renderedCardDesign(seed, CardFamily::pokemon, GetParam().era);
+        design.layout = GetParam().layout;
+        const auto card =
+            degraded(renderCardPNG(design), {.blurSigma = 3.5, .noiseSigma = 4, .noiseSeed = seed, .jpegQuality = 75});
+        const auto settled = [&](const OCRCardResult& reading) {
+            const auto metadata = parser.parse(reading);
+            return metadata.probableName == design.name && metadata.collectorNumber == design.number &&
+                   metadata.setTotal == design.total;
+        };
+
+        const auto recognition = service.recognizeWithFooterDiagnostics(card, CancellationToken(), settled);
+        const auto metadata = parser.parse(recognition.result);
+
+        EXPECT_EQ(metadata.collectorNumber, design.number) << "seed " << seed << "\n"
+                                                           << recognition.footerDiagnostics.acquisitionLog;
+        EXPECT_EQ(metadata.setTotal, design.total) << "seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Footers, FooterIdentityPassesDeblurTest,
+    ::testing::Values(
+        // Footers neither enhanced crop reads at this blur.
+        FooterPassesDeblurCase{RenderedCardFooterEra::scarletViolet, RenderedCardLayout::alternate, {1, 2, 3, 6}},
+        FooterPassesDeblurCase{RenderedCardFooterEra::swordShield, RenderedCardLayout::standard, {2, 4, 6}}));
+
 } // namespace
 } // namespace tessavane

@@ -2,6 +2,8 @@
 #include "support/captured_log.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -12,6 +14,7 @@ namespace {
 
 using testing::CouchTestServer;
 using testing::SyncDevice;
+using testing::TemporaryDirectory;
 using Kind = CollectionCloudSyncStatus::Kind;
 
 // One server for the suite, a fresh database for every test.
@@ -256,6 +259,99 @@ TEST_F(CloudSyncCouchTest, APushAfterTheDatabaseWentAwayMakesItAgainAndSaves)
     EXPECT_TRUE(result.failures.empty());
     EXPECT_EQ(adminRequest("GET", "/TessavaneCloudMetadata").status, 200);
     EXPECT_EQ(serverRecords(desk).at("item-9").fields.at("notes"), "after the database went away");
+}
+
+// Whatever a name, a note or a picture holds, the server keeps each document as it was sent, and a second push
+// updates it with the revision of the first.
+TEST_F(CloudSyncCouchTest, PushedDocumentsReadBackAsSentWhateverTheyHold)
+{
+    TemporaryDirectory folder;
+    const std::string picture = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(3000, '\0') + "\"\\/end";
+    std::filesystem::create_directories(folder / "Images/Collection/item-photo");
+    {
+        std::ofstream file(folder / "Images/Collection/item-photo/front.jpg", std::ios::binary);
+        file << picture;
+    }
+    const CouchSyncLogin login{server->url(), server->username(), server->password(), database};
+    CouchPersonalSyncProvider provider({.login = [login] { return std::optional(login); },
+                                        .transport = std::make_shared<CurlHTTPTransport>(),
+                                        .storageRoot = folder.path()});
+
+    struct Case {
+        std::string name;
+        std::string notes;
+        bool deleted = false;
+        bool photo = false;
+    };
+    const std::vector<Case> cases = {
+        {"item-plain", "binder"},
+        {"item-\"quoted\"\\back/slash", "line\nbreak \"q\" </script> \t tab"},
+        {"item-\xC3\xBCn\xC3\xAF-\xF0\x9F\x82\xA1", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x82\xA1"},
+        {"item-gone", "", true},
+        {"item-photo", "with a picture", false, true},
+    };
+    std::vector<PersonalSyncRecord> sent;
+    for (const auto& test : cases) {
+        PersonalSyncRecord record;
+        record.recordName = test.name;
+        record.syncVersion = 3;
+        record.originDeviceID = "device-a";
+        record.updatedAt = "2025-03-01T10:00:00.000Z";
+        record.fields = {{"notes", test.notes}, {"quantity", "2"}};
+        record.fieldModifiedAt = {{"notes", record.updatedAt}};
+        record.deleted = test.deleted;
+        if (test.deleted) {
+            record.deletedAt = record.updatedAt;
+        }
+        if (test.photo) {
+            record.asset = PersonalSyncAsset{"sha-photo", "Images/Collection/item-photo/front.jpg",
+                                             static_cast<std::int64_t>(picture.size())};
+            record.checksum = "sha-photo";
+        }
+        sent.push_back(std::move(record));
+    }
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "new documents" : "updated documents");
+        if (round == 1) {
+            for (auto& record : sent) {
+                record.syncVersion += 1;
+                record.fields["quantity"] = "5";
+            }
+        }
+        const auto result = provider.push(sent);
+        EXPECT_EQ(result.savedRecordNames.size(), sent.size());
+        EXPECT_TRUE(result.failures.empty());
+        EXPECT_TRUE(result.conflicts.empty());
+
+        std::vector<std::string> names;
+        for (const auto& record : sent) {
+            names.push_back(record.recordName);
+        }
+        const auto lookup = provider.fetchRecords(names);
+        EXPECT_TRUE(lookup.missingRecordNames.empty());
+        std::map<std::string, PersonalSyncRecord> stored;
+        for (const auto& record : lookup.records) {
+            stored.emplace(record.recordName, record);
+        }
+        for (const auto& record : sent) {
+            SCOPED_TRACE(record.recordName);
+            ASSERT_TRUE(stored.contains(record.recordName));
+            const auto& kept = stored.at(record.recordName);
+            EXPECT_EQ(kept.fields, record.fields);
+            EXPECT_EQ(kept.fieldModifiedAt, record.fieldModifiedAt);
+            EXPECT_EQ(kept.syncVersion, record.syncVersion);
+            EXPECT_EQ(kept.deleted, record.deleted);
+            EXPECT_EQ(kept.deletedAt, record.deletedAt);
+            EXPECT_EQ(kept.asset, record.asset);
+            EXPECT_EQ(kept.checksum, record.checksum);
+            EXPECT_EQ(kept.payloadVersion, 1);
+        }
+        const auto image = provider.fetchAsset("item-photo");
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(std::string(image->begin(), image->end()), picture);
+        EXPECT_FALSE(provider.fetchAsset("item-plain").has_value());
+    }
 }
 
 TEST_F(CloudSyncCouchTest, ARestartedApplicationUpdatesWithTheStoredRevisions)

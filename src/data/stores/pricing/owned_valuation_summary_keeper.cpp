@@ -69,12 +69,6 @@ OwnedValuationSummaryKeeper::Valuation OwnedValuationSummaryKeeper::lastValuatio
     return m_last;
 }
 
-std::size_t OwnedValuationSummaryKeeper::keptCardCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_parts.size();
-}
-
 void OwnedValuationSummaryKeeper::watchInputs()
 {
     watchValuationInputs(m_database, valuationInputs);

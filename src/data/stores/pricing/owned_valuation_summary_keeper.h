@@ -47,8 +47,6 @@ public:
         std::size_t cards = 0;
     };
     Valuation lastValuation() const;
-    // The cards kept, each holding its part of the summary.
-    std::size_t keptCardCount() const;
 
 private:
     // A card's part of the summary, without the currency every part shares.

@@ -56,11 +56,6 @@ std::string_view toString(AnalysisConfidenceBand value)
     return Names::confidenceBand.toString(value);
 }
 
-std::optional<CardSide> cardSideFromString(std::string_view text)
-{
-    return Names::side.fromString(text);
-}
-
 std::optional<CardCorner> cardCornerFromString(std::string_view text)
 {
     return Names::corner.fromString(text);

@@ -80,7 +80,6 @@ std::string_view toString(DefectSeverity value);
 std::string_view toString(ConditionQualityWarning value);
 std::string_view toString(AnalysisConfidenceBand value);
 
-std::optional<CardSide> cardSideFromString(std::string_view text);
 std::optional<CardCorner> cardCornerFromString(std::string_view text);
 std::optional<CardEdge> cardEdgeFromString(std::string_view text);
 std::optional<CenteringGradeBand> centeringGradeBandFromString(std::string_view text);

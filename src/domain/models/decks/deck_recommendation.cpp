@@ -26,11 +26,6 @@ constexpr auto poolNames =
 
 } // namespace
 
-const std::array<DeckRecommendationGoal, 9>& allDeckRecommendationGoals()
-{
-    static const auto cases = goalNames.values();
-    return cases;
-}
 std::string_view toString(DeckRecommendationGoal goal)
 {
     return goalNames.toString(goal);

@@ -45,7 +45,6 @@ enum class DeckMissingCardLimit {
     any = 99,
 };
 
-const std::array<DeckRecommendationGoal, 9>& allDeckRecommendationGoals();
 std::string_view toString(DeckRecommendationGoal goal);
 std::optional<DeckRecommendationGoal> deckRecommendationGoalFromString(std::string_view text);
 const std::array<DeckCandidatePool, 2>& allDeckCandidatePools();

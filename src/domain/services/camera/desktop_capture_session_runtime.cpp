@@ -332,12 +332,6 @@ std::int64_t DesktopCaptureSessionRuntime::frameSkip() const
     return m_frameSkip;
 }
 
-std::int64_t DesktopCaptureSessionRuntime::framesReceived() const
-{
-    std::lock_guard lock(m_frameMutex);
-    return m_frameCounter;
-}
-
 std::optional<UUID> DesktopCaptureSessionRuntime::pendingCaptureID() const
 {
     std::lock_guard lock(m_frameMutex);

@@ -89,7 +89,6 @@ public:
     void waitUntilIdle();
     DesktopCapturePhase phase() const;
     std::int64_t frameSkip() const;
-    std::int64_t framesReceived() const;
     std::optional<UUID> pendingCaptureID() const;
 
     // The latest frame as JPEG at quality 0.92, unturned; none without a frame or when encoding fails.

@@ -41,12 +41,6 @@ void FileFedCameraBackend::setDevices(std::vector<CameraDevice> devices)
     }
 }
 
-void FileFedCameraBackend::setDefaultDeviceID(std::optional<std::string> uniqueID)
-{
-    std::lock_guard lock(m_mutex);
-    m_defaultID = std::move(uniqueID);
-}
-
 void FileFedCameraBackend::setAccessStatus(CameraAccessStatus status, bool grantOnRequest)
 {
     std::lock_guard lock(m_mutex);
@@ -83,12 +77,6 @@ SharedCameraFrame FileFedCameraBackend::frameFromFile(const std::filesystem::pat
         std::swap(frame->bgra[index], frame->bgra[index + 2]);
     }
     return frame;
-}
-
-bool FileFedCameraBackend::feedFile(const std::filesystem::path& file)
-{
-    auto frame = frameFromFile(file);
-    return frame && feedFrame(std::move(frame));
 }
 
 bool FileFedCameraBackend::feedFrame(SharedCameraFrame frame)
@@ -160,13 +148,6 @@ std::optional<CameraDevice> FileFedCameraBackend::defaultDeviceLocked() const
 {
     if (m_devices.empty()) {
         return std::nullopt;
-    }
-    if (m_defaultID) {
-        const auto found = std::find_if(m_devices.begin(), m_devices.end(),
-                                        [&](const CameraDevice& device) { return device.uniqueID == *m_defaultID; });
-        if (found != m_devices.end()) {
-            return *found;
-        }
     }
     return m_devices.front();
 }

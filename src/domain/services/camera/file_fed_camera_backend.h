@@ -27,14 +27,11 @@ public:
     // The devices in order; the default is the first unless set. Raises "was-connected" when a device was added,
     // else "was-disconnected" when one was removed, else "discovery-changed".
     void setDevices(std::vector<CameraDevice> devices);
-    void setDefaultDeviceID(std::optional<std::string> uniqueID);
     void setAccessStatus(CameraAccessStatus status, bool grantOnRequest = true);
     // Opening these devices fails as held by another program.
     void setBusyDeviceIDs(std::set<std::string> uniqueIDs);
     void setStillMode(StillMode mode, std::vector<std::uint8_t> photo = {}, std::exception_ptr error = nullptr);
 
-    // Delivers a frame decoded from an image file (JPEG, PNG, ...) while running; false when it cannot be decoded.
-    bool feedFile(const std::filesystem::path& file);
     // Delivers the frame while running; returns whether it was delivered.
     bool feedFrame(SharedCameraFrame frame);
     // Raises a session event as a running camera would.
@@ -70,7 +67,6 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<CameraDevice> m_devices;
-    std::optional<std::string> m_defaultID;
     CameraAccessStatus m_access = CameraAccessStatus::authorized;
     bool m_grantOnRequest = true;
     std::set<std::string> m_busy;

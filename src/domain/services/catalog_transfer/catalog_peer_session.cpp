@@ -91,11 +91,6 @@ void CatalogPeerSession::sendError(const std::string& code, const std::string& d
     }
 }
 
-void CatalogPeerSession::setError(std::optional<CatalogSyncError> error)
-{
-    m_lastError = std::move(error);
-}
-
 void CatalogPeerSession::setProgress(double fraction, std::int64_t transferred, std::int64_t total, std::string stage)
 {
     m_transferProgress = {fraction, transferred, total, std::move(stage)};

@@ -129,7 +129,6 @@ private:
     void send(const CatalogSyncEnvelope& envelope);
     void sendError(const std::string& code, const std::string& detail);
     void reconcile(const std::optional<CatalogStatusPayload>& status, const std::optional<CatalogManifest>& manifest);
-    void setError(std::optional<CatalogSyncError> error);
     void setProgress(double fraction, std::int64_t transferred, std::int64_t total, std::string stage);
     void changed();
     // Runs `job` on the background runner and `then` with its result on the executor, while this object lives.

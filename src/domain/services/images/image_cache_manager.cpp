@@ -363,7 +363,6 @@ void ImageCacheManager::publishCachedFile(const Bytes& data, const std::string& 
     // runs so a clean-up walking meanwhile never records itself complete.
     RedundantSmallCleanupMaintenance::beginEligiblePublication(m_root);
     try {
-        RedundantSmallCleanupMaintenance::suspendEligiblePublishForTesting();
         persistAtomically(data, file);
     } catch (...) {
         RedundantSmallCleanupMaintenance::endEligiblePublication(m_root);

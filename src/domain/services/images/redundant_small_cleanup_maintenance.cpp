@@ -12,18 +12,6 @@
 namespace tessavane {
 namespace {
 
-std::mutex& publishHookMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<void()>& publishHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 std::string_view trimmedToken(std::string_view text)
 {
     constexpr std::string_view blanks = " \t\n\r\f\v";
@@ -157,24 +145,6 @@ bool RedundantSmallCleanupMaintenance::markCompleteIfCurrent(const std::filesyst
     } catch (...) {
         return false;
     }
-}
-
-void RedundantSmallCleanupMaintenance::suspendEligiblePublishForTesting()
-{
-    std::function<void()> hook;
-    {
-        std::lock_guard guard(publishHookMutex());
-        hook = publishHook();
-    }
-    if (hook) {
-        hook();
-    }
-}
-
-void RedundantSmallCleanupMaintenance::setEligiblePublishHook(std::function<void()> hook)
-{
-    std::lock_guard guard(publishHookMutex());
-    publishHook() = std::move(hook);
 }
 
 } // namespace tessavane

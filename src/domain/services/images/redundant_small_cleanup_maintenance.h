@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -32,9 +31,6 @@ public:
     static bool isSatisfied(const std::filesystem::path& storageRoot);
     // Records the epoch as complete when it is still current and nothing is being published.
     static bool markCompleteIfCurrent(const std::filesystem::path& storageRoot, std::int64_t epoch);
-    // Runs the publish hook, when one is set, between the start of a publication and its write.
-    static void suspendEligiblePublishForTesting();
-    static void setEligiblePublishHook(std::function<void()> hook);
 
     // The marker's integer: decimal with an optional sign, surrounding white space ignored; none otherwise.
     static std::optional<std::int64_t> readToken(const std::filesystem::path& storageRoot,

@@ -85,10 +85,4 @@ std::int64_t RemotePreviewWire::dropped() const
     return m_dropped;
 }
 
-bool RemotePreviewWire::hasWaiting() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_latest.has_value();
-}
-
 } // namespace tessavane

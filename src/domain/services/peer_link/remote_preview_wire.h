@@ -31,7 +31,6 @@ public:
     void finishSending(const Datagram& datagram, bool sent, std::int64_t connectedPeers);
 
     std::int64_t dropped() const;
-    bool hasWaiting() const;
 
     // Datagrams of at most this size count as unreliable sends, larger ones as reliable.
     static constexpr std::size_t unreliableLimit = 10'240;

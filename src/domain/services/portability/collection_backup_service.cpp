@@ -317,21 +317,6 @@ void CollectionBackupService::checkFolder(const fs::path& folder, const BackupMa
     collection_backup_parts::checkDatabase(BackupPathSecurity::resolvedURL("collection.sqlite", root), databaseCheck);
 }
 
-bool CollectionBackupService::archiveContainsSecrets(const fs::path& folder, const BackupManifest& manifest)
-{
-    const BackupPathSecurity::Resolver inBackup(fs::weakly_canonical(folder));
-    BackupFileScanner scanner;
-    if (scanner.scan(inBackup("manifest.json")).mentionsCredential) {
-        return true;
-    }
-    for (const auto& entry : manifest.checksums) {
-        if (scanner.scan(inBackup(entry.first)).mentionsCredential) {
-            return true;
-        }
-    }
-    return false;
-}
-
 BackupResult CollectionBackupService::createPersonalBackup(bool includeImages, bool includeAnalytics,
                                                            const fs::path& destinationParent)
 {

@@ -48,8 +48,6 @@ public:
     // that also looks for credential names), no symbolic link below the folder, and a database that opens untrusted
     // with no trigger or view and passes its integrity check.
     static void verify(const std::filesystem::path& folder, const BackupManifest& manifest);
-    // Whether a file the manifest names holds the name of a stored credential.
-    static bool archiveContainsSecrets(const std::filesystem::path& folder, const BackupManifest& manifest);
 
     // Puts a verified backup in place of the live data, all or nothing. Everything is prepared first: the whole new
     // database on a staged copy beside the live file (this installation's device id, integrity and foreign-key

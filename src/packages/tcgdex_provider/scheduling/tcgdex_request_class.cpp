@@ -94,14 +94,6 @@ std::optional<tcgdexRequestClassResource> resource(const std::vector<std::string
 
 } // namespace
 
-const std::array<TCGdexRequestClass, 6>& allTCGdexRequestClasses()
-{
-    static constexpr std::array<TCGdexRequestClass, 6> all{TCGdexRequestClass::taxonomy, TCGdexRequestClass::series,
-                                                           TCGdexRequestClass::setList,  TCGdexRequestClass::setDetail,
-                                                           TCGdexRequestClass::card,     TCGdexRequestClass::other};
-    return all;
-}
-
 const std::array<TCGdexSpacingLane, 5>& allTCGdexSpacingLanes()
 {
     static constexpr std::array<TCGdexSpacingLane, 5> all{TCGdexSpacingLane::taxonomy, TCGdexSpacingLane::series,

@@ -14,7 +14,6 @@ enum class TCGdexRequestClass { taxonomy, series, setList, setDetail, card, othe
 // The pacing lanes; both set classes share one.
 enum class TCGdexSpacingLane { taxonomy, series, set, card, other };
 
-const std::array<TCGdexRequestClass, 6>& allTCGdexRequestClasses();
 const std::array<TCGdexSpacingLane, 5>& allTCGdexSpacingLanes();
 
 std::string_view rawValue(TCGdexRequestClass requestClass);
