@@ -4,9 +4,9 @@
 // condition, language and location each, so the lookup meets the owned copies of one card as in a real collection.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/models/collection/collection_item.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/notifications/notification_center.h"
+#include "models/collection/collection_item.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>

@@ -11,8 +11,8 @@
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/analytics/analytics_dashboard_assembler.h"
 #include "generated_collection.h"
+#include "models/analytics/analytics_dashboard_assembler.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>

@@ -10,14 +10,14 @@
 //   50 ms).
 #include "data/database/statement_values.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/images/codec/platform_image_codec.h"
-#include "domain/services/images/local_catalog_artwork_service.h"
 #include "foundation/checksum/checksum.h"
 #include "scratch_database.h"
+#include "services/artwork_downloads/catalog_image_download_manager.h"
+#include "services/artwork_downloads/reference_artwork_prefetch_coordinator.h"
 #include "services/images/artwork_test_support.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/images/local_catalog_artwork_service.h"
 #include "support/manual_memory_clock.h"
-#include "sync/catalog_image_download_manager.h"
-#include "sync/reference_artwork_prefetch_coordinator.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

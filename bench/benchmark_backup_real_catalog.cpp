@@ -3,10 +3,10 @@
 // time of each; the restore against a bare VACUUM INTO of the live file, the copy it cannot do without. Skipped when
 // the real catalog fixture is absent.
 #include "data/database/sqlite_database.h"
-#include "domain/services/portability/collection_backup_service.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "real_catalog.h"
 #include "scratch_database.h"
+#include "services/portability/collection_backup_service.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -3,9 +3,9 @@
 // processing service would choose has every corner within 2 % of the card's width of the true one, and as used
 // when that outline also passes the service's coverage and aspect test (a smaller card falls back to a centred
 // crop, however well it was found).
-#include "domain/services/images/codec/platform_image_codec.h"
-#include "recognition/image_processing/card_quad_detector.h"
-#include "recognition/image_processing/scored_card_quad.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/image_processing/card_quad_detector.h"
+#include "services/recognition/image_processing/scored_card_quad.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 

@@ -1,9 +1,9 @@
 // Processing a 12 MP card photo (JPEG and HEIC) against one plain decode of the same file in the same run: the
 // photo must be processed within a second and within four decodes.
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
-#include "recognition/image_processing/card_image_processing_service.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/image_processing/card_image_processing_service.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 

@@ -5,12 +5,12 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/services/catalog_browser/artwork_store_offline_artwork_status_source.h"
-#include "domain/services/catalog_browser/catalog_browser_engine.h"
-#include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "foundation/text/localized_comparison.h"
-#include "recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "scratch_database.h"
+#include "services/catalog_browser/artwork_store_offline_artwork_status_source.h"
+#include "services/catalog_browser/catalog_browser_engine.h"
+#include "services/catalog_browser/catalog_browser_repository.h"
+#include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

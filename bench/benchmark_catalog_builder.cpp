@@ -4,7 +4,7 @@
 // size after the build, getrusage) and package_mb (the ZIP's size).
 #include "catalog_builder/catalog_builder.h"
 #include "catalog_builder/catalog_document_cache.h"
-#include "packages/tcgdex_provider/client/tcgdex_endpoint.h"
+#include "data/providers/tcgdex/client/tcgdex_endpoint.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -5,8 +5,8 @@
 // their ratio (flat cost is 1).
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
-#include "domain/models/catalog_ingest/catalog_ingest_set.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
+#include "models/catalog_ingest/catalog_ingest_set.h"
 #include "real_catalog.h"
 #include "scratch_database.h"
 

@@ -4,8 +4,8 @@
 // Card names cycle through the real names of /work/shared/fixtures/catalog-sample.json when that file exists (read
 // at run time only), else through a built-in list. Target: at most 10 ms per search.
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/models/catalog/catalog_name_search.h"
 #include "generated_collection.h"
+#include "models/catalog/catalog_name_search.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>

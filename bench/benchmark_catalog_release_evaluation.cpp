@@ -4,13 +4,13 @@
 // measured beside it, since it is nearly all of the cost.
 #include "data/database/sqlite_database.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/services/catalog_distribution/catalog_release_controller.h"
-#include "domain/services/catalog_distribution/catalog_release_database.h"
-#include "domain/services/catalog_distribution/catalog_release_installing.h"
-#include "domain/services/notices/app_notice_center.h"
-#include "domain/services/trust_manifest/trust_manifest_coordinator.h"
-#include "domain/services/trust_manifest/trust_manifest_endpoint.h"
 #include "scratch_database.h"
+#include "services/catalog_distribution/catalog_release_controller.h"
+#include "services/catalog_distribution/catalog_release_database.h"
+#include "services/catalog_distribution/catalog_release_installing.h"
+#include "services/notices/app_notice_center.h"
+#include "services/trust_manifest/trust_manifest_coordinator.h"
+#include "services/trust_manifest/trust_manifest_endpoint.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -14,12 +14,12 @@
 
 #include "data/providers/sync/couch_personal_sync_provider.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/services/sync/collection_sync_coordinator.h"
-#include "domain/services/sync/sync_conflict_resolver.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
+#include "services/sync/collection_sync_coordinator.h"
+#include "services/sync/sync_conflict_resolver.h"
 #include "support/couch_test_server.h"
 
 #include <benchmark/benchmark.h>

@@ -12,8 +12,8 @@
 //     build/bench/benchmark_cloud_sync_answers
 
 #include "data/providers/sync/couch_personal_sync_provider.h"
-#include "domain/models/sync/sync_json.h"
 #include "foundation/network/curl_http_transport.h"
+#include "models/sync/sync_json.h"
 #include "resident_peak_watch.h"
 #include "support/local_http_server.h"
 

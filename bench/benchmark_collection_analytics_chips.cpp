@@ -3,12 +3,12 @@
 // reloads and two rebuilds of the bar), against the page's own filtered reload of the same set applied and cleared
 // (two reloads) on the same page in the same run.
 #include "collection_page_harness.h"
-#include "domain/models/analytics/analytics_drill_down.h"
 #include "features/analytics/collection_analytics_filter_bar.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_collection_workspace.h"
+#include "models/analytics/analytics_drill_down.h"
 
 #include <QAbstractButton>
 #include <QApplication>

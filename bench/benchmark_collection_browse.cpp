@@ -12,7 +12,7 @@
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/collection/collection_sort.h"
+#include "models/collection/collection_sort.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>

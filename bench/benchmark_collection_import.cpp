@@ -4,13 +4,13 @@
 // rows of distinct cards. Then the resident rise of a 64 MB JSON document's whole import over the process's size
 // before it.
 #include "data/stores/collection/collection_store.h"
-#include "domain/models/portability/collection_csv.h"
-#include "domain/services/portability/collection_import_service.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "generated_collection.h"
+#include "models/portability/collection_csv.h"
 #include "resident_peak_watch.h"
 #include "scratch_database.h"
+#include "services/portability/collection_import_service.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

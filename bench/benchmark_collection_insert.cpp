@@ -5,7 +5,7 @@
 // TESSAVANE_BENCH_COLLECTION_INSERTS overrides the number of inserts for a quicker run.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/models/collection/collection_item.h"
+#include "models/collection/collection_item.h"
 #include "real_catalog.h"
 #include "scratch_database.h"
 

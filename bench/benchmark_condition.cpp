@@ -1,11 +1,11 @@
 // The condition analysis of a front and a back 12 MP photo against the two plain decodes of the same files in the same
 // run (at most three times as long), with its stage times; and the condition buffer of a straightened 1500 × 2100 card
 // (under 15 ms).
-#include "domain/services/condition/condition_image_buffer.h"
-#include "domain/services/condition/local_card_condition_analysis_service.h"
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
+#include "services/condition/condition_image_buffer.h"
+#include "services/condition/local_card_condition_analysis_service.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 

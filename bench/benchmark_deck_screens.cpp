@@ -6,11 +6,11 @@
 #include "data/repositories/deck_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/services/decks/deck_rules_engine.h"
 #include "features/decks/deck_builder_view_model.h"
 #include "features/decks/deck_details_view_model.h"
 #include "features/decks/decks_dashboard_view_model.h"
 #include "saved_decks_catalog.h"
+#include "services/decks/deck_rules_engine.h"
 
 #include <QCoroTask>
 #include <QThreadPool>

@@ -9,13 +9,13 @@
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
-#include "domain/models/decks/deck_format_eligibility.h"
-#include "domain/services/decks/deck_recommendation_engine.h"
-#include "domain/services/decks/deck_rules_engine.h"
-#include "domain/services/decks/deck_setup_simulator.h"
+#include "models/decks/deck_format_eligibility.h"
 #include "real_catalog.h"
 #include "saved_decks_catalog.h"
 #include "scratch_database.h"
+#include "services/decks/deck_recommendation_engine.h"
+#include "services/decks/deck_rules_engine.h"
+#include "services/decks/deck_setup_simulator.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -11,12 +11,12 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "desktop/desktop_workspace.h"
-#include "domain/services/license/license_acceptance_store.h"
-#include "domain/services/license/license_agreement.h"
 #include "features/launch/launch_hold_clock.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/memory/process_memory_footprint.h"
 #include "real_catalog.h"
+#include "services/license/license_acceptance_store.h"
+#include "services/license/license_agreement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

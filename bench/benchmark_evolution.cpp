@@ -4,11 +4,11 @@
 // (ceiling 10 ms, it runs per keystroke) and the set summaries of a 20-set series (ceiling 20 ms).
 #include "data/database/sqlite_database.h"
 #include "data/stores/evolution/evolution_store.h"
-#include "domain/models/evolution/evolution_catalog_index.h"
-#include "domain/models/evolution/evolution_graph_builder.h"
-#include "domain/models/evolution/evolution_records.h"
-#include "domain/models/evolution/evolution_set_chain_builder.h"
 #include "evolution_lines_catalog.h"
+#include "models/evolution/evolution_catalog_index.h"
+#include "models/evolution/evolution_graph_builder.h"
+#include "models/evolution/evolution_records.h"
+#include "models/evolution/evolution_set_chain_builder.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "domain/services/images/image_cache_manager.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "services/images/image_cache_manager.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

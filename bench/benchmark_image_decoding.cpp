@@ -1,7 +1,7 @@
 // Artwork decodes as the card views ask for them (360, 720 and 1200 pixels on the long side) from a card-sized
 // picture in each format the application reads, and decoded-cache lookups from one and from eight threads.
-#include "domain/services/images/codec/platform_image_codec.h"
-#include "domain/services/images/decoded_image_memory_cache.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/images/decoded_image_memory_cache.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -1,7 +1,7 @@
 // One memory cleanup across twelve participants, the number the application registers once every participant
 // exists: the pressure path (debounce, footprint samples, the multi-line log) and the manual reclaim.
-#include "domain/services/memory/memory_management_service.h"
 #include "foundation/logging/app_logger.h"
+#include "services/memory/memory_management_service.h"
 
 #include <benchmark/benchmark.h>
 #include <map>

@@ -2,11 +2,11 @@
 // `recognize` and `CardMetadataParser::parse`, clean and through a poor camera, scored field by field against what
 // the card prints, with the confidences Tesseract gave the lines that matched and the ones that did not.
 // Cards are read on every core, one service per thread; figures are shares of the cards (0-100).
-#include "domain/services/images/codec/platform_image_codec.h"
-#include "recognition/ocr/card_metadata_parser.h"
-#include "recognition/ocr/footer_identity_passes.h"
-#include "recognition/ocr/tesseract_text_recognizer.h"
-#include "recognition/ocr/vision_ocr_service.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/ocr/card_metadata_parser.h"
+#include "services/recognition/ocr/footer_identity_passes.h"
+#include "services/recognition/ocr/tesseract_text_recognizer.h"
+#include "services/recognition/ocr/vision_ocr_service.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"

@@ -2,12 +2,12 @@
 // timed per pass kind beside one plain whole-card pass on the same pictures; one card at the sizes a normalised card
 // comes in; one region pass; two recognitions at once; the footer identity stage alone; then the metadata parse and
 // the set code index the recognition feeds.
-#include "domain/models/recognition/catalog_set_code_index.h"
-#include "domain/services/images/codec/platform_image_codec.h"
-#include "recognition/ocr/card_metadata_parser.h"
-#include "recognition/ocr/footer_identity_passes.h"
-#include "recognition/ocr/tesseract_text_recognizer.h"
-#include "recognition/ocr/vision_ocr_service.h"
+#include "models/recognition/catalog_set_code_index.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/ocr/card_metadata_parser.h"
+#include "services/recognition/ocr/footer_identity_passes.h"
+#include "services/recognition/ocr/tesseract_text_recognizer.h"
+#include "services/recognition/ocr/vision_ocr_service.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"

@@ -5,7 +5,6 @@
 // owned copies.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "features/owned_copies/card_image_crop_editor.h"
 #include "features/owned_copies/collection_item_view_model.h"
 #include "features/owned_copies/owned_copies_reading.h"
@@ -14,6 +13,7 @@
 #include "foundation/time/elapsed_milliseconds.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "support/rendered_cards/card_photo_scene.h"
 
 #include <QByteArray>

@@ -12,9 +12,9 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/pricing/card_valuation_service.h"
-#include "domain/models/pricing/collection_pricing_ledger.h"
 #include "generated_collection.h"
+#include "models/pricing/card_valuation_service.h"
+#include "models/pricing/collection_pricing_ledger.h"
 #include "real_catalog.h"
 #include "scratch_database.h"
 

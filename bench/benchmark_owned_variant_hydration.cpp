@@ -6,19 +6,19 @@
 // - HydrationBookkeeping: the drain over documents fetched beforehand, so its counter "ms_per_card" is the work the
 //   hydration adds past the transfer (ceiling 2 ms a card).
 #include "data/database/sqlite_database.h"
+#include "data/providers/tcgdex/provider/tcgdex_provider.h"
+#include "data/providers/tcgdex/scheduling/http_tcgdex_transport.h"
+#include "data/providers/tcgdex/scheduling/tcgdex_clock.h"
+#include "data/providers/tcgdex/scheduling/tcgdex_request_observer.h"
+#include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/owned_variants/owned_card_market_pricing.h"
-#include "domain/services/owned_variants/owned_card_variant_hydrator.h"
-#include "domain/services/owned_variants/tcgdex_owned_card_detail_source.h"
-#include "domain/services/pricing/pricing_request_coordinator.h"
 #include "foundation/network/curl_http_transport.h"
 #include "generated_collection.h"
-#include "packages/tcgdex_provider/provider/tcgdex_provider.h"
-#include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
-#include "packages/tcgdex_provider/scheduling/tcgdex_clock.h"
-#include "packages/tcgdex_provider/scheduling/tcgdex_request_observer.h"
-#include "packages/tcgdex_provider/scheduling/tcgdex_request_scheduler.h"
 #include "scratch_database.h"
+#include "services/owned_variants/owned_card_market_pricing.h"
+#include "services/owned_variants/owned_card_variant_hydrator.h"
+#include "services/owned_variants/tcgdex_owned_card_detail_source.h"
+#include "services/pricing/pricing_request_coordinator.h"
 #include "support/local_http_server.h"
 
 #include <atomic>

@@ -4,18 +4,18 @@
 //   build/bench/benchmark_peer_link --benchmark_counters_tabular=true
 
 #include "bench_link_device.h"
-#include "domain/services/feedback/executor_timer_source.h"
-#include "domain/services/peer_link/catalog_peer_event_handling.h"
-#include "domain/services/peer_link/local_collection_peer_event_handling.h"
-#include "domain/services/peer_link/peer_identity.h"
-#include "domain/services/peer_link/peer_sockets.h"
-#include "domain/services/peer_link/peer_tls.h"
-#include "domain/services/peer_link/remote_camera_session.h"
-#include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
-#include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
 #include "sample_median.h"
+#include "services/feedback/executor_timer_source.h"
+#include "services/peer_link/catalog_peer_event_handling.h"
+#include "services/peer_link/local_collection_peer_event_handling.h"
+#include "services/peer_link/peer_identity.h"
+#include "services/peer_link/peer_sockets.h"
+#include "services/peer_link/peer_tls.h"
+#include "services/peer_link/remote_camera_session.h"
+#include "services/peer_link/remote_camera_trusted_peers_store.h"
+#include "services/peer_link/tls_remote_camera_transport.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

@@ -8,8 +8,8 @@
 // - beyond_picture_mb: that rise less the returned picture's own pixels, the decoder's working set at its peak (a
 //   16384 x 8192 picture asked for at 8192 px comes out 8192 x 4096, 128 MiB of RGBA whatever its file holds);
 // - decoded: 1 when a picture came out, 0 when the codec refused the file.
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "resident_peak_watch.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "support/hostile_pictures.h"
 #include "support/rendered_cards/card_photo_scene.h"
 

@@ -7,10 +7,10 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/evolution/evolution_store.h"
-#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
 #include "evolution_lines_catalog.h"
 #include "features/evolution/evolved_pokemon_view_model.h"
 #include "features/pokedex/pokedex_view_model.h"
+#include "models/evolution/evolution_catalog_load_coordinator.h"
 #include "scratch_database.h"
 
 #include <QCoroTask>

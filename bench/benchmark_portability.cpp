@@ -3,9 +3,6 @@
 // the CSV preview against a bare parse with one indexed lookup per row, the commit against raw INSERTs of the same
 // rows into the collection's own tables with their activity rows in one transaction, and the JSON preview's resident
 // rise against the file's size.
-#include "domain/services/portability/collection_backup_service.h"
-#include "domain/services/portability/collection_export_service.h"
-#include "domain/services/portability/collection_import_service.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/notifications/notification_center.h"
@@ -14,6 +11,9 @@
 #include "generated_collection.h"
 #include "resident_peak_watch.h"
 #include "scratch_database.h"
+#include "services/portability/collection_backup_service.h"
+#include "services/portability/collection_export_service.h"
+#include "services/portability/collection_import_service.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

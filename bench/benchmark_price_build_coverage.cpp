@@ -4,8 +4,8 @@
 // run. Every build item refreshes the coverage three times, so it must stay close to the bare statements.
 #include "data/database/sqlite_database.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/pricing/catalog_pricing_coverage.h"
 #include "foundation/time/elapsed_milliseconds.h"
+#include "models/pricing/catalog_pricing_coverage.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>

@@ -5,11 +5,11 @@
 // TESSAVANE_BENCH_PRICE_OBSERVATIONS overrides the number of stored observations for a quicker run.
 #include "data/database/sqlite_database.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/catalog/card_variant.h"
-#include "domain/models/pricing/normalized_market_quote.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog/card_variant.h"
+#include "models/pricing/normalized_market_quote.h"
 #include "real_catalog.h"
 #include "scratch_database.h"
 

@@ -8,14 +8,14 @@
 // Card refreshes run on worker threads, so every figure is wall-clock time.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/models/pricing/pricing_provider.h"
-#include "domain/services/catalog_distribution/interactive_lookup_coordinator.h"
-#include "domain/services/pricing/pricing_refresh_service.h"
-#include "domain/services/pricing/pricing_request_coordinator.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
+#include "models/pricing/pricing_provider.h"
 #include "scratch_database.h"
+#include "services/catalog_distribution/interactive_lookup_coordinator.h"
+#include "services/pricing/pricing_refresh_service.h"
+#include "services/pricing/pricing_request_coordinator.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -9,16 +9,16 @@
 #include "data/stores/pricing/catalog_missing_price_sort_sql.h"
 #include "data/stores/pricing/missing_catalog_price_scope.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/pricing/catalog_missing_price_page.h"
-#include "domain/models/pricing/catalog_missing_price_sort.h"
-#include "domain/models/pricing/pricing_ledger_index.h"
-#include "domain/services/pricing/catalog_price_build_service.h"
-#include "domain/services/pricing/pricing_page_repository.h"
-#include "domain/services/pricing/pricing_refresh_service.h"
 #include "features/pricing/pricing_page_view_model.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "generated_collection.h"
+#include "models/pricing/catalog_missing_price_page.h"
+#include "models/pricing/catalog_missing_price_sort.h"
+#include "models/pricing/pricing_ledger_index.h"
 #include "scratch_database.h"
+#include "services/pricing/catalog_price_build_service.h"
+#include "services/pricing/pricing_page_repository.h"
+#include "services/pricing/pricing_refresh_service.h"
 
 #include <QCoroTask>
 

@@ -1,9 +1,9 @@
 // Metadata ranking of one scan against 100 catalog rows: the rows a large candidate pool hands the ranking, built in
 // code (names, numbers, totals, HP, stages, types, attacks and set codes varied), scored, ordered and cut to the
 // recognition limit of 24; then the draft stored with such a scan. Reported as the median of repeated runs.
-#include "domain/models/recognition/persisted_scan_draft.h"
 #include "foundation/json/json_coding.h"
-#include "recognition/candidates/card_candidate_ranking_service.h"
+#include "models/recognition/persisted_scan_draft.h"
+#include "services/recognition/candidates/card_candidate_ranking_service.h"
 
 #include <benchmark/benchmark.h>
 #include <cstddef>

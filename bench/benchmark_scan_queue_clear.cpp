@@ -4,13 +4,13 @@
 // same deletions made one after the other on one thread, without the queue.
 #include "data/database/sqlite_database.h"
 #include "data/stores/scans/scan_store.h"
-#include "domain/services/images/decoded_image_memory_cache.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/scanning/scan_persistence_service.h"
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "scratch_database.h"
+#include "services/images/decoded_image_memory_cache.h"
+#include "services/images/image_cache_manager.h"
+#include "services/scanning/scan_persistence_service.h"
 
 #include <QBuffer>
 #include <QImage>

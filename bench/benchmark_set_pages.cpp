@@ -6,11 +6,11 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
-#include "domain/services/catalog/set_card_browse_engine.h"
 #include "features/catalog/set_detail_view_model.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
+#include "services/catalog/set_card_browse_engine.h"
 
 #include <QCoroTask>
 

@@ -14,11 +14,11 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
-#include "domain/models/sync/sync_json.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "generated_collection.h"
+#include "models/sync/sync_json.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>

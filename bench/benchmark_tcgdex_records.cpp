@@ -1,6 +1,6 @@
-#include "packages/tcgdex_provider/mapping/tcgdex_canonical_index.h"
-#include "packages/tcgdex_provider/mapping/tcgdex_mapper.h"
-#include "packages/tcgdex_provider/records/tcgdex_json_reader.h"
+#include "data/providers/tcgdex/mapping/tcgdex_canonical_index.h"
+#include "data/providers/tcgdex/mapping/tcgdex_mapper.h"
+#include "data/providers/tcgdex/records/tcgdex_json_reader.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

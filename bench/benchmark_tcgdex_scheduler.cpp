@@ -1,5 +1,5 @@
+#include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
 #include "foundation/logging/app_logger.h"
-#include "packages/tcgdex_provider/scheduling/tcgdex_request_scheduler.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -4,11 +4,11 @@
 // a header tinted in its type's colour, at three sizes through a poor camera (slight warp, blur, noise, JPEG) must come
 // back `detected` with the right type and a confidence of at least 0.48; headers without a symbol (Pokémon and trainer
 // cards) should not be `detected`.
-#include "domain/models/recognition/card_ocr_region.h"
-#include "domain/services/images/codec/platform_image_codec.h"
-#include "recognition/type_symbols/header_row_type_symbol_detector.h"
-#include "recognition/type_symbols/type_symbol_recognition_service.h"
-#include "recognition/type_symbols/type_symbol_scoring.h"
+#include "models/recognition/card_ocr_region.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/type_symbols/header_row_type_symbol_detector.h"
+#include "services/recognition/type_symbols/type_symbol_recognition_service.h"
+#include "services/recognition/type_symbols/type_symbol_scoring.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/type_symbol_headers/type_symbol_header_cards.h"
 

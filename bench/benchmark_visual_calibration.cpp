@@ -5,11 +5,11 @@
 // with each threshold's rates. Hold-out: other seeds; the nearest of 2,000 stored catalog prints must be the photo's
 // own card; the misses are listed, and the distance gap to the runner-up is measured against the fusion's. Figures
 // are printed once; the timed loop measures one nearest-print lookup among the 2,000.
-#include "domain/services/images/codec/platform_image_codec.h"
-#include "recognition/image_processing/card_region_extractor.h"
-#include "recognition/visual/cached_candidate_image_provider.h"
-#include "recognition/visual/hue_gradient_grid_similarity_provider.h"
-#include "recognition/visual/visual_match_thresholds.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/image_processing/card_region_extractor.h"
+#include "services/recognition/visual/cached_candidate_image_provider.h"
+#include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "services/recognition/visual/visual_match_thresholds.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"

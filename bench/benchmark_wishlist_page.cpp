@@ -5,11 +5,11 @@
 // the raw reads of the whole lists, together and in their two parts.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/wishlist/wishlist_tracked_repository.h"
 #include "features/wishlist/wishlist_view.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
+#include "services/wishlist/wishlist_tracked_repository.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

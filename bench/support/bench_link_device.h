@@ -1,13 +1,13 @@
 #pragma once
 
-#include "domain/services/feedback/executor_timer_source.h"
-#include "domain/services/peer_link/peer_identity.h"
-#include "domain/services/peer_link/peer_link_configuration.h"
-#include "domain/services/peer_link/remote_camera_session.h"
-#include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
-#include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
+#include "services/feedback/executor_timer_source.h"
+#include "services/peer_link/peer_identity.h"
+#include "services/peer_link/peer_link_configuration.h"
+#include "services/peer_link/remote_camera_session.h"
+#include "services/peer_link/remote_camera_trusted_peers_store.h"
+#include "services/peer_link/tls_remote_camera_transport.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
-#include "domain/models/catalog_ingest/catalog_ingest_set.h"
 #include "foundation/ids/typed_id.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
+#include "models/catalog_ingest/catalog_ingest_set.h"
 
 #include <cstddef>
 #include <nlohmann/json.hpp>

@@ -2,9 +2,9 @@
 
 #include "bare_rows.h"
 #include "data/stores/scans/scan_store.h"
-#include "domain/models/recognition/card_recognition_result.h"
-#include "domain/models/recognition/persisted_scan_draft.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/card_recognition_result.h"
+#include "models/recognition/persisted_scan_draft.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

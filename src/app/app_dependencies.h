@@ -14,8 +14,8 @@
 #include "app/wiring/recognition_wiring.h"
 #include "app/wiring/scanning_wiring.h"
 #include "app/wiring/storage_wiring.h"
-#include "domain/services/personal_data/personal_data_purge_service.h"
 #include "features/launch/launch_policy.h"
+#include "services/personal_data/personal_data_purge_service.h"
 
 #include <QCoroTask>
 

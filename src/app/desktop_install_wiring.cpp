@@ -1,8 +1,8 @@
 #include "app/desktop_install_wiring.h"
 
 #include "app/app_dependencies.h"
-#include "domain/services/license/license_acceptance_store.h"
 #include "features/install/trust_manifest_install_source.h"
+#include "services/license/license_acceptance_store.h"
 
 namespace tessavane {
 

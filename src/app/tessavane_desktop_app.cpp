@@ -6,7 +6,6 @@
 #include "desktop/desktop_menu_bar.h"
 #include "desktop/desktop_portability_models.h"
 #include "desktop/desktop_workspace.h"
-#include "domain/services/license/license_document.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/camera/desktop_camera_services.h"
@@ -15,7 +14,8 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
 #include "foundation/logging/app_logger.h"
-#include "recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
+#include "services/license/license_document.h"
+#include "services/recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
 #include "ui/components/pokemon_type_symbol.h"
 #include "ui/theme/tessavane_chrome.h"
 

@@ -3,9 +3,9 @@
 #include "catalog_builder/catalog_build_progress.h"
 #include "catalog_builder/catalog_builder_options.h"
 #include "catalog_builder/catalog_document_cache.h"
+#include "data/providers/tcgdex/client/tcgdex_configuration.h"
+#include "data/providers/tcgdex/scheduling/tcgdex_transport.h"
 #include "foundation/concurrency/cancellation.h"
-#include "packages/tcgdex_provider/client/tcgdex_configuration.h"
-#include "packages/tcgdex_provider/scheduling/tcgdex_transport.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "catalog_builder/catalog_builder_options.h"
 
-#include "domain/models/catalog_distribution/catalog_release_identifier.h"
+#include "models/catalog_distribution/catalog_release_identifier.h"
 
 #include <algorithm>
 #include <charconv>

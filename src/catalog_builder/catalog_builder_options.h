@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_language.h"
-#include "packages/tcgdex_provider/scheduling/tcgdex_throttle_policy.h"
+#include "data/providers/tcgdex/scheduling/tcgdex_throttle_policy.h"
+#include "models/catalog/catalog_language.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "catalog_builder/catalog_document_cache.h"
 
+#include "data/providers/tcgdex/client/tcgdex_url.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_contents.h"
-#include "packages/tcgdex_provider/client/tcgdex_url.h"
 
 #include <stdexcept>
 

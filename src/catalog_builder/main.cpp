@@ -1,6 +1,6 @@
 #include "catalog_builder/catalog_builder.h"
+#include "data/providers/tcgdex/client/tcgdex_configuration.h"
 #include "foundation/logging/app_logger.h"
-#include "packages/tcgdex_provider/client/tcgdex_configuration.h"
 #include "tessavane/build_config.h"
 
 #include <csignal>

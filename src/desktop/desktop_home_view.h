@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog_distribution/catalog_setup_state.h"
 #include "foundation/notifications/notification_center.h"
+#include "models/catalog_distribution/catalog_setup_state.h"
 
 #include <QWidget>
 

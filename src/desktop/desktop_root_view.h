@@ -1,11 +1,11 @@
 #pragma once
 
 #include "desktop/desktop_root_services.h"
-#include "domain/models/catalog_distribution/catalog_setup_state.h"
 #include "features/card_details/card_details_view.h"
 #include "features/collection_item/catalog_card_page_factory.h"
 #include "features/wishlist/wishlist_pages.h"
 #include "foundation/notifications/notification_center.h"
+#include "models/catalog_distribution/catalog_setup_state.h"
 
 #include <QCoroTask>
 #include <QDialog>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "desktop/desktop_settings_category.h"
-#include "domain/models/card_details/card_detail_origin.h"
 #include "features/collection/collection_page_workspace.h"
 #include "features/notices/notice_destination_opening.h"
 #include "foundation/ids/typed_id.h"
+#include "models/card_details/card_detail_origin.h"
 #include "ui/navigation/desktop_destination.h"
 #include "ui/settings/desktop_preferences.h"
 

@@ -1,8 +1,8 @@
 #include "desktop/home_recent_tile.h"
 
-#include "domain/models/artwork/catalog_artwork_path.h"
-#include "domain/services/images/image_cache_manager.h"
 #include "features/artwork/catalog_image_view.h"
+#include "models/artwork/catalog_artwork_path.h"
+#include "services/images/image_cache_manager.h"
 #include "ui/accessibility/certification_ids.h"
 #include "ui/components/tz_card_tile.h"
 #include "ui/localization/localized_text.h"

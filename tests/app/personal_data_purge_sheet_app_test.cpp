@@ -1,9 +1,9 @@
 #include "app/app_dependencies.h"
 #include "data/database/sqlite_database.h"
 #include "desktop/desktop_root_services.h"
-#include "domain/services/scanning/scan_persistence_service.h"
 #include "features/scanner/scan_queue_service.h"
 #include "features/settings/personal_data_purge_sheet.h"
+#include "services/scanning/scan_persistence_service.h"
 #include "support/test_environment.h"
 #include "ui/components/user_confirming.h"
 

@@ -1,10 +1,10 @@
 #include "app/termination_signal_watcher.h"
 #include "app/tessavane_desktop_app.h"
-#include "domain/services/license/license_acceptance_store.h"
-#include "domain/services/license/license_agreement.h"
-#include "domain/services/license/license_device_scope.h"
-#include "domain/services/license/license_document.h"
 #include "foundation/defaults/user_defaults.h"
+#include "services/license/license_acceptance_store.h"
+#include "services/license/license_agreement.h"
+#include "services/license/license_device_scope.h"
+#include "services/license/license_document.h"
 #include "support/test_environment.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "app/tessavane_desktop_app.h"
 #include "features/card_details/card_details_identity_header.h"
-#include "recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
+#include "services/recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
 #include "ui/components/pokemon_type_symbol.h"
 
 #include <QImage>

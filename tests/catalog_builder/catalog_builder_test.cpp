@@ -4,12 +4,12 @@
 #include "data/catalog_distribution/stored_zip_extractor.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/catalog_name_search.h"
-#include "domain/models/catalog_distribution/catalog_channel_decoder.h"
-#include "domain/services/catalog_distribution/catalog_distribution_service.h"
 #include "foundation/files/file_uri.h"
 #include "foundation/network/curl_http_transport.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/catalog_name_search.h"
+#include "models/catalog_distribution/catalog_channel_decoder.h"
+#include "services/catalog_distribution/catalog_distribution_service.h"
 #include "support/test_environment.h"
 
 #include <algorithm>

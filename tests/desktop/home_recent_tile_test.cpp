@@ -1,6 +1,6 @@
 #include "desktop/home_recent_tile.h"
-#include "domain/services/images/codec/image_bitmap.h"
 #include "features/artwork/catalog_image_loading.h"
+#include "services/images/codec/image_bitmap.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/services/memory/memory_service_clock.h"
+#include "services/memory/memory_service_clock.h"
 
 #include <map>
 #include <mutex>

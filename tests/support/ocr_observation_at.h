@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/recognition/ocr_observation.h"
+#include "models/recognition/ocr_observation.h"
 
 #include <string>
 #include <utility>

@@ -1,9 +1,9 @@
 #include "app/wiring/app_memory_diagnostics.h"
 
-#include "domain/services/images/decoded_image_memory_cache.h"
-#include "domain/services/memory/memory_management_service.h"
-#include "domain/services/memory/memory_resource_activity_registry.h"
 #include "features/scanner/scan_queue_service.h"
+#include "services/images/decoded_image_memory_cache.h"
+#include "services/memory/memory_management_service.h"
+#include "services/memory/memory_resource_activity_registry.h"
 
 namespace tessavane {
 

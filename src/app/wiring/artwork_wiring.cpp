@@ -2,9 +2,9 @@
 
 #include "app/wiring/core_wiring.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/images/local_catalog_artwork_service.h"
-#include "domain/services/memory/memory_service_clock.h"
 #include "features/artwork/catalog_image_loading.h"
+#include "services/images/local_catalog_artwork_service.h"
+#include "services/memory/memory_service_clock.h"
 
 namespace tessavane {
 

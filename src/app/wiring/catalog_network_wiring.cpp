@@ -4,12 +4,12 @@
 #include "app/wiring/core_wiring.h"
 #include "app/wiring/peer_link_wiring.h"
 #include "app/wiring/pool_runner.h"
-#include "domain/services/catalog_transfer/catalog_import_service.h"
-#include "domain/services/catalog_transfer/catalog_snapshot_service.h"
-#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
-#include "domain/services/peer_link/device_name.h"
-#include "domain/services/peer_link/local_peer_runtime.h"
 #include "foundation/concurrency/background_work.h"
+#include "services/catalog_transfer/catalog_import_service.h"
+#include "services/catalog_transfer/catalog_snapshot_service.h"
+#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/peer_link/device_name.h"
+#include "services/peer_link/local_peer_runtime.h"
 
 #include <QCoroFuture>
 #include <QPromise>

@@ -4,8 +4,8 @@
 #include "app/wiring/core_wiring.h"
 #include "data/providers/sync/cloud_sync_account_store.h"
 #include "data/providers/sync/couch_personal_sync_provider.h"
-#include "domain/services/sync/collection_sync_coordinator.h"
 #include "foundation/concurrency/background_work.h"
+#include "services/sync/collection_sync_coordinator.h"
 #include "ui/concurrency/thread_pool_start.h"
 #include "ui/platform/window_activation.h"
 

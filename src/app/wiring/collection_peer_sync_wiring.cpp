@@ -3,9 +3,9 @@
 #include "app/wiring/core_wiring.h"
 #include "app/wiring/peer_link_wiring.h"
 #include "app/wiring/pool_runner.h"
-#include "domain/services/collection_sync/local_collection_sync_coordinator.h"
-#include "domain/services/peer_link/device_name.h"
 #include "features/settings/local_collection_sync_refreshing.h"
+#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/peer_link/device_name.h"
 
 #include <QCoroFuture>
 #include <QPromise>

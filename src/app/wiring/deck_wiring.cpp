@@ -2,7 +2,7 @@
 
 #include "app/wiring/core_wiring.h"
 #include "data/repositories/deck_repository.h"
-#include "domain/services/decks/deck_rules_engine.h"
+#include "services/decks/deck_rules_engine.h"
 
 namespace tessavane {
 

@@ -3,13 +3,13 @@
 #include "app/qt_main_thread_executor.h"
 #include "app/qt_network_path_monitor.h"
 #include "app/wiring/core_wiring.h"
-#include "domain/services/peer_link/local_peer_runtime.h"
-#include "domain/services/peer_link/peer_identity.h"
-#include "domain/services/peer_link/remote_camera_local_network.h"
-#include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "features/feedback/qt_feedback_timer_source.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/network/network_path_monitor.h"
+#include "services/peer_link/local_peer_runtime.h"
+#include "services/peer_link/peer_identity.h"
+#include "services/peer_link/remote_camera_local_network.h"
+#include "services/peer_link/tls_remote_camera_transport.h"
 
 namespace tessavane {
 

@@ -3,11 +3,11 @@
 #include "app/wiring/core_wiring.h"
 #include "app/wiring/recognition_wiring.h"
 #include "data/stores/scans/scan_store.h"
-#include "domain/services/images/catalog_scan_artwork_prefetcher.h"
-#include "domain/services/memory/memory_management_service.h"
-#include "domain/services/scanning/scan_persistence_service.h"
 #include "features/scanner/scan_queue_service.h"
-#include "recognition/engine/metadata_card_recognition_service.h"
+#include "services/images/catalog_scan_artwork_prefetcher.h"
+#include "services/memory/memory_management_service.h"
+#include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/scanning/scan_persistence_service.h"
 
 namespace tessavane {
 

@@ -2,10 +2,10 @@
 
 #include "app/app_dependencies.h"
 #include "app/desktop_install_wiring.h"
-#include "domain/services/catalog_distribution/catalog_sync_service.h"
-#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
-#include "domain/services/pricing/catalog_price_build_service.h"
 #include "features/memory/memory_diagnostics_view_model.h"
+#include "services/catalog_distribution/catalog_sync_service.h"
+#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/pricing/catalog_price_build_service.h"
 
 namespace tessavane {
 namespace {

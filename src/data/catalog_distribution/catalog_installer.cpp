@@ -1,7 +1,7 @@
 #include "data/catalog_distribution/catalog_installer.h"
 
 #include "data/catalog_distribution/installed_catalog_identity_reader.h"
-#include "domain/models/catalog_distribution/catalog_distribution_paths.h"
+#include "models/catalog_distribution/catalog_distribution_paths.h"
 
 #include <system_error>
 

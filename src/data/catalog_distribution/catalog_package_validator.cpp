@@ -5,12 +5,12 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_distribution/catalog_identity_store.h"
 #include "data/stores/catalog_distribution/catalog_package_store.h"
-#include "domain/models/catalog_distribution/catalog_channel_document.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
-#include "domain/models/catalog_distribution/catalog_release_identifier.h"
-#include "domain/models/catalog_distribution/installed_catalog_identity.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
+#include "models/catalog_distribution/catalog_channel_document.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
+#include "models/catalog_distribution/catalog_release_identifier.h"
+#include "models/catalog_distribution/installed_catalog_identity.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog_distribution/catalog_selectable_release.h"
+#include "models/catalog_distribution/catalog_selectable_release.h"
 
 #include <filesystem>
 #include <string_view>

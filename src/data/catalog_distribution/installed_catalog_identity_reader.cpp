@@ -2,7 +2,7 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_distribution/catalog_identity_store.h"
-#include "domain/models/catalog_distribution/catalog_release_identifier.h"
+#include "models/catalog_distribution/catalog_release_identifier.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
 #include "data/catalog_distribution/raw_deflate.h"
 
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
 
 #include <array>
 #include <limits>

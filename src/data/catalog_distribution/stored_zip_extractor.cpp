@@ -1,10 +1,10 @@
 #include "data/catalog_distribution/stored_zip_extractor.h"
 
 #include "data/catalog_distribution/raw_deflate.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "foundation/checksum/concurrent_sha256.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/text/utf8_validation.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/memory/memory_pressure_participating.h"
+#include "models/memory/memory_pressure_participating.h"
 
 #include <memory>
 #include <string>

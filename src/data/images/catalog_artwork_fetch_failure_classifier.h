@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog/card_artwork_ref.h"
+#include "models/catalog/card_artwork_ref.h"
 
 #include <exception>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_dashboard_filter.h"
-#include "domain/models/analytics/analytics_dashboard_payload.h"
-#include "domain/models/analytics/analytics_ranges.h"
-#include "domain/models/analytics/analytics_valuation_bundle.h"
-#include "domain/models/pricing/collection_valuation_snapshot.h"
+#include "models/analytics/analytics_dashboard_filter.h"
+#include "models/analytics/analytics_dashboard_payload.h"
+#include "models/analytics/analytics_ranges.h"
+#include "models/analytics/analytics_valuation_bundle.h"
+#include "models/pricing/collection_valuation_snapshot.h"
 
 #include <optional>
 

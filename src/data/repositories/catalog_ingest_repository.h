@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
-#include "domain/models/catalog_ingest/catalog_ingest_set.h"
-#include "domain/models/catalog_sync/catalog_update_persistent_job.h"
 #include "foundation/ids/typed_id.h"
+#include "models/catalog/expansion_set.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
+#include "models/catalog_ingest/catalog_ingest_set.h"
+#include "models/catalog_sync/catalog_update_persistent_job.h"
 
 #include <cstdint>
 #include <optional>

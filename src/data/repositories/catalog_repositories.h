@@ -1,18 +1,18 @@
 #pragma once
 
-#include "domain/models/catalog/card_cursor.h"
-#include "domain/models/catalog/card_image_record.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/catalog_counts.h"
-#include "domain/models/catalog/database_information.h"
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog/series.h"
-#include "domain/models/catalog/set_override_record.h"
-#include "domain/models/catalog_sync/sync_kind.h"
-#include "domain/models/collection/collection_totals.h"
-#include "domain/models/settings/app_settings.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog/card_cursor.h"
+#include "models/catalog/card_image_record.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/catalog_counts.h"
+#include "models/catalog/database_information.h"
+#include "models/catalog/expansion_set.h"
+#include "models/catalog/series.h"
+#include "models/catalog/set_override_record.h"
+#include "models/catalog_sync/sync_kind.h"
+#include "models/collection/collection_totals.h"
+#include "models/settings/app_settings.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "domain/models/collection/checklist_row.h"
-#include "domain/models/collection/collection_activity_source.h"
-#include "domain/models/collection/collection_item.h"
-#include "domain/models/collection/home_activity_totals.h"
-#include "domain/models/collection/missing_card_filter.h"
-#include "domain/models/collection/missing_card_record.h"
-#include "domain/models/tracked_sets/set_completion_summary.h"
-#include "domain/models/tracked_sets/set_goal.h"
 #include "foundation/ids/typed_id.h"
+#include "models/collection/checklist_row.h"
+#include "models/collection/collection_activity_source.h"
+#include "models/collection/collection_item.h"
+#include "models/collection/home_activity_totals.h"
+#include "models/collection/missing_card_filter.h"
+#include "models/collection/missing_card_record.h"
+#include "models/tracked_sets/set_completion_summary.h"
+#include "models/tracked_sets/set_goal.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/audit/audit_records.h"
 #include "foundation/ids/typed_id.h"
+#include "models/audit/audit_records.h"
 
 #include <cstdint>
 #include <optional>

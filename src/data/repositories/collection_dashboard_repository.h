@@ -1,14 +1,14 @@
 #pragma once
 
-#include "domain/models/catalog/database_information.h"
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/collection/collection_totals.h"
-#include "domain/models/collection/home_activity_totals.h"
-#include "domain/models/pricing/collection_pricing_ledger.h"
-#include "domain/models/tracked_sets/set_completion_summary.h"
-#include "domain/models/tracked_sets/set_goal.h"
 #include "foundation/ids/typed_id.h"
+#include "models/catalog/database_information.h"
+#include "models/catalog/expansion_set.h"
+#include "models/collection/collection_item_record.h"
+#include "models/collection/collection_totals.h"
+#include "models/collection/home_activity_totals.h"
+#include "models/pricing/collection_pricing_ledger.h"
+#include "models/tracked_sets/set_completion_summary.h"
+#include "models/tracked_sets/set_goal.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "data/stores/collection/removed_collection_item.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
-#include "domain/models/collection/collection_item.h"
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/collection/collection_language.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/collection/collection_query.h"
-#include "domain/models/collection/collection_totals.h"
-#include "domain/models/collection/duplicate_record.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/ids/uuid.h"
+#include "models/catalog/pokemon_type_classification.h"
+#include "models/collection/collection_item.h"
+#include "models/collection/collection_item_record.h"
+#include "models/collection/collection_language.h"
+#include "models/collection/collection_location.h"
+#include "models/collection/collection_query.h"
+#include "models/collection/collection_totals.h"
+#include "models/collection/duplicate_record.h"
 
 #include <cstdint>
 #include <optional>

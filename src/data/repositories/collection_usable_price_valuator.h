@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/usable_current_price.h"
-#include "domain/models/pricing/currency_rate.h"
 #include "foundation/ids/typed_id.h"
+#include "models/collection/usable_current_price.h"
+#include "models/pricing/currency_rate.h"
 
 #include <functional>
 #include <optional>

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "data/stores/collection/removed_collection_item.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/collection/collection_query.h"
-#include "domain/models/settings/app_settings.h"
-#include "domain/models/taxonomy/taxonomy_records.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/expansion_set.h"
+#include "models/catalog/pokemon_type_classification.h"
+#include "models/collection/collection_item_record.h"
+#include "models/collection/collection_location.h"
+#include "models/collection/collection_query.h"
+#include "models/settings/app_settings.h"
+#include "models/taxonomy/taxonomy_records.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/collection/location_inventory.h"
 #include "foundation/ids/typed_id.h"
+#include "models/collection/collection_item_record.h"
+#include "models/collection/collection_location.h"
+#include "models/collection/location_inventory.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "domain/models/catalog/pokemon_type_classification.h"
-#include "domain/models/recognition/catalog_set_code_index.h"
-#include "domain/models/recognition/extracted_card_metadata.h"
-#include "domain/models/recognition/recognition_candidate_pool.h"
-#include "domain/models/recognition/recognition_catalog_row.h"
-#include "domain/models/recognition/recognition_match_breakdown.h"
 #include "foundation/ids/typed_id.h"
+#include "models/catalog/pokemon_type_classification.h"
+#include "models/recognition/catalog_set_code_index.h"
+#include "models/recognition/extracted_card_metadata.h"
+#include "models/recognition/recognition_candidate_pool.h"
+#include "models/recognition/recognition_catalog_row.h"
+#include "models/recognition/recognition_match_breakdown.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/recognition/scan_history_record.h"
 #include "foundation/ids/typed_id.h"
+#include "models/recognition/scan_history_record.h"
 
 #include <optional>
 

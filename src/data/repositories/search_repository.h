@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/catalog_name_search.h"
-#include "domain/models/catalog/search_query.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/catalog_name_search.h"
+#include "models/catalog/search_query.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/pokemon_species.h"
 #include "foundation/ids/typed_id.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/pokemon_species.h"
 
 #include <cstdint>
 #include <optional>

@@ -9,14 +9,14 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog/pokemon_species.h"
-#include "domain/models/catalog/series.h"
-#include "domain/models/collection/home_activity_period.h"
-#include "domain/models/pricing/collection_pricing_ledger_builder.h"
 #include "foundation/notifications/notification_names.h"
 #include "foundation/time/calendar_period.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/expansion_set.h"
+#include "models/catalog/pokemon_species.h"
+#include "models/catalog/series.h"
+#include "models/collection/home_activity_period.h"
+#include "models/pricing/collection_pricing_ledger_builder.h"
 
 namespace tessavane {
 

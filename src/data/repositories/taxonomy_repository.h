@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/taxonomy/taxonomy_records.h"
+#include "models/taxonomy/taxonomy_records.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,9 +2,9 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/collection_usable_price_valuator.h"
-#include "domain/models/collection/usable_current_price.h"
-#include "domain/models/pricing/currency_rate.h"
 #include "foundation/ids/typed_id.h"
+#include "models/collection/usable_current_price.h"
+#include "models/pricing/currency_rate.h"
 
 #include <chrono>
 #include <cstddef>

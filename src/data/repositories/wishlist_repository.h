@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/wishlist/wishlist_priority.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
+#include "models/wishlist/wishlist_priority.h"
 
 #include <optional>
 #include <string>

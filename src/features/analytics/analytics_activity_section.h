@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_dashboard_controls.h"
 #include "features/analytics/analytics_section_context.h"
+#include "models/analytics/analytics_dashboard_controls.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_dashboard_snapshot.h"
 #include "foundation/time/calendar_period.h"
+#include "models/analytics/analytics_dashboard_snapshot.h"
 
 #include <QRectF>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_dashboard_snapshot.h"
+#include "models/analytics/analytics_dashboard_snapshot.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_row_records.h"
+#include "models/analytics/analytics_row_records.h"
 #include "ui/layout/adaptive_content_grid.h"
 
 #include <QRectF>

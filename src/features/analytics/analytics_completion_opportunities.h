@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_drill_down.h"
+#include "models/analytics/analytics_drill_down.h"
 
 #include <QWidget>
 

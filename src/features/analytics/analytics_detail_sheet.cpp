@@ -1,6 +1,5 @@
 #include "features/analytics/analytics_detail_sheet.h"
 
-#include "domain/models/analytics/analytics_dashboard_assembler.h"
 #include "features/analytics/analytics_action_controls.h"
 #include "features/analytics/analytics_completion_opportunities.h"
 #include "features/analytics/analytics_duplicate_intelligence_section.h"
@@ -11,6 +10,7 @@
 #include "features/analytics/collection_analytics_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "models/analytics/analytics_dashboard_assembler.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"

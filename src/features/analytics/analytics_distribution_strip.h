@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_dashboard_snapshot.h"
 #include "features/analytics/analytics_palette.h"
+#include "models/analytics/analytics_dashboard_snapshot.h"
 
 #include <QRectF>
 #include <QWidget>

@@ -1,7 +1,5 @@
 #include "features/analytics/analytics_duplicate_intelligence_section.h"
 
-#include "domain/models/artwork/catalog_artwork_path.h"
-#include "domain/services/images/image_cache_manager.h"
 #include "features/analytics/analytics_action_controls.h"
 #include "features/analytics/analytics_chart_empty_state.h"
 #include "features/analytics/analytics_fonts.h"
@@ -10,6 +8,8 @@
 #include "features/artwork/catalog_image_view.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "models/artwork/catalog_artwork_path.h"
+#include "services/images/image_cache_manager.h"
 #include "ui/accessibility/certification_ids.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"

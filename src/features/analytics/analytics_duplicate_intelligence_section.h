@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_drill_down.h"
 #include "features/artwork/catalog_image_view_configuration.h"
+#include "models/analytics/analytics_drill_down.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_dashboard_snapshot.h"
 #include "features/analytics/analytics_palette.h"
 #include "features/analytics/analytics_pressable_widget.h"
+#include "models/analytics/analytics_dashboard_snapshot.h"
 
 #include <QColor>
 #include <QFont>

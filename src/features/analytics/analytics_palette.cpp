@@ -1,8 +1,8 @@
 #include "features/analytics/analytics_palette.h"
 
-#include "domain/models/analytics/analytics_drill_down.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
-#include "recognition/type_symbols/type_symbol_palette.h"
+#include "models/analytics/analytics_drill_down.h"
+#include "models/catalog/tcg_type_normalization.h"
+#include "services/recognition/type_symbols/type_symbol_palette.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_dashboard_controls.h"
-#include "domain/models/analytics/analytics_visibility.h"
+#include "models/analytics/analytics_dashboard_controls.h"
+#include "models/analytics/analytics_visibility.h"
 
 #include <QWidget>
 

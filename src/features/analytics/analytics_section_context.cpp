@@ -1,10 +1,10 @@
 #include "features/analytics/analytics_section_context.h"
 
-#include "domain/models/pricing/pricing_page_query.h"
 #include "features/analytics/analytics_fonts.h"
 #include "features/analytics/analytics_panel.h"
 #include "features/analytics/analytics_pressable_widget.h"
 #include "foundation/money/money_formatter.h"
+#include "models/pricing/pricing_page_query.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_dashboard_snapshot.h"
-#include "domain/models/analytics/analytics_drill_down.h"
-#include "domain/models/collection/collection_query.h"
 #include "foundation/time/iso8601.h"
+#include "models/analytics/analytics_dashboard_snapshot.h"
+#include "models/analytics/analytics_drill_down.h"
+#include "models/collection/collection_query.h"
 
 #include <QColor>
 #include <QFont>

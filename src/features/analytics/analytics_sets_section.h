@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_set_sort.h"
 #include "features/analytics/analytics_section_context.h"
+#include "models/analytics/analytics_set_sort.h"
 
 #include <vector>
 

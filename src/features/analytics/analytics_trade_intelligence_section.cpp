@@ -1,12 +1,12 @@
 #include "features/analytics/analytics_trade_intelligence_section.h"
 
-#include "domain/models/catalog/tcg_type_normalization.h"
 #include "features/analytics/analytics_action_controls.h"
 #include "features/analytics/analytics_chart_empty_state.h"
 #include "features/analytics/analytics_fonts.h"
 #include "features/analytics/analytics_panel.h"
 #include "features/analytics/analytics_stat_row.h"
 #include "foundation/money/money_formatter.h"
+#include "models/catalog/tcg_type_normalization.h"
 #include "ui/accessibility/certification_ids.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"

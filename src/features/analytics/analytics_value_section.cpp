@@ -1,6 +1,5 @@
 #include "features/analytics/analytics_value_section.h"
 
-#include "domain/models/analytics/analytics_collection_query_box.h"
 #include "features/analytics/analytics_chart_empty_state.h"
 #include "features/analytics/analytics_dashboard_pair.h"
 #include "features/analytics/analytics_distribution_strip.h"
@@ -13,6 +12,7 @@
 #include "features/analytics/collection_analytics_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "models/analytics/analytics_collection_query_box.h"
 #include "ui/accessibility/certification_ids.h"
 #include "ui/components/card_artwork_view.h"
 #include "ui/components/tz_filter_chip.h"

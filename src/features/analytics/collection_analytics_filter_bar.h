@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_filter_chip.h"
-#include "domain/models/analytics/analytics_query_origin.h"
-#include "domain/models/collection/collection_query.h"
+#include "models/analytics/analytics_filter_chip.h"
+#include "models/analytics/analytics_query_origin.h"
+#include "models/collection/collection_query.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_dashboard_controls.h"
-#include "domain/models/analytics/analytics_dashboard_filter.h"
-#include "domain/models/analytics/analytics_dashboard_snapshot.h"
-#include "domain/models/analytics/analytics_drill_down.h"
-#include "domain/models/analytics/analytics_ranges.h"
-#include "domain/models/analytics/analytics_set_sort.h"
-#include "domain/models/analytics/analytics_visibility.h"
-#include "domain/models/memory/memory_pressure_participating.h"
-#include "domain/services/feedback/feedback_timer_source.h"
 #include "features/analytics/collection_analytics_dependencies.h"
+#include "models/analytics/analytics_dashboard_controls.h"
+#include "models/analytics/analytics_dashboard_filter.h"
+#include "models/analytics/analytics_dashboard_snapshot.h"
+#include "models/analytics/analytics_drill_down.h"
+#include "models/analytics/analytics_ranges.h"
+#include "models/analytics/analytics_set_sort.h"
+#include "models/analytics/analytics_visibility.h"
+#include "models/memory/memory_pressure_participating.h"
+#include "services/feedback/feedback_timer_source.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/catalog/card_artwork_ref.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view_configuration.h"
+#include "models/catalog/card_artwork_ref.h"
 
 #include <QImage>
 #include <QObject>

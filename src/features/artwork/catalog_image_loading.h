@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/services/images/catalog_artwork_image_loader.h"
 #include "foundation/concurrency/cancellation.h"
+#include "services/images/catalog_artwork_image_loader.h"
 
 #include <chrono>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/catalog/card_artwork_ref.h"
-#include "domain/models/catalog/card_image_record.h"
-#include "domain/models/catalog/catalog_request_priority.h"
-#include "domain/services/images/catalog_artwork_image_loader.h"
+#include "models/catalog/card_artwork_ref.h"
+#include "models/catalog/card_image_record.h"
+#include "models/catalog/catalog_request_priority.h"
+#include "services/images/catalog_artwork_image_loader.h"
 #include "ui/components/card_artwork_view.h"
 
 #include <Qt>

@@ -1,9 +1,9 @@
 #include "features/artwork/catalog_logo_artwork.h"
 
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog/series.h"
 #include "features/artwork/catalog_image_view.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog/expansion_set.h"
+#include "models/catalog/series.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/cached_drawing.h"
 #include "ui/theme/symbol_icons.h"

@@ -1,6 +1,6 @@
 #include "features/camera/camera_preview_widget.h"
 
-#include "domain/models/scanning/card_scan_frame_geometry.h"
+#include "models/scanning/card_scan_frame_geometry.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/scanning/frame_geometry.h"
-#include "domain/services/camera/camera_capture_backend.h"
+#include "models/scanning/frame_geometry.h"
+#include "services/camera/camera_capture_backend.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "domain/models/camera/camera_device.h"
-#include "domain/models/camera/camera_session_records.h"
-#include "domain/models/memory/memory_pressure_participating.h"
-#include "domain/models/scanning/card_frame_observation.h"
-#include "domain/models/scanning/scan_capture_identity.h"
-#include "domain/services/camera/camera_capture_backend.h"
-#include "domain/services/camera/desktop_capture_session_runtime.h"
-#include "domain/services/feedback/feedback_timer_source.h"
 #include "foundation/logging/app_logger.h"
+#include "models/camera/camera_device.h"
+#include "models/camera/camera_session_records.h"
+#include "models/memory/memory_pressure_participating.h"
+#include "models/scanning/card_frame_observation.h"
+#include "models/scanning/scan_capture_identity.h"
+#include "services/camera/camera_capture_backend.h"
+#include "services/camera/desktop_capture_session_runtime.h"
+#include "services/feedback/feedback_timer_source.h"
 
 #include <QCoroTask>
 #include <QObject>

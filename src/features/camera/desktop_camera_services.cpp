@@ -1,8 +1,8 @@
 #include "features/camera/desktop_camera_services.h"
 
-#include "domain/services/camera/camera_availability_monitor.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/feedback/qt_feedback_timer_source.h"
+#include "services/camera/camera_availability_monitor.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/services/camera/camera_capture_backend.h"
-#include "domain/services/feedback/feedback_timer_source.h"
+#include "services/camera/camera_capture_backend.h"
+#include "services/feedback/feedback_timer_source.h"
 
 #include <memory>
 

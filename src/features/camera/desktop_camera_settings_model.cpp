@@ -1,7 +1,7 @@
 #include "features/camera/desktop_camera_settings_model.h"
 
-#include "domain/models/camera/camera_device_selection.h"
 #include "features/camera/desktop_camera_capture_service.h"
+#include "models/camera/camera_device_selection.h"
 #include "ui/properties/assign_property.h"
 
 #include <QPointer>

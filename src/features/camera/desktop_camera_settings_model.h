@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/camera/camera_device.h"
-#include "domain/models/settings/app_settings.h"
+#include "models/camera/camera_device.h"
+#include "models/settings/app_settings.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "domain/models/scanning/card_scan_frame_geometry.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/live_card_scanner_view_model.h"
-#include "recognition/image_processing/scanner_capture_processor.h"
+#include "models/scanning/card_scan_frame_geometry.h"
+#include "services/recognition/image_processing/scanner_capture_processor.h"
 #include "ui/concurrency/detached.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/scanning/frame_geometry.h"
 #include "features/scanner/desktop_scan_job.h"
 #include "foundation/ids/uuid.h"
+#include "models/scanning/frame_geometry.h"
 
 #include <QColor>
 #include <QPointer>

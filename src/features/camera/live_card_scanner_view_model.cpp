@@ -1,9 +1,9 @@
 #include "features/camera/live_card_scanner_view_model.h"
 
 #include "data/repositories/catalog_repositories.h"
-#include "domain/models/camera/camera_device_selection.h"
-#include "domain/models/scanning/card_scan_frame_geometry.h"
 #include "features/camera/desktop_camera_capture_service.h"
+#include "models/camera/camera_device_selection.h"
+#include "models/scanning/card_scan_frame_geometry.h"
 #include "ui/concurrency/detached.h"
 
 #include <QPointer>

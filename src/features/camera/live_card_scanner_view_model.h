@@ -1,13 +1,13 @@
 #pragma once
 
-#include "domain/models/camera/camera_device.h"
-#include "domain/models/camera/camera_session_records.h"
-#include "domain/models/scanning/card_frame_observation.h"
-#include "domain/models/scanning/scan_marquee.h"
-#include "domain/models/settings/app_settings.h"
-#include "domain/services/camera/live_card_scan_engine.h"
 #include "features/scanner/desktop_scan_job.h"
 #include "foundation/ids/uuid.h"
+#include "models/camera/camera_device.h"
+#include "models/camera/camera_session_records.h"
+#include "models/scanning/card_frame_observation.h"
+#include "models/scanning/scan_marquee.h"
+#include "models/settings/app_settings.h"
+#include "services/camera/live_card_scan_engine.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/services/card_details/card_details_later_services.h"
-#include "domain/services/card_details/web_search_endpoint.h"
-#include "domain/services/collection/collection_item_photo_service.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/notifications/notification_center.h"
+#include "services/card_details/card_details_later_services.h"
+#include "services/card_details/web_search_endpoint.h"
+#include "services/collection/collection_item_photo_service.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/models/card_details/card_details_release_artwork.h"
-#include "domain/services/catalog_provider/app_catalog_provider.h"
-#include "domain/services/images/image_cache_servicing.h"
 #include "features/card_details/card_details_view_model.h"
 #include "foundation/errors/app_error.h"
+#include "models/card_details/card_details_release_artwork.h"
+#include "services/catalog_provider/app_catalog_provider.h"
+#include "services/images/image_cache_servicing.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "features/card_details/card_details_facts_section.h"
 
-#include "domain/models/card_details/card_details_section_rows.h"
 #include "features/card_details/card_details_section_card.h"
 #include "features/card_details/card_metadata_row.h"
+#include "models/card_details/card_details_section_rows.h"
 #include "ui/layout/card_detail_paired_columns.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"

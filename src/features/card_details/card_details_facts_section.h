@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
+#include "models/catalog/catalog_card.h"
 
 #include <QWidget>
 

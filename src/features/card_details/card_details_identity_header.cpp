@@ -1,9 +1,9 @@
 #include "features/card_details/card_details_identity_header.h"
 
-#include "domain/models/card_details/card_details_section_rows.h"
 #include "features/card_details/card_details_identity_band.h"
 #include "features/card_details/card_details_release_artwork_view.h"
 #include "features/card_details/card_details_section_card.h"
+#include "models/card_details/card_details_section_rows.h"
 #include "ui/components/pokemon_type_symbol.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"

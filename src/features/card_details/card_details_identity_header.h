@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/card_details/card_details_snapshot.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/card_details/catalog_navigation.h"
+#include "models/card_details/card_details_snapshot.h"
 
 #include <QWidget>
 

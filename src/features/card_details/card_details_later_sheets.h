@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/collection_item.h"
 #include "features/card_details/card_details_loaded_content.h"
 #include "foundation/ids/typed_id.h"
+#include "models/collection/collection_item.h"
 
 #include <QByteArray>
 

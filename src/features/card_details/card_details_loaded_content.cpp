@@ -1,6 +1,5 @@
 #include "features/card_details/card_details_loaded_content.h"
 
-#include "domain/models/card_details/card_details_release_artwork.h"
 #include "features/card_details/card_details_facts_section.h"
 #include "features/card_details/card_details_identity_header.h"
 #include "features/card_details/card_details_ownership_metadata.h"
@@ -11,6 +10,7 @@
 #include "features/owned_copies/card_ownership_image_view.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/time/date_display_format.h"
+#include "models/card_details/card_details_release_artwork.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/card_detail_adaptive_columns.h"
 #include "ui/layout/card_detail_containers.h"

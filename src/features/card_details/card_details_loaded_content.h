@@ -1,13 +1,13 @@
 #pragma once
 
-#include "domain/models/card_details/card_detail_origin.h"
-#include "domain/models/card_details/card_details_snapshot.h"
-#include "domain/models/condition/condition_analysis_run.h"
-#include "domain/models/pricing/marketplace_comparison.h"
 #include "features/card_details/card_details_market_section.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/owned_copies/card_ownership_image_model.h"
 #include "foundation/ids/typed_id.h"
+#include "models/card_details/card_detail_origin.h"
+#include "models/card_details/card_details_snapshot.h"
+#include "models/condition/condition_analysis_run.h"
+#include "models/pricing/marketplace_comparison.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/card_details/card_details_snapshot.h"
-#include "domain/models/pricing/marketplace_comparison.h"
+#include "models/card_details/card_details_snapshot.h"
+#include "models/pricing/marketplace_comparison.h"
 #include "ui/platform/external_link_opener.h"
 
 #include <QWidget>

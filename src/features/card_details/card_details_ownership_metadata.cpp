@@ -1,7 +1,7 @@
 #include "features/card_details/card_details_ownership_metadata.h"
 
-#include "domain/models/card_details/card_details_section_rows.h"
 #include "features/card_details/card_metadata_row.h"
+#include "models/card_details/card_details_section_rows.h"
 #include "ui/layout/card_detail_containers.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/condition_analysis_entry_link.h"

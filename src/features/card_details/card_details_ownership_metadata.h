@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/card_details/card_details_snapshot.h"
-#include "domain/models/condition/condition_analysis_run.h"
+#include "models/card_details/card_details_snapshot.h"
+#include "models/condition/condition_analysis_run.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/card_details/card_details_release_artwork.h"
-#include "domain/models/catalog/catalog_card.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/card_details/catalog_navigation.h"
+#include "models/card_details/card_details_release_artwork.h"
+#include "models/catalog/catalog_card.h"
 
 #include <QWidget>
 

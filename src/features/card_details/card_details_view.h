@@ -1,13 +1,13 @@
 #pragma once
 
-#include "domain/models/card_details/card_detail_origin.h"
-#include "domain/models/card_details/card_details_snapshot.h"
 #include "features/card_details/card_details_later_sheets.h"
 #include "features/card_details/card_details_loaded_content.h"
 #include "features/card_details/card_details_view_model.h"
 #include "features/card_details/card_image_viewer.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/collection_item/collection_item_model_services.h"
+#include "models/card_details/card_detail_origin.h"
+#include "models/card_details/card_details_snapshot.h"
 #include "ui/components/user_confirming.h"
 
 #include <QCoroTask>

@@ -1,11 +1,11 @@
 #include "features/card_details/card_details_view_model.h"
 
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/feedback/user_facing_failure.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 

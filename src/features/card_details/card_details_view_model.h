@@ -1,14 +1,14 @@
 #pragma once
 
-#include "domain/models/card_details/card_details_snapshot.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/condition/condition_analysis_run.h"
-#include "domain/models/pricing/marketplace_comparison.h"
 #include "features/card_details/card_details_dependencies.h"
 #include "features/collection/presentation_reload_gate.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/notifications/notification_center.h"
+#include "models/card_details/card_details_snapshot.h"
+#include "models/catalog/catalog_card.h"
+#include "models/collection/collection_item_record.h"
+#include "models/condition/condition_analysis_run.h"
+#include "models/pricing/marketplace_comparison.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,13 +1,13 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/scans/scan_store.h"
-#include "domain/services/collection/collection_item_photo_service.h"
-#include "domain/services/images/local_image_store.h"
 #include "features/card_details/card_details_view_model.h"
 #include "features/collection_item/collection_item_photo_stores.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_names.h"
+#include "services/collection/collection_item_photo_service.h"
+#include "services/images/local_image_store.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QMetaObject>

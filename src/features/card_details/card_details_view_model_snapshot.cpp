@@ -5,10 +5,10 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
-#include "domain/models/collection/collection_query.h"
-#include "domain/models/pricing/marketplace_links.h"
-#include "domain/models/pricing/card_valuation_service.h"
 #include "features/card_details/card_details_view_model.h"
+#include "models/collection/collection_query.h"
+#include "models/pricing/card_valuation_service.h"
+#include "models/pricing/marketplace_links.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "features/card_details/catalog_destinations.h"
 
-#include "domain/models/collection/hash_combiner.h"
+#include "models/collection/hash_combiner.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/collection/completion_mode.h"
 #include "foundation/ids/typed_id.h"
+#include "models/collection/completion_mode.h"
 #include "ui/navigation/navigation_route.h"
 
 #include <cstddef>

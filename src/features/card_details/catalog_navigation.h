@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/card_details/card_detail_origin.h"
 #include "features/card_details/catalog_destinations.h"
+#include "models/card_details/card_detail_origin.h"
 #include "ui/navigation/navigation_route.h"
 
 #include <QString>

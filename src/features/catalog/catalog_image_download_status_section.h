@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/artwork/catalog_image_download_job.h"
+#include "models/artwork/catalog_image_download_job.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "features/catalog/catalog_image_download_status_view.h"
 
 #include "features/catalog/catalog_image_download_status_section.h"
-#include "sync/catalog_image_download_manager.h"
-#include "sync/offline_artwork_services.h"
+#include "services/artwork_downloads/catalog_image_download_manager.h"
+#include "services/artwork_downloads/offline_artwork_services.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/snapshot_follower.h"
 #include "ui/concurrency/worker_call.h"

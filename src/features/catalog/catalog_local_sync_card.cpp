@@ -1,7 +1,5 @@
 #include "features/catalog/catalog_local_sync_card.h"
 
-#include "domain/models/catalog_sync/catalog_transfer_presentation.h"
-#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
 #include "features/catalog/catalog_install_confirmation_view.h"
 #include "features/catalog/catalog_pairing_approval_view.h"
 #include "features/catalog/catalog_sync_transfer_progress_view.h"
@@ -12,6 +10,8 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/text/byte_count_format.h"
 #include "foundation/time/date_display_format.h"
+#include "models/catalog_sync/catalog_transfer_presentation.h"
+#include "services/catalog_transfer/catalog_sync_coordinator.h"
 #include "ui/localization/localized_text.h"
 #include "ui/settings/tz_desktop_settings_components.h"
 #include "ui/theme/tessavane_color.h"

@@ -1,9 +1,9 @@
 #include "features/catalog/catalog_pairing_approval_view.h"
 
-#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
 #include "features/catalog/catalog_sync_view_style.h"
 #include "features/catalog/peer_pairing_prompt.h"
 #include "foundation/localization/l10n.h"
+#include "services/catalog_transfer/catalog_sync_coordinator.h"
 #include "ui/localization/localized_text.h"
 
 #include <QHBoxLayout>

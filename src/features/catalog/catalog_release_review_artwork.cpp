@@ -1,7 +1,7 @@
 #include "features/catalog/catalog_release_review_artwork.h"
 
-#include "domain/models/catalog/catalog_artwork_paths.h"
-#include "domain/models/catalog_distribution/catalog_match_candidate.h"
+#include "models/catalog/catalog_artwork_paths.h"
+#include "models/catalog_distribution/catalog_match_candidate.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog_distribution/catalog_match_candidate.h"
+#include "models/catalog_distribution/catalog_match_candidate.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog_distribution/catalog_release_status_presentation.h"
+#include "models/catalog_distribution/catalog_release_status_presentation.h"
 #include "ui/theme/tessavane_surface.h"
 
 #include <QCoroTask>

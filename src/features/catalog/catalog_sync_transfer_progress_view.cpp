@@ -1,8 +1,8 @@
 #include "features/catalog/catalog_sync_transfer_progress_view.h"
 
-#include "domain/models/catalog_sync/catalog_transfer_presentation.h"
-#include "domain/services/catalog_transfer/catalog_sync_coordinator.h"
 #include "features/catalog/catalog_sync_view_style.h"
+#include "models/catalog_sync/catalog_transfer_presentation.h"
+#include "services/catalog_transfer/catalog_sync_coordinator.h"
 #include "ui/localization/localized_text.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/artwork/artwork_prefetch_scope_summary.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
+#include "models/artwork/artwork_prefetch_scope_summary.h"
 
 #include <QDialog>
 #include <QObject>

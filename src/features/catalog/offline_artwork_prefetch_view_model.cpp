@@ -1,6 +1,6 @@
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
 
-#include "sync/offline_artwork_services.h"
+#include "services/artwork_downloads/offline_artwork_services.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/snapshot_follower.h"
 #include "ui/concurrency/worker_call.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/artwork/artwork_prefetch_progress.h"
-#include "domain/models/artwork/artwork_prefetch_scope.h"
-#include "domain/models/artwork/artwork_prefetch_scope_summary.h"
-#include "domain/models/artwork/catalog_image_download_job.h"
+#include "models/artwork/artwork_prefetch_progress.h"
+#include "models/artwork/artwork_prefetch_scope.h"
+#include "models/artwork/artwork_prefetch_scope_summary.h"
+#include "models/artwork/catalog_image_download_job.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/artwork/artwork_prefetch_progress.h"
-#include "domain/models/artwork/artwork_prefetch_scope_summary.h"
-#include "domain/models/artwork/catalog_image_download_job.h"
+#include "models/artwork/artwork_prefetch_progress.h"
+#include "models/artwork/artwork_prefetch_scope_summary.h"
+#include "models/artwork/catalog_image_download_job.h"
 
 #include <QWidget>
 

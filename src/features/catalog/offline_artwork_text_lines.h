@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/artwork/catalog_image_download_job.h"
 #include "foundation/localization/localized_format.h"
+#include "models/artwork/catalog_image_download_job.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "features/catalog/phone_chooser_view.h"
 
-#include "domain/models/peer_link/peer_link_names.h"
 #include "features/catalog/catalog_sync_view_style.h"
 #include "features/catalog/peer_link_chooser.h"
 #include "foundation/localization/l10n.h"
+#include "models/peer_link/peer_link_names.h"
 #include "ui/localization/localized_text.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/peer_link/remote_camera_records.h"
+#include "models/peer_link/remote_camera_records.h"
 
 #include <QWidget>
 

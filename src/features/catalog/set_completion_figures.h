@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/completion_mode.h"
-#include "domain/models/tracked_sets/set_completion_summary.h"
 #include "foundation/decimal/decimal.h"
+#include "models/collection/completion_mode.h"
+#include "models/tracked_sets/set_completion_summary.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "features/catalog/set_completion_panel.h"
 
-#include "domain/models/collection/collection_totals.h"
 #include "features/catalog/set_completion_figures.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "models/collection/collection_totals.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/localization/localized_text.h"

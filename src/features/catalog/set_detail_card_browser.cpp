@@ -1,9 +1,9 @@
 #include "features/catalog/set_detail_card_browser.h"
 
-#include "domain/services/catalog/set_card_browse_engine.h"
-#include "domain/services/catalog/set_card_browse_texts.h"
 #include "features/catalog_browser/catalog_virtual_grid.h"
 #include "foundation/localization/l10n.h"
+#include "services/catalog/set_card_browse_engine.h"
+#include "services/catalog/set_card_browse_texts.h"
 #include "ui/accessibility/accessible_role.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/desktop_brand_label.h"

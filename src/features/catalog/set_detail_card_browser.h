@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/catalog/set_card_browse.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/paging/page_window.h"
+#include "models/catalog/set_card_browse.h"
 
 #include <QPointer>
 #include <QString>

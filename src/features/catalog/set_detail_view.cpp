@@ -1,7 +1,6 @@
 #include "features/catalog/set_detail_view.h"
 
 #include "data/repositories/catalog_repositories.h"
-#include "domain/services/collection/pagination_preference.h"
 #include "features/catalog/offline_artwork_download_confirmation_sheet.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
 #include "features/catalog/offline_artwork_status_card.h"
@@ -11,6 +10,7 @@
 #include "features/catalog/set_editor_view.h"
 #include "features/catalog/set_identity_header.h"
 #include "features/catalog_browser/catalog_collections.h"
+#include "services/collection/pagination_preference.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/explicit_search_field.h"

@@ -1,12 +1,12 @@
 #include "features/catalog/set_detail_view_model.h"
 
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/models/pricing/card_valuation_service.h"
-#include "domain/services/catalog/set_card_browse_engine.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "models/pricing/card_valuation_service.h"
+#include "services/catalog/set_card_browse_engine.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/properties/assign_property.h"
 

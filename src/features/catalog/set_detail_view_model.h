@@ -3,16 +3,16 @@
 #include "data/repositories/catalog_repositories.h"
 #include "data/repositories/collection_analytics_repository.h"
 #include "data/repositories/pricing_repository.h"
-#include "domain/models/artwork/artwork_prefetch_scope_summary.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog/set_card_browse.h"
-#include "domain/models/collection/completion_mode.h"
-#include "domain/models/tracked_sets/set_completion_summary.h"
-#include "domain/services/catalog_browser/catalog_set_editing.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/paging/page_window.h"
+#include "models/artwork/artwork_prefetch_scope_summary.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/expansion_set.h"
+#include "models/catalog/set_card_browse.h"
+#include "models/collection/completion_mode.h"
+#include "models/tracked_sets/set_completion_summary.h"
+#include "services/catalog_browser/catalog_set_editing.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "features/catalog/set_editor_view.h"
 
-#include "domain/services/images/image_cache_manager.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/localized_format.h"
+#include "services/images/image_cache_manager.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"

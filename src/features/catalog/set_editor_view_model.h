@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/repositories/catalog_repositories.h"
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog/series.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog/expansion_set.h"
+#include "models/catalog/series.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog/expansion_set.h"
+#include "models/catalog/expansion_set.h"
 
 #include <QString>
 #include <QWidget>

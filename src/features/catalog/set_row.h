@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/artwork/set_offline_artwork_status.h"
-#include "domain/models/catalog/expansion_set.h"
+#include "models/artwork/set_offline_artwork_status.h"
+#include "models/catalog/expansion_set.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "features/catalog_browser/catalog_browser_pages.h"
 
-#include "domain/services/catalog/catalog_set_editing_service.h"
+#include "services/catalog/catalog_set_editing_service.h"
 
 namespace tessavane {
 

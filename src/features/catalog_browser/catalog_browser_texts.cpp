@@ -1,8 +1,8 @@
 #include "features/catalog_browser/catalog_browser_texts.h"
 
-#include "domain/services/catalog_browser/catalog_browser_engine.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
+#include "services/catalog_browser/catalog_browser_engine.h"
 
 #include <algorithm>
 

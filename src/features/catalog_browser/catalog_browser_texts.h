@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog/series.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/expansion_set.h"
+#include "models/catalog/series.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_browser_request.h"
 #include "features/card_details/catalog_destinations.h"
 #include "features/catalog/set_editor_view_model.h"
 #include "features/catalog_browser/catalog_browser_view_model.h"
+#include "models/catalog/catalog_browser_request.h"
 #include "ui/navigation/navigation_client.h"
 
 #include <QCoroTask>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_browser_request.h"
-#include "domain/models/collection/collection_view_style.h"
-#include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "foundation/paging/page_window.h"
+#include "models/catalog/catalog_browser_request.h"
+#include "models/collection/collection_view_style.h"
+#include "services/catalog_browser/catalog_browser_repository.h"
 
 #include <QCoroTask>
 #include <QObject>

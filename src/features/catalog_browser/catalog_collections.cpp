@@ -1,7 +1,5 @@
 #include "features/catalog_browser/catalog_collections.h"
 
-#include "domain/models/artwork/catalog_artwork_path.h"
-#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/catalog/set_row.h"
 #include "features/catalog_browser/catalog_browse_tile.h"
@@ -9,6 +7,8 @@
 #include "features/catalog_browser/catalog_rows.h"
 #include "features/catalog_browser/catalog_table_headers.h"
 #include "features/catalog_browser/catalog_virtual_grid.h"
+#include "models/artwork/catalog_artwork_path.h"
+#include "models/catalog/catalog_artwork_paths.h"
 #include "ui/components/tz_card_tile.h"
 #include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"

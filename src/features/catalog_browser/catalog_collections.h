@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_browser_request.h"
 #include "features/card_details/catalog_destinations.h"
+#include "models/catalog/catalog_browser_request.h"
 
 #include <QWidget>
 

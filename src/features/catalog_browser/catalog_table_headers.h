@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_browser_sort.h"
+#include "models/catalog/catalog_browser_sort.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/artwork/set_offline_artwork_status.h"
+#include "models/artwork/set_offline_artwork_status.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/artwork/artwork_prefetch_scope_summary.h"
-#include "domain/models/artwork/catalog_image_download_job.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
+#include "models/artwork/artwork_prefetch_scope_summary.h"
+#include "models/artwork/catalog_image_download_job.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/services/catalog_distribution/catalog_release_controller.h"
 #include "foundation/concurrency/background_work.h"
+#include "services/catalog_distribution/catalog_release_controller.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "features/catalog_setup/catalog_setup_progress_line.h"
 
-#include "domain/models/catalog_distribution/catalog_setup_presentation.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
+#include "models/catalog_distribution/catalog_setup_presentation.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 

@@ -1,11 +1,11 @@
 #include "features/catalog_setup/catalog_setup_view_model.h"
 
-#include "domain/models/catalog_distribution/catalog_setup_presentation.h"
-#include "domain/services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
+#include "models/catalog_distribution/catalog_setup_presentation.h"
+#include "services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/thread_pool_start.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog_distribution/catalog_release_phase.h"
+#include "models/catalog_distribution/catalog_release_phase.h"
 
 #include <QCoroTask>
 #include <QObject>

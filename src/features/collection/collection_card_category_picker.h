@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/collection_card_category_filter.h"
+#include "models/collection/collection_card_category_filter.h"
 
 #include <QWidget>
 

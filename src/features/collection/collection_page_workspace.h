@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/card_details/card_detail_origin.h"
 #include "features/collection/desktop_collection_session.h"
 #include "foundation/ids/typed_id.h"
+#include "models/card_details/card_detail_origin.h"
 #include "ui/navigation/desktop_destination.h"
 
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "features/collection/collection_record_row.h"
 
-#include "domain/models/artwork/catalog_artwork_path.h"
-#include "domain/services/images/image_cache_manager.h"
 #include "features/artwork/catalog_image_view.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "models/artwork/catalog_artwork_path.h"
+#include "services/images/image_cache_manager.h"
 #include "ui/components/tz_badge.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"

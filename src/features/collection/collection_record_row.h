@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_record.h"
 #include "features/artwork/catalog_image_view_configuration.h"
+#include "models/collection/collection_item_record.h"
 
 #include <QWidget>
 

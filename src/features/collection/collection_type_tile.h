@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog/pokemon_type_classification.h"
+#include "models/catalog/pokemon_type_classification.h"
 
 #include <QWidget>
 

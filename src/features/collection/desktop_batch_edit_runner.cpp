@@ -1,11 +1,11 @@
 #include "features/collection/desktop_batch_edit_runner.h"
 
-#include "domain/models/collection/desktop_batch_result_banner.h"
-#include "domain/models/feedback/user_action_feedback.h"
-#include "domain/services/feedback/user_facing_failure.h"
 #include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
+#include "models/collection/desktop_batch_result_banner.h"
+#include "models/feedback/user_action_feedback.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/concurrency/detached.h"
 #include "ui/properties/assign_property.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/collection/desktop_batch_progress.h"
-#include "domain/models/collection/user_action_bulk_result.h"
+#include "models/collection/desktop_batch_progress.h"
+#include "models/collection/user_action_bulk_result.h"
 
 #include <QCoroTask>
 #include <QObject>

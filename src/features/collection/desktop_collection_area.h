@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/collection/collection_query.h"
 #include "features/collection/desktop_collection_rows_model.h"
+#include "models/collection/collection_query.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/desktop_batch_progress.h"
+#include "models/collection/desktop_batch_progress.h"
 
 #include <QPointer>
 #include <QWidget>

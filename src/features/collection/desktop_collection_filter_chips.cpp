@@ -1,10 +1,10 @@
 #include "features/collection/desktop_collection_filter_chips.h"
 
-#include "domain/models/catalog/pokemon_type_classification.h"
 #include "features/collection/collection_card_category_picker.h"
 #include "features/collection/collection_filter_chip_button.h"
 #include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
+#include "models/catalog/pokemon_type_classification.h"
 #include "ui/localization/localized_text.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/collection_query.h"
+#include "models/collection/collection_query.h"
 
 #include <QString>
 #include <QWidget>

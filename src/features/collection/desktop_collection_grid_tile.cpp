@@ -1,7 +1,7 @@
 #include "features/collection/desktop_collection_grid_tile.h"
 
-#include "domain/models/artwork/catalog_artwork_path.h"
-#include "domain/services/images/image_cache_manager.h"
+#include "models/artwork/catalog_artwork_path.h"
+#include "services/images/image_cache_manager.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <QAccessible>

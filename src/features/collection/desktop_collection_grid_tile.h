@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_record.h"
+#include "models/collection/collection_item_record.h"
 #include "ui/components/tz_card_tile.h"
 
 #include <QWidget>

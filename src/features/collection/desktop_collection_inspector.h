@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_record.h"
 #include "features/dashboard/home_quick_look_rail.h"
 #include "foundation/ids/typed_id.h"
+#include "models/collection/collection_item_record.h"
 
 #include <QPointer>
 #include <QWidget>

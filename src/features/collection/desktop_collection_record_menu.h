@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/collection/desktop_collection_selection.h"
+#include "models/collection/collection_item_record.h"
+#include "models/collection/desktop_collection_selection.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/desktop_collection_selection.h"
+#include "models/collection/desktop_collection_selection.h"
 
 #include <QObject>
 

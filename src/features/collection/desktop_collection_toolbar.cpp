@@ -1,6 +1,5 @@
 #include "features/collection/desktop_collection_toolbar.h"
 
-#include "domain/models/collection/desktop_collection_control_texts.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/collection_result_count_label.h"
 #include "features/collection/desktop_collection_filter_popover.h"
@@ -8,6 +7,7 @@
 #include "features/collection/desktop_collection_types_popover.h"
 #include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
+#include "models/collection/desktop_collection_control_texts.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"

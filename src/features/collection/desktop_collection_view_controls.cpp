@@ -1,7 +1,7 @@
 #include "features/collection/desktop_collection_view_controls.h"
 
-#include "domain/models/collection/desktop_collection_control_texts.h"
 #include "features/collection/desktop_collection_view_model.h"
+#include "models/collection/desktop_collection_control_texts.h"
 #include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"

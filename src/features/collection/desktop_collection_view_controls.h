@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/collection_sort.h"
+#include "models/collection/collection_sort.h"
 #include "ui/settings/desktop_preferences.h"
 
 #include <QString>

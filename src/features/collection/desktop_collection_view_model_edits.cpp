@@ -1,5 +1,4 @@
 #include "data/repositories/desktop_collection_repository.h"
-#include "domain/services/feedback/user_facing_failure.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_batch_edit_runner.h"
@@ -10,6 +9,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/components/explicit_search_draft_sync.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"

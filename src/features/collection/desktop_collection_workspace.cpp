@@ -1,7 +1,6 @@
 #include "features/collection/desktop_collection_workspace.h"
 
 #include "data/repositories/desktop_collection_repository.h"
-#include "domain/services/collection/pagination_preference.h"
 #include "features/analytics/collection_analytics_filter_bar.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/collection_page_workspace.h"
@@ -26,6 +25,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "services/collection/pagination_preference.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/components/user_confirming.h"

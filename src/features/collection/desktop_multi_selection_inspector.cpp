@@ -1,9 +1,9 @@
 #include "features/collection/desktop_multi_selection_inspector.h"
 
-#include "domain/services/collection/desktop_selection_summary.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "services/collection/desktop_selection_summary.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"

@@ -1,6 +1,5 @@
 #include "features/collection_item/add_to_collection_view.h"
 
-#include "domain/services/scanning/scan_capture_commit_gate.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/collection_item/add_to_collection_layout.h"
 #include "features/collection_item/add_to_collection_view_model.h"
@@ -8,6 +7,7 @@
 #include "features/collection_item/item_sheet_dialog.h"
 #include "features/feedback/qt_feedback_timer_source.h"
 #include "foundation/localization/l10n.h"
+#include "services/scanning/scan_capture_commit_gate.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/concurrency/detached.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "domain/models/card_details/card_detail_origin.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/collection/collection_commit.h"
-#include "domain/services/collection/collection_item_photo_service.h"
-#include "domain/services/feedback/feedback_timer_source.h"
 #include "features/collection_item/catalog_card_page_factory.h"
 #include "features/collection_item/collection_item_model_services.h"
+#include "models/card_details/card_detail_origin.h"
+#include "models/catalog/catalog_card.h"
+#include "models/collection/collection_commit.h"
+#include "services/collection/collection_item_photo_service.h"
+#include "services/feedback/feedback_timer_source.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/collection/collection_commit.h"
-#include "domain/models/collection/collection_item_draft.h"
-#include "domain/models/collection/collection_item_form_context.h"
-#include "domain/models/collection/collection_language.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/scanning/scan_commit_disposition.h"
-#include "domain/models/settings/app_settings.h"
-#include "domain/models/taxonomy/taxonomy_records.h"
-#include "domain/services/collection/collection_item_photo_service.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/collection_item/collection_item_price_check.h"
+#include "models/catalog/catalog_card.h"
+#include "models/collection/collection_commit.h"
+#include "models/collection/collection_item_draft.h"
+#include "models/collection/collection_item_form_context.h"
+#include "models/collection/collection_language.h"
+#include "models/collection/collection_location.h"
+#include "models/scanning/scan_commit_disposition.h"
+#include "models/settings/app_settings.h"
+#include "models/taxonomy/taxonomy_records.h"
+#include "services/collection/collection_item_photo_service.h"
 
 #include <QCoroTask>
 #include <QObject>

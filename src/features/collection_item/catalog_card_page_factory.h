@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/card_details/card_detail_origin.h"
 #include "foundation/ids/typed_id.h"
+#include "models/card_details/card_detail_origin.h"
 
 #include <functional>
 

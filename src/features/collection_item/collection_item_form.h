@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_draft.h"
-#include "domain/models/collection/collection_item_form_context.h"
 #include "features/collection_item/collection_item_form_primitives.h"
+#include "models/collection/collection_item_draft.h"
+#include "models/collection/collection_item_form_context.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "domain/models/collection/collection_item_form_text.h"
 #include "features/collection_item/add_to_collection_layout.h"
 #include "features/collection_item/collection_item_form.h"
+#include "models/collection/collection_item_form_text.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_chrome.h"

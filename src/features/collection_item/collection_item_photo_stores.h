@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/services/collection/collection_item_photo_service.h"
 #include "features/collection_item/collection_item_model_services.h"
+#include "services/collection/collection_item_photo_service.h"
 
 namespace tessavane {
 

@@ -1,6 +1,6 @@
 #include "features/collection_item/collection_item_price_check.h"
 
-#include "domain/models/collection/collection_price_text.h"
+#include "models/collection/collection_price_text.h"
 #include "ui/localization/localized_text.h"
 
 namespace tessavane {

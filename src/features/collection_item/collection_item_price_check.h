@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_draft.h"
+#include "models/collection/collection_item_draft.h"
 
 #include <QLocale>
 #include <QString>

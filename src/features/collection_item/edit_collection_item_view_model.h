@@ -1,14 +1,14 @@
 #pragma once
 
-#include "domain/models/catalog/card_variant.h"
-#include "domain/models/collection/collection_item.h"
-#include "domain/models/collection/collection_item_draft.h"
-#include "domain/models/collection/collection_item_form_context.h"
-#include "domain/models/collection/collection_language.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/taxonomy/taxonomy_records.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/collection_item/collection_item_price_check.h"
+#include "models/catalog/card_variant.h"
+#include "models/collection/collection_item.h"
+#include "models/collection/collection_item_draft.h"
+#include "models/collection/collection_item_form_context.h"
+#include "models/collection/collection_language.h"
+#include "models/collection/collection_location.h"
+#include "models/taxonomy/taxonomy_records.h"
 
 #include <QCoroTask>
 #include <QObject>

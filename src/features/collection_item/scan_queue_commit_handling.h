@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/scanning/scan_commit_disposition.h"
 #include "foundation/ids/typed_id.h"
+#include "models/scanning/scan_commit_disposition.h"
 
 #include <QCoroTask>
 

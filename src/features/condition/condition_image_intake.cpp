@@ -1,7 +1,7 @@
 #include "features/condition/condition_image_intake.h"
 
-#include "domain/models/scanning/desktop_image_drop.h"
-#include "domain/services/images/codec/platform_image_codec.h"
+#include "models/scanning/desktop_image_drop.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "ui/localization/localized_text.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "features/condition/condition_picture_view.h"
 
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "features/artwork/catalog_image_load_controller.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/condition/card_condition_analysis_result.h"
+#include "models/condition/card_condition_analysis_result.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "features/condition/desktop_condition_view_model.h"
 
 #include "data/repositories/collection_repository.h"
-#include "domain/services/condition/card_condition_analysis_service.h"
-#include "domain/services/feedback/user_facing_failure.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
+#include "services/condition/card_condition_analysis_service.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>

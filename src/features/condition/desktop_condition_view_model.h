@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/condition/card_condition_analysis_result.h"
+#include "models/collection/collection_item_record.h"
+#include "models/condition/card_condition_analysis_result.h"
 
 #include <QByteArray>
 #include <QCoroTask>

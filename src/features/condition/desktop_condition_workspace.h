@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/condition/condition_evidence_vocabulary.h"
 #include "features/condition/desktop_condition_view_model.h"
+#include "models/condition/condition_evidence_vocabulary.h"
 
 #include <QCoroTask>
 #include <QPointer>

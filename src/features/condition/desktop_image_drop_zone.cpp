@@ -1,8 +1,8 @@
 #include "features/condition/desktop_image_drop_zone.h"
 
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "features/condition/condition_picture_view.h"
 #include "foundation/localization/l10n.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "ui/accessibility/accessible_role.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/image_drop_frame.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/collection/collection_totals.h"
-#include "domain/models/collection/home_activity_totals.h"
-#include "domain/models/pricing/collection_pricing_ledger.h"
-#include "domain/models/tracked_sets/set_goal.h"
-#include "domain/models/tracked_sets/tracked_set_progress.h"
-#include "domain/services/feedback/feedback_timer_source.h"
+#include "models/collection/collection_item_record.h"
+#include "models/collection/collection_totals.h"
+#include "models/collection/home_activity_totals.h"
+#include "models/pricing/collection_pricing_ledger.h"
+#include "models/tracked_sets/set_goal.h"
+#include "models/tracked_sets/tracked_set_progress.h"
+#include "services/feedback/feedback_timer_source.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/pricing/collection_pricing_ledger.h"
+#include "models/pricing/collection_pricing_ledger.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "features/dashboard/home_tracked_sets_section.h"
 
-#include "domain/models/tracked_sets/tracked_set_progress.h"
 #include "features/dashboard/home_dashboard_grids.h"
 #include "features/dashboard/home_horizontal_carousel.h"
 #include "features/dashboard/home_plain_button.h"
 #include "features/dashboard/home_row_grid_layout.h"
 #include "features/dashboard/home_text_label.h"
 #include "foundation/localization/localized_format.h"
+#include "models/tracked_sets/tracked_set_progress.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"

@@ -1,10 +1,10 @@
 #include "features/dashboard/tracked_set_progress_tile.h"
 
-#include "domain/models/tracked_sets/tracked_set_progress.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/dashboard/home_text_label.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "models/tracked_sets/tracked_set_progress.h"
 #include "ui/components/tz_card_tile.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/theme/tessavane_color.h"

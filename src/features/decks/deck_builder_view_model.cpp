@@ -2,9 +2,9 @@
 
 #include "data/repositories/deck_repository.h"
 #include "data/repositories/search_repository.h"
-#include "domain/services/decks/deck_rules_engine.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/text/text_folding.h"
+#include "services/decks/deck_rules_engine.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QCoroFuture>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "domain/models/catalog/card_family.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/search_query.h"
-#include "domain/models/decks/battle_deck.h"
-#include "domain/models/decks/battle_format.h"
-#include "domain/models/decks/deck_validation.h"
 #include "features/decks/deck_screen_dependencies.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/search_query.h"
+#include "models/decks/battle_deck.h"
+#include "models/decks/battle_format.h"
+#include "models/decks/deck_validation.h"
 
 #include <QCoroTask>
 #include <QFuture>

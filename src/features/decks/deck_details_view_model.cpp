@@ -2,10 +2,10 @@
 
 #include "data/repositories/deck_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/decks/deck_rules_engine.h"
-#include "domain/services/decks/deck_setup_simulator.h"
 #include "features/decks/deck_library_writes.h"
 #include "foundation/localization/l10n.h"
+#include "services/decks/deck_rules_engine.h"
+#include "services/decks/deck_setup_simulator.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "domain/models/decks/battle_deck.h"
-#include "domain/models/decks/battle_format.h"
-#include "domain/models/decks/deck_consistency_report.h"
-#include "domain/models/decks/deck_ownership_snapshot.h"
-#include "domain/models/decks/deck_recommendation.h"
-#include "domain/models/decks/deck_validation.h"
 #include "features/decks/deck_route.h"
 #include "features/decks/deck_screen_dependencies.h"
+#include "models/decks/battle_deck.h"
+#include "models/decks/battle_format.h"
+#include "models/decks/deck_consistency_report.h"
+#include "models/decks/deck_ownership_snapshot.h"
+#include "models/decks/deck_recommendation.h"
+#include "models/decks/deck_validation.h"
 
 #include <QCoroTask>
 #include <QObject>

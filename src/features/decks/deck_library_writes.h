@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/decks/battle_deck.h"
-#include "domain/models/decks/deck_recommendation.h"
+#include "models/decks/battle_deck.h"
+#include "models/decks/deck_recommendation.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/decks/battle_format.h"
-#include "domain/models/decks/deck_engine_card.h"
-#include "domain/models/decks/deck_recommendation.h"
 #include "foundation/concurrency/cancellation.h"
+#include "models/decks/battle_format.h"
+#include "models/decks/deck_engine_card.h"
+#include "models/decks/deck_recommendation.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/decks/deck_recommendation.h"
 #include "foundation/ids/typed_id.h"
+#include "models/decks/deck_recommendation.h"
 #include "ui/navigation/navigation_route.h"
 
 #include <optional>

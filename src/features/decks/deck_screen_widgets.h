@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/catalog/card_artwork_ref.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
-#include "domain/models/decks/battle_deck.h"
+#include "models/catalog/card_artwork_ref.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/pokemon_type_classification.h"
+#include "models/decks/battle_deck.h"
 
 #include <QFont>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/decks/deck_recommendation.h"
 #include "features/decks/deck_page_environment.h"
+#include "models/decks/deck_recommendation.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "data/repositories/deck_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/images/image_cache_manager.h"
 #include "features/decks/deck_set_line.h"
+#include "services/images/image_cache_manager.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "data/providers/competitive/competitive_deck_provider.h"
 #include "data/repositories/deck_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/decks/competitive_meta_service.h"
 #include "features/decks/deck_library_writes.h"
 #include "features/decks/decks_dashboard_view_model.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
+#include "services/decks/competitive_meta_service.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>

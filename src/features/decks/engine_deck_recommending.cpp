@@ -1,6 +1,6 @@
 #include "features/decks/engine_deck_recommending.h"
 
-#include "domain/services/decks/deck_recommendation_engine.h"
+#include "services/decks/deck_recommendation_engine.h"
 
 namespace tessavane {
 

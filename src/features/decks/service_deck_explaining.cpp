@@ -1,6 +1,6 @@
 #include "features/decks/service_deck_explaining.h"
 
-#include "domain/services/decks/deck_explanation_service.h"
+#include "services/decks/deck_explanation_service.h"
 
 namespace tessavane {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/catalog_name_search.h"
-#include "domain/models/evolution/evolution_catalog_index.h"
-#include "domain/models/evolution/user_evolution_chain.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/catalog_name_search.h"
+#include "models/evolution/evolution_catalog_index.h"
+#include "models/evolution/user_evolution_chain.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "features/evolution/evolution_chain_editor_session.h"
 
-#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "foundation/ids/uuid.h"
+#include "models/catalog/catalog_artwork_paths.h"
 
 namespace tessavane {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/evolution/user_evolution_chain.h"
 #include "foundation/ids/typed_id.h"
+#include "models/catalog/catalog_card.h"
+#include "models/evolution/user_evolution_chain.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "features/evolution/evolution_chain_editor_view.h"
 
-#include "domain/models/artwork/catalog_artwork_path.h"
-#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/evolution/evolved_pokemon_view_model.h"
+#include "models/artwork/catalog_artwork_path.h"
+#include "models/catalog/catalog_artwork_paths.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/tz_section_header.h"
 #include "ui/concurrency/detached.h"

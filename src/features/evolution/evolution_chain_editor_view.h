@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/evolution/user_evolution_chain.h"
+#include "models/catalog/catalog_card.h"
+#include "models/evolution/user_evolution_chain.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>

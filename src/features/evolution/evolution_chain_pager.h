@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/evolution/user_evolution_chain.h"
 #include "foundation/paging/page_window.h"
+#include "models/evolution/user_evolution_chain.h"
 
 #include <algorithm>
 #include <array>

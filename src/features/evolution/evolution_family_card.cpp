@@ -1,10 +1,10 @@
 #include "features/evolution/evolution_family_card.h"
 
-#include "domain/models/artwork/catalog_artwork_path.h"
-#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/evolution/evolution_family_card_presentation.h"
 #include "foundation/localization/l10n.h"
+#include "models/artwork/catalog_artwork_path.h"
+#include "models/catalog/catalog_artwork_paths.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/evolution/evolution_browser_records.h"
+#include "models/evolution/evolution_browser_records.h"
 
 #include <QAbstractButton>
 #include <QWidget>

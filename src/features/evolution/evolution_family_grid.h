@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/evolution/evolution_browser_records.h"
 #include "features/evolution/evolution_family_card.h"
+#include "models/evolution/evolution_browser_records.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "features/evolution/evolved_pokemon_view_model.h"
 
-#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
-#include "domain/services/feedback/user_facing_failure.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
+#include "models/evolution/evolution_catalog_load_coordinator.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/properties/assign_property.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/evolution/evolution_browser_records.h"
-#include "domain/models/evolution/evolution_catalog_index.h"
 #include "features/evolution/evolution_browser_repository.h"
 #include "features/evolution/evolution_chain_editor_session.h"
 #include "features/evolution/evolution_chain_pager.h"
+#include "models/catalog/catalog_card.h"
+#include "models/evolution/evolution_browser_records.h"
+#include "models/evolution/evolution_catalog_index.h"
 
 #include <QCoroTask>
 #include <QObject>

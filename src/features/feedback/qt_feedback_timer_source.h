@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/services/feedback/feedback_timer_source.h"
+#include "services/feedback/feedback_timer_source.h"
 
 namespace tessavane {
 

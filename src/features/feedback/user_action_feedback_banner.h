@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/feedback/user_action_feedback.h"
+#include "models/feedback/user_action_feedback.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "features/feedback/user_action_feedback_center.h"
 
-#include "domain/services/feedback/user_facing_failure.h"
 #include "features/feedback/qt_feedback_timer_source.h"
 #include "foundation/concurrency/cancellation.h"
+#include "services/feedback/user_facing_failure.h"
 
 #include <QPointer>
 

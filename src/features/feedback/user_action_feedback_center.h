@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/services/feedback/user_action_feedback_controller.h"
+#include "services/feedback/user_action_feedback_controller.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/services/install/desktop_install_identity_store.h"
 #include "features/install/desktop_install_services.h"
+#include "services/install/desktop_install_identity_store.h"
 
 #include <QCoroTask>
 #include <QObject>

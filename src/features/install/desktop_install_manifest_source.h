@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/install/desktop_install_manifest_endpoint.h"
+#include "models/install/desktop_install_manifest_endpoint.h"
 
 #include <QCoroTask>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/services/install/desktop_install_registration_coordinator.h"
 #include "features/install/desktop_install_manifest_source.h"
 #include "features/launch/launch_policy.h"
+#include "services/install/desktop_install_registration_coordinator.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
 #include "features/install/desktop_support_email_settings_model.h"
 
-#include "domain/models/install/desktop_install_email.h"
+#include "models/install/desktop_install_email.h"
 #include "ui/concurrency/thread_pool_start.h"
 #include "ui/localization/localized_text.h"
 #include "ui/properties/assign_property.h"

@@ -1,6 +1,6 @@
 #include "features/install/official_contact_links.h"
 
-#include "domain/services/license/product_legal.h"
+#include "services/license/product_legal.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"

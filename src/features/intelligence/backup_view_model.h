@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/portability/backup_manifest.h"
 #include "features/intelligence/portability_services.h"
+#include "models/portability/backup_manifest.h"
 #include "ui/concurrency/coroutine_wait_list.h"
 
 #include <QCoroTask>

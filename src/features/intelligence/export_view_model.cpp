@@ -1,9 +1,9 @@
 #include "features/intelligence/export_view_model.h"
 
 #include "data/repositories/catalog_repositories.h"
-#include "domain/services/feedback/user_facing_failure.h"
-#include "domain/services/portability/collection_export_service.h"
 #include "features/intelligence/portability_failure_text.h"
+#include "services/feedback/user_facing_failure.h"
+#include "services/portability/collection_export_service.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/platform/tessavane_file_panels.h"
 #include "ui/properties/assign_property.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/portability/collection_export_document.h"
 #include "features/collection/desktop_selection_exporting.h"
 #include "features/intelligence/portability_services.h"
+#include "models/portability/collection_export_document.h"
 
 #include <QCoroTask>
 #include <QObject>

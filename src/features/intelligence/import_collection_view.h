@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/portability/import_preview.h"
 #include "features/intelligence/portability_presentation.h"
 #include "features/intelligence/portability_services.h"
+#include "models/portability/import_preview.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "features/intelligence/import_view_model.h"
 
-#include "domain/services/feedback/user_facing_failure.h"
-#include "domain/services/portability/collection_import_service.h"
 #include "features/intelligence/portability_failure_text.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
+#include "services/feedback/user_facing_failure.h"
+#include "services/portability/collection_import_service.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/properties/assign_property.h"
 

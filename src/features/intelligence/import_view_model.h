@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/portability/import_preview.h"
 #include "features/intelligence/portability_services.h"
+#include "models/portability/import_preview.h"
 
 #include <QCoroTask>
 #include <QObject>

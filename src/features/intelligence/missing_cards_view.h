@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/collection/missing_card_filter.h"
-#include "domain/models/collection/missing_card_record.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/intelligence/missing_cards_view_model.h"
+#include "models/collection/missing_card_filter.h"
+#include "models/collection/missing_card_record.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "features/intelligence/missing_cards_view_model.h"
 
-#include "domain/services/collection/missing_cards_sort_engine.h"
-#include "domain/services/collection/pagination_preference.h"
-#include "domain/services/feedback/user_facing_failure.h"
 #include "foundation/localization/l10n.h"
+#include "services/collection/missing_cards_sort_engine.h"
+#include "services/collection/pagination_preference.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/properties/assign_property.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/models/collection/completion_mode.h"
-#include "domain/models/collection/missing_card_filter.h"
-#include "domain/models/collection/missing_card_record.h"
 #include "features/intelligence/set_intelligence_services.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/paging/page_window.h"
+#include "models/collection/completion_mode.h"
+#include "models/collection/missing_card_filter.h"
+#include "models/collection/missing_card_record.h"
 
 #include <QCoroTask>
 #include <QObject>

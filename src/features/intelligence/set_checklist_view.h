@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/collection/checklist_row.h"
-#include "domain/models/collection/completion_mode.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/intelligence/set_checklist_view_model.h"
+#include "models/collection/checklist_row.h"
+#include "models/collection/completion_mode.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "features/intelligence/set_checklist_view_model.h"
 
-#include "domain/services/collection/pagination_preference.h"
-#include "domain/services/feedback/user_facing_failure.h"
 #include "foundation/localization/l10n.h"
+#include "services/collection/pagination_preference.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/properties/assign_property.h"
 
 #include <QPointer>

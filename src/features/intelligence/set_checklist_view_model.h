@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/models/collection/checklist_row.h"
-#include "domain/models/collection/completion_mode.h"
 #include "features/intelligence/set_intelligence_services.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/paging/page_window.h"
+#include "models/collection/checklist_row.h"
+#include "models/collection/completion_mode.h"
 
 #include <QCoroTask>
 #include <QObject>

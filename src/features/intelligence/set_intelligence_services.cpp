@@ -1,7 +1,7 @@
 #include "features/intelligence/set_intelligence_services.h"
 
-#include "domain/services/collection/pagination_preference.h"
 #include "foundation/paging/page_window.h"
+#include "services/collection/pagination_preference.h"
 
 namespace tessavane {
 

@@ -1,7 +1,7 @@
 #include "features/launch/application_launch_session.h"
 
-#include "domain/services/license/license_document.h"
 #include "foundation/errors/app_error.h"
+#include "services/license/license_document.h"
 #include "ui/concurrency/detached.h"
 #include "ui/properties/assign_property.h"
 

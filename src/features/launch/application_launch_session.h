@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/services/license/license_acceptance_store.h"
-#include "domain/services/license/license_agreement.h"
 #include "features/launch/launch_hold_clock.h"
 #include "features/launch/launch_policy.h"
 #include "foundation/logging/app_logger.h"
+#include "services/license/license_acceptance_store.h"
+#include "services/license/license_agreement.h"
 #include "ui/concurrency/coroutine_wait_list.h"
 
 #include <QCoroTask>

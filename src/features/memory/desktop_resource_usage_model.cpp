@@ -1,7 +1,7 @@
 #include "features/memory/desktop_resource_usage_model.h"
 
-#include "domain/services/resource_usage/desktop_resource_usage_service.h"
 #include "foundation/text/byte_count_format.h"
+#include "services/resource_usage/desktop_resource_usage_service.h"
 #include "ui/concurrency/thread_pool_start.h"
 #include "ui/localization/localized_text.h"
 

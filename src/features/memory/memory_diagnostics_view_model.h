@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/memory/memory_cleanup_record.h"
-#include "domain/models/memory/memory_diagnostics_snapshot.h"
-#include "domain/models/memory/memory_pressure_level.h"
+#include "models/memory/memory_cleanup_record.h"
+#include "models/memory/memory_diagnostics_snapshot.h"
+#include "models/memory/memory_pressure_level.h"
 
 #include <QCoroTask>
 #include <QObject>

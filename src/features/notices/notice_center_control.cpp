@@ -1,12 +1,12 @@
 #include "features/notices/notice_center_control.h"
 
-#include "domain/services/notices/notice_release_actions.h"
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_date_text.h"
 #include "features/notices/notice_detail_view.h"
 #include "features/notices/notice_icon.h"
 #include "foundation/localization/l10n.h"
+#include "services/notices/notice_release_actions.h"
 #include "ui/layout/popover_placement.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/desktop_chrome.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/notices/app_notice.h"
-#include "domain/services/notices/app_notice_center.h"
+#include "models/notices/app_notice.h"
+#include "services/notices/app_notice_center.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/notices/app_notice.h"
+#include "models/notices/app_notice.h"
 
 namespace tessavane {
 

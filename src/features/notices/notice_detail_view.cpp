@@ -1,9 +1,9 @@
 #include "features/notices/notice_detail_view.h"
 
-#include "domain/services/notices/notice_release_actions.h"
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_model.h"
 #include "features/notices/notice_date_text.h"
+#include "services/notices/notice_release_actions.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/scanning/scan_marquee.h"
-#include "recognition/image_processing/card_image_crop_session.h"
+#include "models/scanning/scan_marquee.h"
+#include "services/recognition/image_processing/card_image_crop_session.h"
 
 #include <QImage>
 #include <QPointF>

@@ -1,9 +1,9 @@
 #include "features/owned_copies/card_image_crop_editor.h"
 
-#include "domain/models/scanning/card_scan_frame_geometry.h"
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "features/artwork/catalog_image_load_controller.h"
 #include "features/owned_copies/card_image_crop_canvas.h"
+#include "models/scanning/card_scan_frame_geometry.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recognition/image_processing/card_image_crop_session.h"
+#include "services/recognition/image_processing/card_image_crop_session.h"
 
 #include <QByteArray>
 #include <QCoroTask>

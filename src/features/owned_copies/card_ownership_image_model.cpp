@@ -1,7 +1,7 @@
 #include "features/owned_copies/card_ownership_image_model.h"
 
-#include "domain/services/collection/collection_item_photo_service.h"
-#include "domain/services/images/image_cache_manager.h"
+#include "services/collection/collection_item_photo_service.h"
+#include "services/images/image_cache_manager.h"
 
 namespace tessavane {
 

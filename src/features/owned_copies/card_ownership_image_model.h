@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/models/catalog/card_artwork_ref.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/collection/collection_item_record.h"
 #include "features/artwork/catalog_image_view_configuration.h"
 #include "foundation/ids/typed_id.h"
+#include "models/catalog/card_artwork_ref.h"
+#include "models/catalog/catalog_card.h"
+#include "models/collection/collection_item_record.h"
 
 #include <array>
 #include <optional>

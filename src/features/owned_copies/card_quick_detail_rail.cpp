@@ -1,9 +1,9 @@
 #include "features/owned_copies/card_quick_detail_rail.h"
 
-#include "domain/models/pricing/pricing_presentation.h"
 #include "features/owned_copies/card_ownership_image_view.h"
 #include "features/owned_copies/card_quick_metadata_list.h"
 #include "features/owned_copies/collection_item_view_model.h"
+#include "models/pricing/pricing_presentation.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"

@@ -1,7 +1,7 @@
 #include "features/owned_copies/card_quick_metadata_list.h"
 
-#include "domain/models/collection/collection_quick_metadata.h"
 #include "features/card_details/card_metadata_row.h"
+#include "models/collection/collection_quick_metadata.h"
 
 #include <QVBoxLayout>
 

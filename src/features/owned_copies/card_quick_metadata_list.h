@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/collection/collection_item_record.h"
+#include "models/catalog/catalog_card.h"
+#include "models/collection/collection_item_record.h"
 
 #include <QWidget>
 

@@ -4,9 +4,9 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/condition/condition_analysis_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/card_details/card_details_snapshot.h"
-#include "domain/models/pricing/card_valuation_service.h"
-#include "domain/models/settings/app_settings.h"
+#include "models/card_details/card_details_snapshot.h"
+#include "models/pricing/card_valuation_service.h"
+#include "models/settings/app_settings.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/properties/assign_property.h"
 

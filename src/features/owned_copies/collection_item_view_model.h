@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/condition/condition_analysis_run.h"
-#include "domain/models/pricing/item_valuation.h"
 #include "features/owned_copies/owned_copies_dependencies.h"
 #include "foundation/ids/typed_id.h"
+#include "models/catalog/catalog_card.h"
+#include "models/collection/collection_item_record.h"
+#include "models/condition/condition_analysis_run.h"
+#include "models/pricing/item_valuation.h"
 
 #include <QCoroTask>
 #include <QObject>

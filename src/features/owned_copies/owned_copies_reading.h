@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_record.h"
 #include "foundation/ids/typed_id.h"
+#include "models/collection/collection_item_record.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "features/owned_copies/owned_copies_view.h"
 
-#include "domain/services/memory/memory_management_service.h"
 #include "features/catalog_browser/catalog_virtual_grid.h"
 #include "features/owned_copies/owned_copies_reading.h"
 #include "features/owned_copies/owned_copies_view_model.h"
 #include "features/owned_copies/owned_copy_row.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
+#include "services/memory/memory_management_service.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/memory/memory_pressure_participating.h"
 #include "foundation/ids/typed_id.h"
+#include "models/collection/collection_item_record.h"
+#include "models/memory/memory_pressure_participating.h"
 
 #include <QCoroTask>
 #include <QObject>

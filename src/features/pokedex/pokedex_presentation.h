@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/pokemon_collection_summary.h"
+#include "models/collection/pokemon_collection_summary.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/collection/pokemon_collection_summary.h"
+#include "models/catalog/catalog_card.h"
+#include "models/collection/pokemon_collection_summary.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>

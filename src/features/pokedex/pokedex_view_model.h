@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/pokemon_collection_summary.h"
 #include "features/pokedex/pokedex_presentation.h"
 #include "foundation/paging/page_window.h"
+#include "models/collection/pokemon_collection_summary.h"
 
 #include <QCoroTask>
 #include <QObject>

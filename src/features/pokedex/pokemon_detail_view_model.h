@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/pokemon_species.h"
-#include "domain/models/collection/pokemon_collection_summary.h"
 #include "features/pokedex/pokedex_view_model.h"
 #include "foundation/paging/page_window.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/pokemon_species.h"
+#include "models/collection/pokemon_collection_summary.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "features/pokedex/pokemon_list_view.h"
 
 #include "data/repositories/catalog_repositories.h"
-#include "domain/services/collection/pagination_preference.h"
 #include "features/card_details/catalog_destinations.h"
 #include "features/pokedex/pokedex_grid_view.h"
 #include "features/pokedex/pokedex_species_cards.h"
 #include "foundation/localization/l10n.h"
+#include "services/collection/pagination_preference.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_empty_state.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/pokemon_collection_summary.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/pokedex/pokedex_view_model.h"
+#include "models/collection/pokemon_collection_summary.h"
 
 #include <QCoroTask>
 #include <QWidget>

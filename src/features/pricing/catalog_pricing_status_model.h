@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/pricing/catalog_price_build_snapshot.h"
-#include "domain/models/pricing/catalog_pricing_status_presentation.h"
 #include "foundation/time/iso8601.h"
+#include "models/pricing/catalog_price_build_snapshot.h"
+#include "models/pricing/catalog_pricing_status_presentation.h"
 
 #include <QObject>
 

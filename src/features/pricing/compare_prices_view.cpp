@@ -1,6 +1,6 @@
 #include "features/pricing/compare_prices_view.h"
 
-#include "domain/models/pricing/pricing_page_query.h"
+#include "models/pricing/pricing_page_query.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/card_detail_containers.h"
 #include "ui/layout/desktop_page_scroll.h"

@@ -4,7 +4,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/models/pricing/marketplace_links.h"
+#include "models/pricing/marketplace_links.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/pricing/marketplace_comparison.h"
-#include "domain/models/pricing/marketplace_listing.h"
 #include "features/pricing/pricing_screen_dependencies.h"
 #include "foundation/ids/typed_id.h"
+#include "models/pricing/marketplace_comparison.h"
+#include "models/pricing/marketplace_listing.h"
 
 #include <QCoroTask>
 #include <QObject>

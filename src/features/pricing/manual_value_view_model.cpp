@@ -1,10 +1,10 @@
 #include "features/pricing/manual_value_view_model.h"
 
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/models/collection/collection_price_text.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/text/text_folding.h"
+#include "models/collection/collection_price_text.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QLocale>

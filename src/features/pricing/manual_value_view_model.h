@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/collection_item.h"
-#include "domain/models/pricing/graded_valuation_mode.h"
-#include "domain/models/pricing/item_valuation_preference.h"
+#include "models/collection/collection_item.h"
+#include "models/pricing/graded_valuation_mode.h"
+#include "models/pricing/item_valuation_preference.h"
 
 #include <QCoroTask>
 #include <QObject>

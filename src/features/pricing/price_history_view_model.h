@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/pricing/price_history_points.h"
-#include "domain/models/pricing/price_history_range.h"
 #include "features/pricing/pricing_screen_dependencies.h"
 #include "foundation/ids/typed_id.h"
+#include "models/pricing/price_history_points.h"
+#include "models/pricing/price_history_range.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "features/pricing/pricing_metric_row.h"
 
-#include "domain/models/pricing/pricing_page_query.h"
 #include "features/pricing/pricing_page_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localized_format.h"
 #include "foundation/time/date_display_format.h"
+#include "models/pricing/pricing_page_query.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"

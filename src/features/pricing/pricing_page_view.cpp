@@ -1,6 +1,5 @@
 #include "features/pricing/pricing_page_view.h"
 
-#include "domain/services/pricing/catalog_price_build_controls.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/pricing/catalog_pricing_status_section.h"
 #include "features/pricing/pricing_metric_row.h"
@@ -9,6 +8,7 @@
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "services/pricing/catalog_price_build_controls.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_empty_state.h"

@@ -1,12 +1,12 @@
 #include "features/pricing/pricing_page_view_model.h"
 
-#include "domain/models/pricing/collection_pricing_ledger_builder.h"
-#include "domain/models/pricing/missing_price_row_status_names.h"
-#include "domain/models/pricing/pricing_page_query.h"
-#include "domain/services/pricing/catalog_price_build_controls.h"
-#include "domain/services/pricing/pricing_page_repository.h"
 #include "features/collection/presentation_reload_gate.h"
 #include "foundation/text/text_folding.h"
+#include "models/pricing/collection_pricing_ledger_builder.h"
+#include "models/pricing/missing_price_row_status_names.h"
+#include "models/pricing/pricing_page_query.h"
+#include "services/pricing/catalog_price_build_controls.h"
+#include "services/pricing/pricing_page_repository.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 

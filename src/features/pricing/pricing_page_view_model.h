@@ -1,16 +1,16 @@
 #pragma once
 
-#include "domain/models/pricing/catalog_missing_price_page.h"
-#include "domain/models/pricing/catalog_missing_price_query.h"
-#include "domain/models/pricing/catalog_missing_price_sort.h"
-#include "domain/models/pricing/catalog_price_build_snapshot.h"
-#include "domain/models/pricing/collection_pricing_ledger.h"
-#include "domain/models/pricing/pricing_ledger_index.h"
-#include "domain/models/pricing/pricing_page_filters.h"
-#include "domain/models/pricing/pricing_refresh_progress.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/paging/page_window.h"
 #include "foundation/time/iso8601.h"
+#include "models/pricing/catalog_missing_price_page.h"
+#include "models/pricing/catalog_missing_price_query.h"
+#include "models/pricing/catalog_missing_price_sort.h"
+#include "models/pricing/catalog_price_build_snapshot.h"
+#include "models/pricing/collection_pricing_ledger.h"
+#include "models/pricing/pricing_ledger_index.h"
+#include "models/pricing/pricing_page_filters.h"
+#include "models/pricing/pricing_refresh_progress.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,12 +1,12 @@
-#include "domain/models/pricing/missing_price_row_status_names.h"
-#include "domain/services/pricing/catalog_price_build_controls.h"
-#include "domain/services/pricing/collection_missing_price_refreshing.h"
-#include "domain/services/pricing/pricing_page_repository.h"
-#include "domain/services/pricing/pricing_request_coordinator.h"
 #include "features/pricing/pricing_page_view_model.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
+#include "models/pricing/missing_price_row_status_names.h"
+#include "services/pricing/catalog_price_build_controls.h"
+#include "services/pricing/collection_missing_price_refreshing.h"
+#include "services/pricing/pricing_page_repository.h"
+#include "services/pricing/pricing_request_coordinator.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>

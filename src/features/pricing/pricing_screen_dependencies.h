@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/services/card_details/web_search_endpoint.h"
 #include "foundation/time/iso8601.h"
+#include "services/card_details/web_search_endpoint.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "features/pricing/pricing_tables.h"
 
-#include "domain/models/pricing/missing_price_row_status_names.h"
-#include "domain/models/pricing/pricing_page_query.h"
+#include "models/pricing/missing_price_row_status_names.h"
+#include "models/pricing/pricing_page_query.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/pricing/collection_pricing_ledger.h"
-#include "domain/models/pricing/missing_catalog_price_row.h"
 #include "features/pricing/pricing_table_columns.h"
+#include "models/pricing/collection_pricing_ledger.h"
+#include "models/pricing/missing_catalog_price_row.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/catalog_name_search.h"
-#include "domain/services/feedback/feedback_timer_source.h"
 #include "foundation/paging/page_window.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/catalog_name_search.h"
+#include "services/feedback/feedback_timer_source.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "features/scanner/create_user_card_view.h"
 
-#include "domain/models/catalog/tcg_type_normalization.h"
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "features/artwork/catalog_image_load_controller.h"
+#include "models/catalog/tcg_type_normalization.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/concurrency/detached.h"

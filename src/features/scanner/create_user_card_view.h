@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/scanning/user_created_card_draft.h"
+#include "models/scanning/user_created_card_draft.h"
 
 #include <QCoroTask>
 #include <QWidget>

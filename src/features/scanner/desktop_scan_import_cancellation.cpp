@@ -1,9 +1,9 @@
-#include "domain/services/images/decoded_image_memory_cache.h"
-#include "domain/services/memory/memory_management_service.h"
-#include "domain/services/scanning/scan_recognition_outcome.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
-#include "recognition/engine/card_recognition_service.h"
+#include "services/images/decoded_image_memory_cache.h"
+#include "services/memory/memory_management_service.h"
+#include "services/recognition/engine/card_recognition_service.h"
+#include "services/scanning/scan_recognition_outcome.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 

@@ -1,10 +1,10 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/scans/scan_store.h"
-#include "domain/models/recognition/persisted_scan_draft.h"
-#include "domain/services/scanning/scan_persistence_service.h"
-#include "domain/services/scanning/user_created_card_prefill.h"
-#include "domain/services/scanning/user_created_card_service.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "models/recognition/persisted_scan_draft.h"
+#include "services/scanning/scan_persistence_service.h"
+#include "services/scanning/user_created_card_prefill.h"
+#include "services/scanning/user_created_card_service.h"
 #include "ui/concurrency/worker_call.h"
 
 namespace tessavane {

@@ -1,8 +1,5 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 
-#include "domain/services/feedback/user_facing_failure.h"
-#include "domain/services/scanning/scan_persistence_service.h"
-#include "domain/services/scanning/scan_recognition_outcome.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/feedback/qt_feedback_timer_source.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -10,6 +7,9 @@
 #include "features/scanner/desktop_scan_job_list_model.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
+#include "services/feedback/user_facing_failure.h"
+#include "services/scanning/scan_persistence_service.h"
+#include "services/scanning/scan_recognition_outcome.h"
 #include "ui/properties/assign_property.h"
 
 #include <QAbstractItemModel>

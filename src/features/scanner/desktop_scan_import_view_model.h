@@ -1,14 +1,5 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/scan_match_choice.h"
-#include "domain/models/collection/collection_commit.h"
-#include "domain/models/recognition/card_recognition_result.h"
-#include "domain/models/recognition/recognition_match_category.h"
-#include "domain/models/recognition/scan_classification_outcome.h"
-#include "domain/models/recognition/scan_history_record.h"
-#include "domain/models/scanning/user_created_card_draft.h"
-#include "domain/services/collection/collection_item_photo_service.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/scanner/desktop_scan_job.h"
 #include "features/scanner/desktop_scan_job_queue.h"
@@ -17,6 +8,15 @@
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/ids/uuid.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/scan_match_choice.h"
+#include "models/collection/collection_commit.h"
+#include "models/recognition/card_recognition_result.h"
+#include "models/recognition/recognition_match_category.h"
+#include "models/recognition/scan_classification_outcome.h"
+#include "models/recognition/scan_history_record.h"
+#include "models/scanning/user_created_card_draft.h"
+#include "services/collection/collection_item_photo_service.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "features/scanner/desktop_scan_job.h"
 
-#include "recognition/image_processing/card_image_storage_policy.h"
+#include "services/recognition/image_processing/card_image_storage_policy.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/recognition/card_recognition_result.h"
+#include "models/recognition/card_recognition_result.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "features/scanner/desktop_scan_picture_cache.h"
 
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "features/artwork/catalog_image_load_controller.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 

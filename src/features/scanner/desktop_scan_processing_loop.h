@@ -1,13 +1,13 @@
 #pragma once
 
-#include "domain/models/recognition/card_recognition_result.h"
-#include "domain/models/recognition/recognition_match_category.h"
-#include "domain/models/recognition/scan_classification_outcome.h"
-#include "domain/models/recognition/scan_history_record.h"
 #include "features/scanner/desktop_scan_job.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/concurrency/wrapping_generation.h"
 #include "foundation/ids/uuid.h"
+#include "models/recognition/card_recognition_result.h"
+#include "models/recognition/recognition_match_category.h"
+#include "models/recognition/scan_classification_outcome.h"
+#include "models/recognition/scan_history_record.h"
 
 #include <QCoroTask>
 #include <QObject>

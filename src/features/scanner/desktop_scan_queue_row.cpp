@@ -1,10 +1,10 @@
 #include "features/scanner/desktop_scan_queue_row.h"
 
-#include "domain/models/recognition/persisted_scan_draft.h"
-#include "domain/models/recognition/scan_metadata_normalizer.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/desktop_scan_picture_cache.h"
 #include "foundation/localization/l10n.h"
+#include "models/recognition/persisted_scan_draft.h"
+#include "models/recognition/scan_metadata_normalizer.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"

@@ -2,12 +2,6 @@
 
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/scans/scan_store.h"
-#include "domain/services/card_details/card_details_later_services.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/scanning/scan_capture_commit_gate.h"
-#include "domain/services/scanning/scan_persistence_service.h"
-#include "domain/services/scanning/scan_recognition_source_resolver.h"
-#include "domain/services/scanning/scan_review_image_loader.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_job_queue.h"
@@ -15,6 +9,12 @@
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/storage/storage_path.h"
+#include "services/card_details/card_details_later_services.h"
+#include "services/images/image_cache_manager.h"
+#include "services/scanning/scan_capture_commit_gate.h"
+#include "services/scanning/scan_persistence_service.h"
+#include "services/scanning/scan_recognition_source_resolver.h"
+#include "services/scanning/scan_review_image_loader.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/properties/assign_property.h"
@@ -35,7 +35,7 @@ constexpr char scanConfirmationFailureTitle[] = "feedback.unable_to_confirm_scan
 constexpr char scanConfirmationUserProvider[] = "user";
 
 std::optional<std::filesystem::path> scanReviewFileUnder(const ImageCacheManager& imageCache,
-                                                     const std::optional<std::string>& relativePath)
+                                                         const std::optional<std::string>& relativePath)
 {
     return relativePath ? StoragePath::resolve(imageCache.rootURL(), *relativePath) : std::nullopt;
 }
@@ -55,9 +55,9 @@ std::optional<std::filesystem::path> scanReviewFile(const ScanHistoryRecord& rec
             return scanReviewFileUnder(imageCache, resolved->relativePath);
         }
     }
-    return scanReviewFileUnder(imageCache, record.normalizedImageID
-                                           ? normalized
-                                           : ScanPersistenceService::scanFileRelativePath(record.id, "original.jpg"));
+    return scanReviewFileUnder(
+        imageCache, record.normalizedImageID ? normalized
+                                             : ScanPersistenceService::scanFileRelativePath(record.id, "original.jpg"));
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/scan_match_choice.h"
-#include "domain/models/collection/collection_commit.h"
-#include "domain/services/collection/collection_item_photo_service.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/scanner/desktop_scan_job.h"
 #include "foundation/concurrency/wrapping_generation.h"
 #include "foundation/ids/uuid.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/scan_match_choice.h"
+#include "models/collection/collection_commit.h"
+#include "services/collection/collection_item_photo_service.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,5 @@
 #include "features/scanner/desktop_scan_review_panel.h"
 
-#include "domain/models/artwork/catalog_artwork_path.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
@@ -11,6 +10,7 @@
 #include "features/scanner/desktop_scan_review_picture_view.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
+#include "models/artwork/catalog_artwork_path.h"
 #include "ui/accessibility/accessible_role.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/tz_empty_state.h"

@@ -1,10 +1,10 @@
 #include "features/scanner/scan_catalog_match_search_section.h"
 
-#include "domain/models/catalog/catalog_name_search.h"
-#include "domain/services/collection/pagination_preference.h"
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/scan_catalog_pick_row.h"
 #include "foundation/localization/l10n.h"
+#include "models/catalog/catalog_name_search.h"
+#include "services/collection/pagination_preference.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/page_search_field.h"
 #include "ui/components/pagination_bar_model.h"

@@ -1,9 +1,9 @@
 #include "features/scanner/scan_catalog_pick_row.h"
 
-#include "domain/models/artwork/catalog_artwork_path.h"
-#include "domain/models/catalog/catalog_artwork_paths.h"
 #include "features/artwork/catalog_image_view.h"
 #include "foundation/localization/l10n.h"
+#include "models/artwork/catalog_artwork_path.h"
+#include "models/catalog/catalog_artwork_paths.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog/card_artwork_ref.h"
-#include "domain/models/catalog/catalog_card.h"
+#include "models/catalog/card_artwork_ref.h"
+#include "models/catalog/catalog_card.h"
 #include "ui/theme/tessavane_surface.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog/scan_match_choice.h"
-#include "domain/models/recognition/card_recognition_candidate.h"
+#include "models/catalog/scan_match_choice.h"
+#include "models/recognition/card_recognition_candidate.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 #include "data/repositories/scan_repository.h"
-#include "domain/services/images/decoded_image_memory_cache.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
-#include "domain/services/scanning/scan_recognition_outcome.h"
 #include "features/scanner/scan_queue_service.h"
+#include "services/images/decoded_image_memory_cache.h"
+#include "services/images/image_cache_manager.h"
+#include "services/images/scan_candidate_artwork_prefetch_gate.h"
+#include "services/scanning/scan_recognition_outcome.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "data/repositories/scan_repository.h"
-#include "domain/services/images/decoded_image_memory_cache.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/memory/process_memory_footprint.h"
+#include "services/images/decoded_image_memory_cache.h"
+#include "services/images/image_cache_manager.h"
+#include "services/images/scan_candidate_artwork_prefetch_gate.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 

@@ -1,12 +1,12 @@
-#include "domain/models/recognition/scan_metadata_normalizer.h"
-#include "domain/services/feedback/user_facing_failure.h"
-#include "domain/services/images/catalog_scan_artwork_prefetcher.h"
-#include "domain/services/scanning/scan_pipeline_timeout.h"
-#include "domain/services/scanning/scan_recognition_outcome.h"
-#include "domain/services/scanning/scan_recognition_pipeline_metrics.h"
 #include "features/scanner/scan_queue_service.h"
 #include "features/scanner/scan_recognition_stage.h"
 #include "foundation/errors/app_error.h"
+#include "models/recognition/scan_metadata_normalizer.h"
+#include "services/feedback/user_facing_failure.h"
+#include "services/images/catalog_scan_artwork_prefetcher.h"
+#include "services/scanning/scan_pipeline_timeout.h"
+#include "services/scanning/scan_recognition_outcome.h"
+#include "services/scanning/scan_recognition_pipeline_metrics.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QPointer>

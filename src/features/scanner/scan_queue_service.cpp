@@ -1,12 +1,12 @@
 #include "features/scanner/scan_queue_service.h"
 
 #include "data/repositories/scan_repository.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/scanning/scan_recognition_pipeline_metrics.h"
 #include "features/feedback/qt_feedback_timer_source.h"
 #include "features/scanner/scan_queue_memory_participant.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/localization/l10n.h"
+#include "services/images/image_cache_manager.h"
+#include "services/scanning/scan_recognition_pipeline_metrics.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "domain/models/memory/memory_concurrency_policy.h"
-#include "domain/models/memory/memory_pressure_participating.h"
-#include "domain/models/recognition/card_recognition_result.h"
-#include "domain/models/recognition/scan_history_record.h"
-#include "domain/models/scanning/committed_scan_assignment.h"
-#include "domain/models/scanning/scan_commit_disposition.h"
-#include "domain/models/scanning/scan_queue_records.h"
-#include "domain/services/card_details/card_details_later_services.h"
-#include "domain/services/scanning/scan_persistence_service.h"
-#include "domain/services/scanning/scan_recognition_source_resolver.h"
 #include "features/collection_item/scan_queue_commit_handling.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
-#include "recognition/engine/card_recognition_service.h"
+#include "models/memory/memory_concurrency_policy.h"
+#include "models/memory/memory_pressure_participating.h"
+#include "models/recognition/card_recognition_result.h"
+#include "models/recognition/scan_history_record.h"
+#include "models/scanning/committed_scan_assignment.h"
+#include "models/scanning/scan_commit_disposition.h"
+#include "models/scanning/scan_queue_records.h"
+#include "services/card_details/card_details_later_services.h"
+#include "services/recognition/engine/card_recognition_service.h"
+#include "services/scanning/scan_persistence_service.h"
+#include "services/scanning/scan_recognition_source_resolver.h"
 
 #include <QCoroTask>
 #include <QObject>

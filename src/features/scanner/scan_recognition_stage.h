@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/services/feedback/feedback_timer_source.h"
-#include "domain/services/scanning/scan_pipeline_timeout.h"
 #include "foundation/concurrency/cancellation.h"
+#include "services/feedback/feedback_timer_source.h"
+#include "services/scanning/scan_pipeline_timeout.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QCoroTask>

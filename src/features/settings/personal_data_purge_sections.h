@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/personal_data/personal_data_purge_records.h"
+#include "models/personal_data/personal_data_purge_records.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/feedback/user_action_feedback_kind.h"
-#include "domain/models/personal_data/personal_data_purge_records.h"
 #include "features/settings/personal_data_purge_view_model.h"
+#include "models/feedback/user_action_feedback_kind.h"
+#include "models/personal_data/personal_data_purge_records.h"
 
 #include <QWidget>
 

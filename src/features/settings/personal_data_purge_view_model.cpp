@@ -1,11 +1,11 @@
 #include "features/settings/personal_data_purge_view_model.h"
 
-#include "domain/services/feedback/user_facing_failure.h"
 #include "features/scanner/scan_queue_service.h"
 #include "features/settings/local_collection_sync_refreshing.h"
 #include "features/settings/personal_data_purging.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/properties/assign_property.h"

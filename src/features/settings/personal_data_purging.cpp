@@ -1,9 +1,9 @@
 #include "features/settings/personal_data_purging.h"
 
 #include "data/stores/personal_data/personal_data_purge_store.h"
-#include "domain/services/personal_data/personal_data_purge_service.h"
 #include "foundation/concurrency/background_work.h"
 #include "foundation/errors/app_error.h"
+#include "services/personal_data/personal_data_purge_service.h"
 
 #include <optional>
 #include <utility>

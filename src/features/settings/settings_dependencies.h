@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog/catalog_source_preference.h"
+#include "models/catalog/catalog_source_preference.h"
 
 #include <QCoroTask>
 

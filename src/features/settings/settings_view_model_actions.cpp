@@ -1,13 +1,13 @@
 #include "data/stores/artwork/artwork_store.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/pricing/pricing_refresh_service.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/settings/settings_view_model.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/localization/localizable_resource.h"
-#include "recognition/visual/image_feature_generation_service.h"
-#include "recognition/visual/visual_card_index.h"
+#include "services/images/image_cache_manager.h"
+#include "services/pricing/pricing_refresh_service.h"
+#include "services/recognition/visual/image_feature_generation_service.h"
+#include "services/recognition/visual/visual_card_index.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #include "features/storage/audit_export_model.h"
 
 #include "data/repositories/collection_audit_repository.h"
-#include "domain/models/audit/audit_export_text.h"
+#include "models/audit/audit_export_text.h"
 
 #include <QPointer>
 

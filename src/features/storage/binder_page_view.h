@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/collection/collection_location.h"
+#include "models/collection/collection_item_record.h"
+#include "models/collection/collection_location.h"
 
 #include <QWidget>
 

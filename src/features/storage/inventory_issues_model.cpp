@@ -2,8 +2,8 @@
 
 #include "data/repositories/catalog_repositories.h"
 #include "data/repositories/collection_audit_repository.h"
-#include "domain/services/collection/pagination_preference.h"
 #include "foundation/ids/uuid.h"
+#include "services/collection/pagination_preference.h"
 #include "ui/properties/assign_property.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/audit/audit_records.h"
 #include "features/storage/storage_services.h"
 #include "foundation/paging/page_window.h"
+#include "models/audit/audit_records.h"
 
 #include <QCoroTask>
 #include <QObject>

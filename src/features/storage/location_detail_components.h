@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/collection_location.h"
 #include "features/storage/location_detail_presentation.h"
 #include "features/storage/storage_toolbar.h"
+#include "models/collection/collection_location.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/audit/audit_records.h"
-#include "domain/models/collection/collection_location.h"
 #include "foundation/localization/localizable_resource.h"
+#include "models/audit/audit_records.h"
+#include "models/collection/collection_location.h"
 
 #include <cstdint>
 #include <optional>

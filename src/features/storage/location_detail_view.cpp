@@ -1,6 +1,5 @@
 #include "features/storage/location_detail_view.h"
 
-#include "domain/models/collection/storage_placement_text.h"
 #include "features/collection/collection_record_row.h"
 #include "features/storage/binder_page_geometry.h"
 #include "features/storage/binder_page_view.h"
@@ -9,6 +8,7 @@
 #include "features/storage/storage_location_views.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "models/collection/storage_placement_text.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"

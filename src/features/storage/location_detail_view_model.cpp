@@ -4,9 +4,9 @@
 #include "data/repositories/collection_audit_repository.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/location_inventory_repository.h"
-#include "domain/services/collection/pagination_preference.h"
-#include "domain/services/feedback/user_facing_failure.h"
 #include "features/storage/binder_page_geometry.h"
+#include "services/collection/pagination_preference.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/properties/assign_property.h"
 
 #include <QPointer>

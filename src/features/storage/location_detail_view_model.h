@@ -1,12 +1,12 @@
 #pragma once
 
-#include "domain/models/audit/audit_records.h"
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/collection/collection_query.h"
 #include "features/storage/location_detail_presentation.h"
 #include "features/storage/storage_services.h"
 #include "foundation/paging/page_window.h"
+#include "models/audit/audit_records.h"
+#include "models/collection/collection_item_record.h"
+#include "models/collection/collection_location.h"
+#include "models/collection/collection_query.h"
 
 #include <QCoroTask>
 #include <QObject>

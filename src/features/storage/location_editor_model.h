@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/collection/collection_location.h"
 #include "features/storage/storage_services.h"
+#include "models/collection/collection_location.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/collection_location.h"
+#include "models/collection/collection_location.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/collection/collection_view_style.h"
+#include "models/collection/collection_location.h"
+#include "models/collection/collection_view_style.h"
 
 #include <QToolButton>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/collection_view_style.h"
+#include "models/collection/collection_view_style.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/collection/collection_location.h"
 #include "features/storage/location_editor_view.h"
 #include "features/storage/storage_page_services.h"
 #include "foundation/notifications/notification_center.h"
+#include "models/collection/collection_location.h"
 
 #include <QPointer>
 #include <QWidget>

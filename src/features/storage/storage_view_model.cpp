@@ -2,10 +2,10 @@
 
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/location_inventory_repository.h"
-#include "domain/models/collection/storage_view_preferences.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/defaults/user_defaults.h"
+#include "models/collection/storage_view_preferences.h"
 
 #include <QPointer>
 

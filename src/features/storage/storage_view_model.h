@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/collection/collection_view_style.h"
 #include "features/storage/storage_services.h"
+#include "models/collection/collection_location.h"
+#include "models/collection/collection_view_style.h"
 
 #include <QCoroTask>
 #include <QObject>

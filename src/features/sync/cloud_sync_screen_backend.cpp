@@ -4,8 +4,8 @@
 #include "data/repositories/catalog_repositories.h"
 #include "data/stores/locations/location_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/services/collection/pagination_preference.h"
-#include "domain/services/sync/collection_sync_coordinator.h"
+#include "services/collection/pagination_preference.h"
+#include "services/sync/collection_sync_coordinator.h"
 
 namespace tessavane {
 

@@ -1,12 +1,12 @@
 #include "features/sync/cloud_sync_settings_view.h"
 
-#include "domain/services/feedback/user_facing_failure.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/sync/cloud_sync_account_model.h"
 #include "features/sync/cloud_sync_components.h"
 #include "features/sync/cloud_sync_settings_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/components/user_confirming.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"

@@ -1,11 +1,11 @@
 #include "features/sync/collection_local_sync_card.h"
 
-#include "domain/services/collection_sync/local_collection_sync_coordinator.h"
 #include "features/catalog/catalog_pairing_approval_view.h"
 #include "features/catalog/catalog_sync_view_style.h"
 #include "features/catalog/peer_link_chooser.h"
 #include "features/catalog/peer_pairing_prompt.h"
 #include "features/catalog/phone_chooser_view.h"
+#include "services/collection_sync/local_collection_sync_coordinator.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"

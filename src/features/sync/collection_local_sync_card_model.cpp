@@ -1,7 +1,7 @@
 #include "features/sync/collection_local_sync_card_model.h"
 
-#include "domain/services/collection_sync/local_collection_sync_coordinator.h"
 #include "foundation/localization/l10n.h"
+#include "services/collection_sync/local_collection_sync_coordinator.h"
 
 #include <QPointer>
 

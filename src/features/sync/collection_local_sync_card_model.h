@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/collection_sync/local_collection_sync_payloads.h"
-#include "domain/models/collection_sync/local_collection_sync_state.h"
 #include "foundation/localization/localizable_resource.h"
+#include "models/collection_sync/local_collection_sync_payloads.h"
+#include "models/collection_sync/local_collection_sync_state.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
 #include "features/sync/sync_conflict_review_view.h"
 
-#include "domain/services/feedback/user_facing_failure.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/sync/cloud_sync_screen_backend.h"
 #include "features/sync/sync_conflict_texts.h"
 #include "foundation/localization/l10n.h"
+#include "services/feedback/user_facing_failure.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"

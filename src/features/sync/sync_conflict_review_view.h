@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/sync/sync_bookkeeping.h"
 #include "features/sync/sync_conflict_texts.h"
+#include "models/sync/sync_bookkeeping.h"
 
 #include <QCoroTask>
 #include <QWidget>

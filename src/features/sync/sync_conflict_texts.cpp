@@ -1,7 +1,7 @@
 #include "features/sync/sync_conflict_texts.h"
 
-#include "domain/models/sync/sync_json.h"
 #include "foundation/localization/l10n.h"
+#include "models/sync/sync_json.h"
 
 #include <initializer_list>
 

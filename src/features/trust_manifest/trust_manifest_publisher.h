@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/services/trust_manifest/trust_manifest_coordinator.h"
 #include "foundation/concurrency/background_work.h"
+#include "services/trust_manifest/trust_manifest_coordinator.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,12 +1,12 @@
 #include "features/trust_manifest/trust_release_summary_rows.h"
 
-#include "domain/models/catalog_distribution/catalog_release_identifier.h"
-#include "domain/services/license/product_legal.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/time/date_display_format.h"
+#include "models/catalog_distribution/catalog_release_identifier.h"
+#include "services/license/product_legal.h"
 #include "ui/theme/tessavane_typography.h"
 
 #include <QHBoxLayout>

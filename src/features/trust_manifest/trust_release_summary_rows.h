@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog_distribution/catalog_channel_check.h"
-#include "domain/services/trust_manifest/trust_manifest_snapshot.h"
+#include "models/catalog_distribution/catalog_channel_check.h"
+#include "services/trust_manifest/trust_manifest_snapshot.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #include "features/wishlist/tracked_set_progress_row.h"
 
-#include "domain/models/tracked_sets/tracked_set_progress.h"
 #include "features/artwork/catalog_image_load_controller.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/dashboard/tracked_set_progress_tile.h"
+#include "models/tracked_sets/tracked_set_progress.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/application_font_kept.h"

@@ -1,10 +1,10 @@
 #include "features/wishlist/wishlist_tracked_view_model.h"
 
-#include "domain/models/tracked_sets/tracked_set_progress.h"
-#include "domain/models/tracked_sets/tracked_set_progress_builder.h"
-#include "domain/models/wishlist/wishlist_item.h"
-#include "domain/services/wishlist/wishlist_tracked_repository.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
+#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/tracked_sets/tracked_set_progress_builder.h"
+#include "models/wishlist/wishlist_item.h"
+#include "services/wishlist/wishlist_tracked_repository.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+// Below <cstddef>: Qt's moc cannot read <concepts>, which <array> pulls in, as the first standard header.
 #include <array>
 #include <compare>
 #include <cstdint>

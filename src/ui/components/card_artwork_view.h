@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/catalog/card_artwork_ref.h"
-#include "domain/models/catalog/card_image_record.h"
-#include "domain/models/catalog/catalog_request_priority.h"
+#include "models/catalog/card_artwork_ref.h"
+#include "models/catalog/card_image_record.h"
+#include "models/catalog/catalog_request_priority.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ui/components/pokemon_type_symbol.h"
 
-#include "recognition/type_symbols/pokemon_type_symbol_renderer.h"
-#include "recognition/type_symbols/type_symbol_palette.h"
+#include "services/recognition/type_symbols/pokemon_type_symbol_renderer.h"
+#include "services/recognition/type_symbols/type_symbol_palette.h"
 
 #include <QImage>
 #include <QPainter>

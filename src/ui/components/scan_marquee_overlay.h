@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/scanning/card_scan_frame_geometry.h"
-#include "domain/models/scanning/scan_marquee.h"
+#include "models/scanning/card_scan_frame_geometry.h"
+#include "models/scanning/scan_marquee.h"
 
 #include <QColor>
 #include <QPointF>

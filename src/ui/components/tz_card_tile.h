@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog/card_artwork_ref.h"
-#include "domain/models/catalog/card_image_record.h"
+#include "models/catalog/card_artwork_ref.h"
+#include "models/catalog/card_image_record.h"
 #include "ui/components/card_artwork_view.h"
 #include "ui/components/tz_badge.h"
 #include "ui/theme/tessavane_surface.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/card_details/card_detail_origin.h"
 #include "foundation/ids/typed_id.h"
+#include "models/card_details/card_detail_origin.h"
 #include "ui/navigation/desktop_destination.h"
 #include "ui/navigation/navigation_route.h"
 

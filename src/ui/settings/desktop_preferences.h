@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/collection_sort.h"
+#include "models/collection/collection_sort.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "data/catalog_distribution/catalog_installer.h"
 #include "data/support/vellor_catalog_file.h"
-#include "domain/models/catalog_distribution/catalog_distribution_paths.h"
+#include "models/catalog_distribution/catalog_distribution_paths.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

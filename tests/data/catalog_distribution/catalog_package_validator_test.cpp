@@ -4,8 +4,8 @@
 #include "data/support/catalog_package_fixture.h"
 #include "data/support/disguised_schema_object.h"
 #include "data/support/zip_package_writer.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "foundation/checksum/checksum.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
 #include "support/test_environment.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "data/catalog_distribution/raw_deflate.h"
 #include "data/catalog_distribution/stored_zip_extractor.h"
 #include "data/support/zip_package_writer.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "foundation/checksum/checksum.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "data/images/catalog_artwork_fetch_failure_classifier.h"
-#include "domain/models/catalog_ingest/catalog_provider_error.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/http_transport.h"
+#include "models/catalog_ingest/catalog_provider_error.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

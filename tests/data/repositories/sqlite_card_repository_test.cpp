@@ -9,9 +9,9 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "data/support/catalog_ingest_batch.h"
-#include "domain/models/collection/location_kind.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_names.h"
+#include "models/collection/location_kind.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,4 @@
 #include "desktop/desktop_workspace.h"
-#include "domain/models/analytics/analytics_drill_down.h"
 #include "features/analytics/analytics_action_controls.h"
 #include "features/analytics/analytics_set_ring_actions.h"
 #include "features/analytics/collection_analytics_filter_bar.h"
@@ -8,6 +7,7 @@
 #include "features/collection/desktop_collection_workspace.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
 #include "foundation/defaults/user_defaults.h"
+#include "models/analytics/analytics_drill_down.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"
 

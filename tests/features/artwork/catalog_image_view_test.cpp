@@ -1,8 +1,8 @@
-#include "domain/services/images/codec/image_bitmap.h"
 #include "features/artwork/catalog_image_load_batch.h"
 #include "features/artwork/catalog_image_load_controller.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/artwork/catalog_image_view_configuration.h"
+#include "services/images/codec/image_bitmap.h"
 #include "ui/components/pokemon_type_symbol.h"
 #include "ui/components/tz_card_tile.h"
 

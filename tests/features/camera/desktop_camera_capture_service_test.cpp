@@ -1,9 +1,9 @@
-#include "domain/services/camera/camera_availability_monitor.h"
-#include "domain/services/camera/file_fed_camera_backend.h"
-#include "domain/services/images/codec/platform_image_codec.h"
-#include "domain/services/memory/memory_resource_activity_registry.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "foundation/errors/app_error.h"
+#include "services/camera/camera_availability_monitor.h"
+#include "services/camera/file_fed_camera_backend.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/memory/memory_resource_activity_registry.h"
 #include "support/manual_feedback_timer_source.h"
 
 #include <QCoreApplication>

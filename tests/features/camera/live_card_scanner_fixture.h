@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/services/camera/camera_availability_monitor.h"
-#include "domain/services/camera/file_fed_camera_backend.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/live_card_scanner_view_model.h"
 #include "features/scanner/desktop_scan_import_fixture.h"
+#include "services/camera/camera_availability_monitor.h"
+#include "services/camera/file_fed_camera_backend.h"
 #include "support/manual_feedback_timer_source.h"
 
 #include <QTest>

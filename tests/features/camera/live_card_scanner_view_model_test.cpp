@@ -1,5 +1,5 @@
-#include "domain/models/scanning/card_scan_frame_geometry.h"
 #include "features/camera/live_card_scanner_fixture.h"
+#include "models/scanning/card_scan_frame_geometry.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "domain/models/scanning/card_scan_frame_geometry.h"
 #include "features/camera/camera_preview_widget.h"
 #include "features/camera/live_card_scanner_fixture.h"
 #include "features/camera/live_card_scanner_view.h"
+#include "models/scanning/card_scan_frame_geometry.h"
 #include "ui/components/scan_marquee_overlay.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"

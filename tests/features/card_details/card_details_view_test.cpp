@@ -1,4 +1,3 @@
-#include "domain/services/images/local_catalog_artwork_service.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/card_details/card_details_pages.h"
@@ -13,6 +12,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
 #include "services/images/artwork_test_support.h"
+#include "services/images/local_catalog_artwork_service.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/manual_memory_clock.h"
 #include "ui/localization/localized_text.h"

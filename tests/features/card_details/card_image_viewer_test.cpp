@@ -1,8 +1,8 @@
-#include "domain/services/images/codec/image_bitmap.h"
 #include "features/artwork/catalog_image_load_controller.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/card_details/card_image_viewer.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
+#include "services/images/codec/image_bitmap.h"
 #include "ui/localization/localized_text.h"
 
 #include <QAbstractButton>

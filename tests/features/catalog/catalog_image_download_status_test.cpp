@@ -2,8 +2,8 @@
 #include "features/catalog/catalog_image_download_status_view.h"
 #include "features/catalog/fake_offline_artwork_services.h"
 #include "features/catalog/offline_artwork_text_lines.h"
+#include "services/artwork_downloads/catalog_image_download_manager.h"
 #include "support/child_button_names.h"
-#include "sync/catalog_image_download_manager.h"
 #include "ui/localization/localized_text.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/offline_artwork_services.h"
+#include "services/artwork_downloads/offline_artwork_services.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,7 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/catalog_browser/artwork_store_offline_artwork_status_source.h"
 #include "features/catalog/fake_offline_artwork_services.h"
 #include "features/catalog/offline_artwork_download_confirmation_sheet.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
@@ -12,7 +11,8 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
-#include "recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "services/catalog_browser/artwork_store_offline_artwork_status_source.h"
+#include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"
 

@@ -1,4 +1,3 @@
-#include "domain/models/artwork/set_offline_artwork_status.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/catalog_browser/catalog_browse_tile.h"
@@ -7,6 +6,7 @@
 #include "features/catalog_browser/catalog_table_headers.h"
 #include "features/catalog_browser/catalog_text_line.h"
 #include "features/catalog_browser/offline_artwork_set_row_badge.h"
+#include "models/artwork/set_offline_artwork_status.h"
 #include "ui/components/tz_badge.h"
 #include "ui/localization/localized_text.h"
 

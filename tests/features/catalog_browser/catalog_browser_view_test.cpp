@@ -1,4 +1,3 @@
-#include "domain/services/catalog_browser/catalog_set_editing.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/catalog_browser/catalog_browser_toolbar.h"
 #include "features/catalog_browser/catalog_browser_view.h"
@@ -9,6 +8,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/time/iso8601.h"
+#include "services/catalog_browser/catalog_set_editing.h"
 #include "support/captured_log.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/test_environment.h"

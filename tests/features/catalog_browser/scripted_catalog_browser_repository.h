@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "foundation/errors/app_error.h"
+#include "services/catalog_browser/catalog_browser_repository.h"
 #include "support/held_workers.h"
 
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "domain/services/scanning/scan_capture_commit_gate.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/collection_item_model_fixture.h"
+#include "services/scanning/scan_capture_commit_gate.h"
 #include "support/captured_log.h"
 #include "support/held_workers.h"
 #include "ui/localization/localized_text.h"

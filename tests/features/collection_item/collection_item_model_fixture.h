@@ -5,11 +5,11 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/images/local_image_store.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/collection_item/scan_queue_commit_handling.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
+#include "services/images/local_image_store.h"
 
 #include <memory>
 #include <string>

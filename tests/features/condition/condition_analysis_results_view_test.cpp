@@ -1,9 +1,9 @@
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "features/condition/condition_analysis_results_view.h"
 #include "features/condition/condition_fitting_pair_layout.h"
 #include "features/condition/condition_page_fixture.h"
 #include "features/condition/condition_picture_view.h"
 #include "features/condition/condition_result_texts.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "ui/localization/localized_text.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/condition/card_condition_analysis_service.h"
 #include "features/condition/desktop_condition_view_model.h"
+#include "services/condition/card_condition_analysis_service.h"
 #include "support/held_workers.h"
 #include "support/test_environment.h"
 

@@ -2,10 +2,10 @@
 
 #include "data/repositories/deck_repository.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/services/decks/deck_rules_engine.h"
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "features/decks/deck_screen_dependencies.h"
 #include "foundation/errors/app_error.h"
+#include "services/decks/deck_rules_engine.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

@@ -3,9 +3,9 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
-#include "domain/models/evolution/evolution_set_chain_builder.h"
 #include "features/evolution/evolution_browser_repository.h"
+#include "models/evolution/evolution_catalog_load_coordinator.h"
+#include "models/evolution/evolution_set_chain_builder.h"
 
 #include <QTest>
 

@@ -1,5 +1,4 @@
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/services/catalog_browser/catalog_browser_repository.h"
 #include "features/catalog/series_detail_view.h"
 #include "features/catalog/set_list_pages.h"
 #include "features/catalog/set_list_view.h"
@@ -13,6 +12,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "services/catalog_browser/catalog_browser_repository.h"
 #include "support/test_environment.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/navigation/navigation_page_registry.h"

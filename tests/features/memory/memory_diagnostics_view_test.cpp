@@ -1,6 +1,6 @@
-#include "domain/services/memory/memory_management_service.h"
 #include "features/memory/memory_diagnostics_view.h"
 #include "features/memory/memory_diagnostics_view_model.h"
+#include "services/memory/memory_management_service.h"
 #include "support/manual_memory_clock.h"
 
 #include <QCoroTask>

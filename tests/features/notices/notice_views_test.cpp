@@ -1,6 +1,3 @@
-#include "domain/models/notices/app_notices_file.h"
-#include "domain/services/notices/app_notice_center.h"
-#include "domain/services/notices/notice_release_actions.h"
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_button.h"
 #include "features/notices/notice_center_control.h"
@@ -9,6 +6,9 @@
 #include "features/notices/notice_detail_view.h"
 #include "features/notices/notice_icon.h"
 #include "features/notices/notice_route_on_change.h"
+#include "models/notices/app_notices_file.h"
+#include "services/notices/app_notice_center.h"
+#include "services/notices/notice_release_actions.h"
 #include "support/test_environment.h"
 
 #include <QApplication>

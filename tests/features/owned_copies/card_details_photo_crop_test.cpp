@@ -1,8 +1,6 @@
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_workspace.h"
-#include "domain/services/collection/collection_item_photo_service.h"
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/card_details/card_details_view.h"
 #include "features/card_details/desktop_card_details_later_sheets.h"
@@ -15,6 +13,8 @@
 #include "features/owned_copies/owned_copies_fixture.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/files/file_contents.h"
+#include "services/collection/collection_item_photo_service.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "support/manual_feedback_timer_source.h"
 #include "support/top_level_child.h"
 

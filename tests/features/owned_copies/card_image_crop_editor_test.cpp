@@ -1,7 +1,7 @@
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/owned_copies/card_image_crop_canvas.h"
 #include "features/owned_copies/card_image_crop_editor.h"
+#include "services/images/codec/platform_image_codec.h"
 
 #include <QAbstractButton>
 #include <QApplication>

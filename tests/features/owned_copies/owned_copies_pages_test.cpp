@@ -1,4 +1,3 @@
-#include "domain/services/memory/memory_management_service.h"
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/catalog_destinations.h"
 #include "features/catalog_browser/catalog_virtual_grid.h"
@@ -9,6 +8,7 @@
 #include "features/owned_copies/owned_copies_view.h"
 #include "features/owned_copies/owned_copies_view_model.h"
 #include "features/owned_copies/owned_copy_row.h"
+#include "services/memory/memory_management_service.h"
 #include "support/manual_memory_clock.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_page_registry.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/pricing/catalog_price_build_controls.h"
-#include "domain/services/pricing/collection_missing_price_refreshing.h"
-#include "domain/services/pricing/pricing_page_repository.h"
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "features/pricing/pricing_page_view_model.h"
+#include "services/pricing/catalog_price_build_controls.h"
+#include "services/pricing/collection_missing_price_refreshing.h"
+#include "services/pricing/pricing_page_repository.h"
 #include "support/held_workers.h"
 
 #include <QTest>

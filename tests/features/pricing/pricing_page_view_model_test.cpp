@@ -1,6 +1,6 @@
-#include "domain/services/pricing/catalog_price_build_service.h"
 #include "features/pricing/pricing_page_fixture.h"
 #include "foundation/scoped_icu_locale.h"
+#include "services/pricing/catalog_price_build_service.h"
 
 #include <QCoroTask>
 #include <QThreadPool>

@@ -1,4 +1,3 @@
-#include "domain/services/pricing/pricing_request_coordinator.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/pricing/catalog_pricing_status_section.h"
 #include "features/pricing/pricing_metric_row.h"
@@ -8,6 +7,7 @@
 #include "features/pricing/pricing_tables.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/scoped_icu_locale.h"
+#include "services/pricing/pricing_request_coordinator.h"
 #include "support/manual_feedback_timer_source.h"
 #include "ui/localization/localized_text.h"
 

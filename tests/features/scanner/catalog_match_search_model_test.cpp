@@ -1,6 +1,6 @@
-#include "domain/models/recognition/card_recognition_result.h"
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/recording_search_repository.h"
+#include "models/recognition/card_recognition_result.h"
 #include "support/manual_feedback_timer_source.h"
 
 #include <QCoroTask>

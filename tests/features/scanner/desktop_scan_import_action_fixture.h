@@ -4,15 +4,15 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/recognition/persisted_scan_draft.h"
-#include "domain/services/card_details/card_details_later_services.h"
-#include "domain/services/images/local_image_store.h"
-#include "domain/services/scanning/scan_capture_commit_gate.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/scanner/desktop_scan_import_test_access.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_test_fixture.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/persisted_scan_draft.h"
+#include "services/card_details/card_details_later_services.h"
+#include "services/images/local_image_store.h"
+#include "services/scanning/scan_capture_commit_gate.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/support/catalog_fixture.h"
-#include "domain/services/images/image_cache_manager.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/recording_search_repository.h"
 #include "features/scanner/scan_queue_test_fixture.h"
+#include "services/images/image_cache_manager.h"
 #include "support/test_environment.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "data/stores/scans/scan_store.h"
-#include "domain/models/recognition/persisted_scan_draft.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/scanner/desktop_scan_import_intake_fixture.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/localization/l10n.h"
+#include "models/recognition/persisted_scan_draft.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>

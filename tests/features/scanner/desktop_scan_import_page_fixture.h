@@ -4,13 +4,13 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/images/local_image_store.h"
-#include "domain/services/scanning/scan_capture_commit_gate.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/scanner/desktop_scan_import_view.h"
 #include "features/scanner/scan_import_page_workspace.h"
 #include "features/scanner/scan_queue_test_fixture.h"
+#include "services/images/local_image_store.h"
+#include "services/scanning/scan_capture_commit_gate.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "domain/services/scanning/scan_pipeline_timeout.h"
 #include "features/scanner/desktop_scan_import_fixture.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
+#include "services/scanning/scan_pipeline_timeout.h"
 #include "support/held_workers.h"
 
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "domain/services/scanning/scan_pipeline_timeout.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/scanner/desktop_scan_import_action_fixture.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
+#include "services/scanning/scan_pipeline_timeout.h"
 
 #include <QCoroTask>
 

@@ -1,4 +1,3 @@
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "features/owned_copies/card_image_crop_editor.h"
 #include "features/scanner/create_user_card_view.h"
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
@@ -12,6 +11,7 @@
 #include "features/scanner/desktop_scan_status_summary.h"
 #include "features/scanner/scan_catalog_match_search_section.h"
 #include "foundation/localization/l10n.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "support/top_level_child.h"
 #include "ui/components/tz_section_header.h"
 

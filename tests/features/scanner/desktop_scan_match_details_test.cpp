@@ -1,9 +1,9 @@
-#include "domain/models/recognition/persisted_scan_draft.h"
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_match_details.h"
 #include "features/scanner/desktop_scan_screens_fixture.h"
 #include "features/scanner/scan_catalog_match_search_section.h"
 #include "features/scanner/scan_match_comparison_state.h"
+#include "models/recognition/persisted_scan_draft.h"
 
 #include <QLabel>
 #include <QLineEdit>

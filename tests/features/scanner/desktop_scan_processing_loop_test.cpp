@@ -1,8 +1,8 @@
-#include "domain/services/scanning/scan_pipeline_timeout.h"
 #include "features/scanner/desktop_scan_import_fixture.h"
 #include "features/scanner/desktop_scan_job_queue.h"
 #include "features/scanner/desktop_scan_processing_loop.h"
 #include "foundation/localization/l10n.h"
+#include "services/scanning/scan_pipeline_timeout.h"
 #include "support/held_workers.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/models/catalog/catalog_name_search.h"
 #include "features/scanner/scan_match_comparison_state.h"
+#include "models/catalog/catalog_name_search.h"
 
 #include <QSignalSpy>
 

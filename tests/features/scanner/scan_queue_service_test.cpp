@@ -1,7 +1,7 @@
 #include "data/support/catalog_fixture.h"
-#include "domain/services/scanning/scan_pipeline_timeout.h"
 #include "features/scanner/scan_queue_test_fixture.h"
 #include "foundation/localization/l10n.h"
+#include "services/scanning/scan_pipeline_timeout.h"
 #include "support/captured_log.h"
 #include "support/test_environment.h"
 

@@ -2,14 +2,14 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/scans/scan_store.h"
-#include "domain/services/images/decoded_image_memory_cache.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/scanning/scan_persistence_service.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
-#include "recognition/engine/card_recognition_service.h"
+#include "services/images/decoded_image_memory_cache.h"
+#include "services/images/image_cache_manager.h"
+#include "services/recognition/engine/card_recognition_service.h"
+#include "services/scanning/scan_persistence_service.h"
 #include "support/held_workers.h"
 #include "support/manual_feedback_timer_source.h"
 

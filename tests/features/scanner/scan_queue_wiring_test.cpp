@@ -1,4 +1,3 @@
-#include "domain/services/scanning/scan_capture_commit_gate.h"
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/card_details_view.h"
 #include "features/card_details/card_details_view_model.h"
@@ -9,6 +8,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/scanner/scan_queue_test_fixture.h"
 #include "foundation/ids/uuid.h"
+#include "services/scanning/scan_capture_commit_gate.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

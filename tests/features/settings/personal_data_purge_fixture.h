@@ -1,12 +1,12 @@
 #pragma once
 
 #include "data/support/catalog_fixture.h"
-#include "domain/services/personal_data/personal_data_purge_service.h"
 #include "features/scanner/scan_queue_test_fixture.h"
 #include "features/settings/local_collection_sync_refreshing.h"
 #include "features/settings/personal_data_purge_view_model.h"
 #include "features/settings/personal_data_purging.h"
 #include "foundation/notifications/notification_center.h"
+#include "services/personal_data/personal_data_purge_service.h"
 #include "support/test_environment.h"
 
 #include <QCoroTask>

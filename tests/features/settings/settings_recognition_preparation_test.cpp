@@ -1,14 +1,14 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
-#include "domain/services/images/local_catalog_artwork_service.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/settings/settings_view_model.h"
 #include "foundation/localization/localizable_resource.h"
-#include "recognition/visual/cached_candidate_image_provider.h"
-#include "recognition/visual/hue_gradient_grid_similarity_provider.h"
-#include "recognition/visual/image_feature_generation_service.h"
-#include "recognition/visual/visual_catalog_fixture.h"
+#include "services/images/local_catalog_artwork_service.h"
+#include "services/recognition/visual/cached_candidate_image_provider.h"
+#include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "services/recognition/visual/image_feature_generation_service.h"
+#include "services/recognition/visual/visual_catalog_fixture.h"
 
 #include <QCoroTask>
 

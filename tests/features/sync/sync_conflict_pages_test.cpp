@@ -1,4 +1,3 @@
-#include "domain/models/sync/sync_json.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/sync/fake_cloud_sync_backend.h"
 #include "features/sync/sync_conflict_review_view.h"
@@ -6,6 +5,7 @@
 #include "features/sync/sync_issues_view.h"
 #include "features/sync/sync_pages.h"
 #include "foundation/localization/l10n.h"
+#include "models/sync/sync_json.h"
 #include "support/manual_feedback_timer_source.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"

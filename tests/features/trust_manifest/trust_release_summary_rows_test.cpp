@@ -1,6 +1,6 @@
-#include "domain/services/license/product_legal.h"
 #include "features/trust_manifest/trust_release_summary_rows.h"
 #include "foundation/time/date_display_format.h"
+#include "services/license/product_legal.h"
 
 #include <gtest/gtest.h>
 

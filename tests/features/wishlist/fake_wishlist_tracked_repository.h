@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/tracked_sets/tracked_set_progress.h"
-#include "domain/services/wishlist/wishlist_tracked_repository.h"
 #include "foundation/paging/page_window.h"
+#include "models/tracked_sets/tracked_set_progress.h"
+#include "services/wishlist/wishlist_tracked_repository.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "domain/models/analytics/analytics_dashboard_assembler.h"
+#include "models/analytics/analytics_dashboard_assembler.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
-#include "domain/models/analytics/analytics_dashboard_controls.h"
-#include "domain/models/analytics/analytics_dashboard_filter.h"
-#include "domain/models/analytics/analytics_ranges.h"
-#include "domain/models/analytics/analytics_set_sort.h"
-#include "domain/models/analytics/analytics_value_band.h"
 #include "foundation/scoped_icu_locale.h"
+#include "models/analytics/analytics_dashboard_controls.h"
+#include "models/analytics/analytics_dashboard_filter.h"
+#include "models/analytics/analytics_ranges.h"
+#include "models/analytics/analytics_set_sort.h"
+#include "models/analytics/analytics_value_band.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "domain/models/analytics/analytics_drill_down.h"
-#include "domain/models/analytics/analytics_filter_chip.h"
 #include "foundation/localization/l10n.h"
+#include "models/analytics/analytics_drill_down.h"
+#include "models/analytics/analytics_filter_chip.h"
 
 #include <gtest/gtest.h>
 #include <string>

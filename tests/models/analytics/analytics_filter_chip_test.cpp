@@ -1,5 +1,5 @@
-#include "domain/models/analytics/analytics_filter_chip.h"
-#include "domain/models/collection/collection_query.h"
+#include "models/analytics/analytics_filter_chip.h"
+#include "models/collection/collection_query.h"
 
 #include <gtest/gtest.h>
 

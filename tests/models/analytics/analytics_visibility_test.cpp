@@ -1,4 +1,4 @@
-#include "domain/models/analytics/analytics_visibility.h"
+#include "models/analytics/analytics_visibility.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/models/artwork/catalog_artwork_path.h"
-#include "domain/models/catalog/catalog_artwork_paths.h"
+#include "models/artwork/catalog_artwork_path.h"
+#include "models/catalog/catalog_artwork_paths.h"
 
 #include <gtest/gtest.h>
 

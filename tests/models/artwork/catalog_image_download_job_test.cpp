@@ -1,6 +1,6 @@
-#include "domain/models/artwork/artwork_prefetch_progress.h"
-#include "domain/models/artwork/catalog_image_download_job.h"
 #include "foundation/json/json_coding.h"
+#include "models/artwork/artwork_prefetch_progress.h"
+#include "models/artwork/catalog_image_download_job.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "domain/models/artwork/scan_candidate_artwork_prefetch_plan.h"
+#include "models/artwork/scan_candidate_artwork_prefetch_plan.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "domain/models/audit/audit_export_text.h"
+#include "models/audit/audit_export_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "domain/models/audit/audit_records.h"
 #include "foundation/json/json_coding.h"
+#include "models/audit/audit_records.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/camera/camera_device_selection.h"
+#include "models/camera/camera_device_selection.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "domain/models/card_details/card_detail_origin.h"
+#include "models/card_details/card_detail_origin.h"
 
 #include <gtest/gtest.h>
 #include <set>

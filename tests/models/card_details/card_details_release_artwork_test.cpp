@@ -1,4 +1,4 @@
-#include "domain/models/card_details/card_details_release_artwork.h"
+#include "models/card_details/card_details_release_artwork.h"
 
 #include <gtest/gtest.h>
 

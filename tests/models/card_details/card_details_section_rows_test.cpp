@@ -1,8 +1,8 @@
-#include "domain/models/card_details/card_details_section_rows.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
 #include "foundation/scoped_icu_locale.h"
 #include "foundation/time/date_display_format.h"
+#include "models/card_details/card_details_section_rows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/card_details/card_details_snapshot.h"
+#include "models/card_details/card_details_snapshot.h"
 
 #include <gtest/gtest.h>
 #include <unordered_set>

@@ -1,5 +1,5 @@
-#include "domain/models/analytics/analytics_valuable_card.h"
-#include "domain/models/catalog/card_artwork_ref.h"
+#include "models/analytics/analytics_valuable_card.h"
+#include "models/catalog/card_artwork_ref.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,7 +1,7 @@
-#include "domain/models/catalog/card_family.h"
-#include "domain/models/catalog/energy_type_resolver.h"
-#include "domain/models/catalog/stage_parser.h"
 #include "foundation/scoped_icu_locale.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/energy_type_resolver.h"
+#include "models/catalog/stage_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/catalog/card_image_record.h"
+#include "models/catalog/card_image_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "domain/models/catalog/catalog_browser_preferences.h"
-#include "domain/models/catalog/catalog_browser_request.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
+#include "models/catalog/catalog_browser_preferences.h"
+#include "models/catalog/catalog_browser_request.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/catalog/catalog_card.h"
+#include "models/catalog/catalog_card.h"
 
 #include <gtest/gtest.h>
 

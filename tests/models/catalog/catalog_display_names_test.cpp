@@ -1,4 +1,4 @@
-#include "domain/models/catalog/catalog_display_names.h"
+#include "models/catalog/catalog_display_names.h"
 
 #include <gtest/gtest.h>
 

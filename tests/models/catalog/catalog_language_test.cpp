@@ -1,6 +1,6 @@
-#include "domain/models/catalog/catalog_language.h"
-#include "domain/models/catalog/catalog_request_priority.h"
 #include "foundation/json/json_coding.h"
+#include "models/catalog/catalog_language.h"
+#include "models/catalog/catalog_request_priority.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "domain/models/catalog/catalog_source_preference.h"
+#include "models/catalog/catalog_source_preference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/catalog/collector_number_parser.h"
+#include "models/catalog/collector_number_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/catalog/energy_type_resolver.h"
+#include "models/catalog/energy_type_resolver.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog/set_override_record.h"
+#include "models/catalog/expansion_set.h"
+#include "models/catalog/set_override_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "domain/models/catalog/foil_type.h"
 #include "foundation/json/json_coding.h"
+#include "models/catalog/foil_type.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "domain/models/catalog/hp_parser.h"
+#include "models/catalog/hp_parser.h"
 
 #include <gtest/gtest.h>
 

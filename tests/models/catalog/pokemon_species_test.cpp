@@ -1,4 +1,4 @@
-#include "domain/models/catalog/pokemon_species.h"
+#include "models/catalog/pokemon_species.h"
 
 #include <gtest/gtest.h>
 

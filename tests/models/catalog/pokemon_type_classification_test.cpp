@@ -1,7 +1,7 @@
-#include "domain/models/catalog/detected_type_classification.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
 #include "foundation/json/json_coding.h"
+#include "models/catalog/detected_type_classification.h"
+#include "models/catalog/pokemon_type_classification.h"
+#include "models/catalog/tcg_type_normalization.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "domain/models/catalog/reference_artwork.h"
+#include "models/catalog/reference_artwork.h"
 
 #include <gtest/gtest.h>
 

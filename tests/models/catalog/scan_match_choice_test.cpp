@@ -1,5 +1,5 @@
-#include "domain/models/catalog/catalog_name_search.h"
-#include "domain/models/catalog/scan_match_choice.h"
+#include "models/catalog/catalog_name_search.h"
+#include "models/catalog/scan_match_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/catalog/text_normalizer.h"
+#include "models/catalog/text_normalizer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

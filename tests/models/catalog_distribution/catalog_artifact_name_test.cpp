@@ -1,4 +1,4 @@
-#include "domain/models/catalog_distribution/catalog_artifact_name.h"
+#include "models/catalog_distribution/catalog_artifact_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "domain/models/catalog_distribution/catalog_channel_decoder.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "foundation/json/json_coding.h"
+#include "models/catalog_distribution/catalog_channel_decoder.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

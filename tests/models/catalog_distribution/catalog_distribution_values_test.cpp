@@ -1,7 +1,7 @@
-#include "domain/models/catalog_distribution/catalog_distribution_paths.h"
-#include "domain/models/catalog_distribution/catalog_refresh_outcome.h"
-#include "domain/models/catalog_distribution/catalog_release_identifier.h"
-#include "domain/models/catalog_distribution/installed_catalog_identity.h"
+#include "models/catalog_distribution/catalog_distribution_paths.h"
+#include "models/catalog_distribution/catalog_refresh_outcome.h"
+#include "models/catalog_distribution/catalog_release_identifier.h"
+#include "models/catalog_distribution/installed_catalog_identity.h"
 
 #include <gtest/gtest.h>
 

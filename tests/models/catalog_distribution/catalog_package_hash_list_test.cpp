@@ -1,4 +1,4 @@
-#include "domain/models/catalog_distribution/catalog_package_hash_list.h"
+#include "models/catalog_distribution/catalog_package_hash_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "domain/models/catalog_distribution/catalog_release_status_presentation.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/text/byte_count_format.h"
+#include "models/catalog_distribution/catalog_release_status_presentation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "domain/models/catalog_distribution/catalog_release_compatibility.h"
-#include "domain/models/catalog_distribution/catalog_release_phase.h"
-#include "domain/models/trust_manifest/trust_manifest.h"
+#include "models/catalog_distribution/catalog_release_compatibility.h"
+#include "models/catalog_distribution/catalog_release_phase.h"
+#include "models/trust_manifest/trust_manifest.h"
 #include "models/trust_manifest/trust_manifest_fixture.h"
 
 #include <gtest/gtest.h>

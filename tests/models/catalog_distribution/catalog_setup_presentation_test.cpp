@@ -1,5 +1,5 @@
-#include "domain/models/catalog_distribution/catalog_setup_presentation.h"
-#include "domain/models/catalog_distribution/catalog_setup_state.h"
+#include "models/catalog_distribution/catalog_setup_presentation.h"
+#include "models/catalog_distribution/catalog_setup_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/catalog_distribution/catalog_update_planner.h"
+#include "models/catalog_distribution/catalog_update_planner.h"
 
 #include <gtest/gtest.h>
 

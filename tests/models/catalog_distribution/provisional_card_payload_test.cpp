@@ -1,4 +1,4 @@
-#include "domain/models/catalog_distribution/provisional_card_payload.h"
+#include "models/catalog_distribution/provisional_card_payload.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
-#include "domain/models/catalog_distribution/catalog_identity_normalizer.h"
-#include "domain/models/catalog_distribution/provisional_catalog_matcher.h"
+#include "models/catalog_distribution/catalog_identity_normalizer.h"
+#include "models/catalog_distribution/provisional_catalog_matcher.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/catalog_ingest/card_subtype_resolver.h"
+#include "models/catalog_ingest/card_subtype_resolver.h"
 
 #include <gtest/gtest.h>
 

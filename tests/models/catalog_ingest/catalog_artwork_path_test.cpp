@@ -1,4 +1,4 @@
-#include "domain/models/catalog_ingest/catalog_artwork_path.h"
+#include "models/catalog_ingest/catalog_artwork_path.h"
 
 #include <gtest/gtest.h>
 

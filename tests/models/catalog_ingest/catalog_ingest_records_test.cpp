@@ -1,6 +1,6 @@
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
-#include "domain/models/catalog_ingest/catalog_ingest_set.h"
-#include "domain/models/catalog_ingest/catalog_taxonomy.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
+#include "models/catalog_ingest/catalog_ingest_set.h"
+#include "models/catalog_ingest/catalog_taxonomy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "domain/models/catalog_ingest/catalog_ingest_set.h"
-#include "domain/models/catalog_ingest/catalog_set_card_counts.h"
+#include "models/catalog_ingest/catalog_ingest_set.h"
+#include "models/catalog_ingest/catalog_set_card_counts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "domain/models/catalog_sync/catalog_manifest.h"
-#include "domain/models/catalog_sync/catalog_series_canonicalizer.h"
-#include "domain/models/catalog_sync/catalog_sync_persistent_state.h"
 #include "foundation/json/json_coding.h"
+#include "models/catalog_sync/catalog_manifest.h"
+#include "models/catalog_sync/catalog_series_canonicalizer.h"
+#include "models/catalog_sync/catalog_sync_persistent_state.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "domain/models/catalog_sync/catalog_sync_status_texts.h"
+#include "models/catalog_sync/catalog_sync_status_texts.h"
 
 #include <gtest/gtest.h>
 

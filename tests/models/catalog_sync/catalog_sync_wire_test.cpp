@@ -1,9 +1,9 @@
-#include "domain/models/catalog_sync/catalog_sync_envelope.h"
-#include "domain/models/catalog_sync/catalog_sync_error.h"
-#include "domain/models/catalog_sync/catalog_sync_log.h"
-#include "domain/models/catalog_sync/catalog_sync_protocol.h"
-#include "domain/models/catalog_sync/catalog_sync_records.h"
 #include "foundation/json/json_coding.h"
+#include "models/catalog_sync/catalog_sync_envelope.h"
+#include "models/catalog_sync/catalog_sync_error.h"
+#include "models/catalog_sync/catalog_sync_log.h"
+#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/catalog_sync/catalog_sync_records.h"
 #include "support/captured_log.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/models/catalog_sync/catalog_transfer_presentation.h"
 #include "foundation/localization/l10n.h"
+#include "models/catalog_sync/catalog_transfer_presentation.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/models/catalog_sync/catalog_update_persistent_job.h"
 #include "foundation/json/json_coding.h"
+#include "models/catalog_sync/catalog_update_persistent_job.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

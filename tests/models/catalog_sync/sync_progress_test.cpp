@@ -1,4 +1,4 @@
-#include "domain/models/catalog_sync/sync_progress.h"
+#include "models/catalog_sync/sync_progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "domain/models/analytics/analytics_value_band.h"
-#include "domain/models/collection/collection_item_record.h"
-#include "domain/models/collection/collection_stack_trade_state.h"
-#include "domain/models/collection/usable_current_price.h"
+#include "models/analytics/analytics_value_band.h"
+#include "models/collection/collection_item_record.h"
+#include "models/collection/collection_stack_trade_state.h"
+#include "models/collection/usable_current_price.h"
 
 #include <gtest/gtest.h>
 

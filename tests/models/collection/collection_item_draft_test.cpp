@@ -1,4 +1,4 @@
-#include "domain/models/collection/collection_item_draft.h"
+#include "models/collection/collection_item_draft.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/collection/collection_item_form_text.h"
+#include "models/collection/collection_item_form_text.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

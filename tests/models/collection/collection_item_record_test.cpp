@@ -1,4 +1,4 @@
-#include "domain/models/collection/collection_item_record.h"
+#include "models/collection/collection_item_record.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

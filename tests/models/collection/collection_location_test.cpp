@@ -1,7 +1,7 @@
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/collection/storage_placement_text.h"
-#include "domain/models/collection/storage_view_preferences.h"
 #include "foundation/defaults/user_defaults.h"
+#include "models/collection/collection_location.h"
+#include "models/collection/storage_placement_text.h"
+#include "models/collection/storage_view_preferences.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/collection/collection_price_text.h"
+#include "models/collection/collection_price_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/collection/collection_query.h"
+#include "models/collection/collection_query.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/models/collection/collection_quick_metadata.h"
 #include "foundation/localization/l10n.h"
+#include "models/collection/collection_quick_metadata.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "domain/models/collection/batch_chunks.h"
-#include "domain/models/collection/desktop_batch_result_banner.h"
 #include "foundation/localization/l10n.h"
+#include "models/collection/batch_chunks.h"
+#include "models/collection/desktop_batch_result_banner.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
-#include "domain/models/collection/desktop_collection_control_texts.h"
 #include "foundation/localization/l10n.h"
+#include "models/collection/desktop_collection_control_texts.h"
 
 #include <gtest/gtest.h>
 

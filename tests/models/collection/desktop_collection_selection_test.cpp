@@ -1,4 +1,4 @@
-#include "domain/models/collection/desktop_collection_selection.h"
+#include "models/collection/desktop_collection_selection.h"
 
 #include <gtest/gtest.h>
 #include <string>

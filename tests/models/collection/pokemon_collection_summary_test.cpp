@@ -1,4 +1,4 @@
-#include "domain/models/collection/pokemon_collection_summary.h"
+#include "models/collection/pokemon_collection_summary.h"
 
 #include <gtest/gtest.h>
 

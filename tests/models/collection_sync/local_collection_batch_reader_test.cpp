@@ -1,9 +1,9 @@
-#include "domain/models/collection_sync/local_collection_batch.h"
-#include "domain/models/collection_sync/local_collection_batch_reader.h"
-#include "domain/models/collection_sync/local_collection_received_batch.h"
-#include "domain/models/collection_sync/local_collection_record_order.h"
-#include "domain/models/sync/sync_json.h"
 #include "foundation/json/json_coding.h"
+#include "models/collection_sync/local_collection_batch.h"
+#include "models/collection_sync/local_collection_batch_reader.h"
+#include "models/collection_sync/local_collection_received_batch.h"
+#include "models/collection_sync/local_collection_record_order.h"
+#include "models/sync/sync_json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "domain/models/collection_sync/local_collection_sync_envelope.h"
-#include "domain/models/collection_sync/local_collection_sync_protocol.h"
 #include "foundation/json/json_coding.h"
+#include "models/collection_sync/local_collection_sync_envelope.h"
+#include "models/collection_sync/local_collection_sync_protocol.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
-#include "domain/models/collection_sync/local_collection_sync_limits.h"
-#include "domain/models/peer_link/remote_camera_wire.h"
 #include "foundation/json/json_coding.h"
+#include "models/collection_sync/local_collection_sync_limits.h"
+#include "models/peer_link/remote_camera_wire.h"
 
 #include <gtest/gtest.h>
 #include <iomanip>

@@ -1,9 +1,9 @@
-#include "domain/models/collection_sync/collection_sync_log.h"
-#include "domain/models/collection_sync/local_collection_batch.h"
-#include "domain/models/collection_sync/local_collection_image_path.h"
-#include "domain/models/collection_sync/local_collection_record_order.h"
-#include "domain/models/collection_sync/local_collection_sync_error.h"
-#include "domain/models/collection_sync/local_collection_sync_state.h"
+#include "models/collection_sync/collection_sync_log.h"
+#include "models/collection_sync/local_collection_batch.h"
+#include "models/collection_sync/local_collection_image_path.h"
+#include "models/collection_sync/local_collection_record_order.h"
+#include "models/collection_sync/local_collection_sync_error.h"
+#include "models/collection_sync/local_collection_sync_state.h"
 #include "support/captured_log.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "domain/models/condition/card_condition_analysis_result.h"
-#include "domain/models/condition/card_condition_evidence.h"
-#include "domain/models/condition/raw_card_condition.h"
+#include "models/condition/card_condition_analysis_result.h"
+#include "models/condition/card_condition_evidence.h"
+#include "models/condition/raw_card_condition.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/decks/deck_card_kinds.h"
+#include "models/decks/deck_card_kinds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/decks/deck_format_eligibility.h"
+#include "models/decks/deck_format_eligibility.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "domain/models/decks/battle_deck.h"
-#include "domain/models/decks/battle_tag.h"
-#include "domain/models/decks/deck_candidate_provider.h"
-#include "domain/models/decks/deck_recommendation.h"
-#include "domain/models/decks/deck_validation.h"
 #include "foundation/json/json_coding.h"
+#include "models/decks/battle_deck.h"
+#include "models/decks/battle_tag.h"
+#include "models/decks/deck_candidate_provider.h"
+#include "models/decks/deck_recommendation.h"
+#include "models/decks/deck_validation.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
-#include "domain/models/decks/gameplay_identity.h"
 #include "foundation/checksum/checksum.h"
+#include "models/decks/gameplay_identity.h"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>

@@ -1,4 +1,4 @@
-#include "domain/models/decks/gameplay_identity.h"
+#include "models/decks/gameplay_identity.h"
 
 #include <gtest/gtest.h>
 

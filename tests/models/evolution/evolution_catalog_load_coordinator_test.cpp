@@ -1,5 +1,5 @@
-#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
 #include "evolution_test_cards.h"
+#include "models/evolution/evolution_catalog_load_coordinator.h"
 
 #include <atomic>
 #include <future>

@@ -1,5 +1,5 @@
-#include "domain/models/evolution/evolution_brief_name.h"
-#include "domain/models/evolution/evolution_graph_builder.h"
+#include "models/evolution/evolution_brief_name.h"
+#include "models/evolution/evolution_graph_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "domain/models/evolution/evolution_browser_records.h"
-#include "domain/models/evolution/user_evolution_chain.h"
 #include "evolution_test_cards.h"
+#include "models/evolution/evolution_browser_records.h"
+#include "models/evolution/user_evolution_chain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "domain/models/evolution/evolution_representative_selector.h"
 #include "evolution_test_cards.h"
+#include "models/evolution/evolution_representative_selector.h"
 
 #include <gtest/gtest.h>
 #include <limits>

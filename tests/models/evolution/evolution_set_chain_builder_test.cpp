@@ -1,6 +1,6 @@
-#include "domain/models/evolution/evolution_set_chain_builder.h"
 #include "evolution_test_cards.h"
 #include "foundation/scoped_icu_locale.h"
+#include "models/evolution/evolution_set_chain_builder.h"
 
 #include <gtest/gtest.h>
 

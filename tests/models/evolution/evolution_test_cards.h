@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/evolution/evolution_records.h"
+#include "models/evolution/evolution_records.h"
 
 #include <optional>
 #include <string>

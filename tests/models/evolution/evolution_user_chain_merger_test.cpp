@@ -1,6 +1,6 @@
-#include "domain/models/evolution/evolution_set_chain_builder.h"
-#include "domain/models/evolution/evolution_user_chain_merger.h"
 #include "evolution_test_cards.h"
+#include "models/evolution/evolution_set_chain_builder.h"
+#include "models/evolution/evolution_user_chain_merger.h"
 
 #include <gtest/gtest.h>
 

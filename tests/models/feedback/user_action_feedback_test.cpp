@@ -1,4 +1,4 @@
-#include "domain/models/feedback/user_action_feedback.h"
+#include "models/feedback/user_action_feedback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/install/desktop_install_email.h"
+#include "models/install/desktop_install_email.h"
 
 #include <gtest/gtest.h>
 

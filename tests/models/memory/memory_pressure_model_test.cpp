@@ -1,6 +1,6 @@
-#include "domain/models/memory/memory_concurrency_policy.h"
-#include "domain/models/memory/memory_diagnostics_snapshot.h"
-#include "domain/models/memory/memory_pressure_level.h"
+#include "models/memory/memory_concurrency_policy.h"
+#include "models/memory/memory_diagnostics_snapshot.h"
+#include "models/memory/memory_pressure_level.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "domain/models/notices/app_notices_file.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/time/internet_date_time.h"
+#include "models/notices/app_notices_file.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/models/catalog_distribution/catalog_release_phase.h"
-#include "domain/models/notices/catalog_notice_plan.h"
+#include "models/catalog_distribution/catalog_release_phase.h"
+#include "models/notices/catalog_notice_plan.h"
 
 #include <gtest/gtest.h>
 

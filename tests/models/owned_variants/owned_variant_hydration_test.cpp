@@ -1,6 +1,6 @@
-#include "domain/models/owned_variants/owned_variant_export_record.h"
-#include "domain/models/owned_variants/owned_variant_hydration.h"
 #include "foundation/json/json_coding.h"
+#include "models/owned_variants/owned_variant_export_record.h"
+#include "models/owned_variants/owned_variant_hydration.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

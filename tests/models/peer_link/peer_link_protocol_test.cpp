@@ -1,12 +1,12 @@
-#include "domain/models/catalog_sync/catalog_sync_error.h"
-#include "domain/models/catalog_sync/catalog_sync_protocol.h"
-#include "domain/models/peer_link/peer_discovery_datagram.h"
-#include "domain/models/peer_link/peer_link_control.h"
-#include "domain/models/peer_link/peer_link_frame.h"
-#include "domain/models/peer_link/peer_link_names.h"
-#include "domain/models/peer_link/peer_link_pairing.h"
-#include "domain/models/peer_link/peer_resource_name.h"
-#include "domain/models/peer_link/remote_camera_records.h"
+#include "models/catalog_sync/catalog_sync_error.h"
+#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/peer_link/peer_discovery_datagram.h"
+#include "models/peer_link/peer_link_control.h"
+#include "models/peer_link/peer_link_frame.h"
+#include "models/peer_link/peer_link_names.h"
+#include "models/peer_link/peer_link_pairing.h"
+#include "models/peer_link/peer_resource_name.h"
+#include "models/peer_link/remote_camera_records.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/models/peer_link/remote_camera_envelope.h"
 #include "foundation/json/json_coding.h"
+#include "models/peer_link/remote_camera_envelope.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

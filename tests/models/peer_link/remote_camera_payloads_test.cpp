@@ -1,6 +1,6 @@
-#include "domain/models/peer_link/remote_camera_envelope.h"
-#include "domain/models/peer_link/remote_scanner_geometry.h"
 #include "foundation/json/json_coding.h"
+#include "models/peer_link/remote_camera_envelope.h"
+#include "models/peer_link/remote_scanner_geometry.h"
 
 #include <gtest/gtest.h>
 

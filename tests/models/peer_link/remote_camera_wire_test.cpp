@@ -1,4 +1,4 @@
-#include "domain/models/peer_link/remote_camera_wire.h"
+#include "models/peer_link/remote_camera_wire.h"
 
 #include <gtest/gtest.h>
 #include <string>

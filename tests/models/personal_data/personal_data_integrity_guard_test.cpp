@@ -1,5 +1,5 @@
-#include "domain/models/personal_data/personal_data_integrity_guard.h"
 #include "foundation/errors/app_error.h"
+#include "models/personal_data/personal_data_integrity_guard.h"
 
 #include <gtest/gtest.h>
 

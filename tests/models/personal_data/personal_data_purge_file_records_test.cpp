@@ -1,4 +1,4 @@
-#include "domain/models/personal_data/personal_data_purge_file_records.h"
+#include "models/personal_data/personal_data_purge_file_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "domain/models/personal_data/personal_data_purge_records.h"
 #include "foundation/localization/l10n.h"
+#include "models/personal_data/personal_data_purge_records.h"
 
 #include <gtest/gtest.h>
 

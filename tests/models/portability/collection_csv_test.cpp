@@ -1,8 +1,8 @@
-#include "domain/models/portability/collection_csv.h"
-#include "domain/models/portability/collection_csv_layouts.h"
-#include "domain/models/portability/import_date_parser.h"
-#include "domain/models/portability/import_money_parser.h"
 #include "foundation/errors/app_error.h"
+#include "models/portability/collection_csv.h"
+#include "models/portability/collection_csv_layouts.h"
+#include "models/portability/import_date_parser.h"
+#include "models/portability/import_money_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "domain/models/portability/collection_export_document.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_documents.h"
+#include "models/portability/collection_export_document.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

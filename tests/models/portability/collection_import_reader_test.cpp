@@ -1,7 +1,7 @@
-#include "domain/models/portability/collection_import_reader.h"
-#include "domain/models/portability/import_condition_reader.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/json/json_coding.h"
+#include "models/portability/collection_import_reader.h"
+#include "models/portability/import_condition_reader.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

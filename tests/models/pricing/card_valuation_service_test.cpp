@@ -1,4 +1,4 @@
-#include "domain/models/pricing/card_valuation_service.h"
+#include "models/pricing/card_valuation_service.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

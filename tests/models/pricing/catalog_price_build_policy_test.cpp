@@ -1,5 +1,5 @@
-#include "domain/models/pricing/catalog_price_build_policy.h"
-#include "domain/models/pricing/missing_price_row_status_names.h"
+#include "models/pricing/catalog_price_build_policy.h"
+#include "models/pricing/missing_price_row_status_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/pricing/collection_pricing_ledger_builder.h"
+#include "models/pricing/collection_pricing_ledger_builder.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/pricing/marketplace_comparison.h"
+#include "models/pricing/marketplace_comparison.h"
 
 #include <gtest/gtest.h>
 

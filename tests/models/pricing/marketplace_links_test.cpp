@@ -1,4 +1,4 @@
-#include "domain/models/pricing/marketplace_links.h"
+#include "models/pricing/marketplace_links.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "domain/models/pricing/pricing_failure_category.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/http_transport.h"
+#include "models/pricing/pricing_failure_category.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "domain/models/pricing/catalog_pricing_status_presentation.h"
-#include "domain/models/pricing/price_history_points.h"
-#include "domain/models/pricing/pricing_ledger_index.h"
-#include "domain/models/pricing/pricing_page_query.h"
 #include "foundation/scoped_icu_locale.h"
+#include "models/pricing/catalog_pricing_status_presentation.h"
+#include "models/pricing/price_history_points.h"
+#include "models/pricing/pricing_ledger_index.h"
+#include "models/pricing/pricing_page_query.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

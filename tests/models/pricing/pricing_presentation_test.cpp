@@ -1,6 +1,6 @@
-#include "domain/models/pricing/pricing_presentation.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/scoped_icu_locale.h"
+#include "models/pricing/pricing_presentation.h"
 
 #include <gtest/gtest.h>
 

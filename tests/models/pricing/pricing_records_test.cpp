@@ -1,11 +1,11 @@
-#include "domain/models/pricing/collection_pricing_ledger.h"
-#include "domain/models/pricing/collection_valuation_summary.h"
-#include "domain/models/pricing/optional_comparable_value.h"
-#include "domain/models/pricing/price_history_range.h"
-#include "domain/models/pricing/price_mover.h"
-#include "domain/models/pricing/price_snapshot.h"
-#include "domain/models/pricing/pricing_refresh_state.h"
 #include "foundation/time/iso8601.h"
+#include "models/pricing/collection_pricing_ledger.h"
+#include "models/pricing/collection_valuation_summary.h"
+#include "models/pricing/optional_comparable_value.h"
+#include "models/pricing/price_history_range.h"
+#include "models/pricing/price_mover.h"
+#include "models/pricing/price_snapshot.h"
+#include "models/pricing/pricing_refresh_state.h"
 
 #include <algorithm>
 #include <chrono>

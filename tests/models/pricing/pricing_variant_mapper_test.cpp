@@ -1,6 +1,6 @@
-#include "domain/models/catalog/card_variant.h"
-#include "domain/models/pricing/marketplace_query_builder.h"
-#include "domain/models/pricing/pricing_variant_mapper.h"
+#include "models/catalog/card_variant.h"
+#include "models/pricing/marketplace_query_builder.h"
+#include "models/pricing/pricing_variant_mapper.h"
 
 #include <gtest/gtest.h>
 

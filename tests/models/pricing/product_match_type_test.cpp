@@ -1,4 +1,4 @@
-#include "domain/models/pricing/product_match_type.h"
+#include "models/pricing/product_match_type.h"
 
 #include <gtest/gtest.h>
 #include <utility>

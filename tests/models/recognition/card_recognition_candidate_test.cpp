@@ -1,6 +1,6 @@
-#include "domain/models/catalog/catalog_artwork_paths.h"
-#include "domain/models/recognition/card_recognition_candidate.h"
 #include "foundation/json/json_coding.h"
+#include "models/catalog/catalog_artwork_paths.h"
+#include "models/recognition/card_recognition_candidate.h"
 
 #include <functional>
 #include <gtest/gtest.h>

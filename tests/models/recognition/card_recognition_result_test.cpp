@@ -1,5 +1,5 @@
-#include "domain/models/recognition/card_recognition_result.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/card_recognition_result.h"
 
 #include <functional>
 #include <gtest/gtest.h>

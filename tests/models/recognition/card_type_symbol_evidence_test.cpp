@@ -1,5 +1,5 @@
-#include "domain/models/recognition/card_type_symbol_evidence.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/card_type_symbol_evidence.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

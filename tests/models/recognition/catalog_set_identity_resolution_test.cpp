@@ -1,4 +1,4 @@
-#include "domain/models/recognition/catalog_set_code_index.h"
+#include "models/recognition/catalog_set_code_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "domain/models/recognition/energy_category_evidence.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/energy_category_evidence.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
-#include "domain/models/recognition/energy_footer_metadata.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/energy_footer_metadata.h"
 
 #include <functional>
 #include <gtest/gtest.h>

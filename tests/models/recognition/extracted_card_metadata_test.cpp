@@ -1,5 +1,5 @@
-#include "domain/models/recognition/extracted_card_metadata.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/extracted_card_metadata.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

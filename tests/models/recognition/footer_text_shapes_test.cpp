@@ -1,4 +1,4 @@
-#include "domain/models/recognition/footer_text_shapes.h"
+#include "models/recognition/footer_text_shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/recognition/fusion_weights.h"
+#include "models/recognition/fusion_weights.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "domain/models/recognition/hybrid_match_explanation.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/hybrid_match_explanation.h"
 
 #include <functional>
 #include <gtest/gtest.h>

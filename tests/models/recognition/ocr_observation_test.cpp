@@ -1,5 +1,5 @@
-#include "domain/models/recognition/ocr_observation.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/ocr_observation.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
-#include "domain/models/recognition/persisted_scan_draft.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/persisted_scan_draft.h"
 
 #include <functional>
 #include <gtest/gtest.h>

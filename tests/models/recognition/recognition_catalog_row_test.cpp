@@ -1,4 +1,4 @@
-#include "domain/models/recognition/recognition_candidate_pool.h"
+#include "models/recognition/recognition_candidate_pool.h"
 
 #include <gtest/gtest.h>
 #include <optional>

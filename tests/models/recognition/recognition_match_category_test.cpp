@@ -1,4 +1,4 @@
-#include "domain/models/recognition/recognition_match_category.h"
+#include "models/recognition/recognition_match_category.h"
 
 #include <gtest/gtest.h>
 #include <limits>

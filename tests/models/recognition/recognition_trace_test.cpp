@@ -1,5 +1,5 @@
-#include "domain/models/recognition/candidate_artwork_report.h"
-#include "domain/models/recognition/recognition_trace.h"
+#include "models/recognition/candidate_artwork_report.h"
+#include "models/recognition/recognition_trace.h"
 
 #include <gtest/gtest.h>
 #include <utility>

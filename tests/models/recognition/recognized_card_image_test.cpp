@@ -1,8 +1,8 @@
-#include "domain/models/recognition/card_region_set.h"
-#include "domain/models/recognition/image_quality_report.h"
-#include "domain/models/recognition/recognition_stage_metrics.h"
-#include "domain/models/recognition/recognized_card_image.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/card_region_set.h"
+#include "models/recognition/image_quality_report.h"
+#include "models/recognition/recognition_stage_metrics.h"
+#include "models/recognition/recognized_card_image.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "domain/models/recognition/scan_classification.h"
+#include "models/recognition/scan_classification.h"
 
 #include <gtest/gtest.h>
 #include <string>

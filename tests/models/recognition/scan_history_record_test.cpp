@@ -1,6 +1,6 @@
-#include "domain/models/recognition/scan_history_record.h"
-#include "domain/models/recognition/scan_image_retention.h"
-#include "domain/models/recognition/scan_pipeline_error.h"
+#include "models/recognition/scan_history_record.h"
+#include "models/recognition/scan_image_retention.h"
+#include "models/recognition/scan_pipeline_error.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/models/recognition/scan_lookup_confidence.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/scan_lookup_confidence.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "domain/models/recognition/scan_metadata_normalizer.h"
+#include "models/recognition/scan_metadata_normalizer.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/recognition/scan_offered_name.h"
+#include "models/recognition/scan_offered_name.h"
 
 #include <gtest/gtest.h>
 

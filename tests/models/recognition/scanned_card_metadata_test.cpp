@@ -1,5 +1,5 @@
-#include "domain/models/recognition/scanned_card_metadata.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/scanned_card_metadata.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
-#include "domain/models/recognition/catalog_type_resolution.h"
-#include "domain/models/recognition/energy_type_evidence.h"
 #include "foundation/json/json_coding.h"
+#include "models/recognition/catalog_type_resolution.h"
+#include "models/recognition/energy_type_evidence.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "domain/models/scanning/committed_scan_assignment.h"
+#include "models/scanning/committed_scan_assignment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/scanning/desktop_image_drop.h"
+#include "models/scanning/desktop_image_drop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/scanning/scan_capture_identity.h"
+#include "models/scanning/scan_capture_identity.h"
 
 #include <gtest/gtest.h>
 

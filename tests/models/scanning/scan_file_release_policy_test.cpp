@@ -1,4 +1,4 @@
-#include "domain/models/scanning/scan_file_release_policy.h"
+#include "models/scanning/scan_file_release_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "domain/models/scanning/card_scan_frame_geometry.h"
-#include "domain/models/scanning/scan_marquee.h"
+#include "models/scanning/card_scan_frame_geometry.h"
+#include "models/scanning/scan_marquee.h"
 
 #include <gtest/gtest.h>
 #include <string>

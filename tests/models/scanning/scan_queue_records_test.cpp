@@ -1,4 +1,4 @@
-#include "domain/models/scanning/scan_queue_records.h"
+#include "models/scanning/scan_queue_records.h"
 
 #include <gtest/gtest.h>
 

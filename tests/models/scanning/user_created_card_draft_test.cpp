@@ -1,6 +1,6 @@
-#include "domain/models/scanning/user_created_card_draft.h"
-#include "domain/models/scanning/user_created_card_payload.h"
 #include "foundation/json/json_coding.h"
+#include "models/scanning/user_created_card_draft.h"
+#include "models/scanning/user_created_card_payload.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/sync/cloud_kit_failure_class.h"
+#include "models/sync/cloud_kit_failure_class.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/models/sync/collection_activity_history.h"
+#include "models/sync/collection_activity_history.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "domain/models/sync/collection_sync_screen_state.h"
+#include "models/sync/collection_sync_screen_state.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,5 +1,5 @@
-#include "domain/models/sync/local_collection_progress_payload.h"
 #include "foundation/json/json_coding.h"
+#include "models/sync/local_collection_progress_payload.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

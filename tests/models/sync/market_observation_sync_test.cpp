@@ -1,5 +1,5 @@
-#include "domain/models/pricing/price_observation_hash.h"
-#include "domain/models/sync/market_observation_sync.h"
+#include "models/pricing/price_observation_hash.h"
+#include "models/sync/market_observation_sync.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "domain/models/sync/cloud_configuration.h"
-#include "domain/models/sync/personal_sync_allowlist.h"
+#include "models/sync/cloud_configuration.h"
+#include "models/sync/personal_sync_allowlist.h"
 #include "support/captured_log.h"
 
 #include <gtest/gtest.h>

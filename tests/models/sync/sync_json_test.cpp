@@ -1,5 +1,5 @@
-#include "domain/models/sync/sync_json.h"
 #include "foundation/json/json_coding.h"
+#include "models/sync/sync_json.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "domain/models/tracked_sets/tracked_set_progress_builder.h"
+#include "models/tracked_sets/tracked_set_progress_builder.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "domain/models/trust_manifest/desktop_install_configuration.h"
-#include "domain/models/trust_manifest/trust_manifest.h"
-#include "domain/models/trust_manifest/trust_manifest_validator.h"
+#include "models/trust_manifest/desktop_install_configuration.h"
+#include "models/trust_manifest/trust_manifest.h"
 #include "models/trust_manifest/trust_manifest_fixture.h"
+#include "models/trust_manifest/trust_manifest_validator.h"
 
 #include <gtest/gtest.h>
 

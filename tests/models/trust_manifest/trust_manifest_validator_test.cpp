@@ -1,7 +1,7 @@
-#include "domain/models/trust_manifest/semantic_version.h"
-#include "domain/models/trust_manifest/trust_manifest_rejection.h"
-#include "domain/models/trust_manifest/trust_manifest_validator.h"
+#include "models/trust_manifest/semantic_version.h"
 #include "models/trust_manifest/trust_manifest_fixture.h"
+#include "models/trust_manifest/trust_manifest_rejection.h"
+#include "models/trust_manifest/trust_manifest_validator.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/models/wishlist/wishlist_priority.h"
+#include "models/wishlist/wishlist_priority.h"
 
 #include <gtest/gtest.h>
 

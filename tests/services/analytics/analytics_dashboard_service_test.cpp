@@ -2,8 +2,8 @@
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/analytics_fixture.h"
-#include "domain/models/analytics/analytics_dashboard_assembler.h"
-#include "domain/services/analytics/analytics_dashboard_service.h"
+#include "models/analytics/analytics_dashboard_assembler.h"
+#include "services/analytics/analytics_dashboard_service.h"
 
 #include <gtest/gtest.h>
 #include <string>

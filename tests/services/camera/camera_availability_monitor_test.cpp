@@ -1,6 +1,6 @@
-#include "domain/services/camera/camera_availability_monitor.h"
-#include "domain/services/camera/camera_discovery_diagnostics.h"
-#include "domain/services/camera/file_fed_camera_backend.h"
+#include "services/camera/camera_availability_monitor.h"
+#include "services/camera/camera_discovery_diagnostics.h"
+#include "services/camera/file_fed_camera_backend.h"
 #include "support/captured_log.h"
 #include "support/manual_feedback_timer_source.h"
 

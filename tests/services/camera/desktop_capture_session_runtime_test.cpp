@@ -1,7 +1,7 @@
-#include "domain/services/camera/desktop_capture_session_runtime.h"
-#include "domain/services/camera/file_fed_camera_backend.h"
-#include "domain/services/images/codec/platform_image_codec.h"
 #include "foundation/errors/app_error.h"
+#include "services/camera/desktop_capture_session_runtime.h"
+#include "services/camera/file_fed_camera_backend.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "support/captured_log.h"
 
 #include <algorithm>

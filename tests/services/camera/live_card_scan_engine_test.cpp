@@ -1,4 +1,4 @@
-#include "domain/services/camera/live_card_scan_engine.h"
+#include "services/camera/live_card_scan_engine.h"
 
 #include <gtest/gtest.h>
 #include <string>

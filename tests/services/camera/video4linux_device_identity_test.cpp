@@ -1,4 +1,4 @@
-#include "domain/services/camera/video4linux_device_identity.h"
+#include "services/camera/video4linux_device_identity.h"
 #include "support/test_environment.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "domain/services/card_details/web_search_endpoint.h"
+#include "services/card_details/web_search_endpoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/catalog/catalog_set_editing_service.h"
-#include "domain/services/catalog_distribution/catalog_sync_servicing.h"
-#include "domain/services/images/codec/platform_image_codec.h"
-#include "domain/services/images/image_cache_manager.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/localization/l10n.h"
+#include "services/catalog/catalog_set_editing_service.h"
+#include "services/catalog_distribution/catalog_sync_servicing.h"
 #include "services/images/artwork_test_support.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/images/image_cache_manager.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/services/catalog/set_card_browse_engine.h"
-#include "domain/services/catalog/set_card_browse_texts.h"
+#include "services/catalog/set_card_browse_engine.h"
+#include "services/catalog/set_card_browse_texts.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "domain/services/catalog_browser/catalog_browser_engine.h"
+#include "services/catalog_browser/catalog_browser_engine.h"
 
 #include <gtest/gtest.h>
 #include <string>

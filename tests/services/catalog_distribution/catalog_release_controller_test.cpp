@@ -1,5 +1,5 @@
-#include "domain/services/notices/app_notice_center.h"
 #include "services/catalog_distribution/release_controller_harness.h"
+#include "services/notices/app_notice_center.h"
 #include "support/captured_log.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/services/catalog_distribution/catalog_release_controller.h"
-#include "domain/services/catalog_distribution/catalog_release_database.h"
-#include "domain/services/catalog_distribution/catalog_release_installing.h"
-#include "domain/services/trust_manifest/trust_manifest_coordinator.h"
-#include "domain/services/trust_manifest/trust_manifest_endpoint.h"
 #include "models/trust_manifest/trust_manifest_fixture.h"
+#include "services/catalog_distribution/catalog_release_controller.h"
+#include "services/catalog_distribution/catalog_release_database.h"
+#include "services/catalog_distribution/catalog_release_installing.h"
+#include "services/trust_manifest/trust_manifest_coordinator.h"
+#include "services/trust_manifest/trust_manifest_endpoint.h"
 #include "support/test_environment.h"
 
 #include <deque>

@@ -1,10 +1,10 @@
-#include "domain/models/catalog_ingest/catalog_provider_error.h"
-#include "domain/services/catalog_distribution/interactive_lookup_coordinator.h"
-#include "domain/services/catalog_provider/app_catalog_provider.h"
-#include "domain/services/catalog_provider/catalog_app_error.h"
-#include "domain/services/catalog_provider/interactive_lookup_traffic_gate.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/network/http_transport.h"
+#include "models/catalog_ingest/catalog_provider_error.h"
+#include "services/catalog_distribution/interactive_lookup_coordinator.h"
+#include "services/catalog_provider/app_catalog_provider.h"
+#include "services/catalog_provider/catalog_app_error.h"
+#include "services/catalog_provider/interactive_lookup_traffic_gate.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "data/repositories/catalog_repositories.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/catalog_transfer/catalog_import_service.h"
-#include "domain/services/catalog_transfer/catalog_snapshot_service.h"
 #include "foundation/notifications/notification_center.h"
+#include "services/catalog_transfer/catalog_import_service.h"
+#include "services/catalog_transfer/catalog_snapshot_service.h"
 #include "support/manual_feedback_timer_source.h"
 
 #include <functional>

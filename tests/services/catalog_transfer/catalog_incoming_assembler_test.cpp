@@ -1,7 +1,7 @@
-#include "domain/models/catalog_sync/catalog_sync_error.h"
-#include "domain/services/catalog_transfer/catalog_incoming_assembler.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/checksum/trailing_file_sha256.h"
+#include "models/catalog_sync/catalog_sync_error.h"
+#include "services/catalog_transfer/catalog_incoming_assembler.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

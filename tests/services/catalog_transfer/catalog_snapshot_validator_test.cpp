@@ -1,10 +1,10 @@
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/catalog_sync/catalog_sync_error.h"
-#include "domain/services/catalog_transfer/catalog_snapshot_service.h"
-#include "domain/services/catalog_transfer/catalog_snapshot_validator.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/checksum/trailing_file_sha256.h"
+#include "models/catalog_sync/catalog_sync_error.h"
+#include "services/catalog_transfer/catalog_snapshot_service.h"
+#include "services/catalog_transfer/catalog_snapshot_validator.h"
 #include "support/captured_log.h"
 #include "support/manual_feedback_timer_source.h"
 

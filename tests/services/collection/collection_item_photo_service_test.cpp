@@ -1,6 +1,6 @@
-#include "domain/services/collection/collection_item_photo_service.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
+#include "services/collection/collection_item_photo_service.h"
 #include "support/test_environment.h"
 
 #include <chrono>

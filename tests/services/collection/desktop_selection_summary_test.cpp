@@ -1,5 +1,5 @@
-#include "domain/services/collection/desktop_selection_summary.h"
 #include "foundation/localization/l10n.h"
+#include "services/collection/desktop_selection_summary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "domain/services/collection/collector_number_ordering.h"
-#include "domain/services/collection/missing_cards_sort_engine.h"
+#include "services/collection/collector_number_ordering.h"
+#include "services/collection/missing_cards_sort_engine.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/catalog_repositories.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/collection/pagination_preference.h"
+#include "services/collection/pagination_preference.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

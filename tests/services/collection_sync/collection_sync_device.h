@@ -4,11 +4,11 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/images/image_cache_manager.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "services/images/image_cache_manager.h"
 
 #include <filesystem>
 #include <map>

@@ -1,8 +1,8 @@
 #include "collection_sync_device.h"
-#include "domain/services/collection_sync/local_collection_peer_session.h"
-#include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "foundation/concurrency/background_job_thread.h"
+#include "services/collection_sync/local_collection_peer_session.h"
 #include "services/peer_link/peer_link_endpoint.h"
+#include "services/peer_link/tls_remote_camera_transport.h"
 #include "support/captured_log.h"
 #include "support/wait_until.h"
 

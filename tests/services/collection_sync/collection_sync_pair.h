@@ -1,12 +1,12 @@
 #pragma once
 
 #include "collection_sync_device.h"
-#include "domain/services/collection_sync/local_collection_peer_session.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/peer_link/remote_camera_session.h"
-#include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
 #include "foundation/defaults/user_defaults.h"
 #include "loopback_collection_transport.h"
+#include "services/collection_sync/local_collection_peer_session.h"
+#include "services/images/image_cache_manager.h"
+#include "services/peer_link/remote_camera_session.h"
+#include "services/peer_link/remote_camera_trusted_peers_store.h"
 #include "support/manual_feedback_timer_source.h"
 
 #include <chrono>

@@ -1,16 +1,16 @@
 #include "collection_sync_device.h"
-#include "domain/services/collection_sync/local_collection_peer_session.h"
-#include "domain/services/collection_sync/local_collection_sync_coordinator.h"
-#include "domain/services/feedback/executor_timer_source.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/peer_link/local_peer_runtime.h"
-#include "domain/services/peer_link/peer_identity.h"
-#include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/logging/app_logger.h"
+#include "services/collection_sync/local_collection_peer_session.h"
+#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/feedback/executor_timer_source.h"
+#include "services/images/image_cache_manager.h"
 #include "services/peer_link/linked_desktop.h"
+#include "services/peer_link/local_peer_runtime.h"
+#include "services/peer_link/peer_identity.h"
 #include "services/peer_link/peer_phone_process.h"
+#include "services/peer_link/tls_remote_camera_transport.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "domain/models/collection_sync/local_collection_sync_error.h"
-#include "domain/services/collection_sync/local_collection_payload_verifier.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/atomic_file.h"
+#include "models/collection_sync/local_collection_sync_error.h"
+#include "services/collection_sync/local_collection_payload_verifier.h"
 #include "support/captured_log.h"
 #include "support/test_environment.h"
 

@@ -1,8 +1,8 @@
 #include "collection_sync_pair.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/services/collection_sync/local_collection_sync_coordinator.h"
-#include "domain/services/peer_link/local_peer_runtime.h"
 #include "foundation/localization/l10n.h"
+#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/peer_link/local_peer_runtime.h"
 #include "support/captured_log.h"
 
 #include <algorithm>

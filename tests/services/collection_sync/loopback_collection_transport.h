@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/peer_link/remote_camera_wire.h"
 #include "foundation/json/json_coding.h"
+#include "models/peer_link/remote_camera_wire.h"
 #include "services/peer_link/loopback_peer_transport.h"
 
 #include <filesystem>

@@ -3,11 +3,11 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/collection_sync/local_collection_received_batch.h"
-#include "domain/models/collection_sync/local_collection_sync_error.h"
-#include "domain/services/collection_sync/local_collection_payload_verifier.h"
-#include "domain/services/sync/sync_conflict_resolver.h"
 #include "foundation/errors/app_error.h"
+#include "models/collection_sync/local_collection_received_batch.h"
+#include "models/collection_sync/local_collection_sync_error.h"
+#include "services/collection_sync/local_collection_payload_verifier.h"
+#include "services/sync/sync_conflict_resolver.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "domain/services/condition/condition_obstruction_detector.h"
-#include "domain/services/condition/condition_quality_gate.h"
-#include "domain/services/condition/local_card_defect_detector.h"
-#include "domain/services/condition/local_corner_analysis_service.h"
-#include "domain/services/condition/local_edge_analysis_service.h"
-#include "domain/services/condition/local_surface_analysis_service.h"
-#include "domain/services/condition/vision_centering_analysis_service.h"
 #include "services/condition/condition_buffer_fixture.h"
+#include "services/condition/condition_obstruction_detector.h"
+#include "services/condition/condition_quality_gate.h"
+#include "services/condition/local_card_defect_detector.h"
+#include "services/condition/local_corner_analysis_service.h"
+#include "services/condition/local_edge_analysis_service.h"
+#include "services/condition/local_surface_analysis_service.h"
+#include "services/condition/vision_centering_analysis_service.h"
 
 #include <gtest/gtest.h>
 #include <vector>

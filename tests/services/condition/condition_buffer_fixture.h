@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/services/condition/condition_image_buffer.h"
+#include "services/condition/condition_image_buffer.h"
 
 #include <cstdint>
 #include <functional>

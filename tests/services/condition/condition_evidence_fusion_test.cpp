@@ -1,4 +1,4 @@
-#include "domain/services/condition/condition_evidence_fusion_service.h"
+#include "services/condition/condition_evidence_fusion_service.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "domain/services/condition/centering_math.h"
-#include "domain/services/condition/condition_image_buffer.h"
-#include "domain/services/images/codec/image_bitmap.h"
+#include "services/condition/centering_math.h"
 #include "services/condition/condition_buffer_fixture.h"
+#include "services/condition/condition_image_buffer.h"
+#include "services/images/codec/image_bitmap.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -3,12 +3,12 @@
 #include "data/repositories/deck_repository.h"
 #include "data/stores/decks/competitive_deck_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/decks/competitive_meta_service.h"
-#include "domain/services/decks/deck_recommendation_engine.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "services/decks/competitive_meta_service.h"
 #include "services/decks/deck_engine_pool.h"
+#include "services/decks/deck_recommendation_engine.h"
 #include "support/local_http_server.h"
 
 #include <gtest/gtest.h>

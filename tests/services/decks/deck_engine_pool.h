@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/decks/battle_format.h"
-#include "domain/models/decks/deck_engine_card.h"
-#include "domain/models/decks/deck_recommendation.h"
+#include "models/decks/battle_format.h"
+#include "models/decks/deck_engine_card.h"
+#include "models/decks/deck_recommendation.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/decks/deck_store.h"
-#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
-#include "domain/services/decks/deck_issue_texts.h"
-#include "domain/services/decks/deck_rules_engine.h"
+#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "services/decks/deck_issue_texts.h"
+#include "services/decks/deck_rules_engine.h"
 #include "support/real_catalog/installed_real_catalog.h"
 #include "support/test_environment.h"
 

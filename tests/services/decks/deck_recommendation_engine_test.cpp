@@ -1,8 +1,8 @@
-#include "domain/services/decks/deck_archetype_library.h"
-#include "domain/services/decks/deck_explanation_service.h"
-#include "domain/services/decks/deck_recommendation_engine.h"
 #include "foundation/localization/l10n.h"
+#include "services/decks/deck_archetype_library.h"
 #include "services/decks/deck_engine_pool.h"
+#include "services/decks/deck_explanation_service.h"
+#include "services/decks/deck_recommendation_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/decks/deck_rules_engine.h"
+#include "services/decks/deck_rules_engine.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,4 +1,4 @@
-#include "domain/services/decks/deck_setup_simulator.h"
+#include "services/decks/deck_setup_simulator.h"
 
 #include <gtest/gtest.h>
 

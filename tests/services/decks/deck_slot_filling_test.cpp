@@ -1,7 +1,7 @@
-#include "domain/services/decks/deck_archetype_library.h"
-#include "domain/services/decks/deck_recommendation_engine.h"
 #include "foundation/text/text_folding.h"
+#include "services/decks/deck_archetype_library.h"
 #include "services/decks/deck_engine_pool.h"
+#include "services/decks/deck_recommendation_engine.h"
 
 #include <gtest/gtest.h>
 #include <numeric>

@@ -1,5 +1,5 @@
-#include "domain/services/feedback/executor_timer_source.h"
 #include "foundation/concurrency/serial_executor.h"
+#include "services/feedback/executor_timer_source.h"
 
 #include <future>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/services/feedback/user_action_feedback_controller.h"
 #include "foundation/localization/l10n.h"
+#include "services/feedback/user_action_feedback_controller.h"
 #include "support/captured_log.h"
 #include "support/manual_feedback_timer_source.h"
 

@@ -1,10 +1,10 @@
 #include "data/database/sqlite_error.h"
-#include "domain/models/sync/personal_sync_error.h"
-#include "domain/services/feedback/user_facing_failure.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/network/http_transport.h"
+#include "models/sync/personal_sync_error.h"
+#include "services/feedback/user_facing_failure.h"
 #include "support/captured_log.h"
 
 #include <gtest/gtest.h>

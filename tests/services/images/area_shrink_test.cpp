@@ -1,5 +1,5 @@
-#include "domain/services/images/codec/area_shrink.h"
-#include "domain/services/images/codec/platform_image_codec.h"
+#include "services/images/codec/area_shrink.h"
+#include "services/images/codec/platform_image_codec.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>

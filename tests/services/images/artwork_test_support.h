@@ -1,12 +1,12 @@
 #pragma once
 
 #include "data/database/statement_values.h"
-#include "domain/services/images/image_cache_manager.h"
+#include "data/providers/tcgdex/client/tcgdex_asset_client.h"
+#include "data/providers/tcgdex/scheduling/http_tcgdex_transport.h"
+#include "data/providers/tcgdex/tcgdex_test_support.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
-#include "packages/tcgdex_provider/client/tcgdex_asset_client.h"
-#include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
-#include "packages/tcgdex_provider/tcgdex_test_support.h"
+#include "services/images/image_cache_manager.h"
 #include "support/local_http_server.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "domain/services/images/catalog_artwork_decoding.h"
+#include "services/images/catalog_artwork_decoding.h"
 #include "services/images/test_pictures.h"
 #include "support/test_environment.h"
 #include "support/wait_until.h"

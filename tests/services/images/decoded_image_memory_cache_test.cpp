@@ -1,4 +1,4 @@
-#include "domain/services/images/decoded_image_memory_cache.h"
+#include "services/images/decoded_image_memory_cache.h"
 
 #include <gtest/gtest.h>
 #include <thread>

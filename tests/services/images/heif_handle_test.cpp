@@ -1,4 +1,4 @@
-#include "domain/services/images/codec/heif_handle.h"
+#include "services/images/codec/heif_handle.h"
 #include "services/images/test_pictures.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_design.h"

@@ -1,8 +1,8 @@
-#include "domain/services/images/image_cache_manager.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "image_cache_test_support.h"
+#include "services/images/image_cache_manager.h"
 #include "support/captured_log.h"
 #include "support/test_environment.h"
 

@@ -1,10 +1,10 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/artwork/artwork_store.h"
-#include "domain/models/collection/collection_item.h"
-#include "domain/services/images/local_catalog_artwork_service.h"
-#include "domain/services/images/redundant_small_cleanup_maintenance.h"
-#include "recognition/visual/visual_catalog_fixture.h"
+#include "models/collection/collection_item.h"
 #include "services/images/artwork_test_support.h"
+#include "services/images/local_catalog_artwork_service.h"
+#include "services/images/redundant_small_cleanup_maintenance.h"
+#include "services/recognition/visual/visual_catalog_fixture.h"
 #include "support/manual_memory_clock.h"
 
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "data/stores/artwork/artwork_store.h"
-#include "domain/services/images/local_catalog_artwork_service.h"
-#include "recognition/visual/visual_catalog_fixture.h"
+#include "services/images/local_catalog_artwork_service.h"
+#include "services/recognition/visual/visual_catalog_fixture.h"
 #include "support/captured_log.h"
 
 #include <gtest/gtest.h>

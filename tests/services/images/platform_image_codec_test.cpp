@@ -1,4 +1,4 @@
-#include "domain/services/images/codec/platform_image_codec.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "services/images/test_pictures.h"
 #include "support/hostile_pictures.h"
 #include "support/test_environment.h"

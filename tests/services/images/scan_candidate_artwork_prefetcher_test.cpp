@@ -1,6 +1,6 @@
-#include "domain/services/catalog_distribution/interactive_lookup_coordinator.h"
-#include "domain/services/images/catalog_scan_artwork_prefetcher.h"
-#include "domain/services/images/scan_candidate_artwork_prefetch_gate.h"
+#include "services/catalog_distribution/interactive_lookup_coordinator.h"
+#include "services/images/catalog_scan_artwork_prefetcher.h"
+#include "services/images/scan_candidate_artwork_prefetch_gate.h"
 #include "support/wait_until.h"
 
 #include <atomic>

@@ -1,5 +1,5 @@
-#include "domain/services/install/desktop_install_identity_store.h"
 #include "foundation/defaults/user_defaults.h"
+#include "services/install/desktop_install_identity_store.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "domain/services/install/desktop_install_keychain.h"
-#include "domain/services/install/desktop_install_secret_store.h"
+#include "services/install/desktop_install_keychain.h"
+#include "services/install/desktop_install_secret_store.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "domain/services/install/desktop_install_registration_coordinator.h"
 #include "foundation/defaults/user_defaults.h"
+#include "services/install/desktop_install_registration_coordinator.h"
 #include "services/install/memory_secret_store.h"
 #include "services/install/recorded_registration_service.h"
 #include "support/test_environment.h"

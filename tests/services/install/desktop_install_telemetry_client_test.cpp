@@ -1,5 +1,5 @@
-#include "domain/services/install/desktop_install_telemetry_client.h"
 #include "foundation/network/curl_http_transport.h"
+#include "services/install/desktop_install_telemetry_client.h"
 #include "services/install/recorded_registration_service.h"
 #include "support/local_http_server.h"
 

@@ -1,4 +1,4 @@
-#include "domain/services/install/desktop_install_version_snapshot.h"
+#include "services/install/desktop_install_version_snapshot.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

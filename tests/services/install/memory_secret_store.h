@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/services/install/desktop_install_secret_store.h"
+#include "services/install/desktop_install_secret_store.h"
 
 #include <map>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/services/install/desktop_install_telemetry_client.h"
+#include "services/install/desktop_install_telemetry_client.h"
 
 #include <deque>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "domain/services/license/license_acceptance_store.h"
 #include "foundation/defaults/user_defaults.h"
+#include "services/license/license_acceptance_store.h"
 #include "support/test_environment.h"
 
 #include <chrono>

@@ -1,5 +1,5 @@
-#include "domain/services/license/license_device_scope.h"
-#include "domain/services/license/product_legal.h"
+#include "services/license/license_device_scope.h"
+#include "services/license/product_legal.h"
 #include "support/test_environment.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "domain/services/license/license_agreement.h"
-#include "domain/services/license/license_document.h"
+#include "services/license/license_agreement.h"
+#include "services/license/license_document.h"
 
 #include <gtest/gtest.h>
 #include <map>

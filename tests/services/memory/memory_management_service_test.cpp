@@ -1,5 +1,5 @@
-#include "domain/services/memory/memory_management_service.h"
 #include "foundation/memory/process_memory_footprint.h"
+#include "services/memory/memory_management_service.h"
 #include "support/manual_memory_clock.h"
 
 #include <algorithm>

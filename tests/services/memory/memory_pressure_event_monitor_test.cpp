@@ -1,4 +1,4 @@
-#include "domain/services/memory/memory_pressure_event_monitor.h"
+#include "services/memory/memory_pressure_event_monitor.h"
 #include "support/manual_memory_clock.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "domain/services/memory/memory_service_clock.h"
+#include "services/memory/memory_service_clock.h"
 
 #include <atomic>
 #include <future>

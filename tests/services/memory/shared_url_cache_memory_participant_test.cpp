@@ -1,5 +1,5 @@
-#include "domain/services/memory/memory_resource_activity_registry.h"
-#include "domain/services/memory/shared_url_cache_memory_participant.h"
+#include "services/memory/memory_resource_activity_registry.h"
+#include "services/memory/shared_url_cache_memory_participant.h"
 
 #include <gtest/gtest.h>
 

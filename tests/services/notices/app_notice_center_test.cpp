@@ -1,5 +1,5 @@
-#include "domain/models/notices/app_notices_file.h"
-#include "domain/services/notices/app_notice_center.h"
+#include "models/notices/app_notices_file.h"
+#include "services/notices/app_notice_center.h"
 #include "support/test_environment.h"
 
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "data/database/statement_values.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/catalog_ingest/catalog_provider_error.h"
-#include "domain/services/owned_variants/owned_card_variant_hydrator.h"
 #include "foundation/notifications/notification_names.h"
+#include "models/catalog_ingest/catalog_provider_error.h"
+#include "services/owned_variants/owned_card_variant_hydrator.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,9 +1,9 @@
 #include "linked_desktop.h"
 
-#include "domain/services/peer_link/peer_identity.h"
-#include "domain/services/peer_link/tls_remote_camera_transport.h"
 #include "peer_link_endpoint.h"
 #include "peer_phone_process.h"
+#include "services/peer_link/peer_identity.h"
+#include "services/peer_link/tls_remote_camera_transport.h"
 
 namespace tessavane::testing {
 

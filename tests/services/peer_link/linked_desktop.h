@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/services/feedback/executor_timer_source.h"
-#include "domain/services/peer_link/local_peer_runtime.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
+#include "services/feedback/executor_timer_source.h"
+#include "services/peer_link/local_peer_runtime.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/services/peer_link/remote_camera_event_stream.h"
-#include "domain/services/peer_link/remote_camera_transport.h"
 #include "foundation/concurrency/serial_executor.h"
+#include "services/peer_link/remote_camera_event_stream.h"
+#include "services/peer_link/remote_camera_transport.h"
 
 #include <filesystem>
 #include <string>

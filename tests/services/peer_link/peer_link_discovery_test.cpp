@@ -1,9 +1,9 @@
-#include "domain/models/peer_link/peer_discovery_datagram.h"
-#include "domain/services/peer_link/peer_datagram_gate.h"
-#include "domain/services/peer_link/peer_endpoint_backoff.h"
-#include "domain/services/peer_link/peer_traffic_summary.h"
+#include "models/peer_link/peer_discovery_datagram.h"
 #include "peer_link_endpoint.h"
 #include "raw_peer_link.h"
+#include "services/peer_link/peer_datagram_gate.h"
+#include "services/peer_link/peer_endpoint_backoff.h"
+#include "services/peer_link/peer_traffic_summary.h"
 #include "support/captured_log.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "domain/services/peer_link/device_name.h"
-#include "domain/services/peer_link/peer_identity.h"
-#include "domain/services/peer_link/remote_camera_event_stream.h"
-#include "domain/services/peer_link/remote_camera_trusted_peers_store.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
+#include "services/peer_link/device_name.h"
+#include "services/peer_link/peer_identity.h"
+#include "services/peer_link/remote_camera_event_stream.h"
+#include "services/peer_link/remote_camera_trusted_peers_store.h"
 #include "support/test_environment.h"
 
 #include <atomic>

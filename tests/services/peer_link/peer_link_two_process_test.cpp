@@ -1,9 +1,9 @@
-#include "domain/models/peer_link/peer_link_pairing.h"
-#include "domain/services/peer_link/peer_nonce.h"
 #include "foundation/checksum/checksum.h"
+#include "models/peer_link/peer_link_pairing.h"
 #include "peer_link_endpoint.h"
 #include "peer_phone_process.h"
 #include "raw_peer_link.h"
+#include "services/peer_link/peer_nonce.h"
 #include "support/captured_log.h"
 
 #include <csignal>

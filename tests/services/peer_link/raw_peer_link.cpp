@@ -1,7 +1,7 @@
 #include "raw_peer_link.h"
 
-#include "domain/models/peer_link/peer_link_pairing.h"
-#include "domain/services/peer_link/peer_nonce.h"
+#include "models/peer_link/peer_link_pairing.h"
+#include "services/peer_link/peer_nonce.h"
 
 #include <fcntl.h>
 #include <openssl/err.h>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/models/peer_link/peer_discovery_datagram.h"
-#include "domain/models/peer_link/peer_link_control.h"
-#include "domain/models/peer_link/peer_link_frame.h"
-#include "domain/services/peer_link/peer_identity.h"
-#include "domain/services/peer_link/peer_sockets.h"
-#include "domain/services/peer_link/peer_tls.h"
+#include "models/peer_link/peer_discovery_datagram.h"
+#include "models/peer_link/peer_link_control.h"
+#include "models/peer_link/peer_link_frame.h"
+#include "services/peer_link/peer_identity.h"
+#include "services/peer_link/peer_sockets.h"
+#include "services/peer_link/peer_tls.h"
 
 #include <chrono>
 #include <memory>

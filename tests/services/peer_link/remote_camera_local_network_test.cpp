@@ -1,6 +1,6 @@
-#include "domain/services/peer_link/remote_camera_local_network.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/network/network_path_monitor.h"
+#include "services/peer_link/remote_camera_local_network.h"
 
 #include <gtest/gtest.h>
 

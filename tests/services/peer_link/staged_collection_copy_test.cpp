@@ -1,5 +1,5 @@
-#include "domain/services/peer_link/staged_collection_copy.h"
 #include "foundation/checksum/checksum.h"
+#include "services/peer_link/staged_collection_copy.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

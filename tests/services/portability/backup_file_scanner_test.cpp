@@ -1,5 +1,5 @@
-#include "domain/services/portability/backup_file_scanner.h"
 #include "foundation/checksum/checksum.h"
+#include "services/portability/backup_file_scanner.h"
 #include "support/test_environment.h"
 
 #include <fstream>

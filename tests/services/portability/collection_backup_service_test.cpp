@@ -1,10 +1,10 @@
 #include "data/database/collection_test_support.h"
 #include "data/support/disguised_schema_object.h"
-#include "domain/services/portability/backup_path_security.h"
-#include "domain/services/portability/collection_backup_service.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/json/json_documents.h"
+#include "services/portability/backup_path_security.h"
+#include "services/portability/collection_backup_service.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

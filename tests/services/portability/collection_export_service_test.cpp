@@ -1,7 +1,7 @@
 #include "data/support/catalog_fixture.h"
-#include "domain/models/portability/collection_csv.h"
-#include "domain/services/portability/collection_export_service.h"
 #include "foundation/files/file_contents.h"
+#include "models/portability/collection_csv.h"
+#include "services/portability/collection_export_service.h"
 
 #include <gtest/gtest.h>
 

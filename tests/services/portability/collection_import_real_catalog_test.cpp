@@ -1,9 +1,9 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_store.h"
-#include "domain/models/portability/collection_csv.h"
-#include "domain/services/portability/collection_export_service.h"
-#include "domain/services/portability/collection_import_service.h"
 #include "foundation/notifications/notification_center.h"
+#include "models/portability/collection_csv.h"
+#include "services/portability/collection_export_service.h"
+#include "services/portability/collection_import_service.h"
 #include "support/real_catalog/installed_real_catalog.h"
 #include "support/test_environment.h"
 

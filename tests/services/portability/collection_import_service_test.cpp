@@ -1,14 +1,14 @@
 #include "data/database/collection_test_support.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/portability/collection_csv.h"
-#include "domain/models/portability/collection_import_reader.h"
-#include "domain/services/portability/collection_export_service.h"
-#include "domain/services/portability/collection_import_service.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "foundation/time/iso8601.h"
+#include "models/collection/collection_location.h"
+#include "models/portability/collection_csv.h"
+#include "models/portability/collection_import_reader.h"
+#include "services/portability/collection_export_service.h"
+#include "services/portability/collection_import_service.h"
 
 #include <algorithm>
 #include <csignal>

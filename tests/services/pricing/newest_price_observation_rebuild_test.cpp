@@ -1,6 +1,6 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/pricing/newest_price_observation_rebuild.h"
+#include "services/pricing/newest_price_observation_rebuild.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

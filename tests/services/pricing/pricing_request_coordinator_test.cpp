@@ -1,11 +1,11 @@
 #include "data/database/statement_values.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/pricing/pricing_variant_attempt.h"
-#include "domain/services/catalog_distribution/interactive_lookup_coordinator.h"
-#include "domain/services/pricing/pricing_request_coordinator.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/http_transport.h"
+#include "models/pricing/pricing_variant_attempt.h"
+#include "services/catalog_distribution/interactive_lookup_coordinator.h"
+#include "services/pricing/pricing_request_coordinator.h"
 #include "services/pricing/pricing_test_providers.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/pricing/normalized_market_quote.h"
-#include "domain/models/pricing/pricing_provider.h"
 #include "foundation/decimal/decimal.h"
+#include "models/pricing/normalized_market_quote.h"
+#include "models/pricing/pricing_provider.h"
 
 #include <atomic>
 #include <condition_variable>

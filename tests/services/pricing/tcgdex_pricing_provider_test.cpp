@@ -1,11 +1,11 @@
-#include "domain/services/pricing/tcgdex_pricing_provider.h"
+#include "data/providers/tcgdex/provider/tcgdex_provider.h"
+#include "data/providers/tcgdex/scheduling/http_tcgdex_transport.h"
+#include "data/providers/tcgdex/scheduling/tcgdex_clock.h"
+#include "data/providers/tcgdex/scheduling/tcgdex_request_observer.h"
+#include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/curl_http_transport.h"
-#include "packages/tcgdex_provider/provider/tcgdex_provider.h"
-#include "packages/tcgdex_provider/scheduling/http_tcgdex_transport.h"
-#include "packages/tcgdex_provider/scheduling/tcgdex_clock.h"
-#include "packages/tcgdex_provider/scheduling/tcgdex_request_observer.h"
-#include "packages/tcgdex_provider/scheduling/tcgdex_request_scheduler.h"
+#include "services/pricing/tcgdex_pricing_provider.h"
 #include "support/local_http_server.h"
 
 #include <gtest/gtest.h>

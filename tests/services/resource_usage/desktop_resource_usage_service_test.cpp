@@ -1,4 +1,4 @@
-#include "domain/services/resource_usage/desktop_resource_usage_service.h"
+#include "services/resource_usage/desktop_resource_usage_service.h"
 #include "support/test_environment.h"
 
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "domain/services/scanning/scan_capture_commit_gate.h"
-#include "domain/services/scanning/scan_capture_trace.h"
+#include "services/scanning/scan_capture_commit_gate.h"
+#include "services/scanning/scan_capture_trace.h"
 #include "support/captured_log.h"
 
 #include <gtest/gtest.h>

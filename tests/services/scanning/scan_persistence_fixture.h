@@ -5,11 +5,11 @@
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/images/image_cache_manager.h"
-#include "domain/services/scanning/scan_persistence_service.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "services/images/image_cache_manager.h"
+#include "services/scanning/scan_persistence_service.h"
 #include "support/test_environment.h"
 
 #include <chrono>

@@ -1,5 +1,5 @@
-#include "domain/services/scanning/scan_review_image_loader.h"
 #include "services/scanning/scan_persistence_fixture.h"
+#include "services/scanning/scan_review_image_loader.h"
 
 namespace tessavane {
 namespace {

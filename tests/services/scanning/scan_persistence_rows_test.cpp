@@ -1,7 +1,7 @@
-#include "domain/models/recognition/persisted_scan_draft.h"
-#include "domain/models/recognition/scan_pipeline_error.h"
 #include "foundation/text/text_folding.h"
-#include "recognition/visual/perceptual_hash.h"
+#include "models/recognition/persisted_scan_draft.h"
+#include "models/recognition/scan_pipeline_error.h"
+#include "services/recognition/visual/perceptual_hash.h"
 #include "services/scanning/scan_persistence_fixture.h"
 #include "support/captured_log.h"
 

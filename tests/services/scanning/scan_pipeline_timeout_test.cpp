@@ -1,5 +1,5 @@
-#include "domain/services/scanning/scan_pipeline_timeout.h"
-#include "domain/services/scanning/scan_recognition_pipeline_metrics.h"
+#include "services/scanning/scan_pipeline_timeout.h"
+#include "services/scanning/scan_recognition_pipeline_metrics.h"
 #include "support/captured_log.h"
 #include "support/manual_feedback_timer_source.h"
 

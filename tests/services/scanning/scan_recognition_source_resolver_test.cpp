@@ -1,5 +1,5 @@
-#include "domain/services/scanning/scan_recognition_source_resolver.h"
 #include "services/scanning/scan_persistence_fixture.h"
+#include "services/scanning/scan_recognition_source_resolver.h"
 
 namespace tessavane {
 namespace {

@@ -1,5 +1,5 @@
-#include "domain/services/scanning/user_created_card_prefill.h"
-#include "recognition/visual/perceptual_hash.h"
+#include "services/recognition/visual/perceptual_hash.h"
+#include "services/scanning/user_created_card_prefill.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "data/repositories/sqlite_card_repository.h"
-#include "domain/services/scanning/user_created_card_service.h"
 #include "foundation/localization/l10n.h"
 #include "services/scanning/scan_persistence_fixture.h"
+#include "services/scanning/user_created_card_service.h"
 
 #include <nlohmann/json.hpp>
 

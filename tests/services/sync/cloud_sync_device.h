@@ -5,9 +5,9 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/sync/collection_sync_coordinator.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
+#include "services/sync/collection_sync_coordinator.h"
 #include "support/couch_test_server.h"
 #include "support/test_environment.h"
 

@@ -1,4 +1,4 @@
-#include "domain/models/sync/sync_json.h"
+#include "models/sync/sync_json.h"
 #include "services/sync/cloud_sync_device.h"
 
 #include <algorithm>

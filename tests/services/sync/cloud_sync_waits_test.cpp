@@ -1,9 +1,9 @@
 #include "data/providers/sync/couch_personal_sync_provider.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/services/sync/collection_sync_coordinator.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
+#include "services/sync/collection_sync_coordinator.h"
 #include "support/local_http_server.h"
 #include "support/manual_cancellable_wait.h"
 

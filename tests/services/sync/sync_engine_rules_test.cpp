@@ -1,8 +1,8 @@
-#include "domain/models/sync/personal_sync_error.h"
-#include "domain/services/sync/collection_bootstrap_policy.h"
-#include "domain/services/sync/collection_snapshot_reconciler.h"
-#include "domain/services/sync/outbox_batch_coalescer.h"
-#include "domain/services/sync/sync_conflict_resolver.h"
+#include "models/sync/personal_sync_error.h"
+#include "services/sync/collection_bootstrap_policy.h"
+#include "services/sync/collection_snapshot_reconciler.h"
+#include "services/sync/outbox_batch_coalescer.h"
+#include "services/sync/sync_conflict_resolver.h"
 
 #include <gtest/gtest.h>
 

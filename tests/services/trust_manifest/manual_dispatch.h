@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/services/trust_manifest/trust_manifest_transport.h"
+#include "services/trust_manifest/trust_manifest_transport.h"
 
 #include <deque>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "domain/services/trust_manifest/trust_manifest_coordinator.h"
-#include "domain/services/trust_manifest/trust_manifest_endpoint.h"
-#include "domain/services/trust_manifest/trust_manifest_paths.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/http_transport.h"
 #include "foundation/time/internet_date_time.h"
 #include "models/trust_manifest/trust_manifest_fixture.h"
 #include "services/trust_manifest/manual_dispatch.h"
+#include "services/trust_manifest/trust_manifest_coordinator.h"
+#include "services/trust_manifest/trust_manifest_endpoint.h"
+#include "services/trust_manifest/trust_manifest_paths.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

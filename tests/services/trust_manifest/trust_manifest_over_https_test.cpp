@@ -1,8 +1,8 @@
-#include "domain/services/trust_manifest/trust_manifest_coordinator.h"
-#include "domain/services/trust_manifest/trust_manifest_paths.h"
 #include "foundation/network/curl_http_transport.h"
 #include "models/trust_manifest/trust_manifest_fixture.h"
 #include "services/trust_manifest/manual_dispatch.h"
+#include "services/trust_manifest/trust_manifest_coordinator.h"
+#include "services/trust_manifest/trust_manifest_paths.h"
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
 

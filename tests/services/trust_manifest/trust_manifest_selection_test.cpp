@@ -1,6 +1,6 @@
-#include "domain/models/trust_manifest/trust_manifest_validator.h"
-#include "domain/services/trust_manifest/trust_manifest_selection.h"
 #include "models/trust_manifest/trust_manifest_fixture.h"
+#include "models/trust_manifest/trust_manifest_validator.h"
+#include "services/trust_manifest/trust_manifest_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "domain/models/trust_manifest/trust_manifest_validator.h"
-#include "domain/services/trust_manifest/trust_manifest_endpoint.h"
-#include "domain/services/trust_manifest/trust_manifest_state.h"
-#include "domain/services/trust_manifest/trust_public_links.h"
 #include "foundation/time/internet_date_time.h"
 #include "models/trust_manifest/trust_manifest_fixture.h"
+#include "models/trust_manifest/trust_manifest_validator.h"
+#include "services/trust_manifest/trust_manifest_endpoint.h"
+#include "services/trust_manifest/trust_manifest_state.h"
+#include "services/trust_manifest/trust_public_links.h"
 
 #include <gtest/gtest.h>
 

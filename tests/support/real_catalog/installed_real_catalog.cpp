@@ -2,11 +2,11 @@
 
 #include "catalog_builder/catalog_builder.h"
 #include "data/database/sqlite_database.h"
-#include "domain/services/catalog_distribution/catalog_distribution_service.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/file_uri.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/storage/product_brand.h"
+#include "services/catalog_distribution/catalog_distribution_service.h"
 #include "support/real_catalog/real_catalog_documents.h"
 #include "support/real_catalog_fixture.h"
 #include "tessavane/build_config.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packages/tcgdex_provider/client/tcgdex_endpoint.h"
+#include "data/providers/tcgdex/client/tcgdex_endpoint.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog/card_family.h"
+#include "models/catalog/card_family.h"
 
 #include <cstdint>
 #include <optional>

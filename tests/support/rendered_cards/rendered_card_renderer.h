@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/recognition/card_ocr_region.h"
+#include "models/recognition/card_ocr_region.h"
 #include "support/rendered_cards/rendered_card_design.h"
 
 #include <cstdint>

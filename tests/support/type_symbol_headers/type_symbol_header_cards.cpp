@@ -1,7 +1,7 @@
 #include "support/type_symbol_headers/type_symbol_header_cards.h"
 
-#include "recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
-#include "recognition/type_symbols/type_symbol_scoring.h"
+#include "services/recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
+#include "services/recognition/type_symbols/type_symbol_scoring.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 

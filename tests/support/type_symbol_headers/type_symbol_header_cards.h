@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/models/catalog/card_family.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
-#include "domain/models/recognition/card_ocr_region.h"
-#include "domain/models/recognition/ocr_observation.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/pokemon_type_classification.h"
+#include "models/recognition/card_ocr_region.h"
+#include "models/recognition/ocr_observation.h"
 #include "support/rendered_cards/card_image_degradation.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "foundation/defaults/user_defaults.h"
-#include "recognition/type_symbols/pokemon_type_symbol_renderer.h"
+#include "services/recognition/type_symbols/pokemon_type_symbol_renderer.h"
 #include "support/image_difference.h"
 #include "support/test_environment.h"
 #include "ui/components/card_artwork_view.h"

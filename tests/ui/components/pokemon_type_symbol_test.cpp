@@ -1,4 +1,4 @@
-#include "recognition/type_symbols/pokemon_type_symbol_renderer.h"
+#include "services/recognition/type_symbols/pokemon_type_symbol_renderer.h"
 #include "ui/components/pokemon_type_symbol.h"
 
 #include <QImage>

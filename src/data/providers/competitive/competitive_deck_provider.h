@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/decks/competitive_records.h"
 #include "foundation/concurrency/cancellation.h"
+#include "models/decks/competitive_records.h"
 
 #include <cstdint>
 #include <string>

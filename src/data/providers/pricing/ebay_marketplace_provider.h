@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/models/pricing/marketplace_listing.h"
-#include "domain/models/pricing/pricing_request.h"
-#include "domain/models/taxonomy/taxonomy_records.h"
+#include "models/pricing/marketplace_listing.h"
+#include "models/pricing/pricing_request.h"
+#include "models/taxonomy/taxonomy_records.h"
 
 #include <functional>
 #include <memory>

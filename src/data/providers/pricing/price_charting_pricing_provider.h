@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/pricing/pricing_provider.h"
+#include "models/pricing/pricing_provider.h"
 
 #include <functional>
 #include <memory>

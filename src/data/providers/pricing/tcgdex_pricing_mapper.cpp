@@ -1,6 +1,6 @@
 #include "data/providers/pricing/tcgdex_pricing_mapper.h"
 
-#include "domain/models/pricing/pricing_variant_mapper.h"
+#include "models/pricing/pricing_variant_mapper.h"
 
 #include <cmath>
 

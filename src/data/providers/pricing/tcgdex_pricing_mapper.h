@@ -1,10 +1,10 @@
 #pragma once
 
-#include "domain/models/pricing/normalized_market_quote.h"
-#include "domain/models/pricing/pricing_request.h"
+#include "data/providers/tcgdex/catalog_provider/catalog_remote_pricing_snapshot.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/time/iso8601.h"
-#include "packages/tcgdex_provider/catalog_provider/catalog_remote_pricing_snapshot.h"
+#include "models/pricing/normalized_market_quote.h"
+#include "models/pricing/pricing_request.h"
 
 #include <optional>
 #include <vector>

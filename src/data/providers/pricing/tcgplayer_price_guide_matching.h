@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/providers/pricing/tcgplayer_guide_records.h"
-#include "domain/models/pricing/tcgplayer_unavailability_reason.h"
 #include "foundation/decimal/decimal.h"
+#include "models/pricing/tcgplayer_unavailability_reason.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "data/providers/pricing/tcgplayer_price_guide_provider.h"
 
 #include "data/providers/pricing/tcgplayer_price_guide_matching.h"
-#include "domain/models/pricing/pricing_variant_mapper.h"
 #include "foundation/errors/app_error.h"
+#include "models/pricing/pricing_variant_mapper.h"
 
 #include <algorithm>
 

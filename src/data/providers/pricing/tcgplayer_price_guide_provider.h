@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/providers/pricing/tcgplayer_guide_http_client.h"
-#include "domain/models/pricing/pricing_provider.h"
 #include "foundation/logging/app_logger.h"
+#include "models/pricing/pricing_provider.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/providers/sync/cloud_provider_error.h"
-#include "domain/models/sync/cloud_kit_failure_class.h"
-#include "domain/models/sync/cloud_kit_record_diagnostic.h"
-#include "domain/models/sync/personal_sync_error.h"
-#include "domain/models/sync/personal_sync_record.h"
 #include "foundation/time/iso8601.h"
+#include "models/sync/cloud_kit_failure_class.h"
+#include "models/sync/cloud_kit_record_diagnostic.h"
+#include "models/sync/personal_sync_error.h"
+#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/sync/personal_sync_record.h"
+#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <exception>

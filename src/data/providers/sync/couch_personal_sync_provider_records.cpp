@@ -1,11 +1,11 @@
 #include "data/providers/sync/cloud_kit_failure_mapping.h"
 #include "data/providers/sync/couch_personal_sync_provider.h"
 #include "data/stores/sync/sync_store.h"
-#include "domain/models/sync/cloud_configuration.h"
-#include "domain/models/sync/personal_sync_allowlist.h"
-#include "domain/models/sync/sync_json.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/text/base64.h"
+#include "models/sync/cloud_configuration.h"
+#include "models/sync/personal_sync_allowlist.h"
+#include "models/sync/sync_json.h"
 
 #include <fstream>
 #include <iterator>

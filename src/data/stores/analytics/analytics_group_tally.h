@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/analytics/named_count.h"
+#include "models/analytics/named_count.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/database/sqlite_statement.h"
-#include "domain/models/analytics/analytics_dashboard_filter.h"
 #include "foundation/time/calendar_period.h"
 #include "foundation/time/iso8601.h"
+#include "models/analytics/analytics_dashboard_filter.h"
 
 #include <functional>
 #include <string>

@@ -4,9 +4,9 @@
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/tcg_type_sql.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
-#include "domain/models/pricing/pricing_variant_mapper.h"
 #include "foundation/localization/l10n.h"
+#include "models/catalog/pokemon_type_classification.h"
+#include "models/pricing/pricing_variant_mapper.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/pricing/pricing_refresh_state.h"
+#include "models/pricing/pricing_refresh_state.h"
 
 #include <algorithm>
 #include <array>

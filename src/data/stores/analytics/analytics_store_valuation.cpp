@@ -5,10 +5,10 @@
 #include "data/stores/pricing/newest_observation_sql.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/analytics/analytics_dashboard_assembler.h"
-#include "domain/models/analytics/analytics_value_band.h"
-#include "domain/models/pricing/collection_pricing_ledger_builder.h"
 #include "foundation/money/decimal_money.h"
+#include "models/analytics/analytics_dashboard_assembler.h"
+#include "models/analytics/analytics_value_band.h"
+#include "models/pricing/collection_pricing_ledger_builder.h"
 
 #include <algorithm>
 #include <array>

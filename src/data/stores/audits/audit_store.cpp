@@ -3,8 +3,8 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "domain/models/collection/collection_location.h"
 #include "foundation/time/iso8601.h"
+#include "models/collection/collection_location.h"
 
 #include <chrono>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/collection_audit_repository.h"
-#include "domain/models/audit/audit_records.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
+#include "models/audit/audit_records.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "data/stores/catalog/catalog_row_maps.h"
 
 #include "data/stores/catalog/tcg_type_sql.h"
-#include "domain/models/catalog/card_family.h"
-#include "domain/models/catalog/energy_type_resolver.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/energy_type_resolver.h"
+#include "models/catalog/pokemon_type_classification.h"
 
 namespace tessavane {
 

@@ -2,9 +2,9 @@
 
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/sqlite_statement.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/expansion_set.h"
-#include "domain/models/catalog/series.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/expansion_set.h"
+#include "models/catalog/series.h"
 
 #include <string>
 

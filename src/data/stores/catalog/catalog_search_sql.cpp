@@ -4,7 +4,7 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_maps.h"
-#include "domain/models/catalog/catalog_card.h"
+#include "models/catalog/catalog_card.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_row_reader.h"
-#include "domain/models/catalog/pokemon_species.h"
+#include "models/catalog/pokemon_species.h"
 
 #include <string>
 #include <string_view>

@@ -3,10 +3,10 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/search_repository.h"
 #include "data/repositories/species_repository.h"
-#include "domain/models/catalog/catalog_counts.h"
-#include "domain/models/catalog_sync/sync_kind.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
+#include "models/catalog/catalog_counts.h"
+#include "models/catalog_sync/sync_kind.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "data/stores/catalog/catalog_species_row.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog/catalog_summary_completion.h"
-#include "domain/models/catalog/catalog_card.h"
 #include "foundation/ids/uuid.h"
+#include "models/catalog/catalog_card.h"
 
 #include <chrono>
 #include <utility>

@@ -5,12 +5,12 @@
 #include "data/stores/catalog/catalog_search_sql.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog/tcg_type_sql.h"
-#include "domain/models/catalog/catalog_name_search.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
-#include "domain/models/catalog/search_query.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
+#include "models/catalog/catalog_name_search.h"
+#include "models/catalog/pokemon_type_classification.h"
+#include "models/catalog/search_query.h"
 
 #include <algorithm>
 #include <array>

@@ -4,11 +4,11 @@
 #include "data/stores/catalog/catalog_ingest_statements.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/models/catalog/card_family.h"
-#include "domain/models/catalog/foil_type.h"
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
-#include "domain/models/decks/gameplay_identity.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/foil_type.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
+#include "models/decks/gameplay_identity.h"
 
 #include <nlohmann/json.hpp>
 #include <unordered_set>

@@ -1,9 +1,9 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/models/catalog_ingest/catalog_artwork_path.h"
-#include "domain/models/catalog_sync/catalog_integrity_report.h"
-#include "domain/models/catalog_sync/catalog_series_canonicalizer.h"
 #include "foundation/text/text_folding.h"
+#include "models/catalog_ingest/catalog_artwork_path.h"
+#include "models/catalog_sync/catalog_integrity_report.h"
+#include "models/catalog_sync/catalog_series_canonicalizer.h"
 
 #include <unordered_set>
 

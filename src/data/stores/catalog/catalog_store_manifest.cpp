@@ -1,11 +1,11 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/models/catalog_sync/catalog_manifest.h"
-#include "domain/models/catalog_sync/catalog_sync_persistent_state.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog_sync/catalog_manifest.h"
+#include "models/catalog_sync/catalog_sync_persistent_state.h"
 
 #include <algorithm>
 #include <chrono>

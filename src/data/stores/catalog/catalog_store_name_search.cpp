@@ -7,12 +7,12 @@
 #include "data/stores/catalog/catalog_search_sql.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog/catalog_summary_completion.h"
-#include "domain/models/catalog/catalog_name_search.h"
-#include "domain/models/catalog/collector_number_parser.h"
-#include "domain/models/catalog/stage_parser.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/like_pattern.h"
 #include "foundation/text/text_folding.h"
+#include "models/catalog/catalog_name_search.h"
+#include "models/catalog/collector_number_parser.h"
+#include "models/catalog/stage_parser.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/models/catalog/foil_type.h"
+#include "models/catalog/foil_type.h"
 
 namespace tessavane {
 namespace {

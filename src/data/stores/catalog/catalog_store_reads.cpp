@@ -3,8 +3,8 @@
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_species_row.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/models/catalog/catalog_card.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog/catalog_card.h"
 
 #include <algorithm>
 

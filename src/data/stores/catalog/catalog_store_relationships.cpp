@@ -2,11 +2,11 @@
 #include "data/stores/catalog/catalog_ingest_statements.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/models/catalog/pokemon_species.h"
-#include "domain/models/catalog_ingest/card_subtype_resolver.h"
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
-#include "domain/models/catalog_ingest/catalog_taxonomy.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog/pokemon_species.h"
+#include "models/catalog_ingest/card_subtype_resolver.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
+#include "models/catalog_ingest/catalog_taxonomy.h"
 
 #include <array>
 #include <fmt/format.h>

@@ -3,8 +3,8 @@
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog/catalog_summary_completion.h"
-#include "domain/models/catalog/card_cursor.h"
-#include "domain/models/catalog/foil_type.h"
+#include "models/catalog/card_cursor.h"
+#include "models/catalog/foil_type.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,8 +1,8 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/models/catalog/set_override_record.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog/set_override_record.h"
 
 #include <chrono>
 

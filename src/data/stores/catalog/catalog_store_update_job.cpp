@@ -1,10 +1,10 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/models/catalog_sync/catalog_update_persistent_job.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog_sync/catalog_update_persistent_job.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "domain/models/catalog_ingest/catalog_ingest_set.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog_ingest/catalog_ingest_set.h"
 
 #include <algorithm>
 

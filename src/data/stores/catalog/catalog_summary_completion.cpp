@@ -1,8 +1,8 @@
 #include "data/stores/catalog/catalog_summary_completion.h"
 
-#include "domain/models/catalog/card_family.h"
-#include "domain/models/catalog/energy_type_resolver.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/energy_type_resolver.h"
+#include "models/catalog/tcg_type_normalization.h"
 
 namespace tessavane::CatalogSummaryCompletion {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_statement.h"
-#include "domain/models/catalog/catalog_card.h"
+#include "models/catalog/catalog_card.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "data/stores/catalog/tcg_type_sql.h"
 
-#include "domain/models/catalog/pokemon_type_classification.h"
+#include "models/catalog/pokemon_type_classification.h"
 
 #include <algorithm>
 #include <stdexcept>

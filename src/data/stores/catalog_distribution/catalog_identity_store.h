@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/catalog_distribution/installed_catalog_identity.h"
+#include "models/catalog_distribution/installed_catalog_identity.h"
 
 #include <optional>
 #include <string>

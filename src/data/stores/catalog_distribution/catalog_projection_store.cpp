@@ -6,10 +6,10 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
-#include "domain/models/catalog_distribution/installed_catalog_identity.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/file_uri.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
+#include "models/catalog_distribution/installed_catalog_identity.h"
 
 #include <algorithm>
 #include <array>

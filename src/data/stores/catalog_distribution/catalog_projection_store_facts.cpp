@@ -1,6 +1,6 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/evolution/evolution_store.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
 
 #include <algorithm>
 #include <string>

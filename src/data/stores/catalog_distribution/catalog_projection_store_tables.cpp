@@ -1,7 +1,7 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
-#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
 #include "foundation/logging/app_logger.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
+#include "models/catalog_sync/catalog_snapshot_tables.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/catalog_distribution/catalog_card_identity.h"
-#include "domain/models/catalog_distribution/catalog_match_candidate.h"
+#include "models/catalog_distribution/catalog_card_identity.h"
+#include "models/catalog_distribution/catalog_match_candidate.h"
 
 #include <cstdint>
 #include <functional>

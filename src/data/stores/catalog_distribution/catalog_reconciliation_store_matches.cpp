@@ -1,10 +1,10 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
-#include "domain/models/catalog_distribution/provisional_card_payload.h"
-#include "domain/models/catalog_distribution/provisional_catalog_matcher.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
+#include "models/catalog_distribution/provisional_card_payload.h"
+#include "models/catalog_distribution/provisional_catalog_matcher.h"
 
 #include <algorithm>
 #include <iterator>

@@ -6,11 +6,11 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_store.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
-#include "domain/models/catalog_distribution/provisional_catalog_matcher.h"
-#include "domain/models/collection/collection_item_draft.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
+#include "models/catalog_distribution/provisional_catalog_matcher.h"
+#include "models/collection/collection_item_draft.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
-#include "domain/models/personal_data/personal_data_integrity_snapshot.h"
+#include "models/personal_data/personal_data_integrity_snapshot.h"
 
 #include <array>
 

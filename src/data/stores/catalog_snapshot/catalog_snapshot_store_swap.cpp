@@ -4,12 +4,12 @@
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
-#include "domain/models/catalog_sync/catalog_sync_error.h"
-#include "domain/models/personal_data/personal_data_integrity_guard.h"
-#include "domain/models/personal_data/personal_data_integrity_snapshot.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
+#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "models/catalog_sync/catalog_sync_error.h"
+#include "models/personal_data/personal_data_integrity_guard.h"
+#include "models/personal_data/personal_data_integrity_snapshot.h"
 
 #include <array>
 

@@ -6,12 +6,12 @@
 #include "data/stores/collection/usable_price_sql.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/catalog_sync/catalog_foreign_key_violation.h"
-#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
-#include "domain/models/pricing/catalog_price_build_record.h"
-#include "domain/models/pricing/catalog_pricing_coverage.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/file_uri.h"
+#include "models/catalog_sync/catalog_foreign_key_violation.h"
+#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "models/pricing/catalog_price_build_record.h"
+#include "models/pricing/catalog_pricing_coverage.h"
 
 #include <algorithm>
 #include <array>

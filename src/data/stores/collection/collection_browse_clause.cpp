@@ -5,11 +5,11 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/catalog/tcg_type_sql.h"
-#include "domain/models/catalog/card_family.h"
-#include "domain/models/catalog/foil_type.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/foil_type.h"
+#include "models/catalog/tcg_type_normalization.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -3,8 +3,8 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_index_rebuild.h"
 #include "data/stores/collection/collection_store.h"
-#include "domain/models/collection/collection_activity.h"
-#include "domain/models/collection/collection_item.h"
+#include "models/collection/collection_activity.h"
+#include "models/collection/collection_item.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/analytics/analytics_value_band.h"
+#include "models/analytics/analytics_value_band.h"
 
 #include <string>
 

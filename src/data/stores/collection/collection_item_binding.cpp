@@ -1,6 +1,6 @@
 #include "data/stores/collection/collection_item_binding.h"
 
-#include "domain/models/collection/collection_item.h"
+#include "models/collection/collection_item.h"
 
 namespace tessavane::collection_sql {
 

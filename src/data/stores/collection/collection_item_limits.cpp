@@ -1,8 +1,8 @@
 #include "data/stores/collection/collection_item_limits.h"
 
-#include "domain/models/collection/collection_item.h"
-#include "domain/models/collection/collection_item_draft.h"
 #include "foundation/errors/app_error.h"
+#include "models/collection/collection_item.h"
+#include "models/collection/collection_item_draft.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/collection/collection_item.h"
+#include "models/collection/collection_item.h"
 
 #include <optional>
 #include <string>

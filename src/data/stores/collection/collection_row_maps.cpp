@@ -1,10 +1,10 @@
 #include "data/stores/collection/collection_row_maps.h"
 
 #include "data/stores/catalog/catalog_row_maps.h"
-#include "domain/models/catalog/card_family.h"
-#include "domain/models/catalog/energy_type_resolver.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
 #include "foundation/money/decimal_money.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/energy_type_resolver.h"
+#include "models/catalog/pokemon_type_classification.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/database/sqlite_row_reader.h"
-#include "domain/models/collection/collection_item.h"
-#include "domain/models/collection/collection_item_record.h"
+#include "models/collection/collection_item.h"
+#include "models/collection/collection_item_record.h"
 
 #include <string>
 

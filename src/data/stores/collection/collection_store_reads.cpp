@@ -3,7 +3,7 @@
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/collection/collection_store.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
+#include "models/catalog/pokemon_type_classification.h"
 
 #include <limits>
 #include <string_view>

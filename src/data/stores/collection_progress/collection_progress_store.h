@@ -2,14 +2,14 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/pokemon_coverage_repository.h"
-#include "domain/models/collection/checklist_row.h"
-#include "domain/models/collection/missing_card_filter.h"
-#include "domain/models/collection/missing_card_record.h"
-#include "domain/models/sync/personal_sync_record.h"
-#include "domain/models/tracked_sets/set_completion_summary.h"
-#include "domain/models/tracked_sets/set_goal.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
+#include "models/collection/checklist_row.h"
+#include "models/collection/missing_card_filter.h"
+#include "models/collection/missing_card_record.h"
+#include "models/sync/personal_sync_record.h"
+#include "models/tracked_sets/set_completion_summary.h"
+#include "models/tracked_sets/set_goal.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/condition/condition_analysis_run.h"
-#include "domain/models/taxonomy/taxonomy_records.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
+#include "models/condition/condition_analysis_run.h"
+#include "models/taxonomy/taxonomy_records.h"
 
 #include <vector>
 

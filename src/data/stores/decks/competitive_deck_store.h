@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/decks/competitive_records.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
+#include "models/decks/competitive_records.h"
 
 #include <cstdint>
 #include <map>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/decks/battle_deck.h"
-#include "domain/models/decks/battle_format.h"
-#include "domain/models/decks/deck_engine_card.h"
-#include "domain/models/decks/deck_ownership_snapshot.h"
-#include "domain/models/decks/deck_recommendation.h"
-#include "domain/models/sync/personal_sync_record.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
+#include "models/decks/battle_deck.h"
+#include "models/decks/battle_format.h"
+#include "models/decks/deck_engine_card.h"
+#include "models/decks/deck_ownership_snapshot.h"
+#include "models/decks/deck_recommendation.h"
+#include "models/sync/personal_sync_record.h"
 
 #include <functional>
 #include <optional>

@@ -2,11 +2,11 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
-#include "domain/models/catalog/energy_type_resolver.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
-#include "domain/models/decks/deck_candidate_provider.h"
-#include "domain/models/decks/deck_card_kinds.h"
-#include "domain/models/decks/deck_format_eligibility.h"
+#include "models/catalog/energy_type_resolver.h"
+#include "models/catalog/tcg_type_normalization.h"
+#include "models/decks/deck_candidate_provider.h"
+#include "models/decks/deck_card_kinds.h"
+#include "models/decks/deck_format_eligibility.h"
 
 #include <unordered_set>
 

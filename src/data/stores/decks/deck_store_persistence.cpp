@@ -4,13 +4,13 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/decks/deck_store_support.h"
 #include "data/stores/sync/sync_store.h"
-#include "domain/models/decks/deck_card_kinds.h"
-#include "domain/models/decks/deck_format_eligibility.h"
-#include "domain/models/decks/gameplay_identity.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/text/text_folding.h"
+#include "models/decks/deck_card_kinds.h"
+#include "models/decks/deck_format_eligibility.h"
+#include "models/decks/gameplay_identity.h"
 
 #include <chrono>
 #include <unordered_set>

@@ -2,7 +2,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/decks/deck_store_support.h"
-#include "domain/models/catalog/tcg_type_normalization.h"
+#include "models/catalog/tcg_type_normalization.h"
 
 #include <algorithm>
 #include <map>

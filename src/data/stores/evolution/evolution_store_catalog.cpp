@@ -4,15 +4,15 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/models/catalog/catalog_artwork_paths.h"
-#include "domain/models/evolution/evolution_brief_name.h"
-#include "domain/models/evolution/evolution_catalog_builders.h"
-#include "domain/models/evolution/evolution_catalog_index.h"
-#include "domain/models/evolution/evolution_graph_builder.h"
-#include "domain/models/evolution/evolution_set_chain_builder.h"
-#include "domain/models/evolution/user_evolution_chain.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/text/text_folding.h"
+#include "models/catalog/catalog_artwork_paths.h"
+#include "models/evolution/evolution_brief_name.h"
+#include "models/evolution/evolution_catalog_builders.h"
+#include "models/evolution/evolution_catalog_index.h"
+#include "models/evolution/evolution_graph_builder.h"
+#include "models/evolution/evolution_set_chain_builder.h"
+#include "models/evolution/user_evolution_chain.h"
 
 #include <charconv>
 #include <map>

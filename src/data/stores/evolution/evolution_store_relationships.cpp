@@ -2,10 +2,10 @@
 #include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/evolution/evolution_relationship_builder.h"
 #include "data/stores/evolution/evolution_store.h"
-#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
-#include "domain/models/evolution/evolution_graph_builder.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/iso8601.h"
+#include "models/evolution/evolution_catalog_load_coordinator.h"
+#include "models/evolution/evolution_graph_builder.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,9 +1,9 @@
 #include "data/database/statement_values.h"
 #include "data/stores/evolution/evolution_store.h"
-#include "domain/models/evolution/user_evolution_chain.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/iso8601.h"
+#include "models/evolution/user_evolution_chain.h"
 
 #include <map>
 #include <set>

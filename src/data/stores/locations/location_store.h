@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/collection/location_inventory.h"
-#include "domain/models/sync/personal_sync_record.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
+#include "models/collection/collection_location.h"
+#include "models/collection/location_inventory.h"
+#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
-#include "domain/models/owned_variants/owned_variant_export_record.h"
-#include "domain/models/owned_variants/owned_variant_hydration.h"
-#include "domain/models/sync/personal_sync_record.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
+#include "models/owned_variants/owned_variant_export_record.h"
+#include "models/owned_variants/owned_variant_hydration.h"
+#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_store.h"
-#include "domain/models/sync/sync_json.h"
+#include "models/sync/sync_json.h"
 
 namespace tessavane {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/personal_data/personal_data_purge_records.h"
 #include "foundation/logging/app_logger.h"
+#include "models/personal_data/personal_data_purge_records.h"
 
 #include <cstdint>
 #include <functional>

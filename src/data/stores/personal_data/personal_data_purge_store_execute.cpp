@@ -4,9 +4,9 @@
 #include "data/stores/personal_data/personal_data_purge_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
-#include "domain/models/sync/personal_sync_allowlist.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
+#include "models/sync/personal_sync_allowlist.h"
 
 #include <fmt/format.h>
 

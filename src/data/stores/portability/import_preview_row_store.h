@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/portability/import_preview.h"
+#include "models/portability/import_preview.h"
 
 #include <cstddef>
 #include <cstdint>

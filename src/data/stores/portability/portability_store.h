@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/portability/collection_export_document.h"
-#include "domain/models/portability/import_preview.h"
 #include "foundation/ids/typed_id.h"
+#include "models/portability/collection_export_document.h"
+#include "models/portability/import_preview.h"
 
 #include <cstdint>
 #include <filesystem>

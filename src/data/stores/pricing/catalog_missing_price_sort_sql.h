@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/pricing/catalog_missing_price_sort.h"
+#include "models/pricing/catalog_missing_price_sort.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/pricing/collection_pricing_ledger_builder.h"
-#include "domain/models/pricing/owned_valuation_row.h"
+#include "models/pricing/collection_pricing_ledger_builder.h"
+#include "models/pricing/owned_valuation_row.h"
 
 #include <functional>
 #include <string>

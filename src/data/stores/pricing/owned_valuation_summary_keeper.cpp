@@ -2,8 +2,8 @@
 
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/pricing/valuation_inputs.h"
-#include "domain/models/pricing/card_valuation_service.h"
-#include "domain/models/pricing/collection_pricing_ledger_builder.h"
+#include "models/pricing/card_valuation_service.h"
+#include "models/pricing/collection_pricing_ledger_builder.h"
 
 #include <algorithm>
 #include <array>

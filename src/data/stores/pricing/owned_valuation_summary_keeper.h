@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/pricing/collection_pricing_ledger.h"
-#include "domain/models/pricing/currency_rate.h"
-#include "domain/models/pricing/preferred_pricing_market.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
+#include "models/pricing/collection_pricing_ledger.h"
+#include "models/pricing/currency_rate.h"
+#include "models/pricing/preferred_pricing_market.h"
 
 #include <cstddef>
 #include <cstdint>

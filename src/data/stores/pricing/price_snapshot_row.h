@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_statement.h"
-#include "domain/models/pricing/price_snapshot.h"
+#include "models/pricing/price_snapshot.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/pricing/currency_rate.h"
-#include "domain/models/pricing/marketplace_product.h"
-#include "domain/models/pricing/owned_valuation_row.h"
-#include "domain/models/pricing/preferred_pricing_market.h"
-#include "domain/models/pricing/price_snapshot.h"
-#include "domain/models/pricing/unique_owned_card.h"
-#include "domain/models/sync/market_observation_sync.h"
-#include "domain/models/sync/personal_sync_record.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
+#include "models/pricing/currency_rate.h"
+#include "models/pricing/marketplace_product.h"
+#include "models/pricing/owned_valuation_row.h"
+#include "models/pricing/preferred_pricing_market.h"
+#include "models/pricing/price_snapshot.h"
+#include "models/pricing/unique_owned_card.h"
+#include "models/sync/market_observation_sync.h"
+#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,10 +2,10 @@
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_store.h"
-#include "domain/models/sync/sync_json.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
+#include "models/sync/sync_json.h"
 
 #include <array>
 #include <chrono>

@@ -4,9 +4,9 @@
 #include "data/stores/pricing/catalog_missing_price_sort_sql.h"
 #include "data/stores/pricing/missing_catalog_price_scope.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/pricing/catalog_missing_price_page.h"
 #include "foundation/text/like_pattern.h"
 #include "foundation/text/text_folding.h"
+#include "models/pricing/catalog_missing_price_page.h"
 
 #include <algorithm>
 #include <set>

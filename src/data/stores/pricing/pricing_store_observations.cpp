@@ -4,13 +4,13 @@
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "domain/models/catalog/card_variant.h"
-#include "domain/models/pricing/normalized_market_quote.h"
-#include "domain/models/pricing/price_observation_hash.h"
-#include "domain/models/pricing/pricing_request.h"
-#include "domain/models/pricing/pricing_variant_mapper.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog/card_variant.h"
+#include "models/pricing/normalized_market_quote.h"
+#include "models/pricing/price_observation_hash.h"
+#include "models/pricing/pricing_request.h"
+#include "models/pricing/pricing_variant_mapper.h"
 
 #include <array>
 #include <string>

@@ -4,10 +4,10 @@
 #include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/collection/collection_item.h"
-#include "domain/models/pricing/collection_pricing_ledger_builder.h"
 #include "foundation/money/decimal_money.h"
 #include "foundation/time/iso8601.h"
+#include "models/collection/collection_item.h"
+#include "models/pricing/collection_pricing_ledger_builder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "data/database/statement_values.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "domain/models/pricing/collection_valuation_snapshot.h"
-#include "domain/models/pricing/pricing_refresh_state.h"
 #include "foundation/money/decimal_money.h"
 #include "foundation/time/iso8601.h"
+#include "models/pricing/collection_valuation_snapshot.h"
+#include "models/pricing/pricing_refresh_state.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #include "data/stores/recognition/recognition_candidate_sql.h"
 
-#include "domain/models/catalog/card_family.h"
-#include "domain/models/catalog/text_normalizer.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/text_normalizer.h"
 
 #include <algorithm>
 #include <array>

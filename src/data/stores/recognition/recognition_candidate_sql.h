@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/catalog/pokemon_type_classification.h"
-#include "domain/models/recognition/extracted_card_metadata.h"
+#include "models/catalog/pokemon_type_classification.h"
+#include "models/recognition/extracted_card_metadata.h"
 
 #include <optional>
 #include <string>

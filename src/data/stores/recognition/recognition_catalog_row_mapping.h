@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_statement.h"
-#include "domain/models/recognition/recognition_catalog_row.h"
+#include "models/recognition/recognition_catalog_row.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
-#include "domain/models/recognition/energy_footer_resolution.h"
+#include "models/recognition/energy_footer_resolution.h"
 
 #include <algorithm>
 

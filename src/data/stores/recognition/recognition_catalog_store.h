@@ -3,12 +3,12 @@
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
 #include "data/repositories/recognition_catalog_repository.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
-#include "domain/models/recognition/catalog_set_code_index.h"
-#include "domain/models/recognition/catalog_set_code_source.h"
-#include "domain/models/recognition/recognition_candidate_pool.h"
-#include "domain/models/recognition/recognition_catalog_row.h"
-#include "domain/models/recognition/recognition_match_breakdown.h"
+#include "models/catalog/pokemon_type_classification.h"
+#include "models/recognition/catalog_set_code_index.h"
+#include "models/recognition/catalog_set_code_source.h"
+#include "models/recognition/recognition_candidate_pool.h"
+#include "models/recognition/recognition_catalog_row.h"
+#include "models/recognition/recognition_match_breakdown.h"
 
 #include <cstdint>
 #include <functional>

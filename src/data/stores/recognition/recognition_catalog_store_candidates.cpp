@@ -4,7 +4,7 @@
 #include "data/stores/recognition/recognition_catalog_row_mapping.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/stores/recognition/recognition_row_accumulator.h"
-#include "domain/models/catalog/collector_number_parser.h"
+#include "models/catalog/collector_number_parser.h"
 
 #include <unordered_map>
 

@@ -2,7 +2,7 @@
 #include "data/stores/recognition/recognition_candidate_sql.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/stores/recognition/recognition_row_accumulator.h"
-#include "domain/models/catalog/collector_number_parser.h"
+#include "models/catalog/collector_number_parser.h"
 
 namespace tessavane {
 namespace {

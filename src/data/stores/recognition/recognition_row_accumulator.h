@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/recognition/recognition_catalog_row.h"
+#include "models/recognition/recognition_catalog_row.h"
 
 #include <algorithm>
 #include <cstdint>

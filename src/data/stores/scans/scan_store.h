@@ -2,8 +2,8 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/scan_repository.h"
-#include "domain/models/recognition/scan_history_record.h"
 #include "foundation/ids/typed_id.h"
+#include "models/recognition/scan_history_record.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/settings/app_settings.h"
+#include "models/settings/app_settings.h"
 
 #include <optional>
 #include <span>

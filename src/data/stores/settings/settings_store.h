@@ -2,10 +2,10 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/taxonomy_repository.h"
-#include "domain/models/settings/app_settings.h"
-#include "domain/models/taxonomy/taxonomy_records.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
+#include "models/settings/app_settings.h"
+#include "models/taxonomy/taxonomy_records.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,20 +1,20 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/collection/collection_activity.h"
-#include "domain/models/collection/collection_item.h"
-#include "domain/models/collection_sync/local_collection_batch.h"
-#include "domain/models/collection_sync/local_collection_sync_payloads.h"
-#include "domain/models/collection_sync/local_collection_sync_state.h"
-#include "domain/models/sync/collection_activity_history.h"
-#include "domain/models/sync/collection_sync_lifecycle.h"
-#include "domain/models/sync/personal_sync_exchange.h"
-#include "domain/models/sync/personal_sync_record.h"
-#include "domain/models/sync/sync_bookkeeping.h"
-#include "domain/models/sync/sync_entity_metadata.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/iso8601.h"
+#include "models/collection/collection_activity.h"
+#include "models/collection/collection_item.h"
+#include "models/collection_sync/local_collection_batch.h"
+#include "models/collection_sync/local_collection_sync_payloads.h"
+#include "models/collection_sync/local_collection_sync_state.h"
+#include "models/sync/collection_activity_history.h"
+#include "models/sync/collection_sync_lifecycle.h"
+#include "models/sync/personal_sync_exchange.h"
+#include "models/sync/personal_sync_record.h"
+#include "models/sync/sync_bookkeeping.h"
+#include "models/sync/sync_entity_metadata.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,9 +3,9 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
-#include "domain/models/sync/sync_json.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
+#include "models/sync/sync_json.h"
 
 #include <algorithm>
 #include <map>

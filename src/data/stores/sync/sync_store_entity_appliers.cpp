@@ -7,10 +7,10 @@
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
 #include "data/stores/wishlist/wishlist_store.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/sync/sync_json.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/money/decimal_money.h"
+#include "models/collection/collection_location.h"
+#include "models/sync/sync_json.h"
 
 namespace tessavane {
 

@@ -4,7 +4,7 @@
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
 #include "data/stores/wishlist/wishlist_store.h"
-#include "domain/models/collection/collection_location.h"
+#include "models/collection/collection_location.h"
 
 namespace tessavane {
 

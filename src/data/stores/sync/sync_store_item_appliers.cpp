@@ -5,11 +5,11 @@
 #include "data/stores/sync/peer_item_inserts.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/sync/sync_json.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/money/decimal_money.h"
+#include "models/collection/collection_location.h"
+#include "models/sync/sync_json.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -2,9 +2,9 @@
 #include "data/providers/sync/cloud_kit_failure_mapping.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
-#include "domain/models/sync/sync_json.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
+#include "models/sync/sync_json.h"
 
 #include <algorithm>
 #include <array>

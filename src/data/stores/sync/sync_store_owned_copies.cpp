@@ -2,7 +2,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
-#include "domain/models/catalog/foil_type.h"
+#include "models/catalog/foil_type.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -3,8 +3,8 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
-#include "domain/models/catalog_ingest/catalog_ingest_set.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
+#include "models/catalog_ingest/catalog_ingest_set.h"
 
 #include <array>
 

@@ -6,9 +6,9 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/collection_sync/local_collection_record_order.h"
-#include "domain/models/sync/sync_json.h"
+#include "models/collection/collection_location.h"
+#include "models/collection_sync/local_collection_record_order.h"
+#include "models/sync/sync_json.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "data/database/statement_values.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
-#include "domain/models/sync/sync_json.h"
 #include "foundation/ids/uuid.h"
+#include "models/sync/sync_json.h"
 
 namespace tessavane {
 

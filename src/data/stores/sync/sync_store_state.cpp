@@ -2,7 +2,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
-#include "domain/models/sync/cloud_configuration.h"
+#include "models/sync/cloud_configuration.h"
 #include "tessavane/build_config.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/sync/personal_sync_record.h"
-#include "domain/models/sync/sync_entity_metadata.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
+#include "models/sync/personal_sync_record.h"
+#include "models/sync/sync_entity_metadata.h"
 
 #include <cstdint>
 #include <optional>

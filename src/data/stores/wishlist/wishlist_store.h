@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "domain/models/sync/personal_sync_record.h"
-#include "domain/models/wishlist/wishlist_item.h"
-#include "domain/models/wishlist/wishlist_priority.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
+#include "models/sync/personal_sync_record.h"
+#include "models/wishlist/wishlist_item.h"
+#include "models/wishlist/wishlist_priority.h"
 
 #include <cstdint>
 #include <optional>

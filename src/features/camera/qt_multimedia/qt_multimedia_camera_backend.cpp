@@ -1,7 +1,7 @@
 #include "features/camera/qt_multimedia/qt_multimedia_camera_backend.h"
 
-#include "domain/services/camera/desktop_capture_session_runtime.h"
-#include "domain/services/camera/video4linux_device_identity.h"
+#include "services/camera/desktop_capture_session_runtime.h"
+#include "services/camera/video4linux_device_identity.h"
 
 #include <QCamera>
 #include <QCameraDevice>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/services/camera/camera_capture_backend.h"
+#include "services/camera/camera_capture_backend.h"
 
 #include <QObject>
 #include <QPointer>

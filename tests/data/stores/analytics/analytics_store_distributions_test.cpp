@@ -1,7 +1,7 @@
 #include "data/stores/analytics/analytics_store.h"
 #include "data/support/analytics_fixture.h"
-#include "domain/models/catalog/pokemon_type_classification.h"
 #include "foundation/localization/l10n.h"
+#include "models/catalog/pokemon_type_classification.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -4,7 +4,7 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/analytics_fixture.h"
-#include "domain/models/collection/collection_item_record.h"
+#include "models/collection/collection_item_record.h"
 
 #include <algorithm>
 #include <functional>

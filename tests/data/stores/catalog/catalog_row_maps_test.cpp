@@ -2,7 +2,7 @@
 #include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/catalog/tcg_type_sql.h"
-#include "domain/models/catalog/card_family.h"
+#include "models/catalog/card_family.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/catalog/catalog_card.h"
+#include "models/catalog/catalog_card.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
 #include "data/support/catalog_ingest_batch.h"
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

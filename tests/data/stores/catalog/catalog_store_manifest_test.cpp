@@ -2,9 +2,9 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/catalog_sync/catalog_manifest.h"
-#include "domain/models/catalog_sync/catalog_sync_persistent_state.h"
 #include "foundation/checksum/checksum.h"
+#include "models/catalog_sync/catalog_manifest.h"
+#include "models/catalog_sync/catalog_sync_persistent_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/catalog_name_search.h"
-#include "domain/models/catalog/search_query.h"
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/catalog_name_search.h"
+#include "models/catalog/search_query.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

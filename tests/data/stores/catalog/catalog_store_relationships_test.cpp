@@ -1,7 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/catalog_ingest/catalog_ingest_card.h"
+#include "models/catalog_ingest/catalog_ingest_card.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "data/support/catalog_fixture.h"
 #include "data/support/disguised_schema_object.h"
 #include "data/support/vellor_catalog_file.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
 #include "foundation/errors/app_error.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
 #include "support/captured_log.h"
 
 #include <algorithm>

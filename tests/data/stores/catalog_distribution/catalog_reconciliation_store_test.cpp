@@ -2,7 +2,7 @@
 #include "data/stores/audits/audit_store.h"
 #include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/collection/collection_store.h"
-#include "domain/models/catalog_distribution/catalog_distribution_error.h"
+#include "models/catalog_distribution/catalog_distribution_error.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/catalog/catalog_card.h"
-#include "domain/models/catalog/catalog_name_search.h"
-#include "domain/models/catalog_sync/catalog_snapshot_tables.h"
-#include "domain/models/catalog_sync/catalog_sync_error.h"
+#include "models/catalog/catalog_card.h"
+#include "models/catalog/catalog_name_search.h"
+#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "models/catalog_sync/catalog_sync_error.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,9 +2,9 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
 #include "data/support/disguised_schema_object.h"
-#include "domain/models/catalog_sync/catalog_foreign_key_violation.h"
-#include "domain/models/pricing/catalog_price_build_record.h"
 #include "foundation/errors/app_error.h"
+#include "models/catalog_sync/catalog_foreign_key_violation.h"
+#include "models/pricing/catalog_price_build_record.h"
 
 #include <gtest/gtest.h>
 

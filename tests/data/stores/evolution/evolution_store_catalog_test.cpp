@@ -3,8 +3,8 @@
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/evolution/evolution_catalog_builders.h"
-#include "domain/models/evolution/evolution_catalog_index.h"
+#include "models/evolution/evolution_catalog_builders.h"
+#include "models/evolution/evolution_catalog_index.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/evolution/evolution_catalog_load_coordinator.h"
+#include "models/evolution/evolution_catalog_load_coordinator.h"
 
 #include <gtest/gtest.h>
 

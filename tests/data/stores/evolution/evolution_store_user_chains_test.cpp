@@ -1,7 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/evolution/user_evolution_chain.h"
+#include "models/evolution/user_evolution_chain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "data/stores/pricing/owned_valuation_summary_keeper.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/pricing/card_valuation_service.h"
-#include "domain/models/pricing/normalized_market_quote.h"
 #include "foundation/time/iso8601.h"
+#include "models/pricing/card_valuation_service.h"
+#include "models/pricing/normalized_market_quote.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/pricing/normalized_market_quote.h"
 #include "foundation/time/iso8601.h"
+#include "models/pricing/normalized_market_quote.h"
 
 #include <chrono>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "data/stores/pricing/missing_catalog_price_scope.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/pricing/catalog_missing_price_page.h"
-#include "domain/models/pricing/catalog_missing_price_sort.h"
+#include "models/pricing/catalog_missing_price_page.h"
+#include "models/pricing/catalog_missing_price_sort.h"
 
 #include <gtest/gtest.h>
 

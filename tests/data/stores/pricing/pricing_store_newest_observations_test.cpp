@@ -3,10 +3,10 @@
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/catalog/card_variant.h"
-#include "domain/models/pricing/normalized_market_quote.h"
-#include "domain/models/sync/personal_sync_record.h"
 #include "foundation/time/iso8601.h"
+#include "models/catalog/card_variant.h"
+#include "models/pricing/normalized_market_quote.h"
+#include "models/sync/personal_sync_record.h"
 
 #include <algorithm>
 #include <chrono>

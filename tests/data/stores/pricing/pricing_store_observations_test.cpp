@@ -1,8 +1,8 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/catalog/card_variant.h"
-#include "domain/models/pricing/normalized_market_quote.h"
-#include "domain/models/pricing/pricing_request.h"
+#include "models/catalog/card_variant.h"
+#include "models/pricing/normalized_market_quote.h"
+#include "models/pricing/pricing_request.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/collection/collection_item.h"
-#include "domain/models/pricing/collection_pricing_ledger_builder.h"
+#include "models/collection/collection_item.h"
+#include "models/pricing/collection_pricing_ledger_builder.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "data/stores/collection/usable_price_sql.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/pricing/catalog_price_build_record.h"
-#include "domain/models/pricing/catalog_price_build_work_item.h"
-#include "domain/models/pricing/catalog_pricing_coverage.h"
-#include "domain/models/pricing/pricing_variant_attempt.h"
+#include "models/pricing/catalog_price_build_record.h"
+#include "models/pricing/catalog_price_build_work_item.h"
+#include "models/pricing/catalog_pricing_coverage.h"
+#include "models/pricing/pricing_variant_attempt.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

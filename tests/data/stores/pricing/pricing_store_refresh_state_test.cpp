@@ -1,7 +1,7 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/pricing/collection_valuation_snapshot.h"
-#include "domain/models/pricing/pricing_refresh_state.h"
+#include "models/pricing/collection_valuation_snapshot.h"
+#include "models/pricing/pricing_refresh_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store_fixture.h"
-#include "domain/models/collection/collection_location.h"
-#include "domain/models/sync/sync_json.h"
+#include "models/collection/collection_location.h"
+#include "models/sync/sync_json.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,5 +1,5 @@
 #include "data/stores/sync/sync_store_fixture.h"
-#include "domain/models/sync/sync_json.h"
+#include "models/sync/sync_json.h"
 
 #include <gtest/gtest.h>
 #include <set>

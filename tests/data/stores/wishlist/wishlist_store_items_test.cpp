@@ -1,7 +1,7 @@
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "data/support/catalog_fixture.h"
-#include "domain/models/sync/sync_json.h"
+#include "models/sync/sync_json.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

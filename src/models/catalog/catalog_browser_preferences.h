@@ -1,0 +1,30 @@
+#pragma once
+
+#include "models/catalog/catalog_browser_request.h"
+#include "models/catalog/catalog_browser_sort.h"
+#include "models/collection/collection_view_style.h"
+
+namespace tessavane {
+
+class UserDefaults;
+
+// The catalog browser's remembered view, kept under "sets." keys of the user-defaults store.
+namespace CatalogBrowserPreferences {
+
+// Exactly "list" gives list; anything else gives grid.
+CollectionViewStyle viewStyle(const UserDefaults& defaults);
+// Exactly "series" gives series; anything else gives sets.
+CatalogBrowseKind browseKind(const UserDefaults& defaults);
+
+// Moves lists still on the old default (title, ascending) to year published, newest first; runs once per store.
+void migrateLegacyDefaultSortIfNeeded(UserDefaults& defaults);
+
+// The sorts the browser starts with, after the one-time upgrade.
+CatalogBrowserSortState sortState(UserDefaults& defaults);
+
+void saveSeriesSort(CatalogSeriesSort sort, bool ascending, UserDefaults& defaults);
+void saveSetSort(CatalogSetSort sort, bool ascending, UserDefaults& defaults);
+
+} // namespace CatalogBrowserPreferences
+
+} // namespace tessavane

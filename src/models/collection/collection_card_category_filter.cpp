@@ -1,0 +1,43 @@
+#include "models/collection/collection_card_category_filter.h"
+
+#include "foundation/json/enum_names.h"
+#include "foundation/json/json_coding.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+
+namespace tessavane {
+namespace {
+
+constexpr auto collectionCardCategoryFilterNames = enumNames<CollectionCardCategoryFilter>(
+    {"CollectionCardCategoryFilter"}, {
+                                          {CollectionCardCategoryFilter::all, "all"},
+                                          {CollectionCardCategoryFilter::pokemon, "pokemon"},
+                                          {CollectionCardCategoryFilter::trainer, "trainer"},
+                                          {CollectionCardCategoryFilter::energy, "energy"},
+                                      });
+
+} // namespace
+
+std::string_view toString(CollectionCardCategoryFilter value)
+{
+    return collectionCardCategoryFilterNames.toString(value);
+}
+
+std::optional<CollectionCardCategoryFilter> collectionCardCategoryFilterFromString(std::string_view text)
+{
+    return collectionCardCategoryFilterNames.fromString(text);
+}
+
+void to_json(nlohmann::json& json, CollectionCardCategoryFilter value)
+{
+    json = collectionCardCategoryFilterNames.encode(value);
+}
+
+void from_json(const nlohmann::json& json, CollectionCardCategoryFilter& value)
+{
+    value = collectionCardCategoryFilterNames.decode(json);
+}
+
+} // namespace tessavane

@@ -1,0 +1,104 @@
+#include "models/condition/condition_evidence_vocabulary.h"
+
+#include "models/condition/condition_evidence_names.h"
+
+namespace tessavane {
+
+namespace Names = ConditionEvidenceNames;
+
+std::string_view toString(CardSide value)
+{
+    return Names::side.toString(value);
+}
+
+std::string_view toString(CardCorner value)
+{
+    return Names::corner.toString(value);
+}
+
+std::string_view toString(CardEdge value)
+{
+    return Names::edge.toString(value);
+}
+
+std::string_view toString(CenteringGradeBand value)
+{
+    return Names::centeringBand.toString(value);
+}
+
+std::string_view toString(CornerObservation value)
+{
+    return Names::cornerObservation.toString(value);
+}
+
+std::string_view toString(EdgeObservation value)
+{
+    return Names::edgeObservation.toString(value);
+}
+
+std::string_view toString(CardDefectType value)
+{
+    return Names::defectType.toString(value);
+}
+
+std::string_view toString(DefectSeverity value)
+{
+    return Names::severity.toString(value);
+}
+
+std::string_view toString(ConditionQualityWarning value)
+{
+    return Names::warning.toString(value);
+}
+
+std::string_view toString(AnalysisConfidenceBand value)
+{
+    return Names::confidenceBand.toString(value);
+}
+
+std::optional<CardCorner> cardCornerFromString(std::string_view text)
+{
+    return Names::corner.fromString(text);
+}
+
+std::optional<CardEdge> cardEdgeFromString(std::string_view text)
+{
+    return Names::edge.fromString(text);
+}
+
+std::optional<CenteringGradeBand> centeringGradeBandFromString(std::string_view text)
+{
+    return Names::centeringBand.fromString(text);
+}
+
+std::optional<CornerObservation> cornerObservationFromString(std::string_view text)
+{
+    return Names::cornerObservation.fromString(text);
+}
+
+std::optional<EdgeObservation> edgeObservationFromString(std::string_view text)
+{
+    return Names::edgeObservation.fromString(text);
+}
+
+std::optional<CardDefectType> cardDefectTypeFromString(std::string_view text)
+{
+    return Names::defectType.fromString(text);
+}
+
+std::optional<DefectSeverity> defectSeverityFromString(std::string_view text)
+{
+    return Names::severity.fromString(text);
+}
+
+std::optional<ConditionQualityWarning> conditionQualityWarningFromString(std::string_view text)
+{
+    return Names::warning.fromString(text);
+}
+
+std::optional<AnalysisConfidenceBand> analysisConfidenceBandFromString(std::string_view text)
+{
+    return Names::confidenceBand.fromString(text);
+}
+
+} // namespace tessavane

@@ -1,0 +1,101 @@
+#include "models/peer_link/remote_camera_wire.h"
+
+#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/collection_sync/local_collection_sync_protocol.h"
+
+#include <algorithm>
+
+namespace tessavane {
+namespace {
+
+bool startsWith(std::span<const std::uint8_t> message, const std::array<std::uint8_t, 4>& magic)
+{
+    return message.size() >= magic.size() && std::equal(magic.begin(), magic.end(), message.begin());
+}
+
+RemoteCameraWirePayload bodyWithin(RemoteCameraWirePayload::Kind kind, std::span<const std::uint8_t> message,
+                                   std::size_t limit)
+{
+    const auto body = message.subspan(4);
+    if (body.size() > limit) {
+        throw RemoteCameraError(RemoteCameraError::Kind::malformedMessage);
+    }
+    return {kind, PeerLinkBytes(body.begin(), body.end())};
+}
+
+} // namespace
+
+RemoteCameraWirePayload RemoteCameraWirePayload::decode(std::span<const std::uint8_t> message)
+{
+    using namespace RemoteCameraProtocol;
+    if (message.size() < 4) {
+        throw RemoteCameraError(RemoteCameraError::Kind::malformedMessage);
+    }
+    if (startsWith(message, jsonMagic)) {
+        return bodyWithin(Kind::cameraJSON, message, jsonBodyLimit);
+    }
+    if (startsWith(message, previewMagic)) {
+        return bodyWithin(Kind::previewBody, message, previewBodyLimit);
+    }
+    if (startsWith(message, CatalogSyncProtocol::jsonMagic)) {
+        return bodyWithin(Kind::catalogJSON, message, jsonBodyLimit);
+    }
+    if (startsWith(message, LocalCollectionSyncProtocol::jsonMagic)) {
+        return bodyWithin(Kind::collectionJSON, message, jsonBodyLimit);
+    }
+    if (startsWith(message, CatalogSyncProtocol::chunkMagic)) {
+        if (message.size() > chunkFrameLimit) {
+            throw RemoteCameraError(RemoteCameraError::Kind::malformedMessage);
+        }
+        return {Kind::catalogChunkFrame, PeerLinkBytes(message.begin(), message.end())};
+    }
+    throw RemoteCameraError(RemoteCameraError::Kind::malformedMessage);
+}
+
+RemoteCameraWirePayload RemoteCameraWirePayload::decode(PeerLinkBytes&& message)
+{
+    if (!startsWith(message, CatalogSyncProtocol::chunkMagic)) {
+        return decode(std::span<const std::uint8_t>(message));
+    }
+    if (message.size() > RemoteCameraProtocol::chunkFrameLimit) {
+        throw RemoteCameraError(RemoteCameraError::Kind::malformedMessage);
+    }
+    return {Kind::catalogChunkFrame, std::move(message)};
+}
+
+PeerLinkBytes remoteCameraFrame(const std::array<std::uint8_t, 4>& magic, std::span<const std::uint8_t> body)
+{
+    PeerLinkBytes frame;
+    frame.reserve(magic.size() + body.size());
+    frame.insert(frame.end(), magic.begin(), magic.end());
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+PeerLinkBytes RemotePreviewFrameCodec::encode(std::uint64_t id, std::span<const std::uint8_t> jpeg)
+{
+    PeerLinkBytes body;
+    body.reserve(8 + jpeg.size());
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        body.push_back(static_cast<std::uint8_t>(id >> shift));
+    }
+    body.insert(body.end(), jpeg.begin(), jpeg.end());
+    return body;
+}
+
+std::optional<RemotePreviewFrame> RemotePreviewFrameCodec::decode(std::span<const std::uint8_t> body)
+{
+    if (body.size() <= 8) {
+        return std::nullopt;
+    }
+    std::uint64_t id = 0;
+    for (std::size_t index = 0; index < 8; ++index) {
+        id = (id << 8) | body[index];
+    }
+    if (id == 0) {
+        return std::nullopt;
+    }
+    return RemotePreviewFrame{id, PeerLinkBytes(body.begin() + 8, body.end())};
+}
+
+} // namespace tessavane

@@ -1,0 +1,496 @@
+#include "models/portability/collection_import_reader.h"
+
+#include "foundation/errors/app_error.h"
+#include "foundation/json/json_array_stream.h"
+#include "foundation/json/json_coding.h"
+#include "foundation/json/json_documents.h"
+#include "foundation/json/json_fields.h"
+#include "foundation/text/text_folding.h"
+#include "foundation/text/utf8_validation.h"
+#include "models/portability/collection_csv.h"
+#include "models/portability/collection_export_document.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+namespace tessavane::CollectionImportReader {
+namespace {
+
+constexpr std::size_t chunkBytes = 1 << 16;
+
+enum Column : int {
+    internalCardID,
+    catalogProviderID,
+    cardName,
+    set,
+    setName,
+    series,
+    collectorNumber,
+    foilType,
+    variant,
+    finish,
+    quantity,
+    condition,
+    language,
+    rawGraded,
+    gradingCompany,
+    grade,
+    certificationNumber,
+    purchasePrice,
+    purchaseCurrency,
+    purchaseDate,
+    storageLocation,
+    favorite,
+    forTrade,
+    forSale,
+    askingPrice,
+    notes,
+    estimatedValue,
+    pricingSource,
+    pricingUpdatedAt,
+    setCode,
+    columnCount,
+};
+
+constexpr std::array<std::string_view, columnCount> columnNames{"Internal Card ID",
+                                                                "Catalog Provider ID",
+                                                                "Card Name",
+                                                                "Set",
+                                                                "Set Name",
+                                                                "Series",
+                                                                "Collector Number",
+                                                                "Foil Type",
+                                                                "Variant",
+                                                                "Finish",
+                                                                "Quantity",
+                                                                "Condition",
+                                                                "Language",
+                                                                "Raw/Graded",
+                                                                "Grading Company",
+                                                                "Grade",
+                                                                "Certification Number",
+                                                                "Purchase Price",
+                                                                "Purchase Currency",
+                                                                "Purchase Date",
+                                                                "Storage Location",
+                                                                "Favorite",
+                                                                "For Trade",
+                                                                "For Sale",
+                                                                "Asking Price",
+                                                                "Notes",
+                                                                "Estimated Value",
+                                                                "Pricing Source",
+                                                                "Pricing Updated At",
+                                                                "Set Code"};
+
+// The names other collection tools head the same columns with.
+constexpr std::array<std::pair<std::string_view, Column>, 5> columnAliases{{
+    {"Name", cardName},
+    {"Number", collectorNumber},
+    {"Card Number", collectorNumber},
+    {"Qty", quantity},
+    {"Count", quantity},
+}};
+
+// A header cell's column: its name as written, a blank around it and a byte-order mark before it ignored.
+std::optional<Column> columnNamed(std::string_view name)
+{
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (name.starts_with(byteOrderMark)) {
+        name.remove_prefix(byteOrderMark.size());
+    }
+    name = Text::trimmedView(name);
+    if (const auto known = std::find(columnNames.begin(), columnNames.end(), name); known != columnNames.end()) {
+        return static_cast<Column>(known - columnNames.begin());
+    }
+    for (const auto& [alias, column] : columnAliases) {
+        if (alias == name) {
+            return column;
+        }
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void refuse(const std::string& reason)
+{
+    throw AppError::database(reason);
+}
+
+// An optional sign and digits only; none for anything else or an overflow.
+std::optional<std::int64_t> decimalInteger(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void requireRoom(std::size_t rows)
+{
+    if (rows >= maximumRows) {
+        refuse("import-too-many-rows: more than " + std::to_string(maximumRows));
+    }
+}
+
+// Hands each item to the sink, or keeps it in the contents without one.
+class ItemDelivery {
+public:
+    ItemDelivery(Contents& contents, const ItemSink& sink)
+        : m_contents(contents)
+        , m_sink(sink)
+    {
+    }
+
+    void operator()(CollectionExportItem item)
+    {
+        requireRoom(m_count++);
+        if (m_sink) {
+            m_sink(std::move(item));
+        } else {
+            m_contents.items.push_back(std::move(item));
+        }
+    }
+
+private:
+    Contents& m_contents;
+    const ItemSink& m_sink;
+    std::size_t m_count = 0;
+};
+
+// The keys an item is read through; the values of every other key are read past, never held.
+const JSONCoding::MemberSelection& itemMembers()
+{
+    static const JSONCoding::MemberSelection selection([] {
+        std::vector<std::vector<std::string>> paths;
+        for (const char* key : {"askingPrice",
+                                "cardName",
+                                "certificationNumber",
+                                "collectorNumber",
+                                "conditionAnalyzedAt",
+                                "conditionCode",
+                                "estimatedValue",
+                                "foilType",
+                                "grade",
+                                "gradingCompany",
+                                "internalCardID",
+                                "isFavorite",
+                                "isForSale",
+                                "isForTrade",
+                                "isGraded",
+                                "languageCode",
+                                "locationID",
+                                "locationPath",
+                                "notes",
+                                "pricingSource",
+                                "pricingUpdatedAt",
+                                "provider",
+                                "providerCardID",
+                                "purchaseCurrency",
+                                "purchaseDate",
+                                "purchasePrice",
+                                "quantity",
+                                "seriesName",
+                                "setName",
+                                "suggestedConditionMax",
+                                "suggestedConditionMin",
+                                "variantKey",
+                                "variantName"}) {
+            paths.push_back({key});
+        }
+        return paths;
+    }());
+    return selection;
+}
+
+// Whether the text, after any white space, opens a list: a bare list of items rather than a document.
+bool opensList(std::string_view piece, std::optional<bool>& decided)
+{
+    for (const char character : piece) {
+        if (character == ' ' || character == '\t' || character == '\n' || character == '\r') {
+            continue;
+        }
+        decided = character == '[';
+        return *decided;
+    }
+    return false;
+}
+
+// What a document holds beside its items, checked as strictly as the items: a missing required key or a value of
+// the wrong type makes the whole document unreadable.
+void readEnvelope(const nlohmann::json& envelope, bool listRead, Contents& contents)
+{
+    if (!envelope.is_object()) {
+        throw JSONCoding::DecodingError("Expected a collection document or a list of items");
+    }
+    if (!listRead) {
+        throw JSONCoding::DecodingError("Missing key: collectionItems");
+    }
+    const auto format = JSONFields::requiredText(envelope, "format");
+    static_cast<void>(JSONFields::requiredInteger(envelope, "version"));
+    static_cast<void>(JSONFields::requiredInteger(envelope, "format_version"));
+    static_cast<void>(JSONFields::requiredText(envelope, "exportedAt"));
+    static_cast<void>(JSONFields::requiredText(envelope, "appVersion"));
+    const auto list = [&](const char* key, bool required) -> const nlohmann::json* {
+        const auto found = envelope.find(key);
+        if (found == envelope.end()) {
+            if (required) {
+                throw JSONCoding::DecodingError(std::string("Missing key: ") + key);
+            }
+            return nullptr;
+        }
+        if (!found->is_array()) {
+            throw JSONCoding::DecodingError(std::string("Expected an array: ") + key);
+        }
+        return &*found;
+    };
+    for (const auto& location : *list("locations", true)) {
+        requireRoom(contents.locations.size());
+        contents.locations.push_back(CollectionExportCoding::decodeLocation(location));
+    }
+    for (const auto& entry : *list("wishlist", true)) {
+        static_cast<void>(CollectionExportCoding::decodeWishlistItem(entry));
+    }
+    if (const auto* variants = list("enrichedVariants", false)) {
+        for (const auto& variant : *variants) {
+            requireRoom(contents.enrichedVariants.size());
+            contents.enrichedVariants.push_back(OwnedVariantExportCoding::decode(variant));
+        }
+    }
+    if (format != CollectionExportDocument::formatName) {
+        throw AppError::database("Unsupported export format");
+    }
+}
+
+// Feeds the input to `consume` in pieces, each measured for nesting first, so no depth reaches a parser.
+template <typename Consume> void readGauged(std::istream& input, Consume&& consume)
+{
+    JSONCoding::NestingGauge gauge(deepestNesting);
+    std::string chunk(chunkBytes, '\0');
+    while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
+        const std::string_view piece(chunk.data(), static_cast<std::size_t>(input.gcount()));
+        if (!gauge.feed(piece)) {
+            refuse("import-nesting: deeper than " + std::to_string(deepestNesting));
+        }
+        consume(piece);
+    }
+}
+
+} // namespace
+
+Format formatOf(const std::string& fileName)
+{
+    std::string lowered = fileName;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
+    return lowered.ends_with(".csv") ? Format::csv : Format::json;
+}
+
+std::string_view toString(Format format)
+{
+    return format == Format::csv ? "csv" : "json";
+}
+
+Contents readFile(const std::filesystem::path& file, Format format, const ItemSink& sink)
+{
+    if (std::filesystem::file_size(file) > maximumFileBytes) {
+        refuse("import-file-too-large");
+    }
+    std::ifstream input(file, std::ios::binary);
+    if (!input) {
+        throw std::filesystem::filesystem_error("cannot open import file", file,
+                                                std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    return format == Format::csv ? readCSV(input, sink) : readJSON(input, sink);
+}
+
+Contents readJSON(std::istream& input, const ItemSink& sink)
+{
+    Contents contents;
+    ItemDelivery deliver(contents, sink);
+    std::optional<bool> bareList;
+    std::optional<JSONCoding::JSONArrayStream> stream;
+    std::string opening;
+    const auto start = [&] {
+        JSONCoding::JSONArrayStream::Options options;
+        if (!*bareList) {
+            options.arrayPath = {"collectionItems"};
+        }
+        options.members = itemMembers();
+        options.depthLimit = deepestNesting;
+        options.elementBytes = maximumEnvelopeBytes;
+        options.inputBytes = maximumFileBytes;
+        stream.emplace(std::move(options), [&](nlohmann::json&& element, std::size_t) {
+            deliver(CollectionExportItemCoding::decode(element));
+        });
+        stream->feed(opening);
+        opening.clear();
+    };
+    readGauged(input, [&](std::string_view piece) {
+        if (stream) {
+            stream->feed(piece);
+            return;
+        }
+        // Only white space comes before the decision, so nothing is kept until it is made.
+        static_cast<void>(opensList(piece, bareList));
+        if (bareList) {
+            opening = piece;
+            start();
+        }
+    });
+    if (!stream) {
+        throw JSONCoding::DecodingError("Expected a collection document or a list of items");
+    }
+    stream->finish();
+    if (!*bareList) {
+        readEnvelope(stream->envelope(), stream->readArray(), contents);
+    }
+    return contents;
+}
+
+Contents readCSV(std::istream& input, const ItemSink& sink)
+{
+    // The encoding is judged on the whole text before any row is read: text that is not UTF-8 is no CSV file of ours
+    // and gives no rows, not rows with its bytes replaced.
+    const auto begin = input.tellg();
+    if (begin == std::istream::pos_type(-1)) {
+        throw std::logic_error("an import is read from a seekable stream");
+    }
+    UTF8::StreamCheck utf8;
+    std::string chunk(chunkBytes, '\0');
+    while (!utf8.failed() &&
+           (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0)) {
+        utf8.feed(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount())));
+    }
+    if (!utf8.valid()) {
+        return {};
+    }
+    input.clear();
+    input.seekg(begin);
+
+    Contents contents;
+    ItemDelivery deliver(contents, sink);
+    std::optional<CSVColumns> columns;
+    CollectionCSV::Reader reader(
+        [&](std::vector<std::string>&& cells) {
+            if (!columns) {
+                columns.emplace(cells);
+                return;
+            }
+            deliver(columns->item(cells));
+        },
+        {.maximumCellBytes = maximumCellBytes, .maximumCellsPerRow = maximumCellsPerRow});
+    while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
+        reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount())));
+    }
+    reader.finish();
+    return contents;
+}
+
+CSVColumns::CSVColumns(const std::vector<std::string>& header)
+    : m_columns(columnCount, -1)
+{
+    std::set<std::string_view> seen;
+    std::vector<std::string> repeated;
+    for (std::size_t position = 0; position < header.size(); ++position) {
+        const auto& name = header[position];
+        if (name.empty()) {
+            continue;
+        }
+        if (!seen.insert(name).second) {
+            repeated.push_back(name);
+            continue;
+        }
+        // Of two names for one column the first in the header counts.
+        if (const auto column = columnNamed(name); column && m_columns[static_cast<std::size_t>(*column)] < 0) {
+            m_columns[static_cast<std::size_t>(*column)] = static_cast<int>(position);
+        }
+    }
+    if (!repeated.empty()) {
+        std::string names;
+        for (const auto& name : repeated) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        refuse("import-header: repeated " + names);
+    }
+    if (m_columns[cardName] < 0 && m_columns[internalCardID] < 0 && m_columns[catalogProviderID] < 0) {
+        refuse("import-header: none of Card Name, Internal Card ID, Catalog Provider ID");
+    }
+}
+
+const std::string* CSVColumns::cell(const std::vector<std::string>& cells, std::initializer_list<int> columns) const
+{
+    for (const int column : columns) {
+        const int position = m_columns[static_cast<std::size_t>(column)];
+        if (position >= 0 && static_cast<std::size_t>(position) < cells.size() &&
+            !cells[static_cast<std::size_t>(position)].empty()) {
+            return &cells[static_cast<std::size_t>(position)];
+        }
+    }
+    return nullptr;
+}
+
+CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) const
+{
+    const auto text = [&](std::initializer_list<int> columns) -> std::optional<std::string> {
+        const auto* found = cell(cells, columns);
+        return found ? std::optional(CollectionCSV::unguarded(*found)) : std::nullopt;
+    };
+    const auto exactly = [&](int column, std::string_view expected) { return text({column}) == expected; };
+
+    CollectionExportItem item;
+    item.internalCardID = text({internalCardID});
+    item.providerCardID = text({catalogProviderID});
+    item.cardName = text({cardName}).value_or("");
+    item.setName = text({set, setName, setCode}).value_or("");
+    item.seriesName = text({series}).value_or("");
+    item.collectorNumber = text({collectorNumber});
+    const auto finishCell = text({foilType, variant, finish});
+    if (const auto type = parseFoilType(finishCell)) {
+        item.variantKey = std::string(canonicalVariantKey(*type));
+        item.variantName = std::string(displayName(*type));
+        item.foilType = std::string(toString(*type));
+    } else {
+        item.variantName = finishCell;
+    }
+    const auto quantityCell = text({quantity});
+    item.quantity = (quantityCell ? decimalInteger(*quantityCell) : std::nullopt).value_or(1);
+    item.conditionCode = text({condition});
+    item.languageCode = text({language});
+    item.isGraded = exactly(rawGraded, "graded");
+    item.gradingCompany = text({gradingCompany});
+    item.grade = text({grade});
+    item.certificationNumber = text({certificationNumber});
+    item.purchasePrice = text({purchasePrice});
+    item.purchaseCurrency = text({purchaseCurrency});
+    item.purchaseDate = text({purchaseDate});
+    item.locationPath = text({storageLocation});
+    // A file that has the column and leaves it empty keeps the copy without a location.
+    if (!item.locationPath && m_columns[static_cast<std::size_t>(storageLocation)] >= 0) {
+        item.locationPath = std::string();
+    }
+    item.isFavorite = exactly(favorite, "1");
+    item.isForTrade = exactly(forTrade, "1");
+    item.isForSale = exactly(forSale, "1");
+    item.askingPrice = text({askingPrice});
+    item.notes = text({notes});
+    item.estimatedValue = text({estimatedValue});
+    item.pricingSource = text({pricingSource});
+    item.pricingUpdatedAt = text({pricingUpdatedAt});
+    return item;
+}
+
+} // namespace tessavane::CollectionImportReader

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "foundation/ids/typed_id.h"
+#include "models/owned_variants/owned_variant_export_record.h"
+#include "models/portability/collection_export_document.h"
+#include "models/portability/collection_export_item.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+// What a commit does with an imported copy that matches one already in the collection.
+enum class ImportCollisionPolicy {
+    addAsNew,
+    incrementCompatible,
+    skipExisting,
+    // At commit, the same as incrementCompatible.
+    askWhenDifferent,
+};
+
+std::string_view toString(ImportCollisionPolicy policy);
+std::optional<ImportCollisionPolicy> importCollisionPolicyFromString(std::string_view text);
+
+// How a row was matched; the label says which fields the row carried, not which lookup found the card.
+enum class ImportMatchKind {
+    exactInternal,
+    exactProvider,
+    setAndNumber,
+    nameSetAndNumber,
+    ambiguous,
+    unresolved,
+    invalid,
+};
+
+std::string_view toString(ImportMatchKind kind);
+// Ambiguous, unresolved and invalid rows: the commit leaves them for review.
+bool leavesForReview(ImportMatchKind kind);
+
+struct ImportPreviewRow {
+    // "row-" and the zero-based position among the file's rows.
+    std::string id;
+    ImportMatchKind matchKind = ImportMatchKind::unresolved;
+    std::optional<CardID> cardID;
+    std::vector<CardID> candidateIDs;
+    // The row's item as compact JSON, as the rows are kept and the issues record it.
+    std::string payloadJSON;
+    // "ambiguous", "no-match", "name-differs", "invalid-quantity" or "unknown-condition".
+    std::optional<std::string> reason;
+
+    CollectionExportItem payload() const;
+    void setPayload(const CollectionExportItem& item);
+
+    friend bool operator==(const ImportPreviewRow&, const ImportPreviewRow&) = default;
+};
+
+// A preview's rows, kept out of memory: a file may hold far more rows than are worth holding at once. Read from any
+// thread once the preview is made.
+class ImportPreviewRows {
+public:
+    virtual ~ImportPreviewRows() = default;
+    // At most `count` rows in file order, from the row at position `first`.
+    virtual std::vector<ImportPreviewRow> page(std::int64_t first, std::size_t count) const = 0;
+    // The first `count` rows left for review (ambiguous, unresolved, invalid), in file order.
+    virtual std::vector<ImportPreviewRow> reviewRows(std::size_t count) const = 0;
+};
+
+// A file read and matched against the catalog; nothing of the collection changed yet.
+struct ImportPreview {
+    ImportSessionID sessionID;
+    std::int64_t rowsTotal = 0;
+    std::int64_t exact = 0;
+    std::int64_t probable = 0;
+    std::int64_t unresolved = 0;
+    std::int64_t invalid = 0;
+    // The rowsTotal rows, shared by the preview's copies; none only for a preview made without rows.
+    std::shared_ptr<const ImportPreviewRows> rows;
+    std::vector<OwnedVariantExportRecord> enrichedVariants;
+    // A document's storage locations, created at commit when missing.
+    std::vector<CollectionExportLocation> locations;
+
+    friend bool operator==(const ImportPreview&, const ImportPreview&) = default;
+};
+
+// A row the commit did not import: failed on its own, or left for review.
+struct ImportRowIssue {
+    // The preview row's id, "row-" and the position.
+    std::string rowID;
+    std::string cardName;
+    std::string setName;
+    std::optional<std::string> collectorNumber;
+    std::string reason;
+    bool failed = false;
+
+    friend bool operator==(const ImportRowIssue&, const ImportRowIssue&) = default;
+};
+
+// Every row of the preview counts in exactly one of the four counters.
+struct ImportResult {
+    ImportSessionID sessionID;
+    std::int64_t imported = 0;
+    std::int64_t skipped = 0;
+    std::int64_t failed = 0;
+    std::int64_t needsReview = 0;
+    // The failed rows and those left for review, in file order.
+    std::vector<ImportRowIssue> issues;
+
+    friend bool operator==(const ImportResult&, const ImportResult&) = default;
+};
+
+} // namespace tessavane

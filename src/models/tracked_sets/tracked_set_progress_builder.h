@@ -1,0 +1,20 @@
+#pragma once
+
+#include "models/catalog/expansion_set.h"
+#include "models/tracked_sets/set_completion_summary.h"
+#include "models/tracked_sets/set_goal.h"
+#include "models/tracked_sets/tracked_set_progress.h"
+
+#include <optional>
+
+namespace tessavane {
+
+// Turns a goal into its display row. Pure: a missing set or summary gives fallbacks, never a failure.
+namespace TrackedSetProgressBuilder {
+
+TrackedSetProgress make(const SetGoal& goal, const std::optional<ExpansionSet>& set,
+                        const std::optional<SetCompletionSummary>& completion);
+
+} // namespace TrackedSetProgressBuilder
+
+} // namespace tessavane

@@ -1,0 +1,188 @@
+#include "services/decks/deck_issue_texts.h"
+
+#include "foundation/localization/l10n.h"
+#include "foundation/text/text_folding.h"
+#include "models/decks/deck_card_kinds.h"
+
+#include <algorithm>
+
+namespace tessavane::DeckIssueTexts {
+namespace {
+
+using Kind = DeckValidationIssue::Kind;
+
+std::string formatName(const BattleFormat& format)
+{
+    return format.displayName.empty() ? format.id.rawValue() : format.displayName;
+}
+
+// The lines an issue about one card concerns: those of its identity, else of its card.
+std::vector<const BattleDeckCard*> concernedLines(const DeckValidationIssue& issue, const BattleDeck& deck)
+{
+    std::vector<const BattleDeckCard*> lines;
+    for (const auto& line : deck.cards) {
+        if (issue.kind == Kind::collectionShortage) {
+            if (issue.code == "owned." + line.id.rawValue()) {
+                lines.push_back(&line);
+            }
+            continue;
+        }
+        const bool sameIdentity = issue.identityID && line.gameplayIdentityID == issue.identityID;
+        const bool sameCard = !issue.identityID && issue.cardID && line.cardID == issue.cardID;
+        const bool sameLine = !issue.identityID && !issue.cardID && issue.code.ends_with("." + line.id.rawValue());
+        if (sameIdentity || sameCard || sameLine) {
+            lines.push_back(&line);
+        }
+    }
+    return lines;
+}
+
+std::string cardName(const std::vector<const BattleDeckCard*>& lines)
+{
+    for (const auto* line : lines) {
+        if (!Text::isBlank(line->name)) {
+            return line->name;
+        }
+    }
+    return L10n::text("decks.unavailable_card");
+}
+
+std::int64_t copies(const std::vector<const BattleDeckCard*>& lines)
+{
+    std::int64_t total = 0;
+    for (const auto* line : lines) {
+        total += line->quantity;
+    }
+    return total;
+}
+
+// The names of the lines passing a test, each once, joined by ", ", and their copies.
+std::pair<std::string, std::int64_t> namesOf(const BattleDeck& deck, bool (*test)(const BattleDeckCard&))
+{
+    std::vector<std::string> names;
+    std::int64_t total = 0;
+    for (const auto& line : deck.cards) {
+        if (!test(line)) {
+            continue;
+        }
+        total += line.quantity;
+        if (std::find(names.begin(), names.end(), line.name) == names.end()) {
+            names.push_back(line.name);
+        }
+    }
+    std::string joined;
+    for (const auto& name : names) {
+        joined += (joined.empty() ? "" : ", ") + name;
+    }
+    return {joined, total};
+}
+
+bool isAceSpecLine(const BattleDeckCard& line)
+{
+    return DeckCardKinds::isAceSpec(line.name, line.rarity);
+}
+
+bool isRadiantLine(const BattleDeckCard& line)
+{
+    return Text::foldedForm(line.name).find("radiant") != std::string::npos;
+}
+
+std::string describeCardIssue(const DeckValidationIssue& issue, const BattleDeck& deck, const BattleFormat& format)
+{
+    const auto lines = concernedLines(issue, deck);
+    const auto name = cardName(lines);
+    switch (issue.kind) {
+    case Kind::rotatedCard: {
+        const auto mark = lines.empty() ? std::string() : Text::trimmed(lines.front()->regulationMark.value_or(""));
+        return L10n::resolved("decks.issue_rotated", "%@: regulation mark %@ is no longer legal in %@",
+                              {name, mark, formatName(format)});
+    }
+    case Kind::illegalCard:
+        return L10n::resolved("decks.issue_illegal", "%@: its set is not legal in %@", {name, formatName(format)});
+    case Kind::copyLimit:
+        return L10n::resolved("decks.issue_copy_limit", "%lld copies of %@: a deck may hold at most %lld of one card",
+                              {copies(lines), name, format.copyLimit});
+    case Kind::collectionShortage: {
+        const auto quantity = lines.empty() ? std::int64_t{0} : lines.front()->quantity;
+        return L10n::resolved("decks.issue_owned", "%@: the collection holds fewer than the %lld copies in the deck",
+                              {name, quantity});
+    }
+    default:
+        return name;
+    }
+}
+
+} // namespace
+
+std::string describe(const DeckValidationIssue& issue, const BattleDeck& deck, const BattleFormat& format)
+{
+    const auto total = deck.totalCards();
+    const auto& code = issue.code;
+    if (code == "empty") {
+        return L10n::text("decks.issue_empty");
+    }
+    if (code == "oversize") {
+        return L10n::resolved("decks.issue_oversize", "Deck has %lld cards; %@ allows exactly %lld",
+                              {total, formatName(format), format.deckSize});
+    }
+    if (code == "incomplete-size") {
+        return L10n::resolved("decks.issue_incomplete", "Deck has %lld of the %lld cards it needs",
+                              {total, format.deckSize});
+    }
+    if (code == "few-basics") {
+        return L10n::text("decks.issue_few_basics");
+    }
+    if (code == "no-basic") {
+        return L10n::text("decks.issue_no_basic");
+    }
+    if (code == "ace-spec-limit") {
+        const auto [names, count] = namesOf(deck, isAceSpecLine);
+        return L10n::resolved("decks.issue_ace_spec", "%lld ACE SPEC cards (%@): a deck may hold only one",
+                              {count, names});
+    }
+    if (code == "radiant-limit") {
+        const auto [names, count] = namesOf(deck, isRadiantLine);
+        return L10n::resolved("decks.issue_radiant", "%lld Radiant Pokémon (%@): a deck may hold only one",
+                              {count, names});
+    }
+    if (code == "stage2-without-support") {
+        return L10n::text("decks.issue_stage2");
+    }
+    if (code == "no-energy") {
+        return L10n::resolved("decks.issue_no_energy", "Deck has %lld cards but no Energy", {total});
+    }
+    if (code == "low-energy") {
+        std::int64_t energy = 0;
+        for (const auto& line : deck.cards) {
+            energy += line.family == CardFamily::energy ? line.quantity : 0;
+        }
+        return L10n::resolved("decks.issue_low_energy", "Deck has only %lld Energy cards", {energy});
+    }
+    if (code == "no-recovery") {
+        return L10n::resolved("decks.issue_no_recovery", "Deck has %lld cards but no way to recover used cards",
+                              {total});
+    }
+    return describeCardIssue(issue, deck, format);
+}
+
+std::vector<std::string> reasons(const DeckValidationResult& result, const BattleDeck& deck, const BattleFormat& format)
+{
+    std::vector<std::string> texts;
+    for (const auto& issue : result.issues) {
+        if (!issue.isWarning) {
+            texts.push_back(describe(issue, deck, format));
+        }
+    }
+    return texts;
+}
+
+std::vector<std::string> advice(const DeckValidationResult& result, const BattleDeck& deck, const BattleFormat& format)
+{
+    std::vector<std::string> texts;
+    for (const auto& issue : result.warnings()) {
+        texts.push_back(describe(issue, deck, format));
+    }
+    return texts;
+}
+
+} // namespace tessavane::DeckIssueTexts

@@ -1,0 +1,170 @@
+#include "services/images/codec/area_row_scaler.h"
+#include "services/images/codec/platform_image_codec_decoders.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace tessavane::PlatformImageCodec::Decoders {
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to the read that
+// started the work. Only trivially destructible objects live between the jump and its target.
+struct JPEGErrors {
+    jpeg_error_mgr manager{};
+    std::jmp_buf jump{};
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JPEGErrors*>(info->err)->jump, 1);
+}
+
+// Warnings (a truncated file decodes grey to its end) are not printed.
+void jpegMessage(j_common_ptr) {}
+
+struct JPEGDecompression {
+    jpeg_decompress_struct info{};
+    JPEGErrors errors;
+
+    JPEGDecompression()
+    {
+        info.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = jpegFailed;
+        errors.manager.output_message = jpegMessage;
+        jpeg_create_decompress(&info);
+    }
+    ~JPEGDecompression() { jpeg_destroy_decompress(&info); }
+    JPEGDecompression(const JPEGDecompression&) = delete;
+    JPEGDecompression& operator=(const JPEGDecompression&) = delete;
+};
+
+// The decoder's reduction (1/2, 1/4, 1/8) as far as it keeps the long side at or above the target.
+unsigned jpegReductionFor(const jpeg_decompress_struct& info, int longSide)
+{
+    unsigned reduction = 8;
+    const auto stored = static_cast<std::int64_t>(std::max(info.image_width, info.image_height));
+    while (reduction > 1 && (stored + reduction - 1) / reduction < longSide) {
+        reduction /= 2;
+    }
+    return reduction;
+}
+
+struct JPEGPlan {
+    bool cmyk = false;
+    bool multipleScans = false;
+};
+
+// Reads the markers up to the first scan and sets the output: RGBA (CMYK for Adobe's files), reduced for the long
+// side.
+bool readJPEGHeader(JPEGDecompression& decompression, std::span<const std::uint8_t> bytes, int longSide, JPEGPlan& plan)
+{
+    if (setjmp(decompression.errors.jump) != 0) {
+        return false;
+    }
+    auto& info = decompression.info;
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        return false;
+    }
+    plan.cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = plan.cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    info.scale_num = 1;
+    info.scale_denom = jpegReductionFor(info, longSide);
+    jpeg_calc_output_dimensions(&info);
+    plan.multipleScans = jpeg_has_multiple_scans(&info) != 0;
+    return true;
+}
+
+// A file of several scans (progressive, or components in scans of their own) keeps every coefficient of the whole
+// picture until its last scan, however small the output: 128 bytes per 8 × 8 block of each component.
+std::int64_t jpegCoefficientBytes(const jpeg_decompress_struct& info)
+{
+    std::int64_t bytes = 0;
+    for (int index = 0; index < info.num_components; ++index) {
+        const jpeg_component_info& component = info.comp_info[index];
+        const auto roundUp = [](std::int64_t value, std::int64_t multiple) {
+            return (value + multiple - 1) / multiple * multiple;
+        };
+        bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                 roundUp(component.height_in_blocks, component.v_samp_factor) *
+                 static_cast<std::int64_t>(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
+// libjpeg's row buffers: a band of up to 16 rows per component for upsampling and colour conversion, in and out.
+std::int64_t jpegRowBufferBytes(const jpeg_decompress_struct& info)
+{
+    constexpr std::int64_t overhead = 1 << 20;
+    return std::int64_t{info.output_width} * std::max(info.num_components, 4) * 16 * 4 + overhead;
+}
+
+bool readJPEGRows(JPEGDecompression& decompression, AreaRowScaler& scaler, std::uint8_t* row, bool cmyk)
+{
+    if (setjmp(decompression.errors.jump) != 0) {
+        return false;
+    }
+    jpeg_start_decompress(&decompression.info);
+    const JDIMENSION width = decompression.info.output_width;
+    while (decompression.info.output_scanline < decompression.info.output_height) {
+        JSAMPROW rows[] = {row};
+        if (jpeg_read_scanlines(&decompression.info, rows, 1) != 1) {
+            return false;
+        }
+        if (cmyk) {
+            // Adobe's inverted CMYK, as libjpeg reads it: each colour is its ink's complement times K.
+            for (JDIMENSION x = 0; x < width; ++x) {
+                std::uint8_t* pixel = row + static_cast<std::size_t>(x) * 4;
+                const unsigned k = pixel[3];
+                for (int channel = 0; channel < 3; ++channel) {
+                    pixel[channel] = static_cast<std::uint8_t>((pixel[channel] * k + 127) / 255);
+                }
+                pixel[3] = 255;
+            }
+        }
+        scaler.addRow(row);
+    }
+    jpeg_finish_decompress(&decompression.info);
+    return true;
+}
+
+} // namespace
+
+SharedImageBitmap jpeg(std::span<const std::uint8_t> bytes, int longSide, DecodeMemoryBudget& budget)
+{
+    JPEGDecompression decompression;
+    JPEGPlan plan;
+    if (!readJPEGHeader(decompression, bytes, longSide, plan)) {
+        return nullptr;
+    }
+    const auto& info = decompression.info;
+    const auto outputWidth = static_cast<int>(info.output_width);
+    const auto outputHeight = static_cast<int>(info.output_height);
+    if (std::int64_t{outputWidth} * outputHeight > maximumDecodePixels) {
+        return nullptr;
+    }
+    const auto orientation = exifOrientation(bytes).value_or(1);
+    const auto size = fitted({outputWidth, outputHeight}, longSide);
+    const std::int64_t result = rgbaBytes(size.width, size.height) * (orientation == 1 ? 1 : 2);
+    const std::int64_t working = (plan.multipleScans ? jpegCoefficientBytes(info) : 0) + jpegRowBufferBytes(info) +
+                                 rgbaBytes(outputWidth, 1) + AreaRowScaler::workingBytes(outputWidth, size.width) +
+                                 result;
+    const auto reservation = budget.reserve(working);
+    if (!reservation) {
+        return nullptr;
+    }
+    // libjpeg refuses (it keeps no backing store) rather than pass what was reserved.
+    decompression.info.mem->max_memory_to_use = static_cast<long>(reservation->bytes());
+    AreaRowScaler scaler(outputWidth, outputHeight, size.width, size.height, false);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(rgbaBytes(outputWidth, 1)));
+    if (!readJPEGRows(decompression, scaler, row.data(), plan.cmyk)) {
+        return nullptr;
+    }
+    int width = size.width;
+    int height = size.height;
+    auto pixels = oriented(scaler.takePixels(), width, height, orientation);
+    return std::make_shared<const ImageBitmap>(width, height, BitmapAlpha::opaque, std::move(pixels));
+}
+
+} // namespace tessavane::PlatformImageCodec::Decoders

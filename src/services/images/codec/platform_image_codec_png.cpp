@@ -1,0 +1,217 @@
+#include "services/images/codec/area_row_scaler.h"
+#include "services/images/codec/platform_image_codec_decoders.h"
+
+#include <csetjmp>
+#include <cstring>
+#include <png.h>
+
+namespace tessavane::PlatformImageCodec::Decoders {
+namespace {
+
+// The most libpng may allocate for one ancillary chunk (ICC profiles, compressed text), which it also inflates.
+constexpr png_alloc_size_t pngChunkLimit = 8 * 1024 * 1024;
+// Adam7's seventh pass: every pixel of every odd row.
+constexpr int pngOddRowsPass = 6;
+
+struct PNGInput {
+    std::span<const std::uint8_t> bytes;
+    std::size_t offset = 0;
+};
+
+// libpng reports a fatal error through this function, which must not return: it jumps back to the read that
+// started the work. Only trivially destructible objects live between the jump and its target.
+[[noreturn]] void pngFailed(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngRead(png_structp png, png_bytep target, png_size_t length)
+{
+    auto& input = *static_cast<PNGInput*>(png_get_io_ptr(png));
+    if (length > input.bytes.size() - input.offset) {
+        png_error(png, "truncated");
+    }
+    std::memcpy(target, input.bytes.data() + input.offset, length);
+    input.offset += length;
+}
+
+struct PNGDecompression {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PNGInput input;
+
+    explicit PNGDecompression(std::span<const std::uint8_t> bytes)
+        : input{bytes}
+    {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning);
+        info = png ? png_create_info_struct(png) : nullptr;
+    }
+    ~PNGDecompression() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+    PNGDecompression(const PNGDecompression&) = delete;
+    PNGDecompression& operator=(const PNGDecompression&) = delete;
+};
+
+struct PNGLayout {
+    int width = 0;
+    int height = 0;
+    bool interlaced = false;
+    bool alpha = false;
+};
+
+// How the rows reach the scaler: one after another, only the odd rows of an interlaced file (enough for a result at
+// most half as tall), or every pass into a whole picture first.
+enum class PNGRows { plain, oddRowsPass, wholePicture };
+
+bool readPNGHeader(PNGDecompression& decompression, PNGLayout& layout)
+{
+    png_structp png = decompression.png;
+    png_infop info = decompression.info;
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    png_set_read_fn(png, &decompression.input, pngRead);
+    png_set_chunk_malloc_max(png, pngChunkLimit);
+    png_read_info(png, info);
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int depth = 0;
+    int colour = 0;
+    int interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    layout.width = static_cast<int>(width);
+    layout.height = static_cast<int>(height);
+    layout.interlaced = interlace == PNG_INTERLACE_ADAM7;
+    const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    layout.alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
+    // Every kind of PNG becomes 8-bit RGBA, converted row by row.
+    if (colour == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+    }
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) {
+        png_set_expand_gray_1_2_4_to_8(png);
+    }
+    if (transparency) {
+        png_set_tRNS_to_alpha(png);
+    }
+    if (depth == 16) {
+        png_set_scale_16(png);
+    }
+    if ((colour & PNG_COLOR_MASK_COLOR) == 0) {
+        png_set_gray_to_rgb(png);
+    }
+    if (!layout.alpha) {
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    return true;
+}
+
+bool pngPassHasRows(const PNGLayout& layout, int pass)
+{
+    return PNG_PASS_COLS(static_cast<png_uint_32>(layout.width), pass) > 0 &&
+           PNG_PASS_ROWS(static_cast<png_uint_32>(layout.height), pass) > 0;
+}
+
+bool readPNGRows(PNGDecompression& decompression, const PNGLayout& layout, PNGRows rows, AreaRowScaler& scaler,
+                 std::uint8_t* row, std::uint8_t* picture)
+{
+    png_structp png = decompression.png;
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    if (rows == PNGRows::wholePicture) {
+        png_set_interlace_handling(png);
+    }
+    png_read_update_info(png, decompression.info);
+    if (png_get_rowbytes(png, decompression.info) != static_cast<png_size_t>(layout.width) * 4) {
+        return false;
+    }
+    const auto rowBytes = static_cast<std::size_t>(layout.width) * 4;
+    switch (rows) {
+    case PNGRows::plain:
+        for (int y = 0; y < layout.height; ++y) {
+            png_read_row(png, row, nullptr);
+            scaler.addRow(row);
+        }
+        break;
+    case PNGRows::oddRowsPass:
+        // The earlier passes are read through and dropped: their rows are narrower and come first.
+        for (int pass = 0; pass <= pngOddRowsPass; ++pass) {
+            if (!pngPassHasRows(layout, pass)) {
+                continue;
+            }
+            const auto passRows = PNG_PASS_ROWS(static_cast<png_uint_32>(layout.height), pass);
+            for (png_uint_32 y = 0; y < passRows; ++y) {
+                png_read_row(png, row, nullptr);
+                if (pass == pngOddRowsPass) {
+                    scaler.addRow(row);
+                }
+            }
+        }
+        break;
+    case PNGRows::wholePicture:
+        for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+            for (int y = 0; y < layout.height; ++y) {
+                png_read_row(png, picture + static_cast<std::size_t>(y) * rowBytes, nullptr);
+            }
+        }
+        for (int y = 0; y < layout.height; ++y) {
+            scaler.addRow(picture + static_cast<std::size_t>(y) * rowBytes);
+        }
+        break;
+    }
+    return true;
+}
+
+PNGRows pngRowsFor(const PNGLayout& layout, PixelSize result)
+{
+    if (!layout.interlaced) {
+        return PNGRows::plain;
+    }
+    return layout.height >= 2 && result.height * 2 <= layout.height ? PNGRows::oddRowsPass : PNGRows::wholePicture;
+}
+
+// libpng's own rows (the coded row and the one before it, up to 8 bytes a pixel), its inflate state and one
+// ancillary chunk.
+std::int64_t pngDecoderBytes(const PNGLayout& layout)
+{
+    constexpr std::int64_t inflateState = 1 << 20;
+    return std::int64_t{layout.width} * 8 * 2 + inflateState + static_cast<std::int64_t>(pngChunkLimit);
+}
+
+} // namespace
+
+SharedImageBitmap png(std::span<const std::uint8_t> bytes, int longSide, DecodeMemoryBudget& budget)
+{
+    PNGDecompression decompression(bytes);
+    PNGLayout layout;
+    if (!decompression.info || !readPNGHeader(decompression, layout)) {
+        return nullptr;
+    }
+    if (std::int64_t{layout.width} * layout.height > maximumDecodePixels) {
+        return nullptr;
+    }
+    const auto size = fitted({layout.width, layout.height}, longSide);
+    const auto rows = pngRowsFor(layout, size);
+    const int sourceHeight = rows == PNGRows::oddRowsPass ? layout.height / 2 : layout.height;
+    const std::int64_t working = pngDecoderBytes(layout) + rgbaBytes(layout.width, 1) +
+                                 AreaRowScaler::workingBytes(layout.width, size.width) +
+                                 (rows == PNGRows::wholePicture ? rgbaBytes(layout.width, layout.height) : 0) +
+                                 rgbaBytes(size.width, size.height);
+    const auto reservation = budget.reserve(working);
+    if (!reservation) {
+        return nullptr;
+    }
+    AreaRowScaler scaler(layout.width, sourceHeight, size.width, size.height, layout.alpha);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(rgbaBytes(layout.width, 1)));
+    std::vector<std::uint8_t> picture(
+        rows == PNGRows::wholePicture ? static_cast<std::size_t>(rgbaBytes(layout.width, layout.height)) : 0);
+    if (!readPNGRows(decompression, layout, rows, scaler, row.data(), picture.data()) || !scaler.complete()) {
+        return nullptr;
+    }
+    return std::make_shared<const ImageBitmap>(
+        size.width, size.height, layout.alpha ? BitmapAlpha::premultiplied : BitmapAlpha::opaque, scaler.takePixels());
+}
+
+} // namespace tessavane::PlatformImageCodec::Decoders

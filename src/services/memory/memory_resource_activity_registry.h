@@ -1,0 +1,36 @@
+#pragma once
+
+#include "models/memory/memory_diagnostics_snapshot.h"
+
+#include <cstdint>
+#include <mutex>
+
+namespace tessavane {
+
+// Process-wide counters of activity the memory diagnostics show; an end never takes a counter below zero.
+class MemoryResourceActivityRegistry {
+public:
+    static MemoryResourceActivityRegistry& shared();
+
+    void beginCamera();
+    void endCamera();
+    void beginContinuityCamera();
+    void endContinuityCamera();
+    void beginCatalogDownload();
+    void endCatalogDownload();
+    void beginNetworkTransfer();
+    void endNetworkTransfer();
+
+    MemoryResourceCounts snapshot(std::int64_t recognitionInFlight, std::int64_t pendingScans) const;
+
+private:
+    void add(std::int64_t& counter, std::int64_t change);
+
+    mutable std::mutex m_mutex;
+    std::int64_t m_cameraSessions = 0;
+    std::int64_t m_continuityCameraSessions = 0;
+    std::int64_t m_catalogDownloads = 0;
+    std::int64_t m_networkTransfers = 0;
+};
+
+} // namespace tessavane

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "models/peer_link/remote_camera_records.h"
+
+namespace tessavane::PeerNonce {
+
+// 32 bytes from the system's secure random source.
+PeerLinkBytes make();
+
+} // namespace tessavane::PeerNonce

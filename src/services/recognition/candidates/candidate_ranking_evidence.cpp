@@ -1,0 +1,508 @@
+#include "services/recognition/candidates/candidate_ranking_evidence.h"
+
+#include "foundation/text/text_folding.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/collector_number_parser.h"
+#include "models/catalog/tcg_type_normalization.h"
+#include "models/catalog/text_normalizer.h"
+#include "models/recognition/catalog_set_code_index.h"
+#include "services/recognition/ocr/catalog_type_resolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessavane {
+namespace {
+
+using Reason = RecognitionReason;
+
+// Under the score of a strong match: such a printing is at best likely.
+constexpr double evidenceContradictedTotalCap = 0.84;
+
+// What every rule reads about the scan and the row.
+struct CandidateRankingFacts {
+    const RecognitionCatalogRow& row;
+    const CandidateRankingScan& scan;
+    const ExtractedCardMetadata& metadata;
+    const RankingWeights& weights;
+    CardFamily scanFamily;
+    CardFamily rowFamily;
+    EnergyCategoryStrength energyStrength;
+};
+
+EnergyCategoryStrength evidenceEnergyStrength(const ExtractedCardMetadata& metadata)
+{
+    return metadata.energyCategory ? metadata.energyCategory->strength : EnergyCategoryStrength::none;
+}
+
+bool evidenceNameIsGeneric(const std::string& name)
+{
+    return CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(name));
+}
+
+// Folded names hold only a-z, 0-9 and blanks, so bytes are characters.
+bool evidenceAttackKeysMatch(const std::string& read, const std::string& catalog)
+{
+    if (read.empty() || catalog.empty()) {
+        return false;
+    }
+    if (read == catalog) {
+        return true;
+    }
+    const auto longer = static_cast<double>(std::max(read.size(), catalog.size()));
+    return 1.0 - static_cast<double>(TextNormalizer::levenshtein(read, catalog)) / longer >= 0.82;
+}
+
+std::vector<std::string> evidenceFoldedAll(const std::vector<std::string>& names)
+{
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const auto& name : names) {
+        keys.push_back(TextNormalizer::folded(name));
+    }
+    return keys;
+}
+
+bool evidenceAttackKeyFound(const std::string& read, const std::vector<std::string>& catalog)
+{
+    return std::any_of(catalog.begin(), catalog.end(),
+                       [&](const std::string& key) { return evidenceAttackKeysMatch(read, key); });
+}
+
+class CandidateRankingRules {
+public:
+    CandidateRankingRules(CandidateRankingEvidence& evidence, const CandidateRankingFacts& facts)
+        : m_evidence(evidence)
+        , m_facts(facts)
+    {
+    }
+
+    void run()
+    {
+        name();
+        family();
+        energyPool();
+        cardClass();
+        collectorNumber();
+        setTotal();
+        hp();
+        stage();
+        regulation();
+        attacks();
+        illustrator();
+        energyType();
+        setCode();
+    }
+
+private:
+    void add(double weight, double value) { m_evidence.components.push_back({weight, value}); }
+    void note(Reason reason) { m_evidence.reasons.push_back(reason); }
+
+    void name()
+    {
+        if (!m_facts.scan.name) {
+            return;
+        }
+        const double similarity =
+            TextNormalizer::titleSimilarity(*m_facts.scan.name, m_facts.scan.rowTitleKey(m_facts.row.name));
+        add(m_facts.weights.name * RankingWeights::confidenceFactor(m_facts.metadata.nameConfidence), similarity);
+        if (similarity >= 0.98) {
+            note(Reason::nameExact);
+        } else if (similarity >= 0.72) {
+            note(Reason::nameFuzzy);
+        }
+        m_evidence.nameScore = similarity;
+    }
+
+    void family()
+    {
+        if (m_facts.scanFamily != CardFamily::unknown && m_facts.rowFamily == m_facts.scanFamily) {
+            note(Reason::cardFamilyMatch);
+        }
+    }
+
+    // Absolute weights: an energy title read this strongly must outweigh the rest of the evidence.
+    void energyPool()
+    {
+        if (!prefersEnergyPool(m_facts.energyStrength)) {
+            return;
+        }
+        const bool strong = m_facts.energyStrength == EnergyCategoryStrength::strong;
+        if (m_facts.rowFamily == CardFamily::energy) {
+            add(strong ? 0.42 : 0.22, 1);
+            return;
+        }
+        add(strong ? 0.55 : 0.28, 0);
+        note(Reason::cardClassMismatch);
+    }
+
+    void cardClass()
+    {
+        const auto& read = m_facts.metadata.cardClass;
+        if (!read || m_facts.weights.cardClass <= 0) {
+            return;
+        }
+        const double weight =
+            m_facts.weights.cardClass * RankingWeights::confidenceFactor(m_facts.metadata.classConfidence);
+        if (cardClassMatches(*read, m_facts.row)) {
+            add(weight, 1);
+            note(Reason::cardClassMatch);
+        } else if (m_facts.rowFamily != CardFamily::unknown && m_facts.rowFamily != cardClassFamily(*read)) {
+            add(weight, 0);
+            note(Reason::cardClassMismatch);
+        }
+    }
+
+    void collectorNumber()
+    {
+        const auto& read = m_facts.metadata.collectorNumber;
+        if (!read) {
+            return;
+        }
+        const double weight =
+            m_facts.weights.collector * RankingWeights::confidenceFactor(m_facts.metadata.collectorConfidence);
+        if (m_facts.row.collectorNumber) {
+            const auto catalog = CollectorNumberParser::normalizeComponent(*m_facts.row.collectorNumber);
+            if (CollectorNumberParser::numbersMatch(*read, catalog)) {
+                add(weight, 1);
+                note(Reason::collectorExact);
+                m_evidence.collectorScore = 1;
+                return;
+            }
+            if (TextNormalizer::similarity(*read, catalog) >= 0.8) {
+                add(weight, 0.7);
+                note(Reason::collectorClose);
+                m_evidence.collectorScore = 0.7;
+                return;
+            }
+        }
+        add(weight, 0);
+        note(Reason::collectorMismatch);
+    }
+
+    // The printed total is read with the collector number, so it shares that reading's confidence. A row that
+    // prints no total (a promo, an energy) disagrees with a total read: otherwise it would tie with the printing
+    // that carries that total, and win whenever that printing's artwork compared less than perfectly.
+    void setTotal()
+    {
+        const auto& read = m_facts.metadata.setTotal;
+        if (!read) {
+            return;
+        }
+        const bool match = m_facts.row.setTotal && CollectorNumberParser::totalsMatch(*read, *m_facts.row.setTotal);
+        add(m_facts.weights.setTotal * RankingWeights::confidenceFactor(m_facts.metadata.collectorConfidence),
+            match ? 1 : 0);
+        note(match ? Reason::setTotalMatch : Reason::setTotalMismatch);
+        m_evidence.setScore = match ? 1 : 0;
+    }
+
+    void hp()
+    {
+        const auto& read = m_facts.metadata.hp;
+        if (!usesHP(m_facts.scanFamily) || m_facts.weights.hp <= 0 || !read || !m_facts.row.hp) {
+            return;
+        }
+        const bool match = *read == *m_facts.row.hp;
+        add(m_facts.weights.hp * RankingWeights::confidenceFactor(m_facts.metadata.hpConfidence), match ? 1 : 0);
+        note(match ? Reason::hpMatch : Reason::hpMismatch);
+        m_evidence.hpScore = match ? 1 : 0;
+    }
+
+    void stage()
+    {
+        if (!usesEvolutionStage(m_facts.scanFamily) || m_facts.weights.stage <= 0 || !m_facts.metadata.stage ||
+            !m_facts.row.stage) {
+            return;
+        }
+        const double weight =
+            m_facts.weights.stage * RankingWeights::confidenceFactor(m_facts.metadata.stageConfidence);
+        const auto& read = m_facts.scan.stage;
+        const auto catalog = canonicalCardEvolutionStage(m_facts.row.stage);
+        if (read && catalog && *read == *catalog) {
+            add(weight, 1);
+            note(Reason::stageMatch);
+            m_evidence.stageScore = 1;
+        } else if (read && catalog) {
+            add(weight, 0);
+            note(Reason::stageMismatch);
+        }
+    }
+
+    void regulation()
+    {
+        const auto& read = m_facts.metadata.regulationMark;
+        if (!read || !m_facts.row.regulationCode) {
+            return;
+        }
+        const bool match = Text::lowercased(*read) == Text::lowercased(*m_facts.row.regulationCode);
+        add(m_facts.weights.regulation, match ? 1 : 0);
+        if (match) {
+            note(Reason::regulationMatch);
+            m_evidence.regulationScore = 1;
+        }
+    }
+
+    // A row that prints attacks, none of them read, disagrees with the scan: leaving its component out would rank
+    // it above the printing that shares some of the attacks read, whenever another line was misread as one.
+    void attacks()
+    {
+        const auto& read = m_facts.scan.foldedAttackNames;
+        if (!usesHP(m_facts.scanFamily) || m_facts.weights.attacks <= 0 || read.empty() ||
+            m_facts.row.attackNames.empty()) {
+            return;
+        }
+        const auto catalog = evidenceFoldedAll(m_facts.row.attackNames);
+        const auto found = std::count_if(read.begin(), read.end(),
+                                         [&](const std::string& key) { return evidenceAttackKeyFound(key, catalog); });
+        const double ratio = std::min(static_cast<double>(found) / static_cast<double>(read.size()), 1.0);
+        m_evidence.textScore = ratio;
+        add(m_facts.weights.attacks, ratio);
+        if (ratio > 0) {
+            note(Reason::attackMatch);
+        }
+    }
+
+    void illustrator()
+    {
+        const auto& read = m_facts.metadata.illustrator;
+        if (!read || !m_facts.row.illustratorName) {
+            return;
+        }
+        m_evidence.illustratorScore = TextNormalizer::similarity(*read, *m_facts.row.illustratorName);
+        if (m_evidence.illustratorScore >= 0.75) {
+            add(m_facts.weights.illustrator, m_evidence.illustratorScore);
+            note(Reason::illustratorMatch);
+        }
+    }
+
+    // An exact catalog identity already settled the type, so a read type symbol has nothing left to say.
+    void energyType()
+    {
+        if (m_facts.scan.exactCatalogIdentity) {
+            return;
+        }
+        const auto& hint = m_facts.scan.typeHint;
+        if (!hint || m_facts.weights.typeMatch <= 0) {
+            return;
+        }
+        const auto rowTypes = rowEnergyTypes();
+        if (rowTypes.empty()) {
+            return;
+        }
+        const double weight = m_facts.weights.typeMatch * RankingWeights::confidenceFactor(hint->confidence);
+        if (std::find(rowTypes.begin(), rowTypes.end(), hint->type) == rowTypes.end()) {
+            add(weight, 0);
+            note(Reason::typeMismatch);
+            return;
+        }
+        add(weight, 1);
+        note(Reason::typeMatch);
+        if (hint->confidence >= 0.7) {
+            note(Reason::typeSymbolMatch);
+        }
+        m_evidence.typeScore = 1;
+    }
+
+    // The row's catalog types; an energy row without them (catalogs give basic energies none) has the type its
+    // name denotes, so a read symbol can still confirm it or choose among energies of other types.
+    std::vector<PokemonTypeClassification> rowEnergyTypes() const
+    {
+        auto types = TCGTypeNormalization::classificationsFromNames(m_facts.row.tcgTypeNames);
+        if (types.empty() && m_facts.rowFamily == CardFamily::energy) {
+            if (const auto denoted = CatalogTypeResolver::catalogType(m_facts.row)) {
+                types.push_back(*denoted);
+            }
+        }
+        return types;
+    }
+
+    void setCode()
+    {
+        const auto& footer = m_facts.metadata.energyFooter;
+        if (m_facts.weights.setCode <= 0 || !footer) {
+            return;
+        }
+        bool match = false;
+        double confidence = 0;
+        if (footer->mappedSetID) {
+            match = rowIsMappedSet(*footer->mappedSetID);
+            confidence = footer->mappingConfidence;
+        } else if (footer->normalizedSetCode) {
+            match = rowCarriesSetCode(*footer->normalizedSetCode);
+            confidence = footer->confidence;
+        } else {
+            return;
+        }
+        add(m_facts.weights.setCode * RankingWeights::confidenceFactor(confidence), match ? 1 : 0);
+        note(match ? Reason::setCodeMatch : Reason::setCodeMismatch);
+        m_evidence.setCodeScore = match ? 1 : 0;
+    }
+
+    bool rowIsMappedSet(const std::string& mappedSetID) const
+    {
+        const auto& row = m_facts.row;
+        if (row.setID && row.setID->rawValue() == mappedSetID) {
+            return true;
+        }
+        return row.providerSetID &&
+               CatalogSetCodeIndex::normalize(*row.providerSetID) == CatalogSetCodeIndex::normalize(mappedSetID);
+    }
+
+    bool rowCarriesSetCode(const std::string& normalizedSetCode) const
+    {
+        const auto& row = m_facts.row;
+        for (const auto* code : {&row.setAbbreviation, &row.setCode, &row.providerSetID}) {
+            if (*code && CatalogSetCodeIndex::normalize(**code) == normalizedSetCode) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    CandidateRankingEvidence& m_evidence;
+    const CandidateRankingFacts& m_facts;
+};
+
+double evidenceCardClassFactor(const CandidateRankingEvidence& evidence, EnergyCategoryStrength strength)
+{
+    if (!evidence.has(Reason::cardClassMismatch)) {
+        return 1;
+    }
+    return strength == EnergyCategoryStrength::strong ? 0.12 : 0.82;
+}
+
+double evidenceTypeFactor(const CandidateRankingEvidence& evidence, const CandidateRankingScan& scan)
+{
+    if (!evidence.has(Reason::typeMismatch) || scan.family != CardFamily::energy || scan.exactCatalogIdentity) {
+        return 1;
+    }
+    if (!evidence.has(Reason::collectorExact)) {
+        return 0.72;
+    }
+    return evidence.has(Reason::setCodeMatch) ? 0.98 : 0.94;
+}
+
+} // namespace
+
+bool attackNameFound(const std::string& readName, const std::vector<std::string>& rowNames)
+{
+    return evidenceAttackKeyFound(TextNormalizer::folded(readName), evidenceFoldedAll(rowNames));
+}
+
+CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata)
+    : metadata(metadata)
+    , family(metadata.resolvedFamily())
+    , energyStrength(evidenceEnergyStrength(metadata))
+    , nameIsGeneric(metadata.probableName && evidenceNameIsGeneric(*metadata.probableName))
+    , name(metadata.probableName && !nameIsGeneric
+               ? std::optional<TextNormalizer::TitleKey>(TextNormalizer::titleKey(*metadata.probableName))
+               : std::nullopt)
+    , stage(canonicalCardEvolutionStage(metadata.stage))
+    , foldedAttackNames(evidenceFoldedAll(metadata.attackNames))
+    , exactCatalogIdentity(CatalogTypeResolver::hasExactCatalogIdentity(metadata))
+    , typeHint(exactCatalogIdentity ? std::nullopt : CatalogTypeResolver::rankingType(metadata))
+{
+}
+
+double setCodeMismatchFactor(const std::optional<EnergyFooterMetadata>& footer)
+{
+    if (!footer || footer->confidence < 0.45) {
+        return 0.9;
+    }
+    if (footer->mappingConfidence >= 0.85 && footer->confidence >= 0.7) {
+        return 0.18;
+    }
+    if (footer->confidence >= 0.55 || footer->mappingConfidence >= 0.7) {
+        return 0.55;
+    }
+    return 0.9;
+}
+
+bool contradictsTheTotalRead(const std::vector<RecognitionReason>& reasons)
+{
+    const auto holds = [&reasons](Reason reason) { return std::ranges::find(reasons, reason) != reasons.end(); };
+    return holds(Reason::collectorExact) && holds(Reason::setTotalMismatch);
+}
+
+double heldBelowStrongOnAContradictedTotal(const std::vector<RecognitionReason>& reasons, double confidence)
+{
+    return contradictsTheTotalRead(reasons) ? std::min(confidence, evidenceContradictedTotalCap) : confidence;
+}
+
+const TextNormalizer::TitleKey& CandidateRankingScan::rowTitleKey(const std::string& name) const
+{
+    auto found = m_rowTitleKeys.find(name);
+    if (found == m_rowTitleKeys.end()) {
+        found = m_rowTitleKeys.emplace(name, TextNormalizer::titleKey(name)).first;
+    }
+    return found->second;
+}
+
+double CandidateRankingEvidence::weightedScore() const
+{
+    double weightSum = 0;
+    for (const auto& component : components) {
+        weightSum += component.weight;
+    }
+    if (components.empty() || weightSum == 0) {
+        return 0;
+    }
+    double score = 0;
+    for (const auto& component : components) {
+        score += component.weight / weightSum * component.value;
+    }
+    return score;
+}
+
+double CandidateRankingEvidence::confidence(const CandidateRankingScan& scan) const
+{
+    const auto& metadata = scan.metadata;
+    double confidence = weightedScore();
+    if (has(Reason::collectorMismatch)) {
+        confidence *= 0.55;
+    }
+    if (has(Reason::hpMismatch)) {
+        confidence *= 0.92;
+    }
+    if (has(Reason::stageMismatch)) {
+        confidence *= 0.94;
+    }
+    confidence *= evidenceCardClassFactor(*this, scan.energyStrength);
+    confidence *= evidenceTypeFactor(*this, scan);
+    if (has(Reason::setCodeMismatch)) {
+        confidence *= setCodeMismatchFactor(metadata.energyFooter);
+    }
+    if (scan.nameIsGeneric) {
+        const bool printingKnown = (metadata.energyFooter && metadata.energyFooter->isStrongPrintingIdentity()) ||
+                                   (has(Reason::setCodeMatch) && has(Reason::collectorExact));
+        confidence = std::min(confidence, printingKnown ? 0.96 : 0.34);
+    }
+    confidence = heldBelowStrongOnAContradictedTotal(reasons, confidence);
+    if (std::isnan(confidence)) {
+        return 0;
+    }
+    return std::clamp(confidence, 0.0, 1.0);
+}
+
+bool CandidateRankingEvidence::has(RecognitionReason reason) const
+{
+    return std::find(reasons.begin(), reasons.end(), reason) != reasons.end();
+}
+
+CandidateRankingEvidence CandidateRankingEvidence::collect(const RecognitionCatalogRow& row,
+                                                           const CandidateRankingScan& scan,
+                                                           const RankingWeights& weights)
+{
+    const CandidateRankingFacts facts{.row = row,
+                                      .scan = scan,
+                                      .metadata = scan.metadata,
+                                      .weights = weights,
+                                      .scanFamily = scan.family,
+                                      .rowFamily = CardFamilyResolver::effectiveFamily(row.supertype, row.name),
+                                      .energyStrength = scan.energyStrength};
+    CandidateRankingEvidence evidence;
+    CandidateRankingRules(evidence, facts).run();
+    return evidence;
+}
+
+} // namespace tessavane

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "models/catalog/card_family.h"
+#include "models/catalog/text_normalizer.h"
+#include "models/recognition/extracted_card_metadata.h"
+#include "models/recognition/recognition_catalog_row.h"
+#include "models/recognition/recognition_reason.h"
+#include "services/recognition/candidates/ranking_weights.h"
+#include "services/recognition/ocr/catalog_type_resolver.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tessavane {
+
+// The scan's side of every comparison, worked out once for all the rows of a ranking. Refers to the metadata, which
+// must outlive it.
+struct CandidateRankingScan {
+    explicit CandidateRankingScan(const ExtractedCardMetadata& metadata);
+
+    const ExtractedCardMetadata& metadata;
+    CardFamily family;
+    EnergyCategoryStrength energyStrength;
+    // A name was read and it names only a kind of card.
+    bool nameIsGeneric;
+    // The read name when it is not generic.
+    std::optional<TextNormalizer::TitleKey> name;
+    std::optional<CardEvolutionStage> stage;
+    std::vector<std::string> foldedAttackNames;
+    bool exactCatalogIdentity;
+    std::optional<CatalogTypeHint> typeHint;
+
+    // The title key of a catalog name, made once per name: the rows of one pool share few names.
+    const TextNormalizer::TitleKey& rowTitleKey(const std::string& name) const;
+
+private:
+    mutable std::unordered_map<std::string, TextNormalizer::TitleKey> m_rowTitleKeys;
+};
+
+// One item of evidence: how much it counts and how well the row agrees (0 to 1).
+struct CandidateRankingComponent {
+    double weight = 0;
+    double value = 0;
+};
+
+// What comparing one catalog row with a scan found, field by field. Evidence missing on either side adds no
+// component, so it drops out of the mean instead of counting as a zero.
+struct CandidateRankingEvidence {
+    std::vector<CandidateRankingComponent> components;
+    std::vector<RecognitionReason> reasons;
+    double nameScore = 0;
+    double collectorScore = 0;
+    double setScore = 0;
+    double hpScore = 0;
+    double stageScore = 0;
+    double regulationScore = 0;
+    double textScore = 0;
+    double illustratorScore = 0;
+    double typeScore = 0;
+    double setCodeScore = 0;
+
+    // The components' weighted mean; 0 without components or weight.
+    double weightedScore() const;
+    // The weighted score lowered for every contradiction the reasons hold, capped for a generic title and for a
+    // contradicted total, clamped to 0…1.
+    double confidence(const CandidateRankingScan& scan) const;
+    bool has(RecognitionReason reason) const;
+
+    // Runs every comparison rule in order.
+    static CandidateRankingEvidence collect(const RecognitionCatalogRow& row, const CandidateRankingScan& scan,
+                                            const RankingWeights& weights);
+};
+
+// Whether an attack name read from a card names one of the row's attacks: equal once folded, or at most 18 % of
+// the longer folded name apart.
+bool attackNameFound(const std::string& readName, const std::vector<std::string>& rowNames);
+
+// What a set-code mismatch multiplies a candidate's confidence by: a confidently mapped footer that names another
+// set is strong evidence against the row, a poorly read one hardly any.
+double setCodeMismatchFactor(const std::optional<EnergyFooterMetadata>& footer);
+
+// A number matched exactly while the row's printed total contradicts the total read: what one misread digit of the
+// number gives (a 109/120 read as 108/120 meets the 108/119 of another set).
+bool contradictsTheTotalRead(const std::vector<RecognitionReason>& reasons);
+// The confidence held just under a strong match when the reasons contradict the total read, else unchanged.
+double heldBelowStrongOnAContradictedTotal(const std::vector<RecognitionReason>& reasons, double confidence);
+
+} // namespace tessavane

@@ -1,0 +1,167 @@
+#include "services/recognition/candidates/card_candidate_ranking_service.h"
+
+#include "foundation/sorting/stable_merge_sort.h"
+#include "services/recognition/candidates/candidate_ranking_evidence.h"
+#include "services/recognition/candidates/hybrid_match_explanation_builder.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace tessavane {
+namespace {
+
+using Reason = RecognitionReason;
+
+constexpr double rankingAmbiguityCap = 0.68;
+constexpr double rankingAmbiguityLead = 0.08;
+
+bool rankingHasReason(const CardRecognitionCandidate& candidate, Reason reason)
+{
+    return std::find(candidate.reasons.begin(), candidate.reasons.end(), reason) != candidate.reasons.end();
+}
+
+// Compares one criterion; none when the two candidates are level on it.
+std::optional<bool> rankingFirstByFlag(bool lhs, bool rhs)
+{
+    return lhs == rhs ? std::nullopt : std::optional<bool>(lhs);
+}
+
+std::optional<bool> rankingFirstByHigher(double lhs, double rhs)
+{
+    return lhs == rhs ? std::nullopt : std::optional<bool>(lhs > rhs);
+}
+
+bool rankingIsPrintingIdentity(const CardRecognitionCandidate& candidate)
+{
+    return rankingHasReason(candidate, Reason::collectorExact) && rankingHasReason(candidate, Reason::setCodeMatch);
+}
+
+CardRecognitionCandidate rankingCandidate(const RecognitionCatalogRow& row, const CandidateRankingScan& scan,
+                                          const RankingWeights& weights)
+{
+    const auto evidence = CandidateRankingEvidence::collect(row, scan, weights);
+    const double score = evidence.weightedScore();
+    const double confidence = evidence.confidence(scan);
+    auto explanation = HybridMatchExplanationBuilder::build(row, scan.metadata,
+                                                            {.nameScore = evidence.nameScore,
+                                                             .collectorScore = evidence.collectorScore,
+                                                             .setScore = evidence.setScore,
+                                                             .hpScore = evidence.hpScore,
+                                                             .stageScore = evidence.stageScore,
+                                                             .visualScore = std::nullopt,
+                                                             .overall = confidence,
+                                                             .setCodeScore = evidence.setCodeScore});
+    return CardRecognitionCandidate{
+        .cardID = row.id,
+        .cardName = row.name,
+        .setName = row.setName,
+        .seriesName = row.seriesName,
+        .collectorNumber = row.collectorNumber,
+        .rarityName = row.rarityName,
+        .smallImageURL = row.smallImageURL ? row.smallImageURL : row.largeImageURL,
+        .score = score,
+        .confidence = confidence,
+        .nameScore = evidence.nameScore,
+        .collectorNumberScore = evidence.collectorScore,
+        .hpScore = evidence.hpScore,
+        .regulationScore = evidence.regulationScore,
+        .setScore = evidence.setScore,
+        .textScore = evidence.textScore,
+        .illustratorScore = evidence.illustratorScore,
+        .reasons = evidence.reasons,
+        .metadataScore = score,
+        .visualScore = std::nullopt,
+        .finalScore = score,
+        .perceptualHashScore = std::nullopt,
+        .featurePrintScore = std::nullopt,
+        .visualDistance = std::nullopt,
+        .visualAvailability = VisualMatchAvailability::unavailable,
+        .artworkRegionScore = std::nullopt,
+        .headerRegionScore = std::nullopt,
+        .footerRegionScore = std::nullopt,
+        .symbolRegionScore = std::nullopt,
+        .editionRegionScore = std::nullopt,
+        .evidence = std::nullopt,
+        .possibleFirstEdition = false,
+        .possibleShadowless = false,
+        .discoverySources = {},
+        .stageScore = evidence.stageScore,
+        .typeScore = evidence.typeScore,
+        .setCodeScore = evidence.setCodeScore,
+        .explanation = std::move(explanation),
+        .catalogSupertype = row.supertype,
+        .primaryTypeCode = row.primaryTypeCode(),
+    };
+}
+
+} // namespace
+
+std::vector<CardRecognitionCandidate> CardCandidateRankingService::rank(const std::vector<RecognitionCatalogRow>& rows,
+                                                                        const ExtractedCardMetadata& metadata,
+                                                                        std::size_t limit) const
+{
+    const auto adaptiveWeights = RankingWeights::adaptive(metadata);
+    const CandidateRankingScan scan(metadata);
+    std::vector<CardRecognitionCandidate> candidates;
+    candidates.reserve(rows.size());
+    for (const auto& row : rows) {
+        candidates.push_back(rankingCandidate(row, scan, adaptiveWeights));
+    }
+    // Positions are sorted instead of the candidates: a candidate is large, and the merge copies what it sorts.
+    std::vector<std::size_t> order(candidates.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    stableMergeSort(order, [&candidates](std::size_t lhs, std::size_t rhs) {
+        return identityAwareOrder(candidates[lhs], candidates[rhs]);
+    });
+    std::vector<CardRecognitionCandidate> ranked;
+    ranked.reserve(std::min(limit, order.size()));
+    for (std::size_t index = 0; index < order.size() && index < limit; ++index) {
+        ranked.push_back(std::move(candidates[order[index]]));
+    }
+    return applyAmbiguity(std::move(ranked));
+}
+
+CardRecognitionCandidate CardCandidateRankingService::score(const RecognitionCatalogRow& row,
+                                                            const ExtractedCardMetadata& metadata,
+                                                            const RankingWeights& weights) const
+{
+    return rankingCandidate(row, CandidateRankingScan(metadata), weights);
+}
+
+bool CardCandidateRankingService::identityAwareOrder(const CardRecognitionCandidate& lhs,
+                                                     const CardRecognitionCandidate& rhs)
+{
+    // Each criterion is evaluated only when the ones before it tie.
+    if (auto first = rankingFirstByFlag(rankingIsPrintingIdentity(lhs), rankingIsPrintingIdentity(rhs))) {
+        return *first;
+    }
+    for (const auto reason : {Reason::setCodeMatch, Reason::collectorExact}) {
+        if (auto first = rankingFirstByFlag(rankingHasReason(lhs, reason), rankingHasReason(rhs, reason))) {
+            return *first;
+        }
+    }
+    for (const auto field : {&CardRecognitionCandidate::finalScore, &CardRecognitionCandidate::score,
+                             &CardRecognitionCandidate::confidence, &CardRecognitionCandidate::setCodeScore,
+                             &CardRecognitionCandidate::collectorNumberScore, &CardRecognitionCandidate::typeScore}) {
+        if (auto first = rankingFirstByHigher(lhs.*field, rhs.*field)) {
+            return *first;
+        }
+    }
+    return lhs.cardID.rawValue() < rhs.cardID.rawValue();
+}
+
+std::vector<CardRecognitionCandidate>
+CardCandidateRankingService::applyAmbiguity(std::vector<CardRecognitionCandidate> candidates)
+{
+    if (candidates.size() < 2) {
+        return candidates;
+    }
+    auto& leader = candidates[0];
+    if (leader.confidence > rankingAmbiguityCap && leader.score - candidates[1].score < rankingAmbiguityLead) {
+        leader.confidence = rankingAmbiguityCap;
+    }
+    return candidates;
+}
+
+} // namespace tessavane

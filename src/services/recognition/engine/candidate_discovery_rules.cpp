@@ -1,0 +1,68 @@
+#include "services/recognition/engine/candidate_discovery_rules.h"
+
+#include "foundation/text/character_count.h"
+
+#include <algorithm>
+
+namespace tessavane {
+
+std::int64_t CandidateDiscoveryRules::candidateLimit(const ExtractedCardMetadata& metadata)
+{
+    const bool number = metadata.collectorNumber.has_value();
+    const bool name = metadata.probableName.has_value();
+    if (number) {
+        return name ? 10 : 25;
+    }
+    if (name) {
+        return metadata.hp ? 25 : 50;
+    }
+    return 100;
+}
+
+bool CandidateDiscoveryRules::isWeakOCR(const OCRCardResult& ocr)
+{
+    return ocr.averageConfidence < weakOCRConfidence || Text::characterCount(ocr.combinedText) <= weakOCRCharacters;
+}
+
+std::vector<CandidateDiscoverySource>
+CandidateDiscoveryRules::discoverySources(const ExtractedCardMetadata& metadata,
+                                          const std::optional<RecognitionCandidatePool>& pool,
+                                          const RecognitionMatchBreakdown& breakdown)
+{
+    std::vector<CandidateDiscoverySource> sources;
+    if (metadata.collectorNumber) {
+        sources.push_back(CandidateDiscoverySource::collectorNumber);
+    }
+    if (pool && pool->footerFilterCandidateCountAfter < pool->footerFilterCandidateCountBefore) {
+        sources.push_back(CandidateDiscoverySource::setAndCollector);
+    }
+    if (breakdown.like >= 1) {
+        sources.push_back(CandidateDiscoverySource::nameLike);
+    }
+    if (breakdown.fts >= 1) {
+        sources.push_back(CandidateDiscoverySource::nameFTS);
+    }
+    return sources;
+}
+
+std::int64_t CandidateDiscoveryRules::neighborLimit(std::int64_t candidateLimit)
+{
+    return std::max<std::int64_t>(candidateLimit, 24);
+}
+
+std::int64_t CandidateDiscoveryRules::mergeLimit(std::int64_t candidateLimit)
+{
+    return std::max<std::int64_t>(candidateLimit, 40);
+}
+
+std::int64_t CandidateDiscoveryRules::rankLimit(std::int64_t candidateLimit)
+{
+    return std::min<std::int64_t>(candidateLimit, 50);
+}
+
+bool CandidateDiscoveryRules::rowsCallForExpansion(std::size_t rowCount, const std::function<double()>& metadataQuality)
+{
+    return rowCount < expansionRowThreshold || metadataQuality() < expansionQualityThreshold;
+}
+
+} // namespace tessavane

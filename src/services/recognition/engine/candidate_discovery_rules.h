@@ -1,0 +1,43 @@
+#pragma once
+
+#include "models/recognition/candidate_discovery_source.h"
+#include "models/recognition/extracted_card_metadata.h"
+#include "models/recognition/ocr_observation.h"
+#include "models/recognition/recognition_candidate_pool.h"
+#include "models/recognition/recognition_match_breakdown.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tessavane {
+
+// The limits and gates of candidate discovery and the visual-index expansion. Pure.
+struct CandidateDiscoveryRules {
+    // Text read below this mean confidence, or this short, is weak.
+    static constexpr double weakOCRConfidence = 0.35;
+    static constexpr std::size_t weakOCRCharacters = 3;
+    // With this many candidate rows and good metadata the visual index is not asked.
+    static constexpr std::size_t expansionRowThreshold = 3;
+    static constexpr double expansionQualityThreshold = 0.4;
+    static constexpr double neighborMinimumSimilarity = 0.42;
+    // A read name whose printing the footer did not settle brings this many of its printings nearest the scan.
+    static constexpr std::int64_t sameNameNeighborLimit = 8;
+
+    // How many catalog rows a search may return: few when the card's identity was well read, many when little was.
+    static std::int64_t candidateLimit(const ExtractedCardMetadata& metadata);
+    static bool isWeakOCR(const OCRCardResult& ocr);
+    // The sources every row of one search shares, in a fixed order.
+    static std::vector<CandidateDiscoverySource> discoverySources(const ExtractedCardMetadata& metadata,
+                                                                  const std::optional<RecognitionCandidatePool>& pool,
+                                                                  const RecognitionMatchBreakdown& breakdown);
+    static std::int64_t neighborLimit(std::int64_t candidateLimit);
+    static std::int64_t mergeLimit(std::int64_t candidateLimit);
+    static std::int64_t rankLimit(std::int64_t candidateLimit);
+    // Few rows widen at once; otherwise `metadataQuality` is asked, and only then.
+    static bool rowsCallForExpansion(std::size_t rowCount, const std::function<double()>& metadataQuality);
+};
+
+} // namespace tessavane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/recognition/extracted_card_metadata.h"
+#include "models/recognition/recognition_catalog_row.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// A blurred footer is sometimes read one digit off: a digit too many ("127/146" for a Squirtle printed 12/146), one
+// lost ("3/93" for 83/93) or one misread ("215/150" for 115/150), and the number then names a card of another name,
+// or a printing of the name in another set. The name read decides between the two readings when they disagree. Pure.
+namespace CollectorNumberMisread {
+
+// The printed number of the one row named as read whose number is one digit off the number read and whose set total
+// is the total read; none unless a name and a total were read and no row agrees with the number, the total and the
+// name read all at once.
+std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& metadata,
+                                               const std::vector<RecognitionCatalogRow>& rows);
+
+// A scan whose number was mended is answered at best as likely: below the score of a strong match.
+inline constexpr double mendedConfidenceCeiling = 0.84;
+
+// The metadata with the number taken from the row the name read points to, read no more surely than a guess; the
+// metadata unchanged when `numberOfTheNameRead` finds none.
+ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows);
+
+} // namespace CollectorNumberMisread
+
+} // namespace tessavane

@@ -1,0 +1,350 @@
+#include "data/repositories/recognition_catalog_repository.h"
+#include "foundation/text/text_folding.h"
+#include "foundation/time/elapsed_milliseconds.h"
+#include "models/recognition/scan_pipeline_error.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/recognition/ocr/card_metadata_parser.h"
+#include "services/recognition/ocr/vision_ocr_service.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+using ExtractionClock = std::chrono::steady_clock;
+
+// A footer matching more sets by its total alone than this is too vague to settle a card.
+constexpr std::size_t extractionSettledMostSets = 8;
+
+// The catalog's sets as one scan reads them, once; none when they cannot be read: text recognition then reads
+// without set codes, and footers are resolved by the catalog alone.
+using ExtractionSetIndex = std::shared_ptr<const CatalogSetCodeIndex>;
+
+ExtractionSetIndex extractionSetCodeIndex(RecognitionCatalogRepository& catalog)
+{
+    try {
+        return std::make_shared<const CatalogSetCodeIndex>(catalog.catalogSetCodeIndex());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::set<std::string> extractionSetCodeVocabulary(const ExtractionSetIndex& index)
+{
+    if (!index) {
+        return {};
+    }
+    const auto codes = index->printedAbbreviations();
+    return {codes.begin(), codes.end()};
+}
+
+std::vector<std::string> extractionRegulationCodes(RecognitionCatalogRepository& catalog)
+{
+    try {
+        auto codes = catalog.regulationMarkCodes();
+        for (auto& code : codes) {
+            code = Text::uppercased(code);
+        }
+        return codes;
+    } catch (...) {
+        return {};
+    }
+}
+
+// The footer resolved against the scan's index of the sets, or against a fresh one when it could not be read.
+ExtractedCardMetadata extractionResolve(RecognitionCatalogRepository& catalog, const ExtractionSetIndex& setIndex,
+                                        ExtractedCardMetadata metadata)
+{
+    return setIndex ? catalog.resolveEnergyFooter(std::move(metadata), *setIndex)
+                    : catalog.resolveEnergyFooter(std::move(metadata));
+}
+
+ExtractedCardMetadata extractionResolvedFooter(RecognitionCatalogRepository& catalog,
+                                               const ExtractionSetIndex& setIndex, ExtractedCardMetadata metadata)
+{
+    if (!metadata.energyFooter) {
+        return metadata;
+    }
+    try {
+        return extractionResolve(catalog, setIndex, metadata);
+    } catch (...) {
+        return metadata;
+    }
+}
+
+// A printed total read beside the number that the resolved set's own total contradicts.
+bool extractionTotalContradicted(const EnergyFooterMetadata& footer)
+{
+    if (!footer.collectorTotal || !footer.identityResolution || !footer.mappedSetID) {
+        return false;
+    }
+    const auto& candidates = footer.identityResolution->candidatesAfterTotal;
+    return std::any_of(candidates.begin(), candidates.end(), [&](const CatalogSetIdentityCandidate& candidate) {
+        return candidate.setID == *footer.mappedSetID &&
+               candidate.totalCompatibility == CatalogSetTotalCompatibility::mismatch;
+    });
+}
+
+// Whether a footer names exactly one printing of the catalog: its set code resolved to a set holding one card of
+// its number, and a total read with it not contradicting the set's. Then the footer passes have nothing left to
+// settle.
+std::function<bool(const EnergyFooterMetadata&)> extractionPrintingCheck(RecognitionCatalogRepository& catalog,
+                                                                         const ExtractionSetIndex& setIndex)
+{
+    // The service keeps this check after the scan: it holds the index itself.
+    return [&catalog, setIndex](const EnergyFooterMetadata& identity) {
+        if (!identity.collectorNumber) {
+            return false;
+        }
+        ExtractedCardMetadata probe;
+        probe.collectorNumber = identity.collectorNumber;
+        probe.energyFooter = identity;
+        try {
+            const auto resolved = extractionResolve(catalog, setIndex, std::move(probe));
+            const auto& footer = resolved.energyFooter;
+            return footer && footer->mappedSetID && !extractionTotalContradicted(*footer) &&
+                   catalog.setCollectorPrintings(*footer->mappedSetID, *identity.collectorNumber) == 1;
+        } catch (...) {
+            return false;
+        }
+    };
+}
+
+// The sets a footer may name: the set it resolved to, else the sets whose printed total it matched.
+std::vector<std::string> extractionFooterSets(const EnergyFooterMetadata& footer)
+{
+    if (footer.mappedSetID) {
+        return extractionTotalContradicted(footer) ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{*footer.mappedSetID};
+    }
+    std::vector<std::string> sets;
+    if (footer.identityResolution) {
+        for (const auto& candidate : footer.identityResolution->candidatesAfterTotal) {
+            if (candidate.totalCompatibility == CatalogSetTotalCompatibility::match) {
+                sets.push_back(candidate.setID);
+            }
+        }
+    }
+    return sets.size() <= extractionSettledMostSets ? sets : std::vector<std::string>{};
+}
+
+// Whether a reading names one catalog card beyond doubt: of the sets its footer may name, exactly one holds a card of
+// its number, and that card bears the name read. Any failure leaves the reading open.
+VisionOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogRepository& catalog,
+                                                             const CardMetadataParser& parser,
+                                                             const ExtractionSetIndex& setIndex)
+{
+    return [&catalog, &parser, &setIndex](const OCRCardResult& reading) {
+        try {
+            auto parsed = parser.parse(reading);
+            if (!parsed.probableName || !parsed.energyFooter || !parsed.energyFooter->collectorNumber) {
+                return false;
+            }
+            const auto resolved = extractionResolve(catalog, setIndex, std::move(parsed));
+            const auto& footer = *resolved.energyFooter;
+            const auto name = Text::foldedForm(*resolved.probableName);
+            int bearers = 0;
+            for (const auto& set : extractionFooterSets(footer)) {
+                const auto names = catalog.setCollectorNames(set, *footer.collectorNumber);
+                if (names.size() > 1) {
+                    return false;
+                }
+                bearers += names.size() == 1 && Text::foldedForm(names.front()) == name ? 1 : 0;
+            }
+            return bearers == 1;
+        } catch (...) {
+            return false;
+        }
+    };
+}
+
+// One text recognition with the footer diagnostics of this very call; a recogniser without footer passes gives
+// none.
+VisionOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogRepository& catalog,
+                                        const CardMetadataParser& parser, const ExtractionSetIndex& setIndex,
+                                        const std::set<std::string>& vocabulary, std::span<const std::uint8_t> ocrData,
+                                        const CancellationToken& cancellation)
+{
+    auto* vision = dynamic_cast<VisionOCRService*>(&ocr);
+    if (!vision) {
+        return {ocr.recognize(ocrData, cancellation), {}};
+    }
+    vision->setFooterSetCodeVocabulary({vocabulary.begin(), vocabulary.end()});
+    vision->setFooterPrintingCheck(extractionPrintingCheck(catalog, setIndex));
+    auto recognition = vision->recognizeWithFooterDiagnostics(ocrData, cancellation,
+                                                              extractionSettledCheck(catalog, parser, setIndex));
+    // This call's diagnostics travel with the payload; the copy the service keeps would only hold memory.
+    vision->clearFooterDiagnostics();
+    return recognition;
+}
+
+// What a reading holds of the card's identity: its name and number weigh most.
+int extractionIdentityEvidence(const ExtractedCardMetadata& metadata)
+{
+    return (metadata.probableName ? 2 : 0) + (metadata.collectorNumber ? 2 : 0) + (metadata.hp ? 1 : 0) +
+           (metadata.energyFooter && metadata.energyFooter->normalizedSetCode ? 1 : 0);
+}
+
+// A name this short is found inside too many catalog names to tell a reading from a misreading.
+constexpr std::size_t extractionShortestCheckedName = 4;
+
+// What of a resolved reading the catalog confirms: a name printed on some card, a footer naming a card of its set.
+// A card read upside down gives lines of text too, but the catalog knows none of them.
+int extractionCatalogEvidence(RecognitionCatalogRepository& catalog, const ExtractedCardMetadata& metadata)
+{
+    int evidence = 0;
+    try {
+        if (metadata.probableName && Text::trimmed(*metadata.probableName).size() >= extractionShortestCheckedName) {
+            ExtractedCardMetadata nameOnly;
+            nameOnly.probableName = metadata.probableName;
+            evidence += catalog.recognitionMatchBreakdown(nameOnly).like > 0 ? 2 : 0;
+        }
+        const auto& footer = metadata.energyFooter;
+        if (footer && footer->mappedSetID && metadata.collectorNumber &&
+            catalog.setCollectorPrintings(*footer->mappedSetID, *metadata.collectorNumber) > 0) {
+            evidence += 2;
+        }
+    } catch (...) {
+    }
+    return evidence;
+}
+
+// The picture turned half a turn: reversing the order of its pixels is exactly that.
+std::optional<std::vector<std::uint8_t>> extractionTurnedOver(std::span<const std::uint8_t> jpeg, double quality)
+{
+    const auto image = PlatformImageCodec::orientedImage(jpeg);
+    if (!image) {
+        return std::nullopt;
+    }
+    const auto pixels = image->pixels();
+    std::vector<std::uint8_t> turned(pixels.size());
+    const std::size_t count = pixels.size() / 4;
+    for (std::size_t index = 0; index < count; ++index) {
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((count - 1 - index) * 4), 4,
+                    turned.begin() + static_cast<std::ptrdiff_t>(index * 4));
+    }
+    return PlatformImageCodec::jpegData(ImageBitmap(image->width(), image->height(), image->alpha(), std::move(turned)),
+                                        quality);
+}
+
+constexpr double extractionOCRQuality = 0.92;
+constexpr double extractionNormalizedQuality = 0.90;
+
+// One way up of the straightened card, read, parsed and resolved against the catalog.
+struct ExtractionReading {
+    VisionOCRRecognition recognition;
+    ExtractedCardMetadata metadata;
+    int identityEvidence = 0;
+    int catalogEvidence = 0;
+};
+
+// Whether the card may lie the other way up. A card found lying sideways may lie either way round: it is read
+// turned over unless the catalog confirms its name or footer. An upright card is turned over only when it gave
+// text of which the catalog confirms nothing.
+bool extractionWorthTurningOver(const ExtractionReading& reading, std::int64_t quarterTurns)
+{
+    if (reading.catalogEvidence > 0) {
+        return false;
+    }
+    return quarterTurns != 0 || !reading.recognition.result.observations.empty();
+}
+
+// Whether the reading turned over tells more of the card: what the catalog confirms decides; for a card lying
+// sideways, where neither way up is the likelier, what was read at all breaks a tie.
+bool extractionTurnedReadsBetter(const ExtractionReading& first, const ExtractionReading& turned,
+                                 std::int64_t quarterTurns)
+{
+    if (turned.catalogEvidence != first.catalogEvidence) {
+        return turned.catalogEvidence > first.catalogEvidence;
+    }
+    return quarterTurns != 0 && turned.identityEvidence > first.identityEvidence;
+}
+
+} // namespace
+
+ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<const std::uint8_t> imageData,
+                                                                     const CancellationToken& cancellation)
+{
+    cancellation.throwIfCancelled();
+    m_log.info("[Scan] START");
+    if (imageData.empty() || !PlatformImageCodec::pixelSize(imageData)) {
+        m_log.error("[Scan] FAILED stage=image-acquired error=invalid_image bytes=" + std::to_string(imageData.size()));
+        throw ScanPipelineError::imageInvalid();
+    }
+    const auto totalStart = ExtractionClock::now();
+    auto processed = m_processor.process({imageData.begin(), imageData.end()}, CardImageProcessingProfile::recognition);
+    cancellation.throwIfCancelled();
+
+    const auto setIndex = extractionSetCodeIndex(*m_catalog);
+    const auto vocabulary = extractionSetCodeVocabulary(setIndex);
+    // The parser is made first: it also judges whether a partial reading already settles the card.
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), extractionRegulationCodes(*m_catalog),
+                                    CardOCRRegionLayout::standardPokemon(), vocabulary);
+    double ocrMS = 0;
+    double parseMS = 0;
+    const auto readOneWayUp = [&](std::span<const std::uint8_t> ocrData) {
+        const auto ocrStart = ExtractionClock::now();
+        ExtractionReading reading;
+        reading.recognition =
+            extractionReadText(*m_ocr, *m_catalog, parser, setIndex, vocabulary, ocrData, cancellation);
+        cancellation.throwIfCancelled();
+        ocrMS += millisecondsSince(ocrStart);
+        const auto parseStart = ExtractionClock::now();
+        auto parsed = parser.parse(reading.recognition.result);
+        parseMS += millisecondsSince(parseStart);
+        reading.identityEvidence = extractionIdentityEvidence(parsed);
+        reading.metadata = extractionResolvedFooter(*m_catalog, setIndex, std::move(parsed));
+        reading.catalogEvidence = extractionCatalogEvidence(*m_catalog, reading.metadata);
+        return reading;
+    };
+
+    auto reading = readOneWayUp(processed.image.ocrData);
+    auto& normalization = processed.image.normalization;
+    const auto quarterTurns = normalization.orientationQuarterTurns;
+    if (extractionWorthTurningOver(reading, quarterTurns)) {
+        if (auto turnedOCR = extractionTurnedOver(processed.image.ocrData, extractionOCRQuality)) {
+            auto turned = readOneWayUp(*turnedOCR);
+            if (extractionTurnedReadsBetter(reading, turned, quarterTurns)) {
+                reading = std::move(turned);
+                processed.image.ocrData = std::move(*turnedOCR);
+                if (auto normalized =
+                        extractionTurnedOver(processed.image.normalizedData, extractionNormalizedQuality)) {
+                    processed.image.normalizedData = std::move(*normalized);
+                    normalization.storedNormalizedBytes =
+                        static_cast<std::int64_t>(processed.image.normalizedData.size());
+                }
+                normalization.orientationQuarterTurns = (quarterTurns + 2) % 4;
+            }
+        }
+    }
+
+    auto& recognition = reading.recognition;
+    auto& metadata = reading.metadata;
+    auto scanned = ScannedCardMetadata::fromExtracted(metadata, "en");
+
+    auto metrics = processed.metrics;
+    metrics.ocrMS = ocrMS;
+    metrics.parseMS = parseMS;
+    metrics.typeSymbolMS = 0;
+    metrics.footerOCRMS = recognition.footerDiagnostics.ocrMS;
+    metrics.totalMS = millisecondsSince(totalStart);
+    return ExtractedScanPayload{
+        .images = std::move(processed.image),
+        .metadata = std::move(metadata),
+        .scanned = std::move(scanned),
+        .ocr = std::move(recognition.result),
+        .quality = std::move(processed.quality),
+        .metrics = metrics,
+        .footerContactSheet = std::move(recognition.footerDiagnostics.contactSheet),
+        .footerAcquisitionLog = std::move(recognition.footerDiagnostics.acquisitionLog),
+    };
+}
+
+} // namespace tessavane

@@ -1,0 +1,193 @@
+#include "data/repositories/recognition_catalog_repository.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/text/text_folding.h"
+#include "foundation/time/elapsed_milliseconds.h"
+#include "models/catalog/energy_type_resolver.h"
+#include "services/recognition/engine/candidate_discovery_rules.h"
+#include "services/recognition/engine/collector_number_misread.h"
+#include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/recognition/ocr/catalog_type_resolver.h"
+#include "services/recognition/type_symbols/type_symbol_recognition_service.h"
+#include "services/recognition/visual/image_similarity_provider.h"
+#include "services/recognition/visual/visual_card_index.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tessavane {
+namespace {
+
+// A catalog row as a candidate without any scoring, for scans whose metadata matching is switched off.
+CardRecognitionCandidate resolutionUnscoredCandidate(const RecognitionCatalogRow& row, const EnrichmentState& state)
+{
+    CardRecognitionCandidate candidate;
+    candidate.cardID = row.id;
+    candidate.cardName = row.name;
+    candidate.setName = row.setName;
+    candidate.seriesName = row.seriesName;
+    candidate.collectorNumber = row.collectorNumber;
+    candidate.rarityName = row.rarityName;
+    candidate.smallImageURL = row.smallImageURL;
+    candidate.visualAvailability = VisualMatchAvailability::unavailable;
+    if (const auto found = state.discoverySources.find(row.id.rawValue()); found != state.discoverySources.end()) {
+        candidate.discoverySources = found->second;
+    }
+    candidate.catalogSupertype = row.supertype;
+    candidate.primaryTypeCode = row.primaryTypeCode();
+    return candidate;
+}
+
+// The neighbours' card ids in neighbour order, each once: the row read wants distinct ids.
+std::vector<CardID> resolutionNeighborIDs(const std::vector<VisualNeighbor>& neighbors)
+{
+    std::vector<CardID> ids;
+    std::unordered_set<std::string> seen;
+    for (const auto& neighbor : neighbors) {
+        if (seen.insert(neighbor.card.rawValue()).second) {
+            ids.push_back(neighbor.card);
+        }
+    }
+    return ids;
+}
+
+// The name read, unless the footer already placed a card of that name in its set: then the set and number choose
+// among the printings. A name alone leaves every printing of it open, more than discovery returns for common
+// cards, and the prints tell them apart.
+std::optional<std::string> resolutionOpenName(const EnrichmentState& state)
+{
+    const auto& metadata = state.workingMetadata;
+    if (!metadata.probableName || metadata.probableName->empty()) {
+        return std::nullopt;
+    }
+    const auto& footer = metadata.energyFooter;
+    if (footer && footer->mappedSetID && metadata.collectorNumber) {
+        const auto placed = std::ranges::any_of(state.candidateRows, [&](const RecognitionCatalogRow& row) {
+            return row.setID && row.setID->rawValue() == *footer->mappedSetID &&
+                   Text::fold(row.name) == Text::fold(*metadata.probableName);
+        });
+        if (placed) {
+            return std::nullopt;
+        }
+    }
+    return metadata.probableName;
+}
+
+} // namespace
+
+void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& state,
+                                                           const RecognizedCardImage& images) const
+{
+    if (!state.useVisualMatching || state.catalogCounts.cards < 1 || !m_visualIndex || !m_similarity) {
+        return;
+    }
+    const auto metadataQuality = [&] { return m_fusion.metadataQuality(state.workingMetadata); };
+    const bool widen = CandidateDiscoveryRules::rowsCallForExpansion(state.candidateRows.size(), metadataQuality);
+    const auto openName = resolutionOpenName(state);
+    if (!widen && !openName) {
+        return;
+    }
+    try {
+        state.scanPrint = m_similarity->feature(images.normalizedData);
+    } catch (...) {
+        return;
+    }
+    const auto& print = *state.scanPrint;
+    std::vector<RecognitionCatalogRow> neighborRows;
+    try {
+        // The printings of the name read come first: the widest search may hold none of them.
+        std::vector<VisualNeighbor> neighbors;
+        if (openName) {
+            neighbors = m_visualIndex->nearestNamed(print, *openName, CandidateDiscoveryRules::sameNameNeighborLimit,
+                                                    CandidateDiscoveryRules::neighborMinimumSimilarity);
+        }
+        if (widen) {
+            const auto wide =
+                m_visualIndex->nearestNeighbors(print, CandidateDiscoveryRules::neighborLimit(state.candidateLimit),
+                                                CandidateDiscoveryRules::neighborMinimumSimilarity);
+            neighbors.insert(neighbors.end(), wide.begin(), wide.end());
+        }
+        neighborRows = m_catalog->recognitionRows(resolutionNeighborIDs(neighbors));
+    } catch (const std::exception& error) {
+        m_log.error("[Scan] visual-index-expand-failed error=" + describeError(error));
+        return;
+    }
+
+    std::unordered_set<std::string> found;
+    for (const auto& row : state.candidateRows) {
+        found.insert(row.id.rawValue());
+    }
+    const auto mergeLimit = static_cast<std::size_t>(CandidateDiscoveryRules::mergeLimit(state.candidateLimit));
+    state.candidateRows = mergeRows(state.candidateRows, neighborRows, mergeLimit);
+    for (const auto& row : neighborRows) {
+        if (!found.contains(row.id.rawValue())) {
+            state.discoverySources[row.id.rawValue()].push_back(CandidateDiscoverySource::visualFallback);
+            ++state.visualFallbackCount;
+        }
+    }
+}
+
+std::vector<CardRecognitionCandidate>
+MetadataCardRecognitionService::rankedWithSources(const EnrichmentState& state) const
+{
+    auto ranked = m_ranker.rank(state.candidateRows, state.workingMetadata, static_cast<std::size_t>(state.rankLimit));
+    for (auto& candidate : ranked) {
+        const auto found = state.discoverySources.find(candidate.cardID.rawValue());
+        candidate.discoverySources =
+            found != state.discoverySources.end() ? found->second : std::vector<CandidateDiscoverySource>{};
+    }
+    return ranked;
+}
+
+void MetadataCardRecognitionService::rankAndResolveType(EnrichmentState& state, const RecognizedCardImage& images,
+                                                        const OCRCardResult& ocr) const
+{
+    state.searchEnd = EnrichmentState::Clock::now();
+    auto& metadata = state.workingMetadata;
+    const auto readNumber = metadata.collectorNumber;
+    metadata = CollectorNumberMisread::mended(std::move(metadata), state.candidateRows);
+    state.collectorNumberMended = metadata.collectorNumber != readNumber;
+    if (metadata.resolvedFamily() == CardFamily::energy) {
+        // The footer rules apply only to a confident footer identity; the disagreement is settled either way.
+        metadata.energyType =
+            EnergyTypeResolver::resolve(metadata.energyType, metadata.energyFooter, state.candidateRows, std::nullopt);
+    }
+
+    state.rankLimit = CandidateDiscoveryRules::rankLimit(state.candidateLimit);
+    if (state.useMetadataMatching) {
+        state.rankedCandidates = rankedWithSources(state);
+    } else {
+        // The metadata ranking would be replaced at once: the first rows go unscored, in row order.
+        state.rankedCandidates.clear();
+        const auto count = std::min(state.candidateRows.size(), static_cast<std::size_t>(state.rankLimit));
+        for (std::size_t index = 0; index < count; ++index) {
+            state.rankedCandidates.push_back(resolutionUnscoredCandidate(state.candidateRows[index], state));
+        }
+    }
+
+    const auto exact = CatalogTypeResolver::exactRow(state.candidateRows, state.rankedCandidates, metadata);
+    if (exact) {
+        metadata = CatalogTypeResolver::applyingExactIdentity(metadata, *exact);
+        return;
+    }
+    if (!CatalogTypeResolver::shouldInvokeHeaderFallback(state.candidateRows, state.rankedCandidates, metadata,
+                                                         std::nullopt)) {
+        return;
+    }
+    const auto fallbackStart = EnrichmentState::Clock::now();
+    auto fallback = applyHeaderSymbolFallback(metadata, images, ocr);
+    metadata = std::move(fallback.metadata);
+    state.headerInspection = std::move(fallback.inspection);
+    state.typeSymbolMS = millisecondsSince(fallbackStart);
+    if (state.useMetadataMatching && metadata.catalogType && metadata.catalogType->visualFallbackUsed) {
+        state.rankedCandidates = rankedWithSources(state);
+    }
+}
+
+HeaderSymbolFallbackOutcome MetadataCardRecognitionService::applyHeaderSymbolFallback(
+    const ExtractedCardMetadata& metadata, const RecognizedCardImage& images, const OCRCardResult& ocr) const
+{
+    // The classifier may still be built on its start-up worker; the first fallback waits for it.
+    return HeaderSymbolFallback::apply(metadata, images, ocr, *m_typeSymbols.get());
+}
+
+} // namespace tessavane

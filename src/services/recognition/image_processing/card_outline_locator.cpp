@@ -1,0 +1,302 @@
+#include "services/recognition/image_processing/card_outline_locator.h"
+
+#include "services/recognition/image_processing/card_capture_cropper.h"
+#include "services/recognition/image_processing/card_edge_bands.h"
+#include "services/recognition/image_processing/card_quad_detector.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <optional>
+
+namespace tessavane::CardOutlineLocator {
+namespace {
+
+constexpr double locatorCardAspect = 63.0 / 88.0;
+// An outline this far from 63:88 scores no aspect at all.
+constexpr double locatorAspectReach = 0.15;
+// Each hypothesis is judged on a small upright copy of its inside.
+constexpr int locatorProbeWidth = 90;
+constexpr int locatorProbeHeight = 126;
+// The border band and the ring outside it, as shares of the outline's width.
+constexpr double locatorBandFrom = 0.012;
+constexpr double locatorBandTo = 0.03;
+constexpr double locatorOutsideFrom = 0.015;
+constexpr double locatorOutsideTo = 0.05;
+constexpr double locatorColourReach = 40;
+// Mean fine-detail level (grey levels) at which the inside counts as fully detailed.
+constexpr double locatorFullDetail = 14;
+constexpr int locatorDetectorResults = 12;
+// A card across 45 % of a landscape photo's short side covers 11 % of it; a judged outline may be that small.
+constexpr double locatorMinimumCoverage = 0.08;
+constexpr double locatorAspectTolerance = 0.22;
+// An outline whose every side lies this close to the photo's (share of the photo's side) hugs its border.
+constexpr double locatorBorderHugReach = 0.03;
+
+cv::Mat locatorColour(const ImageBitmap& image)
+{
+    const cv::Mat rgba(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
+                       static_cast<std::size_t>(image.bytesPerRow()));
+    cv::Mat colour;
+    cv::cvtColor(rgba, colour, cv::COLOR_RGBA2RGB);
+    return colour;
+}
+
+double locatorDistance(const FramePoint& a, const FramePoint& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The outline's inside (scaled about its centre by `grow`: above 1 reaches outside it) mapped onto a portrait probe.
+cv::Mat locatorProbe(const cv::Mat& colour, const std::array<FramePoint, 4>& corners, double grow)
+{
+    FramePoint centre;
+    for (const auto& corner : corners) {
+        centre.x += corner.x / 4;
+        centre.y += corner.y / 4;
+    }
+    std::array<cv::Point2f, 4> source;
+    for (int corner = 0; corner < 4; ++corner) {
+        source[corner] = cv::Point2f(static_cast<float>(centre.x + (corners[corner].x - centre.x) * grow),
+                                     static_cast<float>(centre.y + (corners[corner].y - centre.y) * grow));
+    }
+    const std::array<cv::Point2f, 4> target{cv::Point2f(0, 0), cv::Point2f(locatorProbeWidth, 0),
+                                            cv::Point2f(locatorProbeWidth, locatorProbeHeight),
+                                            cv::Point2f(0, locatorProbeHeight)};
+    cv::Mat probe;
+    cv::warpPerspective(colour, probe, cv::getPerspectiveTransform(source.data(), target.data()),
+                        cv::Size(locatorProbeWidth, locatorProbeHeight), cv::INTER_AREA, cv::BORDER_REPLICATE);
+    return probe;
+}
+
+cv::Vec3d locatorMeanColour(const cv::Mat& pixels)
+{
+    const auto mean = cv::mean(pixels);
+    return {mean[0], mean[1], mean[2]};
+}
+
+// A card's border is one colour along each side, and it stands out from the surface right outside it.
+double locatorBorder(const cv::Mat& inside, const cv::Mat& grown, double grow)
+{
+    const auto bands = CardEdgeBands::sideStrips(inside.size(), locatorBandFrom, locatorBandTo);
+    // In the grown probe the outline sits (grow − 1) / (2 grow) in from the edge.
+    const double edge = (grow - 1) / (2 * grow);
+    const auto outside =
+        CardEdgeBands::sideStrips(grown.size(), std::max(0.0, edge - locatorOutsideTo), edge - locatorOutsideFrom);
+    double uniform = 0;
+    double apart = 0;
+    for (int side = 0; side < 4; ++side) {
+        const cv::Mat band = inside(bands[side]);
+        const auto colour = locatorMeanColour(band);
+        uniform += CardEdgeBands::shareNear(band, colour, locatorColourReach) / 4;
+        apart += (1 - CardEdgeBands::shareNear(grown(outside[side]), colour, locatorColourReach)) / 4;
+    }
+    return uniform * apart;
+}
+
+// Text and artwork leave fine detail; a filled rectangle of clutter is flat inside.
+double locatorDetail(const cv::Mat& inside)
+{
+    cv::Mat grey;
+    cv::cvtColor(inside, grey, cv::COLOR_RGB2GRAY);
+    cv::Mat smooth;
+    cv::GaussianBlur(grey, smooth, cv::Size(5, 5), 0);
+    cv::Mat fine;
+    cv::absdiff(grey, smooth, fine);
+    const cv::Rect inner(static_cast<int>(0.08 * locatorProbeWidth), static_cast<int>(0.06 * locatorProbeHeight),
+                         static_cast<int>(0.84 * locatorProbeWidth), static_cast<int>(0.88 * locatorProbeHeight));
+    return std::min(cv::mean(fine(inner))[0] / locatorFullDetail, 1.0);
+}
+
+double locatorAspect(const ScoredCardQuad& quad)
+{
+    // Opposite sides averaged, so a tilted card measures as its own shape.
+    const auto& p = quad.points;
+    const double across = (locatorDistance(p[0], p[1]) + locatorDistance(p[3], p[2])) / 2;
+    const double down = (locatorDistance(p[0], p[3]) + locatorDistance(p[1], p[2])) / 2;
+    const double ratio = std::min(across, down) / std::max({across, down, 1.0});
+    return std::max(0.0, 1 - std::abs(ratio - locatorCardAspect) / locatorAspectReach);
+}
+
+// A landscape outline is a card lying sideways; it is taken as turned a quarter clockwise (its top to the right), and
+// text recognition turns it over when that reading finds nothing.
+std::array<FramePoint, 4> locatorUpright(const std::array<FramePoint, 4>& corners)
+{
+    const double across = locatorDistance(corners[0], corners[1]) + locatorDistance(corners[3], corners[2]);
+    const double down = locatorDistance(corners[0], corners[3]) + locatorDistance(corners[1], corners[2]);
+    if (across <= down) {
+        return corners;
+    }
+    return {corners[1], corners[2], corners[3], corners[0]};
+}
+
+bool locatorLandscape(const ScoredCardQuad& quad)
+{
+    const auto box = quad.bounds();
+    return box.width > box.height;
+}
+
+bool locatorInside(const ScoredCardQuad& inner, const ScoredCardQuad& outer)
+{
+    std::vector<cv::Point2f> polygon;
+    for (const auto& point : outer.points) {
+        polygon.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
+    }
+    return std::all_of(inner.points.begin(), inner.points.end(), [&](const FramePoint& point) {
+        return cv::pointPolygonTest(polygon, cv::Point2f(static_cast<float>(point.x), static_cast<float>(point.y)),
+                                    false) >= 0;
+    });
+}
+
+// Where one outline sits on another, along the other's own axes.
+struct LocatorPlacement {
+    // The inner outline's longer side ÷ the outer one's shorter side.
+    double spanAcross = 0;
+    // How far the inner outline's centre lies from the outer one's along its longer axis, as a share of that side.
+    double offsetAlong = 0;
+};
+
+LocatorPlacement locatorPlacement(const ScoredCardQuad& inner, const ScoredCardQuad& outer)
+{
+    const auto centre = [](const ScoredCardQuad& quad) {
+        FramePoint point;
+        for (const auto& corner : quad.points) {
+            point.x += corner.x / 4;
+            point.y += corner.y / 4;
+        }
+        return point;
+    };
+    const auto sides = [](const ScoredCardQuad& quad) {
+        const auto& p = quad.points;
+        return std::pair((locatorDistance(p[0], p[1]) + locatorDistance(p[3], p[2])) / 2,
+                         (locatorDistance(p[0], p[3]) + locatorDistance(p[1], p[2])) / 2);
+    };
+    const auto [innerAcross, innerDown] = sides(inner);
+    const auto [outerAcross, outerDown] = sides(outer);
+    const auto& p = outer.points;
+    // The outer outline's longer axis: down its left side when it stands upright, along its top otherwise.
+    const bool upright = outerDown >= outerAcross;
+    const FramePoint from = p[0];
+    const FramePoint to = upright ? p[3] : p[1];
+    const double length = std::max(locatorDistance(from, to), 1.0);
+    const FramePoint axis{(to.x - from.x) / length, (to.y - from.y) / length};
+    const auto innerCentre = centre(inner);
+    const auto outerCentre = centre(outer);
+    const double along = (innerCentre.x - outerCentre.x) * axis.x + (innerCentre.y - outerCentre.y) * axis.y;
+    return {std::max(innerAcross, innerDown) / std::max(std::min(outerAcross, outerDown), 1.0),
+            std::abs(along) / length};
+}
+
+// A printed card's artwork window is nearly 63:88 too, but lies across the card, spans most of its width and sits
+// in one half of it: such an outline inside another one is that window, not a card. A card on a mat lies anywhere
+// on it, mostly towards the middle.
+void locatorDropArtworkWindows(std::vector<CardOutlineHypothesis>& judged)
+{
+    std::vector<bool> window(judged.size(), false);
+    for (std::size_t inner = 0; inner < judged.size(); ++inner) {
+        for (std::size_t outer = 0; outer < judged.size() && !window[inner]; ++outer) {
+            if (inner == outer || locatorLandscape(judged[inner].quad) == locatorLandscape(judged[outer].quad) ||
+                judged[inner].quad.coverage >= judged[outer].quad.coverage ||
+                !locatorInside(judged[inner].quad, judged[outer].quad)) {
+                continue;
+            }
+            const auto placement = locatorPlacement(judged[inner].quad, judged[outer].quad);
+            window[inner] = placement.spanAcross >= 0.7 && placement.spanAcross <= 1.0 &&
+                            placement.offsetAlong >= 0.08 && placement.offsetAlong <= 0.32;
+        }
+    }
+    std::size_t index = 0;
+    std::erase_if(judged, [&](const CardOutlineHypothesis&) { return window[index++]; });
+}
+
+bool locatorHugsBorder(const ScoredCardQuad& quad, const FrameSize& size)
+{
+    const double reachX = locatorBorderHugReach * size.width;
+    const double reachY = locatorBorderHugReach * size.height;
+    return std::all_of(quad.points.begin(), quad.points.end(), [&](const FramePoint& point) {
+        return (point.x <= reachX || point.x >= size.width - reachX) &&
+               (point.y <= reachY || point.y >= size.height - reachY);
+    });
+}
+
+std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const cv::Mat& colour,
+                                                 const std::vector<DetectedCardQuad>& detected)
+{
+    const FrameSize size{static_cast<double>(image.width()), static_cast<double>(image.height())};
+    constexpr double grow = 1.12;
+    std::optional<bool> photoBordered;
+    std::vector<CardOutlineHypothesis> judged;
+    for (const auto& quad : detected) {
+        const auto scored = ScoredCardQuad::make(quad.corners, size, quad.confidence);
+        if (scored.coverage < locatorMinimumCoverage ||
+            std::abs(scored.aspectRatio - locatorCardAspect) >= locatorAspectTolerance) {
+            continue;
+        }
+        // The photo's own frame, where a textured surface closed it into a shape, unless the photo is a card itself.
+        if (locatorHugsBorder(scored, size)) {
+            if (!photoBordered) {
+                photoBordered = CardCaptureCropper::hasCardBorderBand(image);
+            }
+            if (!*photoBordered) {
+                continue;
+            }
+        }
+        CardOutlineHypothesis hypothesis;
+        hypothesis.quad = ScoredCardQuad::make(locatorUpright(quad.corners), size, quad.confidence);
+        hypothesis.aspect = locatorAspect(hypothesis.quad);
+        // Side for side this far from 63:88 it is something else printed or lying there: above all a card's artwork
+        // window, which would otherwise pass as a card lying sideways when the card's own outline was not found.
+        if (hypothesis.aspect <= 0) {
+            continue;
+        }
+        const cv::Mat inside = locatorProbe(colour, hypothesis.quad.points, 1);
+        const cv::Mat grown = locatorProbe(colour, hypothesis.quad.points, grow);
+        hypothesis.detail = locatorDetail(inside);
+        hypothesis.border = locatorBorder(inside, grown, grow);
+        hypothesis.evidence = 0.35 * hypothesis.aspect + 0.25 * hypothesis.detail + 0.2 * hypothesis.border +
+                              0.1 * std::min(scored.coverage / 0.3, 1.0) + 0.1 * quad.confidence;
+        judged.push_back(hypothesis);
+    }
+    locatorDropArtworkWindows(judged);
+    return judged;
+}
+
+} // namespace
+
+std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
+{
+    const cv::Mat colour = locatorColour(image);
+    auto judged =
+        locatorJudged(image, colour, CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults}));
+    if (judged.empty()) {
+        // No closed outline was a card's: one touching clutter may still show its four sides.
+        judged = locatorJudged(
+            image, colour,
+            CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults, .followStraightRuns = true}));
+    }
+    std::stable_sort(judged.begin(), judged.end(),
+                     [](const auto& a, const auto& b) { return a.evidence > b.evidence; });
+    if (judged.size() > limit) {
+        judged.resize(limit);
+    }
+    return judged;
+}
+
+std::optional<ScoredCardQuad> locate(const ImageBitmap& image)
+{
+    const auto judged = hypotheses(image, 1);
+    if (judged.empty()) {
+        return std::nullopt;
+    }
+    return judged.front().quad;
+}
+
+bool liesSideways(const ScoredCardQuad& quad)
+{
+    const auto& p = quad.points;
+    return std::abs(p[1].y - p[0].y) > std::abs(p[1].x - p[0].x);
+}
+
+} // namespace tessavane::CardOutlineLocator

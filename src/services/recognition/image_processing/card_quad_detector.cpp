@@ -1,0 +1,743 @@
+#include "services/recognition/image_processing/card_quad_detector.h"
+
+#include "services/images/codec/area_shrink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <optional>
+
+namespace tessavane::CardQuadDetector {
+namespace {
+
+// Edges are searched on a copy this long on its longer side: enough for corners within a few pixels of a 12 MP
+// photo once the sides are fitted, small enough to stay a few milliseconds.
+constexpr int quadDetectorWorkingSide = 1280;
+// Polygon tolerances tried in turn, as shares of the hull's perimeter.
+constexpr double quadDetectorApproximations[] = {0.02, 0.035, 0.05};
+// Two outlines whose corners all lie this close (share of the working image's smaller side) are one outline.
+constexpr double quadDetectorDuplicateDistance = 0.008;
+// How far a side may move out to a parallel edge (share of the adjacent side) and how much of it must lie on edges.
+constexpr double quadDetectorPushReach = 0.06;
+constexpr double quadDetectorPushSupport = 0.6;
+// How far beyond its corners a side is followed (share of its length), and the share of that on edges from which
+// the quad counts as part of longer lines.
+constexpr double quadDetectorContinuationReach = 0.08;
+constexpr double quadDetectorContinuationLimit = 0.5;
+constexpr double quadDetectorMinimumSideSupport = 0.5;
+// A contour's straight runs: the polygon tolerance (pixels), the shortest run as a share of the smallest side an
+// outline may have, and how many of the longest are paired.
+constexpr double quadDetectorRunTolerance = 2.5;
+constexpr double quadDetectorShortestRunShare = 0.5;
+constexpr std::size_t quadDetectorMostRuns = 12;
+// Runs this close in direction (degrees) and place (pixels) follow one edge; runs this close in direction are
+// opposite sides.
+constexpr double quadDetectorSameLineDegrees = 3;
+constexpr double quadDetectorSameLineDistance = 4;
+constexpr double quadDetectorParallelDegrees = 15;
+
+struct QuadDetectorWorkingImage {
+    cv::Mat colour;
+    // Working pixels per source pixel.
+    double scale = 1;
+};
+
+QuadDetectorWorkingImage quadDetectorWorkingImage(const cv::Mat& colour)
+{
+    QuadDetectorWorkingImage working;
+    const int longer = std::max(colour.cols, colour.rows);
+    working.colour = colour;
+    if (longer > quadDetectorWorkingSide) {
+        working.scale = static_cast<double>(quadDetectorWorkingSide) / longer;
+        const cv::Size size(std::max(1, static_cast<int>(std::lround(colour.cols * working.scale))),
+                            std::max(1, static_cast<int>(std::lround(colour.rows * working.scale))));
+        cv::Mat shrunk;
+        AreaShrink::resize(colour, shrunk, size);
+        working.colour = shrunk;
+        working.scale = static_cast<double>(size.width) / colour.cols;
+    }
+    return working;
+}
+
+// The settings a plain photo's edges are found with: a light blur and thresholds low enough for a pale card on a pale
+// table.
+constexpr double quadDetectorPlainLow = 20;
+constexpr double quadDetectorPlainHigh = 60;
+// A surface whose fine texture leaves more of the photo than this on the plain edges (a patterned cloth, a grainy
+// table) hides a card's outline among its own edges: it is smoothed harder and the thresholds rise to where only this
+// share of its gradients reaches.
+constexpr double quadDetectorBusyShare = 0.12;
+constexpr double quadDetectorTexturedSigma = 2.5;
+constexpr double quadDetectorTexturedEdgeShare = 0.05;
+// Texture a few pixels across averages out on a copy this much smaller, where a card's outline stays.
+constexpr int quadDetectorCoarseFactor = 3;
+constexpr int quadDetectorGradientBins = 2048;
+
+std::vector<cv::Mat> quadDetectorChannels(const cv::Mat& colour, double sigma)
+{
+    cv::Mat smooth;
+    if (sigma > 0) {
+        cv::GaussianBlur(colour, smooth, cv::Size(0, 0), sigma);
+    } else {
+        cv::GaussianBlur(colour, smooth, cv::Size(5, 5), 0);
+    }
+    std::vector<cv::Mat> channels;
+    cv::split(smooth, channels);
+    channels.resize(std::min<std::size_t>(3, channels.size()));
+    return channels;
+}
+
+// Per pixel, the strongest gradient of any channel, as Canny measures it.
+cv::Mat quadDetectorGradient(const std::vector<cv::Mat>& channels)
+{
+    cv::Mat strongest;
+    for (const auto& channel : channels) {
+        cv::Mat dx;
+        cv::Mat dy;
+        cv::Sobel(channel, dx, CV_32F, 1, 0, 3);
+        cv::Sobel(channel, dy, CV_32F, 0, 1, 3);
+        cv::Mat magnitude;
+        cv::magnitude(dx, dy, magnitude);
+        strongest = strongest.empty() ? magnitude : cv::max(strongest, magnitude);
+    }
+    return strongest;
+}
+
+// The gradient strength only `share` of the pixels reach.
+double quadDetectorGradientReachedBy(const cv::Mat& gradient, double share)
+{
+    std::vector<std::size_t> counts(quadDetectorGradientBins, 0);
+    for (int row = 0; row < gradient.rows; ++row) {
+        const auto* values = gradient.ptr<float>(row);
+        for (int column = 0; column < gradient.cols; ++column) {
+            ++counts[std::min(static_cast<std::size_t>(values[column]), counts.size() - 1)];
+        }
+    }
+    const auto wanted = static_cast<std::size_t>(share * static_cast<double>(gradient.total()));
+    std::size_t above = 0;
+    for (std::size_t bin = counts.size(); bin-- > 0;) {
+        above += counts[bin];
+        if (above > wanted) {
+            return static_cast<double>(bin + 1);
+        }
+    }
+    return 0;
+}
+
+cv::Mat quadDetectorCanny(const std::vector<cv::Mat>& channels, cv::Size size, double low, double high)
+{
+    cv::Mat edges = cv::Mat::zeros(size, CV_8UC1);
+    for (const auto& channel : channels) {
+        cv::Mat channelEdges;
+        cv::Canny(channel, channelEdges, low, high, 3, true);
+        edges |= channelEdges;
+    }
+    return edges;
+}
+
+// Edges of each colour channel, so a card's edge shows where only its hue differs from the surface. Smoothing and
+// thresholds follow the photo's own texture.
+cv::Mat quadDetectorEdges(const cv::Mat& colour)
+{
+    const auto plain = quadDetectorChannels(colour, 0);
+    auto edges = quadDetectorCanny(plain, colour.size(), quadDetectorPlainLow, quadDetectorPlainHigh);
+    const double busy = static_cast<double>(cv::countNonZero(edges)) / static_cast<double>(edges.total());
+    if (busy <= quadDetectorBusyShare) {
+        return edges;
+    }
+    const auto smoothed = quadDetectorChannels(colour, quadDetectorTexturedSigma);
+    const double high = std::max(quadDetectorPlainHigh, quadDetectorGradientReachedBy(quadDetectorGradient(smoothed),
+                                                                                      quadDetectorTexturedEdgeShare));
+    return quadDetectorCanny(smoothed, colour.size(), high / 2, high);
+}
+
+double quadDetectorDistance(const cv::Point2d& a, const cv::Point2d& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+std::array<cv::Point2d, 4> quadDetectorOrdered(std::array<cv::Point2d, 4> corners)
+{
+    cv::Point2d centre(0, 0);
+    for (const auto& corner : corners) {
+        centre += corner * 0.25;
+    }
+    // With y growing downwards, increasing angles go clockwise on screen.
+    std::sort(corners.begin(), corners.end(), [&](const cv::Point2d& a, const cv::Point2d& b) {
+        return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
+    });
+    const auto topLeft = std::min_element(corners.begin(), corners.end(),
+                                          [](const auto& a, const auto& b) { return a.x + a.y < b.x + b.y; });
+    std::rotate(corners.begin(), topLeft, corners.end());
+    return corners;
+}
+
+std::optional<cv::Point2d> quadDetectorIntersection(const cv::Vec4f& first, const cv::Vec4f& second)
+{
+    const double cross = first[0] * second[1] - first[1] * second[0];
+    if (std::abs(cross) < 1e-6) {
+        return std::nullopt;
+    }
+    const double dx = second[2] - first[2];
+    const double dy = second[3] - first[3];
+    const double along = (dx * second[1] - dy * second[0]) / cross;
+    return cv::Point2d(first[2] + along * first[0], first[3] + along * first[1]);
+}
+
+// Each side refitted to the contour points along its middle, away from rounded or clipped corners; the corners
+// become the crossings of the fitted lines. The polygon's own corners when a side has too few points.
+std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& corners,
+                                              const std::vector<cv::Point>& contour)
+{
+    std::array<cv::Vec4f, 4> lines;
+    for (int side = 0; side < 4; ++side) {
+        const auto& from = corners[side];
+        const auto& to = corners[(side + 1) % 4];
+        const double length = quadDetectorDistance(from, to);
+        if (length < 4) {
+            return corners;
+        }
+        const cv::Point2d direction = (to - from) * (1.0 / length);
+        const double tolerance = std::max(2.0, length * 0.02);
+        std::vector<cv::Point2f> near;
+        for (const auto& point : contour) {
+            const cv::Point2d offset = cv::Point2d(point) - from;
+            const double along = offset.dot(direction);
+            const double across = std::abs(offset.x * direction.y - offset.y * direction.x);
+            if (along > length * 0.12 && along < length * 0.88 && across <= tolerance) {
+                near.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
+            }
+        }
+        if (near.size() < 8) {
+            return corners;
+        }
+        cv::fitLine(near, lines[side], cv::DIST_HUBER, 0, 0.01, 0.01);
+    }
+    std::array<cv::Point2d, 4> fitted;
+    for (int corner = 0; corner < 4; ++corner) {
+        const auto crossing = quadDetectorIntersection(lines[(corner + 3) % 4], lines[corner]);
+        if (!crossing ||
+            quadDetectorDistance(*crossing, corners[corner]) > 0.1 * quadDetectorDistance(corners[0], corners[2])) {
+            return corners;
+        }
+        fitted[corner] = *crossing;
+    }
+    return fitted;
+}
+
+bool quadDetectorIsConvex(const std::array<cv::Point2d, 4>& corners)
+{
+    std::vector<cv::Point2f> points;
+    for (const auto& corner : corners) {
+        points.emplace_back(static_cast<float>(corner.x), static_cast<float>(corner.y));
+    }
+    return cv::isContourConvex(points);
+}
+
+bool quadDetectorFits(const std::array<cv::Point2d, 4>& corners, cv::Size image, const CardQuadDetectionLimits& limits)
+{
+    if (!quadDetectorIsConvex(corners)) {
+        return false;
+    }
+    std::array<double, 4> sides;
+    for (int side = 0; side < 4; ++side) {
+        sides[side] = quadDetectorDistance(corners[side], corners[(side + 1) % 4]);
+    }
+    const double across = (sides[0] + sides[2]) / 2;
+    const double down = (sides[1] + sides[3]) / 2;
+    const double shorter = std::min(across, down);
+    const double ratio = shorter / std::max(std::max(across, down), 1e-9);
+    if (ratio < limits.minimumAspectRatio || ratio > limits.maximumAspectRatio) {
+        return false;
+    }
+    if (shorter < limits.minimumSize * std::min(image.width, image.height)) {
+        return false;
+    }
+    for (int corner = 0; corner < 4; ++corner) {
+        const cv::Point2d toPrevious = corners[(corner + 3) % 4] - corners[corner];
+        const cv::Point2d toNext = corners[(corner + 1) % 4] - corners[corner];
+        const double cosine = toPrevious.dot(toNext) / std::max(cv::norm(toPrevious) * cv::norm(toNext), 1e-9);
+        const double degrees = std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / std::numbers::pi;
+        if (std::abs(degrees - 90) > limits.quadratureToleranceDegrees) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct QuadDetectorSupport {
+    // Over the whole outline.
+    double perimeter = 0;
+    // Of its least backed side.
+    double weakestSide = 1;
+};
+
+// The share of points sampled along the outline that have an edge pixel within a pixel.
+QuadDetectorSupport quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+{
+    QuadDetectorSupport support;
+    int sampled = 0;
+    int backed = 0;
+    for (int side = 0; side < 4; ++side) {
+        const auto& from = corners[side];
+        const auto& to = corners[(side + 1) % 4];
+        const int steps = std::max(8, static_cast<int>(quadDetectorDistance(from, to) / 2));
+        int sideBacked = 0;
+        for (int step = 0; step < steps; ++step) {
+            const cv::Point2d point = from + (to - from) * ((step + 0.5) / steps);
+            const int x = static_cast<int>(std::lround(point.x));
+            const int y = static_cast<int>(std::lround(point.y));
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy) {
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int column = x + dx;
+                    const int row = y + dy;
+                    found = column >= 0 && row >= 0 && column < edges.cols && row < edges.rows &&
+                            edges.at<std::uint8_t>(row, column) != 0;
+                }
+            }
+            sideBacked += found ? 1 : 0;
+        }
+        sampled += steps;
+        backed += sideBacked;
+        support.weakestSide = std::min(support.weakestSide, static_cast<double>(sideBacked) / steps);
+    }
+    support.perimeter = static_cast<double>(backed) / sampled;
+    return support;
+}
+
+std::optional<std::array<cv::Point2d, 4>> quadDetectorPolygon(const std::vector<cv::Point>& contour)
+{
+    std::vector<cv::Point> hull;
+    cv::convexHull(contour, hull);
+    const double perimeter = cv::arcLength(hull, true);
+    for (const double tolerance : quadDetectorApproximations) {
+        std::vector<cv::Point> polygon;
+        cv::approxPolyDP(hull, polygon, tolerance * perimeter, true);
+        if (polygon.size() == 4) {
+            std::array<cv::Point2d, 4> corners;
+            for (int corner = 0; corner < 4; ++corner) {
+                corners[corner] = cv::Point2d(polygon[corner]);
+            }
+            return quadDetectorOrdered(corners);
+        }
+        if (polygon.size() < 4) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// The share of the side from `from` to `to`, moved by `offset` along `normal`, that lies on edge pixels; its ends
+// are left out, where corners round off.
+double quadDetectorSideSupport(const cv::Point2d& from, const cv::Point2d& to, const cv::Point2d& normal, double offset,
+                               const cv::Mat& edges)
+{
+    const int steps = std::max(8, static_cast<int>(quadDetectorDistance(from, to) / 2));
+    int backed = 0;
+    for (int step = 0; step < steps; ++step) {
+        const double along = 0.1 + 0.8 * (step + 0.5) / steps;
+        const cv::Point2d point = from + (to - from) * along + normal * offset;
+        const int x = static_cast<int>(std::lround(point.x));
+        const int y = static_cast<int>(std::lround(point.y));
+        backed += x >= 0 && y >= 0 && x < edges.cols && y < edges.rows && edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
+    }
+    return static_cast<double>(backed) / steps;
+}
+
+// The outline with each side moved by its offset along its outward normal, the corners the crossings of the moved
+// sides; the outline itself when two moved sides run parallel.
+std::array<cv::Point2d, 4> quadDetectorSidesMoved(const std::array<cv::Point2d, 4>& corners,
+                                                  const std::array<double, 4>& offsets)
+{
+    std::array<cv::Point2d, 4> from;
+    std::array<cv::Point2d, 4> to;
+    for (int side = 0; side < 4; ++side) {
+        const auto& start = corners[side];
+        const auto& end = corners[(side + 1) % 4];
+        const double length = std::max(quadDetectorDistance(start, end), 1e-9);
+        const cv::Point2d direction = (end - start) * (1.0 / length);
+        // Corners run clockwise on screen, so this normal points out of the quad.
+        const cv::Point2d normal(direction.y, -direction.x);
+        from[side] = start + normal * offsets[side];
+        to[side] = end + normal * offsets[side];
+    }
+    std::array<cv::Point2d, 4> moved;
+    for (int corner = 0; corner < 4; ++corner) {
+        const int previous = (corner + 3) % 4;
+        const cv::Vec4f before(static_cast<float>(to[previous].x - from[previous].x),
+                               static_cast<float>(to[previous].y - from[previous].y),
+                               static_cast<float>(from[previous].x), static_cast<float>(from[previous].y));
+        const cv::Vec4f after(static_cast<float>(to[corner].x - from[corner].x),
+                              static_cast<float>(to[corner].y - from[corner].y), static_cast<float>(from[corner].x),
+                              static_cast<float>(from[corner].y));
+        const auto crossing = quadDetectorIntersection(before, after);
+        if (!crossing) {
+            return corners;
+        }
+        moved[corner] = *crossing;
+    }
+    return moved;
+}
+
+cv::Point2d quadDetectorOutwardNormal(const std::array<cv::Point2d, 4>& corners, int side)
+{
+    const auto& start = corners[side];
+    const auto& end = corners[(side + 1) % 4];
+    const cv::Point2d direction = (end - start) * (1.0 / std::max(quadDetectorDistance(start, end), 1e-9));
+    return {direction.y, -direction.x};
+}
+
+// A card's printed frame runs parallel to its edge a little inside it, and its outline is often the one whose
+// contour closes. Each side moves out to the farthest edge line parallel to it within a few percent of the card.
+std::array<cv::Point2d, 4> quadDetectorPushedOut(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+{
+    std::array<double, 4> offsets{};
+    for (int side = 0; side < 4; ++side) {
+        const auto& start = corners[side];
+        const auto& end = corners[(side + 1) % 4];
+        const auto normal = quadDetectorOutwardNormal(corners, side);
+        const double across = quadDetectorDistance(corners[(side + 1) % 4], corners[(side + 2) % 4]);
+        const int reach = static_cast<int>(quadDetectorPushReach * across);
+        for (int offset = 1; offset <= reach; ++offset) {
+            if (quadDetectorSideSupport(start, end, normal, offset, edges) >= quadDetectorPushSupport) {
+                offsets[side] = offset;
+            }
+        }
+    }
+    return quadDetectorSidesMoved(corners, offsets);
+}
+
+// An outline from the coarse copy, each side moved within `reach` to the parallel line the working image's edges back
+// best, where one backs it at all.
+std::array<cv::Point2d, 4> quadDetectorRefined(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges,
+                                               int reach)
+{
+    std::array<double, 4> offsets{};
+    for (int side = 0; side < 4; ++side) {
+        const auto& start = corners[side];
+        const auto& end = corners[(side + 1) % 4];
+        const auto normal = quadDetectorOutwardNormal(corners, side);
+        double best = quadDetectorMinimumSideSupport;
+        for (int offset = -reach; offset <= reach; ++offset) {
+            const double support = quadDetectorSideSupport(start, end, normal, offset, edges);
+            if (support > best) {
+                best = support;
+                offsets[side] = offset;
+            }
+        }
+    }
+    return quadDetectorSidesMoved(corners, offsets);
+}
+
+// The share of the sides' continuations just beyond the corners that lies on edges. An object's outline stops at
+// its corners; a rectangle cut out of longer lines (tiles, ruled paper) does not. Only what the photo shows is
+// measured: a grid rectangle reaching the photo's border would otherwise pass as an object for want of pixels.
+double quadDetectorContinuation(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
+{
+    int sampled = 0;
+    int backed = 0;
+    for (int side = 0; side < 4; ++side) {
+        const auto& start = corners[side];
+        const auto& end = corners[(side + 1) % 4];
+        const double length = quadDetectorDistance(start, end);
+        const cv::Point2d direction = (end - start) * (1.0 / std::max(length, 1e-9));
+        const int steps = std::max(4, static_cast<int>(length * quadDetectorContinuationReach / 2));
+        for (int step = 0; step < steps; ++step) {
+            const double beyond = length * (0.02 + quadDetectorContinuationReach * (step + 0.5) / steps);
+            for (const cv::Point2d point : {end + direction * beyond, start - direction * beyond}) {
+                const int x = static_cast<int>(std::lround(point.x));
+                const int y = static_cast<int>(std::lround(point.y));
+                if (x < 0 || y < 0 || x >= edges.cols || y >= edges.rows) {
+                    continue;
+                }
+                ++sampled;
+                backed += edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
+            }
+        }
+    }
+    return sampled == 0 ? 0 : static_cast<double>(backed) / sampled;
+}
+
+struct QuadDetectorCandidate {
+    std::array<cv::Point2d, 4> corners;
+    double confidence = 0;
+    double area = 0;
+    // Found on the coarse copy, so its corners are only as exact as that copy's pixels.
+    bool coarse = false;
+};
+
+bool quadDetectorSameOutline(const QuadDetectorCandidate& a, const QuadDetectorCandidate& b, double distance)
+{
+    for (int corner = 0; corner < 4; ++corner) {
+        if (quadDetectorDistance(a.corners[corner], b.corners[corner]) > distance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Edges thickened a pixel, so a side broken by noise still closes its contour.
+cv::Mat quadDetectorJoinedEdges(const cv::Mat& colour)
+{
+    cv::Mat joined;
+    cv::dilate(quadDetectorEdges(colour), joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+    return joined;
+}
+
+// An outline as the edge map backs it: a rectangle whose every side lies on edges and stops at its corners, corners
+// then in pixels of a copy `toWorking` times larger.
+std::optional<QuadDetectorCandidate> quadDetectorAccepted(const std::array<cv::Point2d, 4>& outline,
+                                                          const cv::Mat& joined, const CardQuadDetectionLimits& limits,
+                                                          double toWorking)
+{
+    auto corners = quadDetectorPushedOut(outline, joined);
+    if (!quadDetectorFits(corners, joined.size(), limits) ||
+        quadDetectorContinuation(corners, joined) >= quadDetectorContinuationLimit) {
+        return std::nullopt;
+    }
+    // A side without edges is not seen: the photo's border or a guess across a gap.
+    const auto support = quadDetectorEdgeSupport(corners, joined);
+    if (support.weakestSide < quadDetectorMinimumSideSupport) {
+        return std::nullopt;
+    }
+    for (auto& corner : corners) {
+        // Pixel centres of the copy onto those of the working image.
+        corner = (corner + cv::Point2d(0.5, 0.5)) * toWorking - cv::Point2d(0.5, 0.5);
+    }
+    std::vector<cv::Point2f> points(corners.begin(), corners.end());
+    return QuadDetectorCandidate{corners, support.perimeter, cv::contourArea(points), toWorking > 1};
+}
+
+struct QuadDetectorStraightRun {
+    cv::Point2d from;
+    cv::Point2d to;
+    double length = 0;
+};
+
+double quadDetectorRunAngle(const QuadDetectorStraightRun& run)
+{
+    const double angle = std::atan2(run.to.y - run.from.y, run.to.x - run.from.x);
+    return angle < 0 ? angle + std::numbers::pi : angle;
+}
+
+// Degrees between the two runs' directions, 0...90.
+double quadDetectorDegreesApart(const QuadDetectorStraightRun& a, const QuadDetectorStraightRun& b)
+{
+    const double apart = std::abs(quadDetectorRunAngle(a) - quadDetectorRunAngle(b));
+    return std::min(apart, std::numbers::pi - apart) * 180 / std::numbers::pi;
+}
+
+double quadDetectorDistanceFromLine(const cv::Point2d& point, const QuadDetectorStraightRun& run)
+{
+    const cv::Point2d direction = (run.to - run.from) * (1.0 / std::max(run.length, 1e-9));
+    const cv::Point2d offset = point - run.from;
+    return std::abs(offset.x * direction.y - offset.y * direction.x);
+}
+
+cv::Vec4f quadDetectorLineOf(const QuadDetectorStraightRun& run)
+{
+    return {static_cast<float>(run.to.x - run.from.x), static_cast<float>(run.to.y - run.from.y),
+            static_cast<float>(run.from.x), static_cast<float>(run.from.y)};
+}
+
+// The contour's straight runs at least `shortest` long, longest first, at most `quadDetectorMostRuns`; of the two
+// runs along either side of one thickened edge only the longer is kept.
+std::vector<QuadDetectorStraightRun> quadDetectorStraightRuns(const std::vector<cv::Point>& contour, double shortest)
+{
+    std::vector<cv::Point> polygon;
+    cv::approxPolyDP(contour, polygon, quadDetectorRunTolerance, true);
+    std::vector<QuadDetectorStraightRun> runs;
+    for (std::size_t index = 0; index < polygon.size(); ++index) {
+        const cv::Point2d from(polygon[index]);
+        const cv::Point2d to(polygon[(index + 1) % polygon.size()]);
+        if (const double length = quadDetectorDistance(from, to); length >= shortest) {
+            runs.push_back({from, to, length});
+        }
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.length > b.length; });
+    std::vector<QuadDetectorStraightRun> kept;
+    for (const auto& run : runs) {
+        const cv::Point2d middle = (run.from + run.to) * 0.5;
+        const bool alongKept = std::any_of(kept.begin(), kept.end(), [&](const auto& other) {
+            return quadDetectorDegreesApart(run, other) <= quadDetectorSameLineDegrees &&
+                   quadDetectorDistanceFromLine(middle, other) <= quadDetectorSameLineDistance;
+        });
+        if (!alongKept && kept.size() < quadDetectorMostRuns) {
+            kept.push_back(run);
+        }
+    }
+    return kept;
+}
+
+// Where a card touches clutter, its outline and the clutter's close into one contour with more than four corners,
+// yet the card's sides are still among that contour's long straight runs: every two pairs of parallel runs across
+// each other are an outline to try.
+std::vector<QuadDetectorCandidate> quadDetectorFromStraightRuns(const std::vector<cv::Point>& contour,
+                                                                const cv::Mat& joined,
+                                                                const CardQuadDetectionLimits& limits, double toWorking)
+{
+    const double shortest = limits.minimumSize * std::min(joined.cols, joined.rows);
+    const auto runs = quadDetectorStraightRuns(contour, quadDetectorShortestRunShare * shortest);
+    std::vector<std::pair<std::size_t, std::size_t>> parallel;
+    for (std::size_t first = 0; first < runs.size(); ++first) {
+        for (std::size_t second = first + 1; second < runs.size(); ++second) {
+            const cv::Point2d middle = (runs[second].from + runs[second].to) * 0.5;
+            if (quadDetectorDegreesApart(runs[first], runs[second]) <= quadDetectorParallelDegrees &&
+                quadDetectorDistanceFromLine(middle, runs[first]) >= shortest) {
+                parallel.emplace_back(first, second);
+            }
+        }
+    }
+    std::vector<QuadDetectorCandidate> candidates;
+    for (std::size_t one = 0; one < parallel.size(); ++one) {
+        for (std::size_t other = one + 1; other < parallel.size(); ++other) {
+            const auto [a, b] = parallel[one];
+            const auto [c, d] = parallel[other];
+            if (std::abs(90 - quadDetectorDegreesApart(runs[a], runs[c])) > limits.quadratureToleranceDegrees) {
+                continue;
+            }
+            std::array<cv::Point2d, 4> corners;
+            bool crossed = true;
+            const std::array<std::pair<std::size_t, std::size_t>, 4> meetings{std::pair(a, c), std::pair(c, b),
+                                                                              std::pair(b, d), std::pair(d, a)};
+            for (int corner = 0; corner < 4 && crossed; ++corner) {
+                const auto crossing = quadDetectorIntersection(quadDetectorLineOf(runs[meetings[corner].first]),
+                                                               quadDetectorLineOf(runs[meetings[corner].second]));
+                crossed = crossing.has_value();
+                corners[corner] = crossing.value_or(cv::Point2d());
+            }
+            const auto ordered = quadDetectorOrdered(corners);
+            // Most pairings are no rectangle at all; only the rest are worth fitting to the contour.
+            if (crossed && quadDetectorFits(ordered, joined.size(), limits)) {
+                // Each side refitted to the contour along it, as a closed outline's is.
+                const auto fitted = quadDetectorOrdered(quadDetectorFitted(ordered, contour));
+                if (auto found = quadDetectorAccepted(fitted, joined, limits, toWorking)) {
+                    candidates.push_back(*found);
+                }
+            }
+        }
+    }
+    return candidates;
+}
+
+// The outlines in the joined edge map, corners in pixels of a copy `toWorking` times larger.
+std::vector<QuadDetectorCandidate> quadDetectorCandidates(const cv::Mat& joined, const CardQuadDetectionLimits& limits,
+                                                          double toWorking)
+{
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(joined, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+
+    const cv::Size size = joined.size();
+    const double smallestSide = limits.minimumSize * std::min(size.width, size.height);
+    std::vector<QuadDetectorCandidate> candidates;
+    for (const auto& contour : contours) {
+        const auto bounds = cv::boundingRect(contour);
+        if (std::max(bounds.width, bounds.height) < smallestSide) {
+            continue;
+        }
+        const auto polygon = quadDetectorPolygon(contour);
+        auto found = polygon ? quadDetectorAccepted(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), joined,
+                                                    limits, toWorking)
+                             : std::nullopt;
+        if (found) {
+            candidates.push_back(*found);
+            continue;
+        }
+        if (!limits.followStraightRuns) {
+            continue;
+        }
+        for (const auto& fromRuns : quadDetectorFromStraightRuns(contour, joined, limits, toWorking)) {
+            candidates.push_back(fromRuns);
+        }
+    }
+    return candidates;
+}
+
+std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQuadDetectionLimits& limits)
+{
+    if (colour.empty() || limits.maximumResults < 1) {
+        return {};
+    }
+    const auto working = quadDetectorWorkingImage(colour);
+    const cv::Size size = working.colour.size();
+    const cv::Mat joined = quadDetectorJoinedEdges(working.colour);
+    auto candidates = quadDetectorCandidates(joined, limits, 1);
+    const cv::Size coarseSize(size.width / quadDetectorCoarseFactor, size.height / quadDetectorCoarseFactor);
+    if (std::min(coarseSize.width, coarseSize.height) >= 64) {
+        cv::Mat coarse;
+        AreaShrink::resize(working.colour, coarse, coarseSize);
+        const double toWorking = static_cast<double>(size.width) / coarseSize.width;
+        const std::size_t fine = candidates.size();
+        // A coarse outline within a few coarse pixels of one the working image found is that one.
+        const double seenReach = 3 * toWorking;
+        for (auto found : quadDetectorCandidates(quadDetectorJoinedEdges(coarse), limits, toWorking)) {
+            const bool seen =
+                std::any_of(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(fine),
+                            [&](const auto& other) { return quadDetectorSameOutline(found, other, seenReach); });
+            if (!seen) {
+                found.corners = quadDetectorRefined(found.corners, joined, static_cast<int>(std::ceil(toWorking)) + 1);
+                candidates.push_back(found);
+            }
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return a.confidence != b.confidence ? a.confidence > b.confidence : a.area > b.area;
+    });
+
+    const double duplicate = quadDetectorDuplicateDistance * std::min(size.width, size.height);
+    std::vector<QuadDetectorCandidate> kept;
+    for (const auto& candidate : candidates) {
+        const auto seen = std::find_if(kept.begin(), kept.end(), [&](const auto& other) {
+            return quadDetectorSameOutline(candidate, other, duplicate);
+        });
+        if (seen == kept.end()) {
+            if (static_cast<int>(kept.size()) < limits.maximumResults) {
+                kept.push_back(candidate);
+            }
+        } else if (seen->coarse && !candidate.coarse) {
+            // The same outline seen on the working image: its corners are the finer.
+            seen->corners = candidate.corners;
+            seen->coarse = false;
+        }
+    }
+
+    std::vector<DetectedCardQuad> quads;
+    for (const auto& candidate : kept) {
+        DetectedCardQuad quad;
+        for (int corner = 0; corner < 4; ++corner) {
+            // Contour points are pixel centres; corners are reported on the pixel grid's own lines.
+            quad.corners[corner] = {(candidate.corners[corner].x + 0.5) / working.scale,
+                                    (candidate.corners[corner].y + 0.5) / working.scale};
+        }
+        quad.confidence = std::clamp(candidate.confidence, 0.0, 1.0);
+        quads.push_back(quad);
+    }
+    return quads;
+}
+
+} // namespace
+
+std::vector<DetectedCardQuad> detect(const ImageBitmap& image, const CardQuadDetectionLimits& limits)
+{
+    const cv::Mat colour(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
+                         static_cast<std::size_t>(image.bytesPerRow()));
+    return quadDetectorRun(colour, limits);
+}
+
+std::vector<DetectedCardQuad> detectInRGB(std::span<const std::uint8_t> rgb, int width, int height, int bytesPerRow,
+                                          const CardQuadDetectionLimits& limits)
+{
+    if (width < 1 || height < 1 || bytesPerRow < width * 3 ||
+        rgb.size() < static_cast<std::size_t>(bytesPerRow) * static_cast<std::size_t>(height - 1) +
+                         static_cast<std::size_t>(width) * 3) {
+        return {};
+    }
+    const cv::Mat colour(height, width, CV_8UC3, const_cast<std::uint8_t*>(rgb.data()),
+                         static_cast<std::size_t>(bytesPerRow));
+    return quadDetectorRun(colour, limits);
+}
+
+} // namespace tessavane::CardQuadDetector

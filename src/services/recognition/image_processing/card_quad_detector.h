@@ -1,0 +1,50 @@
+#pragma once
+
+#include "models/scanning/frame_geometry.h"
+#include "services/images/codec/image_bitmap.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tessavane {
+
+// One card-like outline in an upright image.
+struct DetectedCardQuad {
+    // Top-left, top-right, bottom-right, bottom-left, in pixels of the image, origin at its top-left corner.
+    std::array<FramePoint, 4> corners;
+    // 0...1: the share of the outline's perimeter that lies on an edge of the image.
+    double confidence = 0;
+};
+
+// What a quadrilateral must look like to count as a rectangle seen in perspective.
+struct CardQuadDetectionLimits {
+    // Shorter side ÷ longer side, both inclusive.
+    double minimumAspectRatio = 0.45;
+    double maximumAspectRatio = 0.95;
+    // The shorter side as a share of the image's smaller dimension.
+    double minimumSize = 0.18;
+    // How far each corner may be from a right angle, in degrees.
+    double quadratureToleranceDegrees = 22;
+    int maximumResults = 8;
+    // Also seek outlines among the long straight runs of contours that close around more than one shape (a card
+    // touching clutter); slower, and offering more shapes that are not a card, so asked for only when nothing else
+    // was found.
+    bool followStraightRuns = false;
+};
+
+// Finds rectangles (cards, mostly) in a picture from its edges: contours of the edge map approximated by convex
+// four-corner polygons whose sides are then fitted to the contour points. Stateless; safe from any thread.
+namespace CardQuadDetector {
+
+// The quads of `image`, highest confidence first, at most `limits.maximumResults`.
+std::vector<DetectedCardQuad> detect(const ImageBitmap& image, const CardQuadDetectionLimits& limits = {});
+
+// The same on 8-bit R, G, B pixels, `bytesPerRow` apart (at least width × 3).
+std::vector<DetectedCardQuad> detectInRGB(std::span<const std::uint8_t> rgb, int width, int height, int bytesPerRow,
+                                          const CardQuadDetectionLimits& limits = {});
+
+} // namespace CardQuadDetector
+
+} // namespace tessavane

@@ -1,0 +1,250 @@
+#include "services/recognition/ocr/card_name_rules.h"
+
+#include "foundation/text/character_count.h"
+#include "foundation/text/regular_expression.h"
+#include "foundation/text/text_folding.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/collector_number_parser.h"
+#include "models/catalog/stage_parser.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+#include <unordered_set>
+
+namespace tessavane::CardNameRules {
+
+namespace {
+
+constexpr double nameRulesDamageReach = 0.18;
+
+const std::unordered_set<std::string_view>& nameRulesLabels()
+{
+    static const std::unordered_set<std::string_view> labels{
+        "basic",  "pokemon",     "trainer",      "energy",        "weakness",     "resistance", "retreat",
+        "illus",  "illustrator", "evolves from", "evolves from:", "ability",      "rule",       "stage",
+        "stage1", "stage2",      "staget",       "stagel",        "you may play", "shuffle",
+    };
+    return labels;
+}
+
+constexpr std::array<std::string_view, 4> nameRulesLabelPrefixes{"illus", "evolves", "stage", "you may play"};
+constexpr std::array<std::string_view, 3> nameRulesLabelWords{"weakness", "resistance", "retreat"};
+
+bool nameRulesContains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
+bool nameRulesIsDigit(char character)
+{
+    return character >= '0' && character <= '9';
+}
+
+std::string nameRulesStraightenedQuotes(std::string_view text)
+{
+    constexpr std::string_view rightSingleQuote = "\u2019";
+    constexpr std::string_view leftDoubleQuote = "\u201C";
+    constexpr std::string_view rightDoubleQuote = "\u201D";
+    std::string straightened;
+    straightened.reserve(text.size());
+    while (!text.empty()) {
+        if (text.starts_with(rightSingleQuote)) {
+            straightened += '\'';
+            text.remove_prefix(rightSingleQuote.size());
+        } else if (text.starts_with(leftDoubleQuote) || text.starts_with(rightDoubleQuote)) {
+            straightened += '"';
+            text.remove_prefix(leftDoubleQuote.size());
+        } else {
+            straightened += text.front();
+            text.remove_prefix(1);
+        }
+    }
+    return straightened;
+}
+
+// The text before a final `ending` that follows white space, with " ex" after it; none when the ending is absent
+// or nothing stands before it.
+std::optional<std::string> nameRulesWithExEnding(std::string_view text, const RegularExpression& ending)
+{
+    const auto groups = ending.firstMatch(text);
+    if (!groups) {
+        return std::nullopt;
+    }
+    const auto before = Text::trimmed((*groups)[1]);
+    if (before.empty()) {
+        return std::string(text);
+    }
+    return before + " ex";
+}
+
+std::string nameRulesWordKey(std::string_view word)
+{
+    auto key = CardClassificationLexicon::folded(word);
+    if (key.ends_with('s')) {
+        key.pop_back();
+    }
+    return key;
+}
+
+std::string nameRulesWithoutSpaces(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+// Marks read around a word ("> Basic", "Basic :") that no name starts or ends with.
+std::string nameRulesWithoutEdgeMarks(std::string text)
+{
+    const auto mark = [](char character) {
+        return std::string_view("<>|:;-_=~*()[]").find(character) != std::string_view::npos;
+    };
+    while (!text.empty() && mark(text.back())) {
+        text.pop_back();
+    }
+    const auto first = std::find_if_not(text.begin(), text.end(), mark);
+    text.erase(text.begin(), first);
+    return text;
+}
+
+// The checks of a name that come after the label test, in their order.
+bool nameRulesReadsAsNonName(const std::string& line, const std::string& foldedLine)
+{
+    if (nameRulesContains(foldedLine, "hp") || CollectorNumberParser::firstMatch(line) || StageParser::parse(line)) {
+        return true;
+    }
+    const auto compactUpper = nameRulesWithoutEdgeMarks(nameRulesWithoutSpaces(Text::uppercased(line)));
+    if (compactUpper.starts_with("STAGE") || compactUpper == "BASIC" || isDamageOnly(line)) {
+        return true;
+    }
+    const auto lower = Text::lowercased(line);
+    return lower.starts_with("ability") || nameRulesContains(lower, " pokémon ability") ||
+           nameRulesContains(foldedLine, "copyright");
+}
+
+bool nameRulesEndsInMechanic(const std::string& foldedLine)
+{
+    static const RegularExpression mechanicEnding("(?:\\s)(ex|gx|v|vstar|vmax|break)$");
+    return mechanicEnding.isFound(foldedLine);
+}
+
+} // namespace
+
+std::string displayForm(std::string_view text)
+{
+    return Text::trimmed(nameRulesStraightenedQuotes(Text::withoutDiacritics(text)));
+}
+
+bool isKnownNonNameLabel(std::string_view text)
+{
+    if (CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(text))) {
+        return true;
+    }
+    const auto line = Text::trimmed(Text::fold(text));
+    if (nameRulesLabels().contains(line)) {
+        return true;
+    }
+    const auto startsWith = [&line](std::string_view prefix) { return line.starts_with(prefix); };
+    const auto holds = [&line](std::string_view word) { return nameRulesContains(line, word); };
+    return std::any_of(nameRulesLabelPrefixes.begin(), nameRulesLabelPrefixes.end(), startsWith) ||
+           std::any_of(nameRulesLabelWords.begin(), nameRulesLabelWords.end(), holds);
+}
+
+bool isDamageOnly(std::string_view text)
+{
+    auto value = Text::trimmedView(text);
+    if (value.size() == 2 && (value[0] == 'x' || value[0] == 'X') && nameRulesIsDigit(value[1])) {
+        return true;
+    }
+    if (value.ends_with('+')) {
+        value.remove_suffix(1);
+    }
+    return !value.empty() && value.size() <= 4 && std::all_of(value.begin(), value.end(), nameRulesIsDigit);
+}
+
+std::string repairExSuffix(std::string_view text)
+{
+    static const RegularExpression xEnding("(?is)^(.*?)\\s+x$");
+    static const RegularExpression exEnding("(?is)^(.*?)\\s+ex$");
+    if (auto repaired = nameRulesWithExEnding(text, xEnding)) {
+        return std::move(*repaired);
+    }
+    if (auto repaired = nameRulesWithExEnding(text, exEnding)) {
+        return std::move(*repaired);
+    }
+    return std::string(text);
+}
+
+std::string collapseRepeatedHeaderName(std::string_view text)
+{
+    const auto words = Text::whitespaceSeparatedWords(text);
+    if (words.size() < 3) {
+        return std::string(text);
+    }
+    std::vector<std::string> keptKeys;
+    std::string kept;
+    for (const auto& word : words) {
+        auto key = nameRulesWordKey(word);
+        if (keptKeys.size() >= 2 && std::find(keptKeys.begin(), keptKeys.end(), key) != keptKeys.end()) {
+            break;
+        }
+        kept += kept.empty() ? word : " " + word;
+        keptKeys.push_back(std::move(key));
+    }
+    return kept;
+}
+
+std::optional<std::string> candidateName(std::string_view text, bool allowMultiWord)
+{
+    const auto line = repairExSuffix(Text::trimmed(text));
+    const auto foldedLine = Text::fold(line);
+    if (isKnownNonNameLabel(line) || nameRulesReadsAsNonName(line, foldedLine)) {
+        return std::nullopt;
+    }
+    if (nameRulesContains(line, " ") && !allowMultiWord && !nameRulesEndsInMechanic(foldedLine)) {
+        return std::nullopt;
+    }
+    if (Text::characterCount(line) <= 2) {
+        return std::nullopt;
+    }
+    return displayForm(line);
+}
+
+std::optional<std::string> abilityName(std::string_view text)
+{
+    static const RegularExpression abilityLine("[Aa]bility:?\\s+(.+)");
+    const auto groups = abilityLine.firstMatch(text);
+    if (!groups) {
+        return std::nullopt;
+    }
+    const auto rest = Text::trimmed((*groups)[1]);
+    if (Text::characterCount(rest) <= 2) {
+        return std::nullopt;
+    }
+    return displayForm(rest);
+}
+
+std::optional<DamageObservation> nearestDamageObservation(double pointX, double pointY,
+                                                          const std::vector<OCRObservation>& observations,
+                                                          const std::vector<std::string>& excludedTexts)
+{
+    std::optional<DamageObservation> nearest;
+    double nearestDistance = nameRulesDamageReach;
+    for (const auto& observation : observations) {
+        auto damage = Text::trimmed(observation.text);
+        if (damage.empty() || !isDamageOnly(damage) ||
+            std::find(excludedTexts.begin(), excludedTexts.end(), damage) != excludedTexts.end()) {
+            continue;
+        }
+        const double distance = std::hypot(observation.centerX() - pointX, observation.topDownCenterY() - pointY);
+        // Strictly closer only, so the earlier of equally close values stays: a stable sort's first entry.
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest = DamageObservation{.damage = std::move(damage), .observation = observation};
+        }
+    }
+    return nearest;
+}
+
+} // namespace tessavane::CardNameRules

@@ -1,0 +1,259 @@
+#include "services/recognition/ocr/energy_footer_parser.h"
+
+#include "foundation/text/character_count.h"
+#include "foundation/text/text_folding.h"
+#include "foundation/text/unicode_scalars.h"
+#include "models/recognition/catalog_set_code_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessavane::EnergyFooterParser {
+
+namespace {
+
+constexpr double footerParserSetConfidence = 0.72;
+constexpr double footerParserLeftHalf = 0.48;
+constexpr double footerParserSameLine = 0.048;
+// A number read alone, without its total or a set code, is taken only when read at least this surely: under blur
+// the recogniser turns specks of the footer into single digits.
+constexpr double footerParserLoneNumberConfidence = 0.2;
+// How much more a number with its total weighs than a lone figure at the same place, when no set code is paired.
+constexpr double footerParserTotalWeight = 2;
+
+bool footerParserIsPrintedCodeLength(std::string_view normalized)
+{
+    const auto length = Text::characterCount(normalized);
+    return length >= 3 && length <= 4;
+}
+
+std::size_t footerParserWordCount(std::string_view text)
+{
+    const auto scalars = UnicodeScalars::decode(text).value_or(std::u32string());
+    std::size_t words = 0;
+    bool inWord = false;
+    for (const char32_t scalar : scalars) {
+        const bool blank = UnicodeScalars::isWhiteSpace(scalar);
+        words += !blank && !inWord ? 1 : 0;
+        inWord = !blank;
+    }
+    return words;
+}
+
+double footerParserPairScore(const FooterToken& set, const NumberToken& number, double dy, double gap,
+                             const CardOCRRegionLayout& layout, const std::set<std::string>& vocabulary)
+{
+    double score = 1.1 - 8 * dy - 1.4 * std::max(gap, 0.0) + 0.18 * set.spatialScore(layout) +
+                   0.12 * number.token.spatialScore(layout);
+    const bool printedLength = footerParserIsPrintedCodeLength(set.normalized);
+    if (set.topDownCenter.x <= footerParserLeftHalf) {
+        score += 0.16;
+    }
+    if (number.token.region == CardOCRRegionKind::collector) {
+        score += 0.08;
+    }
+    if (printedLength) {
+        score += 0.32;
+    }
+    // The set code begins its line.
+    if (printedLength && std::abs(set.topDownBounds.x - set.observation->x) < 0.012 &&
+        footerParserWordCount(set.observation->text) > 1) {
+        score += 0.18;
+    }
+    if (vocabulary.contains(set.normalized)) {
+        score += 0.36;
+    }
+    return score;
+}
+
+// Among the candidates in the card's left half, or all when none is there, the first with the highest rank.
+template <typename Token, typename CenterX, typename Rank>
+const Token* footerParserBestLeftmost(const std::vector<Token>& tokens, CenterX centerX, Rank rank)
+{
+    const bool anyLeft = std::any_of(tokens.begin(), tokens.end(),
+                                     [&](const Token& token) { return centerX(token) <= footerParserLeftHalf; });
+    const Token* best = nullptr;
+    double bestRank = 0;
+    for (const auto& token : tokens) {
+        if (anyLeft && centerX(token) > footerParserLeftHalf) {
+            continue;
+        }
+        const double value = rank(token);
+        if (!best || value > bestRank) {
+            best = &token;
+            bestRank = value;
+        }
+    }
+    return best;
+}
+
+struct FooterParserSetFields {
+    std::string raw;
+    std::string normalizedCode;
+    std::optional<std::string> language;
+};
+
+FooterParserSetFields footerParserSetFields(const FooterToken& set, const std::vector<FooterToken>& marks)
+{
+    const auto peeled = peelLanguage(set.normalized);
+    return {set.raw, CatalogSetCodeIndex::normalize(peeled.code),
+            peeled.language ? std::optional(CatalogSetCodeIndex::normalize(*peeled.language))
+                            : nearestLanguage(set, marks)};
+}
+
+void footerParserFillSet(EnergyFooterMetadata& footer, const FooterToken& set, const std::vector<FooterToken>& marks)
+{
+    auto fields = footerParserSetFields(set, marks);
+    footer.rawSetCode = std::move(fields.raw);
+    footer.normalizedSetCode = std::move(fields.normalizedCode);
+    footer.languageCode = std::move(fields.language);
+}
+
+void footerParserFillNumber(EnergyFooterMetadata& footer, const NumberToken& number)
+{
+    footer.collectorNumber = number.number;
+    footer.collectorTotal = number.total;
+}
+
+EnergyFooterMetadata footerParserPair(const FooterToken& set, const NumberToken& number,
+                                      const std::vector<FooterToken>& marks, const CardOCRRegionLayout& layout,
+                                      bool spatial)
+{
+    EnergyFooterMetadata footer;
+    footerParserFillSet(footer, set, marks);
+    footerParserFillNumber(footer, number);
+    const double setScore = set.spatialScore(layout);
+    const double numberScore = number.token.spatialScore(layout);
+    const double agreement = std::min((setScore + numberScore) / 2, 1.0);
+    const double numberFactor = 0.58 + 0.42 * numberScore;
+    const double collector = number.token.ocrConfidence * numberFactor;
+    footer.confidence = std::min((spatial ? 0.84 : 0.68) + 0.22 * agreement, 1.0);
+    footer.collectorConfidence = std::min(spatial ? collector : collector * 0.82, 1.0);
+    footer.pairedSpatially = spatial;
+    return footer;
+}
+
+} // namespace
+
+std::optional<FooterPair> bestPair(const std::vector<FooterToken>& setTokens,
+                                   const std::vector<NumberToken>& numberTokens, const CardOCRRegionLayout& layout,
+                                   const std::set<std::string>& vocabulary)
+{
+    std::optional<FooterPair> best;
+    double bestScore = 0;
+    for (const auto& set : setTokens) {
+        for (const auto& number : numberTokens) {
+            const double dy = std::abs(set.topDownCenter.y - number.token.topDownCenter.y);
+            const double gap = number.token.topDownBounds.x - set.topDownBounds.maxX();
+            if (dy > 0.024 || gap < -0.02 || gap > 0.18 || number.token.topDownCenter.x < set.topDownCenter.x - 0.01) {
+                continue;
+            }
+            const double score = footerParserPairScore(set, number, dy, gap, layout, vocabulary);
+            if (!best || score > bestScore) {
+                best = FooterPair{set, number};
+                bestScore = score;
+            }
+        }
+    }
+    return best;
+}
+
+std::optional<std::string> nearestLanguage(const FooterToken& anchor, const std::vector<FooterToken>& marks)
+{
+    const FooterToken* nearest = nullptr;
+    double nearestDistance = 0;
+    for (const auto& mark : marks) {
+        if (std::abs(mark.topDownCenter.y - anchor.topDownCenter.y) > footerParserSameLine) {
+            continue;
+        }
+        const double distance = std::abs(mark.topDownCenter.x - anchor.topDownCenter.x);
+        if (!nearest || distance < nearestDistance) {
+            nearest = &mark;
+            nearestDistance = distance;
+        }
+    }
+    return nearest ? std::optional(CatalogSetCodeIndex::normalize(nearest->normalized)) : std::nullopt;
+}
+
+EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, const CardOCRRegionLayout& layout,
+                           const std::set<std::string>& vocabulary)
+{
+    const auto tokens = footerTokens(observations, layout, true);
+    std::vector<FooterToken> marks;
+    std::vector<FooterToken> content;
+    std::string rawText;
+    for (std::size_t index = 0; index < tokens.size(); ++index) {
+        const auto& token = tokens[index];
+        (isLanguageToken(CatalogSetCodeIndex::normalize(token.normalized)) ? marks : content).push_back(token);
+        rawText += (index == 0 ? "" : " ") + token.raw;
+    }
+    const auto coalesced = coalesceSplitSetCodes(std::move(content));
+    if (coalesced.empty()) {
+        return {};
+    }
+    std::vector<FooterToken> setTokens;
+    std::vector<NumberToken> numberTokens;
+    for (const auto& token : coalesced) {
+        if (isSetCodeShape(token.normalized) && token.ocrConfidence >= footerParserSetConfidence) {
+            setTokens.push_back(token);
+        }
+        if (auto number = numberToken(token)) {
+            numberTokens.push_back(std::move(*number));
+        }
+    }
+    numberTokens = rejoinSplitTotals(std::move(numberTokens));
+    // The weakness, resistance and retreat line holds figures ("-30", "×2") but no number without its total.
+    std::erase_if(numberTokens, [](const NumberToken& number) {
+        return !number.total && number.token.region == CardOCRRegionKind::footerStats;
+    });
+    // A lettered number ('TG05/TG30') has the shape of a set code, but it is the number.
+    std::erase_if(setTokens, [&](const FooterToken& set) {
+        return std::any_of(numberTokens.begin(), numberTokens.end(), [&](const NumberToken& number) {
+            return set.normalized == number.number || (number.total && set.normalized == *number.total);
+        });
+    });
+
+    EnergyFooterMetadata footer;
+    if (const auto pair = bestPair(setTokens, numberTokens, layout, vocabulary)) {
+        footer = footerParserPair(pair->set, pair->number, marks, layout, true);
+    } else {
+        const auto* set = footerParserBestLeftmost(
+            setTokens, [](const FooterToken& token) { return token.topDownCenter.x; },
+            [&](const FooterToken& token) {
+                return token.spatialScore(layout) + (footerParserIsPrintedCodeLength(token.normalized) ? 0.12 : 0) +
+                       (vocabulary.contains(token.normalized) ? 0.24 : 0);
+            });
+        const auto* number = footerParserBestLeftmost(
+            numberTokens, [](const NumberToken& token) { return token.token.topDownCenter.x; },
+            // A number printed with its total outranks a lone figure: the mark boxed before the set code ("[1]",
+            // "G") is read as one, left of the number.
+            [&](const NumberToken& token) {
+                return token.token.spatialScore(layout) * (token.total ? footerParserTotalWeight : 1.0);
+            });
+        if (set && number && std::abs(set->topDownCenter.y - number->token.topDownCenter.y) > footerParserSameLine) {
+            set = nullptr;
+            number = nullptr;
+        }
+        if (set && number) {
+            footer = footerParserPair(*set, *number, marks, layout, false);
+        } else if (set) {
+            footerParserFillSet(footer, *set, marks);
+            footer.confidence = std::min(0.55 + 0.30 * set->spatialScore(layout), 0.78);
+        } else if (number && (number->total || number->token.ocrConfidence >= footerParserLoneNumberConfidence)) {
+            const double numberScore = number->token.spatialScore(layout);
+            footerParserFillNumber(footer, *number);
+            footer.languageCode = nearestLanguage(number->token, marks);
+            footer.confidence = std::min(0.42 + 0.28 * numberScore, 0.70);
+            footer.collectorConfidence = std::min(number->token.ocrConfidence * (0.5 + 0.4 * numberScore), 0.72);
+        } else {
+            if (!marks.empty()) {
+                footer.languageCode = CatalogSetCodeIndex::normalize(marks.front().normalized);
+            }
+            footer.confidence = Text::isBlank(rawText) ? 0 : 0.2;
+        }
+    }
+    footer.rawOCRText = Text::trimmed(rawText);
+    return footer;
+}
+
+} // namespace tessavane::EnergyFooterParser

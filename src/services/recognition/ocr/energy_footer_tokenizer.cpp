@@ -1,0 +1,405 @@
+#include "services/recognition/ocr/energy_footer_tokenizer.h"
+
+#include "foundation/sorting/stable_merge_sort.h"
+#include "foundation/text/character_count.h"
+#include "foundation/text/regular_expression.h"
+#include "foundation/text/text_folding.h"
+#include "foundation/text/unicode_scalars.h"
+#include "models/catalog/collector_number_parser.h"
+#include "models/recognition/catalog_set_code_index.h"
+#include "models/recognition/footer_text_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace tessavane::EnergyFooterParser {
+
+namespace {
+
+constexpr double footerTokenizerMaxLineHeight = 0.065;
+constexpr double footerTokenizerProseWidth = 0.22;
+constexpr double footerTokenizerMinPieceWidth = 0.01;
+constexpr double footerTokenizerRowTolerance = 0.024;
+constexpr double footerTokenizerMergeRowTolerance = 0.012;
+constexpr double footerTokenizerMergeConfidence = 0.72;
+
+struct FooterNumberWithTotal {
+    std::string number;
+    std::string total;
+};
+
+std::optional<FooterNumberWithTotal> footerNumberWithTotal(std::string_view text)
+{
+    const auto match = CollectorNumberParser::firstMatch(text);
+    if (!match) {
+        return std::nullopt;
+    }
+    return FooterNumberWithTotal{match->number, match->total};
+}
+
+std::vector<std::u32string> footerTokenizerWords(std::string_view text)
+{
+    const auto scalars = UnicodeScalars::decode(text);
+    return scalars ? UnicodeScalars::words(*scalars) : std::vector<std::u32string>{};
+}
+
+std::u32string footerTokenizerWithoutPunctuationAtEnds(std::u32string word)
+{
+    while (!word.empty() && UnicodeScalars::isPunctuation(word.back())) {
+        word.pop_back();
+    }
+    const auto first = std::find_if_not(word.begin(), word.end(), UnicodeScalars::isPunctuation);
+    word.erase(word.begin(), first);
+    return word;
+}
+
+bool footerTokenizerHasLowercase(std::u32string_view scalars)
+{
+    return std::any_of(scalars.begin(), scalars.end(), UnicodeScalars::isLowercase);
+}
+
+// Four words or more, or a word of more than two characters in lower case on a three-word or wide line.
+bool footerTokenizerIsProse(const OCRObservation& observation)
+{
+    const auto words = footerTokenizerWords(observation.text);
+    if (words.size() >= 4) {
+        return true;
+    }
+    const bool lowercaseWord = std::any_of(words.begin(), words.end(), [](const std::u32string& word) {
+        return Text::characterCount(UnicodeScalars::encode(word)) > 2 && footerTokenizerHasLowercase(word);
+    });
+    return lowercaseWord && (words.size() == 3 || observation.width >= footerTokenizerProseWidth);
+}
+
+bool footerTokenizerInFooterArea(const OCRObservation& observation, const CardOCRRegionLayout& layout)
+{
+    const auto region = observation.region(layout);
+    return region == CardOCRRegionKind::collector || region == CardOCRRegionKind::footerStats ||
+           observation.topDownCenterY() >= footerLine(layout);
+}
+
+// A language mark counts only from a line that is short or a plain capitalised label.
+bool footerTokenizerKeepsLanguageMark(const OCRObservation& observation)
+{
+    const auto trimmed = Text::trimmed(observation.text);
+    if (Text::characterCount(trimmed) < 4) {
+        return true;
+    }
+    const auto scalars = UnicodeScalars::decode(trimmed).value_or(std::u32string());
+    return !footerTokenizerHasLowercase(scalars) && UnicodeScalars::words(scalars).size() <= 3;
+}
+
+FooterToken footerTokenizerToken(std::string raw, const std::shared_ptr<const OCRObservation>& line,
+                                 CardOCRRegionKind region, NormalizedRect bounds)
+{
+    FooterToken token;
+    token.normalized = CatalogSetCodeIndex::normalize(raw);
+    token.raw = std::move(raw);
+    token.observation = line;
+    token.topDownBounds = bounds;
+    token.topDownCenter = {bounds.x + bounds.width / 2, bounds.y + bounds.height / 2};
+    token.ocrConfidence = line->confidence;
+    token.region = region;
+    return token;
+}
+
+bool footerTokenizerIsShortLetterCode(std::string_view normalized)
+{
+    const auto scalars = UnicodeScalars::decode(normalized);
+    return scalars && Text::characterCount(normalized) <= 2 &&
+           std::all_of(scalars->begin(), scalars->end(), UnicodeScalars::isLetter);
+}
+
+// Whether a token with a number reading sits horizontally between the two letters (its line is not consulted).
+bool footerTokenizerNumberInGap(const std::vector<FooterToken>& tokens, const FooterToken& current,
+                                const FooterToken& next)
+{
+    const double gapStart = current.topDownBounds.maxX() - 0.005;
+    const double gapEnd = next.topDownBounds.x + 0.005;
+    return std::any_of(tokens.begin(), tokens.end(), [&](const FooterToken& token) {
+        return token.topDownBounds.x >= gapStart && token.topDownBounds.maxX() <= gapEnd &&
+               numberToken(token).has_value();
+    });
+}
+
+std::optional<std::string> footerTokenizerJoinedCode(const std::vector<FooterToken>& tokens, const FooterToken& current,
+                                                     const FooterToken& next)
+{
+    const double gap = next.topDownBounds.x - current.topDownBounds.maxX();
+    if (std::abs(current.topDownCenter.y - next.topDownCenter.y) > footerTokenizerMergeRowTolerance ||
+        current.ocrConfidence < footerTokenizerMergeConfidence || next.ocrConfidence < footerTokenizerMergeConfidence ||
+        gap < -0.01 || gap > 0.04 || !footerTokenizerIsShortLetterCode(current.normalized) ||
+        !footerTokenizerIsShortLetterCode(next.normalized)) {
+        return std::nullopt;
+    }
+    auto joined = current.normalized + next.normalized;
+    // The walk over every token in the gap comes last, for the few pairs that could join.
+    if (!isSetCodeShape(joined) || Text::characterCount(joined) > 3 ||
+        footerTokenizerNumberInGap(tokens, current, next)) {
+        return std::nullopt;
+    }
+    return joined;
+}
+
+FooterToken footerTokenizerMerged(const FooterToken& current, const FooterToken& next, std::string joined)
+{
+    FooterToken merged = current;
+    merged.raw = current.raw + next.raw;
+    merged.normalized = std::move(joined);
+    const double left = std::min(current.topDownBounds.x, next.topDownBounds.x);
+    const double top = std::min(current.topDownBounds.y, next.topDownBounds.y);
+    const double right = std::max(current.topDownBounds.maxX(), next.topDownBounds.maxX());
+    const double bottom = std::max(current.topDownBounds.maxY(), next.topDownBounds.maxY());
+    merged.topDownBounds = {left, top, right - left, bottom - top};
+    merged.topDownCenter.x = (current.topDownBounds.x + next.topDownBounds.maxX()) / 2;
+    merged.ocrConfidence = std::min(current.ocrConfidence, next.ocrConfidence);
+    return merged;
+}
+
+} // namespace
+
+bool operator==(const FooterToken& a, const FooterToken& b)
+{
+    const bool sameLine =
+        a.observation == b.observation || (a.observation && b.observation && *a.observation == *b.observation);
+    return sameLine && a.raw == b.raw && a.normalized == b.normalized && a.topDownCenter == b.topDownCenter &&
+           a.topDownBounds == b.topDownBounds && a.ocrConfidence == b.ocrConfidence && a.region == b.region;
+}
+
+double FooterToken::spatialScore(const CardOCRRegionLayout& layout) const
+{
+    switch (region) {
+    case CardOCRRegionKind::collector:
+        return 1.0;
+    case CardOCRRegionKind::footerStats:
+        return 0.78;
+    default:
+        return topDownCenter.y >= footerLine(layout) ? 0.7 : 0;
+    }
+}
+
+double footerLine(const CardOCRRegionLayout& layout)
+{
+    return std::max(layout.collector.y - 0.14, 0.7);
+}
+
+std::optional<NumberToken> numberToken(const FooterToken& token)
+{
+    if (auto withTotal = footerNumberWithTotal(token.raw)) {
+        return NumberToken{token, std::move(withTotal->number), std::move(withTotal->total)};
+    }
+    if (auto number = standaloneCollector(token.normalized)) {
+        return NumberToken{token, std::move(*number), std::nullopt};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> splitGluedFooter(std::string_view text)
+{
+    static const RegularExpression codeMarkNumber("^([A-Z]{2,6})(EN|FR|DE|ES|IT|PT|JA|JP|KO|ZH|CN|KR|TW)([0-9]{1,4})$");
+    static const RegularExpression codeNumber("^([A-Z]{2,6})([0-9]{1,4})$");
+    const auto upper = Text::uppercased(text);
+    if (const auto groups = codeMarkNumber.firstMatch(upper)) {
+        return std::vector<std::string>{(*groups)[1], (*groups)[2], (*groups)[3]};
+    }
+    if (const auto groups = codeNumber.firstMatch(upper); groups && isSetCodeShape((*groups)[1])) {
+        // Black star promos print their series in the number itself ('SWSH050'): no set code is glued on there.
+        static const std::set<std::string, std::less<>> promoNumberPrefixes{"SWSH", "SM", "XY", "BW", "DP", "HGSS"};
+        if (promoNumberPrefixes.contains((*groups)[1])) {
+            return std::nullopt;
+        }
+        return std::vector<std::string>{(*groups)[1], (*groups)[2]};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> splitPieces(std::string_view text)
+{
+    auto scalars = UnicodeScalars::decode(text).value_or(std::u32string());
+    std::replace(scalars.begin(), scalars.end(), U'\u00b7', U' ');
+    std::vector<std::string> pieces;
+    for (auto& word : UnicodeScalars::words(scalars)) {
+        auto trimmed = footerTokenizerWithoutPunctuationAtEnds(std::move(word));
+        if (!trimmed.empty()) {
+            pieces.push_back(UnicodeScalars::encode(trimmed));
+        }
+    }
+    if (pieces.size() == 1) {
+        if (auto glued = splitGluedFooter(pieces[0])) {
+            return std::move(*glued);
+        }
+        std::vector<std::string> halves;
+        std::size_t start = 0;
+        const std::string& piece = pieces[0];
+        while (start <= piece.size()) {
+            const auto slash = std::min(piece.find('/', start), piece.size());
+            if (slash > start) {
+                halves.push_back(piece.substr(start, slash - start));
+            }
+            start = slash + 1;
+        }
+        if (halves.size() == 2) {
+            return halves;
+        }
+    }
+    return pieces;
+}
+
+std::string footerLineText(const std::string& text)
+{
+    const auto scalars = UnicodeScalars::decode(text);
+    if (!scalars) {
+        return text;
+    }
+    std::size_t words = 0;
+    bool inWord = false;
+    std::size_t end = 0;
+    for (; end < scalars->size() && end < footerMaxScalarsPerLine; ++end) {
+        const bool blank = UnicodeScalars::isWhiteSpace((*scalars)[end]);
+        if (!blank && !inWord && ++words > footerMaxWordsPerLine) {
+            break;
+        }
+        inWord = !blank;
+    }
+    return end == scalars->size() ? text : UnicodeScalars::encode(std::u32string_view(*scalars).substr(0, end));
+}
+
+std::vector<FooterToken> expand(const OCRObservation& observation, const CardOCRRegionLayout& layout)
+{
+    const auto region = observation.region(layout);
+    const NormalizedRect bounds{observation.x, 1 - observation.y - observation.height, observation.width,
+                                observation.height};
+    auto bounded = std::make_shared<OCRObservation>(observation);
+    bounded->text = footerLineText(observation.text);
+    const std::shared_ptr<const OCRObservation> line = std::move(bounded);
+    const auto pieces = splitPieces(line->text);
+    if (pieces.size() < 2) {
+        return {footerTokenizerToken(line->text, line, region, bounds)};
+    }
+    std::size_t totalLength = 0;
+    for (const auto& piece : pieces) {
+        totalLength += Text::characterCount(piece);
+    }
+    const double divisor = static_cast<double>(std::max<std::size_t>(totalLength, 1));
+    std::vector<FooterToken> tokens;
+    double cursor = bounds.x;
+    for (const auto& piece : pieces) {
+        const double width = std::max(static_cast<double>(Text::characterCount(piece)) / divisor * bounds.width,
+                                      footerTokenizerMinPieceWidth);
+        tokens.push_back(footerTokenizerToken(piece, line, region, {cursor, bounds.y, width, bounds.height}));
+        cursor += width;
+    }
+    return tokens;
+}
+
+std::vector<FooterToken> footerTokens(const std::vector<OCRObservation>& observations,
+                                      const CardOCRRegionLayout& layout, bool includeLanguage)
+{
+    std::vector<FooterToken> tokens;
+    for (const auto& observation : observations) {
+        if (tokens.size() >= footerMaxTokens) {
+            break;
+        }
+        if (!footerTokenizerInFooterArea(observation, layout) || observation.height > footerTokenizerMaxLineHeight) {
+            continue;
+        }
+        auto expanded = expand(observation, layout);
+        // The line as far as it is read, shared by its tokens.
+        const auto line = expanded.front().observation;
+        if (footerTokenizerIsProse(*line)) {
+            if (!footerNumberWithTotal(line->text)) {
+                continue;
+            }
+            std::erase_if(expanded, [](const FooterToken& token) { return !numberToken(token); });
+        }
+        std::optional<bool> keepsLanguageMark;
+        for (auto& token : expanded) {
+            if (tokens.size() >= footerMaxTokens) {
+                break;
+            }
+            if (isCopyrightNoise(token.normalized)) {
+                continue;
+            }
+            if (isLanguageToken(CatalogSetCodeIndex::normalize(token.normalized))) {
+                if (!keepsLanguageMark) {
+                    keepsLanguageMark = footerTokenizerKeepsLanguageMark(*line);
+                }
+                if (!(includeLanguage && *keepsLanguageMark)) {
+                    continue;
+                }
+            }
+            tokens.push_back(std::move(token));
+        }
+    }
+    return tokens;
+}
+
+std::vector<FooterToken> coalesceSplitSetCodes(std::vector<FooterToken> tokens)
+{
+    stableMergeSort(tokens, [](const FooterToken& a, const FooterToken& b) {
+        if (std::abs(a.topDownCenter.y - b.topDownCenter.y) <= footerTokenizerRowTolerance) {
+            return a.topDownCenter.x < b.topDownCenter.x;
+        }
+        return a.topDownCenter.y < b.topDownCenter.y;
+    });
+    std::vector<FooterToken> result;
+    if (tokens.empty()) {
+        return result;
+    }
+    FooterToken current = tokens[0];
+    for (std::size_t index = 1; index < tokens.size(); ++index) {
+        const auto& next = tokens[index];
+        if (auto joined = footerTokenizerJoinedCode(tokens, current, next)) {
+            current = footerTokenizerMerged(current, next, std::move(*joined));
+            continue;
+        }
+        result.push_back(std::move(current));
+        current = next;
+    }
+    result.push_back(std::move(current));
+    return result;
+}
+
+namespace {
+
+bool footerTokenizerStartsWithDigit(const std::string& number)
+{
+    return !number.empty() && number.front() >= '0' && number.front() <= '9';
+}
+
+// A number and its total are printed alike ("047/198", "TG05/TG30"). A set code before the number also reads as a
+// number ("SVI" as "SV1"), and taking the real number as its total would leave the printed total as the card's number.
+bool footerTokenizerPrintedAlike(const NumberToken& number, const NumberToken& total)
+{
+    return footerTokenizerStartsWithDigit(number.number) == footerTokenizerStartsWithDigit(total.number);
+}
+
+} // namespace
+
+std::vector<NumberToken> rejoinSplitTotals(std::vector<NumberToken> numberTokens)
+{
+    stableMergeSort(numberTokens, [](const NumberToken& a, const NumberToken& b) {
+        return a.token.topDownCenter.x < b.token.topDownCenter.x;
+    });
+    std::vector<NumberToken> result;
+    for (std::size_t index = 0; index < numberTokens.size(); ++index) {
+        auto& number = numberTokens[index];
+        if (index + 1 < numberTokens.size() && !number.total && !numberTokens[index + 1].total) {
+            const auto& following = numberTokens[index + 1];
+            const double dy = std::abs(number.token.topDownCenter.y - following.token.topDownCenter.y);
+            const double gap = following.token.topDownBounds.x - number.token.topDownBounds.maxX();
+            if (dy <= footerTokenizerRowTolerance && gap >= -0.01 && gap <= 0.08 &&
+                footerTokenizerPrintedAlike(number, following)) {
+                number.total = following.number;
+                result.push_back(std::move(number));
+                ++index;
+                continue;
+            }
+        }
+        result.push_back(std::move(number));
+    }
+    return result;
+}
+
+} // namespace tessavane::EnergyFooterParser

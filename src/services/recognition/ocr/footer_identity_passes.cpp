@@ -1,0 +1,360 @@
+#include "services/recognition/ocr/footer_identity_passes.h"
+
+#include "foundation/logging/app_logger.h"
+#include "foundation/time/elapsed_milliseconds.h"
+#include "models/recognition/footer_text_shapes.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/image_processing/card_region_extractor.h"
+#include "services/recognition/ocr/footer_identity_judge.h"
+#include "services/recognition/ocr/footer_line_locator.h"
+#include "services/recognition/ocr/footer_pass_coordinates.h"
+#include "services/recognition/ocr/vision_ocr_service.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <tuple>
+
+namespace tessavane {
+namespace {
+
+using FooterPassesClock = std::chrono::steady_clock;
+
+constexpr double footerPassesMinimumPixelWidth = 160;
+constexpr double footerPassesMinimumPixelHeight = 48;
+constexpr auto footerPassesPendingAnchor = "pending";
+
+NormalizedRect footerPassesPlaced(const NormalizedRect& crop, const NormalizedRect& inner)
+{
+    return {.x = inner.x + crop.x * inner.width,
+            .y = inner.y + crop.y * inner.height,
+            .width = crop.width * inner.width,
+            .height = crop.height * inner.height};
+}
+
+SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPreprocessor::PreprocessMode mode)
+{
+    switch (mode) {
+    case FooterOCRPreprocessor::PreprocessMode::color: {
+        // Blur merges a footer's digits until the reader finds no line at all, and only the colour passes read the
+        // whole footer: they get the strokes parted first.
+        const auto parted = FooterOCRPreprocessor::partBlurredStrokes(image);
+        return FooterOCRPreprocessor::enhanceContrast(parted ? *parted : image);
+    }
+    case FooterOCRPreprocessor::PreprocessMode::localContrast:
+        return FooterOCRPreprocessor::enhanceLocalContrast(image);
+    case FooterOCRPreprocessor::PreprocessMode::inverted:
+        return FooterOCRPreprocessor::enhanceInverted(image);
+    case FooterOCRPreprocessor::PreprocessMode::deblurred:
+        // Deconvolved before it was enlarged.
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// A collector number with its total, the number in a printed form as read ("047", "TG12"): a number with stray
+// letters or look-alikes before its digits may still be misread.
+bool footerPassesNumberAndTotal(const EnergyFooterMetadata& read)
+{
+    return read.collectorNumber && read.collectorTotal &&
+           EnergyFooterParser::standaloneCollector(*read.collectorNumber) == read.collectorNumber;
+}
+
+// What the passes of one card have read so far.
+struct FooterPassesProgress {
+    std::vector<OCRObservation> footerObservations;
+    std::vector<std::vector<OCRObservation>> batches;
+    std::vector<FooterOCRPreprocessor::PreparedCrop> crops;
+    std::vector<std::string> diagnosticTexts;
+};
+
+class FooterPassesRun {
+public:
+    FooterPassesRun(const VisionOCRService& service, const FooterIdentityStageInput& input)
+        : m_service(service)
+        , m_input(input)
+        , m_judge{.layout = service.layout(), .vocabulary = input.setCodeVocabulary}
+        , m_inner(FooterOCRPreprocessor::fallbackInnerCard(input.image.width(), input.image.height()))
+    {
+        const auto line = FooterLineLocator::lowestSmallTextLine(input.image, m_inner);
+        const auto placed = [&](const NormalizedRect& crop) {
+            return footerPassesPlaced(FooterLineLocator::placedOnLine(crop, line,
+                                                                      FooterIdentityPasses::templateLineCentreY,
+                                                                      FooterIdentityPasses::lineShiftReach),
+                                      m_inner);
+        };
+        m_tight = placed(FooterIdentityPasses::tightTemplate);
+        m_expanded = placed(FooterIdentityPasses::expandedTemplate);
+    }
+
+    FooterIdentityStageOutput run()
+    {
+        const auto start = FooterPassesClock::now();
+        const auto& tight = m_tight;
+        const auto& expanded = m_expanded;
+        if (namesOnePrinting(m_input.seeds, expanded)) {
+            return finish(expanded, millisecondsSince(start), m_input.seeds);
+        }
+        runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
+        if (cardSettled() || settledSoFar(tight, expanded)) {
+            return finish(expanded, millisecondsSince(start), withSeeds());
+        }
+        runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
+        if (cardSettled() || settledSoFar(expanded, expanded)) {
+            return finish(expanded, millisecondsSince(start), withSeeds());
+        }
+        if (footerBlurred()) {
+            const bool read = runAndRecord(tight, FooterIdentityPasses::deblurredPass, footerPassesPendingAnchor);
+            if (cardSettled() || settledSoFar(tight, expanded)) {
+                return finish(expanded, millisecondsSince(start), withSeeds());
+            }
+            // Deconvolution also draws wrong digits sharp ("232/232" for "132/132"): a reading that settles nothing
+            // is not kept to mislead the ranking.
+            if (read) {
+                forgetLastReading();
+            }
+        }
+        runAnchoredPasses();
+        return finish(expanded, millisecondsSince(start), m_progress.footerObservations);
+    }
+
+private:
+    // The card is named beyond doubt by what was read so far; asked again only once a pass has read something.
+    bool cardSettled()
+    {
+        if (!m_input.settlesCard) {
+            return false;
+        }
+        if (m_settledAfter != m_progress.footerObservations.size()) {
+            m_settledAfter = m_progress.footerObservations.size();
+            m_settled = m_input.settlesCard(withSeeds());
+        }
+        return m_settled;
+    }
+
+    // A strong footer that names one printing: later footer passes could only confirm it.
+    bool namesOnePrinting(const std::vector<OCRObservation>& observations, const NormalizedRect& expanded) const
+    {
+        if (!m_input.namesOnePrinting) {
+            return false;
+        }
+        auto identity = m_judge.identity(observations, expanded);
+        if (!isStrongFooterIdentity(identity, m_input.setCodeVocabulary)) {
+            return false;
+        }
+        // The catalog is asked once per printed identity: a pass that read the same again changes nothing.
+        auto key = std::tuple(identity.normalizedSetCode, identity.collectorNumber, identity.collectorTotal,
+                              identity.languageCode);
+        if (!m_asked || m_asked->first != key) {
+            m_asked.emplace(std::move(key), m_input.namesOnePrinting(identity));
+        }
+        return m_asked->second;
+    }
+
+    // The passes so far read a strong footer in `crop`, or, together with the card-wide passes, one that names one
+    // printing (a set code from one, the number from the other).
+    bool settledSoFar(const NormalizedRect& crop, const NormalizedRect& expanded) const
+    {
+        if (m_judge.hasStrongIdentity(m_progress.footerObservations, crop)) {
+            return true;
+        }
+        return namesOnePrinting(withSeeds(), expanded);
+    }
+
+    // The footer line's tight crop measures blurred for the card's size.
+    bool footerBlurred() const
+    {
+        const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
+        return cut && FooterOCRPreprocessor::blurSpread(*cut) >=
+                          FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
+    }
+
+    std::vector<OCRObservation> withSeeds() const
+    {
+        auto searched = m_progress.footerObservations;
+        searched.insert(searched.end(), m_input.seeds.begin(), m_input.seeds.end());
+        return searched;
+    }
+
+    // The card's bottom band, as the passes and the card-wide lines read it, gives a number with its total: older
+    // cards print theirs at the right, outside the footer line's crops.
+    bool numberAndTotalRead() const
+    {
+        // Each reading judged on its own, as the passes are judged apart from the seeds.
+        return std::ranges::any_of(std::array{&m_progress.footerObservations, &m_input.seeds}, [&](const auto* read) {
+            return footerPassesNumberAndTotal(m_judge.identity(*read, m_judge.layout.collector));
+        });
+    }
+
+    // The crop read with the recipe, or what this recognition read of it before.
+    std::optional<FooterPassRead> readOnce(const NormalizedRect& crop, const FooterPassRecipe& recipe)
+    {
+        auto* memo = m_input.memo;
+        if (memo) {
+            const auto earlier = std::ranges::find_if(memo->reads, [&](const FooterPassMemo::Read& read) {
+                return read.crop == crop && read.recipe == recipe.name;
+            });
+            if (earlier != memo->reads.end()) {
+                return FooterPassRead{.observations = earlier->observations, .crop = earlier->prepared};
+            }
+        }
+        auto read =
+            FooterIdentityPasses::runFooterPass(m_service, m_input.image, crop, recipe, m_input.setCodeVocabulary);
+        if (read && memo) {
+            memo->reads.push_back({.crop = crop,
+                                   .recipe = std::string(recipe.name),
+                                   .observations = read->observations,
+                                   .prepared = read->crop});
+        }
+        return read;
+    }
+
+    // Whether the crop could be read.
+    bool runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
+    {
+        auto read = readOnce(crop, recipe);
+        if (!read) {
+            return false;
+        }
+        m_progress.diagnosticTexts.push_back(m_judge.diagnostics(read->observations, read->crop, anchor).formatted());
+        m_progress.footerObservations.insert(m_progress.footerObservations.end(), read->observations.begin(),
+                                             read->observations.end());
+        m_progress.batches.push_back(std::move(read->observations));
+        m_progress.crops.push_back(std::move(read->crop));
+        return true;
+    }
+
+    // The last pass's lines are dropped; its crop and diagnostics stay on the contact sheet and in the log.
+    void forgetLastReading()
+    {
+        const auto count = static_cast<std::ptrdiff_t>(m_progress.batches.back().size());
+        m_progress.footerObservations.erase(m_progress.footerObservations.end() - count,
+                                            m_progress.footerObservations.end());
+        m_progress.batches.back().clear();
+    }
+
+    void runAnchoredPasses()
+    {
+        const auto anchor = m_judge.collectorAnchor(withSeeds());
+        if (!anchor) {
+            runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
+                         FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
+            return;
+        }
+        const NormalizedRect anchorRect{
+            .x = anchor->x, .y = 1 - anchor->y - anchor->height, .width = anchor->width, .height = anchor->height};
+        const auto band = FooterOCRPreprocessor::collectorAnchoredBand(anchorRect, m_inner);
+        const auto description =
+            fmt::format("{} @ x={:.2f} y={:.2f}", anchor->text, anchor->centerX(), anchor->topDownCenterY());
+        if (band.width < FooterIdentityPasses::minimumBandWidth ||
+            band.height < FooterIdentityPasses::minimumBandHeight) {
+            return;
+        }
+        runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
+        // A number right of the band is printed the older way, at the bottom right with no set code beside it: the
+        // inverted pass, which looks for a set code, would find none.
+        if (anchor->centerX() > band.maxX() || m_judge.hasSetCode(m_progress.footerObservations, band) ||
+            cardSettled() || namesOnePrinting(withSeeds(), m_expanded)) {
+            return;
+        }
+        runAndRecord(band, FooterIdentityPasses::collectorInvertedPass, description);
+    }
+
+    FooterIdentityStageOutput finish(const NormalizedRect& expanded, double milliseconds,
+                                     const std::vector<OCRObservation>& judged)
+    {
+        const bool complete = m_judge.hasStrongIdentity(judged, expanded);
+        FooterOCRDiagnostics diagnostics{.contactSheet = FooterContactSheet(std::move(m_progress.crops)),
+                                         .ocrMS = milliseconds,
+                                         .acquisitionLog =
+                                             fmt::format("{}", fmt::join(m_progress.diagnosticTexts, "\n\n"))};
+        const auto summary = m_judge.identity(judged, expanded);
+        AppLogger(AppLogCategory::recognition)
+            .info(fmt::format("[ScanFooterOCR] identity={} passes={} totalMS={:.1f} set={} language={}",
+                              complete ? "complete" : "incomplete", m_progress.batches.size(), milliseconds,
+                              summary.normalizedSetCode.value_or("nil"), summary.languageCode.value_or("nil")));
+        return {.batches = std::move(m_progress.batches),
+                .complete = complete,
+                .settled = cardSettled(),
+                .numberAndTotalRead = numberAndTotalRead(),
+                .diagnostics = std::move(diagnostics)};
+    }
+
+    const VisionOCRService& m_service;
+    const FooterIdentityStageInput& m_input;
+    FooterIdentityJudge m_judge;
+    NormalizedRect m_inner;
+    // The footer line's crops on this card.
+    NormalizedRect m_tight;
+    NormalizedRect m_expanded;
+    FooterPassesProgress m_progress;
+    using PrintedIdentity = std::tuple<std::optional<std::string>, std::optional<std::string>,
+                                       std::optional<std::string>, std::optional<std::string>>;
+    mutable std::optional<std::pair<PrintedIdentity, bool>> m_asked;
+    // How many footer lines the settled check last saw (none: not asked yet), and its answer.
+    std::size_t m_settledAfter = static_cast<std::size_t>(-1);
+    bool m_settled = false;
+};
+
+} // namespace
+
+FooterIdentityStageOutput FooterIdentityPasses::observeFooterIdentity(const VisionOCRService& service,
+                                                                      const FooterIdentityStageInput& input)
+{
+    return FooterPassesRun(service, input).run();
+}
+
+std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const VisionOCRService& service,
+                                                                  const ImageBitmap& image, const NormalizedRect& crop,
+                                                                  const FooterPassRecipe& recipe,
+                                                                  const std::set<std::string>& vocabulary)
+{
+    auto cut = CardRegionExtractor::crop(image, crop);
+    if (cut && recipe.mode == FooterOCRPreprocessor::PreprocessMode::deblurred) {
+        cut = FooterOCRPreprocessor::deblurred(*cut, FooterIdentityPasses::deblurSigma * image.height());
+    }
+    if (!cut) {
+        return std::nullopt;
+    }
+    const auto scaled =
+        PlatformImageCodec::redraw(*cut, std::max(recipe.scale * cut->width(), footerPassesMinimumPixelWidth),
+                                   std::max(recipe.scale * cut->height(), footerPassesMinimumPixelHeight));
+    if (!scaled) {
+        return std::nullopt;
+    }
+    auto prepared = footerPassesEnhanced(*scaled, recipe.mode);
+    if (!prepared) {
+        prepared = scaled;
+    }
+    const auto passStart = FooterPassesClock::now();
+    std::vector<std::string> words;
+    if (recipe.useCustomWords) {
+        words.assign(vocabulary.begin(), vocabulary.end());
+    }
+    const auto read = service.observe(*prepared, std::nullopt, CardOCRRegionKind::collector, recipe.minimumTextHeight,
+                                      recipe.languageCorrection, words, TextRecognitionSizing::asGiven);
+    std::vector<OCRObservation> observations;
+    observations.reserve(read.size());
+    for (const auto& observation : read) {
+        observations.push_back(FooterPassCoordinates::onCard(observation, crop));
+    }
+    AppLogger(AppLogCategory::recognition)
+        .info(fmt::format("[ScanFooterOCR] pass={} crop=({:.3f},{:.3f},{:.3f},{:.3f}) pixels={}x{} scale={:.1f} "
+                          "mode={} observations={} ms={:.1f}",
+                          recipe.name, crop.x, crop.y, crop.width, crop.height, prepared->width(), prepared->height(),
+                          recipe.scale, FooterOCRPreprocessor::toString(recipe.mode), observations.size(),
+                          millisecondsSince(passStart)));
+    return FooterPassRead{.observations = std::move(observations),
+                          .crop = {.image = prepared,
+                                   .crop = crop,
+                                   .name = std::string(recipe.name),
+                                   .scale = recipe.scale,
+                                   .pixelWidth = prepared->width(),
+                                   .pixelHeight = prepared->height(),
+                                   .mode = recipe.mode,
+                                   .profile = recipe.profile}};
+}
+
+} // namespace tessavane

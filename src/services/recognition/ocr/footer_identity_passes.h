@@ -1,0 +1,110 @@
+#pragma once
+
+#include "models/recognition/card_ocr_region.h"
+#include "models/recognition/ocr_observation.h"
+#include "services/recognition/ocr/footer_identity_stage.h"
+#include "services/recognition/ocr/footer_ocr_preprocessor.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+// How one footer pass enlarges, enhances and reads its crop.
+struct FooterPassRecipe {
+    std::string_view name;
+    double scale = 1;
+    FooterOCRPreprocessor::PreprocessMode mode = FooterOCRPreprocessor::PreprocessMode::color;
+    FooterOCRPreprocessor::IdentityProfile profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity;
+    float minimumTextHeight = 0;
+    bool languageCorrection = false;
+    // The known set codes become the recogniser's custom words.
+    bool useCustomWords = false;
+};
+
+// What one footer pass read, boxes already on the whole card, and the crop it gave the recogniser.
+struct FooterPassRead {
+    std::vector<OCRObservation> observations;
+    FooterOCRPreprocessor::PreparedCrop crop;
+};
+
+// Reads the footer's printing identity again from at most five enlarged, enhanced crops, in a fixed order, until
+// the identity read is strong: a tight and an expanded crop of the footer line (placed on the card's lowest line of
+// small text), the tight crop deconvolved when it measures blurred, then two crops centred on the
+// collector number found so far. When no number was found anywhere, one crop reads the bottom right corner above the
+// copyright line instead, where older cards print their number and total without a set code.
+class FooterIdentityPasses final : public FooterIdentityStage {
+public:
+    // Footer crops relative to the inner card rectangle, top-left origin: a first guess, moved with the card's own
+    // identity line where one is found, by how far its middle lies from `templateLineCentreY` (at most
+    // `lineShiftReach`).
+    static constexpr NormalizedRect tightTemplate{.x = 0.018, .y = 0.928, .width = 0.52, .height = 0.062};
+    static constexpr NormalizedRect expandedTemplate{.x = 0.014, .y = 0.905, .width = 0.56, .height = 0.085};
+    static constexpr double templateLineCentreY = 0.948;
+    static constexpr double lineShiftReach = 0.04;
+
+    static constexpr NormalizedRect classicNumberTemplate{.x = 0.50, .y = 0.80, .width = 0.47, .height = 0.08};
+
+    static constexpr FooterPassRecipe tightPass{.name = "tight-2x-color",
+                                                .scale = 2,
+                                                .mode = FooterOCRPreprocessor::PreprocessMode::color,
+                                                .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                .minimumTextHeight = 0.035F};
+    static constexpr FooterPassRecipe expandedPass{.name = "expanded-2x-color",
+                                                   .scale = 2,
+                                                   .mode = FooterOCRPreprocessor::PreprocessMode::color,
+                                                   .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                   .minimumTextHeight = 0.035F};
+    static constexpr FooterPassRecipe collectorLocalPass{
+        .name = "collector-anchor-3x-local",
+        .scale = 3,
+        .mode = FooterOCRPreprocessor::PreprocessMode::localContrast,
+        .profile = FooterOCRPreprocessor::IdentityProfile::collectorNeighborhood,
+        .minimumTextHeight = 0.02F};
+    static constexpr FooterPassRecipe collectorInvertedPass{
+        .name = "collector-anchor-3x-inverted",
+        .scale = 3,
+        .mode = FooterOCRPreprocessor::PreprocessMode::inverted,
+        .profile = FooterOCRPreprocessor::IdentityProfile::collectorNeighborhood,
+        .minimumTextHeight = 0.018F,
+        .languageCorrection = true,
+        .useCustomWords = true};
+
+    // A footer whose crop measures at least this blur (deviation, in fractions of the card's height) is read once
+    // more, deconvolved by a blur of `deblurSigma`: enhancement alone leaves its digits merged.
+    static constexpr double blurredFooterSigma = 0.0013;
+    static constexpr double deblurSigma = 0.0019;
+    static constexpr FooterPassRecipe deblurredPass{.name = "tight-2x-deblurred",
+                                                    .scale = 2,
+                                                    .mode = FooterOCRPreprocessor::PreprocessMode::deblurred,
+                                                    .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                    .minimumTextHeight = 0.035F};
+
+    static constexpr FooterPassRecipe classicNumberPass{.name = "classic-number-2x-color",
+                                                        .scale = 2,
+                                                        .mode = FooterOCRPreprocessor::PreprocessMode::color,
+                                                        .profile =
+                                                            FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                        .minimumTextHeight = 0.035F};
+
+    // The smallest collector band worth reading, in fractions of the card.
+    static constexpr double minimumBandWidth = 0.08;
+    static constexpr double minimumBandHeight = 0.035;
+
+    // Logs one line per pass and a summary line. A failed recognition request fails the stage, and no diagnostics
+    // are left.
+    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService& service,
+                                                    const FooterIdentityStageInput& input) override;
+
+    // Cuts `crop` (fractions of the card, top-left origin) out of `image`, enlarges it by the recipe's scale to at
+    // least 160 × 48 pixels, enhances it (a deblurred crop before it is enlarged) and reads it. None when the crop
+    // cannot be cut or enlarged; throws the recogniser's error.
+    static std::optional<FooterPassRead> runFooterPass(const VisionOCRService& service, const ImageBitmap& image,
+                                                       const NormalizedRect& crop, const FooterPassRecipe& recipe,
+                                                       const std::set<std::string>& vocabulary);
+};
+
+} // namespace tessavane

@@ -1,0 +1,128 @@
+#include "services/recognition/ocr/footer_line_locator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <vector>
+
+namespace tessavane::FooterLineLocator {
+namespace {
+
+// The searched part of the inner card: its left part, where the identity line starts, along the bottom.
+constexpr double lineSearchLeft = 0.02;
+constexpr double lineSearchRight = 0.6;
+constexpr double lineSearchTop = 0.84;
+// A pixel is ink where a stroke thinner than this (share of the card's height), dark or light, differs this much (grey
+// levels) from what lies around it.
+constexpr double lineStrokeReach = 0.012;
+constexpr double lineInkContrast = 22;
+// A row is a text row where this share of it is ink, and at least this share of the busiest row's.
+constexpr double lineRowInkShare = 0.03;
+constexpr double lineRowOfBusiest = 0.3;
+// A row inked nearly all along is an edge (the card's own, a panel's), not text.
+constexpr double lineEdgeRowShare = 0.75;
+// Rows of one line may be this far apart (share of the card's height) where strokes thin out.
+constexpr double lineRowGap = 0.002;
+// Small text: a line this tall at most (share of the card's height), and at least this tall.
+constexpr double lineSmallestHeight = 0.006;
+constexpr double lineTallestHeight = 0.032;
+
+cv::Mat lineGrey(const ImageBitmap& card, const cv::Rect& area)
+{
+    const cv::Mat rgba(card.height(), card.width(), CV_8UC4, const_cast<std::uint8_t*>(card.pixels().data()),
+                       static_cast<std::size_t>(card.bytesPerRow()));
+    cv::Mat grey;
+    cv::cvtColor(rgba(area), grey, cv::COLOR_RGBA2GRAY);
+    return grey;
+}
+
+// Per row, the share of ink pixels.
+std::vector<double> lineRowInk(const cv::Mat& grey, int strokeReach)
+{
+    const auto kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(strokeReach, strokeReach));
+    cv::Mat dark;
+    cv::Mat light;
+    cv::morphologyEx(grey, dark, cv::MORPH_BLACKHAT, kernel);
+    cv::morphologyEx(grey, light, cv::MORPH_TOPHAT, kernel);
+    const cv::Mat ink = (dark >= lineInkContrast) | (light >= lineInkContrast);
+    std::vector<double> rows(static_cast<std::size_t>(grey.rows));
+    for (int row = 0; row < grey.rows; ++row) {
+        rows[static_cast<std::size_t>(row)] =
+            static_cast<double>(cv::countNonZero(ink.row(row))) / std::max(grey.cols, 1);
+    }
+    return rows;
+}
+
+struct LineRows {
+    int first = 0;
+    int last = 0;
+};
+
+std::vector<LineRows> lineBands(const std::vector<double>& rows, int gap)
+{
+    double busiest = 0;
+    for (const double share : rows) {
+        busiest = share <= lineEdgeRowShare ? std::max(busiest, share) : busiest;
+    }
+    const double threshold = std::max(lineRowInkShare, lineRowOfBusiest * busiest);
+    std::vector<LineRows> bands;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const double share = rows[static_cast<std::size_t>(row)];
+        if (share < threshold || share > lineEdgeRowShare) {
+            continue;
+        }
+        if (!bands.empty() && row - bands.back().last <= gap + 1) {
+            bands.back().last = row;
+        } else {
+            bands.push_back({row, row});
+        }
+    }
+    return bands;
+}
+
+} // namespace
+
+std::optional<FooterTextLine> lowestSmallTextLine(const ImageBitmap& card, const NormalizedRect& inner)
+{
+    const double cardWidth = inner.width * card.width();
+    const double cardHeight = inner.height * card.height();
+    if (cardWidth < 32 || cardHeight < 64) {
+        return std::nullopt;
+    }
+    const int left = static_cast<int>(std::lround(inner.x * card.width() + lineSearchLeft * cardWidth));
+    const int right = static_cast<int>(std::lround(inner.x * card.width() + lineSearchRight * cardWidth));
+    const int top = static_cast<int>(std::lround(inner.y * card.height() + lineSearchTop * cardHeight));
+    const int bottom = static_cast<int>(std::lround(inner.y * card.height() + cardHeight));
+    const cv::Rect area = cv::Rect(left, top, right - left, bottom - top) & cv::Rect(0, 0, card.width(), card.height());
+    if (area.width < 16 || area.height < 16) {
+        return std::nullopt;
+    }
+    const cv::Mat grey = lineGrey(card, area);
+    const auto rows = lineRowInk(grey, std::max(3, static_cast<int>(std::lround(lineStrokeReach * cardHeight)) | 1));
+    const auto bands = lineBands(rows, static_cast<int>(std::lround(lineRowGap * cardHeight)));
+    for (auto band = bands.rbegin(); band != bands.rend(); ++band) {
+        const double height = (band->last - band->first + 1) / cardHeight;
+        // A band reaching the picture's bottom may be cut off or the surface beyond a card's edge.
+        if (band->last >= area.height - 1 || height < lineSmallestHeight || height > lineTallestHeight) {
+            continue;
+        }
+        const double centre = area.y + (band->first + band->last + 1) / 2.0;
+        return FooterTextLine{.centreY = (centre - inner.y * card.height()) / cardHeight, .height = height};
+    }
+    return std::nullopt;
+}
+
+NormalizedRect placedOnLine(const NormalizedRect& crop, const std::optional<FooterTextLine>& line,
+                            double expectedCentreY, double reach)
+{
+    if (!line || std::abs(line->centreY - expectedCentreY) < lineKeptWithin) {
+        return crop;
+    }
+    const double shift = std::clamp(line->centreY - expectedCentreY, -reach, reach);
+    auto placed = crop;
+    placed.y = std::clamp(crop.y + shift, 0.0, std::max(0.0, 1 - crop.height));
+    return placed;
+}
+
+} // namespace tessavane::FooterLineLocator

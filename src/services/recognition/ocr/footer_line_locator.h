@@ -1,0 +1,35 @@
+#pragma once
+
+#include "models/geometry/normalized_rect.h"
+#include "services/images/codec/image_bitmap.h"
+
+#include <optional>
+
+namespace tessavane {
+
+// Where a straightened card prints its identity line: the lowest line of small text along the bottom of its left
+// part. Cards differ in how high they print it, and an outline found a little too large moves it on the picture.
+namespace FooterLineLocator {
+
+// Top-down, as shares of the inner card rectangle's height.
+struct FooterTextLine {
+    double centreY = 0;
+    double height = 0;
+};
+
+// The line within `inner` (fractions of the picture, top-left origin); none when the bottom shows no line of small
+// text, as on a blank or unreadable picture.
+std::optional<FooterTextLine> lowestSmallTextLine(const ImageBitmap& card, const NormalizedRect& inner);
+
+// How far the line may lie from where a crop expects it and the crop still stays where it is: a crop that already
+// holds the line reads it as well as one moved onto it.
+inline constexpr double lineKeptWithin = 0.008;
+
+// `crop` (fractions of the inner card) moved up or down by how far the card's own line lies from `expectedCentreY`,
+// at most `reach`, and kept on the card; left where it is while the line lies within `lineKeptWithin`.
+NormalizedRect placedOnLine(const NormalizedRect& crop, const std::optional<FooterTextLine>& line,
+                            double expectedCentreY, double reach);
+
+} // namespace FooterLineLocator
+
+} // namespace tessavane

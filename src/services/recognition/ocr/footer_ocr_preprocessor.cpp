@@ -1,0 +1,379 @@
+#include "services/recognition/ocr/footer_ocr_preprocessor.h"
+
+#include "foundation/json/enum_names.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/ocr/blur_spread.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace tessavane::FooterOCRPreprocessor {
+
+namespace {
+
+constexpr auto footerPreprocessModeNames = enumNames<PreprocessMode>(
+    {.what = "preprocess mode", .notText = "Expected text"}, {
+                                                                 {PreprocessMode::color, "color"},
+                                                                 {PreprocessMode::localContrast, "localContrast"},
+                                                                 {PreprocessMode::inverted, "inverted"},
+                                                                 {PreprocessMode::deblurred, "deblurred"},
+                                                             });
+
+constexpr auto footerIdentityProfileNames =
+    enumNames<IdentityProfile>({.what = "identity profile", .notText = "Expected text"},
+                               {
+                                   {IdentityProfile::standardIdentity, "standardIdentity"},
+                                   {IdentityProfile::collectorNeighborhood, "collectorNeighborhood"},
+                               });
+
+// Width over height of a printed card, 63 by 88 units.
+constexpr double footerCardAspect = 63.0 / 88.0;
+constexpr double footerCardAspectTolerance = 0.03;
+constexpr double footerInnerCardMargin = 0.03;
+
+struct FooterColorControls {
+    float contrast;
+    float brightness;
+    float saturation;
+};
+
+// The picture's colours as floating-point sRGB, 0...1, with straight (not premultiplied) alpha kept aside. The
+// filters work on these encoded values directly, with no linear working space, so brightness and contrast act on the
+// values as stored.
+struct FooterFloatPicture {
+    cv::Mat rgb;
+    cv::Mat alpha;
+    BitmapAlpha alphaKind;
+};
+
+cv::Mat footerWrappedBitmap(const ImageBitmap& bitmap)
+{
+    return cv::Mat(bitmap.height(), bitmap.width(), CV_8UC4, const_cast<std::uint8_t*>(bitmap.pixels().data()));
+}
+
+FooterFloatPicture footerFloatPicture(const ImageBitmap& image)
+{
+    cv::Mat straight = footerWrappedBitmap(image);
+    if (image.alpha() == BitmapAlpha::premultiplied) {
+        cv::cvtColor(straight, straight, cv::COLOR_mRGBA2RGBA);
+    }
+    FooterFloatPicture picture{.alphaKind = image.alpha()};
+    cv::Mat rgb8;
+    cv::cvtColor(straight, rgb8, cv::COLOR_RGBA2RGB);
+    cv::extractChannel(straight, picture.alpha, 3);
+    rgb8.convertTo(picture.rgb, CV_32FC3, 1.0 / 255.0);
+    return picture;
+}
+
+SharedImageBitmap footerRendered(const FooterFloatPicture& picture)
+{
+    cv::Mat rgb8;
+    picture.rgb.convertTo(rgb8, CV_8UC3, 255.0);
+    // Drawn straight into the bitmap's own pixels.
+    std::vector<std::uint8_t> pixels(rgb8.total() * 4);
+    cv::Mat rgba(rgb8.rows, rgb8.cols, CV_8UC4, pixels.data());
+    const std::array<cv::Mat, 2> sources{rgb8, picture.alpha};
+    constexpr std::array<int, 8> channelPairs{0, 0, 1, 1, 2, 2, 3, 3};
+    cv::mixChannels(sources.data(), sources.size(), &rgba, 1, channelPairs.data(), 4);
+    if (picture.alphaKind == BitmapAlpha::premultiplied) {
+        cv::cvtColor(rgba, rgba, cv::COLOR_RGBA2mRGBA);
+    }
+    return std::make_shared<const ImageBitmap>(rgba.cols, rgba.rows, picture.alphaKind, std::move(pixels));
+}
+
+// Saturation mixes each colour with its Rec. 709 luma, then brightness is added and contrast scales around mid-grey.
+void footerApplyColorControls(cv::Mat& rgb, FooterColorControls controls)
+{
+    for (int row = 0; row < rgb.rows; ++row) {
+        auto* pixel = rgb.ptr<float>(row);
+        for (int column = 0; column < rgb.cols; ++column, pixel += 3) {
+            const float luma = 0.2125f * pixel[0] + 0.7154f * pixel[1] + 0.0721f * pixel[2];
+            for (int channel = 0; channel < 3; ++channel) {
+                const float saturated = luma + (pixel[channel] - luma) * controls.saturation;
+                pixel[channel] = (saturated + controls.brightness - 0.5f) * controls.contrast + 0.5f;
+            }
+        }
+    }
+}
+
+// The picture plus `intensity` times its difference from a Gaussian blur of standard deviation `radius`.
+void footerApplyUnsharpMask(cv::Mat& rgb, double radius, double intensity)
+{
+    cv::Mat blurred;
+    cv::GaussianBlur(rgb, blurred, cv::Size(0, 0), radius, radius, cv::BORDER_REPLICATE);
+    cv::addWeighted(rgb, 1 + intensity, blurred, -intensity, 0, rgb);
+}
+
+void footerApplyColorInvert(cv::Mat& rgb)
+{
+    cv::subtract(cv::Scalar::all(1.0), rgb, rgb);
+}
+
+// Richardson-Lucy deconvolution of the grey of `rgb` by a Gaussian of deviation `sigma` pixels: edges a photo's blur
+// spread out are drawn together again, where a sharpening mask only steepens them and lifts the noise.
+void footerApplyDeconvolution(cv::Mat& rgb, double sigma)
+{
+    constexpr int iterations = 20;
+    // Keeps the ratio finite over black.
+    constexpr double darkest = 0.01;
+    constexpr double smallestBlurred = 1e-4;
+    cv::Mat observed;
+    cv::cvtColor(rgb, observed, cv::COLOR_RGB2GRAY);
+    observed += darkest;
+    cv::Mat estimate = observed.clone();
+    cv::Mat blurred;
+    cv::Mat ratio;
+    for (int iteration = 0; iteration < iterations; ++iteration) {
+        cv::GaussianBlur(estimate, blurred, cv::Size(), sigma);
+        cv::divide(observed, blurred + smallestBlurred, ratio);
+        cv::GaussianBlur(ratio, ratio, cv::Size(), sigma);
+        estimate = estimate.mul(ratio);
+    }
+    cv::min(estimate, 1.0, estimate);
+    cv::cvtColor(estimate, rgb, cv::COLOR_GRAY2RGB);
+}
+
+template <typename Filters> SharedImageBitmap footerEnhanced(const ImageBitmap& image, Filters filters)
+{
+    try {
+        auto picture = footerFloatPicture(image);
+        filters(picture.rgb);
+        return footerRendered(picture);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+constexpr int footerSheetMinimumWidth = 160;
+constexpr int footerSheetMinimumHeight = 48;
+constexpr int footerSheetBarHeight = 28;
+constexpr double footerSheetQuality = 0.88;
+constexpr double footerSheetFallbackQuality = 0.9;
+
+cv::Scalar footerSheetGrey(double white)
+{
+    const double level = std::round(white * 255);
+    return {level, level, level, 255};
+}
+
+std::string footerSheetLabel(const PreparedCrop& crop)
+{
+    return std::string(toString(crop.profile)) + ' ' + crop.name + ' ' + std::string(toString(crop.mode)) + ' ' +
+           std::to_string(crop.pixelWidth) + 'x' + std::to_string(crop.pixelHeight);
+}
+
+// One line of text with its baseline at `baseline` (top-left origin). The platform has no Menlo, so OpenCV's plain
+// Hershey face stands in at about the same cap height.
+void footerSheetDrawLabel(const std::string& text, cv::Mat& canvas, cv::Point baseline)
+{
+    cv::putText(canvas, text, baseline, cv::FONT_HERSHEY_PLAIN, 0.9, footerSheetGrey(0.92), 1, cv::LINE_AA);
+}
+
+// Premultiplied colours over what is already there; opaque pixels simply replace it.
+void footerSheetComposite(const cv::Mat& source, cv::Mat& target, BitmapAlpha alpha)
+{
+    if (alpha == BitmapAlpha::opaque) {
+        source.copyTo(target);
+        return;
+    }
+    for (int row = 0; row < source.rows; ++row) {
+        for (int column = 0; column < source.cols; ++column) {
+            const auto& pixel = source.at<cv::Vec4b>(row, column);
+            auto& under = target.at<cv::Vec4b>(row, column);
+            const int remaining = 255 - pixel[3];
+            for (int channel = 0; channel < 3; ++channel) {
+                under[channel] = cv::saturate_cast<std::uint8_t>(pixel[channel] + under[channel] * remaining / 255);
+            }
+        }
+    }
+}
+
+// The crop's picture drawn into its recorded pixel size below `top`, shrunk by area averaging or enlarged bicubically
+// when the picture's own size differs, and clipped to the canvas.
+void footerSheetDrawCrop(const PreparedCrop& crop, cv::Mat& canvas, int top)
+{
+    if (!crop.image || crop.pixelWidth < 1 || crop.pixelHeight < 1) {
+        return;
+    }
+    cv::Mat picture = footerWrappedBitmap(*crop.image);
+    if (picture.cols != crop.pixelWidth || picture.rows != crop.pixelHeight) {
+        const bool shrinking = crop.pixelWidth <= picture.cols && crop.pixelHeight <= picture.rows;
+        cv::Mat resized;
+        cv::resize(picture, resized, cv::Size(crop.pixelWidth, crop.pixelHeight), 0, 0,
+                   shrinking ? cv::INTER_AREA : cv::INTER_CUBIC);
+        picture = resized;
+    }
+    const cv::Rect placed =
+        cv::Rect(0, top, crop.pixelWidth, crop.pixelHeight) & cv::Rect(0, 0, canvas.cols, canvas.rows);
+    if (placed.empty()) {
+        return;
+    }
+    cv::Mat target = canvas(placed);
+    footerSheetComposite(picture(cv::Rect(0, 0, placed.width, placed.height)), target, crop.image->alpha());
+}
+
+std::optional<std::vector<std::uint8_t>> footerSheetFallback(const std::vector<PreparedCrop>& crops)
+{
+    const auto& last = crops.back().image;
+    if (!last) {
+        return std::nullopt;
+    }
+    return PlatformImageCodec::jpegData(*last, footerSheetFallbackQuality);
+}
+
+} // namespace
+
+std::string_view toString(PreprocessMode mode)
+{
+    return footerPreprocessModeNames.toString(mode);
+}
+
+std::optional<PreprocessMode> preprocessModeFromString(std::string_view text)
+{
+    return footerPreprocessModeNames.fromString(text);
+}
+
+std::string_view toString(IdentityProfile profile)
+{
+    return footerIdentityProfileNames.toString(profile);
+}
+
+std::optional<IdentityProfile> identityProfileFromString(std::string_view text)
+{
+    return footerIdentityProfileNames.fromString(text);
+}
+
+NormalizedRect fallbackInnerCard(int imageWidth, int imageHeight)
+{
+    const double width = imageWidth <= 1 ? 1.0 : imageWidth;
+    const double height = imageHeight <= 1 ? 1.0 : imageHeight;
+    const double ratio = width / height;
+    if (std::abs(ratio - footerCardAspect) <= footerCardAspectTolerance) {
+        return {0, 0, 1, 1};
+    }
+    const double cardWidth = ratio > footerCardAspect ? footerCardAspect / ratio : 1.0;
+    const double cardHeight = ratio > footerCardAspect ? 1.0 : ratio / footerCardAspect;
+    return {cardWidth * footerInnerCardMargin + (1 - cardWidth) * 0.5,
+            cardHeight * footerInnerCardMargin + (1 - cardHeight) * 0.5, cardWidth * (1 - 2 * footerInnerCardMargin),
+            cardHeight * (1 - 2 * footerInnerCardMargin)};
+}
+
+NormalizedRect collectorAnchoredBand(const NormalizedRect& collector, const NormalizedRect& bounds)
+{
+    const double x = bounds.x + 0.01 * bounds.width;
+    const double height = std::min(0.13 * bounds.height, std::max(2.8 * collector.height, 0.09 * bounds.height));
+    const double collectorMidY = collector.y + collector.height / 2;
+    const double y =
+        std::min(bounds.maxY() - height, std::max(collectorMidY - 0.62 * height, bounds.y + 0.84 * bounds.height));
+    const double collectorMidX = collector.x + collector.width / 2;
+    const double right = std::max(collector.maxX() + 0.02 * bounds.width, collectorMidX + 0.04 * bounds.width);
+    const double width =
+        std::min(0.56 * bounds.width, std::max(0.22 * bounds.width, std::min(bounds.maxX(), right) - x));
+    return {x, y, width, height};
+}
+
+SharedImageBitmap partBlurredStrokes(const ImageBitmap& image)
+{
+    return footerEnhanced(image, [](cv::Mat& rgb) { footerApplyUnsharpMask(rgb, 5, 1.5); });
+}
+
+SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int endRow)
+{
+    // The mask's blur reaches 20 rows (four deviations of 5) each way; beyond them a band agrees with the whole.
+    constexpr int reach = 24;
+    const int first = std::clamp(firstRow, 0, image.height());
+    const int end = std::clamp(endRow, first, image.height());
+    if (first == end) {
+        return nullptr;
+    }
+    const int top = std::max(0, first - reach);
+    const int bottom = std::min(image.height(), end + reach);
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
+    const auto pixels = image.pixels();
+    std::vector<std::uint8_t> band(pixels.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                                   pixels.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
+    const auto parted = partBlurredStrokes(ImageBitmap(image.width(), bottom - top, image.alpha(), std::move(band)));
+    if (!parted) {
+        return nullptr;
+    }
+    const auto rows = parted->pixels().subspan(static_cast<std::size_t>(first - top) * rowBytes,
+                                               static_cast<std::size_t>(end - first) * rowBytes);
+    return std::make_shared<const ImageBitmap>(image.width(), end - first, image.alpha(),
+                                               std::vector<std::uint8_t>(rows.begin(), rows.end()));
+}
+
+SharedImageBitmap deblurred(const ImageBitmap& image, double sigma)
+{
+    if (!(sigma > 0)) {
+        return nullptr;
+    }
+    return footerEnhanced(image, [sigma](cv::Mat& rgb) { footerApplyDeconvolution(rgb, sigma); });
+}
+
+double blurSpread(const ImageBitmap& image)
+{
+    cv::Mat grey;
+    cv::cvtColor(footerWrappedBitmap(image), grey, cv::COLOR_RGBA2GRAY);
+    return BlurSpread::sigma(grey);
+}
+
+SharedImageBitmap enhanceContrast(const ImageBitmap& image)
+{
+    return footerEnhanced(image, [](cv::Mat& rgb) {
+        footerApplyColorControls(rgb, {.contrast = 1.16f, .brightness = 0.03f, .saturation = 0.85f});
+    });
+}
+
+SharedImageBitmap enhanceLocalContrast(const ImageBitmap& image)
+{
+    return footerEnhanced(image, [](cv::Mat& rgb) {
+        footerApplyUnsharpMask(rgb, 1.7, 0.62);
+        footerApplyColorControls(rgb, {.contrast = 1.3f, .brightness = 0.04f, .saturation = 0.7f});
+    });
+}
+
+SharedImageBitmap enhanceInverted(const ImageBitmap& image)
+{
+    return footerEnhanced(image, [](cv::Mat& rgb) {
+        footerApplyColorInvert(rgb);
+        footerApplyColorControls(rgb, {.contrast = 1.18f, .brightness = 0.02f, .saturation = 0.4f});
+    });
+}
+
+std::optional<std::vector<std::uint8_t>> contactSheetJPEG(const std::vector<PreparedCrop>& crops)
+{
+    if (crops.empty()) {
+        return std::nullopt;
+    }
+    int width = footerSheetMinimumWidth;
+    std::int64_t height = 0;
+    for (const auto& crop : crops) {
+        width = std::max(width, crop.pixelWidth);
+        height += std::max(0, crop.pixelHeight) + footerSheetBarHeight;
+    }
+    height = std::max<std::int64_t>(height, footerSheetMinimumHeight);
+    if (height > PlatformImageCodec::maximumOrientedPixel * 4 || width > PlatformImageCodec::maximumOrientedPixel * 4) {
+        return footerSheetFallback(crops);
+    }
+    try {
+        cv::Mat canvas(static_cast<int>(height), width, CV_8UC4, footerSheetGrey(0.08));
+        int top = 0;
+        for (const auto& crop : crops) {
+            canvas(cv::Rect(0, top, width, footerSheetBarHeight)).setTo(footerSheetGrey(0.16));
+            footerSheetDrawLabel(footerSheetLabel(crop), canvas, {8, top + footerSheetBarHeight - 8});
+            footerSheetDrawCrop(crop, canvas, top + footerSheetBarHeight);
+            top += footerSheetBarHeight + std::max(0, crop.pixelHeight);
+        }
+        const ImageBitmap sheet(canvas.cols, canvas.rows, BitmapAlpha::opaque,
+                                std::vector<std::uint8_t>(canvas.datastart, canvas.dataend));
+        return PlatformImageCodec::jpegData(sheet, footerSheetQuality);
+    } catch (const std::exception&) {
+        return footerSheetFallback(crops);
+    }
+}
+
+} // namespace tessavane::FooterOCRPreprocessor

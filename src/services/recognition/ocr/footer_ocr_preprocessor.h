@@ -1,0 +1,84 @@
+#pragma once
+
+#include "models/recognition/card_ocr_region.h"
+#include "services/images/codec/image_bitmap.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the footer identity passes cut their crops, how a crop is enhanced before text recognition, and the labelled
+// contact sheet of the crops one card's passes read. Pure functions; nothing is stored or logged.
+namespace tessavane::FooterOCRPreprocessor {
+
+// The enhancement recipe of a pass; the raw values are the case names.
+enum class PreprocessMode {
+    color,
+    localContrast,
+    inverted,
+    // Deconvolved before it is enlarged, for a footer a photo's blur has smeared.
+    deblurred,
+};
+
+// The kind of crop a pass reads; the raw values are the case names.
+enum class IdentityProfile {
+    // The fixed tight and expanded footer crops.
+    standardIdentity,
+    // The crops anchored on a collector number.
+    collectorNeighborhood,
+};
+
+std::string_view toString(PreprocessMode mode);
+std::optional<PreprocessMode> preprocessModeFromString(std::string_view text);
+std::string_view toString(IdentityProfile profile);
+std::optional<IdentityProfile> identityProfileFromString(std::string_view text);
+
+// One enhanced, enlarged crop that a pass gave to the text recogniser.
+struct PreparedCrop {
+    SharedImageBitmap image;
+    // Where the crop lies on the card: fractions, top-left origin.
+    NormalizedRect crop;
+    // The pass name, such as "tight-2x-color".
+    std::string name;
+    double scale = 1;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    PreprocessMode mode = PreprocessMode::color;
+    IdentityProfile profile = IdentityProfile::standardIdentity;
+};
+
+// Where the card lies in an image that may not be cropped to it: the whole image when its aspect is within 0.03 of a
+// card's 63:88, otherwise a centred rectangle of card aspect, shrunk by 3 % of its size at each edge.
+NormalizedRect fallbackInnerCard(int imageWidth, int imageHeight);
+
+// The band a pass reads around a collector number: from just inside the left edge of `bounds` to a little past the
+// number, between 0.09 and 0.13 of the bounds high and never below their bottom edge.
+NormalizedRect collectorAnchoredBand(const NormalizedRect& collector, const NormalizedRect& bounds);
+
+// Unsharp mask (radius 5, intensity 1.5): parts the strokes of small bold digits that a photo's blur has merged, and
+// leaves a sharp footer close to what it was. Null when the picture cannot be rendered.
+SharedImageBitmap partBlurredStrokes(const ImageBitmap& image);
+// The rows from `firstRow` up to `endRow` of `partBlurredStrokes(image)`, the same pixels, worked out from those rows
+// and the few around them the mask reaches. Null for no rows, or when the picture cannot be rendered.
+SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int endRow);
+// The grey of the picture with a Gaussian blur of deviation `sigma` pixels undone as far as its noise allows
+// (Richardson-Lucy, 20 rounds). Null for a deviation that is not positive, or when the picture cannot be rendered.
+SharedImageBitmap deblurred(const ImageBitmap& image, double sigma);
+// How far the picture's blur spreads its edges: the deviation in pixels of the Gaussian that would give its steepest
+// edges their slope; 0 when it is flat.
+double blurSpread(const ImageBitmap& image);
+// Colour controls: contrast 1.16, brightness 0.03, saturation 0.85. Null when the picture cannot be rendered.
+SharedImageBitmap enhanceContrast(const ImageBitmap& image);
+// Unsharp mask (radius 1.7, intensity 0.62), then colour controls: contrast 1.3, brightness 0.04, saturation 0.7.
+SharedImageBitmap enhanceLocalContrast(const ImageBitmap& image);
+// Colours inverted, then colour controls: contrast 1.18, brightness 0.02, saturation 0.4.
+SharedImageBitmap enhanceInverted(const ImageBitmap& image);
+
+// The crops stacked top to bottom on a dark canvas, each under a bar labelled with its profile, name, mode and pixel
+// size, as a JPEG (quality 0.88). At least 160 × 48 pixels. None for no crops; when the sheet cannot be drawn, the
+// last crop's own JPEG (quality 0.9).
+std::optional<std::vector<std::uint8_t>> contactSheetJPEG(const std::vector<PreparedCrop>& crops);
+
+} // namespace tessavane::FooterOCRPreprocessor

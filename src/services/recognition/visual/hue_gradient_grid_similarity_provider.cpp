@@ -1,0 +1,361 @@
+#include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
+
+#include "foundation/errors/app_error.h"
+#include "services/images/codec/platform_image_codec.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <numbers>
+#include <opencv2/imgproc.hpp>
+
+namespace tessavane {
+namespace {
+
+// Card-shaped working size (63:88).
+constexpr int hueGridWidth = 64;
+constexpr int hueGridHeight = 88;
+
+constexpr int hueGridHueBins = 12;
+constexpr int hueGridValueBins = 2;
+constexpr int hueGridGreyBins = 4;
+constexpr int hueGridColourBins = hueGridHueBins * hueGridValueBins + hueGridGreyBins;
+constexpr int hueGridColourColumns = 2;
+constexpr int hueGridColourRows = 3;
+constexpr int hueGridGreyColumns = 16;
+constexpr int hueGridGreyRows = 22;
+constexpr int hueGridGradientCells = 4;
+constexpr int hueGridOrientationBins = 8;
+// Cards print their illustrator and collector line in this band; printings that share all their artwork (basic
+// energies) differ only there, so it is kept at a finer grid than the rest.
+constexpr double hueGridIdentityTop = 0.8;
+constexpr double hueGridIdentityBottom = 0.985;
+constexpr int hueGridIdentityColumns = 48;
+constexpr int hueGridIdentityRows = 12;
+// The band minus its blur (in cells) keeps the letters and drops lighting that drifts across the card.
+constexpr double hueGridIdentityBlurCells = 2.0;
+// Detail shorter than this is scaled as if it had this length: a plain band (the bottom of a header crop) stays
+// near zero instead of blowing its noise up to a full block.
+constexpr double hueGridIdentityMinimumLength = 0.5;
+// Pixels per cell below which the band is left empty: region crops are too small for letters to show at this grid.
+constexpr int hueGridIdentityMinimumCellPixels = 4;
+constexpr std::size_t hueGridIdentityBlock = 4;
+
+// Below this saturation (or value) a pixel counts as grey, whatever its hue.
+constexpr float hueGridMinimumSaturation = 0.2F;
+constexpr float hueGridMinimumValue = 0.15F;
+
+struct HueGridBlock {
+    int length;
+    double weight;
+};
+
+// Whole-picture colour, colour by place, grey layout, gradient orientation, identity band; the weights add up to 1.
+constexpr std::array<HueGridBlock, 5> hueGridBlocks{{
+    {hueGridColourBins, 0.1125},
+    {hueGridColourBins * hueGridColourColumns * hueGridColourRows, 0.1875},
+    {hueGridGreyColumns * hueGridGreyRows, 0.225},
+    {hueGridGradientCells * hueGridGradientCells * hueGridOrientationBins, 0.225},
+    {hueGridIdentityColumns * hueGridIdentityRows, 0.25},
+}};
+
+constexpr std::size_t hueGridValueCount()
+{
+    std::size_t count = 0;
+    for (const auto& block : hueGridBlocks) {
+        count += static_cast<std::size_t>(block.length);
+    }
+    return count;
+}
+
+constexpr std::array<std::uint8_t, 4> hueGridMagic{'T', 'V', 'F', 'P'};
+constexpr std::uint32_t hueGridFormatVersion = 1;
+constexpr std::size_t hueGridHeaderBytes = 12;
+
+// Hue in degrees 0…360 from R, G, B (never OpenCV's 0…179), saturation and value 0…1.
+struct HueGridHSV {
+    float hue;
+    float saturation;
+    float value;
+};
+
+HueGridHSV hueGridHSV(float r, float g, float b)
+{
+    const float maximum = std::max({r, g, b});
+    const float minimum = std::min({r, g, b});
+    const float chroma = maximum - minimum;
+    HueGridHSV hsv{0, maximum > 0 ? chroma / maximum : 0, maximum};
+    if (chroma > 0) {
+        if (maximum == r) {
+            hsv.hue = 60.0F * std::fmod((g - b) / chroma + 6.0F, 6.0F);
+        } else if (maximum == g) {
+            hsv.hue = 60.0F * ((b - r) / chroma + 2.0F);
+        } else {
+            hsv.hue = 60.0F * ((r - g) / chroma + 4.0F);
+        }
+    }
+    return hsv;
+}
+
+int hueGridColourBin(const HueGridHSV& hsv)
+{
+    if (hsv.saturation < hueGridMinimumSaturation || hsv.value < hueGridMinimumValue) {
+        const int grey = static_cast<int>(hsv.value * hueGridGreyBins);
+        return hueGridHueBins * hueGridValueBins + std::min(grey, hueGridGreyBins - 1);
+    }
+    const int hue = std::min(static_cast<int>(hsv.hue / 360.0F * hueGridHueBins), hueGridHueBins - 1);
+    const int value = hsv.value < 0.6F ? 0 : 1;
+    return hue * hueGridValueBins + value;
+}
+
+// Square roots first (so large bins do not drown the rest), then unit length; an all-zero block stays zero.
+void hueGridNormalise(std::span<float> block, bool squareRoot)
+{
+    double sum = 0;
+    for (auto& value : block) {
+        if (squareRoot) {
+            value = std::sqrt(std::max(value, 0.0F));
+        }
+        sum += static_cast<double>(value) * value;
+    }
+    if (sum <= 0) {
+        return;
+    }
+    const auto scale = static_cast<float>(1.0 / std::sqrt(sum));
+    for (auto& value : block) {
+        value *= scale;
+    }
+}
+
+void hueGridColourBlocks(const cv::Mat& rgb, std::span<float> whole, std::span<float> places)
+{
+    for (int y = 0; y < rgb.rows; ++y) {
+        const auto* row = rgb.ptr<cv::Vec3b>(y);
+        const int placeRow = y * hueGridColourRows / rgb.rows;
+        for (int x = 0; x < rgb.cols; ++x) {
+            const auto hsv = hueGridHSV(row[x][0] / 255.0F, row[x][1] / 255.0F, row[x][2] / 255.0F);
+            const int place = placeRow * hueGridColourColumns + x * hueGridColourColumns / rgb.cols;
+            const int bin = hueGridColourBin(hsv);
+            whole[static_cast<std::size_t>(bin)] += 1;
+            places[static_cast<std::size_t>(place * hueGridColourBins + bin)] += 1;
+        }
+    }
+    hueGridNormalise(whole, true);
+    for (int place = 0; place < hueGridColourColumns * hueGridColourRows; ++place) {
+        hueGridNormalise(places.subspan(static_cast<std::size_t>(place * hueGridColourBins), hueGridColourBins), true);
+    }
+    // The places together count as one block of unit length.
+    const auto share = static_cast<float>(1.0 / std::sqrt(hueGridColourColumns * hueGridColourRows));
+    for (auto& value : places) {
+        value *= share;
+    }
+}
+
+void hueGridGreyLayout(const cv::Mat& grey, std::span<float> block)
+{
+    cv::Mat cells;
+    cv::resize(grey, cells, cv::Size(hueGridGreyColumns, hueGridGreyRows), 0, 0, cv::INTER_AREA);
+    double mean = 0;
+    for (int y = 0; y < cells.rows; ++y) {
+        for (int x = 0; x < cells.cols; ++x) {
+            mean += cells.at<float>(y, x);
+        }
+    }
+    mean /= static_cast<double>(block.size());
+    std::size_t index = 0;
+    for (int y = 0; y < cells.rows; ++y) {
+        for (int x = 0; x < cells.cols; ++x) {
+            block[index++] = static_cast<float>(cells.at<float>(y, x) - mean);
+        }
+    }
+    hueGridNormalise(block, false);
+}
+
+void hueGridGradients(const cv::Mat& grey, std::span<float> block)
+{
+    cv::Mat dx;
+    cv::Mat dy;
+    cv::Sobel(grey, dx, CV_32F, 1, 0, 3);
+    cv::Sobel(grey, dy, CV_32F, 0, 1, 3);
+    for (int y = 0; y < grey.rows; ++y) {
+        const int cellRow = y * hueGridGradientCells / grey.rows;
+        for (int x = 0; x < grey.cols; ++x) {
+            const float gx = dx.at<float>(y, x);
+            const float gy = dy.at<float>(y, x);
+            const float magnitude = std::sqrt(gx * gx + gy * gy);
+            if (magnitude <= 0) {
+                continue;
+            }
+            // Orientation without sign: an edge and its inverse look alike under other lighting.
+            float angle = std::atan2(gy, gx);
+            if (angle < 0) {
+                angle += std::numbers::pi_v<float>;
+            }
+            const int bin = std::min(static_cast<int>(angle / std::numbers::pi_v<float> * hueGridOrientationBins),
+                                     hueGridOrientationBins - 1);
+            const int cell = cellRow * hueGridGradientCells + x * hueGridGradientCells / grey.cols;
+            block[static_cast<std::size_t>(cell * hueGridOrientationBins + bin)] += magnitude;
+        }
+    }
+    hueGridNormalise(block, true);
+}
+
+// Taken from the full-size picture: at the working size the letters are gone.
+void hueGridIdentityBand(const cv::Mat& rgb, std::span<float> block)
+{
+    const int top = static_cast<int>(std::lround(hueGridIdentityTop * rgb.rows));
+    const int bottom = std::min(rgb.rows, static_cast<int>(std::lround(hueGridIdentityBottom * rgb.rows)));
+    if (bottom - top < hueGridIdentityRows * hueGridIdentityMinimumCellPixels ||
+        rgb.cols < hueGridIdentityColumns * hueGridIdentityMinimumCellPixels) {
+        return;
+    }
+    cv::Mat grey8;
+    cv::cvtColor(rgb.rowRange(top, bottom), grey8, cv::COLOR_RGB2GRAY);
+    cv::Mat grey;
+    grey8.convertTo(grey, CV_32F, 1.0 / 255.0);
+    cv::Mat cells;
+    cv::resize(grey, cells, cv::Size(hueGridIdentityColumns, hueGridIdentityRows), 0, 0, cv::INTER_AREA);
+    cv::Mat blurred;
+    cv::GaussianBlur(cells, blurred, cv::Size(0, 0), hueGridIdentityBlurCells);
+    const cv::Mat detail = cells - blurred;
+    const auto scale = static_cast<float>(1.0 / std::max(cv::norm(detail), hueGridIdentityMinimumLength));
+    std::transform(detail.begin<float>(), detail.end<float>(), block.begin(),
+                   [&](float value) { return value * scale; });
+}
+
+std::vector<float> hueGridDescriptor(const ImageBitmap& image)
+{
+    const cv::Mat rgba(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
+                       static_cast<std::size_t>(image.bytesPerRow()));
+    cv::Mat rgb;
+    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+    cv::Mat small;
+    cv::resize(rgb, small, cv::Size(hueGridWidth, hueGridHeight), 0, 0, cv::INTER_AREA);
+    cv::Mat grey8;
+    cv::cvtColor(small, grey8, cv::COLOR_RGB2GRAY);
+    cv::Mat grey;
+    grey8.convertTo(grey, CV_32F, 1.0 / 255.0);
+
+    std::vector<float> values(hueGridValueCount(), 0.0F);
+    std::span<float> all(values);
+    std::array<std::span<float>, hueGridBlocks.size()> blocks;
+    std::size_t offset = 0;
+    for (std::size_t index = 0; index < hueGridBlocks.size(); ++index) {
+        blocks[index] = all.subspan(offset, static_cast<std::size_t>(hueGridBlocks[index].length));
+        offset += blocks[index].size();
+    }
+    hueGridColourBlocks(small, blocks[0], blocks[1]);
+    hueGridGreyLayout(grey, blocks[2]);
+    hueGridGradients(grey, blocks[3]);
+    hueGridIdentityBand(rgb, blocks[hueGridIdentityBlock]);
+    return values;
+}
+
+void hueGridAppend(std::vector<std::uint8_t>& data, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        data.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+std::uint32_t hueGridRead(std::span<const std::uint8_t> data, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (int index = 0; index < 4; ++index) {
+        value |= static_cast<std::uint32_t>(data[offset + static_cast<std::size_t>(index)]) << (8 * index);
+    }
+    return value;
+}
+
+std::vector<std::uint8_t> hueGridEncode(const std::vector<float>& values)
+{
+    std::vector<std::uint8_t> data(hueGridMagic.begin(), hueGridMagic.end());
+    data.reserve(hueGridHeaderBytes + values.size() * 4);
+    hueGridAppend(data, hueGridFormatVersion);
+    hueGridAppend(data, static_cast<std::uint32_t>(values.size()));
+    for (const float value : values) {
+        hueGridAppend(data, std::bit_cast<std::uint32_t>(value));
+    }
+    return data;
+}
+
+std::optional<std::vector<float>> hueGridDecode(std::span<const std::uint8_t> data)
+{
+    const std::size_t count = hueGridValueCount();
+    if (data.size() != hueGridHeaderBytes + count * 4 ||
+        !std::equal(hueGridMagic.begin(), hueGridMagic.end(), data.begin()) ||
+        hueGridRead(data, 4) != hueGridFormatVersion || hueGridRead(data, 8) != count) {
+        return std::nullopt;
+    }
+    std::vector<float> values(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        values[index] = std::bit_cast<float>(hueGridRead(data, hueGridHeaderBytes + index * 4));
+        if (!std::isfinite(values[index])) {
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+bool hueGridEmpty(std::span<const float> block)
+{
+    return std::all_of(block.begin(), block.end(), [](float value) { return value == 0.0F; });
+}
+
+} // namespace
+
+ImageFeatureVector HueGradientGridSimilarityProvider::feature(std::span<const std::uint8_t> encoded,
+                                                              const CancellationToken& cancellation) const
+{
+    cancellation.throwIfCancelled();
+    const auto image = PlatformImageCodec::visionReadyImage(encoded, minimumDimension);
+    if (!image) {
+        throw AppError::featureUnavailable();
+    }
+    return feature(*image);
+}
+
+ImageFeatureVector HueGradientGridSimilarityProvider::feature(const ImageBitmap& image) const
+{
+    if (image.width() < minimumDimension || image.height() < minimumDimension) {
+        throw AppError::featureUnavailable();
+    }
+    return {algorithmName, m_version, hueGridEncode(hueGridDescriptor(image))};
+}
+
+std::optional<float> HueGradientGridSimilarityProvider::distance(const ImageFeatureVector& first,
+                                                                 const ImageFeatureVector& second) const
+{
+    if (first.algorithm != second.algorithm || first.version != second.version) {
+        return std::nullopt;
+    }
+    const auto a = hueGridDecode(first.data);
+    const auto b = hueGridDecode(second.data);
+    if (!a || !b) {
+        return std::nullopt;
+    }
+    double total = 0;
+    double weights = 0;
+    std::size_t offset = 0;
+    for (std::size_t blockIndex = 0; blockIndex < hueGridBlocks.size(); ++blockIndex) {
+        const auto& block = hueGridBlocks[blockIndex];
+        const std::span<const float> first(a->data() + offset, static_cast<std::size_t>(block.length));
+        const std::span<const float> second(b->data() + offset, static_cast<std::size_t>(block.length));
+        offset += first.size();
+        // A band either picture lacks is left out, and the other weights are scaled up to 1.
+        if (blockIndex == hueGridIdentityBlock && (hueGridEmpty(first) || hueGridEmpty(second))) {
+            continue;
+        }
+        double squared = 0;
+        for (std::size_t index = 0; index < first.size(); ++index) {
+            const double difference = static_cast<double>(first[index]) - second[index];
+            squared += difference * difference;
+        }
+        total += block.weight * squared;
+        weights += block.weight;
+    }
+    return static_cast<float>(std::sqrt(total / weights));
+}
+
+} // namespace tessavane

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "foundation/concurrency/cancellation.h"
+#include "foundation/ids/typed_id.h"
+#include "foundation/logging/app_logger.h"
+#include "models/artwork/artwork_index_status.h"
+#include "models/memory/memory_pressure_participating.h"
+#include "models/recognition/visual_index_progress.h"
+#include "services/recognition/visual/image_feature_generation_service.h"
+#include "services/recognition/visual/image_similarity_provider.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace tessavane {
+
+class CatalogArtworkService;
+
+// One catalog card found near a scan.
+struct VisualNeighbor {
+    CardID card;
+    double similarity = 0;
+    std::optional<float> distance;
+
+    friend bool operator==(const VisualNeighbor&, const VisualNeighbor&) = default;
+};
+
+// The counts the settings page shows about artwork and the visual index.
+struct VisualIndexDetailedStatus {
+    ArtworkIndexStatus artwork;
+    VisualIndexProgress progress;
+    std::int64_t visionRevision = 1;
+    std::int64_t featureRevision = 1;
+
+    friend bool operator==(const VisualIndexDetailedStatus&, const VisualIndexDetailedStatus&) = default;
+};
+
+// Finds the catalog cards whose stored whole-card print lies nearest a scan's print. The stored rows are the
+// index: every search pages through them (64 at a time) and compares each with the query, holding no lock of its
+// own across a page. Also builds the prints of every card with artwork, prepares given candidates, and reports.
+class VisualCardIndex final : public MemoryPressureParticipating {
+public:
+    static constexpr char participantID[] = "visual-card-index";
+    static constexpr std::int64_t searchPageSize = 64;
+
+    // `artwork` may be null: the counts then come from the store alone.
+    VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<ImageFeatureGenerationService> features,
+                    std::shared_ptr<CatalogArtworkService> artwork,
+                    std::shared_ptr<const ImageSimilarityProvider> similarity);
+
+    VisualIndexDetailedStatus detailedStatus();
+    // Gives every card with local artwork a current print, then removes the rows of cards gone from the catalog.
+    // `progress` is called on a worker. A cancelled build stops between pages and returns normally.
+    void buildIndex(const std::function<void(const VisualIndexProgress&)>& progress,
+                    const CancellationToken& cancellation = {});
+    // Registers the cards' artwork files on disk and makes their prints.
+    void indexCandidates(const std::vector<CardID>& cardIDs, const CancellationToken& cancellation = {});
+    // The same for one scan's candidates, each picture read once: the prints' image source registers what it reads,
+    // and the returned scope keeps the answers for the comparison that follows.
+    [[nodiscard]] ImageFeatureGenerationService::ScanScope
+    prepareScanCandidates(const std::vector<CardID>& cardIDs, const CancellationToken& cancellation = {});
+    // Best first, ties in card id order, at most `limit`; rows below `minimumSimilarity` or without a similarity
+    // are left out. Cancelled while comparing: throws CancellationError; between pages: what was kept so far.
+    std::vector<VisualNeighbor> nearestNeighbors(const ImageFeatureVector& query, std::int64_t limit,
+                                                 double minimumSimilarity, const CancellationToken& cancellation = {});
+
+    // The same among the cards named `name` (letter case aside), their prints read in one query.
+    std::vector<VisualNeighbor> nearestNamed(const ImageFeatureVector& query, std::string_view name, std::int64_t limit,
+                                             double minimumSimilarity);
+
+    bool isPaused() const;
+
+    std::string memoryParticipantID() const override { return participantID; }
+    // Critical pressure cancels a running build.
+    MemoryPressureCleanupReport handleMemoryPressure(const MemoryPressureEvent& event) override;
+
+private:
+    SQLiteDatabase& m_database;
+    std::shared_ptr<ImageFeatureGenerationService> m_features;
+    std::shared_ptr<CatalogArtworkService> m_artwork;
+    std::shared_ptr<const ImageSimilarityProvider> m_similarity;
+    AppLogger m_log{AppLogCategory::recognition};
+
+    mutable std::mutex m_mutex;
+    bool m_isPaused = false;
+    std::optional<CancellationToken> m_build;
+};
+
+} // namespace tessavane

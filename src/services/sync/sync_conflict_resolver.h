@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/sync/personal_sync_record.h"
+#include "models/sync/sync_bookkeeping.h"
+
+#include <optional>
+
+namespace tessavane {
+
+// What happens when a local copy of a personal record meets a copy from elsewhere (the cloud or the phone): keep the
+// local one, take the other, merge field by field by modification time, or leave it to the user. Pure and stateless.
+// Field keys are visited in sorted order, so two review fields in conflict always report the first of them.
+class SyncConflictResolver {
+public:
+    // Whether the local copy changed since the version the other side last acknowledged. A copy nobody edited since
+    // then gives way to a deletion; callers that cannot tell pass `present`.
+    enum class LocalEdits { present, none };
+
+    SyncResolution resolve(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote,
+                           LocalEdits edits = LocalEdits::present) const;
+};
+
+} // namespace tessavane

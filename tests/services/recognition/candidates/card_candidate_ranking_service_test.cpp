@@ -1,0 +1,286 @@
+#include "services/recognition/candidates/card_candidate_ranking_service.h"
+#include "services/recognition/candidates/recognition_score_fusion_service.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+using Reason = RecognitionReason;
+using Reasons = std::vector<RecognitionReason>;
+
+RecognitionCatalogRow rankingServiceRow(const std::string& id, const std::string& name, const std::string& number)
+{
+    RecognitionCatalogRow row;
+    row.id = CardID(id);
+    row.name = name;
+    row.collectorNumber = number;
+    row.setTotal = 165;
+    row.hp = 60;
+    row.supertype = "Pokémon";
+    row.stage = "Basic";
+    row.tcgTypeNames = {"Lightning"};
+    row.setID = SetID("sv3pt5");
+    row.setName = "151";
+    row.seriesName = "Scarlet & Violet";
+    row.largeImageURL = "https://assets.tcgdex.net/en/sv/sv3pt5/25/high.webp";
+    return row;
+}
+
+ExtractedCardMetadata rankingServiceScan()
+{
+    return {.probableName = "Pikachu",
+            .cardFamily = CardFamily::pokemon,
+            .collectorNumber = "025",
+            .setTotal = "165",
+            .hp = 60,
+            .stage = "Basic"};
+}
+
+// A candidate with chosen scores, everything else as the ranking builds it.
+CardRecognitionCandidate rankingServiceCandidate(const std::string& id, double score, double confidence,
+                                                 Reasons reasons = {})
+{
+    const CardCandidateRankingService ranking;
+    auto candidate =
+        ranking.score(rankingServiceRow(id, "Pikachu", "025"), rankingServiceScan(), RankingWeights::standard());
+    candidate.score = score;
+    candidate.metadataScore = score;
+    candidate.finalScore = score;
+    candidate.confidence = confidence;
+    candidate.reasons = std::move(reasons);
+    return candidate;
+}
+
+TEST(CardCandidateRankingServiceTest, ScoringBuildsTheCandidateFromTheRow)
+{
+    const CardCandidateRankingService ranking;
+    auto row = rankingServiceRow("sv3pt5-25", "Pikachu", "025");
+    row.hp = 70;
+    const auto candidate = ranking.score(row, rankingServiceScan(), RankingWeights::standard());
+
+    EXPECT_EQ(candidate.cardID, CardID("sv3pt5-25"));
+    EXPECT_EQ(candidate.cardName, "Pikachu");
+    EXPECT_EQ(candidate.setName, "151");
+    EXPECT_EQ(candidate.seriesName, "Scarlet & Violet");
+    EXPECT_EQ(candidate.collectorNumber, "025");
+    EXPECT_EQ(candidate.smallImageURL, row.largeImageURL);
+    const double score = (0.22 + 0.36 + 0.16 + 0.05) / (0.22 + 0.36 + 0.16 + 0.12 + 0.05);
+    EXPECT_NEAR(candidate.score, score, 1e-12);
+    EXPECT_EQ(candidate.metadataScore, candidate.score);
+    EXPECT_EQ(candidate.finalScore, candidate.score);
+    EXPECT_NEAR(candidate.confidence, 0.92 * score, 1e-12);
+    EXPECT_EQ(candidate.reasons, (Reasons{Reason::nameExact, Reason::cardFamilyMatch, Reason::collectorExact,
+                                          Reason::setTotalMatch, Reason::hpMismatch, Reason::stageMatch}));
+    EXPECT_DOUBLE_EQ(candidate.nameScore, 1);
+    EXPECT_DOUBLE_EQ(candidate.collectorNumberScore, 1);
+    EXPECT_DOUBLE_EQ(candidate.hpScore, 0);
+    EXPECT_DOUBLE_EQ(candidate.stageScore, 1);
+    EXPECT_EQ(candidate.visualAvailability, VisualMatchAvailability::unavailable);
+    EXPECT_FALSE(candidate.visualScore);
+    EXPECT_TRUE(candidate.discoverySources.empty());
+    EXPECT_EQ(candidate.catalogSupertype, "Pokémon");
+    EXPECT_EQ(candidate.primaryTypeCode, "electric");
+    ASSERT_TRUE(candidate.explanation);
+    EXPECT_DOUBLE_EQ(candidate.explanation->overallConfidence, candidate.confidence);
+    EXPECT_EQ(candidate.explanation->hp.status, HybridMatchSignal::Status::mismatch);
+    EXPECT_EQ(candidate.explanation->imageSimilarity.status, HybridMatchSignal::Status::unavailable);
+}
+
+TEST(CardCandidateRankingServiceTest, RankOrdersCutsAndKeepsASingleLeaderUncapped)
+{
+    const CardCandidateRankingService ranking;
+    const auto scan = rankingServiceScan();
+    EXPECT_TRUE(ranking.rank({}, scan, 5).empty());
+
+    const std::vector<RecognitionCatalogRow> rows = {rankingServiceRow("a-raichu", "Raichu", "026"),
+                                                     rankingServiceRow("b-pikachu", "Pikachu", "025"),
+                                                     rankingServiceRow("c-pikachu", "Pikachu", "125")};
+    EXPECT_TRUE(ranking.rank(rows, scan, 0).empty());
+    const auto single = ranking.rank(rows, scan, 1);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].cardID, CardID("b-pikachu"));
+    EXPECT_DOUBLE_EQ(single[0].confidence, 1.0);
+
+    const auto all = ranking.rank(rows, scan, 10);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].cardID, CardID("b-pikachu"));
+    EXPECT_DOUBLE_EQ(all[0].confidence, 1.0);
+    EXPECT_EQ(all[1].cardID, CardID("c-pikachu"));
+    EXPECT_EQ(all[2].cardID, CardID("a-raichu"));
+}
+
+TEST(CardCandidateRankingServiceTest, ARowWithoutTheTotalReadRanksBelowTheSameNumberWithIt)
+{
+    // A promo or energy row that prints no total must not tie with the printing whose total was read.
+    const CardCandidateRankingService ranking;
+    auto promo = rankingServiceRow("a-promo", "Pikachu", "025");
+    promo.setTotal.reset();
+    const std::vector<RecognitionCatalogRow> rows = {promo, rankingServiceRow("b-printing", "Pikachu", "025")};
+
+    const auto ranked = ranking.rank(rows, rankingServiceScan(), 10);
+
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0].cardID, CardID("b-printing"));
+    EXPECT_EQ(ranked[1].cardID, CardID("a-promo"));
+    EXPECT_LT(ranked[1].score, ranked[0].score);
+    EXPECT_TRUE(std::ranges::find(ranked[1].reasons, Reason::setTotalMismatch) != ranked[1].reasons.end());
+
+    // Without a total read, the row that prints none loses nothing.
+    auto scan = rankingServiceScan();
+    scan.setTotal.reset();
+    const auto untotalled = ranking.rank(rows, scan, 10);
+    ASSERT_EQ(untotalled.size(), 2u);
+    EXPECT_DOUBLE_EQ(untotalled[0].score, untotalled[1].score);
+}
+
+TEST(CardCandidateRankingServiceTest, APrintingSharingNoReadAttackRanksBelowTheOneSharingSome)
+{
+    // One of the two lines read as attacks is a misread stats line; the printing whose attacks were read must still
+    // lead the same-name printing that shares none of them.
+    const CardCandidateRankingService ranking;
+    auto other = rankingServiceRow("a-other", "Metang", "045");
+    other.attackNames = {"Double Kick"};
+    auto printed = rankingServiceRow("b-printed", "Metang", "004");
+    printed.attackNames = {"Hydro Pump"};
+    const ExtractedCardMetadata scan{
+        .probableName = "Metang", .cardFamily = CardFamily::pokemon, .attackNames = {"Hydro Pump", "resstance O-30"}};
+
+    const auto ranked = ranking.rank({other, printed}, scan, 10);
+
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0].cardID, CardID("b-printed"));
+    EXPECT_EQ(ranked[1].cardID, CardID("a-other"));
+    EXPECT_LT(ranked[1].score, ranked[0].score);
+    EXPECT_DOUBLE_EQ(ranked[1].textScore, 0);
+    EXPECT_TRUE(std::ranges::find(ranked[1].reasons, Reason::attackMatch) == ranked[1].reasons.end());
+}
+
+TEST(CardCandidateRankingServiceTest, ANumberMatchedAgainstAContradictedTotalIsNeverAStrongMatch)
+{
+    // A Water Energy 109/120 read as "108/120": another set's Water Energy 108/119 matches name and number.
+    const auto energyRow = [](const std::string& id, const std::string& number, std::int64_t total) {
+        auto row = rankingServiceRow(id, "Water Energy", number);
+        row.setTotal = total;
+        row.hp.reset();
+        row.stage.reset();
+        row.supertype = "Energy";
+        row.tcgTypeNames = {"Water"};
+        row.illustratorName = "Keiji Kinebuchi";
+        return row;
+    };
+    const ExtractedCardMetadata scan{
+        .probableName = "Water Energy",
+        .cardFamily = CardFamily::energy,
+        .cardClass = CardClass::basicEnergy,
+        .collectorNumber = "108",
+        .setTotal = "120",
+        .illustrator = "Keiji Kinebuchi",
+        .nameConfidence = 1,
+        .classConfidence = 1,
+        .collectorConfidence = 1,
+        .energyType = EnergyTypeEvidence{.resolvedType = PokemonTypeClassification::water,
+                                         .resolvedConfidence = 1,
+                                         .resolutionSource = EnergyTypeResolutionSource::headerRowSymbol}};
+
+    const auto ranked = CardCandidateRankingService().rank(
+        {energyRow("a-other-set", "108", 119), energyRow("b-read", "109", 120)}, scan, 10);
+
+    ASSERT_EQ(ranked.size(), 2u);
+    const auto& other = ranked[0];
+    EXPECT_EQ(other.cardID, CardID("a-other-set"));
+    EXPECT_TRUE(std::ranges::find(other.reasons, Reason::setTotalMismatch) != other.reasons.end());
+    // All else agrees: less the little the fusion takes for a contradicted total, it would be a strong match.
+    EXPECT_GE(0.98 * other.score, 0.88);
+    EXPECT_LE(other.confidence, 0.84);
+    const auto fused = RecognitionScoreFusionService().fuse(ranked, {}, scan, {});
+    ASSERT_EQ(fused.candidates[0].cardID, other.cardID);
+    EXPECT_GE(fused.margin, 0.12);
+    EXPECT_LE(fused.candidates[0].confidence, 0.84);
+    EXPECT_EQ(fused.category, RecognitionMatchCategory::likely);
+}
+
+TEST(CardCandidateRankingServiceTest, AReadSymbolChoosesAmongBasicEnergiesOfWhichOnlyTheKindWasRead)
+{
+    // Basic energies of one set, as catalogs give them: no types, the type in the name.
+    std::vector<RecognitionCatalogRow> rows;
+    for (const auto& [id, name] : {std::pair{"sve-1", "Grass Energy"}, std::pair{"sve-2", "Fire Energy"},
+                                   std::pair{"sve-3", "Water Energy"}, std::pair{"sve-4", "Lightning Energy"}}) {
+        auto row = rankingServiceRow(id, name, std::string(id).substr(4));
+        row.supertype = "Energy";
+        row.tcgTypeNames.clear();
+        row.hp.reset();
+        row.stage.reset();
+        rows.push_back(row);
+    }
+    const CardCandidateRankingService ranking;
+    for (const auto& [symbol, expected] :
+         {std::pair{PokemonTypeClassification::water, "sve-3"}, std::pair{PokemonTypeClassification::fire, "sve-2"},
+          std::pair{PokemonTypeClassification::electric, "sve-4"}}) {
+        const ExtractedCardMetadata scan{.probableName = "Basic Energy",
+                                         .cardFamily = CardFamily::energy,
+                                         .detectedType = DetectedTypeClassification{.type = symbol, .confidence = 0.8}};
+        const auto ranked = ranking.rank(rows, scan, 4);
+        ASSERT_EQ(ranked.size(), 4u);
+        EXPECT_EQ(ranked.front().cardID.rawValue(), expected) << toString(symbol);
+        EXPECT_GT(ranked.front().score, ranked[1].score) << toString(symbol);
+    }
+}
+
+TEST(CardCandidateRankingServiceTest, ExactPrintingIdentityComesFirstThenTheCardIdentifierBreaksTies)
+{
+    using Service = CardCandidateRankingService;
+    const auto identity = rankingServiceCandidate("z", 0.5, 0.5, {Reason::collectorExact, Reason::setCodeMatch});
+    const auto setCodeOnly = rankingServiceCandidate("y", 0.9, 0.9, {Reason::setCodeMatch});
+    const auto collectorOnly = rankingServiceCandidate("x", 0.95, 0.95, {Reason::collectorExact});
+    const auto plain = rankingServiceCandidate("w", 0.99, 0.99);
+    EXPECT_TRUE(Service::identityAwareOrder(identity, setCodeOnly));
+    EXPECT_TRUE(Service::identityAwareOrder(setCodeOnly, collectorOnly));
+    EXPECT_TRUE(Service::identityAwareOrder(collectorOnly, plain));
+    EXPECT_FALSE(Service::identityAwareOrder(plain, identity));
+
+    auto lowerConfidence = rankingServiceCandidate("a", 0.8, 0.7);
+    auto higherConfidence = rankingServiceCandidate("b", 0.8, 0.75);
+    EXPECT_TRUE(Service::identityAwareOrder(higherConfidence, lowerConfidence));
+    higherConfidence.confidence = 0.7;
+    EXPECT_TRUE(Service::identityAwareOrder(lowerConfidence, higherConfidence));
+    EXPECT_FALSE(Service::identityAwareOrder(higherConfidence, lowerConfidence));
+    EXPECT_FALSE(Service::identityAwareOrder(lowerConfidence, lowerConfidence));
+}
+
+struct RankingAmbiguityCase {
+    std::string label;
+    double secondScore;
+    double firstConfidence;
+    double expectedConfidence;
+};
+
+class CardCandidateRankingAmbiguityTest : public ::testing::TestWithParam<RankingAmbiguityCase> {};
+
+TEST_P(CardCandidateRankingAmbiguityTest, CapsOnlyTheLeadersConfidence)
+{
+    const auto& ambiguity = GetParam();
+    const auto first = rankingServiceCandidate("a", 0.9, ambiguity.firstConfidence);
+    const auto second = rankingServiceCandidate("b", ambiguity.secondScore, 0.85);
+    const auto result = CardCandidateRankingService::applyAmbiguity({first, second});
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_DOUBLE_EQ(result[0].confidence, ambiguity.expectedConfidence);
+    auto uncapped = result[0];
+    uncapped.confidence = first.confidence;
+    EXPECT_EQ(uncapped, first);
+    EXPECT_EQ(result[1], second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, CardCandidateRankingAmbiguityTest,
+                         ::testing::Values(RankingAmbiguityCase{"ThinLead", 0.85, 0.9, 0.68},
+                                           RankingAmbiguityCase{"ClearLead", 0.82, 0.9, 0.9},
+                                           RankingAmbiguityCase{"LeaderAlreadyLow", 0.89, 0.68, 0.68},
+                                           RankingAmbiguityCase{"LeaderLowerStill", 0.89, 0.5, 0.5}),
+                         [](const ::testing::TestParamInfo<RankingAmbiguityCase>& info) { return info.param.label; });
+
+} // namespace
+} // namespace tessavane

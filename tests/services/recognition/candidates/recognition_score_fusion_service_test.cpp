@@ -1,0 +1,286 @@
+#include "services/recognition/candidates/card_candidate_ranking_service.h"
+#include "services/recognition/candidates/recognition_score_fusion_service.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+using Reason = RecognitionReason;
+using Reasons = std::vector<RecognitionReason>;
+
+// A metadata candidate as the ranking leaves it: every score equal to `score`.
+CardRecognitionCandidate fusionCandidate(const std::string& id, double score, Reasons reasons = {})
+{
+    RecognitionCatalogRow row;
+    row.id = CardID(id);
+    row.name = "Pikachu";
+    auto candidate = CardCandidateRankingService().score(row, {}, RankingWeights::standard());
+    candidate.score = score;
+    candidate.metadataScore = score;
+    candidate.finalScore = score;
+    candidate.confidence = score;
+    candidate.reasons = std::move(reasons);
+    return candidate;
+}
+
+VisualRecognitionResult fusionVisual(const std::string& id, std::optional<double> score,
+                                     VisualMatchAvailability availability = VisualMatchAvailability::matched)
+{
+    VisualRecognitionResult result;
+    result.cardID = CardID(id);
+    result.score = score;
+    result.evidence.availability = availability;
+    return result;
+}
+
+// Metadata of quality 0.8: name, collector number, set total and regulation mark.
+ExtractedCardMetadata fusionStrongScan()
+{
+    return {.probableName = "Pikachu", .collectorNumber = "025", .setTotal = "165", .regulationMark = "G"};
+}
+
+const ImageQualityReport fusionCleanPhoto{};
+
+TEST(RecognitionScoreFusionServiceTest, NoCandidatesGiveAnEmptyOutcome)
+{
+    const auto outcome = RecognitionScoreFusionService().fuse({}, {}, {}, fusionCleanPhoto);
+    EXPECT_TRUE(outcome.candidates.empty());
+    EXPECT_DOUBLE_EQ(outcome.margin, 0);
+    EXPECT_EQ(outcome.category, RecognitionMatchCategory::none);
+}
+
+TEST(RecognitionScoreFusionServiceTest, WithoutVisualResultsTheMetadataScoreStandsAndTheLeaderIsCappedOnAThinLead)
+{
+    auto first = fusionCandidate("a", 0.80, {Reason::visualUnavailable});
+    const auto outcome =
+        RecognitionScoreFusionService().fuse({fusionCandidate("b", 0.75), first}, {}, {}, fusionCleanPhoto);
+    ASSERT_EQ(outcome.candidates.size(), 2u);
+    EXPECT_EQ(outcome.candidates[0].cardID, CardID("a"));
+    EXPECT_DOUBLE_EQ(outcome.candidates[0].finalScore, 0.80);
+    EXPECT_DOUBLE_EQ(outcome.candidates[1].finalScore, 0.75);
+    EXPECT_NEAR(outcome.margin, 0.05, 1e-12);
+    EXPECT_DOUBLE_EQ(outcome.candidates[0].confidence, 0.68);
+    EXPECT_DOUBLE_EQ(outcome.candidates[1].confidence, 0.75);
+    EXPECT_EQ(outcome.category, RecognitionMatchCategory::possible);
+    EXPECT_EQ(outcome.candidates[0].reasons, Reasons{Reason::visualUnavailable});
+    EXPECT_EQ(outcome.candidates[1].reasons, Reasons{Reason::visualUnavailable});
+    EXPECT_EQ(outcome.candidates[1].visualAvailability, VisualMatchAvailability::unavailable);
+}
+
+struct FusionDistanceCase {
+    float secondDistance;
+    double expectedConfidence;
+    RecognitionMatchCategory expectedCategory;
+};
+
+class RecognitionScoreFusionDistanceTest : public ::testing::TestWithParam<FusionDistanceCase> {};
+
+// Results without a comparison score bring their distances but leave the metadata scores as they are.
+TEST_P(RecognitionScoreFusionDistanceTest, CloseVisualDistancesCapTheLeader)
+{
+    auto firstVisual = fusionVisual("a", std::nullopt, VisualMatchAvailability::unavailable);
+    firstVisual.evidence.wholeCardDistance = 0.40F;
+    auto secondVisual = fusionVisual("b", std::nullopt, VisualMatchAvailability::unavailable);
+    secondVisual.evidence.wholeCardDistance = GetParam().secondDistance;
+    const auto outcome = RecognitionScoreFusionService().fuse({fusionCandidate("a", 0.90), fusionCandidate("b", 0.81)},
+                                                              {firstVisual, secondVisual}, {}, fusionCleanPhoto);
+    EXPECT_NEAR(outcome.margin, 0.09, 1e-12);
+    EXPECT_DOUBLE_EQ(outcome.candidates[0].confidence, GetParam().expectedConfidence);
+    EXPECT_EQ(outcome.category, GetParam().expectedCategory);
+    EXPECT_EQ(outcome.candidates[0].visualDistance, 0.40F);
+    EXPECT_EQ(outcome.candidates[0].reasons, Reasons{Reason::visualUnavailable});
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, RecognitionScoreFusionDistanceTest,
+                         ::testing::Values(FusionDistanceCase{0.43F, 0.72, RecognitionMatchCategory::possible},
+                                           FusionDistanceCase{0.46F, 0.90, RecognitionMatchCategory::likely}));
+
+TEST(RecognitionScoreFusionServiceTest, AnIdentityLeaderBehindOnScoreGetsANegativeMarginAndTheCap)
+{
+    const auto identity = fusionCandidate("b", 0.7, {Reason::collectorExact, Reason::setCodeMatch});
+    const auto outcome =
+        RecognitionScoreFusionService().fuse({fusionCandidate("a", 0.9), identity}, {}, {}, fusionCleanPhoto);
+    EXPECT_EQ(outcome.candidates[0].cardID, CardID("b"));
+    EXPECT_NEAR(outcome.margin, -0.2, 1e-12);
+    EXPECT_DOUBLE_EQ(outcome.candidates[0].confidence, 0.68);
+}
+
+TEST(RecognitionScoreFusionServiceTest, ASingleCandidatesMarginIsItsFinalScore)
+{
+    auto candidate = fusionCandidate("a", 0.93);
+    candidate.visualDistance = 0.4F;
+    const auto outcome = RecognitionScoreFusionService().fuse({candidate}, {}, {}, fusionCleanPhoto);
+    EXPECT_DOUBLE_EQ(outcome.margin, 0.93);
+    EXPECT_DOUBLE_EQ(outcome.candidates[0].confidence, 0.93);
+    EXPECT_EQ(outcome.category, RecognitionMatchCategory::strong);
+}
+
+TEST(RecognitionScoreFusionServiceTest, BlendsTheVisualScoreByMetadataQualityAndIdentity)
+{
+    const RecognitionScoreFusionService fusion;
+    ASSERT_NEAR(fusion.metadataQuality(fusionStrongScan()), 0.8, 1e-12);
+    auto seen = fusionVisual("seen", 0.6);
+    seen.reasons = {Reason::artworkMatch};
+    seen.evidence.artworkSimilarity = 0.6;
+    auto identity = fusionCandidate("identity", 0.9, {Reason::collectorExact, Reason::nameExact});
+    auto identitySeen = fusionVisual("identity", 0.4);
+    const auto outcome = fusion.fuse(
+        {fusionCandidate("seen", 0.8), fusionCandidate("unseen", 0.8),
+         fusionCandidate("unseen-identity", 0.7, {Reason::collectorExact, Reason::setTotalMatch}), identity},
+        {seen, identitySeen}, fusionStrongScan(), fusionCleanPhoto);
+    ASSERT_EQ(outcome.candidates.size(), 4u);
+    const auto& fusedIdentity = outcome.candidates[0];
+    EXPECT_EQ(fusedIdentity.cardID, CardID("identity"));
+    EXPECT_NEAR(fusedIdentity.finalScore, 0.28 * 0.4 + 0.72 * 0.9, 1e-12);
+    EXPECT_EQ(fusedIdentity.visualScore, 0.4);
+    EXPECT_EQ(outcome.candidates[1].cardID, CardID("unseen-identity"));
+    EXPECT_DOUBLE_EQ(outcome.candidates[1].finalScore, 0.7);
+    EXPECT_EQ(outcome.candidates[2].cardID, CardID("seen"));
+    EXPECT_NEAR(outcome.candidates[2].finalScore, 0.45 * 0.6 + 0.55 * 0.8, 1e-12);
+    EXPECT_EQ(outcome.candidates[2].reasons, Reasons{Reason::artworkMatch});
+    EXPECT_EQ(outcome.candidates[2].artworkRegionScore, 0.6);
+    EXPECT_EQ(outcome.candidates[2].visualAvailability, VisualMatchAvailability::matched);
+    EXPECT_EQ(outcome.candidates[2].evidence, seen.evidence);
+    EXPECT_EQ(outcome.candidates[3].cardID, CardID("unseen"));
+    EXPECT_NEAR(outcome.candidates[3].finalScore, 0.55 * 0.8 + 0.45 * 0.5, 1e-12);
+    EXPECT_EQ(outcome.candidates[3].reasons, Reasons{Reason::visualUnavailable});
+}
+
+TEST(RecognitionScoreFusionServiceTest, ANumberMatchedAgainstAContradictedTotalIsNoIdentityAndAtBestLikely)
+{
+    const Reasons contradicted{Reason::nameExact, Reason::collectorExact, Reason::setTotalMismatch};
+    const RecognitionScoreFusionService fusion;
+    const auto seen = fusion.fuse({fusionCandidate("a", 1.0, contradicted)}, {fusionVisual("a", 0.9)},
+                                  fusionStrongScan(), fusionCleanPhoto);
+    EXPECT_NEAR(seen.candidates[0].finalScore, 0.45 * 0.9 + 0.55 * 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(seen.candidates[0].confidence, 0.84);
+    EXPECT_EQ(seen.category, RecognitionMatchCategory::likely);
+
+    const auto unseen = fusion.fuse({fusionCandidate("a", 1.0, contradicted), fusionCandidate("b", 0.5)},
+                                    {fusionVisual("b", 0.9)}, fusionStrongScan(), fusionCleanPhoto);
+    EXPECT_NEAR(unseen.candidates[0].finalScore, 0.55 * 1.0 + 0.45 * 0.5, 1e-12);
+}
+
+struct FusionBlurCase {
+    ExtractedCardMetadata scan;
+    double metadataWeight;
+};
+
+class RecognitionScoreFusionBlurTest : public ::testing::TestWithParam<FusionBlurCase> {};
+
+TEST_P(RecognitionScoreFusionBlurTest, APoorPhotoShiftsTrustToTheMetadata)
+{
+    ImageQualityReport blurry;
+    blurry.warnings = {RecognitionWarning::tooDark, RecognitionWarning::blurry};
+    const auto outcome = RecognitionScoreFusionService().fuse({fusionCandidate("a", 1.0)}, {fusionVisual("a", 0.0)},
+                                                              GetParam().scan, blurry);
+    EXPECT_NEAR(outcome.candidates[0].finalScore, GetParam().metadataWeight, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, RecognitionScoreFusionBlurTest,
+                         ::testing::Values(FusionBlurCase{fusionStrongScan(), 0.70},
+                                           FusionBlurCase{{.probableName = "Pikachu"}, 0.45}));
+
+TEST(RecognitionScoreFusionServiceTest, ContradictionsLowerTheConfidenceAndStrongEvidenceAlsoTheScore)
+{
+    ExtractedCardMetadata scan{.collectorNumber = "025",
+                               .nameConfidence = 0.5,
+                               .energyCategory = EnergyCategoryEvidence{.strength = EnergyCategoryStrength::strong}};
+    const auto outcome = RecognitionScoreFusionService().fuse(
+        {fusionCandidate("a", 0.5, {Reason::collectorMismatch, Reason::hpMismatch}),
+         fusionCandidate("b", 0.5, {Reason::cardClassMismatch, Reason::setTotalMismatch})},
+        {}, scan, fusionCleanPhoto);
+    const auto& mismatched = outcome.candidates[0];
+    EXPECT_EQ(mismatched.cardID, CardID("a"));
+    EXPECT_DOUBLE_EQ(mismatched.finalScore, 0.5);
+    const double mismatchedConfidence = 0.5 * 0.55 * 0.9 * 0.95;
+    EXPECT_NEAR(outcome.margin, 0.5 - 0.06, 1e-12);
+    EXPECT_NEAR(mismatched.confidence, mismatchedConfidence, 1e-12);
+    EXPECT_EQ(outcome.category, RecognitionMatchCategory::none);
+    EXPECT_NEAR(outcome.candidates[1].finalScore, 0.06, 1e-12);
+    EXPECT_NEAR(outcome.candidates[1].confidence, 0.06 * 0.92 * 0.95, 1e-12);
+}
+
+TEST(RecognitionScoreFusionServiceTest, AUsableVisualScoreRewritesTheExplanationsImageSignal)
+{
+    auto candidate = fusionCandidate("a", 0.8);
+    ASSERT_TRUE(candidate.explanation);
+    const auto outcome =
+        RecognitionScoreFusionService().fuse({candidate}, {fusionVisual("a", 0.6)}, {}, fusionCleanPhoto);
+    const auto& explanation = *outcome.candidates[0].explanation;
+    EXPECT_EQ(explanation.imageSimilarity,
+              (HybridMatchSignal{.status = HybridMatchSignal::Status::fuzzy, .score = 0.6, .detail = "visual"}));
+    EXPECT_DOUBLE_EQ(explanation.overallConfidence, outcome.candidates[0].confidence);
+}
+
+TEST(RecognitionScoreFusionServiceTest, VisualScoreIsTheWeightedMeanOfTheSimilaritiesPresent)
+{
+    const RecognitionScoreFusionService fusion;
+    VisualRecognitionEvidence evidence;
+    EXPECT_FALSE(fusion.visualScore(evidence, true));
+    evidence.perceptualHashSimilarity = 0.9;
+    evidence.wholeCardDistance = 0.1F;
+    EXPECT_FALSE(fusion.visualScore(evidence, false));
+    evidence.wholeCardSimilarity = 0.6;
+    EXPECT_DOUBLE_EQ(*fusion.visualScore(evidence, false), 0.6);
+
+    VisualRecognitionEvidence artworkAndFooter;
+    artworkAndFooter.artworkSimilarity = 1.0;
+    artworkAndFooter.footerSimilarity = 0.5;
+    EXPECT_NEAR(*fusion.visualScore(artworkAndFooter, true), 0.7917, 1e-4);
+    EXPECT_NEAR(*fusion.visualScore(artworkAndFooter, false), (0.35 + 0.075) / 0.5, 1e-12);
+}
+
+struct FusionQualityCase {
+    std::string label;
+    ExtractedCardMetadata scan;
+    double quality;
+};
+
+class RecognitionScoreFusionQualityTest : public ::testing::TestWithParam<FusionQualityCase> {};
+
+TEST_P(RecognitionScoreFusionQualityTest, CountsTheIdentifyingEvidenceRead)
+{
+    EXPECT_NEAR(RecognitionScoreFusionService().metadataQuality(GetParam().scan), GetParam().quality, 1e-12);
+}
+
+EnergyFooterMetadata fusionPairedFooter()
+{
+    EnergyFooterMetadata footer;
+    footer.rawSetCode = "SVI";
+    footer.collectorNumber = "230";
+    footer.pairedSpatially = true;
+    footer.confidence = 0.72;
+    return footer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, RecognitionScoreFusionQualityTest,
+    ::testing::Values(
+        FusionQualityCase{"Nothing", {}, 0}, FusionQualityCase{"NameAlone", {.probableName = "Pikachu"}, 1.5 / 4.5},
+        FusionQualityCase{"GenericTitleAlone", {.probableName = "Trainer"}, 0},
+        FusionQualityCase{"PunctuationIsNotGeneric", {.probableName = "?!"}, 1.5 / 4.5},
+        FusionQualityCase{"EverythingOfAPokemon",
+                          {.probableName = "Pikachu",
+                           .cardFamily = CardFamily::pokemon,
+                           .collectorNumber = "025",
+                           .setTotal = "165",
+                           .hp = 60,
+                           .stage = "Basic",
+                           .regulationMark = "G"},
+                          1.0},
+        FusionQualityCase{
+            "HPAndStageDoNotCountForATrainer", {.cardFamily = CardFamily::trainer, .hp = 60, .stage = "Basic"}, 0},
+        FusionQualityCase{"StrongEnergyFooter",
+                          {.cardFamily = CardFamily::energy,
+                           .energyCategory = EnergyCategoryEvidence{.inferredSupertype = CardFamily::energy,
+                                                                    .strength = EnergyCategoryStrength::medium},
+                           .energyFooter = fusionPairedFooter()},
+                          (1.4 + 1.8 + 0.8) / 4.5}),
+    [](const ::testing::TestParamInfo<FusionQualityCase>& info) { return info.param.label; });
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,82 @@
+#include "services/recognition/candidates/card_candidate_ranking_service.h"
+#include "services/recognition/engine/collector_number_misread.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+RecognitionCatalogRow misreadRow(const std::string& id, const std::string& name, const std::string& number,
+                                 std::int64_t total)
+{
+    return {.id = CardID(id), .name = name, .collectorNumber = number, .setTotal = total, .supertype = "Pokémon"};
+}
+
+// Two sets of 146 cards, as in the catalog: the one printing 127 names it Wartortle. Sprigatito 3 and Great Ball 215
+// lie in sets of other totals.
+const std::vector<RecognitionCatalogRow>& misreadRows()
+{
+    static const std::vector<RecognitionCatalogRow> rows{
+        misreadRow("card.base-127", "Wartortle", "127", 146),  misreadRow("card.plat-127", "Switch", "127", 146),
+        misreadRow("card.base-12", "Squirtle", "12", 146),     misreadRow("card.xy-63", "Squirtle", "63", 146),
+        misreadRow("card.storm-14", "Ivysaur", "14", 198),     misreadRow("card.promo-614", "Charmander", "614", 0),
+        misreadRow("card.tides-17", "Grass Energy", "17", 72), misreadRow("card.tides-27", "Grass Energy", "27", 72),
+        misreadRow("card.plat-3", "Sprigatito", "3", 124),     misreadRow("card.tides-83", "Sprigatito", "83", 93),
+        misreadRow("card.crown-115", "Mesagoza", "115", 150),  misreadRow("card.rising-215", "Great Ball", "215", 202),
+    };
+    return rows;
+}
+
+TEST(CollectorNumberMisreadTest, TheNameReadPicksTheNumberOneDigitOffOnlyWhenNothingFitsTheWholeReading)
+{
+    struct Case {
+        std::optional<std::string> name;
+        std::optional<std::string> number;
+        std::optional<std::string> total;
+        std::optional<std::string> mended;
+    };
+    const std::vector<Case> cases{
+        {"Squirtle", "127", "146", "12"},
+        {"Ivysaur", "614", "198", "14"},
+        {"Ivysaur", "0614", "198", "14"},
+        // A digit lost, or one read as another: the printing of that name and number in another set does not fit.
+        {"Sprigatito", "3", "93", "83"},
+        {"Mesagoza", "215", "150", "115"},
+        {"Sprigatito", "3", "124", std::nullopt},
+        // The number read names a card of the name read: nothing was misread.
+        {"Wartortle", "127", "146", std::nullopt},
+        {"Squirtle", "12", "146", std::nullopt},
+        // Without a total, or with another one, the shorter number is only a guess.
+        {"Squirtle", "127", std::nullopt, std::nullopt},
+        {"Squirtle", "127", "102", std::nullopt},
+        {std::nullopt, "127", "146", std::nullopt},
+        // 127 loses a digit to 17 or to 27: two printings of the name fit, so none is chosen.
+        {"Grass Energy", "127", "72", std::nullopt},
+        {"Energy", "127", "146", std::nullopt},
+    };
+    for (const auto& reading : cases) {
+        const ExtractedCardMetadata metadata{
+            .probableName = reading.name, .collectorNumber = reading.number, .setTotal = reading.total};
+        EXPECT_EQ(CollectorNumberMisread::numberOfTheNameRead(metadata, misreadRows()), reading.mended)
+            << reading.name.value_or("-") << " " << reading.number.value_or("-") << "/" << reading.total.value_or("-");
+    }
+}
+
+TEST(CollectorNumberMisreadTest, TheMendedNumberRanksTheCardOfTheNameReadFirst)
+{
+    const ExtractedCardMetadata read{.probableName = "Squirtle",
+                                     .cardFamily = CardFamily::pokemon,
+                                     .collectorNumber = "127",
+                                     .setTotal = "146",
+                                     .collectorConfidence = 0.8};
+    const CardCandidateRankingService ranking;
+    EXPECT_NE(ranking.rank(misreadRows(), read, 3).front().cardID, CardID("card.base-12"));
+
+    const auto mended = CollectorNumberMisread::mended(read, misreadRows());
+    EXPECT_EQ(mended.collectorNumber, "12");
+    EXPECT_LE(mended.collectorConfidence.value_or(1), 0.4);
+    EXPECT_EQ(ranking.rank(misreadRows(), mended, 3).front().cardID, CardID("card.base-12"));
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,349 @@
+#include "data/stores/artwork/artwork_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "data/support/catalog_fixture.h"
+#include "services/recognition/candidates/recognition_score_fusion_service.h"
+#include "services/recognition/engine/candidate_discovery_rules.h"
+#include "services/recognition/engine/engine_test_support.h"
+#include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/recognition/visual/cached_candidate_image_provider.h"
+#include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "services/recognition/visual/image_feature_generation_service.h"
+#include "services/recognition/visual/visual_card_index.h"
+#include "services/recognition/visual/visual_catalog_fixture.h"
+#include "support/captured_log.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+namespace keys = testing::CatalogFixtureKeys;
+
+bool enrichmentStepsHasRow(const EnrichmentState& state, const std::string& id)
+{
+    return std::ranges::any_of(state.candidateRows, [&](const auto& row) { return row.id.rawValue() == id; });
+}
+
+OCRCardResult enrichmentStepsReading(std::string text, double confidence)
+{
+    return OCRCardResult{.observations = {}, .combinedText = std::move(text), .averageConfidence = confidence};
+}
+
+class MetadataCardRecognitionDiscoveryTest : public ::testing::Test {
+protected:
+    MetadataCardRecognitionService service(SQLiteDatabase& database)
+    {
+        catalog = std::make_shared<testing::EngineCountingCatalog>(database);
+        return MetadataCardRecognitionService(database,
+                                              {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}),
+                                               .catalog = catalog,
+                                               .typeSymbols = testing::engineTypeSymbols()});
+    }
+    EnrichmentState discover(SQLiteDatabase& database, ExtractedCardMetadata metadata, const OCRCardResult& ocr)
+    {
+        EnrichmentState state;
+        state.workingMetadata = std::move(metadata);
+        service(database).discoverCandidates(state, ocr);
+        return state;
+    }
+
+    testing::CatalogFixture fixture;
+    std::shared_ptr<testing::EngineCountingCatalog> catalog;
+    const ExtractedCardMetadata pikachu{.probableName = "Pikachu", .collectorNumber = "62"};
+};
+
+TEST_F(MetadataCardRecognitionDiscoveryTest, AnEmptyCatalogRunsNoQuery)
+{
+    testing::TemporaryDirectory folder;
+    SQLiteDatabase empty(folder / "empty.sqlite");
+    empty.open();
+    empty.ensureSchema("1.0.0");
+    const auto state = discover(empty, pikachu, enrichmentStepsReading("ab", 0.9));
+
+    EXPECT_EQ(state.warnings, (std::vector{RecognitionWarning::catalogEmpty, RecognitionWarning::weakOCR}));
+    EXPECT_EQ(state.catalogCounts, CatalogCounts{});
+    EXPECT_EQ(state.candidateLimit, 10);
+    EXPECT_EQ(catalog->totalCalls(), 0);
+    EXPECT_FALSE(state.candidatePool);
+    EXPECT_TRUE(state.candidateRows.empty());
+}
+
+TEST_F(MetadataCardRecognitionDiscoveryTest, TheMetadataSwitchOffRunsNoQueryOnAFullCatalog)
+{
+    SettingsStore settings(fixture.database());
+    auto saved = settings.loadSettings();
+    saved.useOCRMetadataMatching = false;
+    saved.useVisualCardMatching = false;
+    settings.saveSettings(saved);
+    const auto state = discover(fixture.database(), pikachu, enrichmentStepsReading("Pikachu 062/198", 0.9));
+
+    EXPECT_TRUE(state.warnings.empty());
+    EXPECT_GE(state.catalogCounts.cards, testing::CatalogFixture::cardCount);
+    EXPECT_FALSE(state.useMetadataMatching);
+    EXPECT_FALSE(state.useVisualMatching);
+    EXPECT_EQ(catalog->totalCalls(), 0);
+    EXPECT_TRUE(state.candidateRows.empty());
+}
+
+TEST_F(MetadataCardRecognitionDiscoveryTest, EveryFoundRowCarriesTheSourcesOfTheWholeSearch)
+{
+    const auto state = discover(fixture.database(), pikachu, enrichmentStepsReading("Pikachu 062/198", 0.9));
+
+    EXPECT_TRUE(state.warnings.empty());
+    ASSERT_TRUE(state.candidatePool);
+    EXPECT_GE(state.matchBreakdown.name, 1);
+    EXPECT_GE(state.matchBreakdown.number, 1);
+    ASSERT_TRUE(enrichmentStepsHasRow(state, keys::pikachuScarletViolet));
+    EXPECT_LE(state.candidateRows.size(), 10U);
+    const auto expected =
+        CandidateDiscoveryRules::discoverySources(state.workingMetadata, state.candidatePool, state.matchBreakdown);
+    EXPECT_TRUE(std::ranges::find(expected, CandidateDiscoverySource::collectorNumber) != expected.end());
+    ASSERT_EQ(state.discoverySources.size(), state.candidateRows.size());
+    for (const auto& row : state.candidateRows) {
+        EXPECT_EQ(state.discoverySources.at(row.id.rawValue()), expected);
+    }
+}
+
+TEST_F(MetadataCardRecognitionDiscoveryTest, AFailedQueryEndsDiscoveryWithNoCatalogMatchAndKeepsWhatCameBefore)
+{
+    struct Case {
+        std::string failing;
+        bool breakdownKept;
+        bool poolKept;
+    };
+    for (const auto& failure :
+         {Case{"recognitionMatchBreakdown", false, false}, Case{"mergeSameNameSiblings", true, true}}) {
+        testing::CapturedLog log;
+        EnrichmentState state;
+        state.workingMetadata = pikachu;
+        auto subject = service(fixture.database());
+        catalog->failing = {failure.failing};
+        subject.discoverCandidates(state, enrichmentStepsReading("Pikachu 062/198", 0.9));
+
+        EXPECT_EQ(state.warnings, std::vector{RecognitionWarning::noCatalogMatch}) << failure.failing;
+        EXPECT_EQ(state.matchBreakdown.number > 0, failure.breakdownKept) << failure.failing;
+        EXPECT_EQ(state.candidatePool.has_value(), failure.poolKept) << failure.failing;
+        EXPECT_TRUE(state.candidateRows.empty());
+        EXPECT_TRUE(state.discoverySources.empty());
+        EXPECT_EQ(log.messages(), std::vector<std::string>{"[Scan] candidate-query-failed error=disk I/O error"});
+    }
+}
+
+class MetadataCardRecognitionTypeResolutionTest : public MetadataCardRecognitionDiscoveryTest {
+protected:
+    EnrichmentState rankedState(ExtractedCardMetadata metadata, bool metadataMatching = true)
+    {
+        EnrichmentState state;
+        state.workingMetadata = std::move(metadata);
+        state.useMetadataMatching = metadataMatching;
+        state.candidateLimit = 10;
+        state.candidateRows = RecognitionCatalogStore(fixture.database())
+                                  .recognitionRows({CardID(keys::pikachuScarletViolet), CardID(keys::pikachuBase)});
+        state.discoverySources[keys::pikachuBase] = {CandidateDiscoverySource::nameLike};
+        RecognizedCardImage images;
+        images.normalizedData = testing::engineCardPhoto();
+        images.ocrData = testing::engineCardPhoto();
+        service(fixture.database()).rankAndResolveType(state, images, enrichmentStepsReading("Pikachu", 0.9));
+        return state;
+    }
+};
+
+TEST_F(MetadataCardRecognitionTypeResolutionTest, AnExactPrintingSettlesTheTypeWithoutTheHeaderSymbol)
+{
+    const auto state = rankedState({.probableName = "Pikachu",
+                                    .cardFamily = CardFamily::pokemon,
+                                    .collectorNumber = "62",
+                                    .setTotal = "198",
+                                    .hp = 60});
+    ASSERT_FALSE(state.rankedCandidates.empty());
+    EXPECT_EQ(state.rankedCandidates.front().cardID, CardID(keys::pikachuScarletViolet));
+    EXPECT_EQ(state.rankLimit, 10);
+    const auto& type = state.workingMetadata.catalogType;
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->source, CatalogTypeResolutionSource::exactCatalogIdentity);
+    EXPECT_EQ(type->catalogCardID, keys::pikachuScarletViolet);
+    EXPECT_FALSE(state.headerInspection);
+    EXPECT_EQ(state.typeSymbolMS, 0);
+    // Sources follow each card; one the search did not record gets none.
+    for (const auto& candidate : state.rankedCandidates) {
+        const auto expected = candidate.cardID.rawValue() == keys::pikachuBase
+                                  ? std::vector{CandidateDiscoverySource::nameLike}
+                                  : std::vector<CandidateDiscoverySource>{};
+        EXPECT_EQ(candidate.discoverySources, expected);
+    }
+}
+
+TEST_F(MetadataCardRecognitionTypeResolutionTest, ANumberReadADigitOffThePrintingOfTheNameReadIsMendedAndMarked)
+{
+    const ExtractedCardMetadata read{
+        .probableName = "Pikachu", .cardFamily = CardFamily::pokemon, .collectorNumber = "662", .setTotal = "198"};
+    const auto state = rankedState(read);
+    EXPECT_TRUE(state.collectorNumberMended);
+    ASSERT_FALSE(state.rankedCandidates.empty());
+    EXPECT_EQ(state.rankedCandidates.front().cardID, CardID(keys::pikachuScarletViolet));
+    EXPECT_EQ(state.workingMetadata.collectorNumber, state.rankedCandidates.front().collectorNumber);
+
+    auto printed = read;
+    printed.collectorNumber = "62";
+    EXPECT_FALSE(rankedState(printed).collectorNumberMended);
+}
+
+TEST_F(MetadataCardRecognitionTypeResolutionTest, AnUnsettledCardReadsItsHeaderSymbolAndTimesIt)
+{
+    const auto state = rankedState({.probableName = "Pikachu", .cardFamily = CardFamily::pokemon});
+    EXPECT_EQ(state.rankedCandidates.size(), 2U);
+    const auto& type = state.workingMetadata.catalogType;
+    ASSERT_TRUE(type);
+    EXPECT_TRUE(type->visualFallbackInvoked);
+    EXPECT_NE(type->source, CatalogTypeResolutionSource::exactCatalogIdentity);
+    EXPECT_TRUE(state.headerInspection);
+    EXPECT_GT(state.typeSymbolMS, 0);
+}
+
+TEST_F(MetadataCardRecognitionTypeResolutionTest, WithMetadataMatchingOffTheRowsGoUnscoredInRowOrder)
+{
+    const auto state = rankedState({.probableName = "Pikachu", .collectorNumber = "62"}, false);
+    ASSERT_EQ(state.rankedCandidates.size(), 2U);
+    for (std::size_t index = 0; index < 2; ++index) {
+        const auto& candidate = state.rankedCandidates[index];
+        const auto& row = state.candidateRows[index];
+        EXPECT_EQ(candidate.cardID, row.id);
+        EXPECT_EQ(candidate.cardName, row.name);
+        EXPECT_EQ(candidate.setName, row.setName);
+        EXPECT_EQ(candidate.collectorNumber, row.collectorNumber);
+        EXPECT_EQ(candidate.score, 0);
+        EXPECT_EQ(candidate.confidence, 0);
+        EXPECT_TRUE(candidate.reasons.empty());
+        EXPECT_EQ(candidate.catalogSupertype, row.supertype);
+        EXPECT_EQ(candidate.primaryTypeCode, row.primaryTypeCode());
+    }
+    EXPECT_EQ(state.rankedCandidates[1].discoverySources, std::vector{CandidateDiscoverySource::nameLike});
+}
+
+class MetadataCardRecognitionExpansionTest : public ::testing::Test {
+protected:
+    static std::string expansionCardID(int index) { return "card.expand-" + std::to_string(index); }
+
+    void SetUp() override
+    {
+        for (int index = 0; index < 6; ++index) {
+            addCardWithPrint(expansionCardID(index), "Card " + std::to_string(index), index);
+        }
+    }
+    void addCardWithPrint(const std::string& id, const std::string& name, int artworkIndex)
+    {
+        fixture.addCard(id, name);
+        StoredImageFeature feature;
+        feature.id = ImageFeatureGenerationService::rowID(CardID(id), provider->algorithm(), 1);
+        feature.cardID = CardID(id);
+        feature.algorithm = provider->algorithm();
+        feature.wholeFeature = provider->feature(artwork(artworkIndex)).data;
+        ArtworkStore(fixture.database()).upsertFeature(feature);
+    }
+    static std::vector<std::uint8_t> artwork(int index)
+    {
+        return testing::VisualCatalogFixture::artworkPNG(static_cast<std::uint32_t>(700 + index));
+    }
+    // Discovery found card 0 by name; the scan shows card 2.
+    EnrichmentState foundOne() const
+    {
+        EnrichmentState state;
+        state.catalogCounts.cards = 6;
+        state.candidateLimit = 10;
+        state.candidateRows = RecognitionCatalogStore(fixture.database()).recognitionRows({CardID(expansionCardID(0))});
+        state.discoverySources[expansionCardID(0)] = {CandidateDiscoverySource::nameLike};
+        return state;
+    }
+    MetadataCardRecognitionService service(bool withIndex) const
+    {
+        return MetadataCardRecognitionService(fixture.database(),
+                                              {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}),
+                                               .visualIndex = withIndex ? index : nullptr,
+                                               .similarity = provider,
+                                               .typeSymbols = testing::engineTypeSymbols()});
+    }
+
+    mutable testing::VisualCatalogFixture fixture;
+    std::shared_ptr<HueGradientGridSimilarityProvider> provider = std::make_shared<HueGradientGridSimilarityProvider>();
+    std::shared_ptr<ImageFeatureGenerationService> features = std::make_shared<ImageFeatureGenerationService>(
+        fixture.database(), std::make_shared<CachedCandidateImageProvider>(fixture.cache(), nullptr), provider,
+        std::make_shared<RecognitionCatalogStore>(fixture.database()));
+    std::shared_ptr<VisualCardIndex> index =
+        std::make_shared<VisualCardIndex>(fixture.database(), features, nullptr, provider);
+};
+
+TEST_F(MetadataCardRecognitionExpansionTest, NeighboursJoinFirstAsVisualFallbacksAndFoundCardsKeepTheirSources)
+{
+    auto state = foundOne();
+    RecognizedCardImage images;
+    images.normalizedData = artwork(2);
+    service(true).expandFromVisualIndex(state, images);
+
+    ASSERT_GE(state.candidateRows.size(), 2U);
+    EXPECT_EQ(state.candidateRows.front().id, CardID(expansionCardID(2)));
+    EXPECT_TRUE(enrichmentStepsHasRow(state, expansionCardID(0)));
+    EXPECT_EQ(state.discoverySources.at(expansionCardID(0)), std::vector{CandidateDiscoverySource::nameLike});
+    EXPECT_EQ(state.discoverySources.at(expansionCardID(2)), std::vector{CandidateDiscoverySource::visualFallback});
+    const auto fallbacks = std::ranges::count_if(state.candidateRows, [&](const auto& row) {
+        return state.discoverySources.at(row.id.rawValue()) == std::vector{CandidateDiscoverySource::visualFallback};
+    });
+    EXPECT_EQ(state.visualFallbackCount, fallbacks);
+}
+
+TEST_F(MetadataCardRecognitionExpansionTest, NoExpansionWithTheVisualSwitchOffWithoutAnIndexOrWithoutCards)
+{
+    RecognizedCardImage images;
+    images.normalizedData = artwork(2);
+    for (const int variant : {0, 1, 2}) {
+        auto state = foundOne();
+        state.useVisualMatching = variant != 0;
+        if (variant == 2) {
+            state.catalogCounts.cards = 0;
+        }
+        service(variant != 1).expandFromVisualIndex(state, images);
+        EXPECT_EQ(state.candidateRows.size(), 1U) << variant;
+        EXPECT_EQ(state.visualFallbackCount, 0) << variant;
+    }
+}
+
+// Name and hit points read well enough that the widest search is not asked, yet the name alone leaves every
+// printing of it open: the one whose print is nearest the scan joins first, though discovery had not found it.
+TEST_F(MetadataCardRecognitionExpansionTest, AReadNameBringsItsPrintingNearestTheScanWhenTheFooterSettledNone)
+{
+    for (int index = 0; index < 5; ++index) {
+        addCardWithPrint("card.eevee-" + std::to_string(index), "Eevee", 10 + index);
+    }
+    EnrichmentState state;
+    state.catalogCounts.cards = 11;
+    state.candidateLimit = 25;
+    state.workingMetadata.probableName = "Eevee";
+    state.workingMetadata.hp = 60;
+    state.candidateRows =
+        RecognitionCatalogStore(fixture.database())
+            .recognitionRows({CardID("card.eevee-0"), CardID("card.eevee-1"), CardID("card.eevee-2")});
+    ASSERT_GE(RecognitionScoreFusionService().metadataQuality(state.workingMetadata),
+              CandidateDiscoveryRules::expansionQualityThreshold);
+    RecognizedCardImage images;
+    images.normalizedData = artwork(13);
+    service(true).expandFromVisualIndex(state, images);
+
+    ASSERT_FALSE(state.candidateRows.empty());
+    EXPECT_EQ(state.candidateRows.front().id, CardID("card.eevee-3"));
+    EXPECT_EQ(state.discoverySources.at("card.eevee-3"), std::vector{CandidateDiscoverySource::visualFallback});
+    EXPECT_TRUE(std::ranges::all_of(state.candidateRows, [](const auto& row) { return row.name == "Eevee"; }));
+}
+
+TEST_F(MetadataCardRecognitionExpansionTest, AScanWithoutAPrintKeepsItsRowsSilently)
+{
+    auto state = foundOne();
+    RecognizedCardImage images;
+    images.normalizedData = {1, 2, 3};
+    testing::CapturedLog log;
+    service(true).expandFromVisualIndex(state, images);
+    EXPECT_EQ(state.candidateRows.size(), 1U);
+    EXPECT_TRUE(log.messages().empty());
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,372 @@
+#include "services/recognition/ocr/card_metadata_parser.h"
+#include "support/ocr_observation_at.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+OCRObservation cardMetadataAt(std::string text, double centerX, double topDownCenterY, double confidence = 0.9,
+                              double width = 0.12)
+{
+    return observationCentredAt(std::move(text), centerX, topDownCenterY, width, 0.03, confidence);
+}
+
+CardMetadataParser cardMetadataParser(std::vector<std::string> regulationCodes = {"G", "H"},
+                                      std::set<std::string> vocabulary = {"SVI"})
+{
+    return CardMetadataParser(AppLogger(AppLogCategory::recognition), std::move(regulationCodes),
+                              CardOCRRegionLayout::standardPokemon(), std::move(vocabulary));
+}
+
+ExtractedCardMetadata parseCardObservations(std::vector<OCRObservation> observations)
+{
+    return cardMetadataParser().parse(OCRCardResult::fromObservations(std::move(observations)));
+}
+
+ExtractedCardMetadata parseCardText(std::string text)
+{
+    return cardMetadataParser().parse(OCRCardResult{.combinedText = std::move(text)});
+}
+
+TEST(CardMetadataParserTest, APokemonCardIsReadFromItsRegions)
+{
+    // Given out of reading order: the parser orders them itself.
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("Quick Attack", 0.30, 0.58, 0.88, 0.3),
+        cardMetadataAt("045/198", 0.16, 0.95, 0.85, 0.12),
+        cardMetadataAt("SVI EN", 0.32, 0.95, 0.85, 0.1),
+        cardMetadataAt("Raichu", 0.25, 0.075, 0.95, 0.2),
+        cardMetadataAt("HP 120", 0.82, 0.07, 0.93),
+        cardMetadataAt("Stage 1", 0.12, 0.03, 0.8),
+        cardMetadataAt("30", 0.85, 0.58, 0.9, 0.05),
+        cardMetadataAt("Thunder", 0.30, 0.66, 0.86, 0.2),
+        cardMetadataAt("90", 0.85, 0.66, 0.9, 0.05),
+        cardMetadataAt("weakness Fighting x2 / resistance / retreat 2", 0.5, 0.77, 0.8, 0.8),
+        cardMetadataAt("Illus. Ken Sugimori", 0.25, 0.87, 0.8, 0.3),
+        cardMetadataAt("G", 0.06, 0.95, 0.8, 0.03),
+    });
+
+    EXPECT_EQ(metadata.probableName, "Raichu");
+    EXPECT_DOUBLE_EQ(metadata.nameConfidence.value_or(0), 0.95);
+    EXPECT_EQ(metadata.cardFamily, CardFamily::pokemon);
+    EXPECT_FALSE(metadata.cardClass);
+    EXPECT_FALSE(metadata.classConfidence);
+    EXPECT_EQ(metadata.hp, 120);
+    EXPECT_DOUBLE_EQ(metadata.hpConfidence.value_or(0), 0.93);
+    EXPECT_EQ(metadata.stage, "Stage 1");
+    EXPECT_DOUBLE_EQ(metadata.stageConfidence.value_or(0), 0.8);
+    EXPECT_EQ(metadata.collectorNumber, "045");
+    EXPECT_EQ(metadata.setTotal, "198");
+    EXPECT_TRUE(metadata.collectorConfidence);
+    EXPECT_EQ(metadata.attackNames, (std::vector<std::string>{"Quick Attack", "Thunder"}));
+    ASSERT_EQ(metadata.attacks.size(), 2U);
+    EXPECT_EQ(metadata.attacks[0].damage, "30");
+    EXPECT_EQ(metadata.attacks[1].damage, "90");
+    EXPECT_EQ(metadata.weakness, "Fighting x2");
+    EXPECT_EQ(metadata.retreatCost, 2);
+    EXPECT_EQ(metadata.regulationMark, "G");
+    EXPECT_EQ(metadata.illustrator, "Ken Sugimori");
+    EXPECT_FALSE(metadata.editionHint);
+    ASSERT_TRUE(metadata.energyFooter);
+    EXPECT_EQ(metadata.energyFooter->normalizedSetCode, "SVI");
+    EXPECT_EQ(metadata.energyFooter->collectorNumber, "045");
+    ASSERT_TRUE(metadata.energyCategory);
+    EXPECT_EQ(metadata.energyCategory->strength, EnergyCategoryStrength::none);
+    EXPECT_TRUE(metadata.rawText.starts_with("Stage 1\nRaichu"));
+    EXPECT_FALSE(metadata.detectedType || metadata.energyType || metadata.catalogType);
+}
+
+TEST(CardMetadataParserTest, WithoutATitleTheNameComesFromTheFirstLines)
+{
+    // The name was read below the header band, where no title is looked for.
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("HP 60", 0.85, 0.08),
+        cardMetadataAt("Pikachu", 0.3, 0.45, 0.9, 0.2),
+    });
+    EXPECT_EQ(metadata.cardFamily, CardFamily::pokemon);
+    EXPECT_EQ(metadata.probableName, "Pikachu");
+    EXPECT_DOUBLE_EQ(metadata.nameConfidence.value_or(0), 0.45);
+}
+
+TEST(CardMetadataParserTest, ATrainerCardTakesItsClassAndTrainerTitle)
+{
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("Item", 0.10, 0.03, 0.9, 0.08),
+        cardMetadataAt("Trainer", 0.85, 0.03),
+        cardMetadataAt("Ultra Ball", 0.25, 0.08, 0.92, 0.25),
+        cardMetadataAt("Search your deck for a Pokémon.", 0.5, 0.6, 0.9, 0.7),
+    });
+    EXPECT_EQ(metadata.cardFamily, CardFamily::trainer);
+    EXPECT_EQ(metadata.cardClass, CardClass::item);
+    EXPECT_DOUBLE_EQ(metadata.classConfidence.value_or(0), 0.9);
+    EXPECT_EQ(metadata.probableName, "Ultra Ball");
+    EXPECT_FALSE(metadata.hp || metadata.stage || metadata.hpConfidence || metadata.stageConfidence);
+}
+
+TEST(CardMetadataParserTest, ATrainerWordInTheTopRightCornerMakesATrainerWithoutStage)
+{
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("Trainer", 0.85, 0.03),
+        cardMetadataAt("Rare Candy", 0.25, 0.08, 0.9, 0.25),
+        cardMetadataAt("Stage 2", 0.25, 0.14),
+    });
+    EXPECT_EQ(metadata.cardFamily, CardFamily::trainer);
+    EXPECT_FALSE(metadata.cardClass);
+    EXPECT_FALSE(metadata.stage);
+    EXPECT_EQ(metadata.probableName, "Rare Candy");
+}
+
+TEST(CardMetadataParserTest, FamilyFollowsHitPointsHeaderWordsAndStage)
+{
+    const struct {
+        const char* name;
+        std::vector<OCRObservation> observations;
+        CardFamily expected;
+    } cardMetadataFamilyCases[] = {
+        {"hit points outweigh a top-right trainer word",
+         {cardMetadataAt("Trainer", 0.85, 0.03), cardMetadataAt("Pikachu", 0.25, 0.08),
+          cardMetadataAt("HP 60", 0.85, 0.08)},
+         CardFamily::pokemon},
+        {"a top-right energy word without hit points", {cardMetadataAt("Energy", 0.85, 0.03)}, CardFamily::energy},
+        {"a strong energy title outweighs hit points",
+         {cardMetadataAt("Energy", 0.85, 0.03), cardMetadataAt("HP 60", 0.85, 0.08)},
+         CardFamily::energy},
+        {"a stage alone", {cardMetadataAt("Stage 1", 0.12, 0.03)}, CardFamily::pokemon},
+        {"nothing to tell", {cardMetadataAt("Pikachu", 0.25, 0.08)}, CardFamily::unknown},
+    };
+    for (const auto& testCase : cardMetadataFamilyCases) {
+        EXPECT_EQ(parseCardObservations(testCase.observations).cardFamily, testCase.expected) << testCase.name;
+    }
+}
+
+TEST(CardMetadataParserTest, MediumEnergyEvidenceMakesAnEnergyCardWithoutHitPoints)
+{
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("Psychic", 0.2, 0.08, 0.6),
+        cardMetadataAt("Energy", 0.4, 0.08, 0.6),
+        cardMetadataAt("HP 60", 0.85, 0.08, 0.7),
+    });
+    ASSERT_TRUE(metadata.energyCategory);
+    EXPECT_EQ(metadata.energyCategory->strength, EnergyCategoryStrength::medium);
+    EXPECT_EQ(metadata.cardFamily, CardFamily::energy);
+    EXPECT_FALSE(metadata.hp);
+    EXPECT_DOUBLE_EQ(metadata.hpConfidence.value_or(0), 0.7);
+    EXPECT_FALSE(metadata.stage);
+}
+
+TEST(CardMetadataParserTest, AnEnergyCardIsClassedByItsTitle)
+{
+    const auto basic =
+        parseCardObservations({cardMetadataAt("Energy", 0.85, 0.03), cardMetadataAt("Basic", 0.2, 0.08)});
+    EXPECT_EQ(basic.cardFamily, CardFamily::energy);
+    EXPECT_EQ(basic.cardClass, CardClass::basicEnergy);
+
+    const auto plain = parseCardObservations({cardMetadataAt("Energy", 0.85, 0.03)});
+    EXPECT_EQ(plain.cardFamily, CardFamily::energy);
+    EXPECT_EQ(plain.cardClass, CardClass::energy);
+}
+
+TEST(CardMetadataParserTest, ASpecificTitleNamesAnEnergyCardOverTheGenericWord)
+{
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("Energy", 0.2, 0.08, 0.95),
+        cardMetadataAt("Jet Energy", 0.5, 0.11, 0.5, 0.2),
+    });
+    EXPECT_EQ(metadata.cardFamily, CardFamily::energy);
+    EXPECT_EQ(metadata.cardClass, CardClass::energy);
+    EXPECT_DOUBLE_EQ(metadata.classConfidence.value_or(0), 0.95);
+    EXPECT_EQ(metadata.probableName, "Jet Energy");
+    EXPECT_DOUBLE_EQ(metadata.nameConfidence.value_or(0), 0.5);
+}
+
+TEST(CardMetadataParserTest, ABasicEnergyCardIsNamedByItsTitle)
+{
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("Basic", 0.15, 0.08, 0.9, 0.1),
+        cardMetadataAt("Psychic Energy", 0.4, 0.08, 0.9, 0.3),
+        cardMetadataAt("SVE EN 005", 0.2, 0.95, 0.9, 0.2),
+    });
+    EXPECT_EQ(metadata.cardFamily, CardFamily::energy);
+    EXPECT_EQ(metadata.cardClass, CardClass::basicEnergy);
+    EXPECT_EQ(metadata.energyCategory->strength, EnergyCategoryStrength::strong);
+    EXPECT_FALSE(metadata.hp || metadata.stage);
+    ASSERT_TRUE(metadata.probableName);
+    EXPECT_NE(*metadata.probableName, "Energy");
+}
+
+TEST(CardMetadataParserTest, TheGatedNumberLeavesTheSetCodeAndLanguageToTheFooter)
+{
+    // The collector pattern glues the letters before the digits to the number ("EN045", "EWEN163"); the footer parser
+    // reads them as set code and language mark, so the number is the footer's.
+    const struct {
+        const char* line;
+        std::set<std::string> vocabulary;
+        const char* number;
+        const char* total;
+    } gluedFooterCases[] = {
+        {"SVI EN 045/198", {"SVI"}, "045", "198"},
+        {"MEW EN 163/165", {"MEW"}, "163", "165"},
+        {"TG05/TG30", {"SVI"}, "TG05", "TG30"},
+    };
+    for (const auto& testCase : gluedFooterCases) {
+        const auto metadata = cardMetadataParser({"G", "H"}, testCase.vocabulary)
+                                  .parse(OCRCardResult::fromObservations({
+                                      cardMetadataAt("Pikachu", 0.25, 0.08),
+                                      cardMetadataAt("HP 60", 0.85, 0.08),
+                                      cardMetadataAt(testCase.line, 0.2, 0.95, 0.85, 0.24),
+                                  }));
+        EXPECT_EQ(metadata.collectorNumber, testCase.number) << testCase.line;
+        EXPECT_EQ(metadata.setTotal, testCase.total) << testCase.line;
+        EXPECT_DOUBLE_EQ(metadata.collectorConfidence.value_or(0), 0.85) << testCase.line;
+    }
+}
+
+TEST(CardMetadataParserTest, LinesOfAHundredKilobytesOfWordsLeaveTheCardsFacts)
+{
+    std::string words;
+    while (words.size() < 100 * 1024) {
+        words += "HP ";
+    }
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("Pikachu", 0.25, 0.08),
+        cardMetadataAt("HP 60", 0.85, 0.08),
+        cardMetadataAt(words, 0.5, 0.5, 0.9, 0.9),
+        cardMetadataAt(words, 0.5, 0.88, 0.9, 0.9),
+        cardMetadataAt("SVI EN 045/198", 0.2, 0.95, 0.85, 0.24),
+    });
+    EXPECT_EQ(metadata.probableName, "Pikachu");
+    EXPECT_EQ(metadata.hp, 60);
+    EXPECT_EQ(metadata.collectorNumber, "045");
+    EXPECT_EQ(metadata.setTotal, "198");
+    ASSERT_TRUE(metadata.energyFooter);
+    EXPECT_EQ(metadata.energyFooter->normalizedSetCode, "SVI");
+}
+
+TEST(CardMetadataParserTest, FooterLettersGluedBeforeTheDigitsAreLeftOutOfTheNumber)
+{
+    // Recognition drops the spaces of "SCR EN 116/142" and often the code's first letter; a number with letters of
+    // its own is printed over a lettered total, so those stay.
+    const struct {
+        const char* line;
+        const char* number;
+        const char* total;
+    } gluedNumberCases[] = {
+        {"CREN116/142", "116", "142"},  {"VEN047/150", "047", "150"},  {"N153/267", "153", "267"},
+        {"SVIEN047/198", "047", "198"}, {"REFR118/131", "118", "131"}, {"TG05/TG30", "TG05", "TG30"},
+        {"SV045/198", "SV045", "198"},  {"GG05/GG70", "GG05", "GG70"}, {"045/198", "045", "198"},
+        {"X045/198", "X045", "198"},
+    };
+    for (const auto& testCase : gluedNumberCases) {
+        const auto metadata = cardMetadataParser({"G", "H"}, {"SVI", "SCR"})
+                                  .parse(OCRCardResult::fromObservations({
+                                      cardMetadataAt("Pikachu", 0.25, 0.08),
+                                      cardMetadataAt(testCase.line, 0.2, 0.95, 0.85, 0.24),
+                                  }));
+        EXPECT_EQ(metadata.collectorNumber, testCase.number) << testCase.line;
+        EXPECT_EQ(metadata.setTotal, testCase.total) << testCase.line;
+    }
+    const auto text = parseCardText("Pikachu\nHP 60\nIllus. Atsuko Nishida\nEWEN157/165");
+    EXPECT_EQ(text.collectorNumber, "157");
+    EXPECT_EQ(text.setTotal, "165");
+}
+
+TEST(CardMetadataParserTest, TheNumberAndSetCodeComeFromTheFooterNeverFromTheBodysDamage)
+{
+    // Each printing era's own footer under the same body, whose attack does 80 damage.
+    const struct {
+        OCRObservation footer;
+        std::optional<std::string> number;
+        std::optional<std::string> total;
+        std::optional<std::string> setCode;
+    } footerCases[] = {
+        {cardMetadataAt("TRI EN 002/102", 0.2, 0.96, 0.85, 0.24), "002", "102", "TRI"},
+        {cardMetadataAt("SVI EN 085/198", 0.2, 0.96, 0.85, 0.24), "085", "198", "SVI"},
+        {cardMetadataAt("PAL EN 278/193", 0.2, 0.96, 0.85, 0.24), "278", "193", "PAL"},
+        {cardMetadataAt("TG05/TG30", 0.14, 0.96, 0.85, 0.14), "TG05", "TG30", std::nullopt},
+        {cardMetadataAt("SWSH050", 0.12, 0.96, 0.85, 0.12), "SWSH050", std::nullopt, std::nullopt},
+        {cardMetadataAt("85/102", 0.88, 0.84, 0.85, 0.1), "85", "102", std::nullopt},
+        // A speck of a blurred footer read as a digit, unsurely: no number.
+        {cardMetadataAt("5", 0.06, 0.95, 0.13, 0.01), std::nullopt, std::nullopt, std::nullopt},
+        // No footer read: the damage figure is no collector number.
+        {cardMetadataAt("Illus. Mira Okada", 0.2, 0.84, 0.85, 0.24), std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& testCase : footerCases) {
+        const auto metadata = cardMetadataParser({"G", "H"}, {"TRI", "SVI", "PAL"})
+                                  .parse(OCRCardResult::fromObservations({
+                                      cardMetadataAt("Purugly", 0.25, 0.08),
+                                      cardMetadataAt("HP 100", 0.85, 0.08),
+                                      cardMetadataAt("Scratch", 0.30, 0.58, 0.88, 0.2),
+                                      cardMetadataAt("80", 0.88, 0.58, 0.9, 0.05),
+                                      testCase.footer,
+                                  }));
+        EXPECT_EQ(metadata.collectorNumber, testCase.number) << testCase.footer.text;
+        EXPECT_EQ(metadata.setTotal, testCase.total) << testCase.footer.text;
+        const auto setCode = metadata.energyFooter ? metadata.energyFooter->normalizedSetCode : std::nullopt;
+        EXPECT_EQ(setCode, testCase.setCode) << testCase.footer.text;
+    }
+}
+
+TEST(CardMetadataParserTest, AFooterWithoutCodeOrNumberIsNotStored)
+{
+    const auto metadata = parseCardObservations({cardMetadataAt("Pikachu", 0.25, 0.08)});
+    EXPECT_FALSE(metadata.energyFooter);
+    EXPECT_FALSE(metadata.collectorNumber);
+}
+
+TEST(CardMetadataParserTest, PlainTextIsReadLineByLine)
+{
+    const auto metadata =
+        parseCardText("Basic\nPikachu\nHP 60\nThunder Shock 30\r\nQuick Attack\n\nweakness Fighting x2\n"
+                      "G\nIllus. Atsuko Nishida\nSVI EN 045/198");
+    EXPECT_EQ(metadata.cardFamily, CardFamily::pokemon);
+    EXPECT_FALSE(metadata.cardClass);
+    EXPECT_EQ(metadata.probableName, "Pikachu");
+    EXPECT_EQ(metadata.hp, 60);
+    EXPECT_EQ(metadata.stage, "Basic");
+    EXPECT_EQ(metadata.collectorNumber, "045");
+    EXPECT_EQ(metadata.setTotal, "198");
+    EXPECT_EQ(metadata.regulationMark, "G");
+    EXPECT_EQ(metadata.illustrator, "Atsuko Nishida");
+    ASSERT_TRUE(metadata.energyFooter);
+    EXPECT_EQ(metadata.energyFooter->normalizedSetCode, "SVI");
+    EXPECT_EQ(metadata.energyFooter->collectorNumber, "045");
+    EXPECT_DOUBLE_EQ(metadata.collectorConfidence.value_or(-1), metadata.energyFooter->collectorConfidence);
+    // Every line that could be a move name counts, the name line included; only inline damage is kept.
+    EXPECT_EQ(metadata.attackNames, (std::vector<std::string>{"Pikachu", "Thunder Shock", "Quick Attack"}));
+    ASSERT_EQ(metadata.attacks.size(), 3U);
+    EXPECT_EQ(metadata.attacks[1].damage, "30");
+    EXPECT_FALSE(metadata.attacks[0].damage || metadata.attacks[2].damage || metadata.attacks[1].confidence);
+    EXPECT_TRUE(metadata.abilities.empty());
+    EXPECT_FALSE(metadata.weakness || metadata.resistance || metadata.retreatCost);
+    EXPECT_FALSE(metadata.nameConfidence || metadata.classConfidence || metadata.hpConfidence ||
+                 metadata.stageConfidence);
+    EXPECT_EQ(metadata.rawText.substr(0, 6), "Basic\n");
+}
+
+TEST(CardMetadataParserTest, PlainTextNamingAnEnergyClassStoresEnergyEvidence)
+{
+    // The class word is below the four title lines, so the title evidence sees no energy.
+    const auto metadata = parseCardText("Turbo\nAttach this card\nto a Pokemon\nin play\nSpecial Energy");
+    EXPECT_EQ(metadata.cardClass, CardClass::specialEnergy);
+    EXPECT_EQ(metadata.cardFamily, CardFamily::energy);
+    EXPECT_FALSE(metadata.stage);
+    ASSERT_TRUE(metadata.energyCategory);
+    EXPECT_EQ(metadata.energyCategory->strength, EnergyCategoryStrength::medium);
+    EXPECT_EQ(metadata.energyCategory->inferredSupertype, CardFamily::energy);
+    EXPECT_DOUBLE_EQ(metadata.energyCategory->supertypeConfidence, 0.6);
+}
+
+TEST(CardMetadataParserTest, EmptyTextGivesAnEmptyUnknownCard)
+{
+    const auto metadata = parseCardText("");
+    EXPECT_EQ(metadata.cardFamily, CardFamily::unknown);
+    EXPECT_FALSE(metadata.probableName || metadata.cardClass || metadata.collectorNumber || metadata.setTotal ||
+                 metadata.hp || metadata.stage || metadata.regulationMark || metadata.illustrator ||
+                 metadata.editionHint || metadata.collectorConfidence || metadata.energyFooter);
+    EXPECT_TRUE(metadata.attacks.empty());
+    EXPECT_EQ(metadata.rawText, "");
+}
+
+} // namespace
+} // namespace tessavane

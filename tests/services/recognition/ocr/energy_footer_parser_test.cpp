@@ -1,0 +1,159 @@
+#include "services/recognition/ocr/energy_footer_parser.h"
+#include "support/ocr_observation_at.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+// An observation whose box starts at (left, top) measured from the card's top-left corner.
+OCRObservation footerParserLine(std::string text, double left, double top, double width, double confidence = 0.9)
+{
+    return observationFromTopLeft(std::move(text), left, top, width, 0.03, confidence);
+}
+
+EnergyFooterMetadata parseFooter(const std::vector<OCRObservation>& observations,
+                                 const std::set<std::string>& vocabulary = {})
+{
+    return EnergyFooterParser::parse(observations, CardOCRRegionLayout::standardPokemon(), vocabulary);
+}
+
+TEST(EnergyFooterParserTest, NothingInTheFooterGivesTheEmptyFooter)
+{
+    EXPECT_EQ(parseFooter({}), EnergyFooterMetadata{});
+    EXPECT_EQ(parseFooter({footerParserLine("Pikachu", 0.1, 0.05, 0.3)}), EnergyFooterMetadata{});
+    EXPECT_EQ(parseFooter({footerParserLine("EN", 0.1, 0.9, 0.03)}), EnergyFooterMetadata{});
+}
+
+TEST(EnergyFooterParserTest, ReadsAPairedFooterLineWithItsLanguageMark)
+{
+    const auto footer = parseFooter({footerParserLine("SVI EN 047/198", 0.05, 0.9, 0.24, 0.72)});
+    EXPECT_EQ(footer.rawOCRText, "SVI EN 047/198");
+    EXPECT_EQ(footer.rawSetCode, "SVI");
+    EXPECT_EQ(footer.normalizedSetCode, "SVI");
+    EXPECT_EQ(footer.languageCode, "EN");
+    EXPECT_EQ(footer.collectorNumber, "047");
+    EXPECT_EQ(footer.collectorTotal, "198");
+    EXPECT_TRUE(footer.pairedSpatially);
+    EXPECT_DOUBLE_EQ(footer.confidence, 1.0);
+    EXPECT_DOUBLE_EQ(footer.collectorConfidence, 0.72);
+    EXPECT_DOUBLE_EQ(footer.mappingConfidence, 0);
+    EXPECT_FALSE(footer.mappedSetID);
+    EXPECT_FALSE(footer.identityResolution);
+    EXPECT_TRUE(footer.isStrongPrintingIdentity());
+}
+
+TEST(EnergyFooterParserTest, ACodeReadApartFromItsNumberPairsWithTheNumberNotTheTotal)
+{
+    const auto footer =
+        parseFooter({footerParserLine("SVI", 0.07, 0.9, 0.06), footerParserLine("045/198", 0.16, 0.9, 0.12)}, {"SVI"});
+    EXPECT_EQ(footer.normalizedSetCode, "SVI");
+    EXPECT_EQ(footer.collectorNumber, "045");
+    EXPECT_EQ(footer.collectorTotal, "198");
+    EXPECT_TRUE(footer.pairedSpatially);
+}
+
+TEST(EnergyFooterParserTest, LanguageComesFromPeelingOrIsAbsent)
+{
+    const auto peeled = parseFooter({footerParserLine("SVIEN 047/198", 0.05, 0.9, 0.24)});
+    EXPECT_EQ(peeled.rawSetCode, "SVIEN");
+    EXPECT_EQ(peeled.normalizedSetCode, "SVI");
+    EXPECT_EQ(peeled.languageCode, "EN");
+    EXPECT_TRUE(peeled.pairedSpatially);
+
+    const auto none = parseFooter({footerParserLine("PAF 047/198", 0.05, 0.9, 0.2)});
+    EXPECT_EQ(none.normalizedSetCode, "PAF");
+    EXPECT_FALSE(none.languageCode);
+}
+
+TEST(EnergyFooterParserTest, AnUnsureSetCodeLeavesTheNumberAlone)
+{
+    const auto footer = parseFooter(
+        {footerParserLine("047/198", 0.05, 0.9, 0.14, 0.95), footerParserLine("PAF", 0.6, 0.9, 0.06, 0.71)});
+    EXPECT_FALSE(footer.rawSetCode);
+    EXPECT_FALSE(footer.normalizedSetCode);
+    EXPECT_EQ(footer.collectorNumber, "047");
+    EXPECT_EQ(footer.collectorTotal, "198");
+    EXPECT_DOUBLE_EQ(footer.confidence, 0.70);
+    EXPECT_DOUBLE_EQ(footer.collectorConfidence, 0.72);
+    EXPECT_FALSE(footer.pairedSpatially);
+    EXPECT_EQ(footer.rawOCRText, "047 198 PAF");
+}
+
+// With no set code read surely, the regulation mark boxed before it is read as a lone figure left of the number.
+TEST(EnergyFooterParserTest, ANumberWithItsTotalOutranksTheMarkReadBeforeTheSetCode)
+{
+    for (const auto* line : {"[1} MEG EN O13/132", "1 MEG EN 013/132", "(1) MEG EN 013/132"}) {
+        const auto footer = parseFooter({footerParserLine(line, 0.05, 0.93, 0.3, 0.56)});
+        EXPECT_EQ(footer.collectorNumber, "013") << line;
+        EXPECT_EQ(footer.collectorTotal, "132") << line;
+    }
+    // A lone figure in the footer is still the number when nothing better is read.
+    EXPECT_EQ(parseFooter({footerParserLine("045", 0.05, 0.93, 0.1, 0.9)}).collectorNumber, "045");
+}
+
+TEST(EnergyFooterParserTest, SeparateCodeAndNumberMustShareALine)
+{
+    const auto separate = [](double numberTop) {
+        return parseFooter(
+            {footerParserLine("PAF", 0.05, 0.9, 0.06), footerParserLine("047/198", 0.4, numberTop, 0.14)});
+    };
+    const auto near = separate(0.946);
+    EXPECT_EQ(near.normalizedSetCode, "PAF");
+    EXPECT_EQ(near.collectorNumber, "047");
+    EXPECT_FALSE(near.pairedSpatially);
+    EXPECT_NEAR(near.confidence, 0.90, 1e-12);
+    EXPECT_NEAR(near.collectorConfidence, 0.9 * 0.82, 1e-12);
+
+    const auto far = separate(0.95);
+    EXPECT_FALSE(far.normalizedSetCode);
+    EXPECT_FALSE(far.collectorNumber);
+    EXPECT_DOUBLE_EQ(far.confidence, 0.2);
+    EXPECT_EQ(far.rawOCRText, "PAF 047 198");
+}
+
+// The weakness, resistance and retreat line as photos read it: its figures and its retreat circles are no
+// collector number, while a number with its total there still is one.
+TEST(EnergyFooterParserTest, TheStatsLinesLoneFiguresAreNoCollectorNumber)
+{
+    const std::vector<std::string> statsLines[] = {
+        {"resistance O-30", "retreat OOO"}, {"resistance @-30", "retreat ©"}, {"weakness a2", "wet OO s"}};
+    for (const auto& texts : statsLines) {
+        std::vector<OCRObservation> observations;
+        for (std::size_t index = 0; index < texts.size(); ++index) {
+            observations.push_back(footerParserLine(texts[index], 0.36 + 0.3 * static_cast<double>(index), 0.765, 0.2));
+        }
+        EXPECT_EQ(parseFooter(observations).collectorNumber, std::nullopt) << texts.front();
+    }
+    const auto paired = parseFooter({footerParserLine("85/102", 0.7, 0.765, 0.1)});
+    EXPECT_EQ(paired.collectorNumber, "85");
+    EXPECT_EQ(paired.collectorTotal, "102");
+}
+
+TEST(EnergyFooterParserTest, SetCodeAloneAndNoIdentityKeepTheirConfidences)
+{
+    const auto setOnly = parseFooter({footerParserLine("PAF", 0.05, 0.76, 0.06)});
+    EXPECT_EQ(setOnly.normalizedSetCode, "PAF");
+    // 0.55 + 0.30 × 0.78 in the footer stats, capped.
+    EXPECT_DOUBLE_EQ(setOnly.confidence, 0.78);
+    EXPECT_NEAR(parseFooter({footerParserLine("PAF", 0.98, 0.76, 0.01)}).confidence, 0.55 + 0.30 * 0.7, 1e-12);
+    EXPECT_DOUBLE_EQ(setOnly.collectorConfidence, 0);
+
+    const auto noIdentity =
+        parseFooter({footerParserLine("Illus", 0.05, 0.9, 0.1), footerParserLine("JP", 0.5, 0.9, 0.03)});
+    EXPECT_EQ(noIdentity.rawOCRText, "Illus JP");
+    EXPECT_EQ(noIdentity.languageCode, "JP");
+    EXPECT_DOUBLE_EQ(noIdentity.confidence, 0.2);
+}
+
+TEST(EnergyFooterParserTest, EqualPairsKeepTheEarlierSetTokenAndTheVocabularyDecidesOtherwise)
+{
+    const std::vector<OCRObservation> twins{footerParserLine("PAF", 0.05, 0.9, 0.06),
+                                            footerParserLine("OBF", 0.05, 0.9, 0.06),
+                                            footerParserLine("047/198", 0.12, 0.9, 0.14)};
+    EXPECT_EQ(parseFooter(twins).normalizedSetCode, "PAF");
+    EXPECT_EQ(parseFooter(twins, {"OBF"}).normalizedSetCode, "OBF");
+}
+
+} // namespace
+} // namespace tessavane

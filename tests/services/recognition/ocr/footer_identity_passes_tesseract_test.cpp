@@ -1,0 +1,225 @@
+#include "foundation/logging/app_logger.h"
+#include "foundation/text/regular_expression.h"
+#include "services/recognition/ocr/card_metadata_parser.h"
+#include "services/recognition/ocr/footer_identity_passes.h"
+#include "services/recognition/ocr/tesseract_text_recognizer.h"
+#include "services/recognition/ocr/vision_ocr_service.h"
+#include "support/rendered_cards/card_image_degradation.h"
+#include "support/rendered_cards/rendered_card_design.h"
+#include "support/rendered_cards/rendered_card_renderer.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+// A white card with a name at the top and the identity line where a printed card has it, at its bottom-left edge,
+// its middle at `lineCentre` of the card's height.
+std::vector<std::uint8_t> footerPassesPrintedCardPNG(const std::string& footerLine, double lineCentre = 0.958)
+{
+    constexpr int width = 630;
+    constexpr int height = 880;
+    cv::Mat card(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::putText(card, "Pikachu", cv::Point(50, 95), cv::FONT_HERSHEY_DUPLEX, 1.3, cv::Scalar(20, 20, 20), 2,
+                cv::LINE_AA);
+    int baseline = 0;
+    const auto text = cv::getTextSize(footerLine, cv::FONT_HERSHEY_DUPLEX, 0.8, 1, &baseline);
+    cv::putText(card, footerLine, cv::Point(30, static_cast<int>(std::lround(lineCentre * height + text.height / 2.0))),
+                cv::FONT_HERSHEY_DUPLEX, 0.8, cv::Scalar(20, 20, 20), 1, cv::LINE_AA);
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(".png", card, bytes);
+    return bytes;
+}
+
+struct FooterPassesTesseractRun {
+    VisionOCRRecognition recognition;
+    std::vector<std::string> summaries;
+};
+
+FooterPassesTesseractRun footerPassesRecognized(VisionOCRService& service, const std::vector<std::uint8_t>& card)
+{
+    FooterPassesTesseractRun run;
+    const auto observer = AppLogger::addObserver([&](const AppLogRecord& record) {
+        if (record.message.starts_with("[ScanFooterOCR] identity=")) {
+            run.summaries.push_back(record.message);
+        }
+    });
+    run.recognition = service.recognizeWithFooterDiagnostics(card, CancellationToken());
+    AppLogger::removeObserver(observer);
+    return run;
+}
+
+void expectCompleteAfterTheTightPass(const FooterPassesTesseractRun& run)
+{
+    ASSERT_EQ(run.summaries.size(), 1U);
+    EXPECT_TRUE(RegularExpression(R"(\[ScanFooterOCR\] identity=complete passes=1 totalMS=\d+\.\d set=SVI language=EN)")
+                    .matchesWhole(run.summaries[0]))
+        << run.summaries[0] << "\n"
+        << run.recognition.footerDiagnostics.acquisitionLog;
+    EXPECT_TRUE(run.recognition.footerDiagnostics.contactSheet.jpeg());
+    EXPECT_TRUE(run.recognition.footerDiagnostics.acquisitionLog.starts_with(
+        "Profile: standardIdentity\nPass: tight-2x-color"));
+}
+
+TEST(FooterIdentityPassesTesseractTest, ACleanFooterIsCompleteAfterTheTightPass)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
+
+    const auto run = footerPassesRecognized(service, footerPassesPrintedCardPNG("SVI EN 047/198"));
+
+    expectCompleteAfterTheTightPass(run);
+    EXPECT_EQ(service.lastFooterAcquisitionLog(), run.recognition.footerDiagnostics.acquisitionLog);
+}
+
+TEST(FooterIdentityPassesTesseractTest, AFooterPrintedHigherOnTheCardIsCompleteAfterTheTightPass)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    service.setFooterSetCodeVocabulary({"BCR", "OBF", "SVI"});
+
+    expectCompleteAfterTheTightPass(
+        footerPassesRecognized(service, footerPassesPrintedCardPNG("SVI EN 047/198", 0.935)));
+}
+
+RenderedCardDesign footerPassesSVIDesign()
+{
+    auto design = renderedCardDesign(0);
+    design.setCode = "SVI";
+    design.language = "EN";
+    design.number = "047";
+    design.total = "198";
+    return design;
+}
+
+TEST(FooterIdentityPassesTesseractTest, ACleanRenderedCardIsCompleteAfterTheTightPass)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
+    ASSERT_EQ(renderedCardFooterLine(footerPassesSVIDesign()), "SVI EN 047/198");
+
+    expectCompleteAfterTheTightPass(footerPassesRecognized(service, renderCardPNG(footerPassesSVIDesign())));
+}
+
+// Half the size of a straightened card, the footer crop is too low to read even at twice its size; the recogniser
+// enlarges it further.
+TEST(FooterIdentityPassesTesseractTest, AHalfSizePhotoStillGivesTheCompleteIdentity)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
+
+    const auto run = footerPassesRecognized(service, degraded(renderCardPNG(footerPassesSVIDesign()), {.scale = 0.5}));
+
+    ASSERT_EQ(run.summaries.size(), 1U);
+    EXPECT_TRUE(
+        RegularExpression(R"(\[ScanFooterOCR\] identity=complete passes=[12] totalMS=\d+\.\d set=SVI language=EN)")
+            .matchesWhole(run.summaries[0]))
+        << run.summaries[0] << "\n"
+        << run.recognition.footerDiagnostics.acquisitionLog;
+}
+
+// An older card prints its number at the bottom right above the copyright; blurred and shrunk, only the crop of that
+// corner reads it.
+TEST(FooterIdentityPassesTesseractTest, ADegradedOlderCardGetsItsNumberFromTheBottomRightCorner)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const std::uint64_t seed : {1, 3}) {
+        const auto design = renderedCardDesign(seed, CardFamily::trainer, RenderedCardFooterEra::classic);
+        const auto card =
+            degraded(renderCardPNG(design),
+                     {.scale = 0.5, .blurSigma = 0.75, .noiseSigma = 3.5, .noiseSeed = seed, .jpegQuality = 73});
+
+        const auto run = footerPassesRecognized(service, card);
+        const auto metadata = parser.parse(run.recognition.result);
+
+        EXPECT_EQ(metadata.collectorNumber, design.number) << run.recognition.footerDiagnostics.acquisitionLog;
+        EXPECT_EQ(metadata.setTotal, design.total) << run.recognition.footerDiagnostics.acquisitionLog;
+    }
+}
+
+struct FooterPassesBlurCase {
+    RenderedCardFooterEra era;
+    RenderedCardLayout layout;
+    double blurSigma;
+    std::vector<std::uint64_t> seeds;
+};
+
+class FooterIdentityPassesBlurTest : public ::testing::TestWithParam<FooterPassesBlurCase> {};
+
+// A photo's blur merges the strokes of a footer's small bold digits; the number must still be read.
+TEST_P(FooterIdentityPassesBlurTest, ABlurredFooterStillGivesItsNumber)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const auto seed : GetParam().seeds) {
+        auto design = renderedCardDesign(seed, CardFamily::pokemon, GetParam().era);
+        design.layout = GetParam().layout;
+        const auto card = degraded(renderCardPNG(design), {.blurSigma = GetParam().blurSigma, .jpegQuality = 85});
+
+        const auto run = footerPassesRecognized(service, card);
+
+        EXPECT_EQ(parser.parse(run.recognition.result).collectorNumber, design.number)
+            << "seed " << seed << "\n"
+            << run.recognition.footerDiagnostics.acquisitionLog;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Footers, FooterIdentityPassesBlurTest,
+    ::testing::Values(
+        FooterPassesBlurCase{RenderedCardFooterEra::swordShield, RenderedCardLayout::alternate, 2, {1, 2, 3, 4, 5, 6}},
+        FooterPassesBlurCase{RenderedCardFooterEra::classic, RenderedCardLayout::standard, 3, {2, 3, 4, 5, 6}},
+        // Blurred over more of the enlarged crop's pixels than the line finder follows, the crop is read smaller.
+        FooterPassesBlurCase{
+            RenderedCardFooterEra::swordShield, RenderedCardLayout::alternate, 2.5, {1, 2, 3, 5, 6, 8}}));
+
+struct FooterPassesDeblurCase {
+    RenderedCardFooterEra era;
+    RenderedCardLayout layout;
+    std::vector<std::uint64_t> seeds;
+};
+
+class FooterIdentityPassesDeblurTest : public ::testing::TestWithParam<FooterPassesDeblurCase> {};
+
+// Blurred as a hand-held photo often is, the footer's digits merge beyond what enhancement parts; deconvolved, they
+// are read again, and the reading settles the card as the catalog would: the name read beside that number.
+TEST_P(FooterIdentityPassesDeblurTest, AStronglyBlurredFooterIsReadDeconvolved)
+{
+    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const auto seed : GetParam().seeds) {
+        auto design = renderedCardDesign(seed, CardFamily::pokemon, GetParam().era);
+        design.layout = GetParam().layout;
+        const auto card =
+            degraded(renderCardPNG(design), {.blurSigma = 3.5, .noiseSigma = 4, .noiseSeed = seed, .jpegQuality = 75});
+        const auto settled = [&](const OCRCardResult& reading) {
+            const auto metadata = parser.parse(reading);
+            return metadata.probableName == design.name && metadata.collectorNumber == design.number &&
+                   metadata.setTotal == design.total;
+        };
+
+        const auto recognition = service.recognizeWithFooterDiagnostics(card, CancellationToken(), settled);
+        const auto metadata = parser.parse(recognition.result);
+
+        EXPECT_EQ(metadata.collectorNumber, design.number) << "seed " << seed << "\n"
+                                                           << recognition.footerDiagnostics.acquisitionLog;
+        EXPECT_EQ(metadata.setTotal, design.total) << "seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Footers, FooterIdentityPassesDeblurTest,
+    ::testing::Values(
+        // Footers neither enhanced crop reads at this blur.
+        FooterPassesDeblurCase{RenderedCardFooterEra::scarletViolet, RenderedCardLayout::alternate, {1, 2, 3, 6}},
+        FooterPassesDeblurCase{RenderedCardFooterEra::swordShield, RenderedCardLayout::standard, {2, 4, 6}}));
+
+} // namespace
+} // namespace tessavane

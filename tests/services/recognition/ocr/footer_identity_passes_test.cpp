@@ -1,0 +1,498 @@
+#include "foundation/errors/app_error.h"
+#include "foundation/logging/app_logger.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/ocr/footer_identity_passes.h"
+#include "services/recognition/ocr/vision_ocr_service.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+constexpr NormalizedRect footerPassesTightCrop{.x = 0.018, .y = 0.928, .width = 0.52, .height = 0.062};
+constexpr NormalizedRect footerPassesExpandedCrop{.x = 0.014, .y = 0.905, .width = 0.56, .height = 0.085};
+
+// A line whose box starts at (left, top), measured from the card's top-left corner.
+OCRObservation footerPassesLine(std::string text, double left, double top, double width)
+{
+    constexpr double height = 0.025;
+    return {
+        .text = std::move(text), .confidence = 0.9, .x = left, .y = 1 - top - height, .width = width, .height = height};
+}
+
+const OCRObservation footerPassesCode = footerPassesLine("OBF EN", 0.05, 0.94, 0.1);
+const OCRObservation footerPassesNumber = footerPassesLine("047/198", 0.16, 0.94, 0.1);
+const OCRObservation footerPassesWholeLine = footerPassesLine("OBF EN 047/198", 0.05, 0.94, 0.2);
+// Older cards print number and total at the bottom right, above the copyright line, without a set code.
+const OCRObservation footerPassesClassicNumber = footerPassesLine("58/102", 0.8, 0.83, 0.1);
+constexpr NormalizedRect footerPassesClassicCrop{.x = 0.50, .y = 0.80, .width = 0.47, .height = 0.08};
+
+// A card line as the recogniser sees it in a crop: the inverse of moving a crop's observation onto the card.
+OCRObservation footerPassesInCrop(const OCRObservation& line, const NormalizedRect& crop)
+{
+    return {.text = line.text,
+            .confidence = line.confidence,
+            .x = (line.x - crop.x) / crop.width,
+            .y = (line.y - (1 - crop.maxY())) / crop.height,
+            .width = line.width / crop.width,
+            .height = line.height / crop.height};
+}
+
+// The band the anchored passes read around the number line on a card-shaped picture.
+NormalizedRect footerPassesBandAround(const OCRObservation& anchor)
+{
+    return FooterOCRPreprocessor::collectorAnchoredBand(
+        {.x = anchor.x, .y = 1 - anchor.y - anchor.height, .width = anchor.width, .height = anchor.height},
+        {.x = 0, .y = 0, .width = 1, .height = 1});
+}
+
+// Answers the footer passes in turn with scripted card lines, each moved into its pass's crop, and records the
+// requests.
+class FooterPassesScriptedRecognizer final : public TextRecognizer {
+public:
+    struct Answer {
+        NormalizedRect crop;
+        std::vector<OCRObservation> cardLines;
+    };
+
+    std::vector<Answer> answers;
+    std::optional<std::size_t> failingCall;
+    std::vector<TextRecognitionRequest> requests;
+    std::vector<std::pair<int, int>> imageSizes;
+
+    std::vector<OCRObservation> recognize(const ImageBitmap& image, const TextRecognitionRequest& request) override
+    {
+        const auto call = requests.size();
+        requests.push_back(request);
+        imageSizes.emplace_back(image.width(), image.height());
+        if (failingCall == call) {
+            throw AppError::featureUnavailable();
+        }
+        std::vector<OCRObservation> read;
+        if (call < answers.size()) {
+            for (const auto& line : answers[call].cardLines) {
+                read.push_back(footerPassesInCrop(line, answers[call].crop));
+            }
+        }
+        return read;
+    }
+};
+
+ImageBitmap footerPassesBlankImage(int width, int height)
+{
+    return {width, height, BitmapAlpha::opaque,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 255)};
+}
+
+class FooterIdentityPassesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_observer = AppLogger::addObserver([this](const AppLogRecord& record) {
+            if (record.message.starts_with("[ScanFooterOCR]")) {
+                logLines.push_back(record.message);
+            }
+        });
+    }
+
+    void TearDown() override { AppLogger::removeObserver(m_observer); }
+
+    FooterIdentityStageOutput observe(const std::vector<OCRObservation>& seeds = {}, int width = 630, int height = 880)
+    {
+        const VisionOCRService service(recognizer, nullptr);
+        const auto image = footerPassesBlankImage(width, height);
+        return FooterIdentityPasses().observeFooterIdentity(
+            service, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary});
+    }
+
+    std::vector<std::string> passNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& line : logLines) {
+            if (line.starts_with("[ScanFooterOCR] pass=")) {
+                const auto start = std::string("[ScanFooterOCR] pass=").size();
+                names.push_back(line.substr(start, line.find(' ', start) - start));
+            }
+        }
+        return names;
+    }
+
+    std::shared_ptr<FooterPassesScriptedRecognizer> recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
+    std::set<std::string> vocabulary{"OBF", "PAL"};
+    std::vector<std::string> logLines;
+
+private:
+    int m_observer = 0;
+};
+
+struct FooterPassesScriptCase {
+    const char* label;
+    std::vector<FooterPassesScriptedRecognizer::Answer> answers;
+    std::vector<OCRObservation> seeds;
+    std::vector<std::string> passes;
+    bool complete;
+    bool numberAndTotalRead;
+};
+
+TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
+{
+    const auto band = footerPassesBandAround(footerPassesNumber);
+    const auto tightCrop = footerPassesTightCrop;
+    const auto expandedCrop = footerPassesExpandedCrop;
+    const auto bareNumber = footerPassesLine("047", 0.16, 0.94, 0.05);
+    const std::string tight = "tight-2x-color";
+    const std::string expanded = "expanded-2x-color";
+    const std::string local = "collector-anchor-3x-local";
+    const std::string inverted = "collector-anchor-3x-inverted";
+    const std::string classic = "classic-number-2x-color";
+    const FooterPassesScriptCase footerPassesCases[] = {
+        {"the tight pass reads it all", {{tightCrop, {footerPassesWholeLine}}}, {}, {tight}, true, true},
+        {"the expanded pass completes it",
+         {{tightCrop, {}}, {expandedCrop, {footerPassesWholeLine}}},
+         {},
+         {tight, expanded},
+         true,
+         true},
+        {"nothing read and no anchor", {}, {}, {tight, expanded, classic}, false, false},
+        {"a code without a number, no anchor",
+         {{tightCrop, {footerPassesCode}}, {expandedCrop, {footerPassesCode}}},
+         {},
+         {tight, expanded, classic},
+         false,
+         false},
+        {"a number read with stray letters is read again expanded",
+         {{tightCrop, {footerPassesLine("WENW047/198", 0.16, 0.94, 0.12)}}, {expandedCrop, {}}},
+         {},
+         {tight, expanded, local, inverted},
+         false,
+         false},
+        {"a number without its total read tight is read again expanded",
+         {{tightCrop, {bareNumber}}, {expandedCrop, {bareNumber}}},
+         {},
+         {tight, expanded, local, inverted},
+         false,
+         false},
+        {"a number with its total read tight is read again expanded",
+         {{tightCrop, {footerPassesNumber}}, {expandedCrop, {}}, {band, {}}, {band, {footerPassesCode}}},
+         {},
+         {tight, expanded, local, inverted},
+         true,
+         true},
+        {"the local pass reads the set code",
+         {{tightCrop, {}}, {expandedCrop, {}}, {band, {footerPassesCode}}},
+         {footerPassesNumber},
+         {tight, expanded, local},
+         false,
+         true},
+        // Only the inverted reading, with the known codes as words, may still find the set code.
+        {"a local pass that reads the number with its total but no set code is followed by the inverted one",
+         {{tightCrop, {}}, {expandedCrop, {}}, {band, {footerPassesNumber}}},
+         {footerPassesNumber},
+         {tight, expanded, local, inverted},
+         false,
+         true},
+        {"the seeds supply the anchor", {}, {footerPassesNumber}, {tight, expanded, local, inverted}, false, true},
+        {"a number the seeds read at the bottom right, the older way, gets no inverted pass",
+         {},
+         {footerPassesClassicNumber},
+         {tight, expanded, local},
+         false,
+         true},
+        {"an older card's number read at the bottom right",
+         {{tightCrop, {}}, {expandedCrop, {}}, {footerPassesClassicCrop, {footerPassesClassicNumber}}},
+         {},
+         {tight, expanded, classic},
+         false,
+         true},
+    };
+    for (const auto& testCase : footerPassesCases) {
+        recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
+        recognizer->answers = testCase.answers;
+        logLines.clear();
+
+        const auto output = observe(testCase.seeds);
+
+        EXPECT_EQ(passNames(), testCase.passes) << testCase.label;
+        EXPECT_EQ(output.batches.size(), testCase.passes.size()) << testCase.label;
+        EXPECT_EQ(output.complete, testCase.complete) << testCase.label;
+        EXPECT_EQ(output.numberAndTotalRead, testCase.numberAndTotalRead) << testCase.label;
+        ASSERT_FALSE(logLines.empty()) << testCase.label;
+        EXPECT_TRUE(logLines.back().starts_with(std::string("[ScanFooterOCR] identity=") +
+                                                (testCase.complete ? "complete" : "incomplete") +
+                                                " passes=" + std::to_string(testCase.passes.size()) + " totalMS="))
+            << testCase.label << ": " << logLines.back();
+    }
+}
+
+TEST_F(FooterIdentityPassesTest, AFooterTheCardWidePassesReadThatNamesOnePrintingRunsNoFooterPass)
+{
+    const VisionOCRService service(recognizer, nullptr);
+    const auto image = footerPassesBlankImage(630, 880);
+    const std::vector<OCRObservation> seeds{footerPassesWholeLine};
+    for (const bool onePrinting : {true, false}) {
+        logLines.clear();
+        std::vector<std::string> asked;
+        const std::function<bool(const EnergyFooterMetadata&)> check = [&](const EnergyFooterMetadata& identity) {
+            asked.push_back(identity.normalizedSetCode.value_or("") + " " + identity.collectorNumber.value_or(""));
+            return onePrinting;
+        };
+        const auto output = FooterIdentityPasses().observeFooterIdentity(
+            service, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .namesOnePrinting = check});
+
+        EXPECT_EQ(asked, std::vector<std::string>{"OBF 047"});
+        EXPECT_EQ(passNames().empty(), onePrinting);
+        EXPECT_EQ(output.batches.empty(), onePrinting);
+        if (onePrinting) {
+            EXPECT_TRUE(output.complete);
+        }
+    }
+}
+
+TEST_F(FooterIdentityPassesTest, OnceThePassesAndTheCardWideLinesNameOnePrintingNoLaterPassRuns)
+{
+    const std::string tight = "tight-2x-color";
+    const std::string expanded = "expanded-2x-color";
+    const std::string local = "collector-anchor-3x-local";
+    const std::string inverted = "collector-anchor-3x-inverted";
+    const auto band = footerPassesBandAround(footerPassesNumber);
+    const std::vector<NormalizedRect> crops{footerPassesTightCrop, footerPassesExpandedCrop, band, band};
+    struct Case {
+        const char* label;
+        std::vector<std::vector<OCRObservation>> linesPerPass;
+        bool onePrinting;
+        std::vector<std::string> passes;
+    };
+    // The card-wide passes read the set code only; the footer passes read the number beside it.
+    const Case cases[] = {
+        {"the tight pass's number settles it", {{footerPassesNumber}}, true, {tight}},
+        {"the expanded pass's number settles it", {{}, {footerPassesNumber}}, true, {tight, expanded}},
+        {"a number naming several printings reads on",
+         {{footerPassesNumber}},
+         false,
+         {tight, expanded, local, inverted}},
+    };
+    const auto image = footerPassesBlankImage(630, 880);
+    const std::vector<OCRObservation> seeds{footerPassesCode};
+    for (const auto& testCase : cases) {
+        recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
+        for (std::size_t pass = 0; pass < testCase.linesPerPass.size(); ++pass) {
+            recognizer->answers.push_back({.crop = crops[pass], .cardLines = testCase.linesPerPass[pass]});
+        }
+        const VisionOCRService scripted(recognizer, nullptr);
+        logLines.clear();
+        std::vector<std::string> asked;
+        const std::function<bool(const EnergyFooterMetadata&)> check = [&](const EnergyFooterMetadata& identity) {
+            asked.push_back(identity.normalizedSetCode.value_or("") + " " + identity.languageCode.value_or("") + " " +
+                            identity.collectorNumber.value_or("") + "/" + identity.collectorTotal.value_or(""));
+            return testCase.onePrinting;
+        };
+
+        const auto output = FooterIdentityPasses().observeFooterIdentity(
+            scripted, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .namesOnePrinting = check});
+
+        EXPECT_EQ(passNames(), testCase.passes) << testCase.label;
+        EXPECT_EQ(output.batches.size(), testCase.passes.size()) << testCase.label;
+        // The same identity read again is not asked of the catalog again.
+        EXPECT_EQ(asked, std::vector<std::string>{"OBF EN 047/198"}) << testCase.label;
+        EXPECT_EQ(output.complete, testCase.onePrinting) << testCase.label;
+    }
+}
+
+TEST_F(FooterIdentityPassesTest, APassAfterWhichTheCardIsSettledIsTheLastOne)
+{
+    const std::string tight = "tight-2x-color";
+    const std::string expanded = "expanded-2x-color";
+    const auto band = footerPassesBandAround(footerPassesNumber);
+    struct Case {
+        const char* label;
+        // Whether the lines read so far settle the card, as the caller judges them.
+        std::function<bool(const std::vector<OCRObservation>&)> settles;
+        std::vector<std::string> passes;
+        bool settled;
+    };
+    const auto holds = [](const std::string& text) {
+        return [text](const std::vector<OCRObservation>& read) {
+            return std::ranges::any_of(read, [&](const OCRObservation& line) { return line.text == text; });
+        };
+    };
+    // The tight pass reads the number alone, which is no strong footer; the seeds hold the name.
+    const Case cases[] = {
+        {"settled by the tight pass's number", holds("047/198"), {tight}, true},
+        {"never settled",
+         holds("nothing read"),
+         {tight, expanded, "collector-anchor-3x-local", "collector-anchor-3x-inverted"},
+         false},
+        {"no check", {}, {tight, expanded, "collector-anchor-3x-local", "collector-anchor-3x-inverted"}, false},
+    };
+    const auto image = footerPassesBlankImage(630, 880);
+    const std::vector<OCRObservation> seeds{footerPassesLine("Pikachu", 0.05, 0.08, 0.2)};
+    for (const auto& testCase : cases) {
+        recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
+        recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesNumber}},
+                               {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                               {.crop = band, .cardLines = {}}};
+        const VisionOCRService scripted(recognizer, nullptr);
+        logLines.clear();
+        std::vector<std::size_t> askedWith;
+        std::function<bool(const std::vector<OCRObservation>&)> settles;
+        if (testCase.settles) {
+            settles = [&](const std::vector<OCRObservation>& read) {
+                askedWith.push_back(read.size());
+                return testCase.settles(read);
+            };
+        }
+
+        const auto output = FooterIdentityPasses().observeFooterIdentity(
+            scripted, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .settlesCard = settles});
+
+        EXPECT_EQ(passNames(), testCase.passes) << testCase.label;
+        EXPECT_EQ(output.settled, testCase.settled) << testCase.label;
+        if (testCase.settles) {
+            // Asked with the seeds beside what the passes read, and not again while no pass read anything new.
+            EXPECT_EQ(askedWith, std::vector<std::size_t>{2}) << testCase.label;
+        }
+    }
+}
+
+TEST_F(FooterIdentityPassesTest, RunAgainWithAMemoTheStageReadsNoCropItReadBefore)
+{
+    const auto band = footerPassesBandAround(footerPassesNumber);
+    const auto image = footerPassesBlankImage(630, 880);
+    FooterPassMemo memo;
+    // First without seeds: the number read alone anchors the later crops.
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesNumber}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                           {.crop = band, .cardLines = {}},
+                           {.crop = band, .cardLines = {}}};
+    const VisionOCRService scripted(recognizer, nullptr);
+    const auto first = FooterIdentityPasses().observeFooterIdentity(
+        scripted, {.image = image, .seeds = {}, .setCodeVocabulary = vocabulary, .memo = &memo});
+    ASSERT_EQ(recognizer->requests.size(), 4U);
+    ASSERT_EQ(memo.reads.size(), 4U);
+
+    // Again with a seed that changes nothing about the crops: every crop comes from the memo, with what it read.
+    logLines.clear();
+    const std::vector<OCRObservation> seeds{footerPassesLine("Pikachu", 0.05, 0.08, 0.2)};
+    const auto again = FooterIdentityPasses().observeFooterIdentity(
+        scripted, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary, .memo = &memo});
+    EXPECT_EQ(recognizer->requests.size(), 4U);
+    EXPECT_EQ(again.batches, first.batches);
+    EXPECT_EQ(again.diagnostics.contactSheet, first.diagnostics.contactSheet);
+}
+
+TEST_F(FooterIdentityPassesTest, WithoutAnyNumberTheBottomRightCornerIsReadForAnOlderCardsNumber)
+{
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                           {.crop = footerPassesClassicCrop, .cardLines = {footerPassesClassicNumber}}};
+
+    const auto output = observe();
+
+    ASSERT_EQ(output.batches.size(), 3U);
+    ASSERT_EQ(output.batches[2].size(), 1U);
+    const auto& read = output.batches[2][0];
+    EXPECT_EQ(read.text, "58/102");
+    EXPECT_NEAR(read.x, footerPassesClassicNumber.x, 1e-9);
+    EXPECT_NEAR(read.y, footerPassesClassicNumber.y, 1e-9);
+    EXPECT_EQ(read.sourceRegion, CardOCRRegionKind::collector);
+    EXPECT_FALSE(output.complete);
+    EXPECT_NE(
+        output.diagnostics.acquisitionLog.find("Pass: classic-number-2x-color\nROI: (0.500, 0.800, 0.470, 0.080)"),
+        std::string::npos)
+        << output.diagnostics.acquisitionLog;
+}
+
+TEST_F(FooterIdentityPassesTest, EachPassAsksTheRecogniserWithItsOwnSettings)
+{
+    observe({footerPassesNumber});
+
+    ASSERT_EQ(recognizer->requests.size(), 4U);
+    const float heights[] = {0.035F, 0.035F, 0.02F, 0.018F};
+    for (std::size_t pass = 0; pass < 4; ++pass) {
+        const auto& request = recognizer->requests[pass];
+        EXPECT_FALSE(request.region) << pass;
+        EXPECT_EQ(request.minimumTextHeight, heights[pass]) << pass;
+        EXPECT_EQ(request.languageCorrection, pass == 3) << pass;
+        const auto expectedWords = pass == 3 ? std::vector<std::string>{"OBF", "PAL"} : std::vector<std::string>{};
+        EXPECT_EQ(request.customWords, expectedWords) << pass;
+        // The crops are already enlarged: scaled once more as if they were whole cards, they read slower and worse.
+        EXPECT_EQ(request.sizing, TextRecognitionSizing::asGiven) << pass;
+    }
+    // The tight crop of a 630 × 880 card is about 328 × 55 pixels, read twice as large.
+    EXPECT_NEAR(recognizer->imageSizes[0].first, 2 * 0.52 * 630, 4);
+    EXPECT_NEAR(recognizer->imageSizes[0].second, 2 * 0.062 * 880, 4);
+}
+
+TEST_F(FooterIdentityPassesTest, ObservationsComeBackOnTheCardTaggedAsCollector)
+{
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesWholeLine}}};
+    const auto output = observe();
+
+    ASSERT_EQ(output.batches.size(), 1U);
+    ASSERT_EQ(output.batches[0].size(), 1U);
+    const auto& read = output.batches[0][0];
+    EXPECT_EQ(read.text, "OBF EN 047/198");
+    EXPECT_EQ(read.sourceRegion, CardOCRRegionKind::collector);
+    EXPECT_NEAR(read.x, footerPassesWholeLine.x, 1e-9);
+    EXPECT_NEAR(read.y, footerPassesWholeLine.y, 1e-9);
+    EXPECT_NEAR(read.width, footerPassesWholeLine.width, 1e-9);
+    EXPECT_NEAR(read.height, footerPassesWholeLine.height, 1e-9);
+}
+
+TEST_F(FooterIdentityPassesTest, DiagnosticsHoldOneBlockAndOneSheetRowPerPass)
+{
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {footerPassesNumber}}};
+    const auto output = observe();
+
+    const auto& log = output.diagnostics.acquisitionLog;
+    EXPECT_TRUE(log.starts_with("Profile: standardIdentity\nPass: tight-2x-color\n")) << log;
+    EXPECT_NE(log.find("\n\nProfile: standardIdentity\nPass: expanded-2x-color\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n\nProfile: collectorNeighborhood\nPass: collector-anchor-3x-inverted\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Collector: pending"), std::string::npos);
+    EXPECT_NE(log.find("Collector: 047/198 @ x=0.21 y=0.95"), std::string::npos) << log;
+    EXPECT_NE(log.find("Rejection: collector found, set missing"), std::string::npos);
+    EXPECT_FALSE(log.ends_with("\n"));
+    EXPECT_GE(output.diagnostics.ocrMS, 0);
+
+    const auto jpeg = output.diagnostics.contactSheet.jpeg();
+    ASSERT_TRUE(jpeg);
+    const auto sheet = PlatformImageCodec::orientedImage(*jpeg);
+    ASSERT_TRUE(sheet);
+    int rowsHeight = 0;
+    for (const auto& [width, height] : recognizer->imageSizes) {
+        rowsHeight += height + 28;
+    }
+    EXPECT_EQ(sheet->height(), rowsHeight);
+}
+
+TEST_F(FooterIdentityPassesTest, CropsTooSmallToCutAddNothingAndANarrowBandStopsTheStage)
+{
+    // A strip far wider than a card: its inner card is a sliver a few pixels high.
+    const auto output = observe({footerPassesNumber}, 4000, 60);
+
+    EXPECT_TRUE(recognizer->requests.empty());
+    EXPECT_TRUE(output.batches.empty());
+    EXPECT_FALSE(output.complete);
+    EXPECT_TRUE(output.diagnostics.contactSheet.empty());
+    EXPECT_FALSE(output.diagnostics.contactSheet.jpeg());
+    EXPECT_EQ(output.diagnostics.acquisitionLog, "");
+    ASSERT_EQ(logLines.size(), 1U);
+    EXPECT_TRUE(logLines[0].starts_with("[ScanFooterOCR] identity=incomplete passes=0 totalMS=")) << logLines[0];
+    EXPECT_TRUE(logLines[0].ends_with(" set=nil language=nil")) << logLines[0];
+}
+
+TEST_F(FooterIdentityPassesTest, AFailedRequestFailsTheStageWithoutASummary)
+{
+    recognizer->failingCall = 1;
+    EXPECT_THROW(observe(), AppError);
+    EXPECT_EQ(recognizer->requests.size(), 2U);
+    EXPECT_EQ(passNames(), std::vector<std::string>{"tight-2x-color"});
+    EXPECT_EQ(logLines.size(), 1U);
+}
+
+} // namespace
+} // namespace tessavane

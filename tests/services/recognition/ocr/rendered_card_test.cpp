@@ -1,0 +1,200 @@
+#include "foundation/text/regular_expression.h"
+#include "models/recognition/card_ocr_region.h"
+#include "services/recognition/ocr/footer_identity_passes.h"
+#include "support/rendered_cards/card_image_degradation.h"
+#include "support/rendered_cards/rendered_card_design.h"
+#include "support/rendered_cards/rendered_card_renderer.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <set>
+
+namespace tessavane {
+namespace {
+
+cv::Mat renderedCardDecoded(const Bytes& bytes)
+{
+    const cv::Mat encoded(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<std::uint8_t*>(bytes.data()));
+    return cv::imdecode(encoded, cv::IMREAD_COLOR);
+}
+
+// The region holding the centre of the first drawn text equal to `text`; unknown when none was drawn.
+CardOCRRegionKind renderedTextRegion(const std::vector<RenderedCardText>& texts, const std::string& text)
+{
+    for (const auto& drawn : texts) {
+        if (drawn.text == text) {
+            const auto& box = drawn.box;
+            return CardOCRRegionLayout::standardPokemon().regionAt(box.x + box.width / 2, box.y + box.height / 2);
+        }
+    }
+    return CardOCRRegionKind::unknown;
+}
+
+std::optional<NormalizedRect> renderedTextBox(const std::vector<RenderedCardText>& texts, const std::string& text)
+{
+    for (const auto& drawn : texts) {
+        if (drawn.text == text) {
+            return drawn.box;
+        }
+    }
+    return std::nullopt;
+}
+
+struct RenderedCardKindCase {
+    CardFamily family;
+    RenderedCardFooterEra era;
+    // The whole footer line as the era prints it.
+    std::string footerPattern;
+};
+
+class RenderedCardKindTest : public ::testing::TestWithParam<RenderedCardKindCase> {};
+
+TEST_P(RenderedCardKindTest, DecodesAtCardSizeWithItsEraFooterInTheCollectorBand)
+{
+    const auto& sample = GetParam();
+    for (std::uint64_t seed : {3u, 11u}) {
+        const auto design = renderedCardDesign(seed, sample.family, sample.era);
+        const auto truth = renderedCardTruth(design);
+        SCOPED_TRACE(truth.footerLine);
+        EXPECT_TRUE(RegularExpression(sample.footerPattern).matchesWhole(truth.footerLine));
+
+        for (const auto& bytes : {renderCardPNG(design), renderCardJPEG(design)}) {
+            const auto image = renderedCardDecoded(bytes);
+            EXPECT_EQ(image.cols, renderedCardWidth);
+            EXPECT_EQ(image.rows, renderedCardHeight);
+        }
+        const auto texts = renderedCardTexts(design);
+        EXPECT_EQ(renderedTextRegion(texts, truth.name), CardOCRRegionKind::title);
+        EXPECT_EQ(renderedTextRegion(texts, truth.footerLine), CardOCRRegionKind::collector);
+        EXPECT_EQ(renderedTextRegion(texts, "Illus. " + truth.illustrator), CardOCRRegionKind::collector);
+        if (truth.regulationMark) {
+            EXPECT_EQ(renderedTextRegion(texts, *truth.regulationMark), CardOCRRegionKind::collector);
+        }
+        if (sample.era != RenderedCardFooterEra::classic) {
+            // At the bottom edge, like a printed card's, so the first footer crop holds the whole line.
+            const auto line = renderedTextBox(texts, truth.footerLine);
+            const auto& crop = FooterIdentityPasses::tightTemplate;
+            ASSERT_TRUE(line);
+            EXPECT_GE(line->x, crop.x);
+            EXPECT_GE(line->y, crop.y);
+            EXPECT_LE(line->maxX(), crop.maxX());
+            EXPECT_LE(line->maxY(), crop.maxY());
+        }
+        for (const auto& drawn : texts) {
+            EXPECT_LE(drawn.box.height, 0.065) << drawn.text;
+            EXPECT_GE(drawn.box.x, 0.0) << drawn.text;
+            EXPECT_LE(drawn.box.maxX(), 1.0) << drawn.text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FamiliesAndEras, RenderedCardKindTest,
+    ::testing::Values(
+        RenderedCardKindCase{CardFamily::pokemon, RenderedCardFooterEra::scarletViolet, R"([A-Z]{3} EN \d{3}/\d{3})"},
+        RenderedCardKindCase{CardFamily::pokemon, RenderedCardFooterEra::swordShield, R"(\d{3}/\d{3})"},
+        RenderedCardKindCase{CardFamily::pokemon, RenderedCardFooterEra::trainerGallery, R"(TG\d{2}/TG30)"},
+        RenderedCardKindCase{CardFamily::pokemon, RenderedCardFooterEra::classic, R"([1-9]\d{0,2}/[1-9]\d{1,2})"},
+        RenderedCardKindCase{CardFamily::trainer, RenderedCardFooterEra::scarletViolet, R"([A-Z]{3} EN \d{3}/\d{3})"},
+        RenderedCardKindCase{CardFamily::energy, RenderedCardFooterEra::scarletViolet,
+                             R"(SVE EN \d{3}|[A-Z]{3} EN \d{3}/\d{3})"}));
+
+TEST(RenderedCardTest, ARaisedIdentityLineMovesUpAndACodedOneStaysAtTheBottomLeft)
+{
+    for (const auto era : {RenderedCardFooterEra::scarletViolet, RenderedCardFooterEra::swordShield}) {
+        auto design = renderedCardDesign(5, CardFamily::pokemon, era);
+        design.setCode = "CRE";
+        design.language = "EN";
+        const auto line = renderedCardFooterLine(design);
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(RegularExpression(R"(CRE EN \d{3}/\d{3})").matchesWhole(line));
+        const auto level = renderedTextBox(renderedCardTexts(design), line);
+        design.identityRaise = 0.015;
+        const auto raised = renderedTextBox(renderedCardTexts(design), line);
+        ASSERT_TRUE(level && raised);
+        EXPECT_NEAR(level->y - raised->y, 0.015, 0.001);
+        EXPECT_EQ(raised->x, level->x);
+        EXPECT_LT(raised->maxX(), 0.5);
+        EXPECT_EQ(renderedTextRegion(renderedCardTexts(design), line), CardOCRRegionKind::collector);
+    }
+}
+
+TEST(RenderedCardTest, PokemonHeaderMovesAndStatsSitWhereCardsPrintThem)
+{
+    auto design = renderedCardDesign(5);
+    design.stage = "Stage 1";
+    design.hp = 120;
+    design.attacks = {{"Flamethrower", "90", 3, "Discard an Energy from this Pokémon."}};
+    design.ability = RenderedCardAbility{"Quick Charge", "Once during your turn, you may draw a card."};
+    design.weakness = "Water";
+    const auto texts = renderedCardTexts(design);
+
+    EXPECT_EQ(renderedTextRegion(texts, "Stage 1"), CardOCRRegionKind::classification);
+    EXPECT_EQ(renderedTextRegion(texts, "120"), CardOCRRegionKind::header);
+    const auto hp = renderedTextBox(texts, "HP");
+    const auto name = renderedTextBox(texts, design.name);
+    ASSERT_TRUE(hp && name);
+    EXPECT_GT(hp->x, name->maxX());
+    EXPECT_NEAR(hp->y + hp->height / 2, name->y + name->height / 2, 0.028);
+    for (const auto* move : {"Ability", "Quick Charge", "Flamethrower"}) {
+        EXPECT_EQ(renderedTextRegion(texts, move), CardOCRRegionKind::moves) << move;
+    }
+    for (const auto* stat : {"weakness", "×2", "resistance", "retreat"}) {
+        EXPECT_EQ(renderedTextRegion(texts, stat), CardOCRRegionKind::footerStats) << stat;
+    }
+}
+
+TEST(RenderedCardTest, TrainerPrintsItsFamilyLeftAndItsClassRightOfTheHeader)
+{
+    const auto design = renderedCardDesign(2, CardFamily::trainer);
+    const auto texts = renderedCardTexts(design);
+
+    EXPECT_EQ(renderedTextRegion(texts, "TRAINER"), CardOCRRegionKind::classification);
+    const auto classLine = renderedTextBox(texts, design.classLine);
+    ASSERT_TRUE(classLine);
+    EXPECT_GT(classLine->x + classLine->width / 2, 0.58);
+    EXPECT_FALSE(design.hp);
+    EXPECT_FALSE(renderedTextBox(texts, "weakness"));
+}
+
+TEST(RenderedCardTest, TheSameSeedGivesTheSameBytesAndSeedsGiveDistinctCards)
+{
+    // Compared as a whole: a failure should not print a million bytes.
+    EXPECT_TRUE(renderCardPNG(renderedCardDesign(7)) == renderCardPNG(renderedCardDesign(7)));
+    EXPECT_FALSE(renderCardPNG(renderedCardDesign(7)) == renderCardPNG(renderedCardDesign(8)));
+
+    for (const auto era : {RenderedCardFooterEra::scarletViolet, RenderedCardFooterEra::trainerGallery,
+                           RenderedCardFooterEra::classic}) {
+        std::set<std::string> footers;
+        for (std::uint64_t seed = 0; seed < 30; ++seed) {
+            footers.insert(renderedCardTruth(renderedCardDesign(seed, CardFamily::pokemon, era)).footerLine);
+        }
+        EXPECT_EQ(footers.size(), 30u) << static_cast<int>(era);
+    }
+}
+
+TEST(RenderedCardTest, DegradedCopiesTakeTheRequestedSizeAndDifferFromTheOriginal)
+{
+    const auto original = renderCardPNG(renderedCardDesign(1));
+    const CardImageDegradation camera{
+        .scale = 0.4, .blurSigma = 1.2, .noiseSigma = 6, .noiseSeed = 9, .jpegQuality = 30};
+
+    const auto copy = degraded(original, camera);
+    const auto image = renderedCardDecoded(copy);
+    EXPECT_EQ(image.cols, 450);
+    EXPECT_EQ(image.rows, 630);
+    EXPECT_TRUE(copy == degraded(original, camera));
+    EXPECT_LT(copy.size(), original.size() / 4);
+
+    const auto sameSize = renderedCardDecoded(degraded(original, {.noiseSigma = 8}));
+    const auto clean = renderedCardDecoded(original);
+    ASSERT_EQ(sameSize.size(), clean.size());
+    EXPECT_GT(cv::norm(sameSize, clean, cv::NORM_L1) / static_cast<double>(clean.total()), 1.0);
+
+    EXPECT_THROW(degraded(Bytes{1, 2, 3}, camera), std::invalid_argument);
+    EXPECT_THROW(degraded(original, {.scale = 0}), std::invalid_argument);
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,252 @@
+#include "foundation/errors/app_error.h"
+#include "foundation/logging/app_logger.h"
+#include "services/recognition/ocr/card_metadata_parser.h"
+#include "services/recognition/ocr/tesseract_text_recognizer.h"
+#include "services/recognition/ocr/vision_ocr_service.h"
+#include "support/rendered_cards/rendered_card_design.h"
+#include "support/rendered_cards/rendered_card_renderer.h"
+
+#include <algorithm>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <latch>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <thread>
+
+namespace tessavane {
+namespace {
+
+struct PrintedCardLine {
+    std::string text;
+    // Left edge and baseline in fractions of the card, from the top-left corner.
+    double left;
+    double baseline;
+    // Cap height in fractions of the card's height.
+    double capHeight = 0.03;
+};
+
+constexpr int printedCardWidth = 630;
+constexpr int printedCardHeight = 880;
+
+cv::Mat printedCardImage(const std::vector<PrintedCardLine>& lines)
+{
+    cv::Mat card(printedCardHeight, printedCardWidth, CV_8UC3, cv::Scalar(255, 255, 255));
+    for (const auto& line : lines) {
+        const int font = cv::FONT_HERSHEY_DUPLEX;
+        // The font's cap height is about 21.5 pixels at scale 1.
+        const double scale = line.capHeight * printedCardHeight / 21.5;
+        const cv::Point origin(static_cast<int>(line.left * printedCardWidth),
+                               static_cast<int>(line.baseline * printedCardHeight));
+        cv::putText(card, line.text, origin, font, scale, cv::Scalar(20, 20, 20),
+                    std::max(1, static_cast<int>(scale * 1.6)), cv::LINE_AA);
+    }
+    return card;
+}
+
+std::vector<std::uint8_t> printedCardPNG(const std::vector<PrintedCardLine>& lines)
+{
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(".png", printedCardImage(lines), bytes);
+    return bytes;
+}
+
+ImageBitmap printedCardBitmap(const std::vector<PrintedCardLine>& lines)
+{
+    cv::Mat rgba;
+    cv::cvtColor(printedCardImage(lines), rgba, cv::COLOR_BGR2RGBA);
+    return {rgba.cols, rgba.rows, BitmapAlpha::opaque,
+            std::vector<std::uint8_t>(rgba.data, rgba.data + rgba.total() * 4)};
+}
+
+std::vector<std::string> printedCardTexts(const OCRCardResult& result)
+{
+    std::vector<std::string> texts;
+    for (const auto& observation : result.observations) {
+        texts.push_back(observation.text);
+    }
+    return texts;
+}
+
+// Reports the seeds' texts, after waiting until `overlapping` recognitions have all reached it.
+class OverlapFooterStage final : public FooterIdentityStage {
+public:
+    explicit OverlapFooterStage(std::ptrdiff_t overlapping)
+        : m_arrived(overlapping)
+    {
+    }
+
+    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService&,
+                                                    const FooterIdentityStageInput& input) override
+    {
+        std::string log;
+        for (const auto& seed : input.seeds) {
+            log += seed.text + "\n";
+        }
+        m_arrived.arrive_and_wait();
+        return {.diagnostics = {.acquisitionLog = log}};
+    }
+
+private:
+    std::latch m_arrived;
+};
+
+class TesseractCardReadingTest : public ::testing::Test {
+protected:
+    static std::shared_ptr<TesseractTextRecognizer> sharedRecognizer()
+    {
+        static const auto recognizer = std::make_shared<TesseractTextRecognizer>();
+        return recognizer;
+    }
+
+    CancellationToken cancellation;
+};
+
+TEST_F(TesseractCardReadingTest, ATitleAndItsHitPointsAtTheFarRightComeBackApart)
+{
+    VisionOCRService service(sharedRecognizer());
+    const auto result =
+        service.recognize(printedCardPNG({{"Pikachu", 0.08, 0.11, 0.035}, {"HP 60", 0.79, 0.11, 0.025}}), cancellation);
+
+    const auto texts = printedCardTexts(result);
+    ASSERT_EQ(texts, (std::vector<std::string>{"Pikachu", "HP 60"}));
+    const auto& title = result.observations[0];
+    const auto& hitPoints = result.observations[1];
+    EXPECT_LT(title.x + title.width, hitPoints.x);
+    // Lower-left origin: a line near the top has its lower edge high up.
+    EXPECT_NEAR(title.y, 1 - 0.11, 0.02);
+    EXPECT_NEAR(title.height, 0.035, 0.015);
+    EXPECT_GT(result.averageConfidence, 0.5);
+    EXPECT_LE(result.averageConfidence, 1.0);
+}
+
+TEST_F(TesseractCardReadingTest, RegionPassesTagWhatTheyReadWithTheirRegion)
+{
+    VisionOCRService service(sharedRecognizer());
+    const auto bitmap = printedCardBitmap({{"Thunder Shock", 0.12, 0.60, 0.025}});
+
+    const auto moves = service.observe(bitmap, service.layout().moves, CardOCRRegionKind::moves, 0.012F, true, {});
+    ASSERT_EQ(moves.size(), 1U);
+    EXPECT_EQ(moves[0].text, "Thunder Shock");
+    EXPECT_EQ(moves[0].sourceRegion, CardOCRRegionKind::moves);
+    EXPECT_EQ(moves[0].region(service.layout()), CardOCRRegionKind::moves);
+    // Whole-card fractions, not fractions of the region.
+    EXPECT_NEAR(moves[0].x, 0.12, 0.02);
+    EXPECT_NEAR(moves[0].y, 1 - 0.60, 0.02);
+
+    // A region that misses the text reads nothing.
+    EXPECT_TRUE(service.observe(bitmap, service.layout().title, CardOCRRegionKind::title, 0.014F, true, {}).empty());
+    // Text lower than the minimum height is dropped.
+    EXPECT_TRUE(service.observe(bitmap, std::nullopt, std::nullopt, 0.05F, true, {}).empty());
+}
+
+TEST_F(TesseractCardReadingTest, ABlankCardGivesNoObservations)
+{
+    VisionOCRService service(sharedRecognizer());
+    const auto result = service.recognize(printedCardPNG({}), cancellation);
+    EXPECT_TRUE(result.observations.empty());
+    EXPECT_EQ(result.combinedText, "");
+    EXPECT_EQ(result.averageConfidence, 0);
+}
+
+TEST_F(TesseractCardReadingTest, BytesThatAreNoPictureFailAsAnUnrecognizedCard)
+{
+    VisionOCRService service(sharedRecognizer());
+    const std::string text = "Pikachu HP 60";
+    try {
+        service.recognize(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), cancellation);
+        FAIL() << "expected unrecognizedCard";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.kind(), AppError::Kind::unrecognizedCard);
+    }
+}
+
+TEST_F(TesseractCardReadingTest, OverlappingRecognitionsEachGetTheirOwnFooterDiagnostics)
+{
+    VisionOCRService service(sharedRecognizer(), std::make_shared<OverlapFooterStage>(2));
+    const auto pikachu = printedCardPNG({{"Pikachu", 0.08, 0.11, 0.035}});
+    const auto eevee = printedCardPNG({{"Eevee", 0.08, 0.11, 0.035}});
+
+    VisionOCRRecognition first;
+    VisionOCRRecognition second;
+    std::thread other([&] { second = service.recognizeWithFooterDiagnostics(eevee, cancellation); });
+    first = service.recognizeWithFooterDiagnostics(pikachu, cancellation);
+    other.join();
+
+    EXPECT_EQ(first.result.combinedText, "Pikachu");
+    EXPECT_EQ(first.footerDiagnostics.acquisitionLog, "Pikachu\n");
+    EXPECT_EQ(second.result.combinedText, "Eevee");
+    EXPECT_EQ(second.footerDiagnostics.acquisitionLog, "Eevee\n");
+}
+
+TEST_F(TesseractCardReadingTest, ReadsWithAndWithoutDictionariesAndWithCustomWords)
+{
+    VisionOCRService service(sharedRecognizer());
+    const auto bitmap = printedCardBitmap({{"SV3a 025/198", 0.05, 0.95, 0.03}});
+
+    for (const bool correction : {false, true}) {
+        for (const auto& words : {std::vector<std::string>{}, std::vector<std::string>{"SV3a", "PAL"}}) {
+            const auto observations = service.observe(bitmap, std::nullopt, std::nullopt, 0.02F, correction, words);
+            ASSERT_EQ(observations.size(), 1U) << correction << words.size();
+            EXPECT_EQ(observations[0].text, "SV3a 025/198") << correction << words.size();
+        }
+    }
+}
+
+struct RenderedCardReadingCase {
+    CardFamily family;
+    std::uint64_t seed;
+};
+
+class TesseractRenderedCardReadingTest : public TesseractCardReadingTest,
+                                         public ::testing::WithParamInterface<RenderedCardReadingCase> {};
+
+TEST_P(TesseractRenderedCardReadingTest, TheNameComesBackAsALineOfItsOwnAndTheFooterLineWhole)
+{
+    const auto design = renderedCardDesign(GetParam().seed, GetParam().family, RenderedCardFooterEra::scarletViolet);
+    const auto truth = renderedCardTruth(design);
+    VisionOCRService service(sharedRecognizer());
+
+    const auto result = service.recognize(renderCardPNG(design), cancellation);
+
+    const auto texts = printedCardTexts(result);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), truth.name), texts.end()) << result.combinedText;
+    EXPECT_NE(result.combinedText.find(truth.footerLine), std::string::npos) << result.combinedText;
+    for (const auto& observation : result.observations) {
+        EXPECT_GT(observation.confidence, 0.0);
+        EXPECT_LE(observation.confidence, 1.0);
+        EXPECT_GT(observation.height, 0.0);
+        EXPECT_GE(observation.x, 0.0);
+        EXPECT_LE(observation.x + observation.width, 1.0 + 1e-9);
+    }
+}
+
+// Recognition reads the energy symbols printed before an attack's name as "©O", "000" or "0O0O": only the name is
+// the attack's, or no catalog attack would match it.
+TEST_F(TesseractCardReadingTest, AnAttacksEnergySymbolsAreNoPartOfItsName)
+{
+    VisionOCRService service(sharedRecognizer());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const std::uint64_t seed : {3, 5, 12}) {
+        for (const auto layout : {RenderedCardLayout::standard, RenderedCardLayout::alternate}) {
+            auto design = renderedCardDesign(seed, CardFamily::pokemon, RenderedCardFooterEra::scarletViolet);
+            design.layout = layout;
+            const auto metadata = parser.parse(service.recognize(renderCardPNG(design), cancellation));
+            for (const auto& attack : design.attacks) {
+                ASSERT_GT(attack.cost, 0);
+                EXPECT_THAT(metadata.attackNames, ::testing::Contains(attack.name))
+                    << "seed " << seed << " layout " << static_cast<int>(layout) << " in\n"
+                    << metadata.rawText;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, TesseractRenderedCardReadingTest,
+                         ::testing::Values(RenderedCardReadingCase{CardFamily::pokemon, 1},
+                                           RenderedCardReadingCase{CardFamily::pokemon, 5},
+                                           RenderedCardReadingCase{CardFamily::trainer, 1}));
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,193 @@
+#include "data/stores/recognition/recognition_catalog_store.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/visual/cached_candidate_image_provider.h"
+#include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "services/recognition/visual/image_feature_generation_service.h"
+#include "services/recognition/visual/local_visual_card_recognition_service.h"
+#include "services/recognition/visual/visual_catalog_fixture.h"
+#include "support/captured_log.h"
+#include "support/rendered_cards/card_image_degradation.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+std::string visualCompareCardID(int index)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "card.cmp-%02d", index);
+    return buffer;
+}
+
+struct VisualCompareCut {
+    std::string series;
+    std::string set;
+    std::optional<std::string> supertype;
+};
+
+// The top and bottom halves stand in for artwork and footer; enough to give both sides region prints.
+CardRegionSet visualCompareHalves(const std::vector<std::uint8_t>& image)
+{
+    const auto bitmap = PlatformImageCodec::orientedImage(image);
+    if (!bitmap) {
+        return {};
+    }
+    const auto half = [&](int top) {
+        std::vector<std::uint8_t> pixels(bitmap->pixels().begin() + top * bitmap->bytesPerRow(),
+                                         bitmap->pixels().begin() +
+                                             (top + bitmap->height() / 2) * bitmap->bytesPerRow());
+        return PlatformImageCodec::jpegData(
+            ImageBitmap(bitmap->width(), bitmap->height() / 2, BitmapAlpha::opaque, std::move(pixels)), 0.86);
+    };
+    CardRegionSet regions;
+    regions.artwork = half(0);
+    regions.footer = half(bitmap->height() / 2);
+    regions.edition = regions.footer;
+    return regions;
+}
+
+class LocalVisualCardRecognitionServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int index = 0; index < 13; ++index) {
+            fixture.addCard(visualCompareCardID(index), "Card " + std::to_string(index));
+            fixture.storeArtwork(visualCompareCardID(index), ImageKind::cardLarge,
+                                 testing::VisualCatalogFixture::artworkPNG(static_cast<std::uint32_t>(index + 40)));
+        }
+        fixture.addCard("card.no-art", "No Art");
+    }
+    std::vector<RecognitionCatalogRow> rows(std::vector<std::string> ids)
+    {
+        std::vector<CardID> cardIDs;
+        for (auto& id : ids) {
+            cardIDs.emplace_back(std::move(id));
+        }
+        return RecognitionCatalogStore(fixture.database()).recognitionRows(cardIDs);
+    }
+    RecognizedCardImage scanOf(int index)
+    {
+        RecognizedCardImage image;
+        image.normalizedData = CachedCandidateImageProvider::normalized(
+            degraded(testing::VisualCatalogFixture::artworkPNG(static_cast<std::uint32_t>(index + 40)),
+                     {.scale = 0.5, .blurSigma = 0.8, .jpegQuality = 80}));
+        return image;
+    }
+    CardRecognitionCandidate firstCandidate()
+    {
+        CardRecognitionCandidate candidate;
+        candidate.seriesName = "Scarlet & Violet";
+        candidate.setName = "Paldea Evolved";
+        candidate.catalogSupertype = "Trainer";
+        return candidate;
+    }
+
+    testing::VisualCatalogFixture fixture;
+    std::shared_ptr<const HueGradientGridSimilarityProvider> provider =
+        std::make_shared<HueGradientGridSimilarityProvider>();
+    std::vector<VisualCompareCut> cuts;
+    CardRegionCutter cutter = [this](const std::vector<std::uint8_t>& image, const std::string& series,
+                                     const std::string& set, const std::optional<std::string>& supertype) {
+        cuts.push_back({series, set, supertype});
+        return visualCompareHalves(image);
+    };
+    std::shared_ptr<ImageFeatureGenerationService> features = std::make_shared<ImageFeatureGenerationService>(
+        fixture.database(), std::make_shared<CachedCandidateImageProvider>(fixture.cache(), nullptr), provider,
+        std::make_shared<RecognitionCatalogStore>(fixture.database()), cutter);
+    LocalVisualCardRecognitionService service{features, provider, cutter};
+};
+
+TEST_F(LocalVisualCardRecognitionServiceTest, OwnCardMatchesStronglyAndACardWithoutArtworkIsUnavailable)
+{
+    ::tessavane::testing::CapturedLog log;
+    const auto comparison =
+        service.compare(scanOf(5), rows({"card.no-art", visualCompareCardID(5), visualCompareCardID(6)}),
+                        {firstCandidate()}, {}, false);
+    ASSERT_EQ(comparison.results.size(), 3U);
+    const auto& own = comparison.results[0];
+    EXPECT_EQ(own.cardID, CardID(visualCompareCardID(5)));
+    EXPECT_GT(*own.evidence.perceptualHashSimilarity, 0.8);
+    EXPECT_EQ(own.evidence.availability, VisualMatchAvailability::matched);
+    ASSERT_TRUE(own.evidence.artworkSimilarity && own.evidence.footerSimilarity);
+    EXPECT_EQ(own.reasons.back(), RecognitionReason::visualStrong);
+    EXPECT_FALSE(own.evidence.editionSimilarity);
+    EXPECT_LT(*comparison.results[1].score, *own.score);
+
+    const auto& missing = comparison.results[2];
+    EXPECT_EQ(missing.cardID, CardID("card.no-art"));
+    EXPECT_EQ(missing.reasons, std::vector<RecognitionReason>{RecognitionReason::visualUnavailable});
+    EXPECT_FALSE(missing.score);
+    EXPECT_EQ(missing.evidence, VisualRecognitionEvidence{});
+    EXPECT_EQ(comparison.metrics.candidateCount, 2);
+    EXPECT_EQ(log.messages().back(), "visual_compared count=2 unavailable=1");
+
+    // The scan was cut with the first candidate's layout, supertype included.
+    ASSERT_FALSE(cuts.empty());
+    EXPECT_EQ(cuts.front().series, "Scarlet & Violet");
+    EXPECT_EQ(cuts.front().set, "Paldea Evolved");
+    EXPECT_EQ(cuts.front().supertype, "Trainer");
+}
+
+TEST_F(LocalVisualCardRecognitionServiceTest, OnlyTheTwelveBestHashesAreComparedAndAnUnreadableScanScoresNone)
+{
+    std::vector<std::string> ids;
+    for (int index = 0; index < 13; ++index) {
+        ids.push_back(visualCompareCardID(index));
+    }
+    const auto comparison = service.compare(scanOf(8), rows(ids), {}, {}, false);
+    ASSERT_EQ(comparison.results.size(), 12U);
+    EXPECT_EQ(comparison.results.front().cardID, CardID(visualCompareCardID(8)));
+    EXPECT_TRUE(std::is_sorted(comparison.results.begin(), comparison.results.end(), [](const auto& a, const auto& b) {
+        return *a.evidence.perceptualHashSimilarity > *b.evidence.perceptualHashSimilarity;
+    }));
+
+    RecognizedCardImage unreadable;
+    unreadable.normalizedData = {'n', 'o', 'p', 'e'};
+    const auto blind =
+        service.compare(unreadable, rows({visualCompareCardID(1), visualCompareCardID(2)}), {}, {}, false);
+    ASSERT_EQ(blind.results.size(), 2U);
+    EXPECT_EQ(blind.results[0].cardID, CardID(visualCompareCardID(1)));
+    for (const auto& result : blind.results) {
+        EXPECT_FALSE(result.score);
+        EXPECT_TRUE(result.reasons.empty());
+        EXPECT_EQ(result.evidence.availability, VisualMatchAvailability::unavailable);
+    }
+    EXPECT_EQ(blind.metrics.candidateCount, 0);
+}
+
+TEST_F(LocalVisualCardRecognitionServiceTest, AWholePrintTheCallerMadeIsComparedAndOneOfAnotherKindIsMadeAgain)
+{
+    const auto scan = scanOf(5);
+    const auto candidates = rows({visualCompareCardID(5), visualCompareCardID(9)});
+    const auto own = service.compare(scan, candidates, {}, {}, false);
+    ASSERT_EQ(own.results.size(), 2U);
+
+    EXPECT_EQ(service.compare(scan, candidates, {}, {}, false, {}, provider->feature(scan.normalizedData)).results,
+              own.results);
+    // The print given is the one compared, whatever picture it was made of.
+    const auto other = provider->feature(scanOf(9).normalizedData);
+    const auto given = service.compare(scan, candidates, {}, {}, false, {}, other);
+    ASSERT_EQ(given.results.size(), 2U);
+    for (const auto& result : given.results) {
+        const auto& made = result.cardID == own.results[0].cardID ? own.results[0] : own.results[1];
+        EXPECT_NE(result.evidence.wholeCardDistance, made.evidence.wholeCardDistance) << result.cardID.rawValue();
+        EXPECT_EQ(result.evidence.artworkSimilarity, made.evidence.artworkSimilarity) << result.cardID.rawValue();
+    }
+    auto foreign = other;
+    foreign.algorithm = "another-print";
+    EXPECT_EQ(service.compare(scan, candidates, {}, {}, false, {}, foreign).results, own.results);
+}
+
+TEST_F(LocalVisualCardRecognitionServiceTest, CancellationFailsTheCallUnlessThereIsNothingToCompare)
+{
+    CancellationToken cancelled;
+    cancelled.cancel();
+    EXPECT_THROW(service.compare(scanOf(1), rows({visualCompareCardID(1)}), {}, {}, false, cancelled),
+                 CancellationError);
+    EXPECT_TRUE(service.compare(scanOf(1), {}, {}, {}, false, cancelled).results.empty());
+}
+
+} // namespace
+} // namespace tessavane

@@ -1,0 +1,158 @@
+#include "data/stores/artwork/artwork_store.h"
+#include "data/stores/recognition/recognition_catalog_store.h"
+#include "services/images/local_catalog_artwork_service.h"
+#include "services/recognition/visual/cached_candidate_image_provider.h"
+#include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
+#include "services/recognition/visual/image_feature_generation_service.h"
+#include "services/recognition/visual/visual_card_index.h"
+#include "services/recognition/visual/visual_catalog_fixture.h"
+#include "support/captured_log.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+std::string visualIndexCardID(int index)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "card.idx-%03d", index);
+    return buffer;
+}
+
+class VisualCardIndexTest : public ::testing::Test {
+protected:
+    // Cards with a stored whole-card print made from their seeded artwork; no files.
+    void storePrints(int count, std::uint32_t firstSeed = 0)
+    {
+        ArtworkStore store(fixture.database());
+        for (int index = 0; index < count; ++index) {
+            const auto id = visualIndexCardID(index);
+            fixture.addCard(id, id);
+            StoredImageFeature feature;
+            feature.id = ImageFeatureGenerationService::rowID(CardID(id), provider->algorithm(), 1);
+            feature.cardID = CardID(id);
+            feature.algorithm = provider->algorithm();
+            feature.wholeFeature = provider->feature(artwork(firstSeed + static_cast<std::uint32_t>(index))).data;
+            store.upsertFeature(feature);
+        }
+    }
+    static std::vector<std::uint8_t> artwork(std::uint32_t seed)
+    {
+        return testing::VisualCatalogFixture::artworkPNG(seed, 63, 88);
+    }
+    std::vector<std::string> searchLog(const ::tessavane::testing::CapturedLog& log)
+    {
+        std::vector<std::string> lines;
+        for (const auto& message : log.messages()) {
+            if (message.starts_with("visual_index_search")) {
+                lines.push_back(message);
+            }
+        }
+        return lines;
+    }
+
+    testing::VisualCatalogFixture fixture;
+    std::shared_ptr<HueGradientGridSimilarityProvider> provider = std::make_shared<HueGradientGridSimilarityProvider>();
+    std::shared_ptr<LocalCatalogArtworkService> artworkService =
+        std::make_shared<LocalCatalogArtworkService>(fixture.database(), fixture.root());
+    std::shared_ptr<ImageFeatureGenerationService> features = std::make_shared<ImageFeatureGenerationService>(
+        fixture.database(), std::make_shared<CachedCandidateImageProvider>(fixture.cache(), artworkService), provider,
+        std::make_shared<RecognitionCatalogStore>(fixture.database()));
+    VisualCardIndex index{fixture.database(), features, artworkService, provider};
+};
+
+TEST_F(VisualCardIndexTest, SearchPagesThroughEveryStoredPrintAndPutsTheOwnCardFirst)
+{
+    storePrints(130);
+    ::tessavane::testing::CapturedLog log;
+    const auto neighbors = index.nearestNeighbors(provider->feature(artwork(71)), 24, 0.0);
+    ASSERT_EQ(neighbors.size(), 24U);
+    EXPECT_EQ(neighbors.front().card, CardID(visualIndexCardID(71)));
+    EXPECT_DOUBLE_EQ(neighbors.front().similarity, 1.0);
+    EXPECT_EQ(neighbors.front().distance, 0.0F);
+    EXPECT_TRUE(std::is_sorted(neighbors.begin(), neighbors.end(),
+                               [](const auto& a, const auto& b) { return a.similarity > b.similarity; }));
+    EXPECT_EQ(searchLog(log), std::vector<std::string>{"visual_index_search compared=130 kept=24"});
+}
+
+TEST_F(VisualCardIndexTest, ThresholdIsInclusiveTiesFollowCardIDsAndForeignQueriesKeepNothing)
+{
+    storePrints(64, 9);
+    // Every card the same picture: equal similarities across both pages.
+    ArtworkStore store(fixture.database());
+    const auto same = provider->feature(artwork(9));
+    for (int card = 0; card < 64; ++card) {
+        auto feature = *store.storedFeature(CardID(visualIndexCardID(card)), provider->algorithm(), 1);
+        feature.wholeFeature = same.data;
+        store.upsertFeature(feature);
+    }
+    ::tessavane::testing::CapturedLog log;
+    const auto tied = index.nearestNeighbors(same, 3, 1.0);
+    EXPECT_EQ(tied, (std::vector<VisualNeighbor>{{CardID(visualIndexCardID(0)), 1.0, 0.0F},
+                                                 {CardID(visualIndexCardID(1)), 1.0, 0.0F},
+                                                 {CardID(visualIndexCardID(2)), 1.0, 0.0F}}));
+    EXPECT_TRUE(index.nearestNeighbors(same, 0, 0.0).empty());
+    auto foreign = same;
+    foreign.version = 2;
+    EXPECT_TRUE(index.nearestNeighbors(foreign, 24, 0.0).empty());
+    EXPECT_EQ(searchLog(log), (std::vector<std::string>{"visual_index_search compared=64 kept=3",
+                                                        "visual_index_search compared=64 kept=0",
+                                                        "visual_index_search compared=64 kept=0"}));
+    CancellationToken cancelled;
+    cancelled.cancel();
+    EXPECT_THROW(index.nearestNeighbors(same, 24, 0.0, cancelled), CancellationError);
+}
+
+TEST_F(VisualCardIndexTest, BuildIndexesEveryCardWithArtworkAndReportsWhatIsLeft)
+{
+    for (int card = 0; card < 20; ++card) {
+        const auto id = visualIndexCardID(card);
+        fixture.addCard(id, id);
+        fixture.writeFile("Images/Cards/" + id + "/large.webp", artwork(static_cast<std::uint32_t>(card)));
+    }
+    // Artwork on disk is registered by the candidate pass; the build then finds nothing left.
+    index.indexCandidates({CardID(visualIndexCardID(0)), CardID(visualIndexCardID(1))});
+    EXPECT_EQ(index.detailedStatus().progress, (VisualIndexProgress{2, 2, 0, std::nullopt, false}));
+
+    for (int card = 2; card < 20; ++card) {
+        artworkService->registerLocalArtworkIfPresent(CardID(visualIndexCardID(card)));
+    }
+    std::vector<std::int64_t> pendingReports;
+    index.buildIndex([&](const VisualIndexProgress& progress) { pendingReports.push_back(progress.pending); });
+    EXPECT_EQ(pendingReports, (std::vector<std::int64_t>{18, 2, 0}));
+    const auto status = index.detailedStatus();
+    EXPECT_EQ(status.progress, (VisualIndexProgress{20, 20, 0, std::nullopt, false}));
+    EXPECT_EQ(status.artwork.featurePrints, 20);
+    EXPECT_EQ(status.artwork.catalogCards, 20);
+}
+
+TEST_F(VisualCardIndexTest, MemoryPressurePausesAndACriticalEventCancelsTheBuild)
+{
+    MemoryPressureEvent warning{.level = MemoryPressureLevel::warning};
+    MemoryPressureEvent recovering{.level = MemoryPressureLevel::normal, .isRecovering = true};
+    EXPECT_EQ(index.handleMemoryPressure(warning).detail, "index-paused");
+    EXPECT_EQ(index.handleMemoryPressure(recovering),
+              (MemoryPressureCleanupReport{"visual-card-index", 0, 0, "index-idle"}));
+    EXPECT_TRUE(index.isPaused());
+    index.handleMemoryPressure({.level = MemoryPressureLevel::normal});
+    EXPECT_FALSE(index.isPaused());
+
+    for (int card = 0; card < 20; ++card) {
+        const auto id = visualIndexCardID(card);
+        fixture.addCard(id, id);
+        fixture.storeArtwork(id, ImageKind::cardLarge, artwork(static_cast<std::uint32_t>(card)));
+    }
+    std::vector<std::int64_t> indexedReports;
+    index.buildIndex([&](const VisualIndexProgress& progress) {
+        indexedReports.push_back(progress.indexed);
+        index.handleMemoryPressure({.level = MemoryPressureLevel::critical});
+    });
+    // Cancelled right after the count: the first page is never read.
+    EXPECT_EQ(indexedReports, std::vector<std::int64_t>{0});
+    EXPECT_FALSE(index.isPaused());
+}
+
+} // namespace
+} // namespace tessavane
