@@ -37,9 +37,9 @@
 #include "services/catalog_transfer/catalog_snapshot_service.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/peer_link/peer_identity.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -64,7 +64,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NoTimers final : public FeedbackTimerSource {
+class NoTimers final : public TimerSource {
 public:
     std::unique_ptr<Timer> schedule(std::chrono::milliseconds, std::function<void()>) override { return nullptr; }
 };
@@ -264,7 +264,7 @@ void BM_VerifyAndInstallBaseline(benchmark::State& state)
 // catalog session, each touched only on that executor.
 class LinkEnd {
 public:
-    LinkEnd(RemoteCameraRole role, const std::string& name, const fs::path& storage, std::uint16_t browsePort,
+    LinkEnd(PeerLinkRole role, const std::string& name, const fs::path& storage, std::uint16_t browsePort,
             SQLiteDatabase& database)
         : m_storage(storage)
         , m_thread([this] { m_executor.runUntilStopped(); })
@@ -279,16 +279,15 @@ public:
             configuration.browsePort = browsePort;
             configuration.advertisePort = 0;
             configuration.announceInterval = std::chrono::milliseconds(200);
-            auto transport = std::make_unique<TLSRemoteCameraTransport>(
-                name, TLSRemoteCameraTransport::Dependencies{m_executor, m_timers, m_identity,
-                                                             PeerLinkFolders::prepareTemporaryFolder(m_storage),
-                                                             configuration});
+            auto transport = std::make_unique<TLSPeerLinkTransport>(
+                name,
+                TLSPeerLinkTransport::Dependencies{m_executor, m_timers, m_identity,
+                                                   PeerLinkFolders::prepareTemporaryFolder(m_storage), configuration});
             m_transport = transport.get();
-            auto trusted = std::make_unique<RemoteCameraTrustedPeersStore>(m_defaults);
+            auto trusted = std::make_unique<PeerLinkTrustedPeersStore>(m_defaults);
             m_trusted = trusted.get();
-            m_session =
-                std::make_unique<RemoteCameraSession>(role, std::move(transport), name, nullptr, std::move(trusted),
-                                                      RemoteCameraSession::Environment{m_executor, m_timers, nullptr});
+            m_session = std::make_unique<PeerLinkSession>(role, std::move(transport), name, nullptr, std::move(trusted),
+                                                          PeerLinkSession::Environment{m_executor, m_timers, nullptr});
             peer = std::make_shared<CatalogPeerSession>(
                 *m_session, snapshots, m_importer, database, m_storage / "catalog", [] { return true; }, nullptr,
                 CatalogPeerSession::Environment{m_executor, m_timers, [](std::function<void()> job) { job(); },
@@ -317,9 +316,9 @@ public:
         return result.get();
     }
 
-    RemoteCameraSession& session() { return *m_session; }
-    TLSRemoteCameraTransport& transport() { return *m_transport; }
-    RemoteCameraTrustedPeersStore& trusted() { return *m_trusted; }
+    PeerLinkSession& session() { return *m_session; }
+    TLSPeerLinkTransport& transport() { return *m_transport; }
+    PeerLinkTrustedPeersStore& trusted() { return *m_trusted; }
     const PeerIdentity& identity() const { return m_identity; }
 
     NoTimers snapshotTimers;
@@ -335,9 +334,9 @@ private:
     PeerIdentity m_identity;
     NotificationCenter m_notifications;
     CatalogImportService m_importer{{.notifications = &m_notifications}};
-    TLSRemoteCameraTransport* m_transport = nullptr;
-    RemoteCameraTrustedPeersStore* m_trusted = nullptr;
-    std::unique_ptr<RemoteCameraSession> m_session;
+    TLSPeerLinkTransport* m_transport = nullptr;
+    PeerLinkTrustedPeersStore* m_trusted = nullptr;
+    std::unique_ptr<PeerLinkSession> m_session;
 };
 
 // The phone's side of one transfer: it approves every offer and notes when the begin came and when the verified file
@@ -408,8 +407,8 @@ LinkedPair* linkedPair()
         }
         auto pair = std::make_unique<LinkedPair>();
         const auto root = pair->phoneFolder->folder();
-        pair->desktop = std::make_unique<LinkEnd>(RemoteCameraRole::macBrowser, "Desk", root / "desktop", 0,
-                                                  *sources->sender->database);
+        pair->desktop =
+            std::make_unique<LinkEnd>(PeerLinkRole::desktop, "Desk", root / "desktop", 0, *sources->sender->database);
         auto& desktop = *pair->desktop;
         const auto sealed = desktop.call([&] {
             return desktop.snapshots.prepareSnapshot(*sources->sender->database, root / "desktop" / "catalog",
@@ -426,8 +425,8 @@ LinkedPair* linkedPair()
             desktop.session().start(false);
             return desktop.transport().discoveryPort();
         });
-        pair->phone = std::make_unique<LinkEnd>(RemoteCameraRole::iPhoneAdvertiser, "Phone", root / "phone", browsePort,
-                                                *pair->phoneCatalog);
+        pair->phone =
+            std::make_unique<LinkEnd>(PeerLinkRole::phone, "Phone", root / "phone", browsePort, *pair->phoneCatalog);
         auto& phone = *pair->phone;
         desktop.call([&] { desktop.trusted().remember(phone.identity().fingerprint, "Phone"); });
         phone.call([&] {

@@ -18,7 +18,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
-#include "services/sync/collection_sync_coordinator.h"
+#include "services/sync/cloud_sync_coordinator.h"
 #include "services/sync/sync_conflict_resolver.h"
 #include "support/couch_test_server.h"
 
@@ -150,7 +150,7 @@ void BM_CloudSyncFullPass(benchmark::State& state)
         auto transport = std::make_shared<TimedTransport>();
         auto provider = std::make_shared<TimedProvider>(CouchPersonalSyncProvider::Options{
             .login = [login] { return std::optional(login); }, .transport = transport, .database = scratch.database});
-        CollectionSyncCoordinator coordinator(
+        CloudSyncCoordinator coordinator(
             {.database = scratch.database, .provider = provider, .notifications = &notifications});
         state.ResumeTiming();
 
@@ -273,7 +273,7 @@ FirstUploadRound firstUploadRound(const testing::CouchTestServer& server, int it
     auto transport = std::make_shared<TimedTransport>();
     auto provider = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
         .login = [login] { return std::optional(login); }, .transport = transport, .database = scratch.database});
-    CollectionSyncCoordinator coordinator(
+    CloudSyncCoordinator coordinator(
         {.database = scratch.database, .provider = provider, .notifications = &notifications});
 
     FirstUploadRound round;

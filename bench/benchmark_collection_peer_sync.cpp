@@ -39,10 +39,10 @@
 #include "services/feedback/executor_timer_source.h"
 #include "services/images/image_cache_manager.h"
 #include "services/peer_link/peer_identity.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
 #include "services/peer_link/peer_sockets.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 #include "services/sync/sync_conflict_resolver.h"
 
 #include <algorithm>
@@ -481,9 +481,8 @@ BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 // thread its database work runs on.
 class LinkedDevice : public bench::BenchLinkDevice {
 public:
-    LinkedDevice(RemoteCameraRole role, std::uint16_t browsePort, SQLiteDatabase& database, fs::path root)
-        : BenchLinkDevice(role,
-                          root.parent_path() / (role == RemoteCameraRole::macBrowser ? "desk-link" : "phone-link"),
+    LinkedDevice(PeerLinkRole role, std::uint16_t browsePort, SQLiteDatabase& database, fs::path root)
+        : BenchLinkDevice(role, root.parent_path() / (role == PeerLinkRole::desktop ? "desk-link" : "phone-link"),
                           bench::loopbackLinkConfiguration(browsePort), 600s, "collection peer sync bench")
     {
         call([&] {
@@ -572,11 +571,10 @@ void BM_FirstSync(benchmark::State& state)
     double baseline = 0;
     for (auto _ : state) {
         Collection phoneSide("peer-sync-empty-phone", 0);
-        LinkedDevice desktop(RemoteCameraRole::macBrowser, 0, desktopSide.database(), desktopSide.root());
+        LinkedDevice desktop(PeerLinkRole::desktop, 0, desktopSide.database(), desktopSide.root());
         desktop.call([&] { desktop.session->start(false); });
-        LinkedDevice phone(RemoteCameraRole::iPhoneAdvertiser,
-                           desktop.call([&] { return desktop.link->discoveryPort(); }), phoneSide.database(),
-                           phoneSide.root());
+        LinkedDevice phone(PeerLinkRole::phone, desktop.call([&] { return desktop.link->discoveryPort(); }),
+                           phoneSide.database(), phoneSide.root());
         desktop.call([&] { desktop.store->remember(phone.identity.fingerprint, "Bench Phone"); });
         phone.call([&] {
             phone.store->remember(desktop.identity.fingerprint, "Bench Desk");

@@ -98,7 +98,7 @@ private:
 };
 
 // Runs a pending debounce at once when the benchmark says so.
-class HandFiredTimers final : public FeedbackTimerSource {
+class HandFiredTimers final : public TimerSource {
 public:
     std::unique_ptr<Timer> schedule(std::chrono::milliseconds, std::function<void()> callback) override
     {

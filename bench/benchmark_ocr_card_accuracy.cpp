@@ -4,9 +4,9 @@
 // Cards are read on every core, one service per thread; figures are shares of the cards (0-100).
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
@@ -112,7 +112,7 @@ std::vector<OCRAccuracyOutcome> ocrAccuracyRead(const std::vector<OCRAccuracyCar
                                     CardOCRRegionLayout::standardPokemon(),
                                     {ocrAccuracySetCodes.begin(), ocrAccuracySetCodes.end()});
     auto readCards = [&] {
-        VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+        CardOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
         service.setFooterSetCodeVocabulary(ocrAccuracySetCodes);
         const CancellationToken cancellation;
         for (auto index = next++; index < cards.size(); index = next++) {

@@ -5,9 +5,9 @@
 #include "models/recognition/catalog_set_code_index.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
@@ -129,7 +129,7 @@ void recognizeRenderedCardsBesidePlainPass(benchmark::State& state)
 {
     const auto cards = ocrBenchRenderedCards();
     auto timed = std::make_shared<OCRBenchTimedRecognizer>(std::make_shared<TesseractTextRecognizer>());
-    VisionOCRService service(timed, std::make_shared<FooterIdentityPasses>());
+    CardOCRService service(timed, std::make_shared<FooterIdentityPasses>());
     service.setFooterSetCodeVocabulary(ocrBenchSetCodes);
     TesseractTextRecognizer plain;
     const CancellationToken cancellation;
@@ -192,9 +192,9 @@ std::shared_ptr<TesseractTextRecognizer> ocrBenchRecognizer()
     return recognizer;
 }
 
-VisionOCRService& ocrBenchService()
+CardOCRService& ocrBenchService()
 {
-    static VisionOCRService service(ocrBenchRecognizer(), std::make_shared<FooterIdentityPasses>());
+    static CardOCRService service(ocrBenchRecognizer(), std::make_shared<FooterIdentityPasses>());
     static const bool configured = (service.setFooterSetCodeVocabulary(ocrBenchSetCodes), true);
     benchmark::DoNotOptimize(configured);
     return service;

@@ -11,11 +11,11 @@
 #include "services/peer_link/catalog_peer_event_handling.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
 #include "services/peer_link/peer_identity.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
 #include "services/peer_link/peer_sockets.h"
 #include "services/peer_link/peer_tls.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -103,7 +103,7 @@ public:
 // One device of the link with its own executor thread, storage and identity.
 class BenchDevice : public bench::BenchLinkDevice {
 public:
-    BenchDevice(RemoteCameraRole role, std::uint16_t browsePort)
+    BenchDevice(PeerLinkRole role, std::uint16_t browsePort)
         : BenchLinkDevice(role, scratchFolder(), configurationFor(browsePort), 30s, "peer link bench")
     {
         call([&] {
@@ -161,10 +161,10 @@ public:
 // A desktop and a phone that trust each other, connected.
 struct ConnectedPair {
     ConnectedPair()
-        : desktop(RemoteCameraRole::macBrowser, 0)
+        : desktop(PeerLinkRole::desktop, 0)
     {
         desktop.call([&] { desktop.session->start(false); });
-        phone = std::make_unique<BenchDevice>(RemoteCameraRole::iPhoneAdvertiser,
+        phone = std::make_unique<BenchDevice>(PeerLinkRole::phone,
                                               desktop.call([&] { return desktop.link->discoveryPort(); }));
         desktop.call([&] { desktop.store->remember(phone->identity.fingerprint, "Bench Phone"); });
         phone->call([&] {

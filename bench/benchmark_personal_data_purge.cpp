@@ -170,7 +170,7 @@ void BM_PurgePlan(benchmark::State& state)
     auto& data = fixture();
     PersonalDataPurgeStore store(data.db());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(store.personalDataPurgePlan({{}, PersonalDataPurgeScope::iCloudAndThisDevice}));
+        benchmark::DoNotOptimize(store.personalDataPurgePlan({{}, PersonalDataPurgeScope::cloudAndThisDevice}));
     }
 }
 BENCHMARK(BM_PurgePlan)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -32,9 +32,9 @@
 #include "services/images/image_cache_manager.h"
 #include "services/images/local_catalog_artwork_service.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
 #include "services/recognition/visual/cached_candidate_image_provider.h"
 #include "services/recognition/visual/card_region_cutter.h"
 #include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
@@ -135,7 +135,7 @@ struct RecognitionBenchStack {
         index = std::make_shared<VisualCardIndex>(*database, features, artwork, similarity);
         MetadataCardRecognitionDependencies dependencies;
         recognizer = std::make_shared<RecognitionBenchCountingRecognizer>();
-        dependencies.ocr = std::make_shared<VisionOCRService>(recognizer, std::make_shared<FooterIdentityPasses>());
+        dependencies.ocr = std::make_shared<CardOCRService>(recognizer, std::make_shared<FooterIdentityPasses>());
         dependencies.frameText = recognizer;
         dependencies.catalog = catalog;
         dependencies.visual =

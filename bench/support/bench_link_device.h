@@ -5,9 +5,9 @@
 #include "services/feedback/executor_timer_source.h"
 #include "services/peer_link/peer_identity.h"
 #include "services/peer_link/peer_link_configuration.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 
 #include <chrono>
 #include <cstdint>
@@ -37,7 +37,7 @@ inline PeerLinkConfiguration loopbackLinkConfiguration(std::uint16_t browsePort)
 // ends the session and its thread.
 class BenchLinkDevice {
 public:
-    BenchLinkDevice(RemoteCameraRole role, std::filesystem::path storage, const PeerLinkConfiguration& configuration,
+    BenchLinkDevice(PeerLinkRole role, std::filesystem::path storage, const PeerLinkConfiguration& configuration,
                     std::chrono::seconds patience, std::string benchName)
         : m_storage(std::move(storage))
         , m_patience(patience)
@@ -48,16 +48,16 @@ public:
         , identity(PeerIdentity::loadOrCreate(m_storage / "PeerLink"))
     {
         call([&] {
-            auto transport = std::make_unique<TLSRemoteCameraTransport>(
-                role == RemoteCameraRole::macBrowser ? "Bench Desk" : "Bench Phone",
-                TLSRemoteCameraTransport::Dependencies{
-                    m_queue, m_timers, identity, PeerLinkFolders::prepareTemporaryFolder(m_storage), configuration});
+            auto transport = std::make_unique<TLSPeerLinkTransport>(
+                role == PeerLinkRole::desktop ? "Bench Desk" : "Bench Phone",
+                TLSPeerLinkTransport::Dependencies{m_queue, m_timers, identity,
+                                                   PeerLinkFolders::prepareTemporaryFolder(m_storage), configuration});
             link = transport.get();
-            auto trusted = std::make_unique<RemoteCameraTrustedPeersStore>(m_defaults);
+            auto trusted = std::make_unique<PeerLinkTrustedPeersStore>(m_defaults);
             store = trusted.get();
             session =
-                std::make_unique<RemoteCameraSession>(role, std::move(transport), "Bench", nullptr, std::move(trusted),
-                                                      RemoteCameraSession::Environment{m_queue, m_timers, nullptr});
+                std::make_unique<PeerLinkSession>(role, std::move(transport), "Bench", nullptr, std::move(trusted),
+                                                  PeerLinkSession::Environment{m_queue, m_timers, nullptr});
         });
     }
     ~BenchLinkDevice()
@@ -92,7 +92,7 @@ public:
 
 protected:
     SerialExecutor& executor() { return m_queue; }
-    FeedbackTimerSource& timers() { return m_timers; }
+    TimerSource& timers() { return m_timers; }
 
 private:
     std::filesystem::path m_storage;
@@ -105,9 +105,9 @@ private:
 
 public:
     PeerIdentity identity;
-    TLSRemoteCameraTransport* link = nullptr;
-    RemoteCameraTrustedPeersStore* store = nullptr;
-    std::unique_ptr<RemoteCameraSession> session;
+    TLSPeerLinkTransport* link = nullptr;
+    PeerLinkTrustedPeersStore* store = nullptr;
+    std::unique_ptr<PeerLinkSession> session;
 };
 
 } // namespace tessavane::bench

@@ -21,7 +21,7 @@
 #include "services/artwork_downloads/catalog_image_download_manager.h"
 #include "services/catalog_distribution/catalog_release_controller.h"
 #include "services/catalog_distribution/catalog_release_installer.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/images/catalog_artwork_image_loader.h"
 #include "services/images/image_cache_manager.h"
 #include "services/images/scan_candidate_artwork_prefetch_gate.h"
@@ -77,7 +77,7 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     m_collectionPeerSync = std::make_unique<CollectionPeerSyncWiring>(*m_core, *m_peerLink);
     // The release downloads by itself only while the catalog comes from the download, not from another computer.
     m_catalog->catalogRelease().controller().setAllowsDirectDownload(
-        [weak = std::weak_ptr<CatalogSyncCoordinator>(m_catalogNetwork->coordinator())] {
+        [weak = std::weak_ptr<PhoneCatalogSharingCoordinator>(m_catalogNetwork->coordinator())] {
             const auto coordinator = weak.lock();
             return !coordinator || coordinator->source() == CatalogSourcePreference::download;
         });

@@ -29,11 +29,11 @@ namespace tessavane {
 
 class AnalyticsDashboardRepository;
 class CatalogBrowserRepository;
-class CatalogSyncCoordinator;
-class LocalCollectionSyncCoordinator;
+class PhoneCatalogSharingCoordinator;
+class PhoneCollectionSyncCoordinator;
 class CollectionAuditRepository;
 class CollectionDashboardRepository;
-class CollectionSyncCoordinator;
+class CloudSyncCoordinator;
 struct CloudSyncScreenServices;
 class WindowActivation;
 class DeckRepository;
@@ -274,10 +274,13 @@ public:
     LocalPeerRuntime& peerLink() const { return m_peerLink->runtime(); }
     // The one catalog sharing coordinator with the phone, bootstrapped by the launch: the settings page's phone
     // catalog card and the release's direct download (only while the catalog source is the download) read it.
-    const std::shared_ptr<CatalogSyncCoordinator>& catalogNetwork() const { return m_catalogNetwork->coordinator(); }
+    const std::shared_ptr<PhoneCatalogSharingCoordinator>& catalogNetwork() const
+    {
+        return m_catalogNetwork->coordinator();
+    }
     // The one collection sync coordinator with the phone, bootstrapped by the launch after the catalog sharing: the
     // phone's local collection sync card and the erase-personal-data screen read it.
-    const std::shared_ptr<LocalCollectionSyncCoordinator>& localCollectionSync() const
+    const std::shared_ptr<PhoneCollectionSyncCoordinator>& localCollectionSync() const
     {
         return m_collectionPeerSync->coordinator();
     }
@@ -285,7 +288,7 @@ public:
     // ---- Cloud sync ----
 
     // The one cloud sync coordinator: the sync screens, the purge, the deferred launch work and the window's return.
-    const std::shared_ptr<CollectionSyncCoordinator>& cloudSync() const { return m_cloudSync->coordinator(); }
+    const std::shared_ptr<CloudSyncCoordinator>& cloudSync() const { return m_cloudSync->coordinator(); }
     // What the cloud sync page, the sync issues and the conflict review reach.
     CloudSyncScreenServices cloudSyncScreens() const;
     // The main window's return from hidden or minimised, announced by the launch root; the sync page reloads then.

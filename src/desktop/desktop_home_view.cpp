@@ -12,7 +12,7 @@
 #include "features/dashboard/home_text_label.h"
 #include "features/dashboard/home_tracked_sets_section.h"
 #include "features/dashboard/tracked_set_progress_tile.h"
-#include "features/feedback/qt_feedback_timer_source.h"
+#include "features/feedback/qt_timer_source.h"
 #include "features/wishlist/wishlist_tracked_session.h"
 #include "foundation/localization/localized_format.h"
 #include "foundation/notifications/notification_names.h"
@@ -89,12 +89,12 @@ protected:
 
 DesktopHomeView::DesktopHomeView(DesktopWorkspace& workspace, CatalogSetupState catalogSetupState,
                                  std::shared_ptr<CollectionDashboardRepository> repository,
-                                 std::shared_ptr<FeedbackTimerSource> timers, QWidget* parent)
+                                 std::shared_ptr<TimerSource> timers, QWidget* parent)
     : QWidget(parent)
     , m_workspace(workspace)
     , m_setupState(std::move(catalogSetupState))
     , m_repository(std::move(repository))
-    , m_timers(timers ? std::move(timers) : std::make_shared<QtFeedbackTimerSource>())
+    , m_timers(timers ? std::move(timers) : std::make_shared<QtTimerSource>())
 {
     setWindowTitle(localizedText("tab.home"));
     setFocusPolicy(Qt::ClickFocus);

@@ -18,7 +18,7 @@ class CatalogReleasePublisher;
 class CollectionDashboardRepository;
 class CollectionDashboardViewModel;
 class DesktopWorkspace;
-class FeedbackTimerSource;
+class TimerSource;
 class HomeRecentTile;
 
 // The page of the home destination. Without an installed catalog it welcomes the user and leads into catalog
@@ -36,7 +36,7 @@ public:
     // `timers` runs the model's debounced reloads (Qt timers when absent).
     DesktopHomeView(DesktopWorkspace& workspace, CatalogSetupState catalogSetupState,
                     std::shared_ptr<CollectionDashboardRepository> repository,
-                    std::shared_ptr<FeedbackTimerSource> timers = nullptr, QWidget* parent = nullptr);
+                    std::shared_ptr<TimerSource> timers = nullptr, QWidget* parent = nullptr);
     ~DesktopHomeView() override;
 
     const CatalogSetupState& catalogSetupState() const { return m_setupState; }
@@ -81,7 +81,7 @@ private:
     DesktopWorkspace& m_workspace;
     CatalogSetupState m_setupState;
     std::shared_ptr<CollectionDashboardRepository> m_repository;
-    std::shared_ptr<FeedbackTimerSource> m_timers;
+    std::shared_ptr<TimerSource> m_timers;
     CatalogReleasePublisher* m_release = nullptr;
     std::unique_ptr<CollectionDashboardViewModel> m_model;
     std::vector<NotificationCenter::Token> m_observers;

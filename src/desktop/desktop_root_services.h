@@ -33,7 +33,7 @@ class CatalogBrowserRepository;
 class CatalogSetEditingService;
 class CatalogBootstrapCoordinator;
 class CollectionDashboardRepository;
-class CollectionSyncCoordinator;
+class CloudSyncCoordinator;
 class DesktopCameraCaptureService;
 class DesktopCollectionRepository;
 class NoticeReleaseActions;
@@ -96,7 +96,7 @@ struct DesktopRootServices {
     // What the missing cards and set checklist screens read; they read nothing without it.
     std::optional<SetIntelligenceServices> setIntelligence;
     // The one cloud sync coordinator, for the cloud sync screens.
-    std::shared_ptr<CollectionSyncCoordinator> cloudSync;
+    std::shared_ptr<CloudSyncCoordinator> cloudSync;
 
     // ---- The erase-personal-data sheet ----
     // What the sheet reaches (`PersonalDataPurgeSheet::present`); it is not offered without it.

@@ -21,7 +21,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/text/byte_count_format.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/license/license_agreement.h"
 #include "ui/components/tz_catalog_logo.h"
 #include "ui/localization/localized_text.h"
@@ -164,24 +164,25 @@ constexpr PhoneCatalogActionTexts sendCatalogTexts{"feedback.sending_catalog", "
                                                    "feedback.catalog_synced_from_mac"};
 
 // The coordinator's operations never fail outright: a message left behind is the operation's failure.
-void runPhoneCatalogAction(DesktopSettingsWorkspace& page, const std::shared_ptr<CatalogSyncCoordinator>& coordinator,
+void runPhoneCatalogAction(DesktopSettingsWorkspace& page,
+                           const std::shared_ptr<PhoneCatalogSharingCoordinator>& coordinator,
                            PhoneCatalogActionTexts texts,
-                           void (CatalogSyncCoordinator::*operation)(CatalogSyncCoordinator::Done))
+                           void (PhoneCatalogSharingCoordinator::*operation)(PhoneCatalogSharingCoordinator::Done))
 {
     page.workspace().actionFeedback().presentProgress(LocalizableResource{texts.progress});
-    ((*coordinator).*operation)(
-        [workspace = QPointer(&page.workspace()), weak = std::weak_ptr<CatalogSyncCoordinator>(coordinator), texts] {
-            const auto finished = weak.lock();
-            if (!finished || !workspace) {
-                return;
-            }
-            auto& feedback = workspace->actionFeedback();
-            if (const auto& message = finished->lastErrorMessage()) {
-                feedback.presentError(L10n::text(texts.failure), *message);
-            } else {
-                feedback.presentSuccess(L10n::text(texts.success));
-            }
-        });
+    ((*coordinator).*operation)([workspace = QPointer(&page.workspace()),
+                                 weak = std::weak_ptr<PhoneCatalogSharingCoordinator>(coordinator), texts] {
+        const auto finished = weak.lock();
+        if (!finished || !workspace) {
+            return;
+        }
+        auto& feedback = workspace->actionFeedback();
+        if (const auto& message = finished->lastErrorMessage()) {
+            feedback.presentError(L10n::text(texts.failure), *message);
+        } else {
+            feedback.presentSuccess(L10n::text(texts.success));
+        }
+    });
 }
 
 } // namespace
@@ -514,10 +515,11 @@ QWidget* phoneCatalog(DesktopSettingsWorkspace& page)
         options.showsSharing = true;
         options.usesSurfaceChrome = false;
         options.onPrepareSnapshot = [&page, coordinator] {
-            runPhoneCatalogAction(page, coordinator, prepareSnapshotTexts, &CatalogSyncCoordinator::prepareSnapshot);
+            runPhoneCatalogAction(page, coordinator, prepareSnapshotTexts,
+                                  &PhoneCatalogSharingCoordinator::prepareSnapshot);
         };
         options.onSendCatalog = [&page, coordinator] {
-            runPhoneCatalogAction(page, coordinator, sendCatalogTexts, &CatalogSyncCoordinator::sendCatalog);
+            runPhoneCatalogAction(page, coordinator, sendCatalogTexts, &PhoneCatalogSharingCoordinator::sendCatalog);
         };
         options.showsDeveloperDiagnostics = false;
         section->addRow(new CatalogLocalSyncCard(coordinator, std::move(options)));

@@ -23,10 +23,10 @@ class QVBoxLayout;
 
 namespace tessavane {
 
-class CatalogSyncCoordinator;
+class PhoneCatalogSharingCoordinator;
 class DesktopCameraCaptureService;
 class DesktopWorkspace;
-class LocalCollectionSyncCoordinator;
+class PhoneCollectionSyncCoordinator;
 class MemoryDiagnosticsSource;
 class SettingsViewModel;
 class TzDesktopSettingsPickerRow;
@@ -42,11 +42,11 @@ struct DesktopSettingsServices {
     std::optional<DesktopInstallServices> install;
     // Catalog sharing with the phone; without it the phone catalog category says sharing is unavailable and
     // Developer shows no transfer diagnostics.
-    std::shared_ptr<CatalogSyncCoordinator> catalogNetwork;
+    std::shared_ptr<PhoneCatalogSharingCoordinator> catalogNetwork;
     // What the erase-personal-data sheet reaches; Advanced offers no purge without it.
     std::optional<PersonalDataPurgeDependencies> personalDataPurge;
     // Collection sync with the phone; without it the phone catalog category shows only the catalog sharing.
-    std::shared_ptr<LocalCollectionSyncCoordinator> localCollectionSync;
+    std::shared_ptr<PhoneCollectionSyncCoordinator> localCollectionSync;
 };
 
 // The settings page: the eleven categories in a 200 pt sidebar and the chosen one's content under its title, in a

@@ -55,7 +55,7 @@ DesktopWorkspace::DesktopWorkspace(std::optional<DesktopDestination> destination
 }
 
 DesktopWorkspace::DesktopWorkspace(std::optional<DesktopDestination> destination, const UserDefaults& preferences,
-                                   std::shared_ptr<FeedbackTimerSource> feedbackTimers, QObject* parent)
+                                   std::shared_ptr<TimerSource> feedbackTimers, QObject* parent)
     : CollectionPageWorkspace(parent)
     , m_collectionBrowse(new CollectionBrowseSession(this))
     , m_fileRestore(new DesktopFileRestoreSession(this))

@@ -25,7 +25,7 @@ class DesktopBackupRestoring;
 class DesktopFilePanels;
 class DesktopFileRestoreSession;
 class DesktopRestoreConfirming;
-class FeedbackTimerSource;
+class TimerSource;
 class TessavaneFilePanels;
 class UserActionFeedbackCenter;
 class UserDefaults;
@@ -53,7 +53,7 @@ public:
     // With no destination, the stored start page (read once from `preferences`) decides the first page.
     explicit DesktopWorkspace(std::optional<DesktopDestination> destination = std::nullopt, QObject* parent = nullptr);
     DesktopWorkspace(std::optional<DesktopDestination> destination, const UserDefaults& preferences,
-                     std::shared_ptr<FeedbackTimerSource> feedbackTimers = nullptr, QObject* parent = nullptr);
+                     std::shared_ptr<TimerSource> feedbackTimers = nullptr, QObject* parent = nullptr);
     ~DesktopWorkspace() override;
 
     // The constant companions.

@@ -31,9 +31,9 @@
 #include "services/artwork_downloads/reference_artwork_prefetch_coordinator.h"
 #include "services/catalog_distribution/catalog_release_controller.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/collection_sync/local_collection_peer_session.h"
-#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/collection_sync/phone_collection_sync_coordinator.h"
 #include "services/condition/local_card_condition_analysis_service.h"
 #include "services/images/catalog_scan_artwork_prefetcher.h"
 #include "services/images/decoded_image_memory_cache.h"
@@ -42,15 +42,15 @@
 #include "services/images/scan_candidate_artwork_prefetch_gate.h"
 #include "services/memory/memory_management_service.h"
 #include "services/peer_link/local_peer_runtime.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 #include "services/pricing/catalog_price_build_service.h"
 #include "services/pricing/pricing_refresh_service.h"
 #include "services/pricing/pricing_request_coordinator.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
 #include "services/recognition/type_symbols/type_symbol_recognition_service.h"
 #include "services/recognition/visual/visual_card_index.h"
-#include "services/sync/collection_sync_coordinator.h"
+#include "services/sync/cloud_sync_coordinator.h"
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
 #include "support/wait_until.h"
@@ -512,18 +512,18 @@ TEST_F(AppDependenciesTest, StartUpEmptiesTheLinksTemporaryFolderAndHandsOutOneP
     ASSERT_NE(runtime.session(), nullptr);
     EXPECT_EQ(runtime.clients(), (std::set<LocalPeerRuntime::Client>{LocalPeerRuntime::Client::catalog,
                                                                      LocalPeerRuntime::Client::collection}));
-    const auto acquire = [&](LocalPeerRuntime::Client client) -> RemoteCameraSession& {
+    const auto acquire = [&](LocalPeerRuntime::Client client) -> PeerLinkSession& {
         LocalPeerRuntime::Acquisition acquisition;
         acquisition.client = client;
         acquisition.displayName = "Desk";
-        acquisition.trustedPeers = std::make_unique<RemoteCameraTrustedPeersStore>(UserDefaults::standard());
+        acquisition.trustedPeers = std::make_unique<PeerLinkTrustedPeersStore>(UserDefaults::standard());
         acquisition.startsTransport = false;
         return runtime.acquire(std::move(acquisition));
     };
     auto& session = acquire(LocalPeerRuntime::Client::collection);
     EXPECT_EQ(&session, runtime.session());
     EXPECT_EQ(&acquire(LocalPeerRuntime::Client::catalog), &session);
-    EXPECT_NE(dynamic_cast<TLSRemoteCameraTransport*>(&session.transport()), nullptr);
+    EXPECT_NE(dynamic_cast<TLSPeerLinkTransport*>(&session.transport()), nullptr);
     EXPECT_TRUE(std::filesystem::exists(folder / "data/Tessavane/PeerLink/identity.key"));
     EXPECT_EQ(runtime.clients().size(), 2u);
 }

@@ -649,7 +649,7 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     // the scan queue and, from the deferred launch work on, the camera.
     ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 12; }));
     const MemoryDiagnosticsSnapshot snapshot = container->memoryDiagnosticsSnapshot();
-    EXPECT_EQ(snapshot.platform, MemoryPlatform::macOS);
+    EXPECT_EQ(snapshot.platform, MemoryPlatform::desktop);
     EXPECT_TRUE(snapshot.application.sampleAvailable);
     EXPECT_FALSE(snapshot.lastReclaim);
 

@@ -13,12 +13,12 @@
 #include "features/sync/collection_local_sync_card.h"
 #include "foundation/localization/l10n.h"
 #include "models/catalog_sync/catalog_manifest.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/collection_sync/collection_sync_device.h"
-#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/collection_sync/phone_collection_sync_coordinator.h"
 #include "services/peer_link/local_peer_runtime.h"
 #include "services/peer_link/peer_phone_process.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 #include "services/personal_data/personal_data_purge_service.h"
 #include "support/test_environment.h"
 
@@ -144,7 +144,7 @@ TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAll
     EXPECT_EQ(label("catalogSync.connected"), QString::fromStdString(L10n::text("catalog_sync.no_iphone_connected")));
     auto* session = container->peerLink().session();
     ASSERT_NE(session, nullptr);
-    const auto port = dynamic_cast<TLSRemoteCameraTransport&>(session->transport()).discoveryPort();
+    const auto port = dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort();
 
     testing::TemporaryDirectory phoneStorage;
     testing::PhoneProcess phone(phoneStorage.path(), "Phone", port);
@@ -223,7 +223,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
     }
     auto* session = container->peerLink().session();
     ASSERT_NE(session, nullptr);
-    const auto port = dynamic_cast<TLSRemoteCameraTransport&>(session->transport()).discoveryPort();
+    const auto port = dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort();
     testing::PhoneProcess phone(phoneStorage.path(), "Phone", port, {"--collection", phoneDatabase.string()});
     ASSERT_FALSE(phone.fingerprint.empty()) << phone.transcript();
     // The link runs on this thread, so the phone's lines are awaited without blocking it.
@@ -333,7 +333,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyW
     }
     auto* session = container->peerLink().session();
     ASSERT_NE(session, nullptr);
-    const auto port = dynamic_cast<TLSRemoteCameraTransport&>(session->transport()).discoveryPort();
+    const auto port = dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort();
     testing::PhoneProcess phone(phoneStorage.path(), "Phone", port, {"--catalog", phoneCatalog.string()});
     ASSERT_FALSE(phone.fingerprint.empty()) << phone.transcript();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.discoveredPeers().empty(); }, patience));

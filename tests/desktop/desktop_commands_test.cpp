@@ -12,7 +12,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/platform/tessavane_file_panels.h"
 
@@ -182,7 +182,7 @@ protected:
     tessavane::testing::TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
     DesktopWorkspace workspace{DesktopDestination::home, store,
-                               std::make_shared<tessavane::testing::ManualFeedbackTimerSource>()};
+                               std::make_shared<tessavane::testing::ManualTimerSource>()};
     std::shared_ptr<FakeFilePanels> files = std::make_shared<FakeFilePanels>();
     std::shared_ptr<FakePortability> portability = std::make_shared<FakePortability>();
     std::shared_ptr<AppDependencies> container = std::make_shared<AppDependencies>();

@@ -7,7 +7,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/platform/tessavane_file_panels.h"
 
@@ -93,7 +93,7 @@ protected:
     tessavane::testing::TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
     DesktopWorkspace workspace{DesktopDestination::home, store,
-                               std::make_shared<tessavane::testing::ManualFeedbackTimerSource>()};
+                               std::make_shared<tessavane::testing::ManualTimerSource>()};
     std::shared_ptr<desktopFileRestoreFakeFilePanels> files = std::make_shared<desktopFileRestoreFakeFilePanels>();
     std::shared_ptr<FakeConfirmation> confirmation = std::make_shared<FakeConfirmation>();
     std::shared_ptr<FakeRestorer> restorer = std::make_shared<FakeRestorer>();

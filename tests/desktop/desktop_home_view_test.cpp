@@ -15,7 +15,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "services/catalog_distribution/release_controller_harness.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,7 +73,7 @@ protected:
 
     std::shared_ptr<testing::ScriptedDashboardRepository> repository =
         std::make_shared<testing::ScriptedDashboardRepository>();
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     DesktopWorkspace workspace{DesktopDestination::home};
 };
 

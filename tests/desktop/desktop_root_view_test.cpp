@@ -66,7 +66,7 @@
 #include "services/catalog_distribution/catalog_sync_service.h"
 #include "services/condition/local_card_condition_analysis_service.h"
 #include "services/notices/app_notice_center.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 #include "support/test_environment.h"
@@ -197,8 +197,7 @@ protected:
 
     testing::TemporaryDirectory folder;
     UserDefaults defaults{folder / "defaults.json"};
-    DesktopWorkspace workspace{DesktopDestination::home, defaults,
-                               std::make_shared<testing::ManualFeedbackTimerSource>()};
+    DesktopWorkspace workspace{DesktopDestination::home, defaults, std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<SQLiteDatabase> database = std::make_shared<SQLiteDatabase>(folder / "main.sqlite");
     std::shared_ptr<CatalogBootstrapCoordinator> bootstrap;
     std::shared_ptr<AppNoticeCenter> notices = std::make_shared<AppNoticeCenter>(folder.path());

@@ -20,7 +20,7 @@
 #include "services/camera/file_fed_camera_backend.h"
 #include "services/install/memory_secret_store.h"
 #include "support/drawn_contrast.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/settings/tz_desktop_settings_components.h"
 #include "ui/theme/theme_controller.h"
@@ -222,7 +222,7 @@ TEST_F(DesktopSettingsWorkspaceTest, TheMemorySwitchDrivesTheToolbarIndicatorAnd
 TEST_F(DesktopSettingsWorkspaceTest, TheCameraPanelShowsTheDefaultsBeforeTheModelAndSavesThroughItAfterwards)
 {
     auto backend = std::make_shared<FileFedCameraBackend>();
-    auto timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    auto timers = std::make_shared<testing::ManualTimerSource>();
     auto monitor =
         std::make_shared<CameraAvailabilityMonitor>(CameraAvailabilityMonitor::Collaborators{backend, timers, {}, {}});
     auto capture = std::make_shared<DesktopCameraCaptureService>(DesktopCameraCaptureService::Collaborators{

@@ -41,7 +41,7 @@ protected:
 
     testing::StorageFixture fixture;
     DesktopWorkspace workspace{DesktopDestination::home, fixture.defaults,
-                               std::make_shared<testing::ManualFeedbackTimerSource>()};
+                               std::make_shared<testing::ManualTimerSource>()};
 };
 
 TEST_F(DesktopStoragePagesTest, TheStoragePageOpensALocationWhoseCopyOpensItsCardPageFromStorage)

@@ -5,7 +5,7 @@
 #include "features/collection/collection_browse_session.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/platform/tessavane_file_panels.h"
 
@@ -35,8 +35,8 @@ class WorkspaceTest : public ::testing::Test {
 protected:
     std::unique_ptr<DesktopWorkspace> workspace(std::optional<DesktopDestination> destination = std::nullopt)
     {
-        auto made = std::make_unique<DesktopWorkspace>(destination, store,
-                                                       std::make_shared<testing::ManualFeedbackTimerSource>());
+        auto made =
+            std::make_unique<DesktopWorkspace>(destination, store, std::make_shared<testing::ManualTimerSource>());
         made->setPanels({nullptr, images, nullptr});
         return made;
     }

@@ -45,8 +45,8 @@
 #include "services/peer_link/local_collection_peer_event_handling.h"
 #include "services/peer_link/local_peer_runtime.h"
 #include "services/peer_link/peer_identity.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 
 #include <csignal>
 #include <cstdio>
@@ -132,7 +132,7 @@ std::uint16_t portOption(const std::map<std::string, std::string>& options, cons
 // The phone's catalog and the services that receive a snapshot into it, printing what the user would see.
 class PhoneCatalog {
 public:
-    PhoneCatalog(const std::filesystem::path& path, SerialExecutor& executor, FeedbackTimerSource& timers,
+    PhoneCatalog(const std::filesystem::path& path, SerialExecutor& executor, TimerSource& timers,
                  std::filesystem::path temporaryFolder, std::optional<double> resourceFreezeShare)
         : m_database(path)
         , m_executor(executor)
@@ -146,7 +146,7 @@ public:
         CatalogArtifactLifecycle::cleanupInterruptedMobileTransfer(path.parent_path());
     }
 
-    std::shared_ptr<CatalogPeerSession> makeSession(RemoteCameraSession& session, const std::filesystem::path& folder)
+    std::shared_ptr<CatalogPeerSession> makeSession(PeerLinkSession& session, const std::filesystem::path& folder)
     {
         m_peer = std::make_shared<CatalogPeerSession>(
             session, m_snapshots, m_importer, m_database, folder, [] { return true; },
@@ -169,7 +169,7 @@ public:
         m_link->sendCatalog(answer);
     }
 
-    void setLink(RemoteCameraTransport& link) { m_link = &link; }
+    void setLink(PeerLinkTransport& link) { m_link = &link; }
 
     // Sends this phone's sealed catalog under `version` on its own, as any phone may: begin, the file, end, without
     // an offer and without being asked.
@@ -224,13 +224,13 @@ private:
 
     SQLiteDatabase m_database;
     SerialExecutor& m_executor;
-    FeedbackTimerSource& m_timers;
+    TimerSource& m_timers;
     std::filesystem::path m_temporaryFolder;
     std::optional<double> m_resourceFreezeShare;
     CatalogSnapshotService m_snapshots{m_timers, [](std::function<void()> job) { job(); }};
     CatalogImportService m_importer{{}};
     std::shared_ptr<CatalogPeerSession> m_peer;
-    RemoteCameraTransport* m_link = nullptr;
+    PeerLinkTransport* m_link = nullptr;
     std::optional<CatalogManifest> m_lastOffer;
     std::string m_lastStage;
     int m_lastTenths = -1;
@@ -241,7 +241,7 @@ private:
 class PhoneCollection {
 public:
     PhoneCollection(const std::filesystem::path& path, std::filesystem::path root, SerialExecutor& executor,
-                    FeedbackTimerSource& timers)
+                    TimerSource& timers)
         : m_database(path)
         , m_root(std::move(root))
         , m_executor(executor)
@@ -255,7 +255,7 @@ public:
                                                                               std::chrono::milliseconds(0))});
     }
 
-    std::shared_ptr<LocalCollectionPeerSession> makeSession(RemoteCameraSession& session, const std::string& name)
+    std::shared_ptr<LocalCollectionPeerSession> makeSession(PeerLinkSession& session, const std::string& name)
     {
         m_peer = LocalCollectionPeerSession::create(session, m_database, *m_images, m_root, [name] { return name; },
                                                     {m_executor, m_timers, m_background.runner()});
@@ -284,7 +284,7 @@ private:
     SQLiteDatabase m_database;
     std::filesystem::path m_root;
     SerialExecutor& m_executor;
-    FeedbackTimerSource& m_timers;
+    TimerSource& m_timers;
     std::shared_ptr<ImageCacheManager> m_images;
     std::shared_ptr<LocalCollectionPeerSession> m_peer;
     std::string m_lastPhase = "idle";
@@ -314,9 +314,9 @@ int main(int argc, char** argv)
     configuration.advertisePort = portOption(options, "--advertise-port");
     configuration.announceInterval = std::chrono::milliseconds(500);
 
-    auto transport = std::make_unique<TLSRemoteCameraTransport>(
-        name, TLSRemoteCameraTransport::Dependencies{executor, timers, PeerIdentity::loadOrCreate(storage / "PeerLink"),
-                                                     PeerLinkFolders::prepareTemporaryFolder(storage), configuration});
+    auto transport = std::make_unique<TLSPeerLinkTransport>(
+        name, TLSPeerLinkTransport::Dependencies{executor, timers, PeerIdentity::loadOrCreate(storage / "PeerLink"),
+                                                 PeerLinkFolders::prepareTemporaryFolder(storage), configuration});
     auto* link = transport.get();
     LocalPeerRuntime runtime({executor, timers, nullptr, nullptr});
     auto handler = std::make_shared<PrintingCollectionHandler>();
@@ -330,13 +330,13 @@ int main(int argc, char** argv)
         catalog->setLink(*link);
         LocalPeerRuntime::Acquisition catalogAcquisition;
         catalogAcquisition.client = LocalPeerRuntime::Client::catalog;
-        catalogAcquisition.role = RemoteCameraRole::iPhoneAdvertiser;
+        catalogAcquisition.role = PeerLinkRole::phone;
         catalogAcquisition.displayName = name;
         catalogAcquisition.transport = std::move(transport);
-        catalogAcquisition.trustedPeers = std::make_unique<RemoteCameraTrustedPeersStore>(defaults);
+        catalogAcquisition.trustedPeers = std::make_unique<PeerLinkTrustedPeersStore>(defaults);
         catalogAcquisition.directory = database.parent_path();
         catalogAcquisition.startsTransport = false;
-        catalogAcquisition.makeCatalogSession = [&catalog](RemoteCameraSession& session,
+        catalogAcquisition.makeCatalogSession = [&catalog](PeerLinkSession& session,
                                                            const std::filesystem::path& folder) {
             return catalog->makeSession(session, folder);
         };
@@ -350,14 +350,14 @@ int main(int argc, char** argv)
 
     LocalPeerRuntime::Acquisition acquisition;
     acquisition.client = LocalPeerRuntime::Client::collection;
-    acquisition.role = RemoteCameraRole::iPhoneAdvertiser;
+    acquisition.role = PeerLinkRole::phone;
     acquisition.displayName = name;
     acquisition.transport = std::move(transport);
-    acquisition.trustedPeers = std::make_unique<RemoteCameraTrustedPeersStore>(defaults);
+    acquisition.trustedPeers = std::make_unique<PeerLinkTrustedPeersStore>(defaults);
     acquisition.directory = storage / "collection";
     acquisition.makeCollectionSession =
         [handler, &collection,
-         name](RemoteCameraSession& session,
+         name](PeerLinkSession& session,
                const std::filesystem::path&) -> std::shared_ptr<LocalCollectionPeerEventHandling> {
         if (collection) {
             return collection->makeSession(session, name);

@@ -7,7 +7,7 @@
 #include "foundation/concurrency/background_work.h"
 #include "services/catalog_transfer/catalog_import_service.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/peer_link/device_name.h"
 #include "services/peer_link/local_peer_runtime.h"
 
@@ -24,10 +24,11 @@ CatalogNetworkWiring::CatalogNetworkWiring(const CoreWiring& core, PeerLinkWirin
     m_snapshot = std::make_unique<CatalogSnapshotService>(peerLink.timers(), runner);
     m_importer = std::make_unique<CatalogImportService>(
         CatalogImportService::Options{.applicationVersion = AppDependencies::applicationVersion()});
-    m_coordinator = std::make_shared<CatalogSyncCoordinator>(
+    m_coordinator = std::make_shared<PhoneCatalogSharingCoordinator>(
         *core.database(), *m_snapshot, *m_importer, core.settings(), core.storageRoot(), peerLink.runtime(),
-        CatalogSyncCoordinator::Environment{peerLink.executor(), peerLink.timers(), runner, peerLink.temporaryFolder(),
-                                            peerLink.defaults(), DeviceName::current()});
+        PhoneCatalogSharingCoordinator::Environment{peerLink.executor(), peerLink.timers(), runner,
+                                                    peerLink.temporaryFolder(), peerLink.defaults(),
+                                                    DeviceName::current()});
 }
 
 CatalogNetworkWiring::~CatalogNetworkWiring()

@@ -8,7 +8,7 @@ namespace tessavane {
 
 class CatalogImportService;
 class CatalogSnapshotService;
-class CatalogSyncCoordinator;
+class PhoneCatalogSharingCoordinator;
 class CoreWiring;
 class PeerLinkWiring;
 
@@ -23,7 +23,7 @@ public:
     CatalogNetworkWiring(const CatalogNetworkWiring&) = delete;
     CatalogNetworkWiring& operator=(const CatalogNetworkWiring&) = delete;
 
-    const std::shared_ptr<CatalogSyncCoordinator>& coordinator() const { return m_coordinator; }
+    const std::shared_ptr<PhoneCatalogSharingCoordinator>& coordinator() const { return m_coordinator; }
     // The coordinator's start-up; ends once it has.
     QCoro::Task<void> bootstrap();
 
@@ -31,7 +31,7 @@ private:
     PeerLinkWiring& m_peerLink;
     std::unique_ptr<CatalogSnapshotService> m_snapshot;
     std::unique_ptr<CatalogImportService> m_importer;
-    std::shared_ptr<CatalogSyncCoordinator> m_coordinator;
+    std::shared_ptr<PhoneCatalogSharingCoordinator> m_coordinator;
 };
 
 } // namespace tessavane

@@ -5,7 +5,7 @@
 #include "data/providers/sync/cloud_sync_account_store.h"
 #include "data/providers/sync/couch_personal_sync_provider.h"
 #include "foundation/concurrency/background_work.h"
-#include "services/sync/collection_sync_coordinator.h"
+#include "services/sync/cloud_sync_coordinator.h"
 #include "ui/concurrency/thread_pool_start.h"
 #include "ui/platform/window_activation.h"
 
@@ -25,7 +25,7 @@ CloudSyncWiring::CloudSyncWiring(const CoreWiring& core)
         .database = database,
         .storageRoot = core.storageRoot(),
     });
-    CollectionSyncCoordinator::Options options;
+    CloudSyncCoordinator::Options options;
     options.database = database;
     options.provider = m_provider;
     options.imageRoot = core.storageRoot();
@@ -34,7 +34,7 @@ CloudSyncWiring::CloudSyncWiring(const CoreWiring& core)
     if (const auto paths = core.networkPaths()) {
         options.pathMonitors = [paths] { return paths->makeMonitor(); };
     }
-    m_coordinator = std::make_shared<CollectionSyncCoordinator>(std::move(options));
+    m_coordinator = std::make_shared<CloudSyncCoordinator>(std::move(options));
     m_windowActivation = std::make_shared<WindowActivation>();
 }
 

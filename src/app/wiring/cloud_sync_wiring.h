@@ -7,7 +7,7 @@
 namespace tessavane {
 
 class BackgroundWork;
-class CollectionSyncCoordinator;
+class CloudSyncCoordinator;
 class CoreWiring;
 class CouchPersonalSyncProvider;
 class StoredCloudSyncAccount;
@@ -23,7 +23,7 @@ public:
     CloudSyncWiring(const CloudSyncWiring&) = delete;
     CloudSyncWiring& operator=(const CloudSyncWiring&) = delete;
 
-    const std::shared_ptr<CollectionSyncCoordinator>& coordinator() const { return m_coordinator; }
+    const std::shared_ptr<CloudSyncCoordinator>& coordinator() const { return m_coordinator; }
     // The cloud side the coordinator talks to; the purge asks it for the account.
     const std::shared_ptr<CouchPersonalSyncProvider>& provider() const { return m_provider; }
     // The account the provider logs in with, which the cloud sync page edits.
@@ -40,7 +40,7 @@ private:
     std::shared_ptr<BackgroundWork> m_background;
     std::shared_ptr<StoredCloudSyncAccount> m_account;
     std::shared_ptr<CouchPersonalSyncProvider> m_provider;
-    std::shared_ptr<CollectionSyncCoordinator> m_coordinator;
+    std::shared_ptr<CloudSyncCoordinator> m_coordinator;
     std::shared_ptr<WindowActivation> m_windowActivation;
 };
 

@@ -4,7 +4,7 @@
 #include "app/wiring/peer_link_wiring.h"
 #include "app/wiring/pool_runner.h"
 #include "features/settings/local_collection_sync_refreshing.h"
-#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/collection_sync/phone_collection_sync_coordinator.h"
 #include "services/peer_link/device_name.h"
 
 #include <QCoroFuture>
@@ -26,7 +26,7 @@ QCoro::Task<void> finished(std::function<void(std::function<void()>)> start)
 // The coordinator re-read after a purge, so the sync card shows the emptied collection and the hold on the sync.
 class CoordinatorLocalCollectionSync final : public LocalCollectionSyncRefreshing {
 public:
-    explicit CoordinatorLocalCollectionSync(std::weak_ptr<LocalCollectionSyncCoordinator> coordinator)
+    explicit CoordinatorLocalCollectionSync(std::weak_ptr<PhoneCollectionSyncCoordinator> coordinator)
         : m_coordinator(std::move(coordinator))
     {
     }
@@ -44,16 +44,16 @@ public:
     }
 
 private:
-    std::weak_ptr<LocalCollectionSyncCoordinator> m_coordinator;
+    std::weak_ptr<PhoneCollectionSyncCoordinator> m_coordinator;
 };
 
 } // namespace
 
 CollectionPeerSyncWiring::CollectionPeerSyncWiring(const CoreWiring& core, PeerLinkWiring& peerLink)
 {
-    m_coordinator = std::make_shared<LocalCollectionSyncCoordinator>(
+    m_coordinator = std::make_shared<PhoneCollectionSyncCoordinator>(
         *core.database(), *core.imageCache(), core.storageRoot(), peerLink.runtime(),
-        LocalCollectionSyncCoordinator::Environment{
+        PhoneCollectionSyncCoordinator::Environment{
             peerLink.executor(), peerLink.timers(), poolRunner(core.background()), peerLink.defaults(),
             [] { return DeviceName::current(); }, nullptr, nullptr, peerLink.temporaryFolder()});
 }

@@ -7,7 +7,7 @@
 namespace tessavane {
 
 class CoreWiring;
-class LocalCollectionSyncCoordinator;
+class PhoneCollectionSyncCoordinator;
 class LocalCollectionSyncRefreshing;
 class PeerLinkWiring;
 
@@ -21,14 +21,14 @@ public:
     CollectionPeerSyncWiring(const CollectionPeerSyncWiring&) = delete;
     CollectionPeerSyncWiring& operator=(const CollectionPeerSyncWiring&) = delete;
 
-    const std::shared_ptr<LocalCollectionSyncCoordinator>& coordinator() const { return m_coordinator; }
+    const std::shared_ptr<PhoneCollectionSyncCoordinator>& coordinator() const { return m_coordinator; }
     // The coordinator as the erase-personal-data screen re-reads it after a purge.
     std::shared_ptr<LocalCollectionSyncRefreshing> refreshing() const;
     // The coordinator's start-up; ends once it has.
     QCoro::Task<void> bootstrap();
 
 private:
-    std::shared_ptr<LocalCollectionSyncCoordinator> m_coordinator;
+    std::shared_ptr<PhoneCollectionSyncCoordinator> m_coordinator;
 };
 
 } // namespace tessavane

@@ -175,7 +175,7 @@ void CoreWiring::buildMemoryService()
     options.coalesceInterval = std::chrono::milliseconds(400);
     options.restoreGrace = std::chrono::seconds(20);
     options.startsSystemMonitor = true;
-    options.platform = MemoryPlatform::macOS;
+    options.platform = MemoryPlatform::desktop;
     m_memory = MemoryManagementService::create(std::move(options));
     m_memory->registerParticipant(m_imageCache);
     m_memory->registerParticipant(m_decodedImages);

@@ -3,13 +3,13 @@
 #include "app/qt_main_thread_executor.h"
 #include "app/qt_network_path_monitor.h"
 #include "app/wiring/core_wiring.h"
-#include "features/feedback/qt_feedback_timer_source.h"
+#include "features/feedback/qt_timer_source.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/network/network_path_monitor.h"
 #include "services/peer_link/local_peer_runtime.h"
 #include "services/peer_link/peer_identity.h"
-#include "services/peer_link/remote_camera_local_network.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/peer_link_local_network.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 
 namespace tessavane {
 
@@ -36,21 +36,21 @@ PeerLinkWiring::PeerLinkWiring(const CoreWiring& core, LaunchPolicy policy)
     , m_defaults(UserDefaults::standard())
     , m_policy(policy)
     , m_executor(std::make_unique<QtMainThreadExecutor>())
-    , m_timers(std::make_unique<QtFeedbackTimerSource>())
+    , m_timers(std::make_unique<QtTimerSource>())
     , m_paths(core.networkPaths() ? core.networkPaths()->makeMonitor() : nullptr)
 {
     m_runtime = std::make_unique<LocalPeerRuntime>(LocalPeerRuntime::Defaults{
         .executor = *m_executor,
         .timers = *m_timers,
-        .makeTransport = [this](const std::string& displayName) -> std::unique_ptr<RemoteCameraTransport> {
-            return std::make_unique<TLSRemoteCameraTransport>(
-                displayName, TLSRemoteCameraTransport::Dependencies{
+        .makeTransport = [this](const std::string& displayName) -> std::unique_ptr<PeerLinkTransport> {
+            return std::make_unique<TLSPeerLinkTransport>(
+                displayName, TLSPeerLinkTransport::Dependencies{
                                  *m_executor, *m_timers, PeerIdentity::loadOrCreate(m_storageRoot / "PeerLink"),
                                  m_temporaryFolder, configurationFor(m_defaults, m_policy)});
         },
         .makeMonitor =
             [this] {
-                return std::make_unique<RemoteCameraLocalNetworkMonitor>(
+                return std::make_unique<PeerLinkLocalNetworkMonitor>(
                     *m_executor, configurationFor(m_defaults, m_policy), m_paths.get());
             }});
 }

@@ -8,7 +8,7 @@
 namespace tessavane {
 
 class CoreWiring;
-class FeedbackTimerSource;
+class TimerSource;
 class LocalPeerRuntime;
 class NetworkPathMonitor;
 class SerialExecutor;
@@ -29,7 +29,7 @@ public:
     LocalPeerRuntime& runtime() { return *m_runtime; }
     // The main-thread executor and timers the link and its features run on.
     SerialExecutor& executor() { return *m_executor; }
-    FeedbackTimerSource& timers() { return *m_timers; }
+    TimerSource& timers() { return *m_timers; }
     // The storage root's "tmp", where received resources land.
     const std::filesystem::path& temporaryFolder() const { return m_temporaryFolder; }
     UserDefaults& defaults() { return m_defaults; }
@@ -40,7 +40,7 @@ private:
     UserDefaults& m_defaults;
     LaunchPolicy m_policy;
     std::unique_ptr<SerialExecutor> m_executor;
-    std::unique_ptr<FeedbackTimerSource> m_timers;
+    std::unique_ptr<TimerSource> m_timers;
     std::unique_ptr<NetworkPathMonitor> m_paths;
     std::unique_ptr<LocalPeerRuntime> m_runtime;
 };

@@ -14,9 +14,9 @@
 #include "services/memory/memory_management_service.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
 #include "services/recognition/engine/recognition_catalog_status.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
 #include "services/recognition/type_symbols/type_symbol_recognition_service.h"
 #include "services/recognition/visual/cached_candidate_image_provider.h"
 #include "services/recognition/visual/card_region_cutter.h"
@@ -48,7 +48,7 @@ RecognitionWiring::RecognitionWiring(const CoreWiring& core, const ArtworkWiring
                               }).share();
     // Its recognisers are made on first use: nothing is read until the first scan.
     const auto textRecognizer = std::make_shared<TesseractTextRecognizer>();
-    m_textRecognition = std::make_shared<VisionOCRService>(textRecognizer, std::make_shared<FooterIdentityPasses>());
+    m_textRecognition = std::make_shared<CardOCRService>(textRecognizer, std::make_shared<FooterIdentityPasses>());
     m_visualCardIndex =
         std::make_shared<VisualCardIndex>(database, m_featureGeneration, artwork.catalogArtwork(), m_imageSimilarity);
     m_cardRecognition = std::make_shared<MetadataCardRecognitionService>(

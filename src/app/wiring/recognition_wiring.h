@@ -16,7 +16,7 @@ class ImageSimilarityProvider;
 class LocalVisualCardRecognitionService;
 class MetadataCardRecognitionService;
 class TypeSymbolRecognitionService;
-class VisionOCRService;
+class CardOCRService;
 class VisualCardIndex;
 
 // What reads card photos: the recognition of scans (text, visual prints, type symbols) and the condition estimate.
@@ -53,7 +53,7 @@ private:
     std::shared_ptr<ImageFeatureGenerationService> m_featureGeneration;
     std::shared_future<std::shared_ptr<const TypeSymbolRecognitionService>> m_typeSymbolRecognition;
     std::shared_ptr<LocalVisualCardRecognitionService> m_localVisualRecognition;
-    std::shared_ptr<VisionOCRService> m_textRecognition;
+    std::shared_ptr<CardOCRService> m_textRecognition;
     std::shared_ptr<VisualCardIndex> m_visualCardIndex;
     std::shared_ptr<CatalogScanArtworkPrefetcher> m_scanArtworkPrefetcher;
     std::shared_ptr<MetadataCardRecognitionService> m_cardRecognition;

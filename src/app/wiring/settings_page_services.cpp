@@ -4,7 +4,7 @@
 #include "app/desktop_install_wiring.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "services/catalog_distribution/catalog_sync_service.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/pricing/catalog_price_build_service.h"
 
 namespace tessavane {
@@ -13,7 +13,7 @@ namespace {
 // The phone catalog sharing owns the catalog source and the sharing switch; every settings save carries its values.
 class CoordinatorCatalogSharing final : public CatalogSharingPreferences {
 public:
-    explicit CoordinatorCatalogSharing(std::shared_ptr<CatalogSyncCoordinator> coordinator)
+    explicit CoordinatorCatalogSharing(std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator)
         : m_coordinator(std::move(coordinator))
     {
     }
@@ -22,7 +22,7 @@ public:
     bool sharingEnabled() const override { return m_coordinator->sharingEnabled(); }
 
 private:
-    std::shared_ptr<CatalogSyncCoordinator> m_coordinator;
+    std::shared_ptr<PhoneCatalogSharingCoordinator> m_coordinator;
 };
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace tessavane {
 
 class AnalyticsDashboardRepository;
-class FeedbackTimerSource;
+class TimerSource;
 class MemoryManagementService;
 class NotificationCenter;
 class PricingRepository;
@@ -25,7 +25,7 @@ struct CollectionAnalyticsDependencies {
     // The process-wide center when none is given.
     NotificationCenter* notifications = nullptr;
     // Runs the debounced reload; Qt timers when none is given.
-    std::shared_ptr<FeedbackTimerSource> timers;
+    std::shared_ptr<TimerSource> timers;
     // The assembly time of a load; the system clock when none is given.
     std::function<Timestamp()> clock;
     // When given, the model joins it as a weakly held memory participant.

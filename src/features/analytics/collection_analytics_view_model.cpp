@@ -4,7 +4,7 @@
 #include "data/repositories/catalog_repositories.h"
 #include "data/repositories/pricing_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "features/feedback/qt_feedback_timer_source.h"
+#include "features/feedback/qt_timer_source.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
@@ -104,7 +104,7 @@ CollectionAnalyticsViewModel::CollectionAnalyticsViewModel(CollectionAnalyticsDe
                                                            QObject* parent)
     : QObject(parent)
     , m_dependencies(std::move(dependencies))
-    , m_timers(m_dependencies.timers ? m_dependencies.timers : std::make_shared<QtFeedbackTimerSource>())
+    , m_timers(m_dependencies.timers ? m_dependencies.timers : std::make_shared<QtTimerSource>())
 {
     UserDefaults& defaults = m_dependencies.defaults ? *m_dependencies.defaults : UserDefaults::standard();
     if (const auto stored = defaults.dataValue(AnalyticsVisibilityPreference::key)) {

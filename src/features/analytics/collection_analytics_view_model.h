@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/analytics/collection_analytics_dependencies.h"
+#include "foundation/time/timer_source.h"
 #include "models/analytics/analytics_dashboard_controls.h"
 #include "models/analytics/analytics_dashboard_filter.h"
 #include "models/analytics/analytics_dashboard_snapshot.h"
@@ -9,7 +10,6 @@
 #include "models/analytics/analytics_set_sort.h"
 #include "models/analytics/analytics_visibility.h"
 #include "models/memory/memory_pressure_participating.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -146,7 +146,7 @@ private:
     NotificationCenter& notifications() const;
 
     CollectionAnalyticsDependencies m_dependencies;
-    std::shared_ptr<FeedbackTimerSource> m_timers;
+    std::shared_ptr<TimerSource> m_timers;
     std::shared_ptr<MainThreadMemoryParticipant<CollectionAnalyticsViewModel>> m_memoryParticipant;
 
     std::shared_ptr<const AnalyticsDashboardSnapshot> m_snapshot;
@@ -170,7 +170,7 @@ private:
     std::optional<AnalyticsDetailTopic> m_detailTopic;
 
     std::int64_t m_loadGeneration = 0;
-    std::unique_ptr<FeedbackTimerSource::Timer> m_pendingRefresh;
+    std::unique_ptr<TimerSource::Timer> m_pendingRefresh;
 };
 
 } // namespace tessavane

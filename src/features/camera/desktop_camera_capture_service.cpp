@@ -1,6 +1,6 @@
 #include "features/camera/desktop_camera_capture_service.h"
 
-#include "features/feedback/qt_feedback_timer_source.h"
+#include "features/feedback/qt_timer_source.h"
 #include "foundation/errors/app_error.h"
 #include "models/camera/camera_device_selection.h"
 #include "services/camera/camera_availability_monitor.h"
@@ -22,7 +22,7 @@ struct DesktopCameraCaptureService::PendingStill {
     UUID captureID;
     std::optional<CameraPhotoResult> result;
     std::coroutine_handle<> waiter;
-    std::unique_ptr<FeedbackTimerSource::Timer> timeout;
+    std::unique_ptr<TimerSource::Timer> timeout;
 
     struct Awaiter {
         std::shared_ptr<PendingStill> still;
@@ -91,7 +91,7 @@ DesktopCameraCaptureService::DesktopCameraCaptureService(Collaborators collabora
     : QObject(parent)
     , m_backend(std::move(collaborators.backend))
     , m_monitor(std::move(collaborators.monitor))
-    , m_timers(collaborators.timers ? std::move(collaborators.timers) : std::make_shared<QtFeedbackTimerSource>())
+    , m_timers(collaborators.timers ? std::move(collaborators.timers) : std::make_shared<QtTimerSource>())
     , m_runtime(std::make_unique<DesktopCaptureSessionRuntime>(m_backend, std::move(collaborators.analysis)))
 {
     m_runtime->setOnFrame([this](const CardFrameObservation& observation) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/logging/app_logger.h"
+#include "foundation/time/timer_source.h"
 #include "models/camera/camera_device.h"
 #include "models/camera/camera_session_records.h"
 #include "models/memory/memory_pressure_participating.h"
@@ -8,7 +9,6 @@
 #include "models/scanning/scan_capture_identity.h"
 #include "services/camera/camera_capture_backend.h"
 #include "services/camera/desktop_capture_session_runtime.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -49,7 +49,7 @@ public:
         std::shared_ptr<CameraCaptureBackend> backend;
         std::shared_ptr<CameraAvailabilityMonitor> monitor;
         // Runs the still time-out; Qt timers when none.
-        std::shared_ptr<FeedbackTimerSource> timers;
+        std::shared_ptr<TimerSource> timers;
         // Measures analysed frames; the card frame analyzer when none.
         DesktopCaptureSessionRuntime::FrameAnalysis analysis;
     };
@@ -127,7 +127,7 @@ private:
 
     std::shared_ptr<CameraCaptureBackend> m_backend;
     std::shared_ptr<CameraAvailabilityMonitor> m_monitor;
-    std::shared_ptr<FeedbackTimerSource> m_timers;
+    std::shared_ptr<TimerSource> m_timers;
     std::unique_ptr<DesktopCaptureSessionRuntime> m_runtime;
     AppLogger m_log{AppLogCategory::recognition};
 

@@ -1,7 +1,7 @@
 #include "features/camera/desktop_camera_services.h"
 
 #include "features/camera/desktop_camera_capture_service.h"
-#include "features/feedback/qt_feedback_timer_source.h"
+#include "features/feedback/qt_timer_source.h"
 #include "services/camera/camera_availability_monitor.h"
 
 #include <QCoreApplication>
@@ -19,11 +19,11 @@ std::shared_ptr<DesktopCameraServices>& installedCameraServices()
 } // namespace
 
 DesktopCameraServices::DesktopCameraServices(std::shared_ptr<CameraCaptureBackend> backend,
-                                             std::shared_ptr<FeedbackTimerSource> timers)
+                                             std::shared_ptr<TimerSource> timers)
     : m_backend(std::move(backend))
 {
     if (!timers) {
-        timers = std::make_shared<QtFeedbackTimerSource>();
+        timers = std::make_shared<QtTimerSource>();
     }
     m_monitor = std::make_shared<CameraAvailabilityMonitor>(CameraAvailabilityMonitor::Collaborators{
         m_backend, timers, {}, [](std::function<void()> work) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/time/timer_source.h"
 #include "services/camera/camera_capture_backend.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class DesktopCameraServices {
 public:
     // `timers` runs the monitor's re-checks and the still time-out; Qt timers when none.
     explicit DesktopCameraServices(std::shared_ptr<CameraCaptureBackend> backend,
-                                   std::shared_ptr<FeedbackTimerSource> timers = nullptr);
+                                   std::shared_ptr<TimerSource> timers = nullptr);
     ~DesktopCameraServices();
     DesktopCameraServices(const DesktopCameraServices&) = delete;
     DesktopCameraServices& operator=(const DesktopCameraServices&) = delete;

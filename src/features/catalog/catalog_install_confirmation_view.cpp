@@ -3,7 +3,7 @@
 #include "features/catalog/catalog_sync_view_style.h"
 #include "foundation/localization/l10n.h"
 #include "models/catalog_sync/catalog_transfer_presentation.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "ui/localization/localized_text.h"
 
 #include <QHBoxLayout>
@@ -13,8 +13,8 @@
 
 namespace tessavane {
 
-CatalogInstallConfirmationView::CatalogInstallConfirmationView(std::shared_ptr<CatalogSyncCoordinator> coordinator,
-                                                               QWidget* parent)
+CatalogInstallConfirmationView::CatalogInstallConfirmationView(
+    std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator, QWidget* parent)
     : QWidget(parent)
     , m_coordinator(std::move(coordinator))
     , m_message(CatalogSyncViewStyle::body(this))
@@ -40,7 +40,7 @@ CatalogInstallConfirmationView::CatalogInstallConfirmationView(std::shared_ptr<C
     buttons->addWidget(m_decline);
     buttons->addStretch();
     layout->addLayout(buttons);
-    std::weak_ptr<CatalogSyncCoordinator> weak = m_coordinator;
+    std::weak_ptr<PhoneCatalogSharingCoordinator> weak = m_coordinator;
     connect(m_confirm, &QPushButton::clicked, this, [weak] {
         if (const auto coordinator = weak.lock()) {
             coordinator->confirmIncomingCatalog();

@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace tessavane {
 
-class CatalogSyncCoordinator;
+class PhoneCatalogSharingCoordinator;
 
 // Where this computer's user decides on a catalog the phone sent unasked: the phone, the catalog's version and its
 // card count, with install and don't install. Shown only while such a catalog waits; nothing is installed without
@@ -18,7 +18,7 @@ class CatalogInstallConfirmationView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CatalogInstallConfirmationView(std::shared_ptr<CatalogSyncCoordinator> coordinator,
+    explicit CatalogInstallConfirmationView(std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator,
                                             QWidget* parent = nullptr);
     ~CatalogInstallConfirmationView() override;
 
@@ -27,7 +27,7 @@ public:
 private:
     void refresh();
 
-    std::shared_ptr<CatalogSyncCoordinator> m_coordinator;
+    std::shared_ptr<PhoneCatalogSharingCoordinator> m_coordinator;
     int m_observer = 0;
     bool m_shown = false;
     QLabel* m_message;

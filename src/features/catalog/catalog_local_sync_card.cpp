@@ -11,7 +11,7 @@
 #include "foundation/text/byte_count_format.h"
 #include "foundation/time/date_display_format.h"
 #include "models/catalog_sync/catalog_transfer_presentation.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "ui/localization/localized_text.h"
 #include "ui/settings/tz_desktop_settings_components.h"
 #include "ui/theme/tessavane_color.h"
@@ -35,7 +35,7 @@ QString text(const std::string& value)
 
 } // namespace
 
-CatalogLocalSyncCard::CatalogLocalSyncCard(std::shared_ptr<CatalogSyncCoordinator> coordinator, Options options,
+CatalogLocalSyncCard::CatalogLocalSyncCard(std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator, Options options,
                                            QWidget* parent)
     : QWidget(parent)
     , m_coordinator(std::move(coordinator))
@@ -199,7 +199,7 @@ void CatalogLocalSyncCard::buildActions(QBoxLayout& layout)
     m_actions = new QBoxLayout(QBoxLayout::LeftToRight);
     m_actions->setContentsMargins(0, 0, 0, 0);
     m_actions->setSpacing(8);
-    std::weak_ptr<CatalogSyncCoordinator> weak = m_coordinator;
+    std::weak_ptr<PhoneCatalogSharingCoordinator> weak = m_coordinator;
     m_connect = actionButton("catalogSync.connect", [weak] {
         if (const auto coordinator = weak.lock()) {
             coordinator->connectiPhone();

@@ -14,7 +14,7 @@ namespace tessavane {
 
 class CatalogInstallConfirmationView;
 class CatalogPairingApprovalView;
-class CatalogSyncCoordinator;
+class PhoneCatalogSharingCoordinator;
 class CatalogSyncTransferProgressView;
 class CatalogTransferDiagnosticsView;
 class PhoneChooserView;
@@ -44,7 +44,7 @@ public:
         bool showsDeveloperDiagnostics = false;
     };
 
-    CatalogLocalSyncCard(std::shared_ptr<CatalogSyncCoordinator> coordinator, Options options,
+    CatalogLocalSyncCard(std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator, Options options,
                          QWidget* parent = nullptr);
     ~CatalogLocalSyncCard() override;
 
@@ -86,7 +86,7 @@ private:
     void layOutActions();
     void sharingChanged(bool on);
 
-    std::shared_ptr<CatalogSyncCoordinator> m_coordinator;
+    std::shared_ptr<PhoneCatalogSharingCoordinator> m_coordinator;
     Options m_options;
     int m_observer = 0;
     bool m_refreshedOnce = false;

@@ -3,7 +3,7 @@
 #include "features/catalog/catalog_sync_view_style.h"
 #include "features/catalog/peer_pairing_prompt.h"
 #include "foundation/localization/l10n.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "ui/localization/localized_text.h"
 
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@
 
 namespace tessavane {
 
-CatalogPairingApprovalView::CatalogPairingApprovalView(std::shared_ptr<CatalogSyncCoordinator> coordinator,
+CatalogPairingApprovalView::CatalogPairingApprovalView(std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator,
                                                        QWidget* parent)
     : CatalogPairingApprovalView(pairingPromptOf(std::move(coordinator)), parent)
 {

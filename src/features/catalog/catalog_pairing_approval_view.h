@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace tessavane {
 
-class CatalogSyncCoordinator;
+class PhoneCatalogSharingCoordinator;
 class PeerPairingPrompt;
 
 // Where this computer confirms a phone that asks to pair: the phone's name and the code both devices show, with allow
@@ -23,7 +23,8 @@ class CatalogPairingApprovalView : public QWidget {
 
 public:
     explicit CatalogPairingApprovalView(std::shared_ptr<PeerPairingPrompt> prompt, QWidget* parent = nullptr);
-    explicit CatalogPairingApprovalView(std::shared_ptr<CatalogSyncCoordinator> coordinator, QWidget* parent = nullptr);
+    explicit CatalogPairingApprovalView(std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator,
+                                        QWidget* parent = nullptr);
     ~CatalogPairingApprovalView() override;
 
     bool isPromptShown() const { return m_promptShown; }

@@ -2,7 +2,7 @@
 
 #include "features/catalog/catalog_sync_view_style.h"
 #include "models/catalog_sync/catalog_transfer_presentation.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "ui/localization/localized_text.h"
 
 #include <QLabel>
@@ -13,8 +13,8 @@
 
 namespace tessavane {
 
-CatalogSyncTransferProgressView::CatalogSyncTransferProgressView(std::shared_ptr<CatalogSyncCoordinator> coordinator,
-                                                                 QWidget* parent)
+CatalogSyncTransferProgressView::CatalogSyncTransferProgressView(
+    std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator, QWidget* parent)
     : QWidget(parent)
     , m_coordinator(std::move(coordinator))
     , m_title(CatalogSyncViewStyle::caption(this))

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace tessavane {
 
-class CatalogSyncCoordinator;
+class PhoneCatalogSharingCoordinator;
 
 // While a catalog snapshot is prepared, sent to the phone or installed there: the step's title, an indicator (bytes,
 // percentage and bar while sending with a known size) and a cancel button while the transfer can be cancelled.
@@ -19,7 +19,7 @@ class CatalogSyncTransferProgressView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CatalogSyncTransferProgressView(std::shared_ptr<CatalogSyncCoordinator> coordinator,
+    explicit CatalogSyncTransferProgressView(std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator,
                                              QWidget* parent = nullptr);
     ~CatalogSyncTransferProgressView() override;
 
@@ -30,7 +30,7 @@ private:
     void refresh();
     void cancel();
 
-    std::shared_ptr<CatalogSyncCoordinator> m_coordinator;
+    std::shared_ptr<PhoneCatalogSharingCoordinator> m_coordinator;
     int m_observer = 0;
     bool m_blockShown = false;
     QLabel* m_title;

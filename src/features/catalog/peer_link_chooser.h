@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/peer_link/remote_camera_records.h"
+#include "models/peer_link/peer_link_records.h"
 
 #include <functional>
 #include <memory>
@@ -18,9 +18,9 @@ public:
 
     virtual bool isSearching() const = 0;
     virtual bool isPeerConnected() const = 0;
-    virtual std::vector<RemoteCameraDiscoveredPeer> discoveredPeers() const = 0;
-    virtual std::optional<RemoteCameraDiscoveredPeer> invitedPeer() const = 0;
-    virtual void invite(const RemoteCameraPeerID& peer) = 0;
+    virtual std::vector<PeerLinkDiscoveredPeer> discoveredPeers() const = 0;
+    virtual std::optional<PeerLinkDiscoveredPeer> invitedPeer() const = 0;
+    virtual void invite(const PeerLinkPeerID& peer) = 0;
     virtual void cancel() = 0;
     virtual int addObserver(std::function<void()> observer) = 0;
     virtual void removeObserver(int token) = 0;
@@ -36,12 +36,9 @@ public:
 
     bool isSearching() const override { return m_coordinator->isSearchingForPeer(); }
     bool isPeerConnected() const override { return m_coordinator->isPeerConnected(); }
-    std::vector<RemoteCameraDiscoveredPeer> discoveredPeers() const override
-    {
-        return m_coordinator->discoveredPeers();
-    }
-    std::optional<RemoteCameraDiscoveredPeer> invitedPeer() const override { return m_coordinator->invitedPeer(); }
-    void invite(const RemoteCameraPeerID& peer) override { m_coordinator->invitePeer(peer); }
+    std::vector<PeerLinkDiscoveredPeer> discoveredPeers() const override { return m_coordinator->discoveredPeers(); }
+    std::optional<PeerLinkDiscoveredPeer> invitedPeer() const override { return m_coordinator->invitedPeer(); }
+    void invite(const PeerLinkPeerID& peer) override { m_coordinator->invitePeer(peer); }
     void cancel() override { m_coordinator->cancelPeerSearch(); }
     int addObserver(std::function<void()> observer) override { return m_coordinator->addObserver(std::move(observer)); }
     void removeObserver(int token) override { m_coordinator->removeObserver(token); }

@@ -14,7 +14,7 @@
 namespace tessavane {
 namespace {
 
-std::string phoneLabel(const RemoteCameraDiscoveredPeer& phone)
+std::string phoneLabel(const PeerLinkDiscoveredPeer& phone)
 {
     const auto key = PeerLinkNames::shortFingerprint(phone.id.rawValue);
     const auto name = phone.displayName.empty() ? L10n::text("catalog_sync.unnamed_phone") : phone.displayName;
@@ -24,8 +24,8 @@ std::string phoneLabel(const RemoteCameraDiscoveredPeer& phone)
 } // namespace
 
 PhoneChooserContent PhoneChooserContent::of(bool searching, bool connected,
-                                            const std::vector<RemoteCameraDiscoveredPeer>& found,
-                                            const std::optional<RemoteCameraDiscoveredPeer>& invited)
+                                            const std::vector<PeerLinkDiscoveredPeer>& found,
+                                            const std::optional<PeerLinkDiscoveredPeer>& invited)
 {
     PhoneChooserContent content;
     content.shown = (searching || invited) && !connected;

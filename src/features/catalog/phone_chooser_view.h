@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/peer_link/remote_camera_records.h"
+#include "models/peer_link/peer_link_records.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ class PeerLinkChooser;
 // What the phone chooser shows, worked out from the link's search alone, in the user's language.
 struct PhoneChooserContent {
     struct Phone {
-        RemoteCameraPeerID id;
+        PeerLinkPeerID id;
         // The phone's name and the short form of its key, which the user compares with the phone's own.
         std::string label;
 
@@ -33,8 +33,8 @@ struct PhoneChooserContent {
     // The phones to pick from; none while an invitation waits for its answer.
     std::vector<Phone> phones;
 
-    static PhoneChooserContent of(bool searching, bool connected, const std::vector<RemoteCameraDiscoveredPeer>& found,
-                                  const std::optional<RemoteCameraDiscoveredPeer>& invited);
+    static PhoneChooserContent of(bool searching, bool connected, const std::vector<PeerLinkDiscoveredPeer>& found,
+                                  const std::optional<PeerLinkDiscoveredPeer>& invited);
 
     friend bool operator==(const PhoneChooserContent&, const PhoneChooserContent&) = default;
 };

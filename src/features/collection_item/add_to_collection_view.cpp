@@ -5,7 +5,7 @@
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/collection_item_form.h"
 #include "features/collection_item/item_sheet_dialog.h"
-#include "features/feedback/qt_feedback_timer_source.h"
+#include "features/feedback/qt_timer_source.h"
 #include "foundation/localization/l10n.h"
 #include "services/scanning/scan_capture_commit_gate.h"
 #include "ui/buttons/tz_buttons.h"
@@ -87,7 +87,7 @@ AddToCollectionView::AddToCollectionView(CatalogCardDetail detail, bool fromScan
 {
     setObjectName(QStringLiteral("addToCollection.root"));
     if (!m_services.timers) {
-        m_services.timers = std::make_shared<QtFeedbackTimerSource>();
+        m_services.timers = std::make_shared<QtTimerSource>();
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

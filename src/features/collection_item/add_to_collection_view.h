@@ -2,11 +2,11 @@
 
 #include "features/collection_item/catalog_card_page_factory.h"
 #include "features/collection_item/collection_item_model_services.h"
+#include "foundation/time/timer_source.h"
 #include "models/card_details/card_detail_origin.h"
 #include "models/catalog/catalog_card.h"
 #include "models/collection/collection_commit.h"
 #include "services/collection/collection_item_photo_service.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -38,7 +38,7 @@ struct AddToCollectionViewServices {
     // The shared gate when null.
     ScanCaptureCommitGate* confirmationGate = nullptr;
     // Times the automatic close; Qt timers when null.
-    std::shared_ptr<FeedbackTimerSource> timers;
+    std::shared_ptr<TimerSource> timers;
     // Builds the card page pushed inside the sheet; an empty card page when unset.
     CatalogCardPageFactory cardPage;
 };
@@ -123,7 +123,7 @@ private:
     bool m_started = false;
     Content m_content = Content::form;
     QString m_announcement;
-    std::unique_ptr<FeedbackTimerSource::Timer> m_autoDismiss;
+    std::unique_ptr<TimerSource::Timer> m_autoDismiss;
     NavigationPath* m_path = nullptr;
 
     QStackedWidget* m_navigation = nullptr;

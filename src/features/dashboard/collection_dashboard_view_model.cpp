@@ -32,7 +32,7 @@ template <typename Read> auto readOnWorker(std::shared_ptr<CollectionDashboardRe
 } // namespace
 
 CollectionDashboardViewModel::CollectionDashboardViewModel(std::shared_ptr<CollectionDashboardRepository> repository,
-                                                           std::shared_ptr<FeedbackTimerSource> timers, QObject* parent)
+                                                           std::shared_ptr<TimerSource> timers, QObject* parent)
     : QObject(parent)
     , m_repository(std::move(repository))
     , m_timers(std::move(timers))

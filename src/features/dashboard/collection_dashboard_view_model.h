@@ -1,12 +1,12 @@
 #pragma once
 
+#include "foundation/time/timer_source.h"
 #include "models/collection/collection_item_record.h"
 #include "models/collection/collection_totals.h"
 #include "models/collection/home_activity_totals.h"
 #include "models/pricing/collection_pricing_ledger.h"
 #include "models/tracked_sets/set_goal.h"
 #include "models/tracked_sets/tracked_set_progress.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -33,7 +33,7 @@ public:
 
     // `timers` runs the debounced reload; tests drive a manual one.
     CollectionDashboardViewModel(std::shared_ptr<CollectionDashboardRepository> repository,
-                                 std::shared_ptr<FeedbackTimerSource> timers, QObject* parent = nullptr);
+                                 std::shared_ptr<TimerSource> timers, QObject* parent = nullptr);
     ~CollectionDashboardViewModel() override;
 
     const CollectionSnapshot& snapshot() const { return m_snapshot; }
@@ -98,7 +98,7 @@ private:
     void setTrackedProgress(std::vector<TrackedSetProgress> value);
 
     std::shared_ptr<CollectionDashboardRepository> m_repository;
-    std::shared_ptr<FeedbackTimerSource> m_timers;
+    std::shared_ptr<TimerSource> m_timers;
 
     CollectionSnapshot m_snapshot;
     CollectionPricingSummary m_pricingSummary{std::nullopt, "USD"};
@@ -113,7 +113,7 @@ private:
     std::int64_t m_loadGeneration = 0;
     // A full load has started and no load has written the catalog count since.
     bool m_catalogCardCountOwed = false;
-    std::unique_ptr<FeedbackTimerSource::Timer> m_pendingReload;
+    std::unique_ptr<TimerSource::Timer> m_pendingReload;
 };
 
 } // namespace tessavane

@@ -1,6 +1,6 @@
 #include "features/feedback/user_action_feedback_center.h"
 
-#include "features/feedback/qt_feedback_timer_source.h"
+#include "features/feedback/qt_timer_source.h"
 #include "foundation/concurrency/cancellation.h"
 #include "services/feedback/user_facing_failure.h"
 
@@ -9,11 +9,11 @@
 namespace tessavane {
 
 UserActionFeedbackCenter::UserActionFeedbackCenter(QObject* parent)
-    : UserActionFeedbackCenter(std::make_shared<QtFeedbackTimerSource>(), parent)
+    : UserActionFeedbackCenter(std::make_shared<QtTimerSource>(), parent)
 {
 }
 
-UserActionFeedbackCenter::UserActionFeedbackCenter(std::shared_ptr<FeedbackTimerSource> timers, QObject* parent)
+UserActionFeedbackCenter::UserActionFeedbackCenter(std::shared_ptr<TimerSource> timers, QObject* parent)
     : QObject(parent)
     , m_controller(std::move(timers))
 {

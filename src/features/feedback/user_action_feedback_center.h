@@ -22,7 +22,7 @@ public:
 
     // Times banners with Qt timers on the main thread.
     explicit UserActionFeedbackCenter(QObject* parent = nullptr);
-    explicit UserActionFeedbackCenter(std::shared_ptr<FeedbackTimerSource> timers, QObject* parent = nullptr);
+    explicit UserActionFeedbackCenter(std::shared_ptr<TimerSource> timers, QObject* parent = nullptr);
 
     // The center of views that were given none; created on first use, it lives as long as the process.
     static UserActionFeedbackCenter& uninjected();

@@ -106,7 +106,7 @@ void MemoryDiagnosticsView::render()
     layout->setSpacing(18);
     layout->addWidget(footnote(localized("Release Memory clears reconstructable caches only. It never deletes "
                                          "collection data, catalog database rows, personal photos, pricing history, "
-                                         "scanner history, or CloudKit state."),
+                                         "scanner history, or cloud sync state."),
                                content));
     int index = 0;
     for (const auto& section : m_model->sections()) {

@@ -150,7 +150,7 @@ std::vector<MemoryDiagnosticsSection> MemoryDiagnosticsViewModel::sections() con
 
     MemoryDiagnosticsSection pressure{memoryDiagnosticsViewModelLocalized("Memory Pressure"), {}};
     pressure.lines.push_back({"Level", snapshot ? capitalized(toString(snapshot->level)) : QStringLiteral("—")});
-    pressure.lines.push_back({"Platform", snapshot && snapshot->platform == MemoryPlatform::iOS
+    pressure.lines.push_back({"Platform", snapshot && snapshot->platform == MemoryPlatform::phone
                                               ? QStringLiteral("iOS")
                                               : QStringLiteral("Linux")});
     pressure.lines.push_back({"Recovering", snapshot && snapshot->isRecovering ? "yes" : "no"});

@@ -31,7 +31,7 @@ bool catalogMatchSeedsQuery(RecognitionMatchCategory category)
 } // namespace
 
 CatalogMatchSearchModel::CatalogMatchSearchModel(std::shared_ptr<SearchRepository> search,
-                                                 std::shared_ptr<FeedbackTimerSource> timers, QObject* parent)
+                                                 std::shared_ptr<TimerSource> timers, QObject* parent)
     : QObject(parent)
     , m_search(std::move(search))
     , m_timers(std::move(timers))

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/paging/page_window.h"
+#include "foundation/time/timer_source.h"
 #include "models/catalog/catalog_card.h"
 #include "models/catalog/catalog_name_search.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -32,7 +32,7 @@ public:
     // Shorter queries (in user-perceived characters, once normalized) never reach the catalog.
     static constexpr std::size_t minimumQueryLength = 2;
 
-    CatalogMatchSearchModel(std::shared_ptr<SearchRepository> search, std::shared_ptr<FeedbackTimerSource> timers,
+    CatalogMatchSearchModel(std::shared_ptr<SearchRepository> search, std::shared_ptr<TimerSource> timers,
                             QObject* parent = nullptr);
     ~CatalogMatchSearchModel() override;
 
@@ -77,14 +77,14 @@ private:
     void setHints(CatalogNameSearchHints hints);
 
     std::shared_ptr<SearchRepository> m_search;
-    std::shared_ptr<FeedbackTimerSource> m_timers;
+    std::shared_ptr<TimerSource> m_timers;
     std::string m_query;
     std::vector<CatalogCardSummary> m_results;
     bool m_isSearching = false;
     PageWindow m_page;
     CatalogNameSearchHints m_hints;
     std::int64_t m_generation = 0;
-    std::unique_ptr<FeedbackTimerSource::Timer> m_searchTimer;
+    std::unique_ptr<TimerSource::Timer> m_searchTimer;
 };
 
 } // namespace tessavane

@@ -1,7 +1,7 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 
 #include "features/collection_item/add_to_collection_view_model.h"
-#include "features/feedback/qt_feedback_timer_source.h"
+#include "features/feedback/qt_timer_source.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_job_list_model.h"
@@ -43,7 +43,7 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
     , m_queue([this] { notifyJobsChanged(); })
 {
     if (!m_dependencies.timers) {
-        m_dependencies.timers = std::make_shared<QtFeedbackTimerSource>();
+        m_dependencies.timers = std::make_shared<QtTimerSource>();
     }
     m_persistence = std::make_shared<ScanPersistenceService>(m_dependencies.database, m_dependencies.imageCache);
     m_catalogSearch = std::make_unique<CatalogMatchSearchModel>(m_dependencies.search, m_dependencies.timers);

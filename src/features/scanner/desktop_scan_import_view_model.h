@@ -41,7 +41,7 @@ class CardPriceRefreshing;
 class CardRecognitionService;
 class CatalogMatchSearchModel;
 class DecodedImageMemoryCache;
-class FeedbackTimerSource;
+class TimerSource;
 class ImageCacheManager;
 class MemoryManagementService;
 class ScanCandidateArtworkPrefetching;
@@ -85,7 +85,7 @@ struct DesktopScanImportDependencies {
     // One commit per captured photo; ScanCaptureCommitGate::shared() when null.
     ScanCaptureCommitGate* commitGate = nullptr;
     // Runs the 45-second stage limits and the search pause; Qt timers when none.
-    std::shared_ptr<FeedbackTimerSource> timers;
+    std::shared_ptr<TimerSource> timers;
 };
 
 // The model behind the desktop scan import page: dropped files, dropped image data and camera stills become scan

@@ -21,7 +21,7 @@ namespace tessavane {
 
 class CardRecognitionService;
 class DesktopScanJobQueue;
-class FeedbackTimerSource;
+class TimerSource;
 class ImageCacheManager;
 class ScanMetadataExtracting;
 class ScanPersistenceService;
@@ -82,7 +82,7 @@ public:
         std::shared_ptr<ScanPersistenceService> persistence;
         // None: every job fails.
         std::shared_ptr<CardRecognitionService> recognition;
-        std::shared_ptr<FeedbackTimerSource> timers;
+        std::shared_ptr<TimerSource> timers;
         std::shared_ptr<ImageCacheManager> imageCache;
         // The stored-scan queue, told when a cancelled capture goes.
         std::shared_ptr<ScanQueueService> scanQueue;

@@ -1,7 +1,7 @@
 #include "features/scanner/scan_queue_service.h"
 
 #include "data/repositories/scan_repository.h"
-#include "features/feedback/qt_feedback_timer_source.h"
+#include "features/feedback/qt_timer_source.h"
 #include "features/scanner/scan_queue_memory_participant.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/localization/l10n.h"
@@ -49,7 +49,7 @@ ScanQueueService::ScanQueueService(Collaborators collaborators, QObject* parent)
     , m_participant(std::make_shared<ScanQueueMemoryParticipant>(this))
 {
     if (!m_timers) {
-        m_timers = std::make_shared<QtFeedbackTimerSource>();
+        m_timers = std::make_shared<QtTimerSource>();
     }
 }
 

@@ -36,7 +36,7 @@ namespace tessavane {
 
 class DecodedImageMemoryCache;
 class ImageCacheManager;
-class FeedbackTimerSource;
+class TimerSource;
 class ScanCandidateArtworkPrefetching;
 class ScanRepository;
 class ScanQueueMemoryParticipant;
@@ -100,7 +100,7 @@ public:
         // Held weakly; emptied of scan images on release and under pressure.
         std::weak_ptr<DecodedImageMemoryCache> decodedImages;
         // Runs the stage deadlines; Qt timers when none.
-        std::shared_ptr<FeedbackTimerSource> timers;
+        std::shared_ptr<TimerSource> timers;
     };
 
     explicit ScanQueueService(Collaborators collaborators, QObject* parent = nullptr);
@@ -250,7 +250,7 @@ private:
     std::shared_ptr<ScanRepository> m_scans;
     std::shared_ptr<ScanCandidateArtworkPrefetching> m_artworkPrefetcher;
     std::weak_ptr<DecodedImageMemoryCache> m_decodedImages;
-    std::shared_ptr<FeedbackTimerSource> m_timers;
+    std::shared_ptr<TimerSource> m_timers;
 
     std::unordered_map<ScanID, std::shared_ptr<RunHandle>> m_tasks;
     std::unordered_set<ScanID> m_resolving;

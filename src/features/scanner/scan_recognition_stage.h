@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/cancellation.h"
-#include "services/feedback/feedback_timer_source.h"
+#include "foundation/time/timer_source.h"
 #include "services/scanning/scan_pipeline_timeout.h"
 #include "ui/concurrency/worker_call.h"
 
@@ -18,7 +18,7 @@ namespace tessavane {
 // first the stage's token is cancelled, and once the stage has stopped the answer is
 // ScanPipelineError::timedOut(stage). A stage that ends first keeps its own value or error.
 template <class Value>
-QCoro::Task<Value> runScanRecognitionStage(std::shared_ptr<FeedbackTimerSource> timers, std::string stage,
+QCoro::Task<Value> runScanRecognitionStage(std::shared_ptr<TimerSource> timers, std::string stage,
                                            CancellationToken stageCancellation,
                                            std::function<Value(const CancellationToken&)> work)
 {

@@ -54,7 +54,7 @@ struct PurgeScopeChoice {
 
 constexpr std::array<PurgeScopeChoice, 2> purgeScopeChoices{{
     {PersonalDataPurgeScope::thisDevice, "personal_data.scope_this_device", "personal_data.scope_this_device_detail"},
-    {PersonalDataPurgeScope::iCloudAndThisDevice, "personal_data.scope_icloud", "personal_data.scope_icloud_detail"},
+    {PersonalDataPurgeScope::cloudAndThisDevice, "personal_data.scope_icloud", "personal_data.scope_icloud_detail"},
 }};
 
 QString purgeIdentifier(std::string_view prefix, std::string_view name)

@@ -114,7 +114,7 @@ QCoro::Task<void> PersonalDataPurgeViewModel::load()
     }
     const bool cloudSyncEnabled = preview && preview->cloudSyncEnabled;
     self->setPreview(std::move(preview));
-    if (cloudSyncEnabled && self->m_scope == PersonalDataPurgeScope::iCloudAndThisDevice) {
+    if (cloudSyncEnabled && self->m_scope == PersonalDataPurgeScope::cloudAndThisDevice) {
         self->setScope(PersonalDataPurgeScope::thisDevice);
     }
 }

@@ -5,13 +5,14 @@
 #include "data/stores/locations/location_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "services/collection/pagination_preference.h"
-#include "services/sync/collection_sync_coordinator.h"
+#include "services/sync/cloud_sync_coordinator.h"
 
 namespace tessavane {
 
-CoordinatorCloudSyncScreenBackend::CoordinatorCloudSyncScreenBackend(
-    std::shared_ptr<CollectionSyncCoordinator> coordinator, std::shared_ptr<PersonalSyncProvider> provider,
-    std::shared_ptr<SettingsRepository> settings, std::shared_ptr<SQLiteDatabase> database)
+CoordinatorCloudSyncScreenBackend::CoordinatorCloudSyncScreenBackend(std::shared_ptr<CloudSyncCoordinator> coordinator,
+                                                                     std::shared_ptr<PersonalSyncProvider> provider,
+                                                                     std::shared_ptr<SettingsRepository> settings,
+                                                                     std::shared_ptr<SQLiteDatabase> database)
     : m_coordinator(std::move(coordinator))
     , m_provider(std::move(provider))
     , m_settings(std::move(settings))

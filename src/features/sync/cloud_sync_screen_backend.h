@@ -14,7 +14,7 @@
 
 namespace tessavane {
 
-class CollectionSyncCoordinator;
+class CloudSyncCoordinator;
 class PersonalSyncProvider;
 class SettingsRepository;
 class SQLiteDatabase;
@@ -55,7 +55,7 @@ public:
 // The application's backend: the one coordinator, the cloud provider, the settings and the sync books.
 class CoordinatorCloudSyncScreenBackend final : public CloudSyncScreenBackend {
 public:
-    CoordinatorCloudSyncScreenBackend(std::shared_ptr<CollectionSyncCoordinator> coordinator,
+    CoordinatorCloudSyncScreenBackend(std::shared_ptr<CloudSyncCoordinator> coordinator,
                                       std::shared_ptr<PersonalSyncProvider> provider,
                                       std::shared_ptr<SettingsRepository> settings,
                                       std::shared_ptr<SQLiteDatabase> database);
@@ -80,7 +80,7 @@ public:
     void resolveConflict(const SyncConflictID& id, bool keepLocal) override;
 
 private:
-    std::shared_ptr<CollectionSyncCoordinator> m_coordinator;
+    std::shared_ptr<CloudSyncCoordinator> m_coordinator;
     std::shared_ptr<PersonalSyncProvider> m_provider;
     std::shared_ptr<SettingsRepository> m_settings;
     std::shared_ptr<SQLiteDatabase> m_database;

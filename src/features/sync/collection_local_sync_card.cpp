@@ -5,7 +5,7 @@
 #include "features/catalog/peer_link_chooser.h"
 #include "features/catalog/peer_pairing_prompt.h"
 #include "features/catalog/phone_chooser_view.h"
-#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/collection_sync/phone_collection_sync_coordinator.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
@@ -36,7 +36,7 @@ void showOptional(QLabel& label, const std::optional<std::string>& value)
 
 } // namespace
 
-CollectionLocalSyncCard::CollectionLocalSyncCard(std::shared_ptr<LocalCollectionSyncCoordinator> coordinator,
+CollectionLocalSyncCard::CollectionLocalSyncCard(std::shared_ptr<PhoneCollectionSyncCoordinator> coordinator,
                                                  bool usesSurfaceChrome, QWidget* parent, bool showsLinkControls)
     : QWidget(parent)
     , m_model(new CollectionLocalSyncCardModel(coordinator, this))

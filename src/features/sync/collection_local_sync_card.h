@@ -14,7 +14,7 @@ class QPushButton;
 namespace tessavane {
 
 class CatalogPairingApprovalView;
-class LocalCollectionSyncCoordinator;
+class PhoneCollectionSyncCoordinator;
 class PhoneChooserView;
 class TzPrimaryButton;
 
@@ -29,7 +29,7 @@ class CollectionLocalSyncCard : public QWidget {
 public:
     // Without link controls the card has no connect button, phone chooser or pairing request: it sits beside a card
     // that has them for the same link.
-    CollectionLocalSyncCard(std::shared_ptr<LocalCollectionSyncCoordinator> coordinator, bool usesSurfaceChrome,
+    CollectionLocalSyncCard(std::shared_ptr<PhoneCollectionSyncCoordinator> coordinator, bool usesSurfaceChrome,
                             QWidget* parent = nullptr, bool showsLinkControls = true);
     ~CollectionLocalSyncCard() override;
 

@@ -1,7 +1,7 @@
 #include "features/sync/collection_local_sync_card_model.h"
 
 #include "foundation/localization/l10n.h"
-#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/collection_sync/phone_collection_sync_coordinator.h"
 
 #include <QPointer>
 
@@ -9,7 +9,7 @@
 
 namespace tessavane {
 
-CollectionLocalSyncCardFacts CollectionLocalSyncCardFacts::of(const LocalCollectionSyncCoordinator& coordinator)
+CollectionLocalSyncCardFacts CollectionLocalSyncCardFacts::of(const PhoneCollectionSyncCoordinator& coordinator)
 {
     CollectionLocalSyncCardFacts facts;
     facts.peerName = coordinator.peerName();
@@ -89,7 +89,7 @@ CollectionLocalSyncCardContent CollectionLocalSyncCardContent::of(const Collecti
     return content;
 }
 
-CollectionLocalSyncCardModel::CollectionLocalSyncCardModel(std::shared_ptr<LocalCollectionSyncCoordinator> coordinator,
+CollectionLocalSyncCardModel::CollectionLocalSyncCardModel(std::shared_ptr<PhoneCollectionSyncCoordinator> coordinator,
                                                            QObject* parent)
     : QObject(parent)
     , m_coordinator(std::move(coordinator))

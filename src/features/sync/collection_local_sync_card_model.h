@@ -13,7 +13,7 @@
 
 namespace tessavane {
 
-class LocalCollectionSyncCoordinator;
+class PhoneCollectionSyncCoordinator;
 
 // What the phone's collection sync card reads of the coordinator, at one moment.
 struct CollectionLocalSyncCardFacts {
@@ -33,7 +33,7 @@ struct CollectionLocalSyncCardFacts {
     LocalizableResource statusTitle;
     bool canSyncNow = false;
 
-    static CollectionLocalSyncCardFacts of(const LocalCollectionSyncCoordinator& coordinator);
+    static CollectionLocalSyncCardFacts of(const PhoneCollectionSyncCoordinator& coordinator);
 };
 
 // Every text and switch of the card, in the user's language, worked out from the facts alone.
@@ -78,11 +78,11 @@ class CollectionLocalSyncCardModel : public QObject {
     Q_OBJECT
 
 public:
-    explicit CollectionLocalSyncCardModel(std::shared_ptr<LocalCollectionSyncCoordinator> coordinator,
+    explicit CollectionLocalSyncCardModel(std::shared_ptr<PhoneCollectionSyncCoordinator> coordinator,
                                           QObject* parent = nullptr);
     ~CollectionLocalSyncCardModel() override;
 
-    const std::shared_ptr<LocalCollectionSyncCoordinator>& coordinator() const { return m_coordinator; }
+    const std::shared_ptr<PhoneCollectionSyncCoordinator>& coordinator() const { return m_coordinator; }
     CollectionLocalSyncCardContent content() const;
 
     // The card came on screen: the durable state, counts, conflicts and purge hold are read again.
@@ -96,7 +96,7 @@ signals:
     void changed();
 
 private:
-    std::shared_ptr<LocalCollectionSyncCoordinator> m_coordinator;
+    std::shared_ptr<PhoneCollectionSyncCoordinator> m_coordinator;
     int m_observer = 0;
 };
 

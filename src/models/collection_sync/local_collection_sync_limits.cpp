@@ -2,7 +2,7 @@
 
 #include "foundation/json/json_coding.h"
 #include "models/collection_sync/local_collection_image_path.h"
-#include "models/peer_link/remote_camera_wire.h"
+#include "models/peer_link/peer_link_wire.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -47,7 +47,7 @@ std::optional<std::string> imageRefusal(const LocalCollectionImageBeginPayload& 
 
 bool fitsOneFrame(const LocalCollectionSyncEnvelope& envelope)
 {
-    return JSONCoding::encodeToString(encode(envelope)).size() <= RemoteCameraProtocol::jsonBodyLimit;
+    return JSONCoding::encodeToString(encode(envelope)).size() <= PeerLinkProtocol::jsonBodyLimit;
 }
 
 std::size_t trimToOneFrame(LocalCollectionSyncEnvelope& envelope, std::vector<std::string>& list)

@@ -14,7 +14,7 @@ struct CacheLimits {
 
 CacheLimits cacheLimits(MemoryPressureLevel level, MemoryPlatform platform)
 {
-    const bool desktop = platform == MemoryPlatform::macOS;
+    const bool desktop = platform == MemoryPlatform::desktop;
     switch (level) {
     case MemoryPressureLevel::normal:
         return desktop ? CacheLimits{64 * mebibyte, 256, 96 * mebibyte, 64}

@@ -76,7 +76,7 @@ struct MemoryDiagnosticsSnapshot {
     MemoryPrefetchState prefetch = MemoryPrefetchState::idle;
     std::optional<MemoryCleanupRecord> lastCleanup;
     std::optional<MemoryReclaimEffect> lastReclaim;
-    MemoryPlatform platform = MemoryPlatform::macOS;
+    MemoryPlatform platform = MemoryPlatform::desktop;
 
     friend bool operator==(const MemoryDiagnosticsSnapshot&, const MemoryDiagnosticsSnapshot&) = default;
 };

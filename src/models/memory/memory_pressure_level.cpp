@@ -90,7 +90,7 @@ MemoryPressureReason announcedReason(MemoryReclaimLevel level)
 
 std::string_view toString(MemoryPlatform platform)
 {
-    return platform == MemoryPlatform::iOS ? "iOS" : "Linux";
+    return platform == MemoryPlatform::phone ? "iOS" : "Linux";
 }
 
 } // namespace tessavane

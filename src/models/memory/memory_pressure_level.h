@@ -41,7 +41,7 @@ MemoryPressureReason announcedReason(MemoryReclaimLevel level);
 
 // Selects the cache limits of the policy; the desktop always runs with `macOS`, the desktop's limits, which is
 // named after the system it runs on: "Linux".
-enum class MemoryPlatform { iOS, macOS };
+enum class MemoryPlatform { phone, desktop };
 
 std::string_view toString(MemoryPlatform platform);
 

@@ -1,7 +1,7 @@
 #include "models/peer_link/peer_discovery_datagram.h"
 
 #include "foundation/json/json_fields.h"
-#include "models/peer_link/remote_camera_envelope.h"
+#include "models/peer_link/peer_link_envelope.h"
 
 #include <algorithm>
 
@@ -11,11 +11,11 @@ PeerDiscoveryDatagram PeerDiscoveryDatagram::announce(std::string name, std::uin
 {
     PeerDiscoveryDatagram datagram;
     datagram.kind = Kind::announce;
-    datagram.role = RemoteCameraRole::iPhoneAdvertiser;
+    datagram.role = PeerLinkRole::phone;
     datagram.name = std::move(name);
     datagram.port = port;
     datagram.fingerprint = std::move(fingerprint);
-    datagram.protocolVersion = remoteCameraProtocolVersion;
+    datagram.protocolVersion = peerLinkProtocolVersion;
     return datagram;
 }
 
@@ -23,8 +23,8 @@ PeerDiscoveryDatagram PeerDiscoveryDatagram::probe()
 {
     PeerDiscoveryDatagram datagram;
     datagram.kind = Kind::probe;
-    datagram.role = RemoteCameraRole::macBrowser;
-    datagram.protocolVersion = remoteCameraProtocolVersion;
+    datagram.role = PeerLinkRole::desktop;
+    datagram.protocolVersion = peerLinkProtocolVersion;
     return datagram;
 }
 
@@ -32,7 +32,7 @@ std::string PeerDiscoveryDatagram::encoded() const
 {
     nlohmann::json json = {{"service", std::string(service)},
                            {"kind", kind == Kind::announce ? "announce" : "probe"},
-                           {"role", remoteCameraRoleNames.encode(role)},
+                           {"role", peerLinkRoleNames.encode(role)},
                            {"protocolVersion", protocolVersion}};
     if (kind == Kind::announce) {
         json["name"] = name;
@@ -59,7 +59,7 @@ std::optional<PeerDiscoveryDatagram> PeerDiscoveryDatagram::decode(std::span<con
             return std::nullopt;
         }
         decoded.kind = kindText == "announce" ? Kind::announce : Kind::probe;
-        decoded.role = remoteCameraRoleNames.decode(JSONFields::required(json, "role"));
+        decoded.role = peerLinkRoleNames.decode(JSONFields::required(json, "role"));
         decoded.protocolVersion = JSONFields::requiredInteger(json, "protocolVersion");
         if (decoded.kind == Kind::announce) {
             decoded.name = JSONFields::requiredText(json, "name");

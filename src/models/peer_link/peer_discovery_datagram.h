@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/peer_link/remote_camera_enums.h"
+#include "models/peer_link/peer_link_enums.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ struct PeerDiscoveryDatagram {
     static constexpr std::string_view service = "qvd-rcam";
 
     Kind kind = Kind::announce;
-    RemoteCameraRole role = RemoteCameraRole::iPhoneAdvertiser;
+    PeerLinkRole role = PeerLinkRole::phone;
     // Announcements only: who is announcing, where its link listens and which certificate it will present.
     std::string name;
     std::uint16_t port = 0;

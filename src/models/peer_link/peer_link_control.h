@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/peer_link/remote_camera_records.h"
+#include "models/peer_link/peer_link_records.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +31,7 @@ struct PeerLinkControl {
     Type type = Type::unknown;
     // invite: the inviter's name and whether the phone's user must approve.
     std::string name;
-    RemoteCameraInvitationContext context;
+    PeerLinkInvitationContext context;
     // commit: the hex SHA-256 of the phone's nonce; nonce and reveal: a nonce as hex.
     std::string value;
     // accept: whether this side's user approved it.

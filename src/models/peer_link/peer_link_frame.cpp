@@ -1,6 +1,6 @@
 #include "models/peer_link/peer_link_frame.h"
 
-#include "models/peer_link/remote_camera_wire.h"
+#include "models/peer_link/peer_link_wire.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ std::optional<std::size_t> bodyLimit(std::uint8_t channel)
         return 1024;
     case PeerLinkChannel::message:
         // The largest wire frame, a whole catalog chunk.
-        return RemoteCameraProtocol::chunkFrameLimit;
+        return PeerLinkProtocol::chunkFrameLimit;
     case PeerLinkChannel::chunk:
         return chunkHeaderSize + chunkDataLimit;
     }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr EnumName<PersonalDataPurgeScope> scopeTable[] = {
     {PersonalDataPurgeScope::thisDevice, "thisDevice"},
-    {PersonalDataPurgeScope::iCloudAndThisDevice, "iCloudAndThisDevice"},
+    {PersonalDataPurgeScope::cloudAndThisDevice, "iCloudAndThisDevice"},
 };
 constexpr EnumNames personalDataPurgeScopeNames(EnumDecoding{"personal data purge scope"}, scopeTable);
 

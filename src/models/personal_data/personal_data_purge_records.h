@@ -30,7 +30,7 @@ struct PersonalDataPurgeCategories {
 };
 
 // Where the data is erased; stored and logged as the case name.
-enum class PersonalDataPurgeScope { thisDevice, iCloudAndThisDevice };
+enum class PersonalDataPurgeScope { thisDevice, cloudAndThisDevice };
 
 std::string_view toString(PersonalDataPurgeScope scope);
 // Exact case names; anything else gives none.
@@ -114,7 +114,7 @@ struct PersonalDataPurgePlan {
 
 // A warning shown with the outcome: files left behind (with their number), or cloud deletions still to arrive.
 struct PersonalDataPurgeWarning {
-    enum class Kind { personalFilesNotRemoved, iCloudDeletionPending };
+    enum class Kind { personalFilesNotRemoved, cloudDeletionPending };
     Kind kind = Kind::personalFilesNotRemoved;
     // The files or folders left behind; 0 for a pending cloud deletion.
     std::int64_t failedFileCount = 0;
@@ -123,7 +123,7 @@ struct PersonalDataPurgeWarning {
     {
         return {Kind::personalFilesNotRemoved, count};
     }
-    static PersonalDataPurgeWarning iCloudDeletionPending() { return {Kind::iCloudDeletionPending, 0}; }
+    static PersonalDataPurgeWarning cloudDeletionPending() { return {Kind::cloudDeletionPending, 0}; }
 
     friend bool operator==(const PersonalDataPurgeWarning&, const PersonalDataPurgeWarning&) = default;
 };

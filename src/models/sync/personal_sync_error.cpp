@@ -6,7 +6,7 @@ namespace tessavane {
 namespace {
 
 std::string describe(PersonalSyncError::Kind kind, const std::string& text,
-                     std::optional<CloudKitFailureClass> failureClass, std::optional<double> retryAfter)
+                     std::optional<CloudSyncFailureClass> failureClass, std::optional<double> retryAfter)
 {
     using Kind = PersonalSyncError::Kind;
     switch (kind) {
@@ -14,7 +14,7 @@ std::string describe(PersonalSyncError::Kind kind, const std::string& text,
         return "PersonalSyncError.transient(" + text + ")";
     case Kind::classified:
         return fmt::format("PersonalSyncError.classified({}, retryAfter: {}, {})",
-                           CloudKitFailureClasses::rawValue(failureClass.value_or(CloudKitFailureClass::unknown)),
+                           CloudSyncFailureClasses::rawValue(failureClass.value_or(CloudSyncFailureClass::unknown)),
                            retryAfter ? fmt::format("{}", *retryAfter) : std::string("none"), text);
     case Kind::accountUnavailable:
         return "PersonalSyncError.accountUnavailable";
@@ -30,7 +30,7 @@ std::string describe(PersonalSyncError::Kind kind, const std::string& text,
 
 } // namespace
 
-PersonalSyncError::PersonalSyncError(Kind kind, std::string text, std::optional<CloudKitFailureClass> failureClass,
+PersonalSyncError::PersonalSyncError(Kind kind, std::string text, std::optional<CloudSyncFailureClass> failureClass,
                                      std::optional<double> retryAfter)
     : m_kind(kind)
     , m_text(std::move(text))
@@ -45,7 +45,7 @@ PersonalSyncError PersonalSyncError::transient(std::string message)
     return PersonalSyncError(Kind::transient, std::move(message));
 }
 
-PersonalSyncError PersonalSyncError::classified(CloudKitFailureClass failureClass, std::optional<double> retryAfter,
+PersonalSyncError PersonalSyncError::classified(CloudSyncFailureClass failureClass, std::optional<double> retryAfter,
                                                 std::string diagnostic)
 {
     return PersonalSyncError(Kind::classified, std::move(diagnostic), failureClass, retryAfter);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/sync/cloud_kit_failure_class.h"
+#include "models/sync/cloud_sync_failure_class.h"
 
 #include <exception>
 #include <optional>
@@ -23,7 +23,7 @@ public:
     };
 
     static PersonalSyncError transient(std::string message);
-    static PersonalSyncError classified(CloudKitFailureClass failureClass, std::optional<double> retryAfter,
+    static PersonalSyncError classified(CloudSyncFailureClass failureClass, std::optional<double> retryAfter,
                                         std::string diagnostic);
     static PersonalSyncError accountUnavailable() { return PersonalSyncError(Kind::accountUnavailable); }
     static PersonalSyncError restricted() { return PersonalSyncError(Kind::restricted); }
@@ -34,7 +34,7 @@ public:
     // The message of transient, the diagnostic of classified; empty otherwise.
     const std::string& text() const { return m_text; }
     // Only classified errors carry a class.
-    std::optional<CloudKitFailureClass> failureClass() const { return m_failureClass; }
+    std::optional<CloudSyncFailureClass> failureClass() const { return m_failureClass; }
     std::optional<double> retryAfter() const { return m_retryAfter; }
 
     const char* what() const noexcept override { return m_description.c_str(); }
@@ -47,12 +47,12 @@ public:
 
 private:
     explicit PersonalSyncError(Kind kind, std::string text = {},
-                               std::optional<CloudKitFailureClass> failureClass = std::nullopt,
+                               std::optional<CloudSyncFailureClass> failureClass = std::nullopt,
                                std::optional<double> retryAfter = std::nullopt);
 
     Kind m_kind;
     std::string m_text;
-    std::optional<CloudKitFailureClass> m_failureClass;
+    std::optional<CloudSyncFailureClass> m_failureClass;
     std::optional<double> m_retryAfter;
     // Built once, so what() on an error shared between threads writes nothing.
     std::string m_description;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/sync/cloud_kit_record_diagnostic.h"
+#include "models/sync/cloud_sync_record_diagnostic.h"
 #include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ struct PersonalSyncServerConflict {
 struct PersonalSyncPushResult {
     std::vector<std::string> savedRecordNames;
     std::vector<PersonalSyncServerConflict> conflicts;
-    std::vector<CloudKitRecordDiagnostic> failures;
+    std::vector<CloudSyncRecordDiagnostic> failures;
     friend bool operator==(const PersonalSyncPushResult&, const PersonalSyncPushResult&) = default;
 };
 

@@ -2,9 +2,9 @@
 
 #include "foundation/ids/uuid.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/time/timer_source.h"
 #include "models/camera/camera_device.h"
 #include "services/camera/camera_capture_backend.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <chrono>
 #include <cstdint>
@@ -35,7 +35,7 @@ public:
 
     struct Collaborators {
         std::shared_ptr<CameraCaptureBackend> backend;
-        std::shared_ptr<FeedbackTimerSource> timers;
+        std::shared_ptr<TimerSource> timers;
         // The wall clock of the raw device log; the system clock when none.
         Clock now;
         // Runs the handlers; at once on the calling thread when none.
@@ -86,7 +86,7 @@ private:
     std::int64_t m_interestedClients = 0;
     std::unordered_map<UUID, ChangeHandler> m_handlers;
 
-    std::unique_ptr<FeedbackTimerSource::Timer> m_reconcileTimer;
+    std::unique_ptr<TimerSource::Timer> m_reconcileTimer;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

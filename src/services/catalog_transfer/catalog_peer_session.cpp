@@ -10,8 +10,8 @@
 #include "services/catalog_transfer/catalog_incoming_assembler.h"
 #include "services/catalog_transfer/catalog_live_manifest.h"
 #include "services/catalog_transfer/catalog_peer_session_parts.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_transport.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_transport.h"
 
 namespace tessavane {
 
@@ -24,7 +24,7 @@ struct CatalogPeerSession::StatusFacts {
     std::optional<Timestamp> updatedAt;
 };
 
-CatalogPeerSession::CatalogPeerSession(RemoteCameraSession& session, CatalogSnapshotService& snapshot,
+CatalogPeerSession::CatalogPeerSession(PeerLinkSession& session, CatalogSnapshotService& snapshot,
                                        CatalogImportService& importer, SQLiteDatabase& database,
                                        std::filesystem::path directory, std::function<bool()> sharingEnabled,
                                        std::function<void(const CatalogManifest&)> onImported, Environment environment)
@@ -74,7 +74,7 @@ void CatalogPeerSession::changed()
 
 std::string CatalogPeerSession::roleLabel() const
 {
-    return m_session.role() == RemoteCameraRole::macBrowser ? "macBrowser" : "iPhoneAdvertiser";
+    return m_session.role() == PeerLinkRole::desktop ? "macBrowser" : "iPhoneAdvertiser";
 }
 
 void CatalogPeerSession::send(const CatalogSyncEnvelope& envelope)
@@ -106,7 +106,7 @@ void CatalogPeerSession::handlePeerConnected()
     sendStatus();
     try {
         send(CatalogSyncEnvelopes::statusRequest());
-        if (m_session.role() == RemoteCameraRole::iPhoneAdvertiser) {
+        if (m_session.role() == PeerLinkRole::phone) {
             send(CatalogSyncEnvelopes::manifestRequest());
         }
     } catch (const std::exception&) {
@@ -305,7 +305,7 @@ void CatalogPeerSession::sendStatusWith(const StatusFacts& facts)
 
 void CatalogPeerSession::sendManifest()
 {
-    if (m_session.role() == RemoteCameraRole::macBrowser && !m_sharingEnabled()) {
+    if (m_session.role() == PeerLinkRole::desktop && !m_sharingEnabled()) {
         sendError("not-connected", "sharing-disabled");
         return;
     }

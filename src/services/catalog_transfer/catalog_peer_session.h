@@ -20,8 +20,8 @@ namespace tessavane {
 class CatalogImportService;
 class CatalogIncomingAssembler;
 class CatalogLiveManifest;
-class FeedbackTimerSource;
-class RemoteCameraSession;
+class TimerSource;
+class PeerLinkSession;
 class SQLiteDatabase;
 
 // The catalog conversation with the paired device over the phone link, in both roles: the desktop answers status and
@@ -36,7 +36,7 @@ class CatalogPeerSession final : public CatalogPeerEventHandling,
 public:
     struct Environment {
         SerialExecutor& executor;
-        FeedbackTimerSource& timers;
+        TimerSource& timers;
         CatalogSnapshotService::BackgroundRunner runInBackground;
         // Where the link keeps received resources ("CatalogSyncIncoming" inside it).
         std::filesystem::path temporaryFolder;
@@ -50,7 +50,7 @@ public:
     // How long a chunk waits when the link's send queue is full before it is offered again.
     static constexpr std::chrono::milliseconds queueFullPause{20};
 
-    CatalogPeerSession(RemoteCameraSession& session, CatalogSnapshotService& snapshot, CatalogImportService& importer,
+    CatalogPeerSession(PeerLinkSession& session, CatalogSnapshotService& snapshot, CatalogImportService& importer,
                        SQLiteDatabase& database, std::filesystem::path directory, std::function<bool()> sharingEnabled,
                        std::function<void(const CatalogManifest&)> onImported, Environment environment);
     ~CatalogPeerSession() override;
@@ -176,7 +176,7 @@ private:
     // Tells the phone why, and drops the held snapshot with its files.
     void refuseHeldInstall(std::string_view reason);
 
-    RemoteCameraSession& m_session;
+    PeerLinkSession& m_session;
     CatalogSnapshotService& m_snapshot;
     CatalogImportService& m_importer;
     SQLiteDatabase& m_database;

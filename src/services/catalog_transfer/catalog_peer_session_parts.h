@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/peer_link/remote_camera_records.h"
+#include "foundation/time/timer_source.h"
+#include "models/peer_link/peer_link_records.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <fstream>
 #include <optional>
@@ -37,13 +37,13 @@ struct CatalogPeerSession::VerifiedReceive {
 struct CatalogPeerSession::HeldInstall {
     VerifiedReceive verified;
     IncomingInstall shown;
-    std::unique_ptr<FeedbackTimerSource::Timer> timeout;
+    std::unique_ptr<TimerSource::Timer> timeout;
 };
 
 // The serve waiting for the peer's answer to its offer, and the time-out of that wait alone.
 struct CatalogPeerSession::ApprovalWaiter {
     std::function<void(bool)> resume;
-    std::unique_ptr<FeedbackTimerSource::Timer> timeout;
+    std::unique_ptr<TimerSource::Timer> timeout;
 };
 
 } // namespace tessavane

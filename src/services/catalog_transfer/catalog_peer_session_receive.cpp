@@ -18,8 +18,8 @@
 #include "services/catalog_transfer/catalog_snapshot_validator.h"
 #include "services/peer_link/peer_connection_parts.h"
 #include "services/peer_link/peer_incoming_resource_store.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_transport.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_transport.h"
 
 #include <chrono>
 #include <future>
@@ -93,7 +93,7 @@ fs::path CatalogPeerSession::canonicalIncoming() const
 
 std::string_view CatalogPeerSession::platformLabel() const
 {
-    return m_session.role() == RemoteCameraRole::macBrowser ? "macOS" : "iOS";
+    return m_session.role() == PeerLinkRole::desktop ? "macOS" : "iOS";
 }
 
 void CatalogPeerSession::beginReceive(const CatalogSnapshotBeginPayload& begin)
@@ -308,7 +308,7 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
     setProgress(1.0, begin.byteCount, begin.byteCount, "validating");
 
     const auto file = *m_incomingURL;
-    const bool desktop = m_session.role() == RemoteCameraRole::macBrowser;
+    const bool desktop = m_session.role() == PeerLinkRole::desktop;
     auto& database = m_database;
     offExecutor<VerifiedReceive>(
         [file, begin, end, desktop, &database, streamed, assembled, liveManifest = m_liveManifest] {

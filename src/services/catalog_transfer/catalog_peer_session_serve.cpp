@@ -1,12 +1,12 @@
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
+#include "foundation/time/timer_source.h"
 #include "models/catalog_sync/catalog_sync_log.h"
 #include "models/catalog_sync/catalog_sync_protocol.h"
 #include "services/catalog_transfer/catalog_incoming_assembler.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/catalog_peer_session_parts.h"
-#include "services/feedback/feedback_timer_source.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_transport.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_transport.h"
 
 namespace tessavane {
 
@@ -30,7 +30,7 @@ void CatalogPeerSession::startTransferAttempt()
 
 void CatalogPeerSession::pushSnapshot()
 {
-    if (m_session.role() != RemoteCameraRole::macBrowser) {
+    if (m_session.role() != PeerLinkRole::desktop) {
         return;
     }
     startTransferAttempt();
@@ -51,7 +51,7 @@ void CatalogPeerSession::startServe(bool requiresApproval)
 
 void CatalogPeerSession::serve(const std::shared_ptr<ServeTask>& task)
 {
-    if (m_session.role() != RemoteCameraRole::macBrowser) {
+    if (m_session.role() != PeerLinkRole::desktop) {
         return;
     }
     if (!m_sharingEnabled()) {
@@ -291,8 +291,8 @@ void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
     }
     try {
         m_session.transport().sendCatalogChunk(task->frame);
-    } catch (const RemoteCameraError& error) {
-        if (error.kind() != RemoteCameraError::Kind::queueFull) {
+    } catch (const PeerLinkError& error) {
+        if (error.kind() != PeerLinkError::Kind::queueFull) {
             failServe(task, std::current_exception());
             return;
         }
@@ -329,7 +329,7 @@ void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
 void CatalogPeerSession::sendNextChunkAfter(const std::shared_ptr<ServeTask>& task, std::chrono::milliseconds pause)
 {
     const std::weak_ptr<CatalogPeerSession> weak = weak_from_this();
-    auto timer = std::make_shared<std::unique_ptr<FeedbackTimerSource::Timer>>();
+    auto timer = std::make_shared<std::unique_ptr<TimerSource::Timer>>();
     *timer = m_environment.timers.schedule(pause, [weak, task, timer] {
         if (const auto self = weak.lock()) {
             self->sendNextChunk(task);

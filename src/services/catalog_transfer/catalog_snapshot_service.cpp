@@ -89,7 +89,7 @@ struct CatalogSnapshotService::Sealing {
     CancellationToken cancellation;
 };
 
-CatalogSnapshotService::CatalogSnapshotService(FeedbackTimerSource& timers, BackgroundRunner runInBackground)
+CatalogSnapshotService::CatalogSnapshotService(TimerSource& timers, BackgroundRunner runInBackground)
     : m_timers(timers)
     , m_runInBackground(std::move(runInBackground))
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/concurrency/cancellation.h"
+#include "foundation/time/timer_source.h"
 #include "models/catalog_sync/catalog_manifest.h"
 #include "models/catalog_sync/catalog_sync_records.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <condition_variable>
 #include <exception>
@@ -39,7 +39,7 @@ public:
 
     static constexpr std::chrono::milliseconds backgroundDelay{2000};
 
-    CatalogSnapshotService(FeedbackTimerSource& timers, BackgroundRunner runInBackground);
+    CatalogSnapshotService(TimerSource& timers, BackgroundRunner runInBackground);
     ~CatalogSnapshotService();
     CatalogSnapshotService(const CatalogSnapshotService&) = delete;
     CatalogSnapshotService& operator=(const CatalogSnapshotService&) = delete;
@@ -84,7 +84,7 @@ private:
     void step(std::string_view name) const;
     void setReadiness(CatalogSnapshotReadiness readiness);
 
-    FeedbackTimerSource& m_timers;
+    TimerSource& m_timers;
     BackgroundRunner m_runInBackground;
 
     mutable std::mutex m_mutex;
@@ -93,7 +93,7 @@ private:
     CatalogSnapshotReadiness m_readiness = CatalogSnapshotReadiness::outOfDate;
     std::shared_ptr<Sealing> m_sealing;
     bool m_pendingRefresh = false;
-    std::unique_ptr<FeedbackTimerSource::Timer> m_debounce;
+    std::unique_ptr<TimerSource::Timer> m_debounce;
     std::exception_ptr m_lastFailure;
     bool m_installsSnapshots = true;
     std::function<void(std::string_view)> m_stepProbe;

@@ -3,8 +3,8 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "models/collection_sync/collection_sync_log.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_transport.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_transport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,9 +50,9 @@ struct LocalCollectionPeerSession::StatusFacts {
 };
 
 std::shared_ptr<LocalCollectionPeerSession>
-LocalCollectionPeerSession::create(RemoteCameraSession& session, SQLiteDatabase& database,
-                                   ImageCacheManager& imageCache, std::filesystem::path directory,
-                                   std::function<std::string()> deviceName, Environment environment)
+LocalCollectionPeerSession::create(PeerLinkSession& session, SQLiteDatabase& database, ImageCacheManager& imageCache,
+                                   std::filesystem::path directory, std::function<std::string()> deviceName,
+                                   Environment environment)
 {
     std::shared_ptr<LocalCollectionPeerSession> made(new LocalCollectionPeerSession(
         session, database, imageCache, std::move(directory), std::move(deviceName), std::move(environment)));
@@ -64,7 +64,7 @@ LocalCollectionPeerSession::create(RemoteCameraSession& session, SQLiteDatabase&
     return made;
 }
 
-LocalCollectionPeerSession::LocalCollectionPeerSession(RemoteCameraSession& session, SQLiteDatabase& database,
+LocalCollectionPeerSession::LocalCollectionPeerSession(PeerLinkSession& session, SQLiteDatabase& database,
                                                        ImageCacheManager& imageCache, std::filesystem::path directory,
                                                        std::function<std::string()> deviceName, Environment environment)
     : m_session(session)

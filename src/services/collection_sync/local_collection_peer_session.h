@@ -1,12 +1,12 @@
 #pragma once
 
 #include "foundation/concurrency/serial_executor.h"
+#include "foundation/time/timer_source.h"
 #include "models/collection_sync/local_collection_batch.h"
 #include "models/collection_sync/local_collection_sync_envelope.h"
 #include "models/collection_sync/local_collection_sync_error.h"
 #include "models/collection_sync/local_collection_sync_state.h"
 #include "services/collection_sync/collection_sync_task.h"
-#include "services/feedback/feedback_timer_source.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
 #include "services/peer_link/observed_fields.h"
 
@@ -29,7 +29,7 @@ namespace tessavane {
 class ImageCacheManager;
 class LocalCollectionReceivedBatch;
 class NotificationCenter;
-class RemoteCameraSession;
+class PeerLinkSession;
 class SQLiteDatabase;
 
 // The collection sync endpoint on the phone link: answers a connection with this side's status and requests,
@@ -45,7 +45,7 @@ public:
 
     struct Environment {
         SerialExecutor& executor;
-        FeedbackTimerSource& timers;
+        TimerSource& timers;
         BackgroundRunner runInBackground;
         // Hears collectionDidChange after an applied batch changed market prices; none to post nothing.
         NotificationCenter* notifications = nullptr;
@@ -61,7 +61,7 @@ public:
     // Makes the session, installs it as the link's collection handler and sweeps the files an earlier run staged in
     // `directory` (the storage root).
     static std::shared_ptr<LocalCollectionPeerSession>
-    create(RemoteCameraSession& session, SQLiteDatabase& database, ImageCacheManager& imageCache,
+    create(PeerLinkSession& session, SQLiteDatabase& database, ImageCacheManager& imageCache,
            std::filesystem::path directory, std::function<std::string()> deviceName, Environment environment);
     ~LocalCollectionPeerSession() override;
     LocalCollectionPeerSession(const LocalCollectionPeerSession&) = delete;
@@ -162,7 +162,7 @@ private:
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
     };
 
-    LocalCollectionPeerSession(RemoteCameraSession& session, SQLiteDatabase& database, ImageCacheManager& imageCache,
+    LocalCollectionPeerSession(PeerLinkSession& session, SQLiteDatabase& database, ImageCacheManager& imageCache,
                                std::filesystem::path directory, std::function<std::string()> deviceName,
                                Environment environment);
 
@@ -274,7 +274,7 @@ private:
     void publishChanges() { m_observed.notifyIfChanged(); }
 
     // Fixed at construction.
-    RemoteCameraSession& m_session;
+    PeerLinkSession& m_session;
     SQLiteDatabase& m_database;
     ImageCacheManager& m_imageCache;
     std::filesystem::path m_directory;
@@ -329,9 +329,9 @@ private:
     bool m_didFinishCurrentSession = false;
     std::string m_sessionRole = "none";
     // The time-out of each file wait by its generation, dropped once the wait ends.
-    std::map<std::int64_t, std::unique_ptr<FeedbackTimerSource::Timer>> m_fileWaitTimers;
-    std::unique_ptr<FeedbackTimerSource::Timer> m_manifestTimer;
-    std::unique_ptr<FeedbackTimerSource::Timer> m_completeTimer;
+    std::map<std::int64_t, std::unique_ptr<TimerSource::Timer>> m_fileWaitTimers;
+    std::unique_ptr<TimerSource::Timer> m_manifestTimer;
+    std::unique_ptr<TimerSource::Timer> m_completeTimer;
     // The images the peer asked for since this side last sent a batch; each is sent once on request.
     std::set<std::string> m_answeredImageHashes;
     // This installation's device id, once read.

@@ -1,8 +1,8 @@
 #include "data/stores/sync/sync_store.h"
 #include "models/collection_sync/collection_sync_log.h"
 #include "services/collection_sync/local_collection_peer_session.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_transport.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_transport.h"
 
 #include <algorithm>
 

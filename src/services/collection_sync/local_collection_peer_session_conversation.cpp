@@ -3,11 +3,11 @@
 #include "models/collection_sync/collection_sync_log.h"
 #include "models/collection_sync/local_collection_received_batch.h"
 #include "models/collection_sync/local_collection_sync_limits.h"
-#include "models/peer_link/remote_camera_records.h"
+#include "models/peer_link/peer_link_records.h"
 #include "services/collection_sync/local_collection_peer_session.h"
 #include "services/collection_sync/local_collection_peer_session_parts.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_transport.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_transport.h"
 
 namespace tessavane {
 namespace {
@@ -25,7 +25,7 @@ LocalCollectionSyncError LocalCollectionPeerSession::reportedFailure(std::except
         return error;
     } catch (const JSONCoding::DecodingError&) {
         return LocalCollectionSyncError(SyncErrorKind::malformedMessage);
-    } catch (const RemoteCameraError&) {
+    } catch (const PeerLinkError&) {
         return LocalCollectionSyncError(SyncErrorKind::transferInterrupted);
     } catch (const std::exception& error) {
         CollectionSyncLog::failure("reconciliationFailed", error.what());

@@ -4,7 +4,7 @@
 #include "models/collection_sync/local_collection_sync_limits.h"
 #include "services/collection_sync/local_collection_peer_session.h"
 #include "services/collection_sync/local_collection_peer_session_parts.h"
-#include "services/peer_link/remote_camera_session.h"
+#include "services/peer_link/peer_link_session.h"
 
 namespace tessavane {
 namespace {

@@ -14,8 +14,8 @@
 #include "services/collection_sync/local_collection_peer_session.h"
 #include "services/collection_sync/local_collection_peer_session_parts.h"
 #include "services/images/image_cache_manager.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_transport.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_transport.h"
 #include "services/sync/sync_conflict_resolver.h"
 
 #include <algorithm>

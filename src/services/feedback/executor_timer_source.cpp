@@ -44,7 +44,7 @@ struct ExecutorTimerSource::State {
     }
 };
 
-class ExecutorTimerSource::Handle final : public FeedbackTimerSource::Timer {
+class ExecutorTimerSource::Handle final : public TimerSource::Timer {
 public:
     Handle(std::weak_ptr<State> state, TimePoint when, std::uint64_t number,
            std::shared_ptr<std::atomic_bool> cancelled)
@@ -90,8 +90,8 @@ ExecutorTimerSource::~ExecutorTimerSource()
     m_thread.join();
 }
 
-std::unique_ptr<FeedbackTimerSource::Timer> ExecutorTimerSource::schedule(std::chrono::milliseconds delay,
-                                                                          std::function<void()> callback)
+std::unique_ptr<TimerSource::Timer> ExecutorTimerSource::schedule(std::chrono::milliseconds delay,
+                                                                  std::function<void()> callback)
 {
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     const auto when = std::chrono::steady_clock::now() + delay;

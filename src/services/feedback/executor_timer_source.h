@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/feedback/feedback_timer_source.h"
+#include "foundation/time/timer_source.h"
 
 #include <condition_variable>
 #include <memory>
@@ -14,7 +14,7 @@ class SerialExecutor;
 // Real-time timers whose callbacks run on a serial executor, for code below the Qt line; one thread waits for the
 // next one due. The callbacks must be scheduled from that executor, where they also run. A cancelled timer is dropped
 // at once with its callback, so long timers cancelled early (a send's time-out) hold nothing while they would wait.
-class ExecutorTimerSource final : public FeedbackTimerSource {
+class ExecutorTimerSource final : public TimerSource {
 public:
     explicit ExecutorTimerSource(SerialExecutor& executor);
     ~ExecutorTimerSource() override;

@@ -13,7 +13,7 @@ std::optional<std::string> resolved(const std::optional<LocalizableResource>& re
 
 } // namespace
 
-UserActionFeedbackController::UserActionFeedbackController(std::shared_ptr<FeedbackTimerSource> timers,
+UserActionFeedbackController::UserActionFeedbackController(std::shared_ptr<TimerSource> timers,
                                                            UserActionFeedbackTiming timing)
     : m_timers(std::move(timers))
     , m_timing(timing)

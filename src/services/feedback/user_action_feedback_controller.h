@@ -2,10 +2,10 @@
 
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/time/timer_source.h"
 #include "models/feedback/user_action_feedback.h"
 #include "models/feedback/user_action_feedback_timing.h"
 #include "models/sync/collection_cloud_sync_status.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +21,7 @@ class UserActionFeedbackController {
 public:
     using ChangeHandler = std::function<void()>;
 
-    explicit UserActionFeedbackController(std::shared_ptr<FeedbackTimerSource> timers,
+    explicit UserActionFeedbackController(std::shared_ptr<TimerSource> timers,
                                           UserActionFeedbackTiming timing = UserActionFeedbackTiming::production());
     UserActionFeedbackController(const UserActionFeedbackController&) = delete;
     UserActionFeedbackController& operator=(const UserActionFeedbackController&) = delete;
@@ -54,10 +54,10 @@ private:
     void presentResolved(UserActionFeedbackKind kind, const LocalizableResource& title,
                          const std::optional<LocalizableResource>& detail);
 
-    std::shared_ptr<FeedbackTimerSource> m_timers;
+    std::shared_ptr<TimerSource> m_timers;
     UserActionFeedbackTiming m_timing;
     std::optional<UserActionFeedback> m_current;
-    std::unique_ptr<FeedbackTimerSource::Timer> m_dismissTimer;
+    std::unique_ptr<TimerSource::Timer> m_dismissTimer;
     ChangeHandler m_onChange;
     AppLogger m_log{AppLogCategory::ui};
 };

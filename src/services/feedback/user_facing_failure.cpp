@@ -55,7 +55,7 @@ std::string_view syncDetailKey(const PersonalSyncError& error)
     case PersonalSyncError::Kind::tokenExpired:
         return checkNetwork;
     case PersonalSyncError::Kind::classified:
-        return CloudKitFailureClasses::consumerKey(error.failureClass().value_or(CloudKitFailureClass::unknown));
+        return CloudSyncFailureClasses::consumerKey(error.failureClass().value_or(CloudSyncFailureClass::unknown));
     case PersonalSyncError::Kind::accountUnavailable:
     case PersonalSyncError::Kind::restricted:
         return "cloud.needs_account";

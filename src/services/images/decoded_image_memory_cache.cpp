@@ -36,7 +36,7 @@ double secondsBetween(std::chrono::steady_clock::time_point earlier, std::chrono
 
 DecodedImageMemoryCache::DecodedImageMemoryCache(Clock clock)
     : m_clock(std::move(clock))
-    , m_policy(MemoryConcurrencyPolicy::policy(MemoryPressureLevel::normal, MemoryPlatform::macOS))
+    , m_policy(MemoryConcurrencyPolicy::policy(MemoryPressureLevel::normal, MemoryPlatform::desktop))
 {
 }
 

@@ -43,7 +43,7 @@ public:
         std::chrono::milliseconds coalesceInterval{400};
         std::chrono::milliseconds restoreGrace{20000};
         bool startsSystemMonitor = true;
-        MemoryPlatform platform = MemoryPlatform::macOS;
+        MemoryPlatform platform = MemoryPlatform::desktop;
         // Empty: the system clock, the process's own footprint and the kernel's pressure readings.
         std::shared_ptr<MemoryServiceClock> clock;
         MemoryPeakTracker::Sampler sampler;

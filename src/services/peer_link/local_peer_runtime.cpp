@@ -2,8 +2,8 @@
 
 #include "services/peer_link/catalog_peer_event_handling.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
-#include "services/peer_link/remote_camera_transport.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
+#include "services/peer_link/peer_link_transport.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
 
 namespace tessavane {
 
@@ -17,12 +17,12 @@ LocalPeerRuntime::~LocalPeerRuntime()
     stop();
 }
 
-RemoteCameraSession& LocalPeerRuntime::acquire(Acquisition acquisition)
+PeerLinkSession& LocalPeerRuntime::acquire(Acquisition acquisition)
 {
     m_clients.insert(acquisition.client);
     bool created = false;
     if (!m_session) {
-        std::unique_ptr<RemoteCameraLocalNetworkMonitor> monitor;
+        std::unique_ptr<PeerLinkLocalNetworkMonitor> monitor;
         auto transport = std::move(acquisition.transport);
         if (!transport) {
             transport = m_defaults.makeTransport(acquisition.displayName);
@@ -30,10 +30,10 @@ RemoteCameraSession& LocalPeerRuntime::acquire(Acquisition acquisition)
                 monitor = m_defaults.makeMonitor();
             }
         }
-        m_session = std::make_unique<RemoteCameraSession>(
+        m_session = std::make_unique<PeerLinkSession>(
             acquisition.role, std::move(transport), acquisition.displayName, acquisition.captureProvider,
             std::move(acquisition.trustedPeers),
-            RemoteCameraSession::Environment{m_defaults.executor, m_defaults.timers, std::move(monitor)});
+            PeerLinkSession::Environment{m_defaults.executor, m_defaults.timers, std::move(monitor)});
         created = true;
     }
     if (acquisition.directory) {

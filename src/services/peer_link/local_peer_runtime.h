@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/peer_link/remote_camera_enums.h"
-#include "services/peer_link/remote_camera_session.h"
+#include "models/peer_link/peer_link_enums.h"
+#include "services/peer_link/peer_link_session.h"
 
 #include <filesystem>
 #include <functional>
@@ -14,9 +14,9 @@ namespace tessavane {
 
 class CatalogPeerEventHandling;
 class LocalCollectionPeerEventHandling;
-class RemoteCameraCaptureProvider;
-class RemoteCameraTransport;
-class RemoteCameraTrustedPeersStore;
+class PeerLinkCaptureProvider;
+class PeerLinkTransport;
+class PeerLinkTrustedPeersStore;
 
 // The one owner of the phone link in a process: the first feature to acquire it makes and starts the session,
 // later ones join it, and the features' peer sessions are bound to it as its handlers. Nothing releases it until
@@ -28,27 +28,26 @@ public:
     // How a session made here gets its link: the transport and local-network probe of this installation.
     struct Defaults {
         SerialExecutor& executor;
-        FeedbackTimerSource& timers;
-        std::function<std::unique_ptr<RemoteCameraTransport>(const std::string& displayName)> makeTransport;
-        std::function<std::unique_ptr<RemoteCameraLocalNetworkMonitor>()> makeMonitor;
+        TimerSource& timers;
+        std::function<std::unique_ptr<PeerLinkTransport>(const std::string& displayName)> makeTransport;
+        std::function<std::unique_ptr<PeerLinkLocalNetworkMonitor>()> makeMonitor;
     };
 
     struct Acquisition {
         Client client = Client::catalog;
         // What a session made by this acquisition is made of; later acquisitions leave the session as it is.
-        RemoteCameraRole role = RemoteCameraRole::macBrowser;
+        PeerLinkRole role = PeerLinkRole::desktop;
         std::string displayName;
         // None: this installation's own transport.
-        std::unique_ptr<RemoteCameraTransport> transport;
-        RemoteCameraCaptureProvider* captureProvider = nullptr;
-        std::unique_ptr<RemoteCameraTrustedPeersStore> trustedPeers;
+        std::unique_ptr<PeerLinkTransport> transport;
+        PeerLinkCaptureProvider* captureProvider = nullptr;
+        std::unique_ptr<PeerLinkTrustedPeersStore> trustedPeers;
         // The working folder of the client's peer session; without one no peer session is made.
         std::optional<std::filesystem::path> directory;
         // Makes the client's peer session once, bound to the session (the catalog transfer or collection sync).
-        std::function<std::shared_ptr<CatalogPeerEventHandling>(RemoteCameraSession&, const std::filesystem::path&)>
+        std::function<std::shared_ptr<CatalogPeerEventHandling>(PeerLinkSession&, const std::filesystem::path&)>
             makeCatalogSession;
-        std::function<std::shared_ptr<LocalCollectionPeerEventHandling>(RemoteCameraSession&,
-                                                                        const std::filesystem::path&)>
+        std::function<std::shared_ptr<LocalCollectionPeerEventHandling>(PeerLinkSession&, const std::filesystem::path&)>
             makeCollectionSession;
         bool startsTransport = true;
     };
@@ -58,9 +57,9 @@ public:
     LocalPeerRuntime(const LocalPeerRuntime&) = delete;
     LocalPeerRuntime& operator=(const LocalPeerRuntime&) = delete;
 
-    RemoteCameraSession& acquire(Acquisition acquisition);
+    PeerLinkSession& acquire(Acquisition acquisition);
 
-    RemoteCameraSession* session() const { return m_session.get(); }
+    PeerLinkSession* session() const { return m_session.get(); }
     const std::shared_ptr<CatalogPeerEventHandling>& catalogSession() const { return m_catalogSession; }
     const std::shared_ptr<LocalCollectionPeerEventHandling>& collectionSession() const { return m_collectionSession; }
     const std::set<Client>& clients() const { return m_clients; }
@@ -73,7 +72,7 @@ public:
 private:
     Defaults m_defaults;
     std::set<Client> m_clients;
-    std::unique_ptr<RemoteCameraSession> m_session;
+    std::unique_ptr<PeerLinkSession> m_session;
     std::shared_ptr<CatalogPeerEventHandling> m_catalogSession;
     std::shared_ptr<LocalCollectionPeerEventHandling> m_collectionSession;
 };

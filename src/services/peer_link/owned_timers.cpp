@@ -4,7 +4,7 @@
 
 namespace tessavane {
 
-OwnedTimers::OwnedTimers(FeedbackTimerSource& source, ObservedFields& observed)
+OwnedTimers::OwnedTimers(TimerSource& source, ObservedFields& observed)
     : m_source(source)
     , m_observed(observed)
 {

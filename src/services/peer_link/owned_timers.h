@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/feedback/feedback_timer_source.h"
+#include "foundation/time/timer_source.h"
 
 #include <chrono>
 #include <functional>
@@ -16,16 +16,16 @@ class ObservedFields;
 // owner, used on the timer source's thread.
 class OwnedTimers {
 public:
-    OwnedTimers(FeedbackTimerSource& source, ObservedFields& observed);
+    OwnedTimers(TimerSource& source, ObservedFields& observed);
 
     // `work` after `delay`, while `owner` lives; the timer's id.
     int after(std::weak_ptr<const void> owner, std::chrono::milliseconds delay, std::function<void()> work);
     void cancel(int id);
 
 private:
-    FeedbackTimerSource& m_source;
+    TimerSource& m_source;
     ObservedFields& m_observed;
-    std::map<int, std::unique_ptr<FeedbackTimerSource::Timer>> m_timers;
+    std::map<int, std::unique_ptr<TimerSource::Timer>> m_timers;
     int m_nextTimer = 0;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/checksum/checksum.h"
-#include "models/peer_link/remote_camera_records.h"
+#include "models/peer_link/peer_link_records.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -5,9 +5,9 @@
 #include "models/peer_link/peer_link_pairing.h"
 #include "services/peer_link/peer_checksum_worker.h"
 #include "services/peer_link/peer_connection_parts.h"
+#include "services/peer_link/peer_link_event_stream.h"
+#include "services/peer_link/peer_link_traces.h"
 #include "services/peer_link/peer_nonce.h"
-#include "services/peer_link/remote_camera_event_stream.h"
-#include "services/peer_link/remote_camera_traces.h"
 #include "services/peer_link/remote_preview_wire.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@
 namespace tessavane {
 namespace {
 
-namespace Events = RemoteCameraTransportEvents;
+namespace Events = PeerLinkTransportEvents;
 
 constexpr std::size_t readBufferSize = 256 * 1024;
 // A body with at least this much still to come is read into directly; a TLS record holds at most 16 KiB.
@@ -91,7 +91,7 @@ void PeerConnection::join()
     }
 }
 
-std::optional<RemoteCameraDiscoveredPeer> PeerConnection::peer() const
+std::optional<PeerLinkDiscoveredPeer> PeerConnection::peer() const
 {
     std::lock_guard lock(m_mutex);
     return m_peer;
@@ -155,7 +155,7 @@ void PeerConnection::enqueue(PeerLinkChannel channel, std::span<const std::uint8
     {
         std::lock_guard lock(m_mutex);
         if (m_priorityBytes + frame.size() > queueLimit) {
-            throw RemoteCameraError(RemoteCameraError::Kind::queueFull);
+            throw PeerLinkError(PeerLinkError::Kind::queueFull);
         }
         m_priorityBytes += frame.size();
         m_priority.push_back(std::move(frame));
@@ -337,7 +337,7 @@ bool PeerConnection::handshake()
         sendInvite();
     } else {
         std::lock_guard lock(m_mutex);
-        m_peer = RemoteCameraDiscoveredPeer{{*presented}, {}};
+        m_peer = PeerLinkDiscoveredPeer{{*presented}, {}};
     }
     return true;
 }
@@ -694,7 +694,7 @@ void PeerConnection::finish()
         m_priority.clear();
         m_priorityBytes = 0;
     }
-    const auto lost = std::make_exception_ptr(RemoteCameraError(RemoteCameraError::Kind::transferFailed));
+    const auto lost = std::make_exception_ptr(PeerLinkError(PeerLinkError::Kind::transferFailed));
     for (auto& send : pending) {
         send->finish(lost);
     }

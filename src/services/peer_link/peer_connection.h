@@ -5,8 +5,8 @@
 #include "foundation/memory/default_init_allocator.h"
 #include "models/peer_link/peer_link_control.h"
 #include "models/peer_link/peer_link_frame.h"
+#include "models/peer_link/peer_link_records.h"
 #include "models/peer_link/peer_resource_name.h"
-#include "models/peer_link/remote_camera_records.h"
 #include "services/peer_link/peer_outgoing_send.h"
 #include "services/peer_link/peer_sockets.h"
 #include "services/peer_link/peer_tls.h"
@@ -31,7 +31,7 @@ struct bio_st;
 namespace tessavane {
 
 class PeerChecksumWorker;
-class RemoteCameraEventStream;
+class PeerLinkEventStream;
 class RemotePreviewWire;
 class SerialExecutor;
 
@@ -59,12 +59,12 @@ public:
         PeerFileDescriptor socket;
         PeerAddress address;
         // Inviter: the phone as discovery saw it, whose fingerprint the handshake must meet.
-        RemoteCameraDiscoveredPeer invitedPeer;
+        PeerLinkDiscoveredPeer invitedPeer;
         bool requiresApproval = false;
         std::string localName;
         std::string localFingerprint;
         PeerTLS::Context tls;
-        RemoteCameraEventStream* events = nullptr;
+        PeerLinkEventStream* events = nullptr;
         RemotePreviewWire* previewWire = nullptr;
         SerialExecutor* executor = nullptr;
         PeerIncomingFolders folders;
@@ -97,7 +97,7 @@ public:
     // Its end is reported to nobody.
     void suppressDisconnect();
     bool isDisconnectSuppressed() const { return m_suppressed.load(); }
-    // Queues one outer frame; throws RemoteCameraError::queueFull past the queue's limit.
+    // Queues one outer frame; throws PeerLinkError::queueFull past the queue's limit.
     void enqueue(PeerLinkChannel channel, std::span<const std::uint8_t> body);
     void sendPing();
     void startResource(std::shared_ptr<PeerOutgoingSend> send);
@@ -116,7 +116,7 @@ public:
     // Grows with every byte read; the keep-alive watches it.
     std::uint64_t receivedCount() const { return m_received.load(); }
     // The other side: the invited phone, or the inviter once its invitation arrived.
-    std::optional<RemoteCameraDiscoveredPeer> peer() const;
+    std::optional<PeerLinkDiscoveredPeer> peer() const;
     std::uint64_t number() const { return m_number; }
 
     // The reason `closeAfterFlush` is given for the user's own disconnect.
@@ -157,7 +157,7 @@ private:
     void hashChunk(Incoming& incoming, PeerLinkBytes body, std::int64_t receivedAfter);
     bool endIncoming(std::uint32_t resource);
     void dropIncoming(std::uint32_t resource, bool reportFailure);
-    void publishIncomingFailure(const Incoming& incoming, RemoteCameraError::Kind error);
+    void publishIncomingFailure(const Incoming& incoming, PeerLinkError::Kind error);
     void publishIncoming(Incoming& incoming);
     void reportIncomingProgress(Incoming& incoming, bool force);
 
@@ -202,7 +202,7 @@ private:
     PeerLinkFrameReader m_reader;
 
     mutable std::mutex m_mutex;
-    std::optional<RemoteCameraDiscoveredPeer> m_peer;
+    std::optional<PeerLinkDiscoveredPeer> m_peer;
     std::deque<OutputBytes> m_priority;
     std::size_t m_priorityBytes = 0;
     std::deque<std::function<void()>> m_commands;

@@ -1,12 +1,12 @@
 #include "foundation/files/volume_space.h"
 #include "foundation/json/json_coding.h"
 #include "models/catalog_sync/catalog_sync_protocol.h"
-#include "models/peer_link/remote_camera_wire.h"
+#include "models/peer_link/peer_link_wire.h"
 #include "services/peer_link/peer_checksum_worker.h"
 #include "services/peer_link/peer_connection_parts.h"
 #include "services/peer_link/peer_incoming_resource_store.h"
-#include "services/peer_link/remote_camera_event_stream.h"
-#include "services/peer_link/remote_camera_traces.h"
+#include "services/peer_link/peer_link_event_stream.h"
+#include "services/peer_link/peer_link_traces.h"
 #include "services/peer_link/remote_preview_wire.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@
 namespace tessavane {
 namespace {
 
-namespace Events = RemoteCameraTransportEvents;
+namespace Events = PeerLinkTransportEvents;
 
 constexpr std::size_t chunkBytes = 128 * 1024;
 // Small frames waiting to be written are gathered up to this size into one write.
@@ -104,7 +104,7 @@ std::optional<PeerLinkBytes> readWhole(const std::filesystem::path& path, std::i
 
 std::exception_ptr transferFailed()
 {
-    return std::make_exception_ptr(RemoteCameraError(RemoteCameraError::Kind::transferFailed));
+    return std::make_exception_ptr(PeerLinkError(PeerLinkError::Kind::transferFailed));
 }
 
 template <typename Event> Event progressEvent(const UUID& transferID, std::int64_t transferred, std::int64_t total)
@@ -163,38 +163,38 @@ std::string PeerConnectionText::printable(std::string_view text)
 
 bool PeerConnection::handleMessage(PeerLinkBytes& body)
 {
-    const bool preview = hasMagic(body, RemoteCameraProtocol::previewMagic);
+    const bool preview = hasMagic(body, PeerLinkProtocol::previewMagic);
     if (preview) {
-        RemoteCameraTrace::once("firstPacketReceived");
+        PeerLinkTrace::once("firstPacketReceived");
     }
     try {
-        auto payload = RemoteCameraWirePayload::decode(std::move(body));
+        auto payload = PeerLinkWirePayload::decode(std::move(body));
         switch (payload.kind) {
-        case RemoteCameraWirePayload::Kind::cameraJSON: {
-            auto envelope = decodeRemoteCameraEnvelope(JSONCoding::parse(textOf(payload.bytes)));
-            using Kind = RemoteCameraMessageKind;
+        case PeerLinkWirePayload::Kind::cameraJSON: {
+            auto envelope = decodePeerLinkEnvelope(JSONCoding::parse(textOf(payload.bytes)));
+            using Kind = PeerLinkMessageKind;
             if (envelope.kind == Kind::hello || envelope.kind == Kind::captureRequest ||
                 envelope.kind == Kind::captureStarted || envelope.kind == Kind::photoReady ||
                 envelope.kind == Kind::captureCompleted) {
                 m_log.info("remote_camera_json_frame_received magic=QVDJ kind=" +
-                           std::string(remoteCameraMessageKindNames.toString(envelope.kind)));
+                           std::string(peerLinkMessageKindNames.toString(envelope.kind)));
             }
             m_setup.events->push(Events::Message{std::move(envelope)});
             break;
         }
-        case RemoteCameraWirePayload::Kind::previewBody:
+        case PeerLinkWirePayload::Kind::previewBody:
             if (auto frame = RemotePreviewFrameCodec::decode(payload.bytes)) {
                 m_setup.events->push(Events::PreviewFrame{std::move(*frame)});
             }
             break;
-        case RemoteCameraWirePayload::Kind::catalogJSON:
+        case PeerLinkWirePayload::Kind::catalogJSON:
             m_setup.events->push(
                 Events::CatalogMessage{decodeCatalogSyncEnvelope(JSONCoding::parse(textOf(payload.bytes)))});
             break;
-        case RemoteCameraWirePayload::Kind::catalogChunkFrame:
+        case PeerLinkWirePayload::Kind::catalogChunkFrame:
             m_setup.events->push(Events::CatalogChunk{std::move(payload.bytes)});
             break;
-        case RemoteCameraWirePayload::Kind::collectionJSON:
+        case PeerLinkWirePayload::Kind::collectionJSON:
             m_setup.events->push(
                 Events::CollectionMessage{decodeLocalCollectionSyncEnvelope(JSONCoding::parse(textOf(payload.bytes)))});
             break;
@@ -269,8 +269,8 @@ bool PeerConnection::openIncoming(const PeerLinkControl& control)
         incoming->discarded = true;
         if (incoming->identity) {
             const auto error = *refusal == "too_large" && incoming->identity->kind == PeerResourceKind::photo
-                                   ? RemoteCameraError::Kind::oversizedImage
-                                   : RemoteCameraError::Kind::transferFailed;
+                                   ? PeerLinkError::Kind::oversizedImage
+                                   : PeerLinkError::Kind::transferFailed;
             publishIncomingFailure(*incoming, error);
         }
         sendControl(PeerLinkControl::done(control.resource, false), PeerLinkChannel::resource);
@@ -372,7 +372,7 @@ bool PeerConnection::endIncoming(std::uint32_t resource)
         incoming->file.reset();
         std::error_code ignored;
         std::filesystem::remove(incoming->partialPath, ignored);
-        publishIncomingFailure(*incoming, RemoteCameraError::Kind::transferFailed);
+        publishIncomingFailure(*incoming, PeerLinkError::Kind::transferFailed);
         sendControl(PeerLinkControl::done(resource, false), PeerLinkChannel::resource);
         return true;
     }
@@ -401,11 +401,11 @@ void PeerConnection::dropIncoming(std::uint32_t resource, bool reportFailure)
     // A photo cut off with its link is covered by the disconnect itself.
     if (reportFailure && !incoming->discarded && incoming->identity &&
         (incoming->identity->kind != PeerResourceKind::photo || isOpen())) {
-        publishIncomingFailure(*incoming, RemoteCameraError::Kind::transferFailed);
+        publishIncomingFailure(*incoming, PeerLinkError::Kind::transferFailed);
     }
 }
 
-void PeerConnection::publishIncomingFailure(const Incoming& incoming, RemoteCameraError::Kind error)
+void PeerConnection::publishIncomingFailure(const Incoming& incoming, PeerLinkError::Kind error)
 {
     const auto& identity = *incoming.identity;
     switch (identity.kind) {
@@ -470,7 +470,7 @@ void PeerConnection::publishIncoming(Incoming& incoming)
         std::error_code ignored;
         std::filesystem::remove(incoming.partialPath, ignored);
         if (!bytes) {
-            m_setup.events->push(Events::TransportFailed{RemoteCameraError::Kind::transferFailed});
+            m_setup.events->push(Events::TransportFailed{PeerLinkError::Kind::transferFailed});
             return;
         }
         m_log.info("remote_camera_resource_received prefix=qvd-capture-");

@@ -2,7 +2,7 @@
 
 #include "services/peer_link/local_peer_runtime.h"
 #include "services/peer_link/observed_fields.h"
-#include "services/peer_link/remote_camera_session.h"
+#include "services/peer_link/peer_link_session.h"
 
 #include <algorithm>
 
@@ -10,9 +10,9 @@ namespace tessavane {
 namespace {
 
 // The link states in which discovery has stopped and is started again.
-bool linkIsResting(RemoteCameraConnectionState::Case state)
+bool linkIsResting(PeerLinkConnectionState::Case state)
 {
-    using Case = RemoteCameraConnectionState::Case;
+    using Case = PeerLinkConnectionState::Case;
     switch (state) {
     case Case::idle:
     case Case::cameraPermissionRequired:
@@ -78,7 +78,7 @@ void PeerDiscoveryMonitor::attemptPendingConnect()
             // Only an invitation that went out ends the pick; otherwise the phone is invited once found again.
             if (session->hasOutgoingInvitation()) {
                 m_invitedPick = m_pendingPick;
-                m_observed.assign(m_pendingPick, std::optional<RemoteCameraPeerID>());
+                m_observed.assign(m_pendingPick, std::optional<PeerLinkPeerID>());
             }
         }
         return;
@@ -109,7 +109,7 @@ void PeerDiscoveryMonitor::connectPressed()
     m_observed.notifyIfChanged();
 }
 
-void PeerDiscoveryMonitor::invite(const RemoteCameraPeerID& peer)
+void PeerDiscoveryMonitor::invite(const PeerLinkPeerID& peer)
 {
     m_observed.assign(m_link.isSearchingForPeer, true);
     m_observed.assign(m_pendingPick, std::optional(peer));
@@ -122,7 +122,7 @@ void PeerDiscoveryMonitor::invite(const RemoteCameraPeerID& peer)
 void PeerDiscoveryMonitor::cancelSearch()
 {
     m_observed.assign(m_link.isSearchingForPeer, false);
-    m_observed.assign(m_pendingPick, std::optional<RemoteCameraPeerID>());
+    m_observed.assign(m_pendingPick, std::optional<PeerLinkPeerID>());
     // A trusted phone this computer invited by itself is left to its invitation.
     if (auto* session = m_runtime.session();
         session && m_invitedPick && session->outgoingInvitationPeerID() == m_invitedPick) {
@@ -144,22 +144,22 @@ void PeerDiscoveryMonitor::mirrorLink()
                                            ? std::optional(session->connectedPeer()->displayName)
                                            : std::nullopt);
     m_observed.assign(m_link.discoveredPeers,
-                      session ? session->discoveredPeers() : std::vector<RemoteCameraDiscoveredPeer>{});
+                      session ? session->discoveredPeers() : std::vector<PeerLinkDiscoveredPeer>{});
     m_observed.assign(m_link.inboundInvitationName, session && session->inboundInvitation()
                                                         ? std::optional(session->inboundInvitation()->displayName)
                                                         : std::nullopt);
-    std::optional<RemoteCameraDiscoveredPeer> invited;
+    std::optional<PeerLinkDiscoveredPeer> invited;
     if (session && session->outgoingInvitationPeerID()) {
         const auto& id = *session->outgoingInvitationPeerID();
         const auto& phones = session->discoveredPeers();
         const auto found =
             std::find_if(phones.begin(), phones.end(), [&](const auto& phone) { return phone.id == id; });
-        invited = found != phones.end() ? *found : RemoteCameraDiscoveredPeer{id, {}};
+        invited = found != phones.end() ? *found : PeerLinkDiscoveredPeer{id, {}};
     }
     m_observed.assign(m_link.invitedPeer, std::move(invited));
     if (m_link.isPeerConnected) {
         m_observed.assign(m_link.isSearchingForPeer, false);
-        m_observed.assign(m_pendingPick, std::optional<RemoteCameraPeerID>());
+        m_observed.assign(m_pendingPick, std::optional<PeerLinkPeerID>());
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/peer_link/remote_camera_records.h"
+#include "models/peer_link/peer_link_records.h"
 
 #include <chrono>
 #include <functional>
@@ -19,10 +19,10 @@ struct PeerLinkFields {
     bool isPeerConnected = false;
     // A press of the connect button shows the phones found until one is connected or the user cancels.
     bool isSearchingForPeer = false;
-    std::vector<RemoteCameraDiscoveredPeer> discoveredPeers;
+    std::vector<PeerLinkDiscoveredPeer> discoveredPeers;
     std::optional<std::string> inboundInvitationName;
     // The phone this computer has invited and not yet heard back from.
-    std::optional<RemoteCameraDiscoveredPeer> invitedPeer;
+    std::optional<PeerLinkDiscoveredPeer> invitedPeer;
 };
 
 // The watch a peer coordinator keeps on the shared phone link: every pass mirrors the link into its owner, keeps
@@ -50,7 +50,7 @@ public:
     // nothing, and the phones found are shown for the user to pick from.
     void connectPressed();
     // The user picked a phone found: it is invited, now or at a later pass, trusted or not. Once.
-    void invite(const RemoteCameraPeerID& peer);
+    void invite(const PeerLinkPeerID& peer);
     // The user gave up: the search ends, and an invitation of the user's pick is withdrawn.
     void cancelSearch();
     void attemptPendingConnect();
@@ -70,9 +70,9 @@ private:
     ObservedFields& m_observed;
     Owner m_owner;
     PeerLinkFields m_link;
-    std::optional<RemoteCameraPeerID> m_pendingPick;
+    std::optional<PeerLinkPeerID> m_pendingPick;
     // The pick whose invitation went out, which a cancel withdraws.
-    std::optional<RemoteCameraPeerID> m_invitedPick;
+    std::optional<PeerLinkPeerID> m_invitedPick;
     bool m_started = false;
 };
 

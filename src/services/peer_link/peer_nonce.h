@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/peer_link/remote_camera_records.h"
+#include "models/peer_link/peer_link_records.h"
 
 namespace tessavane::PeerNonce {
 

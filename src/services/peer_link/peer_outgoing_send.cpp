@@ -10,7 +10,7 @@ namespace tessavane {
 
 PeerOutgoingSend::PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::string name, std::filesystem::path file,
                                    std::int64_t size, SerialExecutor& executor,
-                                   RemoteCameraTransport::SendCompletion completion, PeerFileDescriptor opened)
+                                   PeerLinkTransport::SendCompletion completion, PeerFileDescriptor opened)
     : m_kind(kind)
     , m_transferID(transferID)
     , m_name(std::move(name))
@@ -23,7 +23,7 @@ PeerOutgoingSend::PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::
 }
 
 PeerOutgoingSend::PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::string name, SerialExecutor& executor,
-                                   RemoteCameraTransport::SendCompletion completion, Preparation prepare)
+                                   PeerLinkTransport::SendCompletion completion, Preparation prepare)
     : PeerOutgoingSend(kind, transferID, std::move(name), {}, 0, executor, std::move(completion))
 {
     m_prepare = std::move(prepare);
@@ -56,17 +56,17 @@ void PeerOutgoingSend::markStarted()
     }
 }
 
-RemoteCameraTransportEvent PeerOutgoingSend::progress() const
+PeerLinkTransportEvent PeerOutgoingSend::progress() const
 {
     const auto total = size();
-    RemoteCameraTransportEvents::FileProgress sample{m_transferID, 0, bytesSent(), total};
+    PeerLinkTransportEvents::FileProgress sample{m_transferID, 0, bytesSent(), total};
     if (total >= 1) {
         sample.fraction = std::min(1.0, static_cast<double>(sample.bytesTransferred) / static_cast<double>(total));
     }
     if (m_kind == PeerResourceKind::catalogSnapshot) {
-        return RemoteCameraTransportEvents::CatalogFileProgress{sample};
+        return PeerLinkTransportEvents::CatalogFileProgress{sample};
     }
-    return RemoteCameraTransportEvents::CollectionFileProgress{sample};
+    return PeerLinkTransportEvents::CollectionFileProgress{sample};
 }
 
 bool PeerOutgoingSend::finish(std::exception_ptr error)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/peer_link/peer_resource_name.h"
+#include "services/peer_link/peer_link_transport.h"
 #include "services/peer_link/peer_sockets.h"
-#include "services/peer_link/remote_camera_transport.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,11 +31,11 @@ public:
     using Preparation = std::function<PreparedFile()>;
 
     PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::string name, std::filesystem::path file,
-                     std::int64_t size, SerialExecutor& executor, RemoteCameraTransport::SendCompletion completion,
+                     std::int64_t size, SerialExecutor& executor, PeerLinkTransport::SendCompletion completion,
                      PeerFileDescriptor opened = {});
     // A send whose file and size come from `prepare` when the file is opened.
     PeerOutgoingSend(PeerResourceKind kind, UUID transferID, std::string name, SerialExecutor& executor,
-                     RemoteCameraTransport::SendCompletion completion, Preparation prepare);
+                     PeerLinkTransport::SendCompletion completion, Preparation prepare);
 
     PeerResourceKind kind() const { return m_kind; }
     const UUID& transferID() const { return m_transferID; }
@@ -55,7 +55,7 @@ public:
     std::int64_t bytesSent() const { return m_sent.load(); }
     void addSent(std::int64_t bytes) { m_sent.fetch_add(bytes); }
     // The progress event of its kind as its sender reports it now: the bytes gone out of its size.
-    RemoteCameraTransportEvent progress() const;
+    PeerLinkTransportEvent progress() const;
 
     // Asked to stop; a send cancelled reports no final progress.
     void cancel() { m_cancelled.store(true); }
@@ -75,7 +75,7 @@ private:
     std::function<void()> m_started;
     std::atomic<std::int64_t> m_size;
     SerialExecutor& m_executor;
-    RemoteCameraTransport::SendCompletion m_completion;
+    PeerLinkTransport::SendCompletion m_completion;
     std::atomic<std::int64_t> m_sent{0};
     std::atomic_bool m_cancelled{false};
     std::atomic_bool m_finished{false};

@@ -1,6 +1,6 @@
 #include "services/peer_link/remote_preview_wire.h"
 
-#include "services/peer_link/remote_camera_traces.h"
+#include "services/peer_link/peer_link_traces.h"
 
 #include <string>
 
@@ -69,13 +69,13 @@ void RemotePreviewWire::finishSending(const Datagram& datagram, bool sent, std::
                " bytes=" + std::to_string(datagram.payload.size()) + " mode=" + mode + " sendResult=" + result;
     };
     if (sent) {
-        RemoteCameraTrace::once("firstFrameSent");
-        RemoteCameraPreviewTrace::stage("previewSent", datagram.frameID, detail("success"));
+        PeerLinkTrace::once("firstFrameSent");
+        PeerLinkPreviewTrace::stage("previewSent", datagram.frameID, detail("success"));
     } else if (connectedPeers == 0) {
-        RemoteCameraPreviewTrace::stage("previewSendResult", datagram.frameID, detail("noPeers"));
+        PeerLinkPreviewTrace::stage("previewSendResult", datagram.frameID, detail("noPeers"));
     } else {
-        RemoteCameraTrace::event("previewSendFailed");
-        RemoteCameraPreviewTrace::stage("previewSendResult", datagram.frameID, detail("error"));
+        PeerLinkTrace::event("previewSendFailed");
+        PeerLinkPreviewTrace::stage("previewSendResult", datagram.frameID, detail("error"));
     }
 }
 

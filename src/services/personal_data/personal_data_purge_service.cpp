@@ -8,7 +8,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "models/sync/personal_sync_allowlist.h"
 #include "services/personal_data/personal_database_copies.h"
-#include "services/sync/collection_sync_coordinator.h"
+#include "services/sync/cloud_sync_coordinator.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -38,7 +38,7 @@ std::string purgeLastComponent(const std::string& path)
 
 PersonalDataPurgeResult PersonalDataPurgeService::execute(const PersonalDataPurgeRequest& request)
 {
-    if (request.scope == PersonalDataPurgeScope::iCloudAndThisDevice) {
+    if (request.scope == PersonalDataPurgeScope::cloudAndThisDevice) {
         validateCloudScope();
     }
     if (m_with.collectionSync) {
@@ -75,7 +75,7 @@ PersonalDataPurgeResult PersonalDataPurgeService::execute(const PersonalDataPurg
     result.deletedPersonalFileCount = files.removedCount;
     result.fileCleanupFailures = files.failures;
     result.cloudDeletesEnqueued = cloud.queued;
-    if (plan.request.scope == PersonalDataPurgeScope::iCloudAndThisDevice) {
+    if (plan.request.scope == PersonalDataPurgeScope::cloudAndThisDevice) {
         result.cloudDeletionQueued = cloud.queued > 0;
         result.cloudSyncSucceeded = cloud.passRan && cloud.passSucceeded;
         result.cloudSyncPending = cloud.passRan ? !cloud.passSucceeded : cloud.queued > 0;
@@ -230,7 +230,7 @@ std::vector<PersonalDataPurgeWarning> PersonalDataPurgeService::warnings(std::si
         result.push_back(PersonalDataPurgeWarning::personalFilesNotRemoved(static_cast<std::int64_t>(failures)));
     }
     if (cloudPending) {
-        result.push_back(PersonalDataPurgeWarning::iCloudDeletionPending());
+        result.push_back(PersonalDataPurgeWarning::cloudDeletionPending());
     }
     return result;
 }

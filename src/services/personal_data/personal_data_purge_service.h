@@ -10,7 +10,7 @@
 
 namespace tessavane {
 
-class CollectionSyncCoordinator;
+class CloudSyncCoordinator;
 class NotificationCenter;
 class PersonalSyncProvider;
 
@@ -24,7 +24,7 @@ public:
         SQLiteDatabase& database;
         PersonalDataFileCleaning& files;
         // None when cloud sync was not set up.
-        CollectionSyncCoordinator* collectionSync = nullptr;
+        CloudSyncCoordinator* collectionSync = nullptr;
         // Asked only for the account before a purge that includes the cloud.
         PersonalSyncProvider* cloudProvider = nullptr;
         // The shared center when null.

@@ -2,7 +2,7 @@
 
 namespace tessavane {
 
-ScanStageDeadline::ScanStageDeadline(FeedbackTimerSource& timers, std::chrono::milliseconds limit, std::string stage,
+ScanStageDeadline::ScanStageDeadline(TimerSource& timers, std::chrono::milliseconds limit, std::string stage,
                                      CancellationToken stageCancellation)
     : m_stage(std::move(stage))
     , m_expired(std::make_shared<bool>(false))

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/concurrency/cancellation.h"
+#include "foundation/time/timer_source.h"
 #include "models/recognition/scan_pipeline_error.h"
-#include "services/feedback/feedback_timer_source.h"
 
 #include <chrono>
 #include <exception>
@@ -26,7 +26,7 @@ inline constexpr std::chrono::milliseconds stageLimit{45'000};
 // thread-safe: arm, stop and settle on the timer's thread.
 class ScanStageDeadline {
 public:
-    ScanStageDeadline(FeedbackTimerSource& timers, std::chrono::milliseconds limit, std::string stage,
+    ScanStageDeadline(TimerSource& timers, std::chrono::milliseconds limit, std::string stage,
                       CancellationToken stageCancellation);
     ~ScanStageDeadline();
     ScanStageDeadline(const ScanStageDeadline&) = delete;
@@ -55,7 +55,7 @@ private:
 
     std::string m_stage;
     std::shared_ptr<bool> m_expired;
-    std::unique_ptr<FeedbackTimerSource::Timer> m_timer;
+    std::unique_ptr<TimerSource::Timer> m_timer;
 };
 
 } // namespace tessavane

@@ -99,7 +99,7 @@ void enforceUniqueRecordIDs(const std::vector<CoalescedOutboxUpload>& uploads)
         names.insert(upload.record.recordName);
     }
     if (names.size() < uploads.size()) {
-        throw PersonalSyncError::classified(CloudKitFailureClass::unknown, std::nullopt,
+        throw PersonalSyncError::classified(CloudSyncFailureClass::unknown, std::nullopt,
                                             "CKErrorDomain 12 invalidArguments: You can't save the same record twice");
     }
 }

@@ -6,7 +6,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QAction>
 #include <QCoroTask>
@@ -44,7 +44,7 @@ protected:
     NotificationCenter notifications;
     std::shared_ptr<SQLiteCardRepository> repository = std::make_shared<SQLiteCardRepository>(
         std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}), notifications);
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     AnalyticsStackTradeAction action{repository, feedback};
 };
 

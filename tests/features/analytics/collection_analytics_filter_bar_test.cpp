@@ -8,7 +8,7 @@
 #include "features/collection/scripted_desktop_collection_repository.h"
 #include "foundation/defaults/user_defaults.h"
 #include "models/analytics/analytics_drill_down.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
 #include <QAbstractButton>
@@ -88,8 +88,7 @@ protected:
 
     testing::TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
-    DesktopWorkspace workspace{DesktopDestination::collection, store,
-                               std::make_shared<testing::ManualFeedbackTimerSource>()};
+    DesktopWorkspace workspace{DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<testing::ScriptedDesktopCollectionRepository> repository =
         std::make_shared<testing::ScriptedDesktopCollectionRepository>();
 };

@@ -8,8 +8,8 @@
 #include "models/analytics/analytics_collection_query_box.h"
 #include "services/memory/memory_management_service.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
 #include "support/manual_memory_clock.h"
+#include "support/manual_timer_source.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -133,7 +133,7 @@ protected:
         std::make_shared<CountingAnalyticsRepository>(fixture.database());
     std::shared_ptr<SQLiteCardRepository> facade =
         std::make_shared<SQLiteCardRepository>(fixture.shared(), notifications);
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     std::unique_ptr<CollectionAnalyticsViewModel> model = makeModel();
 };
 

@@ -16,7 +16,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "models/analytics/analytics_collection_query_box.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/started_work.h"
 #include "ui/components/tz_filter_chip.h"
 #include "ui/localization/localized_text.h"
@@ -121,7 +121,7 @@ protected:
     std::shared_ptr<PageCountedAnalytics> analytics = std::make_shared<PageCountedAnalytics>(fixture.database());
     std::shared_ptr<SQLiteCardRepository> facade =
         std::make_shared<SQLiteCardRepository>(fixture.shared(), notifications);
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
 };
 
 QStringList entryTitles(const AnalyticsMenuControl& control)

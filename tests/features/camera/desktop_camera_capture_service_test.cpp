@@ -4,7 +4,7 @@
 #include "services/camera/file_fed_camera_backend.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/memory/memory_resource_activity_registry.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -92,7 +92,7 @@ protected:
     }
 
     std::shared_ptr<FileFedCameraBackend> backend = std::make_shared<FileFedCameraBackend>();
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     std::shared_ptr<CameraAvailabilityMonitor> monitor;
     std::unique_ptr<DesktopCameraCaptureService> service;
 };

@@ -5,7 +5,7 @@
 #include "features/scanner/desktop_scan_import_fixture.h"
 #include "services/camera/camera_availability_monitor.h"
 #include "services/camera/file_fed_camera_backend.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QTest>
 
@@ -78,7 +78,7 @@ public:
     }
 
     std::shared_ptr<FileFedCameraBackend> backend = std::make_shared<FileFedCameraBackend>();
-    std::shared_ptr<ManualFeedbackTimerSource> timers = std::make_shared<ManualFeedbackTimerSource>();
+    std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
     std::shared_ptr<CameraAvailabilityMonitor> monitor;
     // Shared, as the window's root services hold it.
     std::shared_ptr<DesktopCameraCaptureService> capture;

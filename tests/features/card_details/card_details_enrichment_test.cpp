@@ -8,7 +8,7 @@
 #include "foundation/network/curl_http_transport.h"
 #include "services/catalog_provider/app_catalog_provider.h"
 #include "support/local_http_server.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -117,7 +117,7 @@ protected:
 
     LocalHTTPServer server;
     testing::CollectionItemModelFixture fixture;
-    UserActionFeedbackCenter center{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter center{std::make_shared<testing::ManualTimerSource>()};
 };
 
 TEST_F(CardDetailsEnrichmentTest, ACardNeverFetchedInFullLoadsItsGameplayFromTheProviderOnRequest)

@@ -5,7 +5,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/time/date_display_format.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "ui/localization/localized_text.h"
 #include "ui/platform/tessavane_file_panels.h"
 
@@ -88,7 +88,7 @@ CardDetailsSnapshot ownedSnapshot(bool withPhoto)
 
 class CardDetailsLoadedContentTest : public ::testing::Test {
 protected:
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     UserActionFeedbackCenter center{timers};
     NoFilePanels panels;
     std::vector<CardDetailsPageFlag> raised;

@@ -15,7 +15,7 @@
 #include "services/pricing/refresh_service_card_price_refresh.h"
 #include "services/pricing/tcgdex_pricing_provider.h"
 #include "support/local_http_server.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -89,7 +89,7 @@ protected:
     LocalHTTPServer server;
     testing::CollectionItemModelFixture fixture;
     std::shared_ptr<PricingRefreshService> refreshService;
-    UserActionFeedbackCenter center{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter center{std::make_shared<testing::ManualTimerSource>()};
 };
 
 TEST_F(CardDetailsPriceRefreshTest, APressStoresTheServedPriceAndTheMarketSectionShowsIt)

@@ -13,8 +13,8 @@
 #include "foundation/notifications/notification_names.h"
 #include "services/images/artwork_test_support.h"
 #include "services/images/local_catalog_artwork_service.h"
-#include "support/manual_feedback_timer_source.h"
 #include "support/manual_memory_clock.h"
+#include "support/manual_timer_source.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_page_registry.h"
 #include "ui/navigation/navigation_path.h"
@@ -115,7 +115,7 @@ protected:
 
     int refreshes = 0;
     testing::CollectionItemModelFixture fixture;
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     UserActionFeedbackCenter center{timers};
     std::shared_ptr<PendingConfirmations> confirmations = std::make_shared<PendingConfirmations>();
 };

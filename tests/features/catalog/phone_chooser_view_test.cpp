@@ -6,8 +6,8 @@
 namespace tessavane {
 namespace {
 
-const RemoteCameraDiscoveredPeer phone{{"3f2a9c01" + std::string(56, 'e')}, "Ash's phone"};
-const RemoteCameraDiscoveredPeer unnamed{{"00ff00ff" + std::string(56, '1')}, ""};
+const PeerLinkDiscoveredPeer phone{{"3f2a9c01" + std::string(56, 'e')}, "Ash's phone"};
+const PeerLinkDiscoveredPeer unnamed{{"00ff00ff" + std::string(56, '1')}, ""};
 
 TEST(PhoneChooserContentTest, EachMomentOfTheSearchShowsItsWaitAndTheChoicesLeft)
 {
@@ -15,8 +15,8 @@ TEST(PhoneChooserContentTest, EachMomentOfTheSearchShowsItsWaitAndTheChoicesLeft
         const char* name;
         bool searching;
         bool connected;
-        std::vector<RemoteCameraDiscoveredPeer> found;
-        std::optional<RemoteCameraDiscoveredPeer> invited;
+        std::vector<PeerLinkDiscoveredPeer> found;
+        std::optional<PeerLinkDiscoveredPeer> invited;
         bool shown;
         std::string title;
         std::optional<std::string> detail;

@@ -6,7 +6,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
 #include "foundation/notifications/notification_center.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QCoroTask>
 #include <QThreadPool>
@@ -62,7 +62,7 @@ public:
     NotificationCenter notifications;
     std::shared_ptr<SQLiteDatabase> database;
     std::shared_ptr<SQLiteCardRepository> repository;
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
 };
 
 TEST(SetDetailViewModelTest, UnknownSetLeavesEveryFieldEmpty)

@@ -17,7 +17,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "services/catalog/set_card_browse_engine.h"
 #include "support/held_workers.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/top_level_child.h"
 #include "ui/components/explicit_search_field.h"
 #include "ui/components/pagination_bar_model.h"
@@ -101,7 +101,7 @@ protected:
     NotificationCenter notifications;
     std::shared_ptr<SQLiteCardRepository> repository = std::make_shared<SQLiteCardRepository>(
         std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}), notifications);
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::vector<CatalogBrowserDestination> opened;
     std::vector<MoreOwnedDestination> more;
     std::vector<SetChecklistDestination> checklists;

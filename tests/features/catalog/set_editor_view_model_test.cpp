@@ -17,7 +17,7 @@
 #include "services/catalog_distribution/catalog_sync_servicing.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/images/image_cache_manager.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
 #include <QCoroTask>
@@ -173,7 +173,7 @@ TEST(SetEditorViewModelTest, ResyncKeepsAStagedLogoAndReportsSuccess)
 TEST(SetEditorViewTest, OpensOnTheFormSavesAndClosesOnce)
 {
     SetEditorFixture fixture;
-    UserActionFeedbackCenter feedback(std::make_shared<testing::ManualFeedbackTimerSource>());
+    UserActionFeedbackCenter feedback(std::make_shared<testing::ManualTimerSource>());
     int finished = 0;
     SetEditorView view(
         SetEditorServices{fixture.repository, fixture.editing}, SetID(Keys::baseSet), [&] { ++finished; }, &feedback);
@@ -202,7 +202,7 @@ TEST(SetEditorViewTest, CatalogBrowserEditButtonOpensTheEditorWhichSaves)
     SetEditorFixture fixture;
     testing::TemporaryDirectory folder;
     UserDefaults defaults(folder / "defaults.json");
-    UserActionFeedbackCenter feedback(std::make_shared<testing::ManualFeedbackTimerSource>());
+    UserActionFeedbackCenter feedback(std::make_shared<testing::ManualTimerSource>());
     CatalogBrowserView::Environment environment;
     environment.browser = CatalogBrowserViewModel::Environment{
         std::make_shared<FacadeCatalogBrowserRepository>(

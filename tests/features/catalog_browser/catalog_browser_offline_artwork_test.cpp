@@ -13,7 +13,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "services/catalog_browser/artwork_store_offline_artwork_status_source.h"
 #include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
 #include <QAbstractButton>
@@ -58,7 +58,7 @@ protected:
     std::shared_ptr<CatalogStore> store = std::make_shared<CatalogStore>(catalog.database());
     testing::TemporaryDirectory folder;
     UserDefaults defaults{folder / "defaults.json"};
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<testing::FakeOfflineArtworkServices> artwork =
         std::make_shared<testing::FakeOfflineArtworkServices>();
     int statusPages = 0;

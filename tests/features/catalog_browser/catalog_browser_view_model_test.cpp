@@ -5,7 +5,7 @@
 #include "foundation/localization/l10n.h"
 #include "services/catalog_browser/catalog_set_editing.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/started_work.h"
 #include "support/test_environment.h"
 
@@ -130,7 +130,7 @@ protected:
     std::shared_ptr<testing::ScriptedCatalogBrowserRepository> repository =
         std::make_shared<testing::ScriptedCatalogBrowserRepository>();
     std::shared_ptr<GatedSetEditing> editing = std::make_shared<GatedSetEditing>();
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
 };
 
 TEST_F(CatalogBrowserViewModelTest, WithoutStoredPreferencesTheCatalogShowsSetsInAGridNewestFirst)

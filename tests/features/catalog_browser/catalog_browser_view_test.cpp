@@ -10,7 +10,7 @@
 #include "foundation/time/iso8601.h"
 #include "services/catalog_browser/catalog_set_editing.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/components/explicit_search_field.h"
 #include "ui/components/tz_card_tile.h"
@@ -155,7 +155,7 @@ protected:
     UserDefaults defaults{folder / "defaults.json"};
     std::shared_ptr<testing::ScriptedCatalogBrowserRepository> repository =
         std::make_shared<testing::ScriptedCatalogBrowserRepository>();
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::vector<NavigationRoute> opened;
 };
 

@@ -5,7 +5,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QCoroSignal>
 #include <QUndoStack>
@@ -79,7 +79,7 @@ public:
 
 class DesktopBatchEditRunnerTest : public ::testing::Test {
 protected:
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     UserActionFeedbackCenter feedback{timers};
     int reloads = 0;
     // Whether a progress was still shown when the page reloaded.

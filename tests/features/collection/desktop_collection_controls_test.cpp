@@ -13,7 +13,7 @@
 #include "features/collection/scripted_desktop_collection_repository.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
 #include <QAbstractButton>
@@ -73,7 +73,7 @@ protected:
     tessavane::testing::TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
     std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
-        DesktopDestination::collection, store, std::make_shared<testing::ManualFeedbackTimerSource>());
+        DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>());
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
         std::make_shared<ScriptedDesktopCollectionRepository>();
     std::unique_ptr<DesktopCollectionViewModel> model =

@@ -5,7 +5,7 @@
 #include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/platform/tessavane_file_panels.h"
 
@@ -73,7 +73,7 @@ protected:
     tessavane::testing::TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
     std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
-        DesktopDestination::collection, store, std::make_shared<testing::ManualFeedbackTimerSource>());
+        DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>());
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
         std::make_shared<ScriptedDesktopCollectionRepository>();
     std::shared_ptr<desktopCollectionEditActionsRecordingUndoRegistrar> undo =

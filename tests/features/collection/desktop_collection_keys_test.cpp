@@ -4,7 +4,7 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
 #include "foundation/defaults/user_defaults.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
 #include <QCoroTask>
@@ -43,8 +43,7 @@ protected:
 
     tessavane::testing::TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
-    DesktopWorkspace workspace{DesktopDestination::collection, store,
-                               std::make_shared<testing::ManualFeedbackTimerSource>()};
+    DesktopWorkspace workspace{DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
         std::make_shared<ScriptedDesktopCollectionRepository>();
     DesktopCollectionViewModel model{workspace, repository, store};

@@ -5,7 +5,7 @@
 #include "features/collection/scripted_desktop_collection_repository.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/scoped_icu_locale.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
 #include <QCoroTask>
@@ -54,7 +54,7 @@ protected:
     TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
     std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
-        DesktopDestination::collection, store, std::make_shared<ManualFeedbackTimerSource>());
+        DesktopDestination::collection, store, std::make_shared<ManualTimerSource>());
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
         std::make_shared<ScriptedDesktopCollectionRepository>();
     std::unique_ptr<DesktopCollectionViewModel> model =

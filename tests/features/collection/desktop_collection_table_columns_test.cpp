@@ -6,7 +6,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/scoped_icu_locale.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
 #include <QCoroTask>
@@ -161,8 +161,7 @@ TEST(DesktopCollectionTableColumnsTest, HeaderSortReloadsTheFirstPageAndSurvives
 {
     tessavane::testing::TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
-    DesktopWorkspace workspace(DesktopDestination::collection, store,
-                               std::make_shared<testing::ManualFeedbackTimerSource>());
+    DesktopWorkspace workspace(DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>());
     auto repository = std::make_shared<testing::ScriptedDesktopCollectionRepository>();
     repository->edit([](auto& script) {
         for (int number = 1; number <= 60; ++number) {

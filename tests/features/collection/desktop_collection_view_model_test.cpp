@@ -5,7 +5,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/defaults/user_defaults.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
 #include <QCoroTask>
@@ -45,7 +45,7 @@ protected:
     tessavane::testing::TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
     std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
-        DesktopDestination::collection, store, std::make_shared<testing::ManualFeedbackTimerSource>());
+        DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>());
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
         std::make_shared<ScriptedDesktopCollectionRepository>();
 };

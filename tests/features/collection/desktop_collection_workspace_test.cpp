@@ -18,7 +18,7 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/started_work.h"
 #include "support/test_environment.h"
 #include "ui/accessibility/focus_ring_indicator.h"
@@ -91,8 +91,7 @@ protected:
 
     tessavane::testing::TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
-    DesktopWorkspace workspace{DesktopDestination::collection, store,
-                               std::make_shared<testing::ManualFeedbackTimerSource>()};
+    DesktopWorkspace workspace{DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
         std::make_shared<ScriptedDesktopCollectionRepository>();
     std::shared_ptr<AnsweringConfirmation> confirmation = std::make_shared<AnsweringConfirmation>();

@@ -6,7 +6,7 @@
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "services/scanning/scan_capture_commit_gate.h"
 #include "support/held_workers.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_path.h"
 
@@ -84,7 +84,7 @@ protected:
     CollectionItemModelFixture fixture;
     ScanCaptureCommitGate gate;
     std::vector<std::unique_ptr<AddToCollectionViewModel>> models;
-    std::shared_ptr<ManualFeedbackTimerSource> timers = std::make_shared<ManualFeedbackTimerSource>();
+    std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
     int dismissals = 0;
 };
 

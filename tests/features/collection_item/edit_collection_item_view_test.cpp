@@ -5,7 +5,7 @@
 #include "features/collection_item/item_sheet_dialog.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "ui/localization/localized_text.h"
 
 #include <QDateEdit>
@@ -64,7 +64,7 @@ protected:
 
     CollectionItemModelFixture fixture;
     const CollectionItemID itemID{"item-1"};
-    UserActionFeedbackCenter feedback{std::make_shared<ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<ManualTimerSource>()};
     int dismissals = 0;
 };
 

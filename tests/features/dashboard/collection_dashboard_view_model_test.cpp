@@ -1,6 +1,6 @@
 #include "features/dashboard/collection_dashboard_view_model.h"
 #include "features/dashboard/scripted_dashboard_repository.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/started_work.h"
 
 #include <QSignalSpy>
@@ -64,7 +64,7 @@ protected:
 
     std::shared_ptr<testing::ScriptedDashboardRepository> repository =
         std::make_shared<testing::ScriptedDashboardRepository>();
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     std::unique_ptr<CollectionDashboardViewModel> model =
         std::make_unique<CollectionDashboardViewModel>(repository, timers);
 };

@@ -5,7 +5,7 @@
 #include "features/dashboard/collection_dashboard_view_model.h"
 #include "features/dashboard/home_pricing_display.h"
 #include "foundation/localization/l10n_test_support.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,7 +38,7 @@ TEST_F(HomeCollectionValueTest, ValueCardShowsTheValueAndPricedShareOfTheStoredO
     const auto reads =
         std::make_shared<FacadeCollectionDashboardRepository>(FacadeCollectionDashboardRepository::Sources{
             facade, facade, facade, facade, facade, std::make_shared<AuditStore>(*database)});
-    CollectionDashboardViewModel model(reads, std::make_shared<testing::ManualFeedbackTimerSource>());
+    CollectionDashboardViewModel model(reads, std::make_shared<testing::ManualTimerSource>());
 
     QCoro::waitFor(model.load());
 

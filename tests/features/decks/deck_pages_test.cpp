@@ -5,7 +5,7 @@
 #include "features/decks/decks_dashboard_view.h"
 #include "features/decks/decks_dashboard_view_model.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "ui/components/user_confirming.h"
 #include "ui/localization/localized_text.h"
 
@@ -76,7 +76,7 @@ protected:
     }
 
     testing::DeckScreenFixture fixture;
-    UserActionFeedbackCenter center{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter center{std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<RecordingConfirming> confirming = std::make_shared<RecordingConfirming>();
     std::vector<NavigationRoute> pushed;
 };

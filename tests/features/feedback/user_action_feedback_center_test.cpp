@@ -3,7 +3,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>
@@ -40,7 +40,7 @@ private:
 
 class UserActionFeedbackCenterTest : public ::testing::Test {
 protected:
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     UserActionFeedbackCenter center{timers};
     WorkGate gate;
 

@@ -1,7 +1,7 @@
 #include "features/feedback/user_action_feedback_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/feedback/user_action_feedback_overlay.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -18,7 +18,7 @@ using userActionFeedbackOverlayKind = UserActionFeedbackKind;
 
 TEST(UserActionFeedbackOverlayTest, ShowsTheCurrentBannerAtTheTopAndHidesItWhenItGoes)
 {
-    auto timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    auto timers = std::make_shared<testing::ManualTimerSource>();
     UserActionFeedbackCenter center(timers);
     QWidget host;
     host.resize(600, 400);

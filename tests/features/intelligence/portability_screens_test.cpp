@@ -8,7 +8,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +56,7 @@ protected:
     std::optional<UserActionFeedback> banner() const { return feedback.current(); }
 
     testing::PortabilityFixture fixture;
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<testing::PortabilityFakePanels> panels = std::make_shared<testing::PortabilityFakePanels>();
     std::shared_ptr<testing::PortabilityFakeConfirming> confirmations =
         std::make_shared<testing::PortabilityFakeConfirming>();

@@ -15,7 +15,7 @@
 #include "foundation/files/file_contents.h"
 #include "services/collection/collection_item_photo_service.h"
 #include "services/images/codec/platform_image_codec.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/top_level_child.h"
 
 #include <QAbstractButton>
@@ -94,7 +94,7 @@ protected:
     std::filesystem::path root() const { return fixture.catalog.catalog.folder(); }
 
     testing::OwnedCopiesFixture fixture;
-    UserActionFeedbackCenter center{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter center{std::make_shared<testing::ManualTimerSource>()};
 };
 
 TEST_F(CardDetailsPhotoCropTest, CroppingTheCopysPhotoSavesASmallerFrontJPEG)
@@ -169,8 +169,7 @@ TEST_F(CardDetailsPhotoCropTest, TheWindowsOwnCardPageOffersTheEditPhotoControlA
     const auto before = PlatformImageCodec::pixelSize(fileBytes(front));
     ASSERT_TRUE(before);
     UserDefaults defaults{root() / "window-defaults.json"};
-    DesktopWorkspace workspace{DesktopDestination::home, defaults,
-                               std::make_shared<testing::ManualFeedbackTimerSource>()};
+    DesktopWorkspace workspace{DesktopDestination::home, defaults, std::make_shared<testing::ManualTimerSource>()};
     // The card page's services as the window has them: no move sheet or manual value services.
     DesktopRootServices rootServices;
     rootServices.cardDetails = services().dependencies;

@@ -8,7 +8,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/scoped_icu_locale.h"
 #include "services/pricing/pricing_request_coordinator.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "ui/localization/localized_text.h"
 
 #include <QAbstractButton>
@@ -119,7 +119,7 @@ protected:
 
     testing::PricingPageFixture fixture;
     std::shared_ptr<CountingPriceSource> source;
-    UserActionFeedbackCenter center{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter center{std::make_shared<testing::ManualTimerSource>()};
 };
 
 TEST_F(PricingPageViewTest, WithoutDependenciesThePageStaysOnItsSpinner)

@@ -9,7 +9,7 @@
 #include "features/pricing/manual_value_view.h"
 #include "features/pricing/price_history_view.h"
 #include "foundation/scoped_icu_locale.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,7 +80,7 @@ protected:
 
     testing::CollectionItemModelFixture fixture;
     std::shared_ptr<SQLiteCardRepository> store{std::shared_ptr<void>(), &fixture.repository};
-    UserActionFeedbackCenter center{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter center{std::make_shared<testing::ManualTimerSource>()};
 };
 
 // ---- Price-build status ----

@@ -1,7 +1,7 @@
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/recording_search_repository.h"
 #include "models/recognition/card_recognition_result.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -36,8 +36,8 @@ std::vector<CatalogCardSummary> catalogMatchCards()
 struct CatalogMatchSearchFixture {
     std::shared_ptr<RecordingSearchRepository> repository =
         std::make_shared<RecordingSearchRepository>(catalogMatchCards());
-    std::shared_ptr<::tessavane::testing::ManualFeedbackTimerSource> timers =
-        std::make_shared<::tessavane::testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<::tessavane::testing::ManualTimerSource> timers =
+        std::make_shared<::tessavane::testing::ManualTimerSource>();
     CatalogMatchSearchModel model{repository, timers};
 
     void type(const std::string& text)

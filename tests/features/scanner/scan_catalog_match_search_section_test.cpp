@@ -3,7 +3,7 @@
 #include "features/scanner/recording_search_repository.h"
 #include "features/scanner/scan_catalog_match_search_section.h"
 #include "features/scanner/scan_catalog_pick_row.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
 
@@ -55,8 +55,8 @@ private:
 struct ScanMatchSectionFixture {
     std::shared_ptr<RecordingSearchRepository> repository = std::make_shared<RecordingSearchRepository>(
         std::vector<CatalogCardSummary>{scanMatchSectionCard(1, "Pikachu"), scanMatchSectionCard(2, "Pikachu ex")});
-    std::shared_ptr<::tessavane::testing::ManualFeedbackTimerSource> timers =
-        std::make_shared<::tessavane::testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<::tessavane::testing::ManualTimerSource> timers =
+        std::make_shared<::tessavane::testing::ManualTimerSource>();
     CatalogMatchSearchModel model{repository, timers};
     std::vector<CatalogCardSummary> picked;
     std::vector<bool> focus;

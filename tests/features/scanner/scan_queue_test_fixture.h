@@ -11,7 +11,7 @@
 #include "services/recognition/engine/card_recognition_service.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "support/held_workers.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -206,7 +206,7 @@ public:
     std::shared_ptr<ScanPersistenceService> persistence;
     std::shared_ptr<ScanStore> scans;
     std::shared_ptr<ScriptedScanEngine> engine;
-    std::shared_ptr<ManualFeedbackTimerSource> timers = std::make_shared<ManualFeedbackTimerSource>();
+    std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
     std::shared_ptr<DecodedImageMemoryCache> decoded = std::make_shared<DecodedImageMemoryCache>();
     std::shared_ptr<ScanQueueService> queue;
 };

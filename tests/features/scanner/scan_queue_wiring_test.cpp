@@ -61,7 +61,7 @@ protected:
 
     CollectionItemModelFixture fixture;
     ScanQueueHarness harness{fixture.database, fixture.catalog.folder()};
-    std::shared_ptr<ManualFeedbackTimerSource> timers = std::make_shared<ManualFeedbackTimerSource>();
+    std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
     UserActionFeedbackCenter center{timers};
 };
 

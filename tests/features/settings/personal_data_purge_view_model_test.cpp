@@ -79,7 +79,7 @@ TEST_F(PersonalDataPurgeViewModelTest, OnlyASuccessfulPurgeReloadsTheScanQueueAn
     } cases[] = {
         {"success", Scope::thisDevice, nullptr, std::nullopt},
         // No cloud account: the service's own words, unchanged.
-        {"cloud unavailable", Scope::iCloudAndThisDevice, nullptr, L10n::text("personal_data.icloud_unavailable")},
+        {"cloud unavailable", Scope::cloudAndThisDevice, nullptr, L10n::text("personal_data.icloud_unavailable")},
         {"sync failure", Scope::thisDevice, std::make_exception_ptr(AppError::syncFailed("The server said no.")),
          "The server said no."},
         {"other failure", Scope::thisDevice, std::make_exception_ptr(std::runtime_error("disk I/O error")),
@@ -129,13 +129,13 @@ TEST_F(PersonalDataPurgeViewModelTest, RequestsCarryTheFixedCategoriesAndOnlyLoa
         Scope expected;
     } cases[] = {
         {true, true, Scope::thisDevice},
-        {true, false, Scope::iCloudAndThisDevice},
-        {false, true, Scope::iCloudAndThisDevice},
+        {true, false, Scope::cloudAndThisDevice},
+        {false, true, Scope::cloudAndThisDevice},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(::testing::Message() << testCase.cloudSyncEnabled << testCase.load);
         fixture.purging->cloudSyncEnabled = testCase.cloudSyncEnabled;
-        model.setScope(Scope::iCloudAndThisDevice);
+        model.setScope(Scope::cloudAndThisDevice);
         QCoro::waitFor(testCase.load ? model.load() : model.refreshPreview());
         EXPECT_EQ(model.scope(), testCase.expected);
     }

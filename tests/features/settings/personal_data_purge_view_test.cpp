@@ -7,7 +7,7 @@
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
 #include "support/drawn_contrast.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "ui/components/user_confirming.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/theme_controller.h"
@@ -98,7 +98,7 @@ protected:
     std::optional<UserActionFeedback> banner() const { return feedback.current(); }
 
     testing::PersonalDataPurgeFixture fixture;
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<HeldConfirming> confirming = std::make_shared<HeldConfirming>();
     PersonalDataPurgeView view{{fixture.dependencies(), &feedback, confirming}};
 };
@@ -177,7 +177,7 @@ TEST_F(PersonalDataPurgeViewTest, ChoicesAndScopeFollowClicksAndTheReviewFollows
               localizedText("personal_data.scope_this_device_detail"));
     find<QRadioButton>("personalData.scope.iCloudAndThisDevice")->click();
     find<QRadioButton>("personalData.scope.iCloudAndThisDevice")->click();
-    EXPECT_EQ(model().scope(), PersonalDataPurgeScope::iCloudAndThisDevice);
+    EXPECT_EQ(model().scope(), PersonalDataPurgeScope::cloudAndThisDevice);
     EXPECT_EQ(scopes.count(), 1);
     EXPECT_EQ(find<QLabel>("personalData.scope.detail")->text(), localizedText("personal_data.scope_icloud_detail"));
     QCoreApplication::processEvents();

@@ -10,7 +10,7 @@
 #include "features/storage/storage_services.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
 #include <QTest>
@@ -100,7 +100,7 @@ public:
     std::shared_ptr<AuditStore> audits;
     TemporaryDirectory folder;
     UserDefaults defaults{folder / "defaults.json"};
-    std::shared_ptr<ManualFeedbackTimerSource> timers = std::make_shared<ManualFeedbackTimerSource>();
+    std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
     UserActionFeedbackCenter feedback{timers};
 };
 

@@ -17,10 +17,10 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
-#include "services/sync/collection_sync_coordinator.h"
+#include "services/sync/cloud_sync_coordinator.h"
 #include "support/couch_test_server.h"
 #include "support/manual_cancellable_wait.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/components/user_confirming.h"
 
@@ -94,7 +94,7 @@ protected:
             .database = database,
             .storageRoot = folder.path(),
         });
-        coordinator = std::make_shared<CollectionSyncCoordinator>(CollectionSyncCoordinator::Options{
+        coordinator = std::make_shared<CloudSyncCoordinator>(CloudSyncCoordinator::Options{
             .database = database,
             .provider = provider,
             .imageRoot = folder.path(),
@@ -154,9 +154,9 @@ protected:
         std::make_shared<KeychainCredentialStore>("tessavane.tests.cloud-sync-page." + std::to_string(getpid()));
     std::shared_ptr<StoredCloudSyncAccount> account;
     std::shared_ptr<CouchPersonalSyncProvider> provider;
-    std::shared_ptr<CollectionSyncCoordinator> coordinator;
+    std::shared_ptr<CloudSyncCoordinator> coordinator;
     std::shared_ptr<ConfirmingYes> confirming = std::make_shared<ConfirmingYes>();
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::unique_ptr<CloudSyncSettingsView> page;
 };
 

@@ -7,7 +7,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "ui/components/user_confirming.h"
 #include "ui/localization/localized_text.h"
 #include "ui/platform/window_activation.h"
@@ -105,7 +105,7 @@ protected:
     std::shared_ptr<testing::FakeCloudSyncBackend> backend = std::make_shared<testing::FakeCloudSyncBackend>();
     std::shared_ptr<CloudPageAccountStore> account = std::make_shared<CloudPageAccountStore>();
     std::shared_ptr<CloudPageConfirming> confirming = std::make_shared<CloudPageConfirming>();
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     WindowActivation activation;
     NotificationCenter notifications;
     int issuesOpened = 0;

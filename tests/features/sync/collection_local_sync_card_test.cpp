@@ -5,10 +5,10 @@
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "services/collection_sync/collection_sync_device.h"
-#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/collection_sync/phone_collection_sync_coordinator.h"
 #include "services/peer_link/local_peer_runtime.h"
-#include "services/peer_link/remote_camera_transport.h"
-#include "support/manual_feedback_timer_source.h"
+#include "services/peer_link/peer_link_transport.h"
+#include "support/manual_timer_source.h"
 #include "ui/buttons/tz_buttons.h"
 
 #include <QLabel>
@@ -205,14 +205,14 @@ protected:
     }
 
     SerialTaskQueue executor;
-    testing::ManualFeedbackTimerSource timers;
+    testing::ManualTimerSource timers;
     testing::CatalogFixture catalog;
     UserDefaults defaults{catalog.folder() / "defaults.json"};
     std::shared_ptr<ImageCacheManager> images = testing::personalImageCache(root());
     LocalPeerRuntime runtime{{executor, timers, [](const std::string&) { return nullptr; }, nullptr}};
-    std::shared_ptr<LocalCollectionSyncCoordinator> coordinator = std::make_shared<LocalCollectionSyncCoordinator>(
+    std::shared_ptr<PhoneCollectionSyncCoordinator> coordinator = std::make_shared<PhoneCollectionSyncCoordinator>(
         catalog.database(), *images, root(), runtime,
-        LocalCollectionSyncCoordinator::Environment{executor, timers, [](std::function<void()> job) { job(); },
+        PhoneCollectionSyncCoordinator::Environment{executor, timers, [](std::function<void()> job) { job(); },
                                                     defaults, [] { return std::string("Desk"); }});
 };
 

@@ -6,7 +6,7 @@
 #include "features/sync/sync_pages.h"
 #include "foundation/localization/l10n.h"
 #include "models/sync/sync_json.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/navigation/navigation_page_registry.h"
@@ -60,7 +60,7 @@ protected:
     static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 
     std::shared_ptr<testing::FakeCloudSyncBackend> backend = std::make_shared<testing::FakeCloudSyncBackend>();
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
 };
 
 TEST(SyncConflictTextsTest, EachConflictTypeNamesItsFieldAndShowsItAsTheUserKnowsIt)

@@ -15,7 +15,7 @@
 #include "models/tracked_sets/tracked_set_progress.h"
 #include "services/images/codec/image_bitmap.h"
 #include "support/drawn_contrast.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/push_button_counting_style.h"
 #include "support/test_environment.h"
 #include "ui/components/pagination_bar_model.h"
@@ -90,7 +90,7 @@ protected:
     std::shared_ptr<testing::FakeOfflineArtworkServices> artwork =
         std::make_shared<testing::FakeOfflineArtworkServices>();
     NavigationPath path;
-    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualFeedbackTimerSource>()};
+    UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::unique_ptr<WishlistView> view;
     int statusPagesOpened = 0;
 };

@@ -1,6 +1,6 @@
 #include "foundation/json/json_coding.h"
 #include "models/collection_sync/local_collection_sync_limits.h"
-#include "models/peer_link/remote_camera_wire.h"
+#include "models/peer_link/peer_link_wire.h"
 
 #include <gtest/gtest.h>
 #include <iomanip>
@@ -90,12 +90,12 @@ TEST(LocalCollectionSyncLimitsTest, AKnownListIsCutToTheLongestHeadThatFitsOneFr
 
         const auto omitted = Limits::trimToOneFrame(request, known);
 
-        EXPECT_LE(encodedSize(request), RemoteCameraProtocol::jsonBodyLimit);
+        EXPECT_LE(encodedSize(request), PeerLinkProtocol::jsonBodyLimit);
         EXPECT_EQ(known.size() + omitted, all.size());
         EXPECT_TRUE(std::equal(known.begin(), known.end(), all.begin()));
         if (omitted > 0) {
             known.push_back(all[known.size()]);
-            EXPECT_GT(encodedSize(request), RemoteCameraProtocol::jsonBodyLimit);
+            EXPECT_GT(encodedSize(request), PeerLinkProtocol::jsonBodyLimit);
         }
     }
 }
@@ -111,7 +111,7 @@ TEST(LocalCollectionSyncLimitsTest, NeededImagesAreSplitOverRequestsThatEachFitO
         std::vector<std::string> joined;
         for (const auto& message : messages) {
             EXPECT_EQ(message.kind, LocalCollectionSyncMessageKind::collectionImagesNeeded);
-            EXPECT_LE(encodedSize(message), RemoteCameraProtocol::jsonBodyLimit);
+            EXPECT_LE(encodedSize(message), PeerLinkProtocol::jsonBodyLimit);
             joined.insert(joined.end(), message.imagesNeeded->hashes.begin(), message.imagesNeeded->hashes.end());
         }
         EXPECT_EQ(joined, all);

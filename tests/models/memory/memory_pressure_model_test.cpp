@@ -55,12 +55,12 @@ TEST(MemoryPressureModelTest, PolicyTableByLevelAndPlatform)
         MemoryConcurrencyPolicy policy;
     };
     const Case cases[] = {
-        {Level::normal, MemoryPlatform::macOS, {true, 2, 2, 2, 8, 67108864, 256, 100663296, 64}},
-        {Level::warning, MemoryPlatform::macOS, {true, 1, 1, 1, 12, 16777216, 64, 33554432, 24}},
-        {Level::critical, MemoryPlatform::macOS, {false, 1, 1, 1, 16, 4194304, 16, 8388608, 8}},
-        {Level::normal, MemoryPlatform::iOS, {true, 2, 2, 2, 8, 50331648, 192, 33554432, 40}},
-        {Level::warning, MemoryPlatform::iOS, {true, 1, 1, 1, 12, 12582912, 48, 12582912, 16}},
-        {Level::critical, MemoryPlatform::iOS, {false, 1, 1, 1, 16, 2097152, 8, 4194304, 4}},
+        {Level::normal, MemoryPlatform::desktop, {true, 2, 2, 2, 8, 67108864, 256, 100663296, 64}},
+        {Level::warning, MemoryPlatform::desktop, {true, 1, 1, 1, 12, 16777216, 64, 33554432, 24}},
+        {Level::critical, MemoryPlatform::desktop, {false, 1, 1, 1, 16, 4194304, 16, 8388608, 8}},
+        {Level::normal, MemoryPlatform::phone, {true, 2, 2, 2, 8, 50331648, 192, 33554432, 40}},
+        {Level::warning, MemoryPlatform::phone, {true, 1, 1, 1, 12, 12582912, 48, 12582912, 16}},
+        {Level::critical, MemoryPlatform::phone, {false, 1, 1, 1, 16, 2097152, 8, 4194304, 4}},
     };
     for (const auto& entry : cases) {
         EXPECT_EQ(MemoryConcurrencyPolicy::policy(entry.level, entry.platform), entry.policy)
@@ -70,9 +70,9 @@ TEST(MemoryPressureModelTest, PolicyTableByLevelAndPlatform)
 
 TEST(MemoryPressureModelTest, PrefetchStateFollowsPolicyAndRunningJob)
 {
-    const auto normal = MemoryConcurrencyPolicy::policy(MemoryPressureLevel::normal, MemoryPlatform::macOS);
-    const auto warning = MemoryConcurrencyPolicy::policy(MemoryPressureLevel::warning, MemoryPlatform::macOS);
-    const auto critical = MemoryConcurrencyPolicy::policy(MemoryPressureLevel::critical, MemoryPlatform::macOS);
+    const auto normal = MemoryConcurrencyPolicy::policy(MemoryPressureLevel::normal, MemoryPlatform::desktop);
+    const auto warning = MemoryConcurrencyPolicy::policy(MemoryPressureLevel::warning, MemoryPlatform::desktop);
+    const auto critical = MemoryConcurrencyPolicy::policy(MemoryPressureLevel::critical, MemoryPlatform::desktop);
     const std::tuple<MemoryConcurrencyPolicy, bool, MemoryPrefetchState> cases[] = {
         {normal, true, MemoryPrefetchState::active},      {warning, true, MemoryPrefetchState::throttled},
         {warning, false, MemoryPrefetchState::idle},      {critical, true, MemoryPrefetchState::disabled},

@@ -5,8 +5,8 @@
 #include "models/peer_link/peer_link_frame.h"
 #include "models/peer_link/peer_link_names.h"
 #include "models/peer_link/peer_link_pairing.h"
+#include "models/peer_link/peer_link_records.h"
 #include "models/peer_link/peer_resource_name.h"
-#include "models/peer_link/remote_camera_records.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -336,27 +336,27 @@ TEST(CatalogChunkFrameTest, AViewReadsThePayloadWhereItLies)
     }
 }
 
-TEST(RemoteCameraErrorTest, TravelsByItsWireCode)
+TEST(PeerLinkErrorTest, TravelsByItsWireCode)
 {
-    using Kind = RemoteCameraError::Kind;
+    using Kind = PeerLinkError::Kind;
     const struct {
         Kind kind;
-        RemoteCameraErrorCode code;
+        PeerLinkErrorCode code;
     } cases[] = {
-        {Kind::localNetworkDenied, RemoteCameraErrorCode::permissionDenied},
-        {Kind::notConnected, RemoteCameraErrorCode::captureFailed},
-        {Kind::timedOut, RemoteCameraErrorCode::captureFailed},
-        {Kind::captureInFlight, RemoteCameraErrorCode::captureFailed},
-        {Kind::oversizedImage, RemoteCameraErrorCode::oversizedImage},
-        {Kind::disconnected, RemoteCameraErrorCode::disconnected},
+        {Kind::localNetworkDenied, PeerLinkErrorCode::permissionDenied},
+        {Kind::notConnected, PeerLinkErrorCode::captureFailed},
+        {Kind::timedOut, PeerLinkErrorCode::captureFailed},
+        {Kind::captureInFlight, PeerLinkErrorCode::captureFailed},
+        {Kind::oversizedImage, PeerLinkErrorCode::oversizedImage},
+        {Kind::disconnected, PeerLinkErrorCode::disconnected},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(RemoteCameraError(testCase.kind).wireCode(), testCase.code);
+        EXPECT_EQ(PeerLinkError(testCase.kind).wireCode(), testCase.code);
     }
-    EXPECT_EQ(RemoteCameraError::fromWireCode(RemoteCameraErrorCode::permissionDenied).kind(), Kind::permissionDenied);
-    EXPECT_EQ(RemoteCameraError::fromWireCode(RemoteCameraErrorCode::queueFull).kind(), Kind::queueFull);
-    EXPECT_EQ(RemoteCameraConnectionState::awaitingApproval("a"), RemoteCameraConnectionState::awaitingApproval("a"));
-    EXPECT_NE(RemoteCameraConnectionState::awaitingApproval("a"), RemoteCameraConnectionState::awaitingApproval("b"));
+    EXPECT_EQ(PeerLinkError::fromWireCode(PeerLinkErrorCode::permissionDenied).kind(), Kind::permissionDenied);
+    EXPECT_EQ(PeerLinkError::fromWireCode(PeerLinkErrorCode::queueFull).kind(), Kind::queueFull);
+    EXPECT_EQ(PeerLinkConnectionState::awaitingApproval("a"), PeerLinkConnectionState::awaitingApproval("a"));
+    EXPECT_NE(PeerLinkConnectionState::awaitingApproval("a"), PeerLinkConnectionState::awaitingApproval("b"));
 }
 
 } // namespace

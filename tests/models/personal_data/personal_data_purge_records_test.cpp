@@ -43,7 +43,7 @@ TEST(PersonalDataPurgeRecordsTest, TheOutcomeBodyTakesTheFirstThatApplies)
 
 TEST(PersonalDataPurgeRecordsTest, ScopesReadOnlyTheirExactNamesAndSnapshotsCompareAbsentValues)
 {
-    EXPECT_EQ(personalDataPurgeScopeFromString("iCloudAndThisDevice"), PersonalDataPurgeScope::iCloudAndThisDevice);
+    EXPECT_EQ(personalDataPurgeScopeFromString("iCloudAndThisDevice"), PersonalDataPurgeScope::cloudAndThisDevice);
     EXPECT_EQ(toString(PersonalDataPurgeScope::thisDevice), "thisDevice");
     EXPECT_FALSE(personalDataPurgeScopeFromString("thisdevice"));
     CatalogPreservationSnapshot with;

@@ -2,7 +2,7 @@
 #include "services/camera/camera_discovery_diagnostics.h"
 #include "services/camera/file_fed_camera_backend.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ protected:
 
     CameraMonitorLogLines log;
     std::shared_ptr<FileFedCameraBackend> backend = std::make_shared<FileFedCameraBackend>();
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     std::unique_ptr<CameraAvailabilityMonitor> monitor;
     std::vector<CameraMonitorCall> calls;
 };

@@ -5,7 +5,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "services/catalog_transfer/catalog_import_service.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <functional>
 #include <optional>
@@ -16,7 +16,7 @@ namespace tessavane::testing {
 // import services, and settings that keep nothing.
 struct CatalogDesktopServices {
     CatalogFixture catalog;
-    ManualFeedbackTimerSource snapshotTimers;
+    ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
     NotificationCenter notifications;
     CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};

@@ -14,7 +14,7 @@
 #include "services/catalog_transfer/catalog_import_service.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <algorithm>
 #include <functional>
@@ -49,7 +49,7 @@ protected:
         SyncStore(sender.database()).ensureInstallationIdentity();
         sender.database().execute("UPDATE cards SET updated_at = '2030-01-01T00:00:00.000Z' WHERE id = "
                                   "'card.tcgdex.base1-4';");
-        ManualFeedbackTimerSource timers;
+        ManualTimerSource timers;
         CatalogSnapshotService snapshots(timers, [](std::function<void()> job) { job(); });
         sealed = snapshots.prepareSnapshot(sender.database(), sender.folder() / "snapshots", "tcgdex");
         fs::copy_file(sealed.url, incoming());

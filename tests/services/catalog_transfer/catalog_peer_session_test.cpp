@@ -14,12 +14,12 @@
 #include "services/catalog_transfer/catalog_import_service.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
-#include "services/peer_link/remote_camera_event_stream.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_transport.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
+#include "services/peer_link/peer_link_event_stream.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_transport.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <algorithm>
 #include <fstream>
@@ -29,19 +29,19 @@ namespace tessavane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-namespace Events = RemoteCameraTransportEvents;
+namespace Events = PeerLinkTransportEvents;
 
 // One device: its catalog database, link session, services and catalog peer session.
 struct LoopbackDevice {
-    LoopbackDevice(RemoteCameraRole role, std::string name, SerialTaskQueue& executor,
-                   ManualFeedbackTimerSource& linkTimers, ManualFeedbackTimerSource& timers)
+    LoopbackDevice(PeerLinkRole role, std::string name, SerialTaskQueue& executor, ManualTimerSource& linkTimers,
+                   ManualTimerSource& timers)
         : defaults(catalog.folder() / "defaults.json")
     {
         auto owned = std::make_unique<LoopbackCatalogTransport>(executor, catalog.folder() / "tmp");
         transport = owned.get();
-        session = std::make_unique<RemoteCameraSession>(
-            role, std::move(owned), name, nullptr, std::make_unique<RemoteCameraTrustedPeersStore>(defaults),
-            RemoteCameraSession::Environment{executor, linkTimers, nullptr});
+        session = std::make_unique<PeerLinkSession>(role, std::move(owned), name, nullptr,
+                                                    std::make_unique<PeerLinkTrustedPeersStore>(defaults),
+                                                    PeerLinkSession::Environment{executor, linkTimers, nullptr});
         peer = std::make_shared<CatalogPeerSession>(
             *session, snapshots, importer, catalog.database(), catalog.folder(), [this] { return sharing; },
             [this](const CatalogManifest& manifest) { imported.push_back(manifest); },
@@ -58,12 +58,12 @@ struct LoopbackDevice {
 
     CatalogFixture catalog;
     UserDefaults defaults;
-    ManualFeedbackTimerSource snapshotTimers;
+    ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
     NotificationCenter notifications;
     CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
     LoopbackCatalogTransport* transport = nullptr;
-    std::unique_ptr<RemoteCameraSession> session;
+    std::unique_ptr<PeerLinkSession> session;
     std::shared_ptr<CatalogPeerSession> peer;
     bool sharing = true;
     std::vector<CatalogManifest> imported;
@@ -131,11 +131,11 @@ protected:
     }
 
     SerialTaskQueue executor;
-    ManualFeedbackTimerSource linkTimers;
+    ManualTimerSource linkTimers;
     // The catalog sessions' own waits, driven apart from the link's.
-    ManualFeedbackTimerSource timers;
-    LoopbackDevice desktop{RemoteCameraRole::macBrowser, "Desk", executor, linkTimers, timers};
-    LoopbackDevice phone{RemoteCameraRole::iPhoneAdvertiser, "Phone", executor, linkTimers, timers};
+    ManualTimerSource timers;
+    LoopbackDevice desktop{PeerLinkRole::desktop, "Desk", executor, linkTimers, timers};
+    LoopbackDevice phone{PeerLinkRole::phone, "Phone", executor, linkTimers, timers};
     std::string phoneDeviceID;
     PersonalDataIntegritySnapshot phoneBefore;
 };

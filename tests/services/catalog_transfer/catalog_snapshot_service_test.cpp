@@ -8,7 +8,7 @@
 #include "services/catalog_transfer/catalog_snapshot_service.h"
 #include "services/catalog_transfer/catalog_snapshot_validator.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/wait_until.h"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ protected:
     std::size_t count(std::string_view step) const { return std::count(steps.begin(), steps.end(), step); }
 
     CatalogFixture fixture;
-    ManualFeedbackTimerSource timers;
+    ManualTimerSource timers;
     CatalogSnapshotService service{timers, [](std::function<void()> job) { job(); }};
     std::vector<std::string> steps;
     std::function<void(std::string_view)> onStep;

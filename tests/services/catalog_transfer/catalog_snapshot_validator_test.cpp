@@ -6,7 +6,7 @@
 #include "services/catalog_transfer/catalog_snapshot_service.h"
 #include "services/catalog_transfer/catalog_snapshot_validator.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <algorithm>
 #include <fstream>
@@ -33,7 +33,7 @@ class CatalogSnapshotValidatorTest : public ::testing::Test {
 protected:
     CatalogSnapshotValidatorTest()
     {
-        ManualFeedbackTimerSource timers;
+        ManualTimerSource timers;
         CatalogSnapshotService service(timers, [](std::function<void()> job) { job(); });
         sealed = service.prepareSnapshot(fixture.database(), fixture.folder() / "snapshots", "tcgdex");
         const auto tables = CatalogSnapshotStore(fixture.database()).allTableNames();

@@ -12,7 +12,7 @@
 #include "services/catalog_transfer/catalog_import_service.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/peer_link/linked_desktop.h"
 #include "services/peer_link/local_peer_runtime.h"
@@ -57,7 +57,7 @@ public:
     }
 
     CatalogFixture catalog;
-    ManualFeedbackTimerSource snapshotTimers;
+    ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
     NotificationCenter notifications;
     CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
@@ -205,11 +205,11 @@ public:
         : LinkedDesktop(storage)
     {
         call([&] {
-            coordinator = std::make_shared<CatalogSyncCoordinator>(
+            coordinator = std::make_shared<PhoneCatalogSharingCoordinator>(
                 catalog.database(), snapshots, importer, settings, catalog.folder(), runtime,
-                CatalogSyncCoordinator::Environment{executor(), timers(), [](std::function<void()> job) { job(); },
-                                                    PeerLinkFolders::prepareTemporaryFolder(this->storage()),
-                                                    defaults(), "Desk", &notifications});
+                PhoneCatalogSharingCoordinator::Environment{
+                    executor(), timers(), [](std::function<void()> job) { job(); },
+                    PeerLinkFolders::prepareTemporaryFolder(this->storage()), defaults(), "Desk", &notifications});
             coordinator->bootstrap([this] { booted = true; });
         });
         EXPECT_TRUE(waitUntil([&] { return booted.load(); }));
@@ -219,11 +219,11 @@ public:
         shutDown([&] { coordinator.reset(); });
     }
 
-    std::shared_ptr<CatalogSyncCoordinator> coordinator;
+    std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator;
     std::atomic<bool> booted = false;
 };
 
-TEST(CatalogSyncCoordinatorLinkTest, TheCoordinatorPairsANewPhoneSendsItTheCatalogAndRecordsItCompleted)
+TEST(PhoneCatalogSharingCoordinatorLinkTest, TheCoordinatorPairsANewPhoneSendsItTheCatalogAndRecordsItCompleted)
 {
     TemporaryDirectory storage;
     CoordinatedDesktop desktop(storage.path());

@@ -10,7 +10,7 @@
 #include "services/catalog_transfer/catalog_snapshot_service.h"
 #include "services/peer_link/peer_link_endpoint.h"
 #include "services/peer_link/peer_phone_process.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ const auto runInline = [](std::function<void()> job) { job(); };
 // One device of the link in this process with a small catalog and its catalog peer session. The session's timers are
 // driven by hand, on the device's executor.
 struct CatalogDevice {
-    CatalogDevice(RemoteCameraRole role, const std::string& name, PeerLinkConfiguration configuration)
+    CatalogDevice(PeerLinkRole role, const std::string& name, PeerLinkConfiguration configuration)
         : endpoint(PeerLinkEndpoint::Options{role, name, false, std::move(configuration)})
     {
         endpoint.call([&] {
@@ -54,8 +54,8 @@ struct CatalogDevice {
     }
 
     CatalogFixture catalog;
-    ManualFeedbackTimerSource timers;
-    ManualFeedbackTimerSource snapshotTimers;
+    ManualTimerSource timers;
+    ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, runInline};
     NotificationCenter notifications;
     CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
@@ -72,7 +72,7 @@ protected:
         desktop.endpoint.call([&] { desktop.endpoint.session().start(false); });
         auto configuration = PeerLinkEndpoint::loopbackConfiguration();
         configuration.browsePort = browsePortOf(desktop.endpoint);
-        phone = std::make_unique<CatalogDevice>(RemoteCameraRole::iPhoneAdvertiser, "Phone", configuration);
+        phone = std::make_unique<CatalogDevice>(PeerLinkRole::phone, "Phone", configuration);
         phone->endpoint.call([&] {
             phone->catalog.database().execute("UPDATE cards SET name = 'Renamed by the phone', updated_at = "
                                               "'2025-01-01T00:00:00.000Z' WHERE id = 'card.tcgdex.base1-4';");
@@ -131,7 +131,7 @@ protected:
                                          peerPatience);
     }
 
-    CatalogDevice desktop{RemoteCameraRole::macBrowser, "Desk", PeerLinkEndpoint::loopbackConfiguration()};
+    CatalogDevice desktop{PeerLinkRole::desktop, "Desk", PeerLinkEndpoint::loopbackConfiguration()};
     std::unique_ptr<CatalogDevice> phone;
 };
 

@@ -19,7 +19,7 @@ public:
 
     // Like the real link, a restarted browse forgets the phones found before it.
     void startBrowsing() override { reachable.clear(); }
-    bool invite(const RemoteCameraPeerID& peer, bool) override
+    bool invite(const PeerLinkPeerID& peer, bool) override
     {
         if (!reachable.contains(peer.rawValue)) {
             return false;
@@ -28,18 +28,18 @@ public:
         return true;
     }
     // Announces a phone the running browse can reach.
-    void find(const RemoteCameraDiscoveredPeer& peer)
+    void find(const PeerLinkDiscoveredPeer& peer)
     {
         reachable.insert(peer.id.rawValue);
-        stream.yield(RemoteCameraTransportEvents::PeerFound{peer});
+        stream.yield(PeerLinkTransportEvents::PeerFound{peer});
     }
-    void rejectInvitation(const RemoteCameraPeerID& peer) override { rejected.push_back(peer.rawValue); }
+    void rejectInvitation(const PeerLinkPeerID& peer) override { rejected.push_back(peer.rawValue); }
     void sendCatalog(const CatalogSyncEnvelope& envelope) override
     {
         requirePeer();
         const auto text = JSONCoding::encodeToString(encode(envelope));
         sent.push_back(decodeCatalogSyncEnvelope(JSONCoding::parse(text)));
-        other->stream.yield(RemoteCameraTransportEvents::CatalogMessage{sent.back()});
+        other->stream.yield(PeerLinkTransportEvents::CatalogMessage{sent.back()});
     }
     void sendCatalogChunk(const PeerLinkBytes& frame) override
     {
@@ -47,23 +47,22 @@ public:
         // Every third chunk first finds the link's queue full, while `fullQueues` lasts.
         if (fullQueues > 0 && ++chunkOffers % 3 == 0) {
             --fullQueues;
-            throw RemoteCameraError(RemoteCameraError::Kind::queueFull);
+            throw PeerLinkError(PeerLinkError::Kind::queueFull);
         }
         ++chunksSent;
-        other->stream.yield(RemoteCameraTransportEvents::CatalogChunk{frame});
+        other->stream.yield(PeerLinkTransportEvents::CatalogChunk{frame});
     }
     void sendCatalogFile(const std::filesystem::path& file, const UUID& transferID, SendCompletion completion) override
     {
         requirePeer();
         ++filesSent;
         if (failResources) {
-            completeLater(completion,
-                          std::make_exception_ptr(RemoteCameraError(RemoteCameraError::Kind::transferFailed)));
+            completeLater(completion, std::make_exception_ptr(PeerLinkError(PeerLinkError::Kind::transferFailed)));
             return;
         }
         const auto kept =
             keepAtOther(file, "CatalogSyncIncoming", "qvd-catalog-" + transferID.uuidString() + ".sqlite");
-        other->stream.yield(RemoteCameraTransportEvents::CatalogFileReceived{transferID, kept, nullptr});
+        other->stream.yield(PeerLinkTransportEvents::CatalogFileReceived{transferID, kept, nullptr});
         completeLater(completion);
     }
 

@@ -2,7 +2,7 @@
 #include "foundation/concurrency/background_job_thread.h"
 #include "services/collection_sync/local_collection_peer_session.h"
 #include "services/peer_link/peer_link_endpoint.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 #include "support/captured_log.h"
 #include "support/wait_until.h"
 
@@ -73,11 +73,11 @@ private:
 
 // A device of the link in this process with its collection, on a hand-driven clock.
 struct LinkedCollection {
-    LinkedCollection(RemoteCameraRole role, const std::string& name, PeerLinkConfiguration configuration)
+    LinkedCollection(PeerLinkRole role, const std::string& name, PeerLinkConfiguration configuration)
         : link({role, name, true, configuration})
     {
         fs::create_directories(root());
-        if (role == RemoteCameraRole::macBrowser) {
+        if (role == PeerLinkRole::desktop) {
             fillDesktopCollection(catalog.database(), root());
         } else {
             fillPhoneCollection(catalog.database(), root());
@@ -114,8 +114,8 @@ struct LinkedCollection {
 // The desktop and the phone on a TLS link over 127.0.0.1, trusting each other.
 struct LinkedPair {
     LinkedPair()
-        : desktop(RemoteCameraRole::macBrowser, "Desk", PeerLinkEndpoint::loopbackConfiguration())
-        , phone(RemoteCameraRole::iPhoneAdvertiser, "Phone", phoneConfiguration(desktop))
+        : desktop(PeerLinkRole::desktop, "Desk", PeerLinkEndpoint::loopbackConfiguration())
+        , phone(PeerLinkRole::phone, "Phone", phoneConfiguration(desktop))
     {
         desktop.link.call([&] { desktop.link.trusted().remember(phone.link.identity().fingerprint, "Phone"); });
         phone.link.call([&] {
@@ -173,7 +173,7 @@ TEST(CollectionSyncLinkTest, AnApplyOutlastingTheLinksSilenceLimitKeepsTheLinkAn
     };
     const auto tickReaches = [&](LinkedCollection& ticking, LinkedCollection& other) {
         const auto before = received(other);
-        ticking.link.advance(TLSRemoteCameraTransport::pingInterval);
+        ticking.link.advance(TLSPeerLinkTransport::pingInterval);
         return waitUntil([&] { return received(other) > before; }, 10s);
     };
     for (int tick = 0; tick < 5; ++tick) {

@@ -5,9 +5,9 @@
 #include "loopback_collection_transport.h"
 #include "services/collection_sync/local_collection_peer_session.h"
 #include "services/images/image_cache_manager.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
-#include "support/manual_feedback_timer_source.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
+#include "support/manual_timer_source.h"
 
 #include <chrono>
 #include <filesystem>
@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 // One device: its database with the small catalog, storage root, link session and collection session.
 struct Device {
-    Device(RemoteCameraRole role, std::string name, std::string fingerprint, SerialTaskQueue& executor,
-           ManualFeedbackTimerSource& timers)
+    Device(PeerLinkRole role, std::string name, std::string fingerprint, SerialTaskQueue& executor,
+           ManualTimerSource& timers)
         : name(name)
         , fingerprint(std::move(fingerprint))
         , defaults(catalog.folder() / "defaults.json")
@@ -31,9 +31,9 @@ struct Device {
         fs::create_directories(root());
         auto owned = std::make_unique<LoopbackCollectionTransport>(executor, catalog.folder() / "tmp");
         transport = owned.get();
-        link = std::make_unique<RemoteCameraSession>(role, std::move(owned), name, nullptr,
-                                                     std::make_unique<RemoteCameraTrustedPeersStore>(defaults),
-                                                     RemoteCameraSession::Environment{executor, timers, nullptr});
+        link = std::make_unique<PeerLinkSession>(role, std::move(owned), name, nullptr,
+                                                 std::make_unique<PeerLinkTrustedPeersStore>(defaults),
+                                                 PeerLinkSession::Environment{executor, timers, nullptr});
         images = personalImageCache(root());
         peer = LocalCollectionPeerSession::create(*link, db(), *images, root(), [name] { return name; },
                                                   {executor, timers, [](std::function<void()> job) { job(); }});
@@ -69,7 +69,7 @@ struct Device {
     std::string fingerprint;
     UserDefaults defaults;
     LoopbackCollectionTransport* transport = nullptr;
-    std::unique_ptr<RemoteCameraSession> link;
+    std::unique_ptr<PeerLinkSession> link;
     std::shared_ptr<ImageCacheManager> images;
     std::shared_ptr<LocalCollectionPeerSession> peer;
 };
@@ -91,8 +91,8 @@ struct SyncPair {
 
     void connect()
     {
-        desktop.transport->stream.yield(RemoteCameraTransportEvents::Connected{{{phone.fingerprint}, phone.name}});
-        phone.transport->stream.yield(RemoteCameraTransportEvents::Connected{{{desktop.fingerprint}, desktop.name}});
+        desktop.transport->stream.yield(PeerLinkTransportEvents::Connected{{{phone.fingerprint}, phone.name}});
+        phone.transport->stream.yield(PeerLinkTransportEvents::Connected{{{desktop.fingerprint}, desktop.name}});
         settle();
     }
 
@@ -119,9 +119,9 @@ struct SyncPair {
     }
 
     SerialTaskQueue executor;
-    ManualFeedbackTimerSource timers;
-    Device desktop{RemoteCameraRole::macBrowser, "Desk", std::string(64, 'd'), executor, timers};
-    Device phone{RemoteCameraRole::iPhoneAdvertiser, "Phone", std::string(64, 'f'), executor, timers};
+    ManualTimerSource timers;
+    Device desktop{PeerLinkRole::desktop, "Desk", std::string(64, 'd'), executor, timers};
+    Device phone{PeerLinkRole::phone, "Phone", std::string(64, 'f'), executor, timers};
 };
 
 } // namespace tessavane::testing

@@ -3,14 +3,14 @@
 #include "foundation/files/file_contents.h"
 #include "foundation/logging/app_logger.h"
 #include "services/collection_sync/local_collection_peer_session.h"
-#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/collection_sync/phone_collection_sync_coordinator.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/images/image_cache_manager.h"
 #include "services/peer_link/linked_desktop.h"
 #include "services/peer_link/local_peer_runtime.h"
 #include "services/peer_link/peer_identity.h"
 #include "services/peer_link/peer_phone_process.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,9 +57,9 @@ public:
         before = collectionOf(catalog.database());
         beforeItems = wholeItemRows(catalog.database());
         call([&] {
-            coordinator = std::make_shared<LocalCollectionSyncCoordinator>(
+            coordinator = std::make_shared<PhoneCollectionSyncCoordinator>(
                 catalog.database(), *images, root(), runtime,
-                LocalCollectionSyncCoordinator::Environment{executor(), timers(), backgroundRunner(), defaults(),
+                PhoneCollectionSyncCoordinator::Environment{executor(), timers(), backgroundRunner(), defaults(),
                                                             [] { return std::string("Desk"); }, nullptr, nullptr,
                                                             this->storage() / "tmp"});
             coordinator->bootstrap([this] { booted = true; });
@@ -108,7 +108,7 @@ public:
     CatalogFixture catalog;
     std::map<std::string, std::vector<std::string>> before;
     std::map<std::string, std::string> beforeItems;
-    std::shared_ptr<LocalCollectionSyncCoordinator> coordinator;
+    std::shared_ptr<PhoneCollectionSyncCoordinator> coordinator;
     std::atomic<bool> booted = false;
     std::shared_ptr<ImageCacheManager> images = personalImageCache(storage() / "root");
 };

@@ -9,10 +9,10 @@
 #include "services/collection_sync/local_collection_payload_verifier.h"
 #include "services/collection_sync/local_collection_peer_session.h"
 #include "services/images/image_cache_manager.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ namespace tessavane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-namespace Events = RemoteCameraTransportEvents;
+namespace Events = PeerLinkTransportEvents;
 using Kind = LocalCollectionSyncMessageKind;
 using Phase = LocalCollectionSyncSessionPhase;
 using ErrorKind = LocalCollectionSyncError::Kind;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/json/json_coding.h"
-#include "models/peer_link/remote_camera_wire.h"
+#include "models/peer_link/peer_link_wire.h"
 #include "services/peer_link/loopback_peer_transport.h"
 
 #include <filesystem>
@@ -23,12 +23,12 @@ public:
         requirePeer();
         const auto text = JSONCoding::encodeToString(encode(envelope));
         // The link refuses a message over one frame, as the real one does.
-        if (text.size() > RemoteCameraProtocol::jsonBodyLimit) {
-            throw RemoteCameraError(RemoteCameraError::Kind::malformedMessage);
+        if (text.size() > PeerLinkProtocol::jsonBodyLimit) {
+            throw PeerLinkError(PeerLinkError::Kind::malformedMessage);
         }
         sent.push_back(decodeLocalCollectionSyncEnvelope(JSONCoding::parse(text)));
         if (!dropped.contains(envelope.kind) && other) {
-            other->stream.yield(RemoteCameraTransportEvents::CollectionMessage{sent.back()});
+            other->stream.yield(PeerLinkTransportEvents::CollectionMessage{sent.back()});
         }
     }
     void sendCollectionFile(const std::filesystem::path& file, const UUID& transferID,
@@ -52,7 +52,7 @@ public:
     void deliverFile(const std::filesystem::path& file, const UUID& transferID, const std::string& name)
     {
         const auto kept = keepAtOther(file, "CollectionSyncIncoming", name);
-        other->stream.yield(RemoteCameraTransportEvents::CollectionFileReceived{transferID, kept});
+        other->stream.yield(PeerLinkTransportEvents::CollectionFileReceived{transferID, kept});
     }
 
     const std::filesystem::path& incomingFolder() const { return m_temporaryFolder; }

@@ -46,7 +46,7 @@ TEST_F(ExecutorTimerSourceTest, ACancelledTimerLetsGoOfItsCallbackAtOnce)
 {
     auto held = std::make_shared<int>(0);
     std::weak_ptr<int> watched = held;
-    std::vector<std::unique_ptr<FeedbackTimerSource::Timer>> cancelledOnes;
+    std::vector<std::unique_ptr<TimerSource::Timer>> cancelledOnes;
     for (int index = 0; index < 1000; ++index) {
         cancelledOnes.push_back(timers.schedule(180s, [held] {}));
     }
@@ -61,7 +61,7 @@ TEST_F(ExecutorTimerSourceTest, ACancelledTimerLetsGoOfItsCallbackAtOnce)
 TEST_F(ExecutorTimerSourceTest, OnlyTheTimersLeftRunInTheOrderTheyFallDue)
 {
     std::vector<int> ran;
-    std::vector<std::unique_ptr<FeedbackTimerSource::Timer>> scheduled;
+    std::vector<std::unique_ptr<TimerSource::Timer>> scheduled;
     scheduled.push_back(timers.schedule(30ms, [&] { ran.push_back(2); }));
     scheduled.push_back(timers.schedule(10ms, [&] { ran.push_back(1); }));
     scheduled.push_back(timers.schedule(20ms, [&] { ran.push_back(-1); }));

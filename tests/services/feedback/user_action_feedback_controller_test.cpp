@@ -1,7 +1,7 @@
 #include "foundation/localization/l10n.h"
 #include "services/feedback/user_action_feedback_controller.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using userActionFeedbackControllerKind = UserActionFeedbackKind;
 
 class UserActionFeedbackControllerTest : public ::testing::Test {
 protected:
-    std::shared_ptr<testing::ManualFeedbackTimerSource> timers = std::make_shared<testing::ManualFeedbackTimerSource>();
+    std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     UserActionFeedbackController controller{timers};
 
     bool shows(const UserActionFeedback& feedback) const { return controller.current() == feedback; }

@@ -50,7 +50,7 @@ TEST(UserFacingFailureTest, LogWritesOneErrorLinePerFailure)
 
 TEST(UserFacingFailureTest, DetailOfEachKindOfFailure)
 {
-    using Class = CloudKitFailureClass;
+    using Class = CloudSyncFailureClass;
     struct Case {
         std::string name;
         std::exception_ptr error;

@@ -17,7 +17,7 @@ SharedImageBitmap decodedImageMemoryCacheBitmap(int width, int height = 1)
 MemoryPressureEvent event(MemoryPressureLevel level)
 {
     return MemoryPressureEvent{level, MemoryPressureReason::simulated,
-                               MemoryConcurrencyPolicy::policy(level, MemoryPlatform::macOS)};
+                               MemoryConcurrencyPolicy::policy(level, MemoryPlatform::desktop)};
 }
 
 class DecodedImageMemoryCacheTest : public ::testing::Test {

@@ -109,7 +109,7 @@ TEST_F(MemoryManagementServiceTest, BurstOfReportsFoldsIntoOneCleanupAtTheHighes
     const MemoryPressureEvent& event = participant->events.front();
     EXPECT_EQ(event.level, Level::critical);
     EXPECT_EQ(event.reason, Reason::simulated);
-    EXPECT_EQ(event.policy, MemoryConcurrencyPolicy::policy(Level::critical, MemoryPlatform::macOS));
+    EXPECT_EQ(event.policy, MemoryConcurrencyPolicy::policy(Level::critical, MemoryPlatform::desktop));
     EXPECT_FALSE(event.isRecovering);
     EXPECT_EQ(service->currentLevel(), Level::critical);
 
@@ -141,7 +141,7 @@ TEST_F(MemoryManagementServiceTest, NormalReportWhileCalmAsksNobody)
 
 TEST_F(MemoryManagementServiceTest, NormalReportUnderPressureKeepsTheWarningPolicyUntilTheGraceHasPassed)
 {
-    const auto warningPolicy = MemoryConcurrencyPolicy::policy(Level::warning, MemoryPlatform::macOS);
+    const auto warningPolicy = MemoryConcurrencyPolicy::policy(Level::warning, MemoryPlatform::desktop);
     service->handle(Level::critical, Reason::dispatchMemoryPressure);
     clock->advance(1s);
     service->handle(Level::normal, Reason::dispatchMemoryPressure);
@@ -160,7 +160,7 @@ TEST_F(MemoryManagementServiceTest, NormalReportUnderPressureKeepsTheWarningPoli
     ASSERT_EQ(participant->events.size(), 3u);
     EXPECT_EQ(participant->events[2],
               (MemoryPressureEvent{Level::normal, Reason::cachePolicyRestore,
-                                   MemoryConcurrencyPolicy::policy(Level::normal, MemoryPlatform::macOS), false}));
+                                   MemoryConcurrencyPolicy::policy(Level::normal, MemoryPlatform::desktop), false}));
     EXPECT_FALSE(service->isRecovering());
     EXPECT_EQ(logs.back(), "[Memory] restored normal cache policy after grace");
 }
@@ -237,7 +237,7 @@ TEST_F(MemoryManagementServiceTest, ManualReclaimGoesCriticalAndRecoversAfterThe
 
     EXPECT_EQ(participant->events.front(),
               (MemoryPressureEvent{Level::critical, Reason::manualReclaim,
-                                   MemoryConcurrencyPolicy::policy(Level::critical, MemoryPlatform::macOS), false}));
+                                   MemoryConcurrencyPolicy::policy(Level::critical, MemoryPlatform::desktop), false}));
     EXPECT_EQ(effect.beforeFootprintBytes, 300);
     EXPECT_EQ(effect.afterFootprintBytes, 200);
     EXPECT_EQ(effect.peakFootprintBytes, 300);
@@ -270,7 +270,7 @@ TEST_F(MemoryManagementServiceTest, ReclaimWithoutParticipantsReturnsTheFixedNot
 
 TEST_F(MemoryManagementServiceTest, BackgroundAndRoutineReclaimsChangeTheStateAsTheirLevelSays)
 {
-    const auto warningPolicy = MemoryConcurrencyPolicy::policy(Level::warning, MemoryPlatform::macOS);
+    const auto warningPolicy = MemoryConcurrencyPolicy::policy(Level::warning, MemoryPlatform::desktop);
     service->reclaim(MemoryReclaimLevel::routine);
     EXPECT_EQ(participant->events.back().policy, warningPolicy);
     EXPECT_EQ(participant->events.back().reason, Reason::routineReclaim);
@@ -353,7 +353,7 @@ TEST_F(MemoryManagementServiceTest, DiagnosticsSnapshotCombinesInputsWithTheServ
     EXPECT_EQ(snapshot.decodedByDomain.at("setLogo").estimatedBytes, 2048);
     EXPECT_EQ(snapshot.application.physicalFootprintBytes, 50 * 1024 * 1024);
     EXPECT_EQ(snapshot.lastReclaim, service->lastReclaimEffect());
-    EXPECT_EQ(snapshot.platform, MemoryPlatform::macOS);
+    EXPECT_EQ(snapshot.platform, MemoryPlatform::desktop);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "foundation/checksum/checksum.h"
 #include "services/catalog_transfer/catalog_desktop_services.h"
-#include "services/catalog_transfer/catalog_sync_coordinator.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/collection_sync/collection_sync_device.h"
-#include "services/collection_sync/local_collection_sync_coordinator.h"
+#include "services/collection_sync/phone_collection_sync_coordinator.h"
 #include "services/images/image_cache_manager.h"
 #include "services/peer_link/linked_desktop.h"
 #include "services/peer_link/peer_link_configuration.h"
@@ -37,15 +37,15 @@ public:
         fs::create_directories(root());
         fillDesktopCollection(catalog.database(), root());
         call([&] {
-            catalogs = std::make_shared<CatalogSyncCoordinator>(
+            catalogs = std::make_shared<PhoneCatalogSharingCoordinator>(
                 catalog.database(), snapshots, importer, settings, catalog.folder(), runtime,
-                CatalogSyncCoordinator::Environment{executor(), timers(), [](std::function<void()> job) { job(); },
-                                                    PeerLinkFolders::prepareTemporaryFolder(this->storage()),
-                                                    defaults(), "Desk", &notifications});
+                PhoneCatalogSharingCoordinator::Environment{
+                    executor(), timers(), [](std::function<void()> job) { job(); },
+                    PeerLinkFolders::prepareTemporaryFolder(this->storage()), defaults(), "Desk", &notifications});
             catalogs->bootstrap([this] { ++booted; });
-            collection = std::make_shared<LocalCollectionSyncCoordinator>(
+            collection = std::make_shared<PhoneCollectionSyncCoordinator>(
                 catalog.database(), *images, root(), runtime,
-                LocalCollectionSyncCoordinator::Environment{executor(), timers(), backgroundRunner(), defaults(),
+                PhoneCollectionSyncCoordinator::Environment{executor(), timers(), backgroundRunner(), defaults(),
                                                             [] { return std::string("Desk"); }, nullptr, nullptr,
                                                             this->storage() / "tmp"});
             collection->bootstrap([this] { ++booted; });
@@ -63,8 +63,8 @@ public:
     fs::path root() const { return storage() / "root"; }
 
     std::shared_ptr<ImageCacheManager> images = personalImageCache(storage() / "root");
-    std::shared_ptr<CatalogSyncCoordinator> catalogs;
-    std::shared_ptr<LocalCollectionSyncCoordinator> collection;
+    std::shared_ptr<PhoneCatalogSharingCoordinator> catalogs;
+    std::shared_ptr<PhoneCollectionSyncCoordinator> collection;
     std::atomic<int> booted = 0;
 };
 

@@ -3,7 +3,7 @@
 #include "peer_link_endpoint.h"
 #include "peer_phone_process.h"
 #include "services/peer_link/peer_identity.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
+#include "services/peer_link/tls_peer_link_transport.h"
 
 namespace tessavane::testing {
 
@@ -11,12 +11,12 @@ LinkedDesktop::LinkedDesktop(std::filesystem::path storage)
     : m_storage(std::move(storage))
     , m_thread([this] { m_executor.runUntilStopped(); })
     , runtime({m_executor, m_timers,
-               [this](const std::string& name) -> std::unique_ptr<RemoteCameraTransport> {
-                   return std::make_unique<TLSRemoteCameraTransport>(
-                       name, TLSRemoteCameraTransport::Dependencies{m_executor, m_timers,
-                                                                    PeerIdentity::loadOrCreate(m_storage / "PeerLink"),
-                                                                    PeerLinkFolders::prepareTemporaryFolder(m_storage),
-                                                                    PeerLinkEndpoint::loopbackConfiguration()});
+               [this](const std::string& name) -> std::unique_ptr<PeerLinkTransport> {
+                   return std::make_unique<TLSPeerLinkTransport>(
+                       name, TLSPeerLinkTransport::Dependencies{m_executor, m_timers,
+                                                                PeerIdentity::loadOrCreate(m_storage / "PeerLink"),
+                                                                PeerLinkFolders::prepareTemporaryFolder(m_storage),
+                                                                PeerLinkEndpoint::loopbackConfiguration()});
                },
                nullptr})
 {
@@ -58,8 +58,7 @@ bool LinkedDesktop::waitUntil(const std::function<bool()>& predicate)
 
 std::uint16_t LinkedDesktop::browsePort()
 {
-    return call(
-        [&] { return dynamic_cast<TLSRemoteCameraTransport&>(runtime.session()->transport()).discoveryPort(); });
+    return call([&] { return dynamic_cast<TLSPeerLinkTransport&>(runtime.session()->transport()).discoveryPort(); });
 }
 
 } // namespace tessavane::testing

@@ -44,7 +44,7 @@ protected:
 
     const std::filesystem::path& storage() const { return m_storage; }
     SerialExecutor& executor() { return m_executor; }
-    FeedbackTimerSource& timers() { return m_timers; }
+    TimerSource& timers() { return m_timers; }
     UserDefaults& defaults() { return m_defaults; }
     // Database work off the executor, as the application's pool takes it: a long apply would hold the link's
     // keep-alive, and the phone would give the desktop up as silent.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/concurrency/serial_executor.h"
-#include "services/peer_link/remote_camera_event_stream.h"
-#include "services/peer_link/remote_camera_transport.h"
+#include "services/peer_link/peer_link_event_stream.h"
+#include "services/peer_link/peer_link_transport.h"
 
 #include <filesystem>
 #include <string>
@@ -14,7 +14,7 @@ namespace tessavane::testing {
 // What the in-process links of the sync tests share: the other end, the event stream it yields to, a peer that can
 // be let go of, the messages sent as they arrived, and resources kept as files in the other end's temporary folder.
 // Every send a link does not speak is ignored; `Link` overrides the ones it does.
-template <typename Link, typename Envelope> class LoopbackPeerTransport : public RemoteCameraTransport {
+template <typename Link, typename Envelope> class LoopbackPeerTransport : public PeerLinkTransport {
 public:
     LoopbackPeerTransport(SerialExecutor& executor, std::filesystem::path temporaryFolder)
         : stream(executor)
@@ -23,16 +23,16 @@ public:
     {
     }
 
-    RemoteCameraEventStream& events() override { return stream; }
+    PeerLinkEventStream& events() override { return stream; }
     bool hasActivePeer() const override { return activePeer; }
     void startBrowsing() override {}
     void stopAdvertising() override {}
     void stopBrowsing() override {}
     void startAdvertising(const std::string&) override {}
-    bool invite(const RemoteCameraPeerID&, bool) override { return true; }
-    void acceptInvitation(const RemoteCameraPeerID&, bool) override {}
-    void rejectInvitation(const RemoteCameraPeerID&) override {}
-    void send(const RemoteCameraEnvelope&) override {}
+    bool invite(const PeerLinkPeerID&, bool) override { return true; }
+    void acceptInvitation(const PeerLinkPeerID&, bool) override {}
+    void rejectInvitation(const PeerLinkPeerID&) override {}
+    void send(const PeerLinkEnvelope&) override {}
     void sendPreview(const RemotePreviewFrame&) override {}
     void sendPhoto(PeerLinkBytes, const UUID&, SendCompletion) override {}
     void sendCatalog(const CatalogSyncEnvelope&) override {}
@@ -56,7 +56,7 @@ public:
         return found;
     }
 
-    RemoteCameraEventStream stream;
+    PeerLinkEventStream stream;
     Link* other = nullptr;
     bool activePeer = true;
     int filesSent = 0;
@@ -66,7 +66,7 @@ protected:
     void requirePeer() const
     {
         if (!activePeer) {
-            throw RemoteCameraError(RemoteCameraError::Kind::notConnected);
+            throw PeerLinkError(PeerLinkError::Kind::notConnected);
         }
     }
     // A copy of `file` named `name` in the other end's `folder` of received resources, where its link would keep it.

@@ -14,7 +14,7 @@ namespace tessavane {
 namespace {
 
 using testing::PeerLinkEndpoint;
-using LinkState = RemoteCameraConnectionState::Case;
+using LinkState = PeerLinkConnectionState::Case;
 using namespace std::chrono_literals;
 
 std::size_t countStartingWith(const std::vector<std::string>& messages, std::string_view start)
@@ -46,7 +46,7 @@ protected:
         auto configuration = PeerLinkEndpoint::loopbackConfiguration();
         configuration.browsePort = browsePort;
         phone = std::make_unique<PeerLinkEndpoint>(
-            PeerLinkEndpoint::Options{RemoteCameraRole::iPhoneAdvertiser, "Phone", true, configuration});
+            PeerLinkEndpoint::Options{PeerLinkRole::phone, "Phone", true, configuration});
         phoneKey = phone->identity().fingerprint;
         desktop.call([&] { desktop.trusted().rememberPairedAlias(phoneKey, "Phone"); });
         phone->call([&] { phone->trusted().remember(desktop.identity().fingerprint, "Desk"); });
@@ -79,7 +79,7 @@ protected:
         return desktop.waitUntil([&] { return !desktop.session().hasOutgoingInvitation(); }, 10s);
     }
 
-    PeerLinkEndpoint desktop{{RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()}};
+    PeerLinkEndpoint desktop{{PeerLinkRole::desktop, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()}};
     std::unique_ptr<PeerLinkEndpoint> phone;
     std::uint16_t browsePort = 0;
     std::string phoneKey;
@@ -131,7 +131,7 @@ TEST_F(PairedPhoneDiscovery, AnAddressThatRefusedIsHeldOutForOneBackoffStepThenT
 
 TEST(PeerLinkDiscoveryLogTest, AFloodOfAnnouncementsFromOneAddressWritesAHandfulOfLines)
 {
-    PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
+    PeerLinkEndpoint desktop({PeerLinkRole::desktop, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
     desktop.call([&] { desktop.session().start(false); });
     const auto browsePort = desktop.call([&] { return desktop.transport().discoveryPort(); });
     testing::CapturedLog log;
@@ -167,7 +167,7 @@ TEST(PeerLinkDiscoveryLogTest, AFloodOfAnnouncementsFromOneAddressWritesAHandful
     EXPECT_EQ(countStartingWith(messages, "peer_link_traffic_summary address=127.0.0.3 "), 1u);
     // One address lists a few phones at most, however many keys it announces.
     EXPECT_LE(desktop.call([&] { return desktop.session().discoveredPeers().size(); }),
-              TLSRemoteCameraTransport::phonesPerAddress + 1);
+              TLSPeerLinkTransport::phonesPerAddress + 1);
 }
 
 TEST(PeerTrafficSummaryTest, AnAddressGetsALineWhenFirstHeardThenAtMostOneAMinute)

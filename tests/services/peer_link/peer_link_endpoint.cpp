@@ -83,25 +83,25 @@ PeerLinkEndpoint::PeerLinkEndpoint(Options options)
     , m_defaults(std::make_unique<UserDefaults>(m_storage / "defaults.json"))
     , m_identity(PeerIdentity::loadOrCreate(m_storage / "PeerLink"))
 {
-    FeedbackTimerSource* timers = nullptr;
+    TimerSource* timers = nullptr;
     if (options.manualClock) {
-        m_manualTimers = std::make_unique<ManualFeedbackTimerSource>();
+        m_manualTimers = std::make_unique<ManualTimerSource>();
         timers = m_manualTimers.get();
     } else {
         m_realTimers = std::make_unique<ExecutorTimerSource>(m_executor);
         timers = m_realTimers.get();
     }
     call([&] {
-        auto transport = std::make_unique<TLSRemoteCameraTransport>(
-            options.name, TLSRemoteCameraTransport::Dependencies{m_executor, *timers, m_identity,
-                                                                 PeerLinkFolders::prepareTemporaryFolder(m_storage),
-                                                                 options.configuration});
+        auto transport = std::make_unique<TLSPeerLinkTransport>(
+            options.name, TLSPeerLinkTransport::Dependencies{m_executor, *timers, m_identity,
+                                                             PeerLinkFolders::prepareTemporaryFolder(m_storage),
+                                                             options.configuration});
         m_transport = transport.get();
-        auto trusted = std::make_unique<RemoteCameraTrustedPeersStore>(*m_defaults);
+        auto trusted = std::make_unique<PeerLinkTrustedPeersStore>(*m_defaults);
         m_trusted = trusted.get();
-        m_session = std::make_unique<RemoteCameraSession>(
-            options.role, std::move(transport), options.name, nullptr, std::move(trusted),
-            RemoteCameraSession::Environment{m_executor, *timers, nullptr});
+        m_session = std::make_unique<PeerLinkSession>(options.role, std::move(transport), options.name, nullptr,
+                                                      std::move(trusted),
+                                                      PeerLinkSession::Environment{m_executor, *timers, nullptr});
         m_session->setCollectionHandler(m_collection);
     });
 }

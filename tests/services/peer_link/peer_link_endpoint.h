@@ -5,10 +5,10 @@
 #include "services/feedback/executor_timer_source.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
 #include "services/peer_link/peer_identity.h"
-#include "services/peer_link/remote_camera_session.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
-#include "services/peer_link/tls_remote_camera_transport.h"
-#include "support/manual_feedback_timer_source.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
+#include "services/peer_link/tls_peer_link_transport.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
 #include <chrono>
@@ -58,7 +58,7 @@ private:
 class PeerLinkEndpoint {
 public:
     struct Options {
-        RemoteCameraRole role = RemoteCameraRole::macBrowser;
+        PeerLinkRole role = PeerLinkRole::desktop;
         std::string name = "Test Desktop";
         // Timers fire only when `advance` says so.
         bool manualClock = false;
@@ -87,33 +87,30 @@ public:
     // Moves the manual clock on, firing what falls due.
     void advance(std::chrono::milliseconds duration);
 
-    RemoteCameraSession& session() { return *m_session; }
-    TLSRemoteCameraTransport& transport() { return *m_transport; }
-    RemoteCameraTrustedPeersStore& trusted() { return *m_trusted; }
+    PeerLinkSession& session() { return *m_session; }
+    TLSPeerLinkTransport& transport() { return *m_transport; }
+    PeerLinkTrustedPeersStore& trusted() { return *m_trusted; }
     RecordingCollectionHandler& collection() { return *m_collection; }
     const PeerIdentity& identity() const { return m_identity; }
     const std::filesystem::path& storage() const { return m_storage; }
     std::filesystem::path temporaryFolder() const { return m_storage / "tmp"; }
     UserDefaults& defaults() { return *m_defaults; }
     SerialExecutor& executor() { return m_executor; }
-    FeedbackTimerSource& timers()
-    {
-        return m_manualTimers ? static_cast<FeedbackTimerSource&>(*m_manualTimers) : *m_realTimers;
-    }
+    TimerSource& timers() { return m_manualTimers ? static_cast<TimerSource&>(*m_manualTimers) : *m_realTimers; }
 
 private:
     TemporaryDirectory m_root;
     std::filesystem::path m_storage;
     SerialTaskQueue m_executor;
     std::thread m_thread;
-    std::unique_ptr<ManualFeedbackTimerSource> m_manualTimers;
+    std::unique_ptr<ManualTimerSource> m_manualTimers;
     std::unique_ptr<ExecutorTimerSource> m_realTimers;
     std::unique_ptr<UserDefaults> m_defaults;
     PeerIdentity m_identity;
-    TLSRemoteCameraTransport* m_transport = nullptr;
-    RemoteCameraTrustedPeersStore* m_trusted = nullptr;
+    TLSPeerLinkTransport* m_transport = nullptr;
+    PeerLinkTrustedPeersStore* m_trusted = nullptr;
     std::shared_ptr<RecordingCollectionHandler> m_collection = std::make_shared<RecordingCollectionHandler>();
-    std::unique_ptr<RemoteCameraSession> m_session;
+    std::unique_ptr<PeerLinkSession> m_session;
 };
 
 } // namespace tessavane::testing

@@ -2,8 +2,8 @@
 #include "foundation/defaults/user_defaults.h"
 #include "services/peer_link/device_name.h"
 #include "services/peer_link/peer_identity.h"
-#include "services/peer_link/remote_camera_event_stream.h"
-#include "services/peer_link/remote_camera_trusted_peers_store.h"
+#include "services/peer_link/peer_link_event_stream.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
 #include "support/test_environment.h"
 
 #include <atomic>
@@ -14,14 +14,14 @@
 namespace tessavane {
 namespace {
 
-namespace Events = RemoteCameraTransportEvents;
+namespace Events = PeerLinkTransportEvents;
 using namespace std::chrono_literals;
 
-TEST(RemoteCameraTrustedPeersStoreTest, TrustsKeysAndKeepsTheLastName)
+TEST(PeerLinkTrustedPeersStoreTest, TrustsKeysAndKeepsTheLastName)
 {
     testing::TemporaryDirectory folder;
     UserDefaults defaults(folder / "defaults.json");
-    RemoteCameraTrustedPeersStore store(defaults);
+    PeerLinkTrustedPeersStore store(defaults);
     const std::string key(64, 'a');
     EXPECT_FALSE(store.isTrusted(key));
     EXPECT_FALSE(store.requiresApprovalOnNextInvite());
@@ -29,10 +29,10 @@ TEST(RemoteCameraTrustedPeersStoreTest, TrustsKeysAndKeepsTheLastName)
     store.rememberPairedAlias(key, "Phone");
     store.remember(key, "Renamed Phone");
     EXPECT_TRUE(store.isTrusted(key));
-    EXPECT_EQ(store.trusted(), (std::vector<RemoteCameraTrustedPeersStore::Entry>{{key, "Renamed Phone"}}));
+    EXPECT_EQ(store.trusted(), (std::vector<PeerLinkTrustedPeersStore::Entry>{{key, "Renamed Phone"}}));
     EXPECT_EQ(store.paired().size(), 1u);
     // A second store over the same defaults sees the same trust; a name is no key.
-    RemoteCameraTrustedPeersStore other(defaults);
+    PeerLinkTrustedPeersStore other(defaults);
     EXPECT_TRUE(other.isTrusted(key));
     EXPECT_FALSE(other.isTrusted("Phone"));
     EXPECT_FALSE(other.isTrusted(std::string(64, 'A')));
@@ -58,12 +58,12 @@ TEST(PeerIdentityTest, KeepsOneKeyReadableByItsOwnerOnly)
     EXPECT_NE(PeerIdentity::loadOrCreate(folder / "PeerLink").fingerprint, first.fingerprint);
 }
 
-TEST(RemoteCameraEventStreamTest, AFullStreamHoldsTheLinkAndDropsPreviewFramesFirst)
+TEST(PeerLinkEventStreamTest, AFullStreamHoldsTheLinkAndDropsPreviewFramesFirst)
 {
     SerialTaskQueue executor;
-    RemoteCameraEventStream stream(executor, 2);
+    PeerLinkEventStream stream(executor, 2);
     std::vector<std::size_t> delivered;
-    stream.consume([&](RemoteCameraTransportEvent& event) { delivered.push_back(event.index()); });
+    stream.consume([&](PeerLinkTransportEvent& event) { delivered.push_back(event.index()); });
 
     stream.push(Events::PreviewFrame{{1, {0xFF}}});
     stream.push(Events::CollectionMessage{});
@@ -87,7 +87,7 @@ TEST(RemoteCameraEventStreamTest, AFullStreamHoldsTheLinkAndDropsPreviewFramesFi
     executor.runUntil([&] { return pushed.load() && delivered.size() == 3; }, 10s);
     link.join();
     EXPECT_EQ(delivered.size(), 3u);
-    const auto message = RemoteCameraTransportEvent(Events::CollectionMessage{}).index();
+    const auto message = PeerLinkTransportEvent(Events::CollectionMessage{}).index();
     EXPECT_EQ(delivered, (std::vector<std::size_t>{message, message, message}));
 }
 

@@ -4,11 +4,11 @@
 #include "models/catalog_sync/catalog_sync_protocol.h"
 #include "models/collection_sync/local_collection_sync_envelope.h"
 #include "models/collection_sync/local_collection_sync_protocol.h"
-#include "models/peer_link/remote_camera_wire.h"
+#include "models/peer_link/peer_link_wire.h"
 #include "peer_link_endpoint.h"
 #include "raw_peer_link.h"
 #include "services/peer_link/catalog_peer_event_handling.h"
-#include "services/peer_link/remote_camera_event_stream.h"
+#include "services/peer_link/peer_link_event_stream.h"
 #include "support/captured_log.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ namespace {
 
 using testing::PeerLinkEndpoint;
 using testing::RawPeerLink;
-using LinkState = RemoteCameraConnectionState::Case;
+using LinkState = PeerLinkConnectionState::Case;
 using namespace std::chrono_literals;
 
 bool logged(const testing::CapturedLog& log, const std::string& text)
@@ -52,7 +52,7 @@ PeerLinkBytes bytesOf(std::string_view text)
 
 PeerLinkBytes collectionFrame(std::string_view json)
 {
-    return remoteCameraFrame(LocalCollectionSyncProtocol::jsonMagic, bytesOf(json));
+    return peerLinkFrame(LocalCollectionSyncProtocol::jsonMagic, bytesOf(json));
 }
 
 // A collection message the phone's collection session is handed.
@@ -73,7 +73,7 @@ PeerLinkBytes chunkBody(std::uint32_t resource, std::uint64_t offset, std::size_
 class TrustedPhoneFixture : public ::testing::Test {
 protected:
     TrustedPhoneFixture()
-        : phone({RemoteCameraRole::iPhoneAdvertiser, "Phone", false, PeerLinkEndpoint::loopbackConfiguration()})
+        : phone({PeerLinkRole::phone, "Phone", false, PeerLinkEndpoint::loopbackConfiguration()})
     {
         phone.call([&] {
             phone.trusted().remember(desktop.fingerprint, "Raw Desktop");
@@ -162,28 +162,28 @@ TEST_F(TrustedPhoneFixture, HostileFramesAreRefusedByTheirReason)
          "reason=too_many_resources", true},
         {"camera JSON that does not decode",
          [](RawPeerLink& link) {
-             link.sendFrame(PeerLinkChannel::message, remoteCameraFrame(RemoteCameraProtocol::jsonMagic, bytesOf("{")));
+             link.sendFrame(PeerLinkChannel::message, peerLinkFrame(PeerLinkProtocol::jsonMagic, bytesOf("{")));
          },
          "peer_link_message_dropped", false},
         {"an envelope of unknown kind",
          [](RawPeerLink& link) {
-             link.sendFrame(PeerLinkChannel::message,
-                            remoteCameraFrame(
-                                RemoteCameraProtocol::jsonMagic,
-                                bytesOf(R"({"kind":"shutter","protocolVersion":3,"sentAt":"2026-01-01T00:00:00Z"})")));
+             link.sendFrame(
+                 PeerLinkChannel::message,
+                 peerLinkFrame(PeerLinkProtocol::jsonMagic,
+                               bytesOf(R"({"kind":"shutter","protocolVersion":3,"sentAt":"2026-01-01T00:00:00Z"})")));
          },
          "peer_link_message_dropped", false},
         {"catalog JSON cut short",
          [](RawPeerLink& link) {
              link.sendFrame(PeerLinkChannel::message,
-                            remoteCameraFrame(CatalogSyncProtocol::jsonMagic, bytesOf(R"({"kind":"catalogStatusRe)")));
+                            peerLinkFrame(CatalogSyncProtocol::jsonMagic, bytesOf(R"({"kind":"catalogStatusRe)")));
          },
          "peer_link_message_dropped", false},
         {"a catalog envelope of unknown kind",
          [](RawPeerLink& link) {
              link.sendFrame(
                  PeerLinkChannel::message,
-                 remoteCameraFrame(
+                 peerLinkFrame(
                      CatalogSyncProtocol::jsonMagic,
                      bytesOf(
                          R"({"kind":"CatalogStatusRequest","protocolVersion":1,"sentAt":"2026-01-01T00:00:00Z"})")));
@@ -192,8 +192,8 @@ TEST_F(TrustedPhoneFixture, HostileFramesAreRefusedByTheirReason)
         {"catalog JSON over its limit",
          [](RawPeerLink& link) {
              link.sendFrame(PeerLinkChannel::message,
-                            remoteCameraFrame(CatalogSyncProtocol::jsonMagic,
-                                              PeerLinkBytes(RemoteCameraProtocol::jsonBodyLimit + 1, '{')));
+                            peerLinkFrame(CatalogSyncProtocol::jsonMagic,
+                                          PeerLinkBytes(PeerLinkProtocol::jsonBodyLimit + 1, '{')));
          },
          "peer_link_message_dropped", false},
         {"an 11-byte chunk frame",
@@ -277,26 +277,26 @@ TEST_F(TrustedPhoneFixture, ADataFrameBeforePairingEndsClosesTheLink)
 TEST_F(TrustedPhoneFixture, APeerOnAnotherProtocolVersionIsAnsweredAndDropped)
 {
     auto link = connectedDesktop();
-    auto envelope = RemoteCameraEnvelope::makeCapabilities({});
+    auto envelope = PeerLinkEnvelope::makeCapabilities({});
     envelope.protocolVersion = 2;
     const auto json = JSONCoding::encodeToString(encode(envelope));
-    link->sendFrame(PeerLinkChannel::message, remoteCameraFrame(RemoteCameraProtocol::jsonMagic, bytesOf(json)));
+    link->sendFrame(PeerLinkChannel::message, peerLinkFrame(PeerLinkProtocol::jsonMagic, bytesOf(json)));
 
-    std::optional<RemoteCameraEnvelope> reply;
+    std::optional<PeerLinkEnvelope> reply;
     while (const auto frame = link->readFrame(10s)) {
         if (frame->channel != PeerLinkChannel::message) {
             continue;
         }
-        const auto payload = RemoteCameraWirePayload::decode(frame->body);
-        const auto received = decodeRemoteCameraEnvelope(
+        const auto payload = PeerLinkWirePayload::decode(frame->body);
+        const auto received = decodePeerLinkEnvelope(
             JSONCoding::parse({reinterpret_cast<const char*>(payload.bytes.data()), payload.bytes.size()}));
-        if (received.kind == RemoteCameraMessageKind::error) {
+        if (received.kind == PeerLinkMessageKind::error) {
             reply = received;
             break;
         }
     }
     ASSERT_TRUE(reply && reply->error);
-    EXPECT_EQ(reply->error->code, RemoteCameraErrorCode::incompatibleProtocol);
+    EXPECT_EQ(reply->error->code, PeerLinkErrorCode::incompatibleProtocol);
     EXPECT_EQ(reply->error->detail, "version");
     EXPECT_TRUE(link->waitClosed(10s));
     EXPECT_TRUE(phone.call([&] { return phone.session().state().is(LinkState::incompatible); }));
@@ -306,7 +306,7 @@ TEST_F(TrustedPhoneFixture, APeerOnAnotherProtocolVersionIsAnsweredAndDropped)
 class DrivenPhoneFixture : public ::testing::Test {
 protected:
     DrivenPhoneFixture()
-        : phone({RemoteCameraRole::iPhoneAdvertiser, "Phone", true, PeerLinkEndpoint::loopbackConfiguration()})
+        : phone({PeerLinkRole::phone, "Phone", true, PeerLinkEndpoint::loopbackConfiguration()})
     {
         phone.call([&] {
             phone.trusted().remember(desktop.fingerprint, "Raw Desktop");
@@ -364,7 +364,7 @@ struct UnansweredInvitation {
         }
     }
 
-    PeerLinkEndpoint desktop{{RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()}};
+    PeerLinkEndpoint desktop{{PeerLinkRole::desktop, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()}};
     PeerIdentity mute = PeerIdentity::make();
     PeerFileDescriptor listener = testing::listenOnLoopback();
     std::unique_ptr<RawPeerLink> accepted;
@@ -386,7 +386,7 @@ TEST(PeerLinkDrivenClockTest, APhoneSilentForTwentySecondsAnswersTheInvitationTh
 {
     UnansweredInvitation link;
     testing::CapturedLog log;
-    link.desktop.advance(TLSRemoteCameraTransport::silenceLimit - 1s);
+    link.desktop.advance(TLSPeerLinkTransport::silenceLimit - 1s);
     EXPECT_TRUE(link.desktop.call([&] { return link.desktop.session().hasOutgoingInvitation(); }));
     link.desktop.advance(1s);
     EXPECT_TRUE(link.desktop.waitUntil([&] { return !link.desktop.session().hasOutgoingInvitation(); }, 10s));
@@ -397,7 +397,7 @@ TEST(PeerLinkDrivenClockTest, APhoneSilentForTwentySecondsAnswersTheInvitationTh
 
 TEST(PeerLinkDrivenClockTest, AnInvitationToAPhoneTheRestartedBrowseHasNotFoundIsNotLeftPending)
 {
-    PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
+    PeerLinkEndpoint desktop({PeerLinkRole::desktop, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
     desktop.call([&] { desktop.session().start(false); });
     const auto phone = PeerIdentity::make();
     auto listener = testing::listenOnLoopback();
@@ -424,7 +424,7 @@ TEST(PeerLinkDrivenClockTest, AnInvitationToAPhoneTheRestartedBrowseHasNotFoundI
 
 TEST(PeerLinkDrivenClockTest, APhoneSilentForThreeAnnouncementsIsLost)
 {
-    PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
+    PeerLinkEndpoint desktop({PeerLinkRole::desktop, "Desk", true, PeerLinkEndpoint::loopbackConfiguration()});
     desktop.call([&] { desktop.session().start(false); });
     const auto browsePort = desktop.call([&] { return desktop.transport().discoveryPort(); });
     const auto quiet = PeerIdentity::make();
@@ -453,8 +453,8 @@ TEST_F(TrustedPhoneFixture, PhotosOverTheLimitAreRefusedBeforeAnythingIsWritten)
     ASSERT_TRUE(phone.waitUntil([&] { return done; }, 10s));
     try {
         std::rethrow_exception(failure);
-    } catch (const RemoteCameraError& error) {
-        EXPECT_EQ(error.kind(), RemoteCameraError::Kind::oversizedImage);
+    } catch (const PeerLinkError& error) {
+        EXPECT_EQ(error.kind(), PeerLinkError::Kind::oversizedImage);
     }
     EXPECT_TRUE(isEmptyOrMissing(phone.temporaryFolder() / "RemoteCamera"));
 }
@@ -595,8 +595,8 @@ TEST_F(DrivenPhoneFixture, ACollectionFileUndeliveredInThreeMinutesFails)
         ASSERT_TRUE(phone.waitUntil([&] { return done; }, 10s));
         try {
             std::rethrow_exception(failure);
-        } catch (const RemoteCameraError& error) {
-            EXPECT_EQ(error.kind(), RemoteCameraError::Kind::transferFailed);
+        } catch (const PeerLinkError& error) {
+            EXPECT_EQ(error.kind(), PeerLinkError::Kind::transferFailed);
         }
         EXPECT_TRUE(logged(log, "collection_sync_resource_send_timeout name=" + prefix));
     }
@@ -725,13 +725,12 @@ TEST(PeerLinkRecordTamperingTest, ARepeatedOrSwappedRecordClosesTheLinkAndNothin
 {
     for (const auto tamper : {TLSRecordRelay::Tamper::repeat, TLSRecordRelay::Tamper::swap}) {
         SCOPED_TRACE(tamper == TLSRecordRelay::Tamper::repeat ? "repeat" : "swap");
-        PeerLinkEndpoint desktop(
-            {RemoteCameraRole::macBrowser, "Desk", false, PeerLinkEndpoint::loopbackConfiguration()});
+        PeerLinkEndpoint desktop({PeerLinkRole::desktop, "Desk", false, PeerLinkEndpoint::loopbackConfiguration()});
         desktop.call([&] { desktop.session().start(false); });
         auto configuration = PeerLinkEndpoint::loopbackConfiguration();
         // The phone announces nowhere: the desktop learns of it only through the relay.
         configuration.browsePort = 9;
-        PeerLinkEndpoint phone({RemoteCameraRole::iPhoneAdvertiser, "Phone", false, configuration});
+        PeerLinkEndpoint phone({PeerLinkRole::phone, "Phone", false, configuration});
         phone.call([&] {
             phone.trusted().remember(desktop.identity().fingerprint, "Desk");
             phone.session().start(false);
@@ -754,7 +753,7 @@ TEST(PeerLinkRecordTamperingTest, ARepeatedOrSwappedRecordClosesTheLinkAndNothin
                     auto envelope = LocalCollectionSyncEnvelope::statusRequest();
                     envelope.protocolVersion = index;
                     desktop.transport().sendCollection(envelope);
-                } catch (const RemoteCameraError&) {
+                } catch (const PeerLinkError&) {
                     // The link may already be gone.
                 }
             });
@@ -783,7 +782,7 @@ struct ConnectedEndpoints {
         auto configuration = PeerLinkEndpoint::loopbackConfiguration();
         configuration.browsePort = desktop.call([&] { return desktop.transport().discoveryPort(); });
         phone = std::make_unique<PeerLinkEndpoint>(
-            PeerLinkEndpoint::Options{RemoteCameraRole::iPhoneAdvertiser, "Phone", false, configuration});
+            PeerLinkEndpoint::Options{PeerLinkRole::phone, "Phone", false, configuration});
         desktop.call([&] { desktop.trusted().remember(phone->identity().fingerprint, "Phone"); });
         phone->call([&] {
             phone->trusted().remember(desktop.identity().fingerprint, "Desk");
@@ -795,7 +794,7 @@ struct ConnectedEndpoints {
         EXPECT_TRUE(phone->waitUntil([&] { return phone->session().isConnected(); }, 10s));
     }
 
-    PeerLinkEndpoint desktop{{RemoteCameraRole::macBrowser, "Desk", false, PeerLinkEndpoint::loopbackConfiguration()}};
+    PeerLinkEndpoint desktop{{PeerLinkRole::desktop, "Desk", false, PeerLinkEndpoint::loopbackConfiguration()}};
     std::unique_ptr<PeerLinkEndpoint> phone;
 };
 
@@ -950,8 +949,8 @@ TEST(PeerLinkCollectionFileTest, EachFileOfAChainReportsItsProgressFromNothingTo
     // After `steps`, so the link is gone before what its events are recorded in.
     ConnectedEndpoints link;
     link.phone->call([&] {
-        link.phone->transport().events().consume([&](RemoteCameraTransportEvent& event) {
-            if (const auto* sample = std::get_if<RemoteCameraTransportEvents::CollectionFileProgress>(&event)) {
+        link.phone->transport().events().consume([&](PeerLinkTransportEvent& event) {
+            if (const auto* sample = std::get_if<PeerLinkTransportEvents::CollectionFileProgress>(&event)) {
                 steps.push_back({sample->transferID, sample->fraction, sample->bytesTransferred, sample->bytesTotal});
             }
         });
@@ -1190,7 +1189,7 @@ TEST(PeerLinkLoopbackTest, ALinkBoundToLoopbackSendsNoDatagramOutside)
     configuration.targetAddress = "192.0.2.1";
     configuration.advertisePort = 47812;
     testing::CapturedLog log;
-    PeerLinkEndpoint desktop({RemoteCameraRole::macBrowser, "Desk", false, configuration});
+    PeerLinkEndpoint desktop({PeerLinkRole::desktop, "Desk", false, configuration});
     desktop.call([&] { desktop.session().start(false); });
     // The kernel refuses a datagram from 127.0.0.1 to anywhere else; the probe never leaves.
     EXPECT_TRUE(

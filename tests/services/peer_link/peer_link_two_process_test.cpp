@@ -21,7 +21,7 @@ using testing::pairDesktopWithPhone;
 using testing::PeerLinkEndpoint;
 using testing::PhoneProcess;
 using testing::RawPeerLink;
-using LinkState = RemoteCameraConnectionState::Case;
+using LinkState = PeerLinkConnectionState::Case;
 using namespace std::chrono_literals;
 
 constexpr auto patience = testing::peerPatience;

@@ -103,7 +103,7 @@ private:
 inline std::unique_ptr<PeerLinkEndpoint> browsingDesktop(const std::filesystem::path& storage)
 {
     auto desktop = std::make_unique<PeerLinkEndpoint>(PeerLinkEndpoint::Options{
-        RemoteCameraRole::macBrowser, "Desk", false, PeerLinkEndpoint::loopbackConfiguration(), storage});
+        PeerLinkRole::desktop, "Desk", false, PeerLinkEndpoint::loopbackConfiguration(), storage});
     desktop->call([&] { desktop->session().start(false); });
     return desktop;
 }
@@ -113,9 +113,9 @@ inline std::uint16_t browsePortOf(PeerLinkEndpoint& desktop)
     return desktop.call([&] { return desktop.transport().discoveryPort(); });
 }
 
-inline std::optional<RemoteCameraDiscoveredPeer> discovered(PeerLinkEndpoint& desktop, const std::string& fingerprint)
+inline std::optional<PeerLinkDiscoveredPeer> discovered(PeerLinkEndpoint& desktop, const std::string& fingerprint)
 {
-    std::optional<RemoteCameraDiscoveredPeer> found;
+    std::optional<PeerLinkDiscoveredPeer> found;
     desktop.waitUntil(
         [&] {
             for (const auto& peer : desktop.session().discoveredPeers()) {

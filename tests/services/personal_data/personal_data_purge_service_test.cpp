@@ -145,7 +145,7 @@ TEST_F(PersonalDataPurgeServiceTest, TheCloudScopeNeedsAUsableAccountAndChangesN
         }
         testing::CapturedLog log;
         try {
-            service(provider ? &*provider : nullptr).execute({{}, PersonalDataPurgeScope::iCloudAndThisDevice});
+            service(provider ? &*provider : nullptr).execute({{}, PersonalDataPurgeScope::cloudAndThisDevice});
             ADD_FAILURE() << "the purge went through";
         } catch (const AppError& error) {
             EXPECT_EQ(error.kind(), AppError::Kind::syncFailed);
@@ -318,7 +318,7 @@ TEST_F(PersonalDataPurgeCloudTest, ThePassAfterThePurgeLeavesTheServerHoldingEve
         {.rootURL = images.path(), .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(), 0ms)});
     NotificationCenter notifications;
     PersonalDataPurgeService purge({device.db(), *cache, &device.coordinator(), &device.provider(), &notifications});
-    const auto result = purge.execute({{}, PersonalDataPurgeScope::iCloudAndThisDevice});
+    const auto result = purge.execute({{}, PersonalDataPurgeScope::cloudAndThisDevice});
 
     EXPECT_EQ(result.cloudDeletesEnqueued, 12);
     EXPECT_TRUE(result.cloudDeletionQueued);

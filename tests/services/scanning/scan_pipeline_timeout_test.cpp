@@ -1,7 +1,7 @@
 #include "services/scanning/scan_pipeline_timeout.h"
 #include "services/scanning/scan_recognition_pipeline_metrics.h"
 #include "support/captured_log.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 TEST(ScanStageDeadlineTest, AStageFinishingFirstKeepsItsValueOrItsOwnError)
 {
-    testing::ManualFeedbackTimerSource timers;
+    testing::ManualTimerSource timers;
     CancellationToken token;
     ScanStageDeadline deadline(timers, ScanPipelineTimeout::stageLimit, "recognition-extract", token);
     timers.advance(44'999ms);
@@ -29,7 +29,7 @@ TEST(ScanStageDeadlineTest, AStageFinishingFirstKeepsItsValueOrItsOwnError)
 
 TEST(ScanStageDeadlineTest, APassedDeadlineCancelsTheStageAndAnswersTimedOutOnceItStops)
 {
-    testing::ManualFeedbackTimerSource timers;
+    testing::ManualTimerSource timers;
     CancellationToken token;
     ScanStageDeadline deadline(timers, ScanPipelineTimeout::stageLimit, "recognition-enrich", token);
     timers.advance(45s);
@@ -50,7 +50,7 @@ TEST(ScanStageDeadlineTest, APassedDeadlineCancelsTheStageAndAnswersTimedOutOnce
 
 TEST(ScanStageDeadlineTest, AStoppedDeadlineNeverExpires)
 {
-    testing::ManualFeedbackTimerSource timers;
+    testing::ManualTimerSource timers;
     CancellationToken token;
     ScanStageDeadline deadline(timers, ScanPipelineTimeout::stageLimit, "recognition", token);
     deadline.stop();

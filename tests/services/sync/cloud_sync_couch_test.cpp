@@ -454,9 +454,9 @@ TEST_F(CloudSyncCouchTest, AChangedAccountPausesSyncAndNoLoginNeedsAnAccount)
         .login = [] { return std::optional<CouchSyncLogin>(); }, .transport = std::make_shared<CurlHTTPTransport>()});
     NotificationCenter notifications;
     desk.store().setSyncPauseReason(SyncPauseReason::none);
-    CollectionSyncCoordinator coordinator({.database = std::shared_ptr<SQLiteDatabase>(&desk.db(), [](auto*) {}),
-                                           .provider = signedOut,
-                                           .notifications = &notifications});
+    CloudSyncCoordinator coordinator({.database = std::shared_ptr<SQLiteDatabase>(&desk.db(), [](auto*) {}),
+                                      .provider = signedOut,
+                                      .notifications = &notifications});
     EXPECT_EQ(coordinator.syncNow(), CollectionCloudSyncStatus::of(Kind::needsAccount));
     EXPECT_EQ(desk.lastRunResult(), "needs_account");
 }

@@ -140,7 +140,7 @@ void SyncDevice::build()
         .database = m_database,
         .storageRoot = m_folder.path(),
     });
-    m_coordinator = std::make_unique<CollectionSyncCoordinator>(CollectionSyncCoordinator::Options{
+    m_coordinator = std::make_unique<CloudSyncCoordinator>(CloudSyncCoordinator::Options{
         .database = m_database,
         .provider = m_provider,
         .imageRoot = m_folder.path(),

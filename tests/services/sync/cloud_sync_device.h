@@ -7,7 +7,7 @@
 #include "data/support/catalog_fixture.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
-#include "services/sync/collection_sync_coordinator.h"
+#include "services/sync/cloud_sync_coordinator.h"
 #include "support/couch_test_server.h"
 #include "support/test_environment.h"
 
@@ -56,7 +56,7 @@ public:
     SyncDevice(const CouchTestServer& server, std::string database);
 
     SQLiteDatabase& db() { return *m_database; }
-    CollectionSyncCoordinator& coordinator() { return *m_coordinator; }
+    CloudSyncCoordinator& coordinator() { return *m_coordinator; }
     CouchPersonalSyncProvider& provider() { return *m_provider; }
     RecordingTransport& transport() { return *m_transport; }
     SyncStore store() { return SyncStore(*m_database); }
@@ -87,7 +87,7 @@ private:
     std::shared_ptr<RecordingTransport> m_transport = std::make_shared<RecordingTransport>();
     std::shared_ptr<SQLiteDatabase> m_database;
     std::shared_ptr<CouchPersonalSyncProvider> m_provider;
-    std::unique_ptr<CollectionSyncCoordinator> m_coordinator;
+    std::unique_ptr<CloudSyncCoordinator> m_coordinator;
 };
 
 } // namespace tessavane::testing

@@ -3,7 +3,7 @@
 #include "data/support/catalog_fixture.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
-#include "services/sync/collection_sync_coordinator.h"
+#include "services/sync/cloud_sync_coordinator.h"
 #include "support/local_http_server.h"
 #include "support/manual_cancellable_wait.h"
 
@@ -75,16 +75,16 @@ class CloudSyncWaitsTest : public ::testing::Test {
 protected:
     CloudSyncWaitsTest() { SettingsStore(catalog.database()).setSetting("cloud_sync_enabled", "1"); }
 
-    std::unique_ptr<CollectionSyncCoordinator> coordinator(const CouchSyncLogin& login,
-                                                           std::shared_ptr<CancellableWait> providerWait,
-                                                           std::shared_ptr<CancellableWait> passWait)
+    std::unique_ptr<CloudSyncCoordinator> coordinator(const CouchSyncLogin& login,
+                                                      std::shared_ptr<CancellableWait> providerWait,
+                                                      std::shared_ptr<CancellableWait> passWait)
     {
         auto provider = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
             .login = [login] { return std::optional(login); },
             .transport = std::make_shared<CurlHTTPTransport>(),
             .wait = std::move(providerWait),
         });
-        return std::make_unique<CollectionSyncCoordinator>(CollectionSyncCoordinator::Options{
+        return std::make_unique<CloudSyncCoordinator>(CloudSyncCoordinator::Options{
             .database = database,
             .provider = std::move(provider),
             .wait = std::move(passWait),

@@ -123,7 +123,7 @@ TEST(OutboxBatchCoalescerTest, AnEntitysRowsBecomeOneUploadFromItsNewestVersion)
         ADD_FAILURE() << "a record saved twice in one push";
     } catch (const PersonalSyncError& error) {
         EXPECT_EQ(error, PersonalSyncError::classified(
-                             CloudKitFailureClass::unknown, std::nullopt,
+                             CloudSyncFailureClass::unknown, std::nullopt,
                              "CKErrorDomain 12 invalidArguments: You can't save the same record twice"));
     }
 }

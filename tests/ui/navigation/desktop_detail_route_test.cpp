@@ -3,7 +3,7 @@
 #include "desktop/desktop_workspace.h"
 #include "desktop/unbuilt_destination_page.h"
 #include "foundation/defaults/user_defaults.h"
-#include "support/manual_feedback_timer_source.h"
+#include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
@@ -60,7 +60,7 @@ protected:
     tessavane::testing::TemporaryDirectory folder;
     UserDefaults store{folder / "defaults.json"};
     DesktopWorkspace workspace{DesktopDestination::home, store,
-                               std::make_shared<tessavane::testing::ManualFeedbackTimerSource>()};
+                               std::make_shared<tessavane::testing::ManualTimerSource>()};
     NavigationPath path;
     DesktopDetailRequests requests{workspace, path};
     const CollectionItemID copy{std::string("item-1")};

@@ -1,6 +1,6 @@
 #include "data/providers/sync/couch_personal_sync_provider.h"
 
-#include "data/providers/sync/cloud_kit_failure_mapping.h"
+#include "data/providers/sync/cloud_sync_failure_mapping.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/network/provider_retry_policy.h"
 #include "foundation/text/base64.h"
@@ -14,7 +14,7 @@
 namespace tessavane {
 namespace {
 
-namespace Code = CloudKitErrorCode;
+namespace Code = CloudSyncErrorCode;
 
 bool isLoopbackHost(std::string_view host)
 {
@@ -212,7 +212,7 @@ namespace {
     if (error.code() == URLErrorCode::cancelled) {
         throw CancellationError();
     }
-    throw CloudKitFailureMapping::makeError(
+    throw CloudSyncFailureMapping::makeError(
         CloudProviderError(error.code(), error.what(), std::string(CloudProviderError::urlLoadingDomain)));
 }
 
@@ -296,8 +296,8 @@ CloudAccountState CouchPersonalSyncProvider::accountState()
         // A server that cannot be reached says nothing of the account: the pass goes on and meets the network
         // failure itself, so it shows as offline.
         const CloudProviderError failure(error.code(), error.what(), std::string(CloudProviderError::urlLoadingDomain));
-        return CloudKitFailureMapping::isUnreachableServer(failure) ? CloudAccountState::available
-                                                                    : CloudAccountState::temporarilyUnavailable;
+        return CloudSyncFailureMapping::isUnreachableServer(failure) ? CloudAccountState::available
+                                                                     : CloudAccountState::temporarilyUnavailable;
     } catch (const std::exception&) {
         return CloudAccountState::temporarilyUnavailable;
     }
@@ -337,7 +337,7 @@ std::string CouchPersonalSyncProvider::ensureZoneGeneration(const CouchSyncLogin
         throw PersonalSyncError::restricted();
     case CloudAccountState::temporarilyUnavailable:
     case CloudAccountState::accountChanged:
-        throw PersonalSyncError::classified(CloudKitFailureClass::serviceUnavailable, 1.0, "account_status_timeout");
+        throw PersonalSyncError::classified(CloudSyncFailureClass::serviceUnavailable, 1.0, "account_status_timeout");
     }
     saveZoneWithRetry(login, cancellation);
     auto generation = ensureMetadataRecord(login, cancellation);
@@ -383,7 +383,7 @@ void CouchPersonalSyncProvider::saveZoneWithRetry(const CouchSyncLogin& login, c
     }
     auto failure = CouchFailure::fromResponse(answer, false);
     if (failure.code() != Code::zoneBusy) {
-        throw CloudKitFailureMapping::makeError(failure);
+        throw CloudSyncFailureMapping::makeError(failure);
     }
     if (failure.retryAfter && *failure.retryAfter > 0) {
         m_options.wait->waitOrThrow(ProviderRetryPolicy::retryAfterDelay(*failure.retryAfter), cancellation);
@@ -392,7 +392,7 @@ void CouchPersonalSyncProvider::saveZoneWithRetry(const CouchSyncLogin& login, c
     if (answer.status == 412 || answer.status == 201 || answer.status == 202) {
         return;
     }
-    throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer, false));
+    throw CloudSyncFailureMapping::makeError(CouchFailure::fromResponse(answer, false));
 }
 
 std::string CouchPersonalSyncProvider::ensureMetadataRecord(const CouchSyncLogin& login,
@@ -422,7 +422,7 @@ std::string CouchPersonalSyncProvider::ensureMetadataRecord(const CouchSyncLogin
         }
         // Another device made it at the same moment: read theirs.
     }
-    throw CloudKitFailureMapping::makeError(CloudProviderError(Code::serverRecordChanged, "metadata record"));
+    throw CloudSyncFailureMapping::makeError(CloudProviderError(Code::serverRecordChanged, "metadata record"));
 }
 
 void CouchPersonalSyncProvider::deleteAllPersonalData(const CancellationToken& cancellation)

@@ -1,4 +1,4 @@
-#include "data/providers/sync/cloud_kit_failure_mapping.h"
+#include "data/providers/sync/cloud_sync_failure_mapping.h"
 #include "data/providers/sync/couch_personal_sync_provider.h"
 #include "foundation/text/percent_encoding.h"
 
@@ -11,7 +11,7 @@
 namespace tessavane {
 namespace {
 
-namespace Code = CloudKitErrorCode;
+namespace Code = CloudSyncErrorCode;
 
 constexpr int snapshotPageLimit = 500;
 constexpr std::size_t lookupChunk = 200;
@@ -90,7 +90,7 @@ std::optional<int> couchSmallerPart(int size)
 
 [[noreturn]] void throwCouchAnswerTooLarge()
 {
-    throw PersonalSyncError::classified(CloudKitFailureClass::serviceUnavailable, std::nullopt,
+    throw PersonalSyncError::classified(CloudSyncFailureClass::serviceUnavailable, std::nullopt,
                                         "server_answer_too_large");
 }
 
@@ -189,7 +189,7 @@ PersonalSyncFetch CouchPersonalSyncProvider::changesAfter(const std::optional<st
     try {
         generation = zoneGeneration(login, cancellation);
     } catch (const PersonalSyncError& error) {
-        if (error.failureClass() != CloudKitFailureClass::zoneNotFound) {
+        if (error.failureClass() != CloudSyncFailureClass::zoneNotFound) {
             throw;
         }
         saveZoneWithRetry(login, cancellation);
@@ -268,7 +268,7 @@ std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const Co
         return std::nullopt;
     } catch (const UnreadableAnswer& unreadable) {
         m_log.error("change_feed_unreadable reason=" + unreadable.reason);
-        throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
+        throw PersonalSyncError::classified(CloudSyncFailureClass::partialFailure, std::nullopt,
                                             "change_feed_unreadable");
     }
     if (answer.response.status == 404) {
@@ -280,7 +280,7 @@ std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const Co
         return restartPage();
     }
     if (answer.response.status != 200) {
-        throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
+        throw CloudSyncFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
     }
     readChangedDocuments(login, changed, page, cancellation);
     std::vector<SeenRevision> seen;
@@ -306,7 +306,7 @@ std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const Co
         lastSequence = couchSequenceText(*last);
     }
     if (!lastSequence) {
-        throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
+        throw PersonalSyncError::classified(CloudSyncFailureClass::partialFailure, std::nullopt,
                                             "change_feed_unreadable");
     }
     page.token = bytesOf(generation + "|" + *lastSequence);
@@ -341,13 +341,13 @@ PersonalSyncCollectionSnapshot CouchPersonalSyncProvider::fetchCollectionSnapsho
                 return snapshot;
             }
             if (page.records.empty() && page.deletedRecordNames.empty() && page.setAside.empty()) {
-                throw PersonalSyncError::classified(CloudKitFailureClass::partialFailure, std::nullopt,
+                throw PersonalSyncError::classified(CloudSyncFailureClass::partialFailure, std::nullopt,
                                                     "collection_snapshot_stalled");
             }
             token = page.token;
         }
         if (pageNumber == snapshotPageLimit) {
-            throw PersonalSyncError::classified(CloudKitFailureClass::limitExceeded, std::nullopt,
+            throw PersonalSyncError::classified(CloudSyncFailureClass::limitExceeded, std::nullopt,
                                                 "collection_snapshot_page_limit");
         }
     }
@@ -494,11 +494,11 @@ void CouchPersonalSyncProvider::allDocuments(const CouchSyncLogin& login, const 
             chunk = *smaller;
             continue;
         } catch (const UnreadableAnswer&) {
-            throw CloudKitFailureMapping::makeError(
+            throw CloudSyncFailureMapping::makeError(
                 CloudProviderError(Code::serverResponseLost, "unreadable _all_docs answer"));
         }
         if (answer.response.status != 200) {
-            throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
+            throw CloudSyncFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
         }
         start = end;
     }
@@ -510,7 +510,7 @@ std::optional<std::vector<std::uint8_t>> CouchPersonalSyncProvider::fetchAsset(c
     const auto login = requireLogin();
     const auto document = send(login, {.path = documentPath(login, recordName)}, cancellation);
     if (document.status != 200) {
-        throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(document, true));
+        throw CloudSyncFailureMapping::makeError(CouchFailure::fromResponse(document, true));
     }
     const auto body = JSONCoding::parseIfValid(document.body).value_or(nlohmann::json());
     const auto attachments = body.is_object() ? body.find("_attachments") : body.end();
@@ -525,7 +525,7 @@ std::optional<std::vector<std::uint8_t>> CouchPersonalSyncProvider::fetchAsset(c
                              .maximumBodyBytes = maximumAssetBytes},
                             cancellation);
     if (image.status != 200) {
-        throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(image, true));
+        throw CloudSyncFailureMapping::makeError(CouchFailure::fromResponse(image, true));
     }
     return std::vector<std::uint8_t>(image.body.begin(), image.body.end());
 }

@@ -1,4 +1,4 @@
-#include "data/providers/sync/cloud_kit_failure_mapping.h"
+#include "data/providers/sync/cloud_sync_failure_mapping.h"
 #include "data/providers/sync/couch_personal_sync_provider.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/storage/storage_path.h"
@@ -15,7 +15,7 @@
 namespace tessavane {
 namespace {
 
-namespace Code = CloudKitErrorCode;
+namespace Code = CloudSyncErrorCode;
 
 constexpr std::string_view duplicateRecordDiagnostic =
     "CKErrorDomain 12 invalidArguments: You can't save the same record twice";
@@ -232,7 +232,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<Persona
         try {
             result = pushBatch(login, generation, batch, cancellation);
         } catch (const PersonalSyncError& error) {
-            if (error.failureClass() != CloudKitFailureClass::zoneNotFound || zoneMadeAgain) {
+            if (error.failureClass() != CloudSyncFailureClass::zoneNotFound || zoneMadeAgain) {
                 throw;
             }
             // The database went away since the zone was last ensured: made again, as for a first push.
@@ -261,7 +261,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
     std::map<std::string, const PersonalSyncRecord*> byName;
     for (const auto* record : batch) {
         if (!byName.emplace(record->recordName, record).second) {
-            throw PersonalSyncError::classified(CloudKitFailureClass::unknown, std::nullopt,
+            throw PersonalSyncError::classified(CloudSyncFailureClass::unknown, std::nullopt,
                                                 std::string(duplicateRecordDiagnostic));
         }
     }
@@ -307,7 +307,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
             const auto reason = row.find("reason");
             const std::string reasonText =
                 reason != row.end() && reason->is_string() ? reason->get<std::string>() : std::string();
-            result.failures.push_back(CloudKitFailureMapping::recordDiagnostic(
+            result.failures.push_back(CloudSyncFailureMapping::recordDiagnostic(
                 name, couchDocumentType(record.recordType), CouchFailure::fromDocumentError(errorText, reasonText)));
         };
         JSONCoding::JSONArrayStream::Options options;
@@ -323,14 +323,14 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
                  .body = nlohmann::json{{"docs", std::move(docs)}}.dump()},
                 options, readRow, [](JSONCoding::JSONArrayStream::Refusal&&) {}, cancellation);
         } catch (const AnswerTooLarge&) {
-            throw PersonalSyncError::classified(CloudKitFailureClass::serviceUnavailable, std::nullopt,
+            throw PersonalSyncError::classified(CloudSyncFailureClass::serviceUnavailable, std::nullopt,
                                                 "server_answer_too_large");
         } catch (const UnreadableAnswer&) {
-            throw CloudKitFailureMapping::makeError(
+            throw CloudSyncFailureMapping::makeError(
                 CloudProviderError(Code::serverResponseLost, "unreadable _bulk_docs answer"));
         }
         if (answer.response.status != 201 && answer.response.status != 200) {
-            throw CloudKitFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
+            throw CloudSyncFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
         }
         rememberRevisions(seen, generation);
         awaitSaves(seen, generation);

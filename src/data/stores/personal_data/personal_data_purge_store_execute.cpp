@@ -64,7 +64,7 @@ void PersonalDataPurgeStore::runPhase(std::string& phase, std::string_view name,
 void PersonalDataPurgeStore::runPurgeSteps(const PersonalDataPurgePlan& plan, std::string& phase)
 {
     const auto& categories = plan.request.categories;
-    const bool toCloud = plan.request.scope == PersonalDataPurgeScope::iCloudAndThisDevice;
+    const bool toCloud = plan.request.scope == PersonalDataPurgeScope::cloudAndThisDevice;
     // Read before the sync books are emptied, so each deletion follows the entity's last known version.
     const auto versions = toCloud ? storedSyncVersions(plan.cloudTombstones) : StoredVersions{};
 
@@ -178,7 +178,7 @@ void PersonalDataPurgeStore::applyPersonalDataPurgeSyncState(const PersonalDataP
     purgeDeleteEach(m_db, {"sync_outbox", "sync_conflicts"});
     deletePersonalSyncEntityMetadata();
     SettingsStore settings(m_db);
-    if (request.scope == PersonalDataPurgeScope::iCloudAndThisDevice) {
+    if (request.scope == PersonalDataPurgeScope::cloudAndThisDevice) {
         // The cloud switch and the change token stay, so the next pass carries the deletions.
         settings.setMetadata("collection_sync_explicit_delete_everywhere", "1");
         settings.setMetadata("collection_sync_lifecycle", "uninitialized");

@@ -1,5 +1,5 @@
 #include "data/database/statement_values.h"
-#include "data/providers/sync/cloud_kit_failure_mapping.h"
+#include "data/providers/sync/cloud_sync_failure_mapping.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
 #include "foundation/checksum/checksum.h"
@@ -278,10 +278,10 @@ std::vector<SyncOutboxEntry> SyncStore::pendingOutboxEntityBatch(std::int64_t en
             return false;
         }
         if (!includePermanentConfiguration &&
-            outboxLikePrefix(lastError, CloudKitFailureMapping::permanentConfigurationMarker)) {
+            outboxLikePrefix(lastError, CloudSyncFailureMapping::permanentConfigurationMarker)) {
             return false;
         }
-        return !outboxLikePrefix(lastError, CloudKitFailureMapping::retryAfterMarker);
+        return !outboxLikePrefix(lastError, CloudSyncFailureMapping::retryAfterMarker);
     };
     std::vector<std::string> chosen;
     if (entityLimit <= 0) {
@@ -388,7 +388,7 @@ void SyncStore::releaseDueRetryAfterOutbox(Timestamp now)
         {}, [](SQLiteStatement& row) { return std::pair(row.string(0), row.text(1).value_or("")); });
     SQLiteInList due;
     for (const auto& [id, lastError] : held) {
-        const auto marker = CloudKitFailureMapping::retryAfterMarker;
+        const auto marker = CloudSyncFailureMapping::retryAfterMarker;
         // A marker in another case, an empty or unreadable time: nothing holds the row any longer.
         std::optional<Timestamp> until;
         if (lastError.starts_with(marker)) {
@@ -467,7 +467,7 @@ SyncOutboxCensus SyncStore::syncOutboxCensus()
         m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status IN ('pending', 'failed') AND " +
                        std::string(outboxHeldForSchema) + ";");
     census.actionablePending -= census.schemaBlocked;
-    census.schemaBlockReason = CloudKitFailureMapping::schemaBlockReason(schemaError);
+    census.schemaBlockReason = CloudSyncFailureMapping::schemaBlockReason(schemaError);
     return census;
 }
 

@@ -5,7 +5,7 @@
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 
 #include <algorithm>
 #include <functional>
@@ -137,9 +137,9 @@ std::vector<std::string> extractionFooterSets(const EnergyFooterMetadata& footer
 
 // Whether a reading names one catalog card beyond doubt: of the sets its footer may name, exactly one holds a card of
 // its number, and that card bears the name read. Any failure leaves the reading open.
-VisionOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogRepository& catalog,
-                                                             const CardMetadataParser& parser,
-                                                             const ExtractionSetIndex& setIndex)
+CardOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogRepository& catalog,
+                                                           const CardMetadataParser& parser,
+                                                           const ExtractionSetIndex& setIndex)
 {
     return [&catalog, &parser, &setIndex](const OCRCardResult& reading) {
         try {
@@ -167,12 +167,12 @@ VisionOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogR
 
 // One text recognition with the footer diagnostics of this very call; a recogniser without footer passes gives
 // none.
-VisionOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogRepository& catalog,
-                                        const CardMetadataParser& parser, const ExtractionSetIndex& setIndex,
-                                        const std::set<std::string>& vocabulary, std::span<const std::uint8_t> ocrData,
-                                        const CancellationToken& cancellation)
+CardOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogRepository& catalog,
+                                      const CardMetadataParser& parser, const ExtractionSetIndex& setIndex,
+                                      const std::set<std::string>& vocabulary, std::span<const std::uint8_t> ocrData,
+                                      const CancellationToken& cancellation)
 {
-    auto* vision = dynamic_cast<VisionOCRService*>(&ocr);
+    auto* vision = dynamic_cast<CardOCRService*>(&ocr);
     if (!vision) {
         return {ocr.recognize(ocrData, cancellation), {}};
     }
@@ -239,7 +239,7 @@ constexpr double extractionNormalizedQuality = 0.90;
 
 // One way up of the straightened card, read, parsed and resolved against the catalog.
 struct ExtractionReading {
-    VisionOCRRecognition recognition;
+    CardOCRRecognition recognition;
     ExtractedCardMetadata metadata;
     int identityEvidence = 0;
     int catalogEvidence = 0;

@@ -2,7 +2,7 @@
 #include "models/recognition/recognition_match_category.h"
 #include "services/images/catalog_scan_artwork_prefetcher.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 
 #include <algorithm>
 #include <string>
@@ -14,7 +14,7 @@ namespace {
 // sheet went with them. Image processing holds no buffers between calls, so it has nothing to give back.
 std::int64_t reliefClearFooterDiagnostics(OCRService& ocr)
 {
-    auto* vision = dynamic_cast<VisionOCRService*>(&ocr);
+    auto* vision = dynamic_cast<CardOCRService*>(&ocr);
     if (!vision) {
         return 0;
     }

@@ -5,10 +5,10 @@
 #include "models/recognition/footer_text_shapes.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/image_processing/card_region_extractor.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_judge.h"
 #include "services/recognition/ocr/footer_line_locator.h"
 #include "services/recognition/ocr/footer_pass_coordinates.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
 
 #include <algorithm>
 #include <array>
@@ -72,7 +72,7 @@ struct FooterPassesProgress {
 
 class FooterPassesRun {
 public:
-    FooterPassesRun(const VisionOCRService& service, const FooterIdentityStageInput& input)
+    FooterPassesRun(const CardOCRService& service, const FooterIdentityStageInput& input)
         : m_service(service)
         , m_input(input)
         , m_judge{.layout = service.layout(), .vocabulary = input.setCodeVocabulary}
@@ -282,7 +282,7 @@ private:
                 .diagnostics = std::move(diagnostics)};
     }
 
-    const VisionOCRService& m_service;
+    const CardOCRService& m_service;
     const FooterIdentityStageInput& m_input;
     FooterIdentityJudge m_judge;
     NormalizedRect m_inner;
@@ -300,13 +300,13 @@ private:
 
 } // namespace
 
-FooterIdentityStageOutput FooterIdentityPasses::observeFooterIdentity(const VisionOCRService& service,
+FooterIdentityStageOutput FooterIdentityPasses::observeFooterIdentity(const CardOCRService& service,
                                                                       const FooterIdentityStageInput& input)
 {
     return FooterPassesRun(service, input).run();
 }
 
-std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const VisionOCRService& service,
+std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const CardOCRService& service,
                                                                   const ImageBitmap& image, const NormalizedRect& crop,
                                                                   const FooterPassRecipe& recipe,
                                                                   const std::set<std::string>& vocabulary)

@@ -96,13 +96,13 @@ public:
 
     // Logs one line per pass and a summary line. A failed recognition request fails the stage, and no diagnostics
     // are left.
-    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService& service,
+    FooterIdentityStageOutput observeFooterIdentity(const CardOCRService& service,
                                                     const FooterIdentityStageInput& input) override;
 
     // Cuts `crop` (fractions of the card, top-left origin) out of `image`, enlarges it by the recipe's scale to at
     // least 160 × 48 pixels, enhances it (a deblurred crop before it is enlarged) and reads it. None when the crop
     // cannot be cut or enlarged; throws the recogniser's error.
-    static std::optional<FooterPassRead> runFooterPass(const VisionOCRService& service, const ImageBitmap& image,
+    static std::optional<FooterPassRead> runFooterPass(const CardOCRService& service, const ImageBitmap& image,
                                                        const NormalizedRect& crop, const FooterPassRecipe& recipe,
                                                        const std::set<std::string>& vocabulary);
 };

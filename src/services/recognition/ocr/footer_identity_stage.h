@@ -14,7 +14,7 @@
 
 namespace tessavane {
 
-class VisionOCRService;
+class CardOCRService;
 
 // What the footer identity stage of one recognition leaves for the recognition engine.
 struct FooterOCRDiagnostics {
@@ -79,14 +79,14 @@ struct FooterIdentityStageOutput {
 };
 
 // Reads the card's bottom print line again from enlarged and enhanced crops, after the whole-card and region passes.
-// Its passes go through `VisionOCRService::observe`. Runs on the caller's thread; may run for several recognitions at
+// Its passes go through `CardOCRService::observe`. Runs on the caller's thread; may run for several recognitions at
 // once.
 class FooterIdentityStage {
 public:
     virtual ~FooterIdentityStage() = default;
 
     // Throws to fail the whole recognition.
-    virtual FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService& service,
+    virtual FooterIdentityStageOutput observeFooterIdentity(const CardOCRService& service,
                                                             const FooterIdentityStageInput& input) = 0;
 };
 

@@ -182,7 +182,7 @@ TEST(CouchProviderAnswersTest, EveryMemberOfTheFeedIsTypeCheckedBeforeItIsRead)
             answered(body);
             ADD_FAILURE() << body << " was read";
         } catch (const PersonalSyncError& error) {
-            EXPECT_EQ(error.failureClass(), CloudKitFailureClass::partialFailure) << body;
+            EXPECT_EQ(error.failureClass(), CloudSyncFailureClass::partialFailure) << body;
         }
     }
     const auto oddRows = answered(R"({"results":[5,{"id":7},{"seq":"1"}],"last_seq":3,"pending":"many"})");
@@ -224,7 +224,7 @@ TEST(CouchProviderAnswersTest, AnAnswerOverItsBudgetIsAskedForAgainInSmallerPage
         provider->fetchChanges(std::nullopt);
         ADD_FAILURE() << "an answer over the budget was read";
     } catch (const PersonalSyncError& error) {
-        EXPECT_EQ(error, PersonalSyncError::classified(CloudKitFailureClass::serviceUnavailable, std::nullopt,
+        EXPECT_EQ(error, PersonalSyncError::classified(CloudSyncFailureClass::serviceUnavailable, std::nullopt,
                                                        "server_answer_too_large"));
     }
     EXPECT_EQ(canned.limits(), (std::vector<int>{500, 50, 5, 1}));
@@ -265,7 +265,7 @@ TEST(CouchProviderAnswersTest, AServerThatRefusesConnectionsIsANetworkFailureNot
         provider.ensureZone();
         ADD_FAILURE() << "a refused connection ensured the zone";
     } catch (const PersonalSyncError& error) {
-        EXPECT_EQ(error.failureClass(), CloudKitFailureClass::network);
+        EXPECT_EQ(error.failureClass(), CloudSyncFailureClass::network);
     }
 }
 

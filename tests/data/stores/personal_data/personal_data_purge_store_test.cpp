@@ -118,7 +118,7 @@ TEST_F(PersonalDataPurgeStoreTest, EachScopeLeavesItsSyncBooksAndTheIsolationMar
         std::optional<std::string> pauseReason;
     } cases[] = {
         {PersonalDataPurgeScope::thisDevice, "0", "0", "none"},
-        {PersonalDataPurgeScope::iCloudAndThisDevice, "1", "1", std::nullopt},
+        {PersonalDataPurgeScope::cloudAndThisDevice, "1", "1", std::nullopt},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(std::string(toString(testCase.scope)));
@@ -232,7 +232,7 @@ TEST_F(PersonalDataPurgeStoreTest, AChangedCatalogFailsThePurgeWithNothingRemove
             }
         });
         try {
-            store.executePersonalDataPurge(everything(PersonalDataPurgeScope::iCloudAndThisDevice));
+            store.executePersonalDataPurge(everything(PersonalDataPurgeScope::cloudAndThisDevice));
             ADD_FAILURE() << "the purge went through";
         } catch (const AppError& error) {
             EXPECT_EQ(error.detail(), "catalog-preservation");
@@ -279,7 +279,7 @@ TEST_F(PersonalDataPurgeStoreTest, AFailureInAnyStepRollsTheWholePurgeBack)
             }
         });
         testing::CapturedLog log;
-        EXPECT_THROW(store.executePersonalDataPurge(everything(PersonalDataPurgeScope::iCloudAndThisDevice)),
+        EXPECT_THROW(store.executePersonalDataPurge(everything(PersonalDataPurgeScope::cloudAndThisDevice)),
                      std::runtime_error);
         EXPECT_EQ(ran.back(), failing);
         EXPECT_EQ(footprint(), before);
@@ -290,7 +290,7 @@ TEST_F(PersonalDataPurgeStoreTest, AFailureInAnyStepRollsTheWholePurgeBack)
     }
     std::vector<std::string> all;
     PersonalDataPurgeStore counting(db(), [&](std::string_view phase) { all.emplace_back(phase); });
-    counting.executePersonalDataPurge(everything(PersonalDataPurgeScope::iCloudAndThisDevice));
+    counting.executePersonalDataPurge(everything(PersonalDataPurgeScope::cloudAndThisDevice));
     EXPECT_EQ(all, phases);
 }
 

@@ -1,5 +1,5 @@
 #include "data/database/statement_values.h"
-#include "data/providers/sync/cloud_kit_failure_mapping.h"
+#include "data/providers/sync/cloud_sync_failure_mapping.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_fixture.h"
 #include "data/support/catalog_fixture.h"
@@ -282,7 +282,7 @@ SyncOutboxCensus censusReadFromEveryRow(SQLiteDatabase& db)
     census.acknowledgedRetained = db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status = 'acknowledged';");
     census.duplicateOutstandingGroups = db.scalarInt("SELECT COUNT(*) FROM (SELECT 1" + outstanding +
                                                      " GROUP BY entity_type, entity_id HAVING COUNT(*) > 1);");
-    census.schemaBlockReason = CloudKitFailureMapping::schemaBlockReason(
+    census.schemaBlockReason = CloudSyncFailureMapping::schemaBlockReason(
         db.queryOne("SELECT last_error" + waiting + " AND" + held +
                         " ORDER BY COALESCE(last_attempt_at, created_at) DESC LIMIT 1;",
                     {}, [](SQLiteStatement& row) { return row.text(0); })

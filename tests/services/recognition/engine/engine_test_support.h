@@ -167,7 +167,7 @@ class EngineScriptedFooterStage final : public FooterIdentityStage {
 public:
     std::deque<FooterOCRDiagnostics> diagnostics;
 
-    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService&, const FooterIdentityStageInput&) override
+    FooterIdentityStageOutput observeFooterIdentity(const CardOCRService&, const FooterIdentityStageInput&) override
     {
         const std::lock_guard lock(m_mutex);
         FooterIdentityStageOutput output;

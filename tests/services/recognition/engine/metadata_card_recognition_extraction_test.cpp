@@ -2,8 +2,8 @@
 #include "models/recognition/scan_pipeline_error.h"
 #include "services/recognition/engine/engine_test_support.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_ocr_preprocessor.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
 #include "support/captured_log.h"
 #include "support/rendered_cards/card_photo_scene.h"
 
@@ -127,7 +127,7 @@ public:
     std::vector<EnergyFooterMetadata> footers;
     std::vector<bool> named;
 
-    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService&,
+    FooterIdentityStageOutput observeFooterIdentity(const CardOCRService&,
                                                     const FooterIdentityStageInput& input) override
     {
         for (const auto& footer : footers) {
@@ -164,7 +164,7 @@ TEST_F(MetadataCardRecognitionExtractionTest, AFooterNamesOnePrintingOnlyWithIts
                                                       .pairedSpatially = true,
                                                       .languageCode = "EN"});
     }
-    auto vision = std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), probe);
+    auto vision = std::make_shared<CardOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), probe);
     auto subject = service(vision, fixture.database());
 
     subject->extractMetadata(testing::engineCardPhoto());
@@ -181,7 +181,7 @@ public:
     std::vector<OCRCardResult> readings;
     std::vector<bool> settled;
 
-    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService&,
+    FooterIdentityStageOutput observeFooterIdentity(const CardOCRService&,
                                                     const FooterIdentityStageInput& input) override
     {
         for (const auto& reading : readings) {
@@ -211,7 +211,7 @@ TEST_F(MetadataCardRecognitionExtractionTest, AReadingSettlesItsCardOnlyWhenItsF
     for (const auto& testCase : cases) {
         probe->readings.push_back(extractionReading(testCase.lines));
     }
-    auto vision = std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), probe);
+    auto vision = std::make_shared<CardOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), probe);
     auto subject = service(vision, fixture.database());
 
     subject->extractMetadata(testing::engineCardPhoto());
@@ -227,7 +227,7 @@ TEST_F(MetadataCardRecognitionExtractionTest, EachExtractionCarriesOnlyItsOwnFoo
     auto footer = std::make_shared<testing::EngineScriptedFooterStage>();
     footer->diagnostics.push_back(FooterOCRDiagnostics{
         .contactSheet = FooterContactSheet::drawn({1, 2, 3}), .ocrMS = 12.5, .acquisitionLog = "pass 1"});
-    auto vision = std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), footer);
+    auto vision = std::make_shared<CardOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), footer);
     auto subject = service(vision, fixture.database());
 
     const auto first = subject->extractMetadata(testing::engineCardPhoto());
@@ -379,7 +379,7 @@ TEST_F(MetadataCardRecognitionExtractionTest, TheFooterSheetIsDrawnOnlyForTheRes
     for (int run = 0; run < 2; ++run) {
         footer->diagnostics.push_back(FooterOCRDiagnostics{.contactSheet = FooterContactSheet({crop})});
     }
-    auto vision = std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), footer);
+    auto vision = std::make_shared<CardOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), footer);
     auto subject = service(vision, fixture.database());
 
     // The extraction hands the crops on undrawn; the one-call recognition's result carries their sheet.

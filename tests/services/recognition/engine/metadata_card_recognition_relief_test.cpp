@@ -9,7 +9,7 @@
 #include "services/images/image_cache_test_support.h"
 #include "services/recognition/engine/engine_test_support.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 #include "support/local_http_server.h"
 
 #include <filesystem>
@@ -32,8 +32,8 @@ protected:
 
     testing::CatalogFixture fixture;
     std::shared_ptr<testing::EngineScriptedFooterStage> footer = std::make_shared<testing::EngineScriptedFooterStage>();
-    std::shared_ptr<VisionOCRService> vision =
-        std::make_shared<VisionOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), footer);
+    std::shared_ptr<CardOCRService> vision =
+        std::make_shared<CardOCRService>(std::make_shared<testing::EngineSilentTextRecognizer>(), footer);
     MetadataCardRecognitionService service{fixture.database(),
                                            {.ocr = vision, .typeSymbols = testing::engineTypeSymbols()}};
 };

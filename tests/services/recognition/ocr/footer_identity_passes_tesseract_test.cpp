@@ -1,9 +1,9 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/text/regular_expression.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
@@ -36,11 +36,11 @@ std::vector<std::uint8_t> footerPassesPrintedCardPNG(const std::string& footerLi
 }
 
 struct FooterPassesTesseractRun {
-    VisionOCRRecognition recognition;
+    CardOCRRecognition recognition;
     std::vector<std::string> summaries;
 };
 
-FooterPassesTesseractRun footerPassesRecognized(VisionOCRService& service, const std::vector<std::uint8_t>& card)
+FooterPassesTesseractRun footerPassesRecognized(CardOCRService& service, const std::vector<std::uint8_t>& card)
 {
     FooterPassesTesseractRun run;
     const auto observer = AppLogger::addObserver([&](const AppLogRecord& record) {
@@ -67,7 +67,7 @@ void expectCompleteAfterTheTightPass(const FooterPassesTesseractRun& run)
 
 TEST(FooterIdentityPassesTesseractTest, ACleanFooterIsCompleteAfterTheTightPass)
 {
-    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    CardOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
     service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
 
     const auto run = footerPassesRecognized(service, footerPassesPrintedCardPNG("SVI EN 047/198"));
@@ -78,7 +78,7 @@ TEST(FooterIdentityPassesTesseractTest, ACleanFooterIsCompleteAfterTheTightPass)
 
 TEST(FooterIdentityPassesTesseractTest, AFooterPrintedHigherOnTheCardIsCompleteAfterTheTightPass)
 {
-    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    CardOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
     service.setFooterSetCodeVocabulary({"BCR", "OBF", "SVI"});
 
     expectCompleteAfterTheTightPass(
@@ -97,7 +97,7 @@ RenderedCardDesign footerPassesSVIDesign()
 
 TEST(FooterIdentityPassesTesseractTest, ACleanRenderedCardIsCompleteAfterTheTightPass)
 {
-    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    CardOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
     service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
     ASSERT_EQ(renderedCardFooterLine(footerPassesSVIDesign()), "SVI EN 047/198");
 
@@ -108,7 +108,7 @@ TEST(FooterIdentityPassesTesseractTest, ACleanRenderedCardIsCompleteAfterTheTigh
 // enlarges it further.
 TEST(FooterIdentityPassesTesseractTest, AHalfSizePhotoStillGivesTheCompleteIdentity)
 {
-    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    CardOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
     service.setFooterSetCodeVocabulary({"OBF", "PAL", "SVI"});
 
     const auto run = footerPassesRecognized(service, degraded(renderCardPNG(footerPassesSVIDesign()), {.scale = 0.5}));
@@ -125,7 +125,7 @@ TEST(FooterIdentityPassesTesseractTest, AHalfSizePhotoStillGivesTheCompleteIdent
 // corner reads it.
 TEST(FooterIdentityPassesTesseractTest, ADegradedOlderCardGetsItsNumberFromTheBottomRightCorner)
 {
-    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    CardOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
     const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
                                     {});
     for (const std::uint64_t seed : {1, 3}) {
@@ -154,7 +154,7 @@ class FooterIdentityPassesBlurTest : public ::testing::TestWithParam<FooterPasse
 // A photo's blur merges the strokes of a footer's small bold digits; the number must still be read.
 TEST_P(FooterIdentityPassesBlurTest, ABlurredFooterStillGivesItsNumber)
 {
-    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    CardOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
     const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
                                     {});
     for (const auto seed : GetParam().seeds) {
@@ -191,7 +191,7 @@ class FooterIdentityPassesDeblurTest : public ::testing::TestWithParam<FooterPas
 // are read again, and the reading settles the card as the catalog would: the name read beside that number.
 TEST_P(FooterIdentityPassesDeblurTest, AStronglyBlurredFooterIsReadDeconvolved)
 {
-    VisionOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    CardOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
     const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
                                     {});
     for (const auto seed : GetParam().seeds) {

@@ -1,8 +1,8 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
 
 #include <algorithm>
 #include <functional>
@@ -101,7 +101,7 @@ protected:
 
     FooterIdentityStageOutput observe(const std::vector<OCRObservation>& seeds = {}, int width = 630, int height = 880)
     {
-        const VisionOCRService service(recognizer, nullptr);
+        const CardOCRService service(recognizer, nullptr);
         const auto image = footerPassesBlankImage(width, height);
         return FooterIdentityPasses().observeFooterIdentity(
             service, {.image = image, .seeds = seeds, .setCodeVocabulary = vocabulary});
@@ -228,7 +228,7 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
 
 TEST_F(FooterIdentityPassesTest, AFooterTheCardWidePassesReadThatNamesOnePrintingRunsNoFooterPass)
 {
-    const VisionOCRService service(recognizer, nullptr);
+    const CardOCRService service(recognizer, nullptr);
     const auto image = footerPassesBlankImage(630, 880);
     const std::vector<OCRObservation> seeds{footerPassesWholeLine};
     for (const bool onePrinting : {true, false}) {
@@ -280,7 +280,7 @@ TEST_F(FooterIdentityPassesTest, OnceThePassesAndTheCardWideLinesNameOnePrinting
         for (std::size_t pass = 0; pass < testCase.linesPerPass.size(); ++pass) {
             recognizer->answers.push_back({.crop = crops[pass], .cardLines = testCase.linesPerPass[pass]});
         }
-        const VisionOCRService scripted(recognizer, nullptr);
+        const CardOCRService scripted(recognizer, nullptr);
         logLines.clear();
         std::vector<std::string> asked;
         const std::function<bool(const EnergyFooterMetadata&)> check = [&](const EnergyFooterMetadata& identity) {
@@ -333,7 +333,7 @@ TEST_F(FooterIdentityPassesTest, APassAfterWhichTheCardIsSettledIsTheLastOne)
         recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesNumber}},
                                {.crop = footerPassesExpandedCrop, .cardLines = {}},
                                {.crop = band, .cardLines = {}}};
-        const VisionOCRService scripted(recognizer, nullptr);
+        const CardOCRService scripted(recognizer, nullptr);
         logLines.clear();
         std::vector<std::size_t> askedWith;
         std::function<bool(const std::vector<OCRObservation>&)> settles;
@@ -366,7 +366,7 @@ TEST_F(FooterIdentityPassesTest, RunAgainWithAMemoTheStageReadsNoCropItReadBefor
                            {.crop = footerPassesExpandedCrop, .cardLines = {}},
                            {.crop = band, .cardLines = {}},
                            {.crop = band, .cardLines = {}}};
-    const VisionOCRService scripted(recognizer, nullptr);
+    const CardOCRService scripted(recognizer, nullptr);
     const auto first = FooterIdentityPasses().observeFooterIdentity(
         scripted, {.image = image, .seeds = {}, .setCodeVocabulary = vocabulary, .memo = &memo});
     ASSERT_EQ(recognizer->requests.size(), 4U);

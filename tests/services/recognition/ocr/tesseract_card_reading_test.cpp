@@ -1,8 +1,8 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
+#include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
-#include "services/recognition/ocr/vision_ocr_service.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -76,7 +76,7 @@ public:
     {
     }
 
-    FooterIdentityStageOutput observeFooterIdentity(const VisionOCRService&,
+    FooterIdentityStageOutput observeFooterIdentity(const CardOCRService&,
                                                     const FooterIdentityStageInput& input) override
     {
         std::string log;
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(TesseractCardReadingTest, ATitleAndItsHitPointsAtTheFarRightComeBackApart)
 {
-    VisionOCRService service(sharedRecognizer());
+    CardOCRService service(sharedRecognizer());
     const auto result =
         service.recognize(printedCardPNG({{"Pikachu", 0.08, 0.11, 0.035}, {"HP 60", 0.79, 0.11, 0.025}}), cancellation);
 
@@ -122,7 +122,7 @@ TEST_F(TesseractCardReadingTest, ATitleAndItsHitPointsAtTheFarRightComeBackApart
 
 TEST_F(TesseractCardReadingTest, RegionPassesTagWhatTheyReadWithTheirRegion)
 {
-    VisionOCRService service(sharedRecognizer());
+    CardOCRService service(sharedRecognizer());
     const auto bitmap = printedCardBitmap({{"Thunder Shock", 0.12, 0.60, 0.025}});
 
     const auto moves = service.observe(bitmap, service.layout().moves, CardOCRRegionKind::moves, 0.012F, true, {});
@@ -142,7 +142,7 @@ TEST_F(TesseractCardReadingTest, RegionPassesTagWhatTheyReadWithTheirRegion)
 
 TEST_F(TesseractCardReadingTest, ABlankCardGivesNoObservations)
 {
-    VisionOCRService service(sharedRecognizer());
+    CardOCRService service(sharedRecognizer());
     const auto result = service.recognize(printedCardPNG({}), cancellation);
     EXPECT_TRUE(result.observations.empty());
     EXPECT_EQ(result.combinedText, "");
@@ -151,7 +151,7 @@ TEST_F(TesseractCardReadingTest, ABlankCardGivesNoObservations)
 
 TEST_F(TesseractCardReadingTest, BytesThatAreNoPictureFailAsAnUnrecognizedCard)
 {
-    VisionOCRService service(sharedRecognizer());
+    CardOCRService service(sharedRecognizer());
     const std::string text = "Pikachu HP 60";
     try {
         service.recognize(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), cancellation);
@@ -163,12 +163,12 @@ TEST_F(TesseractCardReadingTest, BytesThatAreNoPictureFailAsAnUnrecognizedCard)
 
 TEST_F(TesseractCardReadingTest, OverlappingRecognitionsEachGetTheirOwnFooterDiagnostics)
 {
-    VisionOCRService service(sharedRecognizer(), std::make_shared<OverlapFooterStage>(2));
+    CardOCRService service(sharedRecognizer(), std::make_shared<OverlapFooterStage>(2));
     const auto pikachu = printedCardPNG({{"Pikachu", 0.08, 0.11, 0.035}});
     const auto eevee = printedCardPNG({{"Eevee", 0.08, 0.11, 0.035}});
 
-    VisionOCRRecognition first;
-    VisionOCRRecognition second;
+    CardOCRRecognition first;
+    CardOCRRecognition second;
     std::thread other([&] { second = service.recognizeWithFooterDiagnostics(eevee, cancellation); });
     first = service.recognizeWithFooterDiagnostics(pikachu, cancellation);
     other.join();
@@ -181,7 +181,7 @@ TEST_F(TesseractCardReadingTest, OverlappingRecognitionsEachGetTheirOwnFooterDia
 
 TEST_F(TesseractCardReadingTest, ReadsWithAndWithoutDictionariesAndWithCustomWords)
 {
-    VisionOCRService service(sharedRecognizer());
+    CardOCRService service(sharedRecognizer());
     const auto bitmap = printedCardBitmap({{"SV3a 025/198", 0.05, 0.95, 0.03}});
 
     for (const bool correction : {false, true}) {
@@ -205,7 +205,7 @@ TEST_P(TesseractRenderedCardReadingTest, TheNameComesBackAsALineOfItsOwnAndTheFo
 {
     const auto design = renderedCardDesign(GetParam().seed, GetParam().family, RenderedCardFooterEra::scarletViolet);
     const auto truth = renderedCardTruth(design);
-    VisionOCRService service(sharedRecognizer());
+    CardOCRService service(sharedRecognizer());
 
     const auto result = service.recognize(renderCardPNG(design), cancellation);
 
@@ -225,7 +225,7 @@ TEST_P(TesseractRenderedCardReadingTest, TheNameComesBackAsALineOfItsOwnAndTheFo
 // the attack's, or no catalog attack would match it.
 TEST_F(TesseractCardReadingTest, AnAttacksEnergySymbolsAreNoPartOfItsName)
 {
-    VisionOCRService service(sharedRecognizer());
+    CardOCRService service(sharedRecognizer());
     const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
                                     {});
     for (const std::uint64_t seed : {3, 5, 12}) {

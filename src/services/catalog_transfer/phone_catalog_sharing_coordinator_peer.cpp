@@ -1,0 +1,191 @@
+#include "foundation/localization/l10n.h"
+#include "models/catalog_sync/catalog_sync_log.h"
+#include "services/catalog_transfer/catalog_peer_session.h"
+#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
+#include "services/peer_link/local_peer_runtime.h"
+#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_trusted_peers_store.h"
+
+namespace tessavane {
+
+// ---- The link ----
+
+void PhoneCatalogSharingCoordinator::startPeerIfNeeded()
+{
+    if (!m_sharingEnabled) {
+        return;
+    }
+    std::weak_ptr<PhoneCatalogSharingCoordinator> weak = weak_from_this();
+    LocalPeerRuntime::Acquisition acquisition;
+    acquisition.client = LocalPeerRuntime::Client::catalog;
+    acquisition.role = PeerLinkRole::desktop;
+    acquisition.displayName = m_environment.displayName;
+    acquisition.trustedPeers = std::make_unique<PeerLinkTrustedPeersStore>(m_environment.defaults);
+    acquisition.directory = m_directory;
+    acquisition.makeCatalogSession = [weak](PeerLinkSession& session, const std::filesystem::path& directory) {
+        const auto self = weak.lock();
+        return self ? std::shared_ptr<CatalogPeerEventHandling>(self->makeCatalogSession(session, directory)) : nullptr;
+    };
+    m_runtime.acquire(std::move(acquisition));
+    if (!m_catalogSession) {
+        m_catalogSession = std::dynamic_pointer_cast<CatalogPeerSession>(m_runtime.catalogSession());
+    }
+    refreshPeerState();
+    CatalogSyncLog::discovery("macBrowser", peerName(), isPeerConnected());
+    m_discovery.start();
+}
+
+std::shared_ptr<CatalogPeerSession>
+PhoneCatalogSharingCoordinator::makeCatalogSession(PeerLinkSession& session, const std::filesystem::path& directory)
+{
+    std::weak_ptr<PhoneCatalogSharingCoordinator> weak = weak_from_this();
+    auto sharingEnabled = [weak] {
+        const auto self = weak.lock();
+        return !self || self->m_sharingEnabled;
+    };
+    // A catalog received from the phone was installed: recorded as this side's success.
+    auto onImported = [weak, &executor = m_environment.executor](const CatalogManifest&) {
+        executor.post([weak] {
+            if (const auto self = weak.lock()) {
+                self->recordSuccess([weak] {
+                    if (const auto again = weak.lock()) {
+                        again->refreshLocal();
+                    }
+                });
+            }
+        });
+    };
+    auto peer = std::make_shared<CatalogPeerSession>(
+        session, m_snapshot, m_importer, m_database, directory, std::move(sharingEnabled), std::move(onImported),
+        CatalogPeerSession::Environment{m_environment.executor, m_environment.timers, m_environment.runInBackground,
+                                        m_environment.temporaryFolder});
+    // A catalog from the phone that was not installed: its outcome is this side's record too, unless a send of this
+    // side's own is under way and records its own.
+    peer->setReceiveEndedObserver([weak, &executor = m_environment.executor](const CatalogSyncError& error) {
+        executor.post([weak, error] {
+            const auto self = weak.lock();
+            if (!self || self->m_isTransferring) {
+                return;
+            }
+            auto refresh = [weak] {
+                if (const auto again = weak.lock()) {
+                    again->refreshLocal();
+                }
+            };
+            if (error == CatalogSyncError::cancelled()) {
+                self->recordCancelled(refresh);
+            } else {
+                self->recordFailure(error, CatalogSyncRuntimeState::failed, refresh, "macOS");
+            }
+            self->notifyIfChanged();
+        });
+    });
+    return peer;
+}
+
+// ---- Discovery ----
+
+PeerDiscoveryMonitor::Owner PhoneCatalogSharingCoordinator::discoveryOwner()
+{
+    return {
+        .refreshPeerState = [this] { refreshPeerState(); },
+        .after = [this](std::chrono::milliseconds delay, std::function<void()> work) { after(delay, std::move(work)); },
+        // A trusted phone is invited unasked only while sharing is on.
+        .mayInviteTrusted = [this] { return m_sharingEnabled; }};
+}
+
+void PhoneCatalogSharingCoordinator::connectiPhone()
+{
+    startPeerIfNeeded();
+    m_discovery.connectPressed();
+}
+
+void PhoneCatalogSharingCoordinator::invitePeer(const PeerLinkPeerID& peer)
+{
+    startPeerIfNeeded();
+    m_discovery.invite(peer);
+}
+
+void PhoneCatalogSharingCoordinator::cancelPeerSearch()
+{
+    m_discovery.cancelSearch();
+}
+
+void PhoneCatalogSharingCoordinator::confirmIncomingCatalog()
+{
+    if (const auto catalog = catalogSession()) {
+        catalog->confirmIncomingInstall();
+    }
+    refreshPeerState();
+    notifyIfChanged();
+}
+
+void PhoneCatalogSharingCoordinator::declineIncomingCatalog()
+{
+    if (const auto catalog = catalogSession()) {
+        catalog->declineIncomingInstall();
+    }
+    refreshPeerState();
+    notifyIfChanged();
+}
+
+void PhoneCatalogSharingCoordinator::acceptPairingInvitation()
+{
+    if (auto* session = m_runtime.session()) {
+        // Confirms the code shown on both devices; trust is kept once the link is up.
+        session->acceptInvitation();
+    }
+    refreshPeerState();
+    notifyIfChanged();
+}
+
+void PhoneCatalogSharingCoordinator::rejectPairingInvitation()
+{
+    if (auto* session = m_runtime.session()) {
+        session->rejectInvitation();
+    }
+    refreshPeerState();
+    notifyIfChanged();
+}
+
+// ---- The mirror ----
+
+void PhoneCatalogSharingCoordinator::refreshPeerState()
+{
+    m_discovery.mirrorLink();
+    auto* session = m_runtime.session();
+    assign(m_pairingCode, session && session->inboundInvitation() ? session->pairingCode() : std::nullopt);
+
+    const auto catalog = catalogSession();
+    assign(m_remoteStatus, catalog ? catalog->remoteStatus() : std::nullopt);
+    assign(m_remoteManifest, catalog ? catalog->remoteManifest() : std::nullopt);
+    assign(m_pendingIncomingOffer, catalog ? catalog->pendingIncomingOffer() : std::nullopt);
+    assign(m_pendingInstall, catalog ? catalog->pendingInstall() : std::nullopt);
+    assign(m_transferProgress, catalog ? catalog->transferProgress() : CatalogSyncProgress{});
+    // A serve asked for counts from the push on, before it claims the sending side: no second send slips in.
+    assign(m_isTransferring, catalog && (catalog->isSending() || catalog->isReceiving() || catalog->isServing()));
+
+    const auto& stage = m_transferProgress.stage;
+    if (stage == "complete") {
+        assign(m_lastErrorMessage, std::optional<std::string>{});
+    } else if (catalog && catalog->lastError()) {
+        assign(m_lastErrorMessage, std::optional(L10n::text(catalog->lastError()->userMessageKey())));
+    }
+
+    using State = CatalogSyncRuntimeState;
+    auto state = m_persistent.currentSyncState;
+    if (stage == "preparing" || stage == "preparing-pricing") {
+        state = State::preparing;
+    } else if (stage == "waiting" || stage == "confirming") {
+        state = State::waitingForApproval;
+    } else if (stage == "transfer") {
+        state = catalog && catalog->isSending() ? State::sending : State::receiving;
+    } else if (stage == "validating") {
+        state = State::validating;
+    } else if (stage == "installing" || stage == "restoring-personal" || stage == "finalizing") {
+        state = State::installing;
+    }
+    assign(m_persistent.currentSyncState, state);
+}
+
+} // namespace tessavane

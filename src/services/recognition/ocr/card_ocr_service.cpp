@@ -1,0 +1,386 @@
+#include "services/recognition/ocr/card_ocr_service.h"
+
+#include "foundation/errors/app_error.h"
+#include "foundation/text/character_count.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/ocr/footer_ocr_preprocessor.h"
+#include "services/recognition/ocr/ocr_spatial_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessavane {
+
+namespace {
+
+bool cardOCRContains(const NormalizedRect& outer, const NormalizedRect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
+}
+
+std::vector<OCRObservation> cardOCRLinesAtLeast(const std::vector<OCRObservation>& lines, float minimumTextHeight)
+{
+    std::vector<OCRObservation> kept;
+    for (const auto& line : lines) {
+        if (line.height >= static_cast<double>(minimumTextHeight)) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+// The card with the strokes of some rows parted and the others as they are: each row is parted once, when a re-read
+// first needs it, so a card with few unsure lines pays for those lines alone.
+class CardOCRPartedRows {
+public:
+    explicit CardOCRPartedRows(const ImageBitmap& image)
+        : m_image(image)
+    {
+    }
+
+    // The card with at least the rows between `top` and `bottom` (fractions from the top) parted.
+    const ImageBitmap& covering(double top, double bottom)
+    {
+        const int height = m_image.height();
+        const int first = std::clamp(static_cast<int>(std::floor(top * height)), 0, height);
+        const int end = std::clamp(static_cast<int>(std::ceil(bottom * height)), first, height);
+        // The card is copied once; later rows are parted in the same pixels.
+        std::vector<std::uint8_t> pixels;
+        if (m_copy) {
+            pixels = std::move(*m_copy).takePixels();
+            m_copy.reset();
+        } else {
+            pixels.assign(m_image.pixels().begin(), m_image.pixels().end());
+            m_parted.assign(static_cast<std::size_t>(height), false);
+        }
+        for (int row = first; row < end;) {
+            if (m_parted[static_cast<std::size_t>(row)]) {
+                ++row;
+                continue;
+            }
+            int runEnd = row;
+            while (runEnd < end && !m_parted[static_cast<std::size_t>(runEnd)]) {
+                m_parted[static_cast<std::size_t>(runEnd++)] = true;
+            }
+            // Rows that cannot be parted keep the card's own pixels.
+            if (const auto parted = FooterOCRPreprocessor::partBlurredStrokes(m_image, row, runEnd)) {
+                const auto offset = static_cast<std::ptrdiff_t>(row) * m_image.bytesPerRow();
+                std::copy(parted->pixels().begin(), parted->pixels().end(), pixels.begin() + offset);
+            }
+            row = runEnd;
+        }
+        m_copy.emplace(m_image.width(), height, m_image.alpha(), std::move(pixels));
+        return *m_copy;
+    }
+
+private:
+    const ImageBitmap& m_image;
+    std::vector<bool> m_parted;
+    std::optional<ImageBitmap> m_copy;
+};
+
+} // namespace
+
+CardOCRService::CardOCRService(std::shared_ptr<TextRecognizer> recognizer,
+                               std::shared_ptr<FooterIdentityStage> footerStage, CardOCRRegionLayout layout)
+    : m_recognizer(std::move(recognizer))
+    , m_footerStage(std::move(footerStage))
+    , m_layout(layout)
+{
+}
+
+void CardOCRService::setFooterSetCodeVocabulary(const std::vector<std::string>& codes)
+{
+    std::set<std::string> vocabulary;
+    for (const auto& code : codes) {
+        const auto length = Text::characterCount(code);
+        if (length == 3 || length == 4) {
+            vocabulary.insert(code);
+        }
+    }
+    const std::lock_guard guard(m_stateLock);
+    m_setCodeVocabulary = std::move(vocabulary);
+}
+
+void CardOCRService::setFooterPrintingCheck(std::function<bool(const EnergyFooterMetadata&)> check)
+{
+    const std::lock_guard guard(m_stateLock);
+    m_printingCheck = std::move(check);
+}
+
+std::set<std::string> CardOCRService::setCodeVocabulary() const
+{
+    const std::lock_guard guard(m_stateLock);
+    return m_setCodeVocabulary;
+}
+
+OCRCardResult CardOCRService::recognize(std::span<const std::uint8_t> imageData, const CancellationToken& cancellation)
+{
+    return recognizeWithFooterDiagnostics(imageData, cancellation).result;
+}
+
+OCRCardResult CardOCRService::readingOf(const std::vector<std::vector<OCRObservation>>& batches,
+                                        const std::vector<std::vector<OCRObservation>>& footerBatches)
+{
+    auto all = batches;
+    all.insert(all.end(), footerBatches.begin(), footerBatches.end());
+    return OCRCardResult::fromObservations(
+        OCRSpatialEngine::spatiallyOrdered(OCRSpatialEngine::mergeObservations(all)));
+}
+
+CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<const std::uint8_t> imageData,
+                                                                  const CancellationToken& cancellation,
+                                                                  const SettledReadingCheck& settled)
+{
+    // A recognition that has started runs all its passes.
+    cancellation.throwIfCancelled();
+    const auto image = PlatformImageCodec::orientedImage(imageData);
+    if (!image) {
+        throw AppError::unrecognizedCard();
+    }
+    // Blur that merges strokes is what most often leaves a photo's line unsure, so whatever is read again because
+    // an earlier pass was unsure is read from a copy with the strokes of the rows read parted.
+    CardOCRPartedRows parted(*image);
+    const UnsureSource unsureSource = [&](double top, double bottom) -> const ImageBitmap& {
+        return parted.covering(top, bottom);
+    };
+    // Every pass asks for the smallest text any region keeps, so its lines can serve the regions inside it.
+    std::vector<CardOCRReadArea> readAreas;
+    std::vector<std::vector<OCRObservation>> batches;
+    CardOCRRecognition recognition;
+    // Footer crops read while the header alone seeded the footer stage serve the stage run again with every seed.
+    FooterPassMemo footerMemo;
+    std::optional<FooterIdentityStageOutput> earlierFooter;
+    const bool readsHeaderFirst = m_footerStage && settled;
+    if (readsHeaderFirst) {
+        // The name and the footer line name most cards on their own: they are read first, in small bands.
+        readRegion(*image, regionPasses.front(), unsureSource, true, readAreas, batches);
+        auto footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches),
+                                        recognition.footerDiagnostics, settled, &footerMemo);
+        if (footer.settled) {
+            recognition.result = readingOf(batches, footer.batches);
+            return recognition;
+        }
+        earlierFooter = std::move(footer);
+    }
+    auto wholeCardLines = observe(*image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
+    // The whole-card reading comes first, so it wins ties, and is the latest over every region, as without the header
+    // read first.
+    batches.insert(batches.begin(), cardOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
+    readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
+    for (std::size_t index = 0; index < regionPassesBeforeFooter; ++index) {
+        readRegion(*image, regionPasses[index], unsureSource, true, readAreas, batches);
+    }
+    // A stage that read crops runs again with every line read so far, which may steer it to other crops; the crops it
+    // read come from the memo. A stage that read none has nothing the lines could steer.
+    const bool footerAgain = !earlierFooter || !footerMemo.reads.empty();
+    FooterIdentityStageOutput footer;
+    if (footerAgain) {
+        const double earlierMS = earlierFooter ? recognition.footerDiagnostics.ocrMS : 0;
+        footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics,
+                                   settled, readsHeaderFirst ? &footerMemo : nullptr);
+        recognition.footerDiagnostics.ocrMS += earlierMS;
+    } else {
+        footer = std::move(*earlierFooter);
+    }
+    const bool settledNow = footer.settled || (!footerAgain && settled(readingOf(batches, footer.batches)));
+    // Once the footer gave the number with its total, or the card is settled, the body's lines could only confirm the
+    // printing: what the whole-card pass read there confidently is kept, and nothing there is read again.
+    const bool evidenceOpen = !footer.numberAndTotalRead && !settledNow;
+    for (std::size_t index = regionPassesBeforeFooter; index < regionPasses.size(); ++index) {
+        readRegion(*image, regionPasses[index], unsureSource, evidenceOpen, readAreas, batches);
+    }
+    recognition.result = readingOf(batches, footer.batches);
+    return recognition;
+}
+
+void CardOCRService::readRegion(const ImageBitmap& image, const RegionPass& pass, const UnsureSource& unsureSource,
+                                bool readAgain, std::vector<CardOCRReadArea>& readAreas,
+                                std::vector<std::vector<OCRObservation>>& batches) const
+{
+    const auto& rect = m_layout.rect(pass.region);
+    auto reading = earlierReading(readAreas, rect, pass);
+    if (!readAgain || (!reading.confident.empty() && reading.unsureBands.empty())) {
+        batches.push_back(std::move(reading.confident));
+        return;
+    }
+    // The region was read on its own from the same picture already: its lines are in the batches, and that reading
+    // is again the latest over the regions inside it, as if it had just been read.
+    const auto readBefore =
+        std::ranges::find_if(readAreas, [&](const CardOCRReadArea& read) { return read.area == rect; });
+    if (reading.confident.empty() && reading.unsureBands.empty() && readBefore != readAreas.end()) {
+        auto again = *readBefore;
+        readAreas.push_back(std::move(again));
+        return;
+    }
+    if (reading.confident.empty()) {
+        try {
+            auto lines = observe(reading.unsureBands.empty() ? image : unsureSource(rect.y, rect.maxY()), rect,
+                                 pass.region, smallestRegionTextHeight, true, {});
+            batches.push_back(cardOCRLinesAtLeast(lines, pass.minimumTextHeight));
+            readAreas.push_back({.area = rect, .lines = std::move(lines)});
+        } catch (...) {
+            // A region that cannot be read adds nothing; the whole-card pass still covers it.
+        }
+        return;
+    }
+    auto batch = std::move(reading.confident);
+    for (auto& line : unsureLinesReadAgain(unsureSource, rect, pass, reading.unsureBands)) {
+        batch.push_back(std::move(line));
+    }
+    readAreas.push_back({.area = rect, .lines = batch});
+    batches.push_back(std::move(batch));
+}
+
+CardOCRService::RegionReading CardOCRService::earlierReading(const std::vector<CardOCRReadArea>& readAreas,
+                                                             const NormalizedRect& region, const RegionPass& pass)
+{
+    // The latest pass over the whole region read it the closest.
+    const auto enclosing = std::find_if(readAreas.rbegin(), readAreas.rend(), [&](const CardOCRReadArea& read) {
+        return cardOCRContains(read.area, region);
+    });
+    RegionReading reading;
+    if (enclosing == readAreas.rend()) {
+        return reading;
+    }
+    for (const auto& line : enclosing->lines) {
+        if (!region.contains(line.centerX(), line.topDownCenterY()) ||
+            line.height < static_cast<double>(pass.minimumTextHeight)) {
+            continue;
+        }
+        if (line.confidence < confidentLineConfidence) {
+            const double top = 1 - line.y - line.height;
+            reading.unsureBands.push_back({.top = top, .bottom = top + line.height});
+            continue;
+        }
+        reading.confident.push_back(line);
+        reading.confident.back().sourceRegion = pass.region;
+    }
+    return reading;
+}
+
+std::vector<OCRObservation> CardOCRService::unsureLinesReadAgain(const UnsureSource& source,
+                                                                 const NormalizedRect& region, const RegionPass& pass,
+                                                                 std::vector<TextBand> bands) const
+{
+    std::sort(bands.begin(), bands.end(),
+              [](const TextBand& first, const TextBand& second) { return first.top < second.top; });
+    std::vector<TextBand> joined;
+    for (const auto& band : bands) {
+        if (!joined.empty() && band.top <= joined.back().bottom) {
+            joined.back().bottom = std::max(joined.back().bottom, band.bottom);
+        } else {
+            joined.push_back(band);
+        }
+    }
+    std::vector<OCRObservation> lines;
+    for (const auto& band : joined) {
+        // Half a line above and below lets the layout see the line whole; what it reads there is the neighbours'.
+        const double margin = (band.bottom - band.top) * unsureLineMargin;
+        const double top = std::max(region.y, band.top - margin);
+        const double bottom = std::min(region.maxY(), band.bottom + margin);
+        if (bottom <= top) {
+            continue;
+        }
+        try {
+            const NormalizedRect strip{region.x, top, region.width, bottom - top};
+            for (auto& line : observe(source(top, bottom), strip, pass.region, smallestRegionTextHeight, true, {})) {
+                const double centre = line.topDownCenterY();
+                if (line.height >= static_cast<double>(pass.minimumTextHeight) && centre >= band.top &&
+                    centre <= band.bottom) {
+                    lines.push_back(std::move(line));
+                }
+            }
+        } catch (...) {
+            // A strip that cannot be read adds nothing; the earlier pass still holds its lines.
+        }
+    }
+    return lines;
+}
+
+FooterIdentityStageOutput CardOCRService::footerStageOutput(const ImageBitmap& image,
+                                                            const std::vector<OCRObservation>& seeds,
+                                                            FooterOCRDiagnostics& diagnostics,
+                                                            const SettledReadingCheck& settled, FooterPassMemo* memo)
+{
+    if (!m_footerStage) {
+        return {};
+    }
+    {
+        const std::lock_guard guard(m_stateLock);
+        m_lastFooterDiagnostics.contactSheet = {};
+        m_lastFooterDiagnostics.acquisitionLog.clear();
+    }
+    const auto vocabulary = setCodeVocabulary();
+    std::function<bool(const EnergyFooterMetadata&)> printingCheck;
+    {
+        const std::lock_guard guard(m_stateLock);
+        printingCheck = m_printingCheck;
+    }
+    std::function<bool(const std::vector<OCRObservation>&)> settlesCard;
+    if (settled) {
+        settlesCard = [&settled](const std::vector<OCRObservation>& read) { return settled(readingOf({read}, {})); };
+    }
+    auto output = m_footerStage->observeFooterIdentity(*this, {.image = image,
+                                                               .seeds = seeds,
+                                                               .setCodeVocabulary = vocabulary,
+                                                               .namesOnePrinting = printingCheck,
+                                                               .settlesCard = settlesCard,
+                                                               .memo = memo});
+    diagnostics = output.diagnostics;
+    {
+        const std::lock_guard guard(m_stateLock);
+        m_lastFooterDiagnostics = std::move(output.diagnostics);
+    }
+    return output;
+}
+
+std::vector<OCRObservation>
+CardOCRService::observe(const ImageBitmap& image, const std::optional<NormalizedRect>& region,
+                        std::optional<CardOCRRegionKind> tag, float minimumTextHeight, bool languageCorrection,
+                        const std::vector<std::string>& customWords, TextRecognitionSizing sizing) const
+{
+    TextRecognitionRequest request{.region = region,
+                                   .minimumTextHeight = minimumTextHeight,
+                                   .languageCorrection = languageCorrection,
+                                   .sizing = sizing};
+    if (languageCorrection) {
+        request.customWords = customWords;
+    }
+    auto observations = m_recognizer->recognize(image, request);
+    for (auto& observation : observations) {
+        observation.sourceRegion = tag;
+    }
+    return observations;
+}
+
+std::optional<std::vector<std::uint8_t>> CardOCRService::lastFooterDebugJPEG() const
+{
+    return lastFooterContactSheet().jpeg();
+}
+
+FooterContactSheet CardOCRService::lastFooterContactSheet() const
+{
+    const std::lock_guard guard(m_stateLock);
+    return m_lastFooterDiagnostics.contactSheet;
+}
+
+double CardOCRService::lastFooterOCRMS() const
+{
+    const std::lock_guard guard(m_stateLock);
+    return m_lastFooterDiagnostics.ocrMS;
+}
+
+std::string CardOCRService::lastFooterAcquisitionLog() const
+{
+    const std::lock_guard guard(m_stateLock);
+    return m_lastFooterDiagnostics.acquisitionLog;
+}
+
+void CardOCRService::clearFooterDiagnostics()
+{
+    const std::lock_guard guard(m_stateLock);
+    m_lastFooterDiagnostics = {};
+}
+
+} // namespace tessavane

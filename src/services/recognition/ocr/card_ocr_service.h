@@ -1,0 +1,157 @@
+#pragma once
+
+#include "models/recognition/card_ocr_region.h"
+#include "services/recognition/ocr/footer_identity_stage.h"
+#include "services/recognition/ocr/ocr_service.h"
+#include "services/recognition/ocr/text_recognizer.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// A recognition's result with the diagnostics of its own footer stage.
+struct CardOCRRecognition {
+    OCRCardResult result;
+    FooterOCRDiagnostics footerDiagnostics;
+};
+
+// Reads the printed text of one upright card picture: a whole-card pass, the header, classification and title region
+// passes, the footer identity stage, then the moves and stats region passes, merged without duplicates (in that order)
+// and put into reading order. Given a check of whether a reading names its card beyond doubt, the header region and
+// the footer stage are read first, and when what they read passes the check nothing else is read; otherwise the
+// whole-card and region passes follow as without the check (the header region is not read again as it was), and
+// the footer stage runs again with all their lines, reading no crop it read before. A region pass
+// reads only what the latest pass over all of the region did not read confidently: the whole region when that pass read
+// no confident line there, else the strips of its unsure lines, taking its confident lines as they are. What is read
+// again because of unsure lines is read from a copy of the picture with blurred strokes parted. Once the footer stage
+// read the collector number with its total, the moves and stats regions only keep the confident lines read before. One
+// instance serves the whole process; recognitions may overlap, each keeping its own passes (no lock is held across a
+// pass).
+class CardOCRService final : public OCRService {
+public:
+    struct RegionPass {
+        CardOCRRegionKind region;
+        float minimumTextHeight;
+    };
+
+    static constexpr float wholeCardMinimumTextHeight = 0.015F;
+    // In the order they run and merge; artwork and the collector line have no pass of their own.
+    static constexpr std::array<RegionPass, 5> regionPasses{{
+        {CardOCRRegionKind::header, 0.012F},
+        {CardOCRRegionKind::classification, 0.011F},
+        {CardOCRRegionKind::title, 0.014F},
+        {CardOCRRegionKind::moves, 0.012F},
+        {CardOCRRegionKind::footerStats, 0.010F},
+    }};
+    // The first passes, whose lines seed the footer stage; the others run after it.
+    static constexpr std::size_t regionPassesBeforeFooter = 3;
+    static constexpr float smallestRegionTextHeight = [] {
+        float smallest = wholeCardMinimumTextHeight;
+        for (const auto& pass : regionPasses) {
+            smallest = pass.minimumTextHeight < smallest ? pass.minimumTextHeight : smallest;
+        }
+        return smallest;
+    }();
+    // A line read at least this surely is not read again by the regions inside the pass; reading on its own pays
+    // where the larger pass was unsure.
+    static constexpr double confidentLineConfidence = 0.9;
+    // An unsure line is read again with this share of its height above and below it.
+    static constexpr double unsureLineMargin = 0.5;
+
+    // Whether a reading, as it would be returned, names its card beyond doubt; then later passes could only confirm.
+    using SettledReadingCheck = std::function<bool(const OCRCardResult&)>;
+
+    // Without a footer stage the recognition ends after the region passes and leaves the footer diagnostics alone.
+    explicit CardOCRService(std::shared_ptr<TextRecognizer> recognizer,
+                            std::shared_ptr<FooterIdentityStage> footerStage = nullptr,
+                            CardOCRRegionLayout layout = CardOCRRegionLayout::standardPokemon());
+
+    const CardOCRRegionLayout& layout() const { return m_layout; }
+
+    // Keeps the codes of 3 or 4 user-perceived characters exactly as given; an empty list empties the vocabulary.
+    void setFooterSetCodeVocabulary(const std::vector<std::string>& codes);
+    // How the footer stage learns that a footer read by the card-wide passes names one printing; empty for none.
+    void setFooterPrintingCheck(std::function<bool(const EnergyFooterMetadata&)> check);
+    std::set<std::string> setCodeVocabulary() const;
+
+    OCRCardResult recognize(std::span<const std::uint8_t> imageData, const CancellationToken& cancellation) override;
+    // As `recognize`, with the diagnostics of this recognition's own footer stage, whatever other recognitions ran
+    // at the same time. With `settled` (and a footer stage) the passes stop as soon as a reading passes it.
+    CardOCRRecognition recognizeWithFooterDiagnostics(std::span<const std::uint8_t> imageData,
+                                                      const CancellationToken& cancellation,
+                                                      const SettledReadingCheck& settled = {});
+
+    // One recognition request over a decoded picture. `region` is in fractions of the picture with the origin at
+    // the top-left corner; every observation carries `tag` as its source region, whatever its box. Custom words
+    // count only with language correction; `sizing` says whether the picture is a card or an already enlarged crop.
+    // Throws the recogniser's error.
+    std::vector<OCRObservation> observe(const ImageBitmap& image, const std::optional<NormalizedRect>& region,
+                                        std::optional<CardOCRRegionKind> tag, float minimumTextHeight,
+                                        bool languageCorrection, const std::vector<std::string>& customWords,
+                                        TextRecognitionSizing sizing = TextRecognitionSizing::card) const;
+
+    // The diagnostics of the footer stage that ended last, kept until cleared; overlapping recognitions overwrite
+    // each other here, which is why `recognizeWithFooterDiagnostics` hands each its own.
+    std::optional<std::vector<std::uint8_t>> lastFooterDebugJPEG() const;
+    // The same sheet, its crops not yet drawn.
+    FooterContactSheet lastFooterContactSheet() const;
+    double lastFooterOCRMS() const;
+    std::string lastFooterAcquisitionLog() const;
+    // Lets go of the last footer diagnostics (the contact sheet is the large part).
+    void clearFooterDiagnostics();
+
+private:
+    // The lines of one pass, down to the smallest region text height, and the part of the card it read.
+    struct CardOCRReadArea {
+        NormalizedRect area;
+        std::vector<OCRObservation> lines;
+    };
+    // A stretch of the card's height, in fractions from the top.
+    struct TextBand {
+        double top = 0;
+        double bottom = 0;
+    };
+    // What the latest pass over all of a region read in it: its confident lines, tagged with the region, and where
+    // the lines it was unsure of lie.
+    struct RegionReading {
+        std::vector<OCRObservation> confident;
+        std::vector<TextBand> unsureBands;
+    };
+
+    // The picture an unsure stretch (fractions from the top) is read again from.
+    using UnsureSource = std::function<const ImageBitmap&(double top, double bottom)>;
+
+    static RegionReading earlierReading(const std::vector<CardOCRReadArea>& readAreas, const NormalizedRect& region,
+                                        const RegionPass& pass);
+    // Reads the region again across its width around each unsure line, keeping what lies on those lines.
+    std::vector<OCRObservation> unsureLinesReadAgain(const UnsureSource& source, const NormalizedRect& region,
+                                                     const RegionPass& pass, std::vector<TextBand> bands) const;
+    // One region pass, its batch appended; without `readAgain` it keeps the confident lines read before and reads
+    // nothing.
+    void readRegion(const ImageBitmap& image, const RegionPass& pass, const UnsureSource& unsureSource, bool readAgain,
+                    std::vector<CardOCRReadArea>& readAreas, std::vector<std::vector<OCRObservation>>& batches) const;
+    // The reading the passes so far give, merged and in reading order.
+    static OCRCardResult readingOf(const std::vector<std::vector<OCRObservation>>& batches,
+                                   const std::vector<std::vector<OCRObservation>>& footerBatches);
+    FooterIdentityStageOutput footerStageOutput(const ImageBitmap& image, const std::vector<OCRObservation>& seeds,
+                                                FooterOCRDiagnostics& diagnostics,
+                                                const SettledReadingCheck& settled = {},
+                                                FooterPassMemo* memo = nullptr);
+
+    std::shared_ptr<TextRecognizer> m_recognizer;
+    std::shared_ptr<FooterIdentityStage> m_footerStage;
+    CardOCRRegionLayout m_layout;
+    mutable std::mutex m_stateLock;
+    std::set<std::string> m_setCodeVocabulary;
+    std::function<bool(const EnergyFooterMetadata&)> m_printingCheck;
+    FooterOCRDiagnostics m_lastFooterDiagnostics;
+};
+
+} // namespace tessavane
