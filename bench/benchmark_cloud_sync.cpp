@@ -12,14 +12,14 @@
 //
 // Needs Node and the test server's modules (scripts/setup.sh); the pass benchmark is skipped without them.
 
-#include "data/providers/sync/couch_personal_sync_provider.h"
+#include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
-#include "services/sync/cloud_sync_coordinator.h"
-#include "services/sync/sync_conflict_resolver.h"
+#include "services/cloud_sync/cloud_sync_coordinator.h"
+#include "services/cloud_sync/sync_conflict_resolver.h"
 #include "support/couch_test_server.h"
 
 #include <benchmark/benchmark.h>

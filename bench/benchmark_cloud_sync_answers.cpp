@@ -11,7 +11,7 @@
 //
 //     build/bench/benchmark_cloud_sync_answers
 
-#include "data/providers/sync/couch_personal_sync_provider.h"
+#include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "foundation/network/curl_http_transport.h"
 #include "models/sync/sync_json.h"
 #include "resident_peak_watch.h"

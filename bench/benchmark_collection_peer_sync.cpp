@@ -29,13 +29,12 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "generated_collection.h"
-#include "models/collection_sync/local_collection_batch_reader.h"
-#include "models/collection_sync/local_collection_received_batch.h"
+#include "models/phone_collection_sync/local_collection_batch_reader.h"
+#include "models/phone_collection_sync/local_collection_received_batch.h"
 #include "models/sync/sync_json.h"
 #include "resident_peak_watch.h"
 #include "scratch_database.h"
-#include "services/collection_sync/local_collection_payload_verifier.h"
-#include "services/collection_sync/local_collection_peer_session.h"
+#include "services/cloud_sync/sync_conflict_resolver.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/images/image_cache_manager.h"
 #include "services/peer_link/peer_identity.h"
@@ -43,7 +42,8 @@
 #include "services/peer_link/peer_link_trusted_peers_store.h"
 #include "services/peer_link/peer_sockets.h"
 #include "services/peer_link/tls_peer_link_transport.h"
-#include "services/sync/sync_conflict_resolver.h"
+#include "services/phone_collection_sync/local_collection_payload_verifier.h"
+#include "services/phone_collection_sync/local_collection_peer_session.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 
 #include "app/wiring/app_memory_diagnostics.h"
 #include "data/database/sqlite_database.h"
-#include "data/providers/sync/couch_personal_sync_provider.h"
+#include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/audits/audit_store.h"

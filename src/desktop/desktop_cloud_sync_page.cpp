@@ -2,7 +2,7 @@
 
 #include "desktop/desktop_destination_page_registry.h"
 #include "desktop/desktop_workspace.h"
-#include "features/sync/sync_pages.h"
+#include "features/cloud_sync/sync_pages.h"
 #include "ui/navigation/navigation_path.h"
 #include "ui/platform/window_activation.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sync/cloud_sync_settings_view.h"
+#include "features/cloud_sync/cloud_sync_settings_view.h"
 
 #include <optional>
 

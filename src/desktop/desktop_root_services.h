@@ -5,6 +5,7 @@
 #include "features/card_details/card_details_dependencies.h"
 #include "features/catalog/set_detail_view.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
+#include "features/cloud_sync/cloud_sync_settings_view.h"
 #include "features/collection_item/collection_item_model_services.h"
 #include "features/condition/desktop_condition_view_model.h"
 #include "features/decks/deck_page_environment.h"
@@ -18,7 +19,6 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/settings/personal_data_purge_view_model.h"
 #include "features/storage/storage_services.h"
-#include "features/sync/cloud_sync_settings_view.h"
 #include "features/wishlist/wishlist_tracked_view_model.h"
 
 #include <memory>

@@ -39,7 +39,6 @@
 #include "services/catalog_transfer/catalog_import_service.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
-#include "services/collection_sync/local_collection_peer_session.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/images/image_cache_manager.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
@@ -47,6 +46,7 @@
 #include "services/peer_link/peer_identity.h"
 #include "services/peer_link/peer_link_trusted_peers_store.h"
 #include "services/peer_link/tls_peer_link_transport.h"
+#include "services/phone_collection_sync/local_collection_peer_session.h"
 
 #include <csignal>
 #include <cstdio>

@@ -2,10 +2,10 @@
 
 #include "app/qt_network_path_monitor.h"
 #include "app/wiring/core_wiring.h"
-#include "data/providers/sync/cloud_sync_account_store.h"
-#include "data/providers/sync/couch_personal_sync_provider.h"
+#include "data/providers/cloud_sync/cloud_sync_account_store.h"
+#include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "foundation/concurrency/background_work.h"
-#include "services/sync/cloud_sync_coordinator.h"
+#include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "ui/concurrency/thread_pool_start.h"
 #include "ui/platform/window_activation.h"
 

@@ -4,8 +4,8 @@
 #include "app/wiring/peer_link_wiring.h"
 #include "app/wiring/pool_runner.h"
 #include "features/settings/local_collection_sync_refreshing.h"
-#include "services/collection_sync/phone_collection_sync_coordinator.h"
 #include "services/peer_link/device_name.h"
+#include "services/phone_collection_sync/phone_collection_sync_coordinator.h"
 
 #include <QCoroFuture>
 #include <QPromise>

@@ -1,7 +1,7 @@
 #include "models/peer_link/peer_link_wire.h"
 
 #include "models/catalog_sync/catalog_sync_protocol.h"
-#include "models/collection_sync/local_collection_sync_protocol.h"
+#include "models/phone_collection_sync/local_collection_sync_protocol.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/ids/uuid.h"
-#include "models/collection_sync/local_collection_sync_envelope.h"
+#include "models/phone_collection_sync/local_collection_sync_envelope.h"
 
 #include <filesystem>
 

@@ -1,14 +1,14 @@
 #include "services/personal_data/personal_data_purge_service.h"
 
-#include "data/providers/sync/personal_sync_provider.h"
+#include "data/providers/cloud_sync/personal_sync_provider.h"
 #include "data/stores/personal_data/personal_data_purge_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "models/sync/personal_sync_allowlist.h"
+#include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "services/personal_data/personal_database_copies.h"
-#include "services/sync/cloud_sync_coordinator.h"
 
 #include <algorithm>
 #include <fmt/format.h>

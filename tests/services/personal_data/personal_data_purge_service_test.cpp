@@ -5,10 +5,10 @@
 #include "foundation/network/http_client.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "services/cloud_sync/cloud_sync_device.h"
 #include "services/images/image_cache_manager.h"
 #include "services/personal_data/personal_data_purge_service.h"
 #include "services/portability/collection_backup_service.h"
-#include "services/sync/cloud_sync_device.h"
 #include "support/captured_log.h"
 #include "support/test_environment.h"
 

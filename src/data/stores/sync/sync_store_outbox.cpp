@@ -1,5 +1,5 @@
 #include "data/database/statement_values.h"
-#include "data/providers/sync/cloud_sync_failure_mapping.h"
+#include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
 #include "foundation/checksum/checksum.h"

@@ -6,12 +6,12 @@
 #include "data/stores/sync/peer_item_inserts.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/json/json_coding.h"
-#include "models/collection_sync/collection_sync_log.h"
-#include "models/collection_sync/local_collection_image_path.h"
-#include "models/collection_sync/local_collection_received_batch.h"
-#include "models/collection_sync/local_collection_record_order.h"
-#include "models/collection_sync/local_collection_sync_error.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
+#include "models/phone_collection_sync/collection_sync_log.h"
+#include "models/phone_collection_sync/local_collection_image_path.h"
+#include "models/phone_collection_sync/local_collection_received_batch.h"
+#include "models/phone_collection_sync/local_collection_record_order.h"
+#include "models/phone_collection_sync/local_collection_sync_error.h"
 #include "models/sync/market_observation_sync.h"
 
 #include <algorithm>

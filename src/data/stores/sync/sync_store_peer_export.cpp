@@ -7,7 +7,7 @@
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "models/collection/collection_location.h"
-#include "models/collection_sync/local_collection_record_order.h"
+#include "models/phone_collection_sync/local_collection_record_order.h"
 #include "models/sync/sync_json.h"
 
 #include <algorithm>

@@ -1,0 +1,421 @@
+#include "services/cloud_sync/cloud_sync_coordinator.h"
+
+#include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
+#include "models/sync/cloud_configuration.h"
+#include "models/sync/sync_json.h"
+
+#include <algorithm>
+
+namespace tessavane {
+namespace {
+
+using Kind = CollectionCloudSyncStatus::Kind;
+
+CollectionCloudSyncStatus of(Kind kind)
+{
+    return CollectionCloudSyncStatus::of(kind);
+}
+
+bool isOneOf(const CollectionCloudSyncStatus& status, std::initializer_list<Kind> kinds)
+{
+    return std::find(kinds.begin(), kinds.end(), status.kind) != kinds.end();
+}
+
+bool isAccountOrPermission(const std::optional<std::string>& errorClass)
+{
+    return errorClass == "notAuthenticated" || errorClass == "permissionFailure";
+}
+
+std::optional<PersonalSyncRecord> decodedPayload(const std::string& json)
+{
+    try {
+        return SyncJSON::decode(json);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+struct StoredFacts {
+    std::int64_t pending = 0;
+    std::int64_t blocked = 0;
+    std::int64_t conflicts = 0;
+    std::optional<std::string> lastError;
+    std::optional<std::string> lastErrorClass;
+    CloudAccountState account = CloudAccountState::noAccount;
+    SyncPauseReason pause = SyncPauseReason::none;
+    CollectionSyncLifecycle lifecycle = CollectionSyncLifecycle::uninitialized;
+    bool emptyCollection = false;
+};
+
+bool hasText(const std::optional<std::string>& text)
+{
+    return text && !text->empty();
+}
+
+// The status shown for facts read while nothing live says otherwise.
+CollectionCloudSyncStatus derivedFromStoredFacts(const StoredFacts& facts)
+{
+    if (facts.pause == SyncPauseReason::restored) {
+        return of(Kind::pausedRestore);
+    }
+    if (facts.pause == SyncPauseReason::accountChanged) {
+        return of(Kind::pausedAccountChange);
+    }
+    switch (facts.account) {
+    case CloudAccountState::restricted:
+    case CloudAccountState::temporarilyUnavailable:
+        return of(Kind::error);
+    case CloudAccountState::accountChanged:
+        return of(Kind::pausedAccountChange);
+    case CloudAccountState::noAccount:
+        return of(Kind::needsAccount);
+    case CloudAccountState::available:
+        break;
+    }
+    if (facts.conflicts > 0) {
+        return CollectionCloudSyncStatus::conflict(facts.conflicts);
+    }
+    if (facts.blocked > 0 && facts.pending == facts.blocked) {
+        return of(Kind::schemaBlocked);
+    }
+    if (!hasText(facts.lastError)) {
+        return of(facts.pending >= 1 ? Kind::waiting : Kind::idle);
+    }
+    if (facts.lastErrorClass == "network") {
+        return of(Kind::offline);
+    }
+    return of(isAccountOrPermission(facts.lastErrorClass) ? Kind::needsAccount : Kind::error);
+}
+
+CollectionCloudSyncStatus overridden(CollectionCloudSyncStatus status, const StoredFacts& facts)
+{
+    if (facts.pause == SyncPauseReason::restored && isOneOf(status, {Kind::disabled, Kind::idle, Kind::waiting})) {
+        return of(Kind::pausedRestore);
+    }
+    if (facts.pause == SyncPauseReason::accountChanged &&
+        isOneOf(status, {Kind::disabled, Kind::idle, Kind::waiting, Kind::offline, Kind::needsAccount})) {
+        return of(Kind::pausedAccountChange);
+    }
+    const bool quiet = isOneOf(status, {Kind::disabled, Kind::idle, Kind::waiting});
+    switch (facts.account) {
+    case CloudAccountState::available:
+        if (status.kind == Kind::needsAccount && !isAccountOrPermission(facts.lastErrorClass)) {
+            if (facts.pending >= 1) {
+                return of(Kind::waiting);
+            }
+            if (!hasText(facts.lastError)) {
+                return of(Kind::idle);
+            }
+            return of(facts.lastErrorClass == "network" ? Kind::offline : Kind::error);
+        }
+        return status;
+    case CloudAccountState::noAccount:
+        return quiet ? of(Kind::needsAccount) : status;
+    case CloudAccountState::restricted:
+    case CloudAccountState::temporarilyUnavailable:
+        return quiet ? of(Kind::error) : status;
+    case CloudAccountState::accountChanged:
+        return quiet ? of(Kind::pausedAccountChange) : status;
+    }
+    return status;
+}
+
+} // namespace
+
+CloudSyncCoordinator::CloudSyncCoordinator(Options options)
+    : m_options(std::move(options))
+    , m_store(*m_options.database)
+{
+    if (!m_options.wait) {
+        m_options.wait = CancellableWait::system();
+    }
+}
+
+CollectionCloudSyncStatus CloudSyncCoordinator::currentStatus() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_status;
+}
+
+CollectionSyncProgress CloudSyncCoordinator::currentProgress() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_progress;
+}
+
+CloudSyncPassReport CloudSyncCoordinator::currentReport() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastReport;
+}
+
+std::optional<std::string> CloudSyncCoordinator::lastError() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastError;
+}
+
+bool CloudSyncCoordinator::isRunning() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_running;
+}
+
+bool CloudSyncCoordinator::isCancelled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cancelled || m_passCancellation.isCancelled();
+}
+
+CancellationToken CloudSyncCoordinator::passCancellation() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_passCancellation;
+}
+
+void CloudSyncCoordinator::setStatus(CollectionCloudSyncStatus status)
+{
+    std::lock_guard lock(m_mutex);
+    m_status = status;
+}
+
+void CloudSyncCoordinator::publishStatus()
+{
+    auto& center = m_options.notifications ? *m_options.notifications : NotificationCenter::shared();
+    center.post(NotificationName::collectionSyncStatusDidChange);
+}
+
+std::optional<AppSettings> CloudSyncCoordinator::readSettings()
+{
+    try {
+        return SettingsStore(*m_options.database).loadSettings();
+    } catch (const std::exception& error) {
+        m_log.error("settings_unreadable", error);
+        return std::nullopt;
+    }
+}
+
+void CloudSyncCoordinator::storeCloudSwitch(bool enabled)
+{
+    try {
+        SettingsStore settings(*m_options.database);
+        if (auto current = readSettings()) {
+            current->cloudSyncEnabled = enabled;
+            settings.saveSettings(*current);
+        } else {
+            settings.setSetting("cloud_sync_enabled", enabled ? "1" : "0");
+        }
+    } catch (const std::exception& error) {
+        m_log.error("cloud_sync_switch_not_saved", error);
+    }
+}
+
+SyncDiagnostics CloudSyncCoordinator::diagnostics()
+{
+    const auto settings = SettingsStore(*m_options.database).loadSettings();
+    const auto census = m_store.syncOutboxCensus();
+    const auto conflicts = m_store.openConflicts();
+    const auto state = m_store.syncState("collection");
+    StoredFacts facts;
+    facts.account = settings.cloudSyncEnabled ? m_options.provider->accountState() : CloudAccountState::noAccount;
+    facts.lifecycle = m_store.collectionSyncLifecycle();
+    facts.pause = m_store.syncPauseReason();
+    if (settings.cloudSyncEnabled) {
+        facts.emptyCollection = CollectionStore(*m_options.database).collectionItemCount() == 0;
+    }
+    facts.pending = census.actionablePending + census.schemaBlocked;
+    facts.blocked = census.schemaBlocked;
+    facts.conflicts = static_cast<std::int64_t>(conflicts.size());
+    facts.lastError = state.lastError;
+    facts.lastErrorClass = state.lastErrorClass;
+
+    SyncDiagnostics diagnostics;
+    diagnostics.account = facts.account;
+    diagnostics.pendingUploads = facts.pending;
+    diagnostics.pendingConflicts = facts.conflicts;
+    diagnostics.lastSuccessfulSync = state.lastSuccessfulSync;
+    diagnostics.lastError = state.lastError;
+    diagnostics.lastErrorClass = state.lastErrorClass;
+    diagnostics.zoneState = state.zoneState;
+    diagnostics.cloudSchemaVersion = state.cloudSchemaVersion;
+    diagnostics.changeTokenPresent = state.serverChangeToken.has_value();
+    diagnostics.containerIdentifier = CloudConfiguration::containerIdentifier();
+    diagnostics.lifecycle = facts.lifecycle;
+    diagnostics.schemaBlockedUploads = census.schemaBlocked;
+    diagnostics.setAsideRecords = m_store.setAsideRecordCount();
+    diagnostics.waitingForCatalog = m_store.pendingCatalogLinkCount();
+    diagnostics.schemaBlockReason = census.schemaBlockReason
+                                        ? census.schemaBlockReason
+                                        : (census.schemaBlocked >= 1 ? state.lastError : std::optional<std::string>());
+
+    CollectionCloudSyncStatus status;
+    bool running = false;
+    {
+        std::lock_guard lock(m_mutex);
+        status = m_status;
+        running = m_running;
+    }
+    diagnostics.syncInProgress = running;
+    if (!settings.cloudSyncEnabled) {
+        diagnostics.status = of(Kind::disabled);
+        return diagnostics;
+    }
+    if (facts.blocked > 0 && facts.pending == facts.blocked && isOneOf(status, {Kind::idle, Kind::waiting})) {
+        status = of(Kind::schemaBlocked);
+    } else if (facts.pending >= 1 && status.kind == Kind::idle) {
+        status = of(Kind::waiting);
+    }
+    bool fromStoredFacts = false;
+    switch (facts.lifecycle) {
+    case CollectionSyncLifecycle::bootstrapping:
+        if (!isOneOf(status, {Kind::offline, Kind::needsAccount, Kind::error})) {
+            status = of(Kind::restoring);
+        }
+        break;
+    case CollectionSyncLifecycle::failed:
+        if (status.kind != Kind::needsAccount) {
+            status = of(Kind::restoreWaiting);
+        }
+        break;
+    default:
+        if (facts.lifecycle == CollectionSyncLifecycle::uninitialized && facts.emptyCollection) {
+            if (isOneOf(status, {Kind::disabled, Kind::idle, Kind::waiting, Kind::schemaBlocked, Kind::syncing,
+                                 Kind::restoring})) {
+                status = of(Kind::restoring);
+            }
+        } else {
+            fromStoredFacts = status.kind == Kind::disabled;
+        }
+    }
+    if (fromStoredFacts) {
+        if (running) {
+            diagnostics.status = of(Kind::syncing);
+            return diagnostics;
+        }
+        status = derivedFromStoredFacts(facts);
+    } else if (running) {
+        diagnostics.status = status;
+        return diagnostics;
+    }
+    diagnostics.status = overridden(status, facts);
+    return diagnostics;
+}
+
+SyncEnablementPreview CloudSyncCoordinator::enablementPreview()
+{
+    return m_store.syncEnablementPreview();
+}
+
+std::string CloudSyncCoordinator::exportDiagnostics()
+{
+    auto report = m_store.exportSyncDiagnostics();
+    return report + "\nsyncInProgress=" + (isRunning() ? "1" : "0");
+}
+
+void CloudSyncCoordinator::keepLocalCollectionOnly()
+{
+    storeCloudSwitch(false);
+    try {
+        m_store.setSyncPauseReason(SyncPauseReason::none);
+    } catch (const std::exception& error) {
+        m_log.error("sync_pause_not_cleared", error);
+    }
+    setStatus(of(Kind::disabled));
+}
+
+void CloudSyncCoordinator::cancel()
+{
+    std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    m_passCancellation.cancel();
+}
+
+void CloudSyncCoordinator::disable()
+{
+    storeCloudSwitch(false);
+    {
+        std::lock_guard lock(m_mutex);
+        m_status = of(Kind::disabled);
+        m_cancelled = true;
+        m_passCancellation.cancel();
+    }
+    publishStatus();
+}
+
+void CloudSyncCoordinator::resetSyncState()
+{
+    m_store.resetSyncState();
+    m_store.enqueueExistingPersonalEntitiesIfNeeded();
+    setStatus(of(Kind::idle));
+}
+
+void CloudSyncCoordinator::resolveConflict(const SyncConflictID& id, bool keepLocal)
+{
+    const auto open = m_store.openConflicts();
+    const auto conflict = std::find_if(
+        open.begin(), open.end(), [&](const SyncConflictRecord& row) { return row.id.rawValue() == id.rawValue(); });
+    if (conflict == open.end()) {
+        return;
+    }
+    const auto local = decodedPayload(conflict->localPayloadJSON);
+    const auto remote = decodedPayload(conflict->remotePayloadJSON);
+    if (keepLocal && local) {
+        auto kept = *local;
+        // Written over the server's copy the user saw, so the choice is not met as a new conflict.
+        if (remote) {
+            const auto tag = remote->unknownFields.find("serverChangeTag");
+            if (tag != remote->unknownFields.end() && !tag->second.empty()) {
+                kept.unknownFields["serverChangeTag"] = tag->second;
+            }
+        }
+        applyByKind(kept);
+        m_store.enqueueOutbox(kept, kept.deleted ? SyncOperation::remove : SyncOperation::update, true);
+        m_store.resolveConflict(conflict->id, SyncConflictResolution::keepLocal);
+        return;
+    }
+    if (remote) {
+        applyByKind(*remote);
+        m_store.settleOutstandingOutbox(remote->recordType, remote->recordName);
+    }
+    m_store.resolveConflict(conflict->id,
+                            keepLocal ? SyncConflictResolution::keepLocal : SyncConflictResolution::useRemote);
+}
+
+void CloudSyncCoordinator::syncIfNeeded()
+{
+    const auto settings = readSettings();
+    if (settings && settings->cloudSyncEnabled) {
+        syncNow();
+        return;
+    }
+    setStatus(of(Kind::disabled));
+}
+
+void CloudSyncCoordinator::enableAndSync()
+{
+    storeCloudSwitch(true);
+    try {
+        m_store.enqueueExistingPersonalEntitiesIfNeeded();
+    } catch (const std::exception& error) {
+        m_log.error("enqueue_existing_failed", error);
+    }
+    syncNow();
+}
+
+void CloudSyncCoordinator::resumeAfterRestore()
+{
+    try {
+        m_store.setSyncPauseReason(SyncPauseReason::none);
+        // The restored collection is compared whole with the cloud's, as on a first pass.
+        m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
+    } catch (const std::exception& error) {
+        m_log.error("sync_pause_not_cleared", error);
+    }
+    syncNow();
+}
+
+} // namespace tessavane

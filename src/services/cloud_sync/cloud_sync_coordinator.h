@@ -1,0 +1,199 @@
+#pragma once
+
+#include "data/providers/cloud_sync/personal_sync_provider.h"
+#include "data/stores/sync/sync_store.h"
+#include "foundation/concurrency/cancellable_wait.h"
+#include "foundation/logging/app_logger.h"
+#include "models/settings/app_settings.h"
+#include "models/sync/cloud_sync_pass_report.h"
+#include "models/sync/collection_cloud_sync_status.h"
+#include "models/sync/market_observation_sync.h"
+#include "services/cloud_sync/collection_bootstrap_policy.h"
+#include "services/cloud_sync/outbox_batch_coalescer.h"
+#include "services/cloud_sync/sync_conflict_resolver.h"
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+class NetworkPathMonitor;
+class NotificationCenter;
+class SQLiteDatabase;
+
+struct CollectionSyncProgress {
+    std::int64_t uploaded = 0;
+    std::int64_t uploadTotal = 0;
+    std::int64_t downloaded = 0;
+    friend bool operator==(const CollectionSyncProgress&, const CollectionSyncProgress&) = default;
+};
+
+// The one object through which the application synchronises personal data with the private cloud database: the
+// sync pass (account, zone, bootstrap, upload, download, reconcile, the run row) and the operations of the sync
+// screens, the purge and the launch. One pass runs at a time, on its caller's thread; a call while one runs returns
+// the current status at once. The live state sits under a short lock that is never held across a provider or
+// database call, so the status, the progress, cancel(), disable() and diagnostics() answer during a pass.
+class CloudSyncCoordinator {
+public:
+    using PathMonitorFactory = std::function<std::unique_ptr<NetworkPathMonitor>()>;
+
+    struct Options {
+        std::shared_ptr<SQLiteDatabase> database;
+        std::shared_ptr<PersonalSyncProvider> provider;
+        SyncConflictResolver resolver;
+        // The storage root, under which downloaded personal images are written; none writes none.
+        std::optional<std::filesystem::path> imageRoot;
+        // A monitor per pass samples whether the path is metered; none counts as unmetered.
+        PathMonitorFactory pathMonitors;
+        // The retry-after wait of a failed pass; the system's when none.
+        std::shared_ptr<CancellableWait> wait;
+        // Cancelled when the application quits: a running pass stops at once, its waits and requests included.
+        CancellationToken quit;
+        // Where status changes are posted; the shared center when null.
+        NotificationCenter* notifications = nullptr;
+    };
+
+    // Creating it touches neither the database nor the cloud.
+    explicit CloudSyncCoordinator(Options options);
+
+    CollectionCloudSyncStatus currentStatus() const;
+    CollectionSyncProgress currentProgress() const;
+    CloudSyncPassReport currentReport() const;
+    std::optional<std::string> lastError() const;
+    bool isRunning() const;
+
+    // The status derived from the stored facts and the live state; asks the cloud account only while sync is on.
+    SyncDiagnostics diagnostics();
+    SyncEnablementPreview enablementPreview();
+    // The database's report and a last line "syncInProgress=0" or "=1".
+    std::string exportDiagnostics();
+    // Sync off, the pause cleared, status disabled.
+    void keepLocalCollectionOnly();
+    // Asks a running pass to stop: at once where it waits or talks to the server, else at its next check.
+    void cancel();
+    // Sync off, status disabled, a running pass cancelled; nothing is deleted.
+    void disable();
+    // The stored sync state reset and the existing personal data queued again; status idle.
+    void resetSyncState();
+    // Settles one open conflict with the user's choice; an id that is not open changes nothing.
+    void resolveConflict(const SyncConflictID& id, bool keepLocal);
+
+    // A pass whenever cloud sync is on: the launch's deferred work and every return of the window.
+    void syncIfNeeded();
+    // Sync switched on, the existing data queued, a pass.
+    void enableAndSync();
+    // The pause after a restore cleared, a pass.
+    void resumeAfterRestore();
+    // One pass; never throws.
+    CollectionCloudSyncStatus syncNow();
+
+    // A retry-after wait longer than this is left to the next pass.
+    static constexpr double maximumRetryWaitSeconds = 8;
+    static constexpr std::int64_t uploadBatchEntities = 100;
+    static constexpr int downloadPageLimit = 500;
+    // The one scope of the sync state the pass keeps.
+    static constexpr std::string_view collectionScope = "collection";
+
+private:
+    struct Pass;
+    struct DownloadPageStats {
+        std::int64_t downloaded = 0;
+        std::int64_t conflicts = 0;
+        bool completed = true;
+    };
+    // The rows of one upload left unsettled, with the text of that upload's own failure.
+    struct FailedUpload {
+        std::vector<SyncOutboxID> rowIDs;
+        std::string message;
+        SyncEntityType recordType = SyncEntityType::collectionItem;
+    };
+    struct UploadDisposition {
+        std::vector<SyncOutboxID> acknowledgedRowIDs;
+        std::vector<FailedUpload> failed;
+        std::vector<CoalescedOutboxUpload> followUps;
+    };
+    enum class BootstrapOutcome { hydrated, waitingForCatalog, incomplete };
+
+    // ---- The pass (collection_sync_coordinator_pass.cpp) ----
+    void runPass(Pass& pass);
+    // False when the pass ended at the account stage (its run already written).
+    bool passAccountStage(Pass& pass);
+    BootstrapOutcome runBootstrap(Pass& pass);
+    void runExchange(Pass& pass);
+    void completePass(Pass& pass, bool exchanged);
+    void handleFailure(Pass& pass, std::exception_ptr failure);
+    void logPassSummary(const Pass& pass);
+    void finish(CloudSyncRun& run);
+    void persistFailure(const std::string& summary, const std::string& errorClass);
+    CollectionCloudSyncStatus restoreStatusIfUnhydrated(CollectionCloudSyncStatus fallback);
+    void publishStatus();
+    void setStatus(CollectionCloudSyncStatus status);
+    bool shouldTransferAssets(bool syncOnCellular) const;
+    // The settings, or none when they cannot be read.
+    std::optional<AppSettings> readSettings();
+    // Stores the cloud switch alone when the settings cannot be read, so no default lands on the user's others.
+    void storeCloudSwitch(bool enabled);
+
+    // ---- Upload (collection_sync_coordinator_upload.cpp) ----
+    std::int64_t uploadPending(const AppSettings& settings, bool transferAssets, bool blockCollectionDeletes);
+    UploadDisposition dispose(const PersonalSyncPushResult& result, const std::vector<CoalescedOutboxUpload>& uploads,
+                              bool allowFollowUp);
+    void recordReviewConflict(SyncConflictType type, const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
+                              bool& inserted);
+
+    // ---- Download and reconcile (collection_sync_coordinator_download.cpp) ----
+    // `feedRestarted` is set when the server no longer knew the stored token and the feed was read from its start.
+    std::pair<std::int64_t, std::int64_t> downloadRemote(const AppSettings& settings, bool transferAssets,
+                                                         bool* feedRestarted = nullptr);
+    DownloadPageStats applyDownloadPage(const PersonalSyncFetch& fetch, const AppSettings& settings,
+                                        bool transferAssets);
+    // Writes the record through its kind's applier and counts its effect on the owned copy of the same name.
+    void applyCollectionRecord(const PersonalSyncRecord& record);
+    // The applier of the record's kind; kinds that are never applied here are skipped with a log line.
+    void applyByKind(const PersonalSyncRecord& record);
+    // The page's unreadable records kept by name for the sync issues; those that arrived readable are dropped.
+    void keepSetAside(const PersonalSyncFetch& fetch);
+    // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.
+    SyncConflictResolver::LocalEdits localEdits(const PersonalSyncRecord& record, std::int64_t pendingRows);
+    void rehydrateOrphanActivities();
+    void writePersonalImage(const PersonalSyncRecord& record, const std::vector<std::uint8_t>& data);
+    std::int64_t reconcileCollectionSnapshot();
+
+    bool isCancelled() const;
+    // The running pass's token, which cancel(), disable() and quitting cancel.
+    CancellationToken passCancellation() const;
+    template <typename Change> void updateReport(Change change)
+    {
+        std::lock_guard lock(m_mutex);
+        change(m_lastReport);
+    }
+
+    Options m_options;
+    SyncStore m_store;
+    AppLogger m_log{AppLogCategory::cloudSync};
+    AppLogger m_assetLog{AppLogCategory::cloudAssets};
+    AppLogger m_accountLog{AppLogCategory::cloudAccount};
+    AppLogger m_conflictLog{AppLogCategory::conflictResolution};
+
+    mutable std::mutex m_mutex;
+    bool m_running = false;
+    bool m_cancelled = false;
+    CancellationToken m_passCancellation;
+    bool m_bootstrapOpen = false;
+    MarketObservationSyncStats m_marketObservationPull;
+    CollectionCloudSyncStatus m_status;
+    CollectionSyncProgress m_progress;
+    std::optional<std::string> m_lastError;
+    CloudSyncPassReport m_lastReport;
+};
+
+} // namespace tessavane

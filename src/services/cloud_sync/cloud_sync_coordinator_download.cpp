@@ -1,0 +1,391 @@
+#include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/decks/deck_store.h"
+#include "data/stores/owned_variants/owned_variant_store.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "foundation/storage/storage_path.h"
+#include "foundation/time/iso8601.h"
+#include "models/sync/personal_sync_error.h"
+#include "services/cloud_sync/cloud_sync_coordinator.h"
+#include "services/cloud_sync/collection_snapshot_reconciler.h"
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace tessavane {
+namespace {
+
+constexpr std::string_view zoneMetadataRecordName = "TessavaneCloudMetadata";
+constexpr std::string_view downloadedImageFolder = "Images/Collection";
+constexpr std::size_t reconcileQueueBatch = 100;
+
+std::optional<std::int64_t> quantityOf(const std::optional<CollectionItem>& item)
+{
+    return item ? std::optional(item->quantity) : std::nullopt;
+}
+
+// A downloaded image is stored only under its SHA-256 name, so no other name reaches the file system.
+bool isImageFileName(const std::string& name)
+{
+    return name.size() == 64 && std::all_of(name.begin(), name.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+} // namespace
+
+std::pair<std::int64_t, std::int64_t> CloudSyncCoordinator::downloadRemote(const AppSettings& settings,
+                                                                           bool transferAssets, bool* feedRestarted)
+{
+    auto state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+    auto token = state.serverChangeToken;
+    std::int64_t downloaded = 0;
+    std::int64_t conflicts = 0;
+    for (int page = 1;; ++page) {
+        if (isCancelled()) {
+            m_log.info("download_batch");
+            return {downloaded, conflicts};
+        }
+        if (page > downloadPageLimit) {
+            throw PersonalSyncError::classified(CloudSyncFailureClass::limitExceeded, std::nullopt,
+                                                "change_feed_page_limit");
+        }
+        const auto fetch = m_options.provider->fetchChanges(token, passCancellation());
+        const auto deletions = static_cast<std::int64_t>(
+            fetch.deletedRecordNames.size() +
+            std::count_if(fetch.records.begin(), fetch.records.end(), [](const auto& r) { return r.deleted; }));
+        updateReport([&](CloudSyncPassReport& report) { report.explicitDeletesReceived += deletions; });
+        if (fetch.tokenExpired) {
+            m_log.info("token_expired");
+            if (feedRestarted) {
+                *feedRestarted = true;
+            }
+            token.reset();
+            state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+            state.serverChangeToken.reset();
+            m_store.saveSyncState(state);
+            continue;
+        }
+        const auto stats = applyDownloadPage(fetch, settings, transferAssets);
+        downloaded += stats.downloaded;
+        conflicts += stats.conflicts;
+        if (!stats.completed) {
+            m_log.info("download_batch");
+            return {downloaded, conflicts};
+        }
+        state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+        state.serverChangeToken = fetch.token;
+        m_store.saveSyncState(state);
+        {
+            std::lock_guard lock(m_mutex);
+            m_progress.downloaded = downloaded;
+        }
+        if (!fetch.moreComing) {
+            m_log.info("download_batch");
+            return {downloaded, conflicts};
+        }
+        if (fetch.records.empty() && fetch.deletedRecordNames.empty() && fetch.ownSavesPassed == 0) {
+            throw PersonalSyncError::classified(CloudSyncFailureClass::partialFailure, std::nullopt,
+                                                "change_feed_stalled");
+        }
+        token = fetch.token;
+    }
+}
+
+CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(const PersonalSyncFetch& fetch,
+                                                                                const AppSettings& settings,
+                                                                                bool transferAssets)
+{
+    const auto device = m_store.ensureInstallationIdentity(false);
+    auto records = fetch.records;
+    sortForApply(records);
+    DownloadPageStats stats;
+    for (const auto& record : records) {
+        if (isCancelled()) {
+            stats.completed = false;
+            break;
+        }
+        if (record.recordName == zoneMetadataRecordName) {
+            continue;
+        }
+        if (record.recordType == SyncEntityType::marketObservation) {
+            const auto outcome = PricingStore(*m_options.database).applyRemoteMarketObservation(record);
+            std::lock_guard lock(m_mutex);
+            m_marketObservationPull.count(outcome);
+            continue;
+        }
+        const auto pending =
+            m_store.outstandingOutboxCount(record.recordType, record.recordName, {"pending", "failed", "inFlight"});
+        if (record.recordType != SyncEntityType::collectionItem) {
+            applyByKind(record);
+            updateReport([](CloudSyncPassReport& report) { report.rowsUpdated += 1; });
+            stats.downloaded += 1;
+            continue;
+        }
+        auto local = m_store.localSyncRecord(CollectionItemID(record.recordName));
+        if (local) {
+            local = withImpliedOwnedCopyValues(std::move(*local));
+        }
+        const auto received = withImpliedOwnedCopyValues(record);
+        if (record.originDeviceID == device && local && local->syncVersion >= record.syncVersion &&
+            local->hasSameSemanticPayload(received)) {
+            continue;
+        }
+        const auto resolution = m_options.resolver.resolve(local, received, localEdits(record, pending));
+        switch (resolution.kind) {
+        case SyncResolution::Kind::applyRemote:
+        case SyncResolution::Kind::merged: {
+            const auto& chosen = *resolution.record;
+            applyCollectionRecord(chosen);
+            if (pending > 0) {
+                m_store.enqueueOutbox(chosen, chosen.deleted ? SyncOperation::remove : SyncOperation::update, true);
+            }
+            stats.downloaded += 1;
+            break;
+        }
+        case SyncResolution::Kind::needsReview: {
+            bool inserted = false;
+            recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
+            if (inserted) {
+                m_conflictLog.info("conflict_detected");
+                stats.conflicts += 1;
+            }
+            break;
+        }
+        case SyncResolution::Kind::keepLocal:
+            break;
+        }
+    }
+    OwnedVariantStore(*m_options.database).retryDeferredMarketObservations(std::nullopt, std::nullopt);
+    if (stats.completed) {
+        for (const auto& name : fetch.deletedRecordNames) {
+            m_store.applyRemoteDeletion(name);
+            stats.downloaded += 1;
+        }
+        keepSetAside(fetch);
+    }
+    if (settings.syncPersonalImages && transferAssets) {
+        for (const auto& record : fetch.records) {
+            // Only a personal image travels as a file; other records may name a picture without being one.
+            if (record.recordType != SyncEntityType::personalImage || (!record.checksum && !record.asset)) {
+                continue;
+            }
+            try {
+                const auto data = m_options.provider->fetchAsset(record.recordName, passCancellation());
+                if (!data) {
+                    continue;
+                }
+                try {
+                    writePersonalImage(record, *data);
+                } catch (const std::exception& error) {
+                    m_assetLog.error("asset_download", error);
+                    continue;
+                }
+                m_assetLog.info("asset_download");
+            } catch (const std::exception& error) {
+                m_assetLog.error("asset_download", error);
+            }
+        }
+    }
+    return stats;
+}
+
+void CloudSyncCoordinator::keepSetAside(const PersonalSyncFetch& fetch)
+{
+    std::vector<std::string> readable = fetch.deletedRecordNames;
+    for (const auto& record : fetch.records) {
+        readable.push_back(record.recordName);
+    }
+    m_store.forgetSetAsideRecords(readable);
+    if (fetch.setAside.empty()) {
+        return;
+    }
+    m_store.keepSetAsideRecords(fetch.setAside);
+    m_log.notice("records_set_aside count=" + std::to_string(fetch.setAside.size()));
+}
+
+SyncConflictResolver::LocalEdits CloudSyncCoordinator::localEdits(const PersonalSyncRecord& record,
+                                                                  std::int64_t pendingRows)
+{
+    if (pendingRows > 0) {
+        return SyncConflictResolver::LocalEdits::present;
+    }
+    const auto metadata = m_store.entityMetadataRaw(record.recordType, record.recordName);
+    const bool acknowledged = metadata && metadata->lastSynced && metadata->version <= *metadata->lastSynced;
+    return acknowledged ? SyncConflictResolver::LocalEdits::none : SyncConflictResolver::LocalEdits::present;
+}
+
+void CloudSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
+{
+    switch (record.recordType) {
+    case SyncEntityType::collectionItem:
+        m_store.applyRemoteCollectionItem(record);
+        break;
+    case SyncEntityType::personalImage:
+        m_store.applyPersonalImageMetadata(record);
+        break;
+    case SyncEntityType::location:
+        m_store.applyRemoteLocation(record);
+        break;
+    case SyncEntityType::cardFlag:
+        m_store.applyRemoteCardFlag(record);
+        break;
+    case SyncEntityType::wishlistItem:
+        m_store.applyRemoteWishlist(record);
+        break;
+    case SyncEntityType::setGoal:
+        m_store.applyRemoteSetGoal(record);
+        break;
+    case SyncEntityType::masterProfile:
+    case SyncEntityType::masterRule:
+        m_store.applyRemoteMasterRule(record);
+        break;
+    case SyncEntityType::activity:
+        m_store.applyRemoteActivity(record);
+        break;
+    case SyncEntityType::userCreatedCard:
+        m_store.applyUserCreatedCardRecord(record);
+        break;
+    case SyncEntityType::cardVariant:
+        OwnedVariantStore(*m_options.database).applyRemoteCardVariant(record);
+        break;
+    case SyncEntityType::marketObservation:
+        PricingStore(*m_options.database).applyRemoteMarketObservation(record);
+        break;
+    case SyncEntityType::battleDeck:
+        DeckStore(*m_options.database).applyRemoteBattleDeck(record);
+        break;
+    case SyncEntityType::unidentifiedScan:
+    case SyncEntityType::quantityEvent:
+        // Nothing of this kind becomes an owned copy or a parked link.
+        m_log.info("download_skipped kind=" + std::string(toString(record.recordType)));
+        return;
+    }
+}
+
+void CloudSyncCoordinator::applyCollectionRecord(const PersonalSyncRecord& record)
+{
+    CollectionStore collection(*m_options.database);
+    const CollectionItemID itemID(record.recordName);
+    const auto before = collection.collectionItem(itemID);
+    applyByKind(record);
+    const auto after = collection.collectionItem(itemID);
+    updateReport([&](CloudSyncPassReport& report) {
+        if (before) {
+            report.rowsUpdated += 1;
+        } else {
+            report.rowsInserted += 1;
+        }
+        if (quantityOf(before) != quantityOf(after)) {
+            report.quantityUpdates += 1;
+        }
+    });
+}
+
+void CloudSyncCoordinator::rehydrateOrphanActivities()
+{
+    const auto names = m_store.orphanActivityRecordNames();
+    if (names.empty()) {
+        return;
+    }
+    const auto lookup = m_options.provider->fetchRecords(names, passCancellation());
+    for (const auto& record : lookup.records) {
+        m_store.applyRemoteActivity(record);
+    }
+    for (const auto& name : lookup.missingRecordNames) {
+        m_store.applyRemoteDeletion(name);
+    }
+}
+
+void CloudSyncCoordinator::writePersonalImage(const PersonalSyncRecord& record, const std::vector<std::uint8_t>& data)
+{
+    if (!m_options.imageRoot) {
+        return;
+    }
+    const std::string name =
+        record.checksum ? *record.checksum : (record.asset ? record.asset->checksum : record.recordName);
+    if (!isImageFileName(name)) {
+        m_assetLog.error("asset_download_refused reason=name");
+        return;
+    }
+    const auto target =
+        StoragePath::resolveOrThrow(*m_options.imageRoot, std::string(downloadedImageFolder) + "/" + name);
+    std::filesystem::create_directories(target.parent_path());
+    const auto temporary = target.parent_path() / ("." + name + ".part");
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        if (!file.good()) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw std::runtime_error("cannot write the downloaded image");
+        }
+    }
+    std::filesystem::rename(temporary, target);
+}
+
+std::int64_t CloudSyncCoordinator::reconcileCollectionSnapshot()
+{
+    const auto server = m_options.provider->fetchCollectionSnapshot(passCancellation());
+    std::set<std::string> serverNames;
+    for (const auto& record : server.live) {
+        if (record.recordType == SyncEntityType::collectionItem && !record.deleted) {
+            serverNames.insert(record.recordName);
+        }
+    }
+    const auto local = m_store.localCollectionSyncRecords();
+    updateReport([&](CloudSyncPassReport& report) {
+        report.remoteCollectionRows = static_cast<std::int64_t>(serverNames.size());
+        report.localCandidates = std::max(report.localCandidates, static_cast<std::int64_t>(local.size()));
+    });
+    const auto plan = CollectionSnapshotReconciler::plan(local, server, m_options.resolver);
+    std::set<std::string> applied;
+    for (const auto& record : plan.apply) {
+        applyCollectionRecord(record);
+        applied.insert(record.recordName);
+    }
+    std::map<std::string, const PersonalSyncRecord*> localByName;
+    for (const auto& record : local) {
+        localByName.emplace(record.recordName, &record);
+    }
+    const auto now = ISO8601::nowString();
+    std::vector<PersonalSyncRecord> onlyHere;
+    std::vector<std::string> changed;
+    for (const auto& name : plan.upload) {
+        const auto known = localByName.find(name);
+        if (serverNames.contains(name) || applied.contains(name) || known == localByName.end()) {
+            changed.push_back(name);
+            continue;
+        }
+        auto record = *known->second;
+        record.syncVersion += 1;
+        record.updatedAt = now;
+        onlyHere.push_back(std::move(record));
+    }
+    // A copy only this device has is read once with the others; a row already waiting for it is left to carry it.
+    auto queued = m_store.enqueueCollectionUpdatesUnlessWaiting(onlyHere);
+    const auto queue = [&](const std::string& name) {
+        auto record = m_store.localSyncRecord(CollectionItemID(name));
+        if (!record) {
+            return;
+        }
+        const auto metadata = m_store.entityMetadataRaw(SyncEntityType::collectionItem, name);
+        record->syncVersion = (metadata ? metadata->version : record->syncVersion) + 1;
+        record->updatedAt = now;
+        m_store.enqueueOutbox(*record, SyncOperation::update, true);
+        ++queued;
+    };
+    // What differs from the server's copy is read again as it stands now, a batch of items per transaction.
+    for (std::size_t start = 0; start < changed.size(); start += reconcileQueueBatch) {
+        const auto end = std::min(changed.size(), start + reconcileQueueBatch);
+        m_options.database->transaction([&] {
+            for (auto index = start; index < end; ++index) {
+                queue(changed[index]);
+            }
+        });
+    }
+    return queued;
+}
+
+} // namespace tessavane

@@ -1,0 +1,367 @@
+#include "data/database/sqlite_database.h"
+#include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
+#include "models/sync/personal_sync_allowlist.h"
+#include "models/sync/sync_json.h"
+#include "services/cloud_sync/cloud_sync_coordinator.h"
+
+#include <map>
+
+namespace tessavane {
+namespace {
+
+constexpr std::size_t rejectedLogLength = 500;
+
+std::optional<PersonalSyncRecord> decodedRow(const SyncOutboxEntry& entry)
+{
+    try {
+        return SyncJSON::decode(entry.payloadJSON);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool isBlockedDelete(const SyncOutboxEntry& entry)
+{
+    return entry.operation == SyncOperation::remove && entry.entityType == SyncEntityType::collectionItem;
+}
+
+std::vector<PersonalSyncRecord> recordsOf(const std::vector<CoalescedOutboxUpload>& uploads)
+{
+    std::vector<PersonalSyncRecord> records;
+    records.reserve(uploads.size());
+    for (const auto& upload : uploads) {
+        records.push_back(upload.record);
+    }
+    return records;
+}
+
+void appendRows(std::vector<SyncOutboxID>& to, const std::vector<SyncOutboxID>& rows)
+{
+    to.insert(to.end(), rows.begin(), rows.end());
+}
+
+// The entities of the uploads standing for any of the rows.
+std::set<std::string> entityIDs(const std::vector<CoalescedOutboxUpload>& uploads,
+                                const std::vector<SyncOutboxID>& rows)
+{
+    std::set<std::string> wanted;
+    for (const auto& row : rows) {
+        wanted.insert(row.rawValue());
+    }
+    std::set<std::string> entities;
+    for (const auto& upload : uploads) {
+        for (const auto& row : upload.representedRowIDs) {
+            if (wanted.contains(row.rawValue())) {
+                entities.insert(upload.record.recordName);
+                break;
+            }
+        }
+    }
+    return entities;
+}
+
+} // namespace
+
+std::int64_t CloudSyncCoordinator::uploadPending(const AppSettings& settings, bool transferAssets,
+                                                 bool blockCollectionDeletes)
+{
+    const auto total = m_store.pendingOutboxCount();
+    {
+        std::lock_guard lock(m_mutex);
+        m_progress.uploaded = 0;
+        m_progress.uploadTotal = total;
+    }
+    m_store.releaseDueRetryAfterOutbox(std::chrono::system_clock::now());
+    // A record the user is asked about stays as it is on the server until the user settles it.
+    std::set<std::string> excluded;
+    for (const auto& conflict : m_store.openConflicts()) {
+        excluded.insert(conflict.entityID);
+    }
+    auto probe = m_store.nextPermanentConfigurationEntityID();
+    bool heldRows = false;
+    std::int64_t uploaded = 0;
+    if (isCancelled()) {
+        return 0;
+    }
+    while (true) {
+        auto batch = m_store.pendingOutboxEntityBatch(probe ? 1 : uploadBatchEntities, excluded,
+                                                      probe.has_value() || heldRows, probe);
+        // Owned-copy deletions wait in the outbox while the collection is empty, and so does the rest of their entity.
+        if (blockCollectionDeletes) {
+            std::set<std::string> blockedEntities;
+            std::int64_t blockedDeletes = 0;
+            for (const auto& entry : batch) {
+                if (isBlockedDelete(entry)) {
+                    blockedEntities.insert(entry.entityID);
+                    ++blockedDeletes;
+                }
+            }
+            if (blockedDeletes > 0) {
+                std::erase_if(batch,
+                              [&](const SyncOutboxEntry& entry) { return blockedEntities.contains(entry.entityID); });
+                excluded.insert(blockedEntities.begin(), blockedEntities.end());
+                updateReport([&](CloudSyncPassReport& report) { report.destructiveBlocked += blockedDeletes; });
+                m_log.info("destructive_outbound_blocked count=" + std::to_string(blockedDeletes));
+            }
+        }
+        if (batch.empty()) {
+            if (!probe || isCancelled()) {
+                return uploaded;
+            }
+            probe.reset();
+            continue;
+        }
+
+        std::vector<PreparedOutboxRow> prepared;
+        std::vector<SyncOutboxID> rejected;
+        for (const auto& entry : batch) {
+            auto record = decodedRow(entry);
+            if (!record || !PersonalSyncAllowlist::prepareForOutbox(*record)) {
+                rejected.push_back(entry.id);
+                continue;
+            }
+            if (!settings.syncPersonalImages) {
+                record->checksum.reset();
+                record->asset.reset();
+            } else if (!transferAssets) {
+                record->asset.reset();
+            }
+            prepared.push_back({entry, std::move(*record)});
+        }
+        if (!rejected.empty()) {
+            m_store.acknowledgeOutbox(rejected);
+        }
+        const auto uploads = OutboxBatchCoalescer::coalesce(prepared);
+        if (uploads.empty()) {
+            if (isCancelled()) {
+                return uploaded;
+            }
+            probe.reset();
+            continue;
+        }
+        OutboxBatchCoalescer::enforceUniqueRecordIDs(uploads);
+        std::vector<SyncOutboxID> inFlight;
+        for (const auto& upload : uploads) {
+            appendRows(inFlight, upload.representedRowIDs);
+        }
+        m_store.markOutboxInFlight(inFlight);
+
+        std::set<std::string> acknowledged;
+        std::set<std::string> saved;
+        bool nextHeldRows = heldRows;
+        try {
+            const auto result = m_options.provider->push(recordsOf(uploads), passCancellation());
+            // The batch's results are written together: one commit, and rows acknowledged only with their effects.
+            const auto disposition = m_options.database->transaction([&] {
+                auto settled = dispose(result, uploads, true);
+                m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
+                return settled;
+            });
+            for (const auto& row : disposition.acknowledgedRowIDs) {
+                acknowledged.insert(row.rawValue());
+            }
+            if (!disposition.failed.empty()) {
+                std::set<SyncEntityType> held;
+                for (const auto& failure : disposition.failed) {
+                    m_store.recordOutboxFailure(failure.rowIDs, failure.message);
+                    m_log.info("upload_rejected " + failure.message.substr(0, rejectedLogLength));
+                    // Only a type the server refused for its schema is held, never the types beside it.
+                    if (failure.message.starts_with(CloudSyncFailureMapping::permanentConfigurationMarker) &&
+                        held.insert(failure.recordType).second) {
+                        m_store.holdPermanentConfigurationOutbox(failure.recordType, failure.message);
+                    }
+                    const auto failedEntities = entityIDs(uploads, failure.rowIDs);
+                    excluded.insert(failedEntities.begin(), failedEntities.end());
+                }
+                if (!held.empty()) {
+                    nextHeldRows = false;
+                }
+            } else {
+                nextHeldRows = probe.has_value() || heldRows;
+            }
+            saved.insert(result.savedRecordNames.begin(), result.savedRecordNames.end());
+
+            if (!disposition.followUps.empty()) {
+                OutboxBatchCoalescer::enforceUniqueRecordIDs(disposition.followUps);
+                const auto second = m_options.provider->push(recordsOf(disposition.followUps), passCancellation());
+                const auto settled = dispose(second, disposition.followUps, false);
+                m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
+                for (const auto& row : settled.acknowledgedRowIDs) {
+                    acknowledged.insert(row.rawValue());
+                }
+                std::vector<SyncOutboxID> unresolved;
+                for (const auto& failure : settled.failed) {
+                    appendRows(unresolved, failure.rowIDs);
+                }
+                for (const auto& followUp : settled.followUps) {
+                    appendRows(unresolved, followUp.representedRowIDs);
+                }
+                if (!unresolved.empty()) {
+                    m_store.recordOutboxFailure(unresolved, "serverRecordChanged");
+                    const auto entities = entityIDs(disposition.followUps, unresolved);
+                    excluded.insert(entities.begin(), entities.end());
+                }
+                saved.insert(second.savedRecordNames.begin(), second.savedRecordNames.end());
+            }
+        } catch (const std::exception& error) {
+            std::vector<SyncOutboxID> unsettled;
+            for (const auto& row : inFlight) {
+                if (!acknowledged.contains(row.rawValue())) {
+                    unsettled.push_back(row);
+                }
+            }
+            if (!unsettled.empty()) {
+                m_store.recordOutboxFailure(unsettled, CloudSyncFailureMapping::diagnosticSummary(error));
+            }
+            throw;
+        }
+
+        std::int64_t succeeded = 0;
+        std::int64_t deletes = 0;
+        for (const auto& upload : uploads) {
+            const bool allAcknowledged =
+                std::all_of(upload.representedRowIDs.begin(), upload.representedRowIDs.end(),
+                            [&](const SyncOutboxID& row) { return acknowledged.contains(row.rawValue()); });
+            if (saved.contains(upload.record.recordName) || allAcknowledged) {
+                ++succeeded;
+            }
+            if (upload.isDelete()) {
+                ++deletes;
+            }
+        }
+        const auto attempted = static_cast<std::int64_t>(uploads.size());
+        uploaded += succeeded;
+        updateReport([&](CloudSyncPassReport& report) {
+            report.explicitDeletesSent += deletes;
+            report.uploadsAttempted += attempted;
+            report.uploadsSucceeded += succeeded;
+            report.uploadsFailed += attempted - succeeded;
+        });
+        {
+            std::lock_guard lock(m_mutex);
+            m_progress.uploaded = uploaded;
+        }
+        m_log.info("upload_batch");
+        if (isCancelled()) {
+            return uploaded;
+        }
+        heldRows = nextHeldRows;
+        probe.reset();
+    }
+}
+
+CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const PersonalSyncPushResult& result,
+                                                                      const std::vector<CoalescedOutboxUpload>& uploads,
+                                                                      bool allowFollowUp)
+{
+    UploadDisposition disposition;
+    if (uploads.empty()) {
+        return disposition;
+    }
+    const std::set<std::string> saved(result.savedRecordNames.begin(), result.savedRecordNames.end());
+    std::map<std::string, const PersonalSyncRecord*> serverCopies;
+    for (const auto& conflict : result.conflicts) {
+        serverCopies.emplace(conflict.recordName, &conflict.server);
+    }
+    const auto attempted = static_cast<std::int64_t>(uploads.size());
+    // Written together once every upload is decided: one statement for the batch.
+    std::vector<SyncedEntityVersion> synced;
+
+    for (const auto& upload : uploads) {
+        const auto& local = upload.record;
+        const auto& name = local.recordName;
+        const auto followUp = [&](PersonalSyncRecord chosen, const PersonalSyncRecord& server) {
+            const auto tag = server.unknownFields.find("serverChangeTag");
+            if (tag != server.unknownFields.end() && !tag->second.empty()) {
+                chosen.unknownFields["serverChangeTag"] = tag->second;
+            }
+            if (!allowFollowUp) {
+                disposition.failed.push_back({upload.representedRowIDs, "serverRecordChanged", local.recordType});
+                return;
+            }
+            CoalescedOutboxUpload next;
+            next.operation = chosen.deleted ? SyncOperation::remove : SyncOperation::update;
+            next.record = std::move(chosen);
+            next.representedRowIDs = upload.representedRowIDs;
+            next.reconciled = true;
+            disposition.followUps.push_back(std::move(next));
+        };
+        if (saved.contains(name)) {
+            if (upload.reconciled) {
+                applyByKind(local);
+            }
+            appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
+            synced.push_back({{local.recordType, name}, local.syncVersion});
+            continue;
+        }
+        const auto copy = serverCopies.find(name);
+        if (copy == serverCopies.end()) {
+            // Each upload's rows carry the text of its own failures, never another record's.
+            std::vector<CloudSyncRecordDiagnostic> matching;
+            for (const auto& failure : result.failures) {
+                if (failure.recordName == name) {
+                    matching.push_back(failure);
+                }
+            }
+            disposition.failed.push_back(
+                {upload.representedRowIDs,
+                 !matching.empty() ? CloudSyncFailureMapping::outboxDiagnostic(matching, attempted)
+                                   : std::string("partialFailure: per-record CloudKit error was not returned"),
+                 local.recordType});
+            continue;
+        }
+        const auto& server = *copy->second;
+        if (server.hasSameSemanticPayload(local)) {
+            synced.push_back({{server.recordType, server.recordName}, std::max(server.syncVersion, local.syncVersion)});
+            appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
+            continue;
+        }
+        const bool sameOrigin = !local.originDeviceID.empty() && local.originDeviceID == server.originDeviceID &&
+                                server.syncVersion < local.syncVersion && !(server.deleted && !local.deleted);
+        if (sameOrigin) {
+            followUp(local, server);
+            continue;
+        }
+        const auto resolution = m_options.resolver.resolve(local, server);
+        switch (resolution.kind) {
+        case SyncResolution::Kind::applyRemote:
+            applyByKind(*resolution.record);
+            appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
+            break;
+        case SyncResolution::Kind::merged:
+            followUp(*resolution.record, server);
+            break;
+        case SyncResolution::Kind::needsReview: {
+            bool inserted = false;
+            recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
+            disposition.failed.push_back({upload.representedRowIDs, "serverRecordChanged", local.recordType});
+            break;
+        }
+        case SyncResolution::Kind::keepLocal:
+            followUp(local, server);
+            break;
+        }
+    }
+    m_store.markEntitiesSynced(synced);
+    return disposition;
+}
+
+void CloudSyncCoordinator::recordReviewConflict(SyncConflictType type, const PersonalSyncRecord& local,
+                                                const PersonalSyncRecord& remote, bool& inserted)
+{
+    inserted = false;
+    const auto open = m_store.openConflicts();
+    const bool alreadyOpen = std::any_of(open.begin(), open.end(), [&](const SyncConflictRecord& conflict) {
+        return conflict.entityID == remote.recordName && conflict.resolution == SyncConflictResolution::unresolved;
+    });
+    if (alreadyOpen) {
+        return;
+    }
+    auto conflict = SyncConflictRecord::detected(type, local, remote);
+    conflict.entityType = remote.recordType;
+    conflict.entityID = remote.recordName;
+    m_store.insertConflict(conflict);
+    inserted = true;
+}
+
+} // namespace tessavane

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "foundation/concurrency/serial_executor.h"
+#include "foundation/localization/localizable_resource.h"
+#include "foundation/time/timer_source.h"
+#include "models/peer_link/peer_link_records.h"
+#include "models/phone_collection_sync/local_collection_sync_envelope.h"
+#include "models/phone_collection_sync/local_collection_sync_error.h"
+#include "models/phone_collection_sync/local_collection_sync_state.h"
+#include "services/peer_link/observed_fields.h"
+#include "services/peer_link/owned_timers.h"
+#include "services/peer_link/peer_discovery_monitor.h"
+#include "services/phone_collection_sync/collection_sync_task.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+class ImageCacheManager;
+class LocalCollectionPeerSession;
+class LocalPeerRuntime;
+class NotificationCenter;
+class SQLiteDatabase;
+class UserDefaults;
+
+// The one object through which the sync screens share the collection with the paired phone: it brings the
+// collection peer session into being on the shared phone link, mirrors the link and the session by polling, starts
+// a sync and follows it to its end, and keeps the durable summary of every attempt. Lives on the link's executor;
+// database work runs on the background runner and comes back through it. Made shared: callbacks and timers hold it
+// weakly. Operations never throw; `done` runs on the executor once an operation has finished.
+class PhoneCollectionSyncCoordinator : public std::enable_shared_from_this<PhoneCollectionSyncCoordinator> {
+public:
+    using Done = std::function<void()>;
+    using BackgroundRunner = std::function<void(std::function<void()>)>;
+
+    struct Environment {
+        SerialExecutor& executor;
+        TimerSource& timers;
+        BackgroundRunner runInBackground;
+        // Holds the trusted phones of the link.
+        UserDefaults& defaults;
+        // This computer's name as the phone shows it, asked anew each time.
+        std::function<std::string()> deviceName;
+        NotificationCenter* notifications = nullptr;
+        // The wall clock of the sync deadline.
+        std::function<std::chrono::system_clock::time_point()> now;
+        // The link's temporary folder, where received resources land.
+        std::optional<std::filesystem::path> temporaryFolder;
+    };
+
+    static constexpr std::chrono::milliseconds discoveryPause = PeerDiscoveryMonitor::pause;
+    static constexpr std::chrono::milliseconds pollPause{200};
+    static constexpr std::chrono::seconds syncDeadline{1'800};
+
+    // Does no work: everything starts in bootstrap.
+    PhoneCollectionSyncCoordinator(SQLiteDatabase& database, ImageCacheManager& imageCache,
+                                   std::filesystem::path directory, LocalPeerRuntime& runtime, Environment environment);
+    ~PhoneCollectionSyncCoordinator();
+    PhoneCollectionSyncCoordinator(const PhoneCollectionSyncCoordinator&) = delete;
+    PhoneCollectionSyncCoordinator& operator=(const PhoneCollectionSyncCoordinator&) = delete;
+
+    // Once, at launch: settles a sync the last run left in flight, reads the local state and starts the link.
+    void bootstrap(Done done = {});
+    LocalizableResource statusTitle() const;
+    std::string lastSyncedText() const;
+    bool canSyncNow() const { return isPeerConnected() && !m_isSyncing && !m_isPurgeIsolated; }
+    // Starts a sync with this computer as initiator, follows it to its end and records the outcome.
+    void syncNow(Done done = {});
+    // The connect button: looks for phones and shows those found, for the user to pick one.
+    void connectPeer();
+    // The user's pick among the phones found: invited, through the pairing code when not yet trusted.
+    void invitePeer(const PeerLinkPeerID& peer);
+    // Ends the search and withdraws the invitation of the user's pick.
+    void cancelPeerSearch();
+    void disconnectPeer();
+    void resumeAfterPersonalDataPurge(Done done = {});
+    // Reads the durable state, the counts, the open conflicts and the purge hold again.
+    void refreshLocal(Done done = {});
+    // Copies the link's and the collection peer session's state into the fields below.
+    void refreshPeerState();
+    // Confirms or declines the phone's pairing request; the link keeps the trust once it is up.
+    void acceptPairingInvitation();
+    void rejectPairingInvitation();
+
+    // ---- Observed fields ----
+    int addObserver(std::function<void()> observer);
+    void removeObserver(int token);
+
+    const std::optional<std::string>& peerName() const { return m_discovery.link().peerName; }
+    bool isPeerConnected() const { return m_discovery.link().isPeerConnected; }
+    bool isSearchingForPeer() const { return m_discovery.link().isSearchingForPeer; }
+    const std::optional<PeerLinkDiscoveredPeer>& invitedPeer() const { return m_discovery.link().invitedPeer; }
+    // The name of the phone this computer keeps paired by its key, connected or not; none when there is none.
+    const std::optional<std::string>& pairedPeerName() const { return m_pairedPeerName; }
+    bool isSyncing() const { return m_isSyncing; }
+    const LocalCollectionSyncProgress& progress() const { return m_progress; }
+    const LocalCollectionSyncPersistentState& persistent() const { return m_persistent; }
+    const std::optional<LocalCollectionStatusPayload>& remoteStatus() const { return m_remoteStatus; }
+    const std::optional<LocalCollectionManifest>& remoteManifest() const { return m_remoteManifest; }
+    // Already in the user's language.
+    const std::optional<std::string>& lastErrorMessage() const { return m_lastErrorMessage; }
+    const LocalCollectionEntityCounts& localCounts() const { return m_localCounts; }
+    const std::vector<PeerLinkDiscoveredPeer>& discoveredPeers() const { return m_discovery.link().discoveredPeers; }
+    const std::optional<std::string>& inboundInvitationName() const { return m_discovery.link().inboundInvitationName; }
+    // The six digits both devices show while a pairing request waits; read from the link as it is now.
+    std::optional<std::string> pairingCode() const;
+    std::int64_t openConflictCount() const { return m_openConflictCount; }
+    bool hasDurablePeerTrust() const { return m_hasDurablePeerTrust; }
+    bool isPurgeIsolated() const { return m_isPurgeIsolated; }
+    // The collection peer session on the link, once the link is started.
+    std::shared_ptr<LocalCollectionPeerSession> collectionSession() const;
+
+private:
+    enum class WaitResult { succeeded, failed, cancelled, timedOut };
+    struct LocalFacts;
+
+    CollectionSyncTask runBootstrap(Done done);
+    CollectionSyncTask runSyncNow(Done done);
+    CollectionSyncTask runRefreshLocal(CollectionSyncWaiter<bool> done);
+    CollectionSyncWait<bool> refreshed();
+    CollectionSyncWait<WaitResult> waitForTransfer();
+    void pollTransfer(std::chrono::system_clock::time_point deadline, std::shared_ptr<bool> activitySeen,
+                      CollectionSyncWaiter<WaitResult> resume);
+    CollectionSyncWait<bool> recordAttempt(LocalCollectionSyncRuntimeState state);
+    CollectionSyncWait<bool> recordFailure(const LocalCollectionSyncError& error);
+    CollectionSyncWait<bool> recordCancelled();
+    CollectionSyncWait<bool> recordSuccess();
+    CollectionSyncTask runRecordSuccess(CollectionSyncWaiter<bool> done);
+    CollectionSyncWait<bool> persistDurableState(std::string stage);
+    void adoptSessionSuccessIfNeeded(const std::shared_ptr<LocalCollectionPeerSession>& session);
+    CollectionSyncTask finishObservedSuccess();
+
+    // The link (local_collection_sync_coordinator_peer.cpp).
+    void startPeerIfNeeded();
+    PeerDiscoveryMonitor::Owner discoveryOwner();
+
+    template <typename Result> CollectionSyncWait<Result> onBackground(std::function<Result()> job);
+    void after(std::chrono::milliseconds delay, std::function<void()> work);
+    template <typename Value> void assign(Value& field, Value value) { m_observed.assign(field, std::move(value)); }
+    void notifyIfChanged() { m_observed.notifyIfChanged(); }
+
+    SQLiteDatabase& m_database;
+    ImageCacheManager& m_imageCache;
+    std::filesystem::path m_directory;
+    LocalPeerRuntime& m_runtime;
+    Environment m_environment;
+
+    bool m_isSyncing = false;
+    LocalCollectionSyncProgress m_progress = LocalCollectionSyncProgress::idle();
+    LocalCollectionSyncPersistentState m_persistent = LocalCollectionSyncPersistentState::idle();
+    std::optional<LocalCollectionStatusPayload> m_remoteStatus;
+    std::optional<LocalCollectionManifest> m_remoteManifest;
+    std::optional<std::string> m_lastErrorMessage;
+    LocalCollectionEntityCounts m_localCounts;
+    std::int64_t m_openConflictCount = 0;
+    bool m_hasDurablePeerTrust = false;
+    std::optional<std::string> m_pairedPeerName;
+    bool m_isPurgeIsolated = false;
+
+    std::optional<UUID> m_observedSuccessTransferID;
+    ObservedFields m_observed;
+    OwnedTimers m_timers;
+    // Holds the link's fields shown above.
+    PeerDiscoveryMonitor m_discovery;
+};
+
+} // namespace tessavane

@@ -1,0 +1,353 @@
+#include "data/providers/cloud_sync/couch_personal_sync_provider.h"
+#include "data/stores/decks/deck_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "data/support/catalog_fixture.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/notifications/notification_center.h"
+#include "services/cloud_sync/cloud_sync_coordinator.h"
+#include "support/captured_log.h"
+#include "support/local_http_server.h"
+#include "support/manual_cancellable_wait.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace tessavane {
+namespace {
+
+using testing::LocalHTTPRequest;
+using testing::LocalHTTPResponse;
+using testing::LocalHTTPServer;
+using Kind = CollectionCloudSyncStatus::Kind;
+using namespace std::chrono_literals;
+
+// A cloud that answers what each test scripts; every page call is counted.
+class ScriptedProvider : public PersonalSyncProvider {
+public:
+    CloudAccountState accountState() override { return CloudAccountState::available; }
+    std::optional<std::string> currentAccountID() override { return "scripted:user"; }
+    void ensureZone(const CancellationToken&) override
+    {
+        if (zoneFailure) {
+            throw *zoneFailure;
+        }
+    }
+    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records, const CancellationToken&) override
+    {
+        PersonalSyncPushResult result;
+        for (const auto& record : records) {
+            result.savedRecordNames.push_back(record.recordName);
+        }
+        return result;
+    }
+    PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>&, const CancellationToken&) override
+    {
+        ++fetches;
+        return page(fetches);
+    }
+    PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken&) override { return {}; }
+    PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>&, const CancellationToken&) override
+    {
+        return {};
+    }
+    std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName,
+                                                        const CancellationToken&) override
+    {
+        std::lock_guard lock(mutex);
+        assetsAsked.push_back(recordName);
+        return std::nullopt;
+    }
+    void deleteAllPersonalData(const CancellationToken&) override {}
+
+    std::optional<PersonalSyncError> zoneFailure;
+    std::function<PersonalSyncFetch(int)> page = [](int) { return PersonalSyncFetch{}; };
+    int fetches = 0;
+    std::mutex mutex;
+    std::vector<std::string> assetsAsked;
+};
+
+class CloudSyncCoordinatorTest : public ::testing::Test {
+protected:
+    CloudSyncCoordinatorTest() { SettingsStore(catalog.database()).setSetting("cloud_sync_enabled", "1"); }
+
+    std::unique_ptr<CloudSyncCoordinator> coordinator(std::shared_ptr<PersonalSyncProvider> cloud)
+    {
+        return std::make_unique<CloudSyncCoordinator>(CloudSyncCoordinator::Options{
+            .database = database,
+            .provider = std::move(cloud),
+            .wait = waits,
+            .notifications = &notifications,
+        });
+    }
+
+    std::optional<std::string> text(const std::string& sql)
+    {
+        return catalog.database()
+            .queryOne(sql, {}, [](SQLiteStatement& row) { return row.text(0); })
+            .value_or(std::nullopt);
+    }
+
+    testing::CatalogFixture catalog;
+    std::shared_ptr<SQLiteDatabase> database{&catalog.database(), [](SQLiteDatabase*) {}};
+    NotificationCenter notifications;
+    std::shared_ptr<testing::ManualCancellableWait> waits = std::make_shared<testing::ManualCancellableWait>();
+    std::shared_ptr<ScriptedProvider> cloud = std::make_shared<ScriptedProvider>();
+};
+
+TEST_F(CloudSyncCoordinatorTest, TheDownloadStopsBeforeItsFiveHundredAndFirstPage)
+{
+    cloud->page = [](int number) {
+        PersonalSyncFetch page;
+        page.deletedRecordNames = {"gone-" + std::to_string(number)};
+        page.token = std::vector<std::uint8_t>{static_cast<std::uint8_t>(number % 256)};
+        page.moreComing = true;
+        return page;
+    };
+    coordinator(cloud)->syncNow();
+    EXPECT_EQ(cloud->fetches, 500);
+    EXPECT_EQ(text("SELECT last_error FROM sync_state WHERE scope = 'collection';"), "change_feed_page_limit");
+    EXPECT_EQ(text("SELECT error_class FROM sync_runs;"), "limitExceeded");
+}
+
+TEST_F(CloudSyncCoordinatorTest, AnEmptyPageThatPromisesMoreStoresItsTokenAndStalls)
+{
+    cloud->page = [](int) {
+        PersonalSyncFetch page;
+        page.token = std::vector<std::uint8_t>{'g', '|', '7'};
+        page.moreComing = true;
+        return page;
+    };
+    coordinator(cloud)->syncNow();
+    EXPECT_EQ(cloud->fetches, 1);
+    EXPECT_EQ(SyncStore(catalog.database()).syncState("collection").serverChangeToken,
+              (std::vector<std::uint8_t>{'g', '|', '7'}));
+    EXPECT_EQ(text("SELECT last_error FROM sync_state WHERE scope = 'collection';"), "change_feed_stalled");
+    EXPECT_EQ(text("SELECT error_class FROM sync_runs;"), "partialFailure");
+}
+
+TEST_F(CloudSyncCoordinatorTest, ADownloadedDeckIsSavedWithItsLinesAndNotSentBack)
+{
+    PersonalSyncRecord deck;
+    deck.recordType = SyncEntityType::battleDeck;
+    deck.recordName = "deck-cloud";
+    deck.syncVersion = 3;
+    deck.updatedAt = "2026-02-02T00:00:00.000Z";
+    deck.fields = {{"name", "From the cloud"},
+                   {"cards", R"([{"catalog":{},"gameplayIdentityID":"gi.loose","id":"line-1","quantity":2,)"
+                             R"("roles":[]}])"}};
+    cloud->page = [deck](int) {
+        PersonalSyncFetch page;
+        page.records = {deck};
+        page.token = std::vector<std::uint8_t>{'g', '|', '1'};
+        return page;
+    };
+    coordinator(cloud)->syncNow();
+
+    const auto saved = DeckStore(catalog.database()).battleDeck(BattleDeckID("deck-cloud"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->name, "From the cloud");
+    ASSERT_EQ(saved->cards.size(), 1u);
+    EXPECT_EQ(saved->cards[0].quantity, 2);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = 'deck-cloud';"), "0");
+}
+
+TEST_F(CloudSyncCoordinatorTest, AShortRetryAfterKeepsThePassOpenThatLongAndALongOneAddsNoWait)
+{
+    struct Case {
+        std::optional<double> retryAfter;
+        std::vector<CancellableWait::Duration> waits;
+    };
+    for (const auto& testCase : {Case{3.0, {3s}}, Case{30.0, {}}, Case{0.0, {}}, Case{std::nullopt, {}}}) {
+        waits = std::make_shared<testing::ManualCancellableWait>();
+        cloud->zoneFailure =
+            PersonalSyncError::classified(CloudSyncFailureClass::serviceUnavailable, testCase.retryAfter, "busy");
+        const auto status = coordinator(cloud)->syncNow();
+        EXPECT_EQ(waits->waits(), testCase.waits);
+        EXPECT_EQ(text("SELECT result FROM sync_runs ORDER BY started_at DESC LIMIT 1;"), "classified");
+        // The catalog's copies make the device count as restored: a plain error.
+        EXPECT_EQ(status, CollectionCloudSyncStatus::of(Kind::error));
+    }
+}
+
+TEST_F(CloudSyncCoordinatorTest, AFailedPassLogsTheClassAndMessageOfItsError)
+{
+    struct Case {
+        PersonalSyncError failure;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {PersonalSyncError::transient("connection refused"),
+         "sync_pass_failed class=network message=connection refused"},
+        {PersonalSyncError::classified(CloudSyncFailureClass::quotaExceeded, std::nullopt, "insufficient_storage"),
+         "sync_pass_failed class=quotaExceeded message=insufficient_storage"},
+        {PersonalSyncError::classified(CloudSyncFailureClass::partialFailure, std::nullopt, "first\nsecond"),
+         "sync_pass_failed class=partialFailure message=first second"},
+    };
+    for (const auto& testCase : cases) {
+        cloud->zoneFailure = testCase.failure;
+        const testing::CapturedLog log;
+        coordinator(cloud)->syncNow();
+        const auto lines = log.messages();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), testCase.line), lines.end()) << testCase.line;
+    }
+}
+
+TEST_F(CloudSyncCoordinatorTest, OnlyPersonalImagesHaveTheirFilesFetched)
+{
+    SettingsStore(catalog.database()).setSetting("sync_personal_images", "1");
+    PersonalSyncRecord copy;
+    copy.recordType = SyncEntityType::collectionItem;
+    copy.recordName = "item-with-picture";
+    copy.syncVersion = 1;
+    copy.updatedAt = "2026-02-02T00:00:00.000Z";
+    copy.checksum = std::string(64, 'a');
+    PersonalSyncRecord image = copy;
+    image.recordType = SyncEntityType::personalImage;
+    image.recordName = "image-1";
+    image.checksum = std::string(64, 'b');
+    cloud->page = [copy, image](int number) {
+        PersonalSyncFetch page;
+        if (number == 1) {
+            page.records = {copy, image};
+        }
+        page.token = std::vector<std::uint8_t>{'g', '|', '1'};
+        return page;
+    };
+    coordinator(cloud)->syncNow();
+    EXPECT_EQ(cloud->assetsAsked, std::vector<std::string>{"image-1"});
+}
+
+TEST_F(CloudSyncCoordinatorTest, ResumingAfterARestoreComparesTheCollectionWholeAsAFirstPassDoes)
+{
+    SyncStore(catalog.database()).setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
+    SyncStore(catalog.database()).setSyncPauseReason(SyncPauseReason::restored);
+    const testing::CapturedLog log;
+    coordinator(cloud)->resumeAfterRestore();
+    const auto lines = log.messages();
+    EXPECT_NE(
+        std::find_if(lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.starts_with("sync_lifecycle state=bootstrapping"); }),
+        lines.end());
+    EXPECT_EQ(SyncStore(catalog.database()).collectionSyncLifecycle(), CollectionSyncLifecycle::ready);
+}
+
+// A server that speaks the protocol from canned answers, for the answers the real one never gives.
+class CannedCouchServer {
+public:
+    CannedCouchServer()
+    {
+        server.route("GET", "/_session", LocalHTTPResponse::text(R"({"ok":true,"userCtx":{"name":"u","roles":[]}})"));
+        server.route("GET", "/", LocalHTTPResponse::text(R"({"uuid":"canned"})"));
+        server.route("PUT", "/db", LocalHTTPResponse::text(R"({"error":"file_exists"})", 412));
+        server.route("GET", "/db/TessavaneCloudMetadata",
+                     LocalHTTPResponse::text(R"({"_id":"TessavaneCloudMetadata","zoneGeneration":"g1"})"));
+        server.route("GET", "/db/_changes", LocalHTTPResponse::text(R"({"results":[],"last_seq":0})"));
+        server.route("POST", "/db/_all_docs", LocalHTTPResponse::text(R"({"rows":[]})"));
+        server.start();
+    }
+
+    std::shared_ptr<CouchPersonalSyncProvider> provider(std::shared_ptr<CancellableWait> waits)
+    {
+        const CouchSyncLogin login{server.baseURL(), "u", "p", "db"};
+        return std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
+            .login = [login] { return std::optional(login); },
+            .transport = std::make_shared<CurlHTTPTransport>(),
+            .wait = std::move(waits),
+        });
+    }
+
+    LocalHTTPServer server;
+};
+
+TEST_F(CloudSyncCoordinatorTest, AFullServerEndsThePassAsQuotaExceeded)
+{
+    CannedCouchServer canned;
+    canned.server.route("POST", "/db/_bulk_docs", LocalHTTPResponse::text(R"({"error":"insufficient_storage"})", 507));
+    const auto status = coordinator(canned.provider(waits))->syncNow();
+    EXPECT_EQ(status, CollectionCloudSyncStatus::of(Kind::error));
+    EXPECT_EQ(text("SELECT error_class FROM sync_runs;"), "quotaExceeded");
+    EXPECT_EQ(text("SELECT last_error_class FROM sync_state WHERE scope = 'collection';"), "quotaExceeded");
+    EXPECT_EQ(catalog.database().scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status = 'inFlight';"), 0);
+}
+
+TEST(CouchPersonalSyncProviderCannedTest, ABusyZoneIsSavedOnceMoreAfterTheAdvisedDelay)
+{
+    CannedCouchServer canned;
+    int attempts = 0;
+    canned.server.route("PUT", "/db", [&](const LocalHTTPRequest&) {
+        auto answer = LocalHTTPResponse::text(R"({"error":"busy"})", ++attempts == 1 ? 503 : 412);
+        answer.headers.push_back({"Retry-After", "2"});
+        return answer;
+    });
+    const auto waits = std::make_shared<testing::ManualCancellableWait>();
+    auto provider = canned.provider(waits);
+    EXPECT_NO_THROW(provider->ensureZone());
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(waits->waits(), (std::vector<CancellableWait::Duration>{2s}));
+
+    canned.server.route("PUT", "/db", [&](const LocalHTTPRequest&) {
+        ++attempts;
+        return LocalHTTPResponse::text(R"({"error":"busy"})", 503);
+    });
+    attempts = 0;
+    try {
+        provider->ensureZone();
+        ADD_FAILURE() << "a zone busy twice is an error";
+    } catch (const PersonalSyncError& error) {
+        EXPECT_EQ(error.failureClass(), CloudSyncFailureClass::serviceUnavailable);
+    }
+    EXPECT_EQ(attempts, 2);
+}
+
+TEST(CouchPersonalSyncProviderCannedTest, AccountAnswersMapOntoAccountStates)
+{
+    struct Case {
+        int status;
+        std::string body;
+        CloudAccountState expected;
+    };
+    const std::vector<Case> cases{
+        {200, R"({"ok":true,"userCtx":{"name":"u","roles":[]}})", CloudAccountState::available},
+        {200, R"({"ok":true,"userCtx":{"name":null,"roles":[]}})", CloudAccountState::noAccount},
+        {401, R"({"error":"unauthorized"})", CloudAccountState::noAccount},
+        {403, R"({"error":"forbidden"})", CloudAccountState::restricted},
+        {500, R"({"error":"boom"})", CloudAccountState::temporarilyUnavailable},
+    };
+    CannedCouchServer canned;
+    auto provider = canned.provider(std::make_shared<testing::ManualCancellableWait>());
+    for (const auto& testCase : cases) {
+        canned.server.route("GET", "/_session", LocalHTTPResponse::text(testCase.body, testCase.status));
+        EXPECT_EQ(provider->accountState(), testCase.expected) << testCase.status << " " << testCase.body;
+    }
+    EXPECT_EQ(provider->currentAccountID(), "canned:u");
+}
+
+TEST(CouchSyncLoginTest, OnlyHTTPSOrThisMachineAndASafeDatabaseNameAreUsed)
+{
+    struct Case {
+        std::string url;
+        std::string database;
+        bool usable;
+    };
+    for (const auto& testCase : std::vector<Case>{
+             {"https://couch.example.org", "tessavane_collection", true},
+             {"https://couch.example.org:6984/base/", "tessavane_collection", true},
+             {"http://127.0.0.1:5984", "tessavane_collection", true},
+             {"http://localhost:5984", "tessavane_collection", true},
+             {"http://[::1]:5984", "tessavane_collection", true},
+             {"http://couch.example.org", "tessavane_collection", false},
+             {"http://127.0.0.1.example.org", "tessavane_collection", false},
+             {"https://user:secret@couch.example.org", "tessavane_collection", false},
+             {"ftp://couch.example.org", "tessavane_collection", false},
+             {"https://couch.example.org", "../_users", false},
+             {"https://couch.example.org", "Collection", false},
+         }) {
+        const CouchSyncLogin login{testCase.url, "u", "p", testCase.database};
+        EXPECT_EQ(login.isUsable(), testCase.usable) << testCase.url << " " << testCase.database;
+    }
+}
+
+} // namespace
+} // namespace tessavane

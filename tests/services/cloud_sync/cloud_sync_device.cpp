@@ -1,0 +1,217 @@
+#include "services/cloud_sync/cloud_sync_device.h"
+
+#include "support/manual_cancellable_wait.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace tessavane::testing {
+namespace {
+
+const std::vector<std::string>& catalogCards()
+{
+    static const std::vector<std::string> cards{
+        CatalogFixtureKeys::charizard, CatalogFixtureKeys::raichu,     CatalogFixtureKeys::pikachuBase,
+        CatalogFixtureKeys::mrMime,    CatalogFixtureKeys::hoOh,       CatalogFixtureKeys::charizardEx,
+        CatalogFixtureKeys::typeNull,  CatalogFixtureKeys::fireEnergy,
+    };
+    return cards;
+}
+
+} // namespace
+
+namespace {
+
+bool isBulkDocs(const HTTPRequest& request)
+{
+    return request.method == "POST" && request.url.find("/_bulk_docs") != std::string::npos;
+}
+
+} // namespace
+
+void RecordingTransport::record(const HTTPRequest& request)
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.emplace_back(request.method, request.url.substr(0, request.url.find('?')));
+    if (isBulkDocs(request)) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        m_bulkDocsSizes.push_back(body.is_object() && body.contains("docs") ? body["docs"].size() : 0);
+    }
+}
+
+void RecordingTransport::countConflicts(const HTTPRequest& request, const std::string& answer)
+{
+    if (!isBulkDocs(request)) {
+        return;
+    }
+    const auto rows = nlohmann::json::parse(answer, nullptr, false);
+    std::lock_guard lock(m_mutex);
+    for (const auto& row : rows.is_array() ? rows : nlohmann::json::array()) {
+        if (row.is_object() && row.value("error", "") == "conflict") {
+            ++m_conflicts;
+        }
+    }
+}
+
+HTTPResponse RecordingTransport::send(const HTTPRequest& request, const CancellationToken& cancellation)
+{
+    record(request);
+    auto response = m_transport.send(request, cancellation);
+    countConflicts(request, response.body);
+    return response;
+}
+
+HTTPResponse RecordingTransport::stream(const HTTPRequest& request, const HTTPBodyConsumer& consume,
+                                        const CancellationToken& cancellation)
+{
+    record(request);
+    // A _bulk_docs answer is small: kept whole besides to count its conflicts.
+    std::string bulkAnswer;
+    const bool bulk = isBulkDocs(request);
+    auto response = m_transport.stream(
+        request,
+        [&](std::string_view piece) {
+            if (bulk) {
+                bulkAnswer += piece;
+            }
+            consume(piece);
+        },
+        cancellation);
+    countConflicts(request, bulkAnswer);
+    return response;
+}
+
+HTTPResponse RecordingTransport::download(const HTTPRequest& request, const std::filesystem::path& destination,
+                                          const HTTPProgressHandler& progress, const CancellationToken& cancellation)
+{
+    return m_transport.download(request, destination, progress, cancellation);
+}
+
+std::vector<std::size_t> RecordingTransport::bulkDocsSizes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bulkDocsSizes;
+}
+
+std::size_t RecordingTransport::conflictAnswers() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_conflicts;
+}
+
+std::size_t RecordingTransport::requests(std::string_view method, std::string_view path) const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(std::count_if(m_requests.begin(), m_requests.end(), [&](const auto& sent) {
+        return sent.first == method && sent.second.ends_with(path);
+    }));
+}
+
+void RecordingTransport::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_bulkDocsSizes.clear();
+    m_requests.clear();
+    m_conflicts = 0;
+}
+
+SyncDevice::SyncDevice(const CouchTestServer& server, std::string database)
+    : m_server(server)
+    , m_databaseName(std::move(database))
+{
+    m_database = std::make_shared<SQLiteDatabase>(m_folder / "device.sqlite");
+    m_database->open();
+    m_database->ensureSchema("1.0.0");
+    fillSmallCatalog(*m_database);
+    m_database->execute("DELETE FROM collection_activity; DELETE FROM collection_item_valuations; "
+                        "DELETE FROM collection_items; DELETE FROM wishlist_items; DELETE FROM price_snapshots; "
+                        "DELETE FROM sync_outbox; DELETE FROM sync_entity_metadata;");
+    CollectionStore(*m_database).realignCollectionStacks();
+    SettingsStore(*m_database).setSetting("cloud_sync_enabled", "1");
+    build();
+}
+
+void SyncDevice::build()
+{
+    const auto login = CouchSyncLogin{m_server.url(), m_server.username(), m_server.password(), m_databaseName};
+    m_provider = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
+        .login = [login] { return std::optional(login); },
+        .transport = m_transport,
+        .database = m_database,
+        .storageRoot = m_folder.path(),
+    });
+    m_coordinator = std::make_unique<CloudSyncCoordinator>(CloudSyncCoordinator::Options{
+        .database = m_database,
+        .provider = m_provider,
+        .imageRoot = m_folder.path(),
+        .wait = std::make_shared<testing::ManualCancellableWait>(),
+        .notifications = &m_notifications,
+    });
+}
+
+void SyncDevice::restart()
+{
+    m_coordinator.reset();
+    m_provider.reset();
+    m_database.reset();
+    m_database = std::make_shared<SQLiteDatabase>(m_folder / "device.sqlite");
+    m_database->open();
+    m_database->ensureSchema("1.0.0");
+    build();
+}
+
+void SyncDevice::addCopies(int first, int count)
+{
+    CollectionStore collection(*m_database);
+    for (int index = first; index < first + count; ++index) {
+        CollectionItem item;
+        item.id = CollectionItemID("item-" + std::to_string(index));
+        item.cardID = CardID(catalogCards()[static_cast<std::size_t>(index) % catalogCards().size()]);
+        item.quantity = 1 + index % 3;
+        item.createdAt = std::chrono::sys_days{std::chrono::year{2025} / 1 / 1} + std::chrono::minutes(index);
+        item.updatedAt = item.createdAt;
+        static_cast<void>(collection.insertCollectionItem(item, CollectionActivitySource::manual,
+                                                          {.enqueueSync = false, .recordsActivity = false}));
+    }
+}
+
+void SyncDevice::editNotes(const std::string& itemID, const std::string& notes)
+{
+    CollectionStore collection(*m_database);
+    auto item = collection.collectionItem(CollectionItemID(itemID));
+    ASSERT_TRUE(item.has_value());
+    item->notes = notes;
+    collection.updateCollectionItem(*item, {.enqueueSync = true, .recordsActivity = false});
+}
+
+void SyncDevice::deleteCopy(const std::string& itemID)
+{
+    CollectionStore(*m_database).deleteCollectionItem(CollectionItemID(itemID), true, CollectionActivitySource::manual);
+}
+
+std::int64_t SyncDevice::openConflicts(const std::string& type)
+{
+    return m_database
+        ->queryOne(
+            "SELECT COUNT(*) FROM sync_conflicts WHERE resolution = 'unresolved' AND conflict_type = ?;",
+            [&](SQLiteStatement& statement) { statement.bind(type, 1); },
+            [](SQLiteStatement& row) { return row.int64(0); })
+        .value_or(0);
+}
+
+std::optional<std::string> SyncDevice::text(const std::string& sql)
+{
+    return m_database->queryOne(sql, {}, [](SQLiteStatement& row) { return row.text(0); }).value_or(std::nullopt);
+}
+
+std::string SyncDevice::lastRunResult()
+{
+    return text("SELECT result FROM sync_runs ORDER BY started_at DESC, rowid DESC LIMIT 1;").value_or("");
+}
+
+std::int64_t SyncDevice::openOutboxRows()
+{
+    return scalar("SELECT COUNT(*) FROM sync_outbox WHERE status != 'acknowledged';");
+}
+
+} // namespace tessavane::testing

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/providers/cloud_sync/couch_personal_sync_provider.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/settings/settings_store.h"
+#include "data/support/catalog_fixture.h"
+#include "foundation/network/curl_http_transport.h"
+#include "foundation/notifications/notification_center.h"
+#include "services/cloud_sync/cloud_sync_coordinator.h"
+#include "support/couch_test_server.h"
+#include "support/test_environment.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessavane::testing {
+
+// The transport of a test device: the real one, with the document counts of every _bulk_docs request it sent.
+class RecordingTransport : public HTTPTransport {
+public:
+    HTTPResponse send(const HTTPRequest& request, const CancellationToken& cancellation = {}) override;
+    HTTPResponse download(const HTTPRequest& request, const std::filesystem::path& destination,
+                          const HTTPProgressHandler& progress = {},
+                          const CancellationToken& cancellation = {}) override;
+    HTTPResponse stream(const HTTPRequest& request, const HTTPBodyConsumer& consume,
+                        const CancellationToken& cancellation = {}) override;
+
+    std::vector<std::size_t> bulkDocsSizes() const;
+    // Documents a _bulk_docs answer refused as conflicting.
+    std::size_t conflictAnswers() const;
+    // Requests sent with the method to a URL ending with `path` (its query left out).
+    std::size_t requests(std::string_view method, std::string_view path) const;
+    void clear();
+
+private:
+    void record(const HTTPRequest& request);
+    void countConflicts(const HTTPRequest& request, const std::string& answer);
+
+    CurlHTTPTransport m_transport;
+    mutable std::mutex m_mutex;
+    std::vector<std::size_t> m_bulkDocsSizes;
+    std::vector<std::pair<std::string, std::string>> m_requests;
+    std::size_t m_conflicts = 0;
+};
+
+// One installation: its own SQLite file with the small catalog and no personal data, the CouchDB provider logged in
+// to the test server's database, and the coordinator; cloud sync switched on.
+class SyncDevice {
+public:
+    SyncDevice(const CouchTestServer& server, std::string database);
+
+    SQLiteDatabase& db() { return *m_database; }
+    CloudSyncCoordinator& coordinator() { return *m_coordinator; }
+    CouchPersonalSyncProvider& provider() { return *m_provider; }
+    RecordingTransport& transport() { return *m_transport; }
+    SyncStore store() { return SyncStore(*m_database); }
+
+    // Closes everything and opens the same file again with a new provider and coordinator.
+    void restart();
+
+    // Copies "item-<n>" of the catalog's cards, queued for sync as an edit would.
+    void addCopies(int first, int count);
+    void editNotes(const std::string& itemID, const std::string& notes);
+    // Removes the copy as the user would, queued for sync.
+    void deleteCopy(const std::string& itemID);
+    std::int64_t copies() { return scalar("SELECT COUNT(*) FROM collection_items;"); }
+    std::int64_t openConflicts(const std::string& type);
+    std::int64_t scalar(const std::string& sql) { return m_database->scalarInt(sql); }
+    std::optional<std::string> text(const std::string& sql);
+
+    std::string lastRunResult();
+    std::int64_t openOutboxRows();
+
+private:
+    void build();
+
+    const CouchTestServer& m_server;
+    std::string m_databaseName;
+    TemporaryDirectory m_folder;
+    NotificationCenter m_notifications;
+    std::shared_ptr<RecordingTransport> m_transport = std::make_shared<RecordingTransport>();
+    std::shared_ptr<SQLiteDatabase> m_database;
+    std::shared_ptr<CouchPersonalSyncProvider> m_provider;
+    std::unique_ptr<CloudSyncCoordinator> m_coordinator;
+};
+
+} // namespace tessavane::testing

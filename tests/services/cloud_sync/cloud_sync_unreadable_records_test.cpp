@@ -1,0 +1,93 @@
+#include "models/sync/sync_json.h"
+#include "services/cloud_sync/cloud_sync_device.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tessavane {
+namespace {
+
+using testing::CouchTestServer;
+using testing::SyncDevice;
+using Kind = CollectionCloudSyncStatus::Kind;
+
+// A payload another installation could have written, changed by `edit`.
+std::string strangePayload(const std::string& name, const std::function<void(std::string&)>& edit)
+{
+    PersonalSyncRecord record;
+    record.recordType = SyncEntityType::collectionItem;
+    record.recordName = name;
+    record.syncVersion = 1;
+    record.originDeviceID = "elsewhere";
+    record.updatedAt = "2025-01-01T00:00:00.000Z";
+    record.fields = {{"quantity", "1"}};
+    auto payload = SyncJSON::encode(record);
+    edit(payload);
+    return payload;
+}
+
+TEST(CloudSyncUnreadableRecordsTest, UnreadableDocumentsOnTheServerStopNoDeviceAndANewOneRestoresTheRest)
+{
+    if (!CouchTestServer::isAvailable()) {
+        GTEST_SKIP() << "the CouchDB-protocol test server is not installed";
+    }
+    CouchTestServer server;
+    const auto database = CouchTestServer::freshDatabaseName();
+    SyncDevice first(server, database);
+    first.db().execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
+    first.addCopies(0, 30);
+    ASSERT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    const nlohmann::json documents = {
+        {"docs",
+         {{{"_id", "deep"},
+           {"payload", strangePayload("deep", [&](std::string& text) { text.insert(1, "\"future\":" + deep + ","); })}},
+          {{"_id", "shoebox"},
+           {"payload",
+            strangePayload("shoebox",
+                           [](std::string& text) { text.replace(text.find("collectionItem"), 14, "shoebox"); })}},
+          {{"_id", "typed"},
+           {"payload", strangePayload("typed",
+                                      [](std::string& text) {
+                                          text.replace(text.find(R"("syncVersion":1)"), 15, R"("syncVersion":"1")");
+                                      })}},
+          {{"_id", "text"}, {"payload", "{\"recordType\":"}}}}};
+    CurlHTTPTransport admin;
+    const auto written =
+        admin.send({.method = "POST",
+                    .url = server.url() + "/" + database + "/_bulk_docs",
+                    .headers = {{"Authorization", CouchPersonalSyncProvider::basicAuthorization(
+                                                      {server.url(), server.username(), server.password(), database})},
+                                {"Content-Type", "application/json"}},
+                    .body = documents.dump()});
+    ASSERT_EQ(written.status, 201) << written.body;
+
+    // The device that wrote the readable ones goes on, and a new one restores them.
+    EXPECT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    SyncDevice second(server, database);
+    EXPECT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(second.scalar("SELECT COUNT(*) FROM collection_items;"), 30);
+    const auto page = second.provider().fetchChanges(std::nullopt);
+    EXPECT_EQ(page.setAside.size(), 4u);
+
+    // Each device keeps them by name with a reason, says how many, and moved past them; a reset forgets them.
+    for (auto* device : {&first, &second}) {
+        std::vector<std::string> names;
+        for (const auto& record : device->store().setAsideRecords(10)) {
+            names.push_back(record.recordName);
+            EXPECT_FALSE(record.reason.empty()) << record.recordName;
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"deep", "shoebox", "text", "typed"}));
+        EXPECT_EQ(device->coordinator().diagnostics().setAsideRecords, 4);
+        EXPECT_EQ(device->coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+        EXPECT_EQ(device->lastRunResult(), "ok");
+    }
+    second.coordinator().resetSyncState();
+    EXPECT_EQ(second.coordinator().diagnostics().setAsideRecords, 0);
+}
+
+} // namespace
+} // namespace tessavane

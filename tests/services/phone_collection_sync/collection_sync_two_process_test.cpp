@@ -1,0 +1,309 @@
+#include "collection_sync_device.h"
+#include "foundation/concurrency/background_job_thread.h"
+#include "foundation/files/file_contents.h"
+#include "foundation/logging/app_logger.h"
+#include "services/feedback/executor_timer_source.h"
+#include "services/images/image_cache_manager.h"
+#include "services/peer_link/linked_desktop.h"
+#include "services/peer_link/local_peer_runtime.h"
+#include "services/peer_link/peer_identity.h"
+#include "services/peer_link/peer_phone_process.h"
+#include "services/peer_link/tls_peer_link_transport.h"
+#include "services/phone_collection_sync/local_collection_peer_session.h"
+#include "services/phone_collection_sync/phone_collection_sync_coordinator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+#include <set>
+#include <sqlite3.h>
+#include <thread>
+
+namespace tessavane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using RuntimeState = LocalCollectionSyncRuntimeState;
+
+// Every column of each copy by its id, but `created_at`: a received copy's row is created when it arrives, as the
+// record carries no creation time.
+std::map<std::string, std::string> wholeItemRows(SQLiteDatabase& database)
+{
+    std::map<std::string, std::string> rows;
+    auto statement = database.prepare("SELECT * FROM collection_items ORDER BY id;");
+    while (statement.step()) {
+        std::string row;
+        for (int column = 0; column < statement.columnCount(); ++column) {
+            const std::string name = sqlite3_column_name(statement.handle(), column);
+            if (name != "created_at") {
+                row += name + "=" + statement.text(column).value_or("NULL") + ";";
+            }
+        }
+        rows[statement.string(0)] = row;
+    }
+    return rows;
+}
+
+// The desktop as the application has it, with the collection sync coordinator over the shared link runtime; its
+// own database and storage root.
+class CollectionDesktop : public LinkedDesktop {
+public:
+    explicit CollectionDesktop(const fs::path& storage)
+        : LinkedDesktop(storage)
+    {
+        fs::create_directories(root());
+        fillDesktopCollection(catalog.database(), root());
+        before = collectionOf(catalog.database());
+        beforeItems = wholeItemRows(catalog.database());
+        call([&] {
+            coordinator = std::make_shared<PhoneCollectionSyncCoordinator>(
+                catalog.database(), *images, root(), runtime,
+                PhoneCollectionSyncCoordinator::Environment{executor(), timers(), backgroundRunner(), defaults(),
+                                                            [] { return std::string("Desk"); }, nullptr, nullptr,
+                                                            this->storage() / "tmp"});
+            coordinator->bootstrap([this] { booted = true; });
+        });
+        EXPECT_TRUE(waitUntil([&] { return booted.load(); }));
+    }
+    ~CollectionDesktop()
+    {
+        shutDown([&] { coordinator.reset(); });
+    }
+
+    // Once the phone shows, the connect button and the phone picked, then both users confirm the code.
+    void pair(PhoneProcess& phone)
+    {
+        ASSERT_TRUE(waitUntil([&] { return !coordinator->discoveredPeers().empty(); }));
+        call([&] {
+            coordinator->connectPeer();
+            coordinator->invitePeer(coordinator->discoveredPeers().front().id);
+        });
+        ASSERT_TRUE(phone.waitFor("code ")) << phone.transcript();
+        ASSERT_TRUE(waitUntil([&] { return coordinator->inboundInvitationName().has_value(); }));
+        call([&] { runtime.session()->acceptInvitation(); });
+        phone.send("accept");
+        ASSERT_TRUE(phone.waitFor("connected ")) << phone.transcript();
+        ASSERT_TRUE(waitUntil([&] { return coordinator->canSyncNow(); }));
+    }
+
+    fs::path root() const { return storage() / "root"; }
+
+    // Staged batches and image bytes in the root, received resources in the link's folder.
+    std::vector<std::string> leftoverFiles() const
+    {
+        std::vector<std::string> found;
+        for (const auto& folder : {root(), storage() / "tmp" / "CollectionSyncIncoming"}) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(folder, error)) {
+                const auto name = entry.path().filename().string();
+                if (name.starts_with("qvd-") || name.starts_with("incoming-image-")) {
+                    found.push_back(name);
+                }
+            }
+        }
+        return found;
+    }
+
+    CatalogFixture catalog;
+    std::map<std::string, std::vector<std::string>> before;
+    std::map<std::string, std::string> beforeItems;
+    std::shared_ptr<PhoneCollectionSyncCoordinator> coordinator;
+    std::atomic<bool> booted = false;
+    std::shared_ptr<ImageCacheManager> images = personalImageCache(storage() / "root");
+};
+
+// The phone's storage: a database with the small catalog and its own collection, photos under its root.
+class CollectionPhone {
+public:
+    explicit CollectionPhone(int extraCopies = 0)
+    {
+        fs::create_directories(root());
+        SQLiteDatabase db(database);
+        db.open();
+        db.ensureSchema("1.0.0");
+        fillSmallCatalog(db);
+        fillPhoneCollection(db, root());
+        if (extraCopies > 0) {
+            // Enough copies and photo bytes that the batch and the images take a while on the link.
+            // Copies of the phone's favourite card are favourites, as marking the card leaves every copy.
+            db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                       std::to_string(extraCopies) +
+                       ") INSERT INTO collection_items (id, card_id, quantity, location_id, notes, is_favorite, "
+                       "created_at, updated_at) SELECT 'bulk-' || i, 'card.tcgdex.sv03-30', 1, 'loc-main', "
+                       "hex(randomblob(200)), 1, '2025-05-01T00:00:00.000Z', '2025-05-01T00:00:00.000Z' FROM n;");
+            for (int photo = 0; photo < 4; ++photo) {
+                addPhoto(db, root(), "bulk-" + std::to_string(photo + 1), CatalogFixtureKeys::hoOh,
+                         std::string(3'000'000, static_cast<char>('a' + photo)));
+            }
+        }
+        before = collectionOf(db);
+        beforeItems = wholeItemRows(db);
+        db.close();
+    }
+
+    std::unique_ptr<PhoneProcess> start(CollectionDesktop& desktop)
+    {
+        return std::make_unique<PhoneProcess>(storage.path(), "Phone", desktop.browsePort(),
+                                              std::vector<std::string>{"--collection", database.string()});
+    }
+
+    std::map<std::string, std::vector<std::string>> collection() const
+    {
+        SQLiteDatabase db(database);
+        db.open();
+        auto held = collectionOf(db);
+        db.close();
+        return held;
+    }
+    std::map<std::string, std::string> items() const
+    {
+        SQLiteDatabase db(database);
+        db.open();
+        auto held = wholeItemRows(db);
+        db.close();
+        return held;
+    }
+    LocalCollectionSyncPersistentState state() const
+    {
+        SQLiteDatabase db(database);
+        db.open();
+        auto held = SyncStore(db).loadLocalCollectionSyncState();
+        db.close();
+        return held;
+    }
+
+    fs::path root() const { return storage.path() / "root"; }
+
+    TemporaryDirectory storage;
+    fs::path database = storage.path() / "phone.sqlite";
+    std::map<std::string, std::vector<std::string>> before;
+    std::map<std::string, std::string> beforeItems;
+};
+
+std::vector<std::string> unionOf(const std::vector<std::string>& first, const std::vector<std::string>& second)
+{
+    std::set<std::string> all(first.begin(), first.end());
+    all.insert(second.begin(), second.end());
+    return {all.begin(), all.end()};
+}
+
+// Every photo row's file is in place and holds the bytes of its checksum.
+void expectPhotosVerified(SQLiteDatabase& database, const fs::path& root)
+{
+    const auto rows =
+        database.query("SELECT local_relative_path, checksum_sha256 FROM card_images WHERE kind = 'collectionPhoto';",
+                       {}, [](SQLiteStatement& row) { return std::pair(*row.text(0), *row.text(1)); });
+    ASSERT_FALSE(rows.empty());
+    for (const auto& [path, checksum] : rows) {
+        const auto bytes = readFileContents(root / path);
+        ASSERT_TRUE(bytes) << path;
+        EXPECT_EQ(Checksum::sha256(*bytes), checksum) << path;
+    }
+}
+
+TEST(CollectionSyncTwoProcessTest, ASyncStartedOnEitherSideLeavesBothWithTheSameCollection)
+{
+    for (const bool desktopStarts : {true, false}) {
+        SCOPED_TRACE(desktopStarts ? "desktop starts" : "phone starts");
+        TemporaryDirectory storage;
+        CollectionDesktop desktop(storage.path());
+        CollectionPhone phoneSide;
+        auto phone = phoneSide.start(desktop);
+        ASSERT_FALSE(phone->fingerprint.empty());
+        desktop.pair(*phone);
+
+        std::atomic<bool> done = false;
+        if (desktopStarts) {
+            desktop.call([&] { desktop.coordinator->syncNow([&] { done = true; }); });
+            ASSERT_TRUE(desktop.waitUntil([&] { return done.load(); }));
+        } else {
+            phone->send("collection-sync");
+        }
+        ASSERT_TRUE(phone->waitFor("collection-phase completed")) << phone->transcript();
+        ASSERT_TRUE(desktop.waitUntil([&] {
+            return desktop.coordinator->persistent().currentSyncState == RuntimeState::completed &&
+                   !desktop.coordinator->isSyncing();
+        }));
+        phone->quit();
+
+        const auto held = desktop.call([&] { return collectionOf(desktop.catalog.database()); });
+        EXPECT_EQ(held, phoneSide.collection());
+        EXPECT_EQ(held.at("items"), unionOf(desktop.before.at("items"), phoneSide.before.at("items")));
+        const auto desktopState =
+            desktop.call([&] { return SyncStore(desktop.catalog.database()).loadLocalCollectionSyncState(); });
+        const auto phoneState = phoneSide.state();
+        for (const auto& state : {desktopState, phoneState}) {
+            EXPECT_EQ(state.currentSyncState, RuntimeState::completed);
+            EXPECT_TRUE(state.lastSyncToken);
+            EXPECT_TRUE(state.lastSuccessfulSync);
+            EXPECT_FALSE(state.lastError);
+        }
+        desktop.call([&] { expectPhotosVerified(desktop.catalog.database(), desktop.root()); });
+        {
+            SQLiteDatabase db(phoneSide.database);
+            db.open();
+            expectPhotosVerified(db, phoneSide.root());
+        }
+        EXPECT_EQ(desktop.leftoverFiles(), std::vector<std::string>());
+    }
+}
+
+TEST(CollectionSyncTwoProcessTest, APhoneKilledMidSyncLeavesEachSideWholeAndTheFailureRecorded)
+{
+    struct Case {
+        const char* name;
+        // The moment the phone dies, told by a line of either side's log.
+        bool phoneLine;
+        std::string marker;
+    };
+    const std::vector<Case> cases{
+        {"while its batch streams", true, "log [collection.sync.metadata] direction=send"},
+        {"while its images install", false, "[collection.sync.image] event=installed"},
+        {"before its completion", false, "[collection.sync.metadata] direction=send"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TemporaryDirectory storage;
+        CollectionDesktop desktop(storage.path());
+        CollectionPhone phoneSide(3000);
+        auto phone = phoneSide.start(desktop);
+        desktop.pair(*phone);
+
+        std::atomic<bool> marked = false;
+        // Removed however this case ends: the observer reads this case's locals.
+        const struct Watch {
+            ~Watch() { AppLogger::removeObserver(token); }
+            decltype(AppLogger::addObserver({})) token;
+        } watch{AppLogger::addObserver([&](const AppLogRecord& record) {
+            if (!test.phoneLine && record.message.starts_with(test.marker)) {
+                marked = true;
+            }
+        })};
+        std::atomic<bool> done = false;
+        desktop.call([&] { desktop.coordinator->syncNow([&] { done = true; }); });
+        if (test.phoneLine) {
+            ASSERT_TRUE(phone->waitFor(test.marker)) << phone->transcript();
+        } else {
+            ASSERT_TRUE(desktop.waitUntil([&] { return marked.load(); }));
+        }
+        phone->kill();
+
+        ASSERT_TRUE(desktop.waitUntil([&] { return done.load(); }));
+        EXPECT_EQ(desktop.call([&] { return desktop.coordinator->persistent().currentSyncState; }),
+                  RuntimeState::failed);
+        EXPECT_TRUE(desktop.call([&] { return desktop.coordinator->lastErrorMessage().has_value(); }));
+        EXPECT_EQ(desktop.leftoverFiles(), std::vector<std::string>());
+        // Each side holds its copies as they were, or the other side's batch applied whole: every copy of both,
+        // each row as its side had it.
+        auto whole = desktop.beforeItems;
+        whole.insert(phoneSide.beforeItems.begin(), phoneSide.beforeItems.end());
+        const auto desktopItems = desktop.call([&] { return wholeItemRows(desktop.catalog.database()); });
+        EXPECT_TRUE(desktopItems == desktop.beforeItems || desktopItems == whole) << desktopItems.size();
+        const auto phoneItems = phoneSide.items();
+        EXPECT_TRUE(phoneItems == phoneSide.beforeItems || phoneItems == whole) << phoneItems.size();
+    }
+}
+
+} // namespace
+} // namespace tessavane::testing

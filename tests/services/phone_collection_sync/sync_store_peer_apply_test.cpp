@@ -1,0 +1,238 @@
+#include "collection_sync_device.h"
+#include "data/database/statement_values.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "data/support/catalog_fixture.h"
+#include "foundation/errors/app_error.h"
+#include "models/phone_collection_sync/local_collection_received_batch.h"
+#include "models/phone_collection_sync/local_collection_sync_error.h"
+#include "services/cloud_sync/sync_conflict_resolver.h"
+#include "services/phone_collection_sync/local_collection_payload_verifier.h"
+#include "support/test_environment.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+namespace Verifier = LocalCollectionPayloadVerifier;
+
+// One side of the sync: its own database with the small catalog and its collection.
+struct Side {
+    testing::CatalogFixture catalog;
+
+    SQLiteDatabase& db() { return catalog.database(); }
+    SyncStore sync() { return SyncStore(db()); }
+
+    std::int64_t count(const std::string& table, const std::string& where = "1")
+    {
+        return db().scalarInt("SELECT COUNT(*) FROM " + table + " WHERE " + where + ";");
+    }
+
+    void addItem(const std::string& id, const std::string& cardID, std::int64_t quantity = 1)
+    {
+        testing::addCopy(db(), id, cardID, quantity);
+    }
+
+    // Everything a collector would compare: copies, locations, wishlist entries, favourites, photos.
+    std::map<std::string, std::vector<std::string>> collection() { return testing::collectionOf(db()); }
+
+    // The other side's batch as it arrives: staged, verified and read in pieces from its file.
+    std::shared_ptr<const LocalCollectionReceivedBatch> receive(const LocalCollectionBatch& sent,
+                                                                const std::filesystem::path& folder)
+    {
+        const auto staged = Verifier::stageJSON(encodeLocalCollectionBatch(sent), UUID::random(), folder);
+        return Verifier::read(Verifier::verify(staged.url, staged.receipt));
+    }
+
+    template <typename Batch>
+    LocalCollectionApplyResult apply(const Batch& batch, const std::optional<Timestamp>& lastSync = std::nullopt)
+    {
+        const SyncConflictResolver resolver;
+        return sync().applyLocalCollectionBatch(
+            batch, lastSync, [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
+    }
+};
+
+LocalCollectionBatch batchOf(std::vector<PersonalSyncRecord> records)
+{
+    return LocalCollectionBatch{.deviceID = "phone", .records = std::move(records), .syncToken = "phone|1|t"};
+}
+
+class SyncStorePeerApplyTest : public ::testing::Test {
+protected:
+    testing::TemporaryDirectory folder;
+    Side desktop;
+    Side phone;
+};
+
+TEST_F(SyncStorePeerApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithTheSameCollection)
+{
+    desktop.addItem("item-desk", Keys::raichu, 3);
+    desktop.db().execute("INSERT INTO collection_locations (id, name, kind) VALUES ('loc-binder', 'Red binder', "
+                         "'binder'); UPDATE collection_items SET location_id = 'loc-binder' WHERE id = 'item-desk';");
+    CollectionStore(desktop.db()).setCardFavoriteFlag(CardID(Keys::raichu), true, false);
+    phone.addItem("item-phone", Keys::hoOh, 2);
+    phone.db().execute(
+        "INSERT INTO wishlist_items (id, wishlist_id, card_id, priority, created_at) SELECT "
+        "'wish-phone', wishlist_id, 'card.tcgdex.sv01-62', 'high', '2025-06-01T00:00:00.000Z' FROM "
+        "wishlist_items LIMIT 1;"
+        "INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, checksum_sha256, "
+        "created_at, updated_at) VALUES ('img-phone', 'card.tcgdex.sv03-30', 'collectionPhoto', 'local', "
+        "'Images/Collection/item-phone/front.jpg', '" +
+        std::string(64, 'd') +
+        "', 'x', '2025-06-01T00:00:00.000Z');"
+        "UPDATE collection_items SET user_photo_image_id = 'img-phone' WHERE id = 'item-phone';");
+
+    const auto fromDesktop = phone.receive(desktop.sync().exportLocalCollectionBatch({}), folder / "phone");
+    const auto fromPhone = desktop.receive(phone.sync().exportLocalCollectionBatch({}), folder / "desktop");
+    const auto phoneCache = phone.db().scalarInt("PRAGMA cache_size;");
+    const auto onPhone = phone.apply(*fromDesktop);
+    const auto onDesktop = desktop.apply(*fromPhone);
+    // The apply bounds the page cache only while it runs.
+    EXPECT_EQ(phone.db().scalarInt("PRAGMA cache_size;"), phoneCache);
+
+    EXPECT_GT(onPhone.applied, 0);
+    EXPECT_GT(onDesktop.applied, 0);
+    EXPECT_EQ(onPhone.conflicts + onDesktop.conflicts, 0);
+    EXPECT_EQ(desktop.collection(), phone.collection());
+    EXPECT_EQ(desktop.count("collection_items", "id IN ('item-desk', 'item-phone')"), 2);
+    EXPECT_EQ(phone.count("collection_items", "id = 'item-desk' AND location_id = 'loc-binder'"), 1);
+    EXPECT_EQ(desktop.count("collection_items", "id = 'item-phone' AND user_photo_image_id = 'img-phone'"), 1);
+
+    // Once both sides hold the same records, a second exchange changes nothing.
+    const auto again = phone.apply(*phone.receive(desktop.sync().exportLocalCollectionBatch({}), folder / "phone"));
+    EXPECT_EQ(again.applied, 0);
+    EXPECT_EQ(again.conflicts, 0);
+}
+
+class SyncStorePeerConflictTest : public SyncStorePeerApplyTest {
+protected:
+    // The copy as this side holds it after its own edit of the notes at `editedAt`.
+    PersonalSyncRecord editedNotes(Side& side, const std::string& notes, const std::string& editedAt)
+    {
+        auto record = *side.sync().localCollectionRecord(SyncEntityType::collectionItem, "item-pikachu-1");
+        record.fields["notes"] = notes;
+        record.fieldModifiedAt["notes"] = editedAt;
+        record.updatedAt = editedAt;
+        record.syncVersion += 1;
+        return record;
+    }
+
+    const Timestamp lastSync = *ISO8601::date("2026-01-01T00:00:00.000Z");
+};
+
+TEST_F(SyncStorePeerConflictTest, NotesEditedOnBothSidesSinceTheLastSyncWaitForTheUser)
+{
+    desktop.sync().applyRemoteCollectionItem(editedNotes(desktop, "desk notes", "2026-01-02T00:00:00.000Z"));
+    const auto remote = editedNotes(phone, "phone notes", "2026-01-03T00:00:00.000Z");
+
+    const auto first = desktop.apply(batchOf({remote}), lastSync);
+    EXPECT_EQ(first.conflicts, 1);
+    EXPECT_EQ(first.applied, 0);
+    EXPECT_EQ(desktop.count("sync_conflicts", "resolution = 'unresolved' AND entity_id = 'item-pikachu-1' AND "
+                                              "entity_type = 'collectionItem' AND conflict_type = 'notes'"),
+              1);
+    EXPECT_EQ(desktop.count("collection_items", "id = 'item-pikachu-1' AND notes = 'desk notes'"), 1);
+
+    const auto second = desktop.apply(batchOf({remote}), lastSync);
+    EXPECT_EQ(second.skipped, 1);
+    EXPECT_EQ(desktop.count("sync_conflicts"), 1);
+}
+
+TEST_F(SyncStorePeerConflictTest, ADeletionMadeHereWinsOverAnEditFromThePeer)
+{
+    auto gone = *desktop.sync().localCollectionRecord(SyncEntityType::collectionItem, "item-pikachu-1");
+    gone.deleted = true;
+    gone.deletedAt = "2026-01-02T00:00:00.000Z";
+    desktop.sync().applyRemoteCollectionItem(gone);
+    const auto result = desktop.apply(batchOf({editedNotes(phone, "later", "2026-02-01T00:00:00.000Z")}), lastSync);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_EQ(desktop.count("collection_items", "id = 'item-pikachu-1'"), 0);
+}
+
+TEST_F(SyncStorePeerApplyTest, ABatchCollapsingTheCollectionIsRefusedAndChangesNothing)
+{
+    phone.db().execute("DELETE FROM collection_items;");
+    std::vector<PersonalSyncRecord> tombstones;
+    for (int index = 0; index < 100; ++index) {
+        const auto id = "item-" + std::to_string(index);
+        phone.addItem(id, Keys::pikachuBase);
+        if (index >= 5) {
+            auto record = *phone.sync().localCollectionRecord(SyncEntityType::collectionItem, id);
+            record.deleted = true;
+            record.deletedAt = "2026-01-02T00:00:00.000Z";
+            tombstones.push_back(std::move(record));
+        }
+    }
+    const auto before = phone.collection();
+    const auto metadataRows = phone.count("sync_entity_metadata");
+    const auto cache = phone.db().scalarInt("PRAGMA cache_size;");
+    try {
+        phone.apply(batchOf(tombstones));
+        ADD_FAILURE() << "the collapse was applied";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.detail(), "local-collection-sync-collapse");
+    }
+    EXPECT_EQ(phone.collection(), before);
+    EXPECT_EQ(phone.db().scalarInt("PRAGMA cache_size;"), cache);
+    EXPECT_EQ(phone.count("sync_entity_metadata"), metadataRows);
+    EXPECT_EQ(phone.db().transactionDepth(), 0);
+}
+
+TEST_F(SyncStorePeerApplyTest, ABatchFailingPartWayLeavesTheCollectionAsItWas)
+{
+    phone.addItem("item-new-1", Keys::raichu);
+    phone.addItem("item-new-2", Keys::hoOh);
+    const auto sent = phone.sync().exportLocalCollectionBatch({});
+    desktop.db().execute("DELETE FROM collection_items WHERE id LIKE 'item-charizard%';");
+    const auto before = desktop.collection();
+    const SyncConflictResolver resolver;
+    int calls = 0;
+    EXPECT_THROW(desktop.sync().applyLocalCollectionBatch(sent, std::nullopt,
+                                                          [&](const auto& local, const auto& remote) {
+                                                              if (++calls == 3) {
+                                                                  throw std::runtime_error("writer failed");
+                                                              }
+                                                              return resolver.resolve(local, remote);
+                                                          }),
+                 std::runtime_error);
+    EXPECT_GE(calls, 3);
+    EXPECT_EQ(desktop.collection(), before);
+    EXPECT_EQ(desktop.count("sync_entity_metadata", "entity_id LIKE 'item-%'"), 0);
+}
+
+TEST_F(SyncStorePeerApplyTest, ImagePathsLeavingThePersonalFoldersRefuseTheWholeBatch)
+{
+    const auto before = desktop.collection();
+    for (const char* path : {"../x", "/etc/passwd", "Images/Scans/x", "Images/Collection/../../x"}) {
+        SCOPED_TRACE(path);
+        PersonalSyncRecord image;
+        image.recordType = SyncEntityType::personalImage;
+        image.recordName = "img-hostile";
+        image.updatedAt = "2026-01-01T00:00:00.000Z";
+        image.fields = {{"kind", "collectionPhoto"}, {"relativePath", "Images/Collection/a/front.jpg"}};
+        image.asset = PersonalSyncAsset{.checksum = std::string(64, 'a'), .relativePath = path};
+        auto harmless = *desktop.sync().localCollectionRecord(SyncEntityType::collectionItem, "item-pikachu-1");
+        harmless.fields["notes"] = "should not land";
+        auto described = batchOf({harmless});
+        described.images.push_back({.checksum = std::string(64, 'a'), .relativePath = path});
+        for (const auto& batch : {batchOf({harmless, image}), described}) {
+            // Held whole, or read in pieces from its file, where the refusal comes after the harmless record.
+            for (const bool inPieces : {false, true}) {
+                try {
+                    inPieces ? desktop.apply(*desktop.receive(batch, folder / "pieces")) : desktop.apply(batch);
+                    ADD_FAILURE() << "accepted";
+                } catch (const LocalCollectionSyncError& error) {
+                    EXPECT_EQ(error.kind(), LocalCollectionSyncError::Kind::malformedMessage);
+                }
+                EXPECT_EQ(desktop.collection(), before);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace tessavane
