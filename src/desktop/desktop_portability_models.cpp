@@ -1,8 +1,8 @@
 #include "desktop/desktop_portability_models.h"
 
 #include "desktop/desktop_backup_restoring.h"
-#include "features/intelligence/backup_view_model.h"
-#include "features/intelligence/export_view_model.h"
+#include "features/portability/backup_view_model.h"
+#include "features/portability/export_view_model.h"
 
 namespace tessavane {
 namespace {

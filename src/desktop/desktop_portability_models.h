@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/desktop_portability.h"
-#include "features/intelligence/portability_services.h"
+#include "features/portability/portability_services.h"
 
 namespace tessavane {
 

@@ -1,12 +1,12 @@
 #include "desktop/desktop_portability_pages.h"
 
 #include "desktop/desktop_destination_page_registry.h"
-#include "desktop/desktop_import_export_view.h"
-#include "desktop/desktop_portability_screens.h"
 #include "desktop/desktop_workspace.h"
-#include "features/intelligence/backup_restore_view.h"
-#include "features/intelligence/export_collection_view.h"
-#include "features/intelligence/import_collection_view.h"
+#include "features/portability/backup_restore_view.h"
+#include "features/portability/desktop_import_export_view.h"
+#include "features/portability/desktop_portability_screens.h"
+#include "features/portability/export_collection_view.h"
+#include "features/portability/import_collection_view.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/intelligence/portability_services.h"
+#include "features/portability/portability_services.h"
 
 #include <optional>
 

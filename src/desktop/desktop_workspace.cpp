@@ -6,7 +6,7 @@
 #include "desktop/desktop_restore_confirmation.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "features/intelligence/backup_view_model.h"
+#include "features/portability/backup_view_model.h"
 #include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/localizable_resource.h"
 #include "ui/concurrency/detached.h"

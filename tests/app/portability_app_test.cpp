@@ -14,7 +14,7 @@
 #include "features/collection/desktop_collection_workspace.h"
 #include "features/dashboard/collection_dashboard_view_model.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "features/intelligence/backup_view_model.h"
+#include "features/portability/backup_view_model.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/localization/l10n.h"
 #include "support/test_environment.h"

@@ -9,7 +9,7 @@
 #include "features/catalog/catalog_transfer_diagnostics_view.h"
 #include "features/cloud_sync/collection_local_sync_card.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "features/settings/personal_data_purge_sheet.h"
+#include "features/portability/personal_data_purge_sheet.h"
 #include "features/settings/settings_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "models/catalog_sync/catalog_manifest.h"

@@ -3,7 +3,7 @@
 #include "app/wiring/core_wiring.h"
 #include "app/wiring/peer_link_wiring.h"
 #include "app/wiring/pool_runner.h"
-#include "features/settings/local_collection_sync_refreshing.h"
+#include "features/portability/local_collection_sync_refreshing.h"
 #include "services/peer_link/device_name.h"
 #include "services/phone_collection_sync/phone_collection_sync_coordinator.h"
 

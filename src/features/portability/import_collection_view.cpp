@@ -1,0 +1,362 @@
+#include "features/portability/import_collection_view.h"
+
+#include "features/feedback/user_action_feedback_center.h"
+#include "features/portability/import_view_model.h"
+#include "foundation/ids/uuid.h"
+#include "foundation/localization/l10n.h"
+#include "ui/components/desktop_brand_label.h"
+#include "ui/concurrency/detached.h"
+#include "ui/localization/localized_text.h"
+#include "ui/platform/tessavane_file_panels.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessavane {
+namespace {
+
+QString countLine(const char* key, std::int64_t count)
+{
+    return localizedText(key) + ": " + QString::number(count);
+}
+
+// Rebuilds a column of callout lines in the secondary colour.
+void fillLines(QWidget* column, const QStringList& lines)
+{
+    auto* layout = static_cast<QVBoxLayout*>(column->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString& line : lines) {
+        layout->addWidget(
+            desktopBrandLabel(line, TessavaneTypography::callout(), &TessavaneColor::textSecondary, column));
+    }
+    column->setVisible(!lines.isEmpty());
+}
+
+QStringList linesOf(const QWidget* column)
+{
+    QStringList lines;
+    if (column->isHidden()) {
+        return lines;
+    }
+    for (const auto* label : column->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        lines << label->text();
+    }
+    return lines;
+}
+
+QWidget* lineColumn(const char* identifier, QWidget* parent)
+{
+    auto* column = new QWidget(parent);
+    column->setObjectName(identifier);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    column->hide();
+    return column;
+}
+
+// At most this many rows are listed; the rest are counted.
+constexpr std::size_t listedIssueRows = 50;
+
+QString reasonText(const std::string& reason)
+{
+    static const std::vector<std::pair<std::string_view, const char*>> known{
+        {"no-match", "intelligence.import_reason_no_match"},
+        {"ambiguous", "intelligence.import_reason_ambiguous"},
+        {"name-differs", "intelligence.import_reason_name_differs"},
+        {"invalid-quantity", "intelligence.import_reason_invalid_quantity"},
+        {"unknown-condition", "intelligence.import_reason_unknown_condition"},
+        {"no-card", "intelligence.import_reason_no_match"},
+        {"location-unresolved", "intelligence.import_reason_location"},
+        {"unknown-location", "intelligence.import_reason_location"},
+    };
+    const std::string_view code(reason.data(), std::min(reason.find(':'), reason.size()));
+    for (const auto& [name, key] : known) {
+        if (name == code) {
+            const auto rest = code.size() < reason.size() ? reason.substr(code.size() + 1) : std::string();
+            return localizedText(key) + QString::fromStdString(rest);
+        }
+    }
+    return QString::fromStdString(reason);
+}
+
+// "Row 3 · Pikachu (Base Set 58) · reason", the row counted from 1 among the file's rows.
+QString issueLine(const std::string& rowID, const std::string& cardName, const std::string& setName,
+                  const std::optional<std::string>& number, const std::string& reason)
+{
+    const auto position = rowID.rfind('-');
+    const auto row = position == std::string::npos ? 0 : std::stoll(rowID.substr(position + 1)) + 1;
+    std::string card = cardName.empty() ? L10n::text("intelligence.import_unnamed_card") : cardName;
+    std::string place = setName;
+    if (number && !number->empty()) {
+        place += (place.empty() ? "" : " ") + *number;
+    }
+    if (!place.empty()) {
+        card += " (" + place + ")";
+    }
+    return QString::fromStdString(L10n::resolved("intelligence.import_row_number", "Row %lld", {row})) +
+           QStringLiteral(" \u00B7 ") + QString::fromStdString(card) + QStringLiteral(" \u00B7 ") + reasonText(reason);
+}
+
+// The rows a preview leaves for review, or those the last import did not take, with a title line first.
+QStringList issueText(const ImportPreview* preview, const std::optional<ImportResult>& result)
+{
+    QStringList lines;
+    std::size_t total = 0;
+    if (result) {
+        for (const auto& issue : result->issues) {
+            if (++total <= listedIssueRows) {
+                lines << issueLine(issue.rowID, issue.cardName, issue.setName, issue.collectorNumber, issue.reason);
+            }
+        }
+    } else if (preview) {
+        total = static_cast<std::size_t>(preview->unresolved + preview->invalid);
+        const auto shown = preview->rows ? preview->rows->reviewRows(listedIssueRows) : std::vector<ImportPreviewRow>{};
+        for (const auto& row : shown) {
+            const auto item = row.payload();
+            lines << issueLine(row.id, item.cardName, item.setName, item.collectorNumber,
+                               row.reason.value_or(std::string(toString(row.matchKind))));
+        }
+    }
+    if (total == 0) {
+        return {};
+    }
+    if (total > listedIssueRows) {
+        lines << QString::fromStdString(L10n::resolved("intelligence.import_more_rows", "and %lld more",
+                                                       {static_cast<std::int64_t>(total - listedIssueRows)}));
+    }
+    lines.prepend(localizedText(result ? "intelligence.import_issue_rows" : "intelligence.import_review_rows"));
+    return lines;
+}
+
+} // namespace
+
+const std::vector<ImportCollectionView::PolicyOption>& ImportCollectionView::policyOptions()
+{
+    static const std::vector<PolicyOption> options{
+        {ImportCollisionPolicy::addAsNew, "intelligence.import_add_new", "intelligence.import_policy_add_new_detail"},
+        {ImportCollisionPolicy::incrementCompatible, "collection.increment_compatible",
+         "intelligence.import_policy_increment_detail"},
+        {ImportCollisionPolicy::skipExisting, "intelligence.import_skip", "intelligence.import_policy_skip_detail"},
+        {ImportCollisionPolicy::askWhenDifferent, "collection.ask_every_time", "intelligence.import_policy_ask_detail"},
+    };
+    return options;
+}
+
+ImportCollectionView::ImportCollectionView(PortabilityPresentation presentation,
+                                           PortabilityScreenEnvironment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+    , m_embedded(presentation == PortabilityPresentation::embedded)
+{
+    setObjectName("import.root");
+    if (!m_embedded) {
+        setWindowTitle(localizedText("settings.import_collection"));
+    }
+    if (m_environment.services) {
+        m_model = new ImportViewModel(*m_environment.services, this);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto* policyBlock = new QWidget(this);
+    auto* policyLayout = new QVBoxLayout(policyBlock);
+    policyLayout->setContentsMargins(0, 0, 0, 0);
+    policyLayout->setSpacing(6);
+    policyLayout->addWidget(desktopBrandLabel(localizedText("intelligence.import_policy"), TessavaneTypography::body(),
+                                              &TessavaneColor::textPrimary, policyBlock));
+    m_policy = new QComboBox(policyBlock);
+    m_policy->setObjectName("import.policy");
+    m_policy->setAccessibleName(localizedText("intelligence.import_policy"));
+    m_policy->setMaximumWidth(320);
+    for (const PolicyOption& option : policyOptions()) {
+        m_policy->addItem(localizedText(option.titleKey), static_cast<int>(option.policy));
+    }
+    m_policy->setCurrentIndex(m_policy->findData(static_cast<int>(ImportCollisionPolicy::incrementCompatible)));
+    policyLayout->addWidget(m_policy, 0, Qt::AlignLeading);
+    if (m_embedded) {
+        m_policyDetail =
+            desktopBrandLabel(QString(), TessavaneTypography::caption(), &TessavaneColor::textSecondary, policyBlock);
+        m_policyDetail->setObjectName("import.policyDetail");
+        policyLayout->addWidget(m_policyDetail);
+    }
+    layout->addWidget(policyBlock);
+
+    m_chooseFile = new QPushButton(localizedText("intelligence.choose_file"), this);
+    m_chooseFile->setObjectName("import.chooseFile");
+    applyPortabilityActionButtonStyle(*m_chooseFile, m_embedded, true);
+    layout->addWidget(m_chooseFile, 0, Qt::AlignLeading);
+
+    // A large file takes a while to read and match; the page stays usable meanwhile.
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName("import.progress");
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumWidth(320);
+    m_progress->hide();
+    layout->addWidget(m_progress, 0, Qt::AlignLeading);
+
+    m_previewLines = lineColumn("import.previewLines", this);
+    layout->addWidget(m_previewLines);
+    m_import = new QPushButton(localizedText("settings.import_collection"), this);
+    m_import->setObjectName("import.commit");
+    applyPortabilityActionButtonStyle(*m_import, m_embedded, true);
+    m_import->hide();
+    layout->addWidget(m_import, 0, Qt::AlignLeading);
+    m_resultLines = lineColumn("import.resultLines", this);
+    layout->addWidget(m_resultLines);
+    m_issueLines = lineColumn("import.issueLines", this);
+    layout->addWidget(m_issueLines);
+    m_error = desktopBrandLabel(QString(), TessavaneTypography::callout(), &TessavaneColor::warning, this);
+    m_error->setObjectName("import.error");
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->hide();
+    layout->addWidget(m_error);
+    layout->addStretch(1);
+
+    connect(m_policy, &QComboBox::currentIndexChanged, this, [this] {
+        const auto policy = static_cast<ImportCollisionPolicy>(m_policy->currentData().toInt());
+        if (m_model) {
+            m_model->setPolicy(policy);
+        } else if (policy != ImportCollisionPolicy::incrementCompatible) {
+            // Without a model no choice is kept.
+            m_policy->setCurrentIndex(m_policy->findData(static_cast<int>(ImportCollisionPolicy::incrementCompatible)));
+        }
+        showPolicyDetail();
+    });
+    connect(m_chooseFile, &QPushButton::clicked, this, &ImportCollectionView::chooseFile);
+    connect(m_import, &QPushButton::clicked, this, [this] { detached(runImport(), "import the collection"); });
+    if (m_model) {
+        for (const auto signal : {&ImportViewModel::previewChanged, &ImportViewModel::resultChanged,
+                                  &ImportViewModel::errorMessageChanged, &ImportViewModel::activityChanged}) {
+            connect(m_model, signal, this, &ImportCollectionView::render);
+        }
+        connect(m_model, &ImportViewModel::policyChanged, this, [this] {
+            const int index = m_policy->findData(static_cast<int>(m_model->policy()));
+            if (index != m_policy->currentIndex()) {
+                m_policy->setCurrentIndex(index);
+            }
+        });
+    }
+    showPolicyDetail();
+    render();
+}
+
+ImportCollisionPolicy ImportCollectionView::shownPolicy() const
+{
+    return static_cast<ImportCollisionPolicy>(m_policy->currentData().toInt());
+}
+
+void ImportCollectionView::showPolicyDetail()
+{
+    if (!m_policyDetail) {
+        return;
+    }
+    for (const PolicyOption& option : policyOptions()) {
+        if (option.policy == shownPolicy()) {
+            m_policyDetail->setText(localizedText(option.detailKey));
+        }
+    }
+}
+
+void ImportCollectionView::render()
+{
+    const ImportPreview* preview = m_model ? m_model->preview() : nullptr;
+    QStringList previewText;
+    if (preview) {
+        previewText << countLine("intelligence.rows_found", preview->rowsTotal)
+                    << countLine("intelligence.exact_matches", preview->exact)
+                    << countLine("intelligence.probable_matches", preview->probable)
+                    << countLine("intelligence.unresolved", preview->unresolved)
+                    << countLine("intelligence.invalid_rows", preview->invalid);
+    }
+    fillLines(m_previewLines, previewText);
+    m_import->setVisible(preview != nullptr);
+    m_import->setEnabled(m_model && m_model->canCommit());
+    QStringList resultText;
+    if (m_model && m_model->result()) {
+        const ImportResult& result = *m_model->result();
+        resultText << countLine("intelligence.imported_count", result.imported)
+                   << countLine("intelligence.skipped_count", result.skipped)
+                   << countLine("intelligence.failed_count", result.failed)
+                   << countLine("intelligence.review_count", result.needsReview);
+    }
+    fillLines(m_resultLines, resultText);
+    fillLines(m_issueLines, issueText(preview, m_model ? m_model->result() : std::nullopt));
+    m_progress->setVisible(m_model && (m_model->isPreviewing() || m_model->isCommitting()));
+    const QString error =
+        m_model && m_model->errorMessage() ? QString::fromStdString(*m_model->errorMessage()) : QString();
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+}
+
+QStringList ImportCollectionView::previewLines() const
+{
+    return linesOf(m_previewLines);
+}
+
+QStringList ImportCollectionView::resultLines() const
+{
+    return linesOf(m_resultLines);
+}
+
+QStringList ImportCollectionView::issueLines() const
+{
+    return linesOf(m_issueLines);
+}
+
+void ImportCollectionView::chooseFile()
+{
+    if (!m_environment.panels) {
+        return;
+    }
+    const auto file =
+        m_environment.panels->openFile({FileContentType::json, FileContentType::commaSeparatedText}, false);
+    if (!file || !m_model) {
+        return;
+    }
+    detached(m_model->previewFile(*file), "preview an import file");
+}
+
+QCoro::Task<void> ImportCollectionView::runImport()
+{
+    if (!m_model) {
+        co_return;
+    }
+    const QPointer<ImportCollectionView> self(this);
+    auto committing = m_model->commit();
+    const bool imported = co_await std::move(committing);
+    if (!self) {
+        co_return;
+    }
+    if (imported && m_model->result()) {
+        const ImportResult& result = *m_model->result();
+        // A row that failed is never shown as plain success.
+        const bool partial = result.skipped > 0 || result.needsReview > 0 || result.failed > 0;
+        UserActionFeedback banner;
+        banner.id = UUID::random();
+        banner.kind = partial ? UserActionFeedbackKind::warning : UserActionFeedbackKind::success;
+        banner.title = L10n::Feedback::importSummary(result.imported, result.skipped, result.needsReview);
+        if (result.failed > 0) {
+            banner.detail =
+                L10n::resolved("feedback.import_failed_rows", "%lld rows could not be imported", {result.failed});
+        }
+        portabilityFeedback(m_environment).present(std::move(banner));
+    } else if (!imported && m_model->errorMessage()) {
+        portabilityFeedback(m_environment)
+            .presentError(LocalizableResource{"feedback.unable_to_import"},
+                          LocalizableResource{"feedback.check_and_try_again"});
+    }
+}
+
+} // namespace tessavane
