@@ -14,9 +14,11 @@
 #include "features/portability/local_collection_sync_refreshing.h"
 #include "features/portability/personal_data_purge_view_model.h"
 #include "features/portability/personal_data_purging.h"
+#include "features/portability/portability_wiring.h"
 #include "features/scanner/scan_queue_service.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/notifications/notification_center.h"
 #include "foundation/storage/product_brand.h"
 #include "services/artwork_downloads/catalog_image_download_manager.h"
 #include "services/catalog_distribution/catalog_release_controller.h"
@@ -63,6 +65,8 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     // The launch order: each area is built from those above it.
     m_core = std::make_unique<CoreWiring>(std::move(stores));
     m_storage = std::make_unique<StorageWiring>(*m_core);
+    m_portability = std::make_shared<PortabilityWiring>(database(), storageRoot(), applicationVersion(),
+                                                        NotificationCenter::shared());
     m_analytics = std::make_unique<AnalyticsWiring>(*m_core);
     m_decks = std::make_unique<DeckWiring>(*m_core);
     m_artwork = std::make_unique<ArtworkWiring>(*m_core, policy);

@@ -50,6 +50,7 @@ struct DesktopScanImportDependencies;
 struct MemoryDiagnosticsSnapshot;
 struct PersonalDataPurgeDependencies;
 struct LatestBackup;
+class PortabilityWiring;
 struct PortabilityServices;
 struct SetIntelligenceServices;
 struct SetPageDependencies;
@@ -358,6 +359,8 @@ private:
     // The areas in the launch order; each is built from those before it and destroyed after those after it.
     std::unique_ptr<CoreWiring> m_core;
     std::unique_ptr<StorageWiring> m_storage;
+    // Shared with every portability screen and menu command, which may outlive the container's other areas.
+    std::shared_ptr<PortabilityWiring> m_portability;
     std::unique_ptr<AnalyticsWiring> m_analytics;
     std::unique_ptr<DeckWiring> m_decks;
     std::unique_ptr<ArtworkWiring> m_artwork;

@@ -296,10 +296,8 @@ SetIntelligenceServices AppDependencies::setIntelligence() const
 PortabilityServices AppDependencies::portabilityServices() const
 {
     PortabilityServices services;
-    services.database = database();
+    services.wiring = m_portability;
     services.settings = cardRepository();
-    services.storageRoot = storageRoot();
-    services.appVersion = applicationVersion();
     services.latestBackup = m_latestBackup;
     return services;
 }

@@ -2,6 +2,7 @@
 
 #include "data/repositories/catalog_repositories.h"
 #include "features/portability/portability_failure_text.h"
+#include "features/portability/portability_wiring.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
@@ -17,15 +18,6 @@
 #include <utility>
 
 namespace tessavane {
-namespace {
-
-CollectionBackupService backupService(const PortabilityServices& services)
-{
-    return CollectionBackupService(*services.database, services.storageRoot, services.appVersion);
-}
-
-} // namespace
-
 BackupViewModel::BackupViewModel(PortabilityServices services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
@@ -103,7 +95,7 @@ QCoro::Task<bool> BackupViewModel::create(std::filesystem::path destinationParen
     const QPointer<BackupViewModel> self(this);
     auto creating = runOnWorker([services = m_services, images = m_includeImages, analytics = m_includeAnalytics,
                                  destinationParent = std::move(destinationParent)] {
-        return backupService(services).createPersonalBackup(images, analytics, destinationParent);
+        return services.wiring->backups().createPersonalBackup(images, analytics, destinationParent);
     });
     auto outcome = co_await creating;
     if (!self) {
@@ -126,8 +118,9 @@ QCoro::Task<bool> BackupViewModel::restore(std::filesystem::path from)
     setWorking(true);
     setErrorMessage(std::nullopt);
     const QPointer<BackupViewModel> self(this);
-    auto restoring = runOnWorker(
-        [services = m_services, from = std::move(from)] { backupService(services).restore(from, *services.database); });
+    auto restoring = runOnWorker([services = m_services, from = std::move(from)] {
+        services.wiring->backups().restore(from, services.wiring->database());
+    });
     const auto outcome = co_await restoring;
     if (!self) {
         co_return !outcome.error;

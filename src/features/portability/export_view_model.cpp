@@ -2,6 +2,7 @@
 
 #include "data/repositories/catalog_repositories.h"
 #include "features/portability/portability_failure_text.h"
+#include "features/portability/portability_wiring.h"
 #include "services/feedback/user_facing_failure.h"
 #include "services/portability/collection_export_service.h"
 #include "ui/concurrency/worker_call.h"
@@ -47,10 +48,10 @@ QCoro::Task<bool> ExportViewModel::exportTo(CollectionExportMode mode, bool asJS
     auto written = runOnWorker([services = m_services, mode = std::move(mode), asJSON, file = std::move(file)] {
         const bool includePurchase =
             mode.is<CollectionExportMode::FullCollection>() && services.settings->load().includePurchasePricesInExport;
-        CollectionExportService service(*services.database);
+        CollectionExportService& service = services.wiring->exporting();
         if (asJSON) {
-            CollectionExportService::writeJSON(service.document(mode, includePurchase, true, services.appVersion),
-                                               file);
+            CollectionExportService::writeJSON(
+                service.document(mode, includePurchase, true, services.wiring->appVersion()), file);
         } else {
             service.exportCSV(mode, includePurchase, true, file);
         }

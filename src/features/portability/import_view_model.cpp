@@ -1,8 +1,8 @@
 #include "features/portability/import_view_model.h"
 
 #include "features/portability/portability_failure_text.h"
+#include "features/portability/portability_wiring.h"
 #include "foundation/errors/app_error.h"
-#include "foundation/notifications/notification_center.h"
 #include "services/feedback/user_facing_failure.h"
 #include "services/portability/collection_import_service.h"
 #include "ui/concurrency/worker_call.h"
@@ -11,16 +11,6 @@
 #include <QPointer>
 
 namespace tessavane {
-namespace {
-
-CollectionImportService importService(const PortabilityServices& services)
-{
-    return CollectionImportService(*services.database,
-                                   services.notifications ? *services.notifications : NotificationCenter::shared());
-}
-
-} // namespace
-
 ImportViewModel::ImportViewModel(PortabilityServices services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
@@ -48,7 +38,7 @@ QCoro::Task<void> ImportViewModel::previewFile(std::filesystem::path file)
         fileName = file.filename().string();
     }
     auto parsing = runOnWorker([services = m_services, file = std::move(file), fileName, policy = m_policy] {
-        return importService(services).parse(file, fileName, policy);
+        return services.wiring->importing().parse(file, fileName, policy);
     });
     auto outcome = co_await parsing;
     if (outcome.error) {
@@ -84,7 +74,7 @@ QCoro::Task<bool> ImportViewModel::commit()
     const QPointer<ImportViewModel> self(this);
     const ImportSessionID session = m_preview->sessionID;
     auto committing = runOnWorker([services = m_services, preview = m_preview, policy = m_policy] {
-        return importService(services).commit(*preview, policy);
+        return services.wiring->importing().commit(*preview, policy);
     });
     auto outcome = co_await committing;
     if (outcome.error) {

@@ -1,30 +1,22 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace tessavane {
 
 struct LatestBackup;
-class NotificationCenter;
-class SQLiteDatabase;
+class PortabilityWiring;
 class SettingsRepository;
 class TessavaneFilePanels;
 class UserActionFeedbackCenter;
 class UserConfirming;
 
-// What the export, import and backup screens reach: the main database their services run over, the settings that
-// hold their options, the storage root whose personal picture folders a backup carries, and the version written
-// into exports and backups. Every pointer must outlive the screens' work.
+// What the export, import and backup screens reach: their services, built once over the main database, and the
+// settings that hold their options. Every pointer must outlive the screens' work.
 struct PortabilityServices {
-    std::shared_ptr<SQLiteDatabase> database;
+    std::shared_ptr<PortabilityWiring> wiring;
     std::shared_ptr<SettingsRepository> settings;
-    std::filesystem::path storageRoot;
-    std::string appVersion = "1.0.0";
-    // Where an import announces the collection change; the shared center when null.
-    NotificationCenter* notifications = nullptr;
     // The backup made last while the application runs, shared by every backup model: the backup page shows it on
     // each visit, also after the menu made it. Each model keeps its own when null.
     std::shared_ptr<LatestBackup> latestBackup;

@@ -3,7 +3,9 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "features/portability/portability_services.h"
+#include "features/portability/portability_wiring.h"
 #include "foundation/files/file_contents.h"
+#include "foundation/notifications/notification_center.h"
 #include "support/test_environment.h"
 #include "ui/components/user_confirming.h"
 #include "ui/platform/tessavane_file_panels.h"
@@ -68,6 +70,7 @@ public:
     PortabilityFixture()
         : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
         , repository(std::make_shared<SQLiteCardRepository>(database))
+        , wiring(std::make_shared<PortabilityWiring>(database, catalog.folder(), "1.2.0", NotificationCenter::shared()))
     {
         db().execute("UPDATE collection_items SET purchase_price = 987.65, purchase_currency = 'EUR' "
                      "WHERE is_for_trade = 1;");
@@ -80,7 +83,7 @@ public:
 
     SQLiteDatabase& db() { return catalog.database(); }
     const std::filesystem::path& root() const { return catalog.folder(); }
-    PortabilityServices services() const { return {database, repository, catalog.folder(), "1.2.0", nullptr}; }
+    PortabilityServices services() const { return {wiring, repository}; }
     std::int64_t copies() { return db().scalarInt("SELECT COUNT(*) FROM collection_items;"); }
     void storeSetting(const std::string& key, const std::string& value)
     {
@@ -95,6 +98,7 @@ public:
     CatalogFixture catalog;
     std::shared_ptr<SQLiteDatabase> database;
     std::shared_ptr<SQLiteCardRepository> repository;
+    std::shared_ptr<PortabilityWiring> wiring;
     TemporaryDirectory folder;
 };
 
