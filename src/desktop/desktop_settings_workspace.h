@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/desktop_settings_category.h"
 #include "features/install/desktop_install_services.h"
 #include "features/portability/personal_data_purge_view_model.h"
+#include "features/settings/desktop_settings_category.h"
 #include "features/settings/settings_dependencies.h"
 #include "foundation/notifications/notification_center.h"
 #include "models/settings/app_settings.h"

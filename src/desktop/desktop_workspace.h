@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/desktop_settings_category.h"
 #include "features/collection/collection_page_workspace.h"
 #include "features/notices/notice_destination_opening.h"
+#include "features/settings/desktop_settings_category.h"
 #include "foundation/ids/typed_id.h"
 #include "models/card_details/card_detail_origin.h"
 #include "ui/navigation/desktop_destination.h"

@@ -1,4 +1,4 @@
-#include "desktop/desktop_settings_category.h"
+#include "features/settings/desktop_settings_category.h"
 
 #include "foundation/json/enum_names.h"
 
