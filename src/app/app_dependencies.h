@@ -231,10 +231,8 @@ public:
     {
         return m_pricing->catalogPriceBuild();
     }
-    // The card page's price refresh, through the refresh service.
+    // The one price refresh of a card, through the refresh service, held by the card pages and the scan import alike.
     const std::shared_ptr<CardPriceRefreshing>& cardPriceRefresh() const { return m_pricing->cardPriceRefresh(); }
-    // The one price refresh of a card, held by the card pages and the scan import alike: `cardPriceRefresh()`.
-    const std::shared_ptr<CardPriceRefreshing>& priceRefresh() const { return m_pricing->cardPriceRefresh(); }
     // The eBay listings of the price comparison; none without an injected source.
     const std::shared_ptr<EBayMarketplaceProvider>& ebayListings() const { return m_pricing->ebayListings(); }
 

@@ -397,7 +397,7 @@ TEST_F(AppDependenciesTest, TheScanImportWorksOnTheContainersStoresQueueAndRecog
     EXPECT_EQ(dependencies.memory.get(), &container->memory());
     EXPECT_EQ(dependencies.collectionItems.scanQueue, container->scanQueue());
     ASSERT_TRUE(dependencies.priceRefresh);
-    EXPECT_EQ(dependencies.priceRefresh, container->priceRefresh());
+    EXPECT_EQ(dependencies.priceRefresh, container->cardPriceRefresh());
     const DesktopScanImportViewModel model(dependencies);
     EXPECT_TRUE(model.jobs().empty());
 }
@@ -584,7 +584,10 @@ TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)
     ASSERT_TRUE(container && container->pricingCoordinator() && container->pricingRefresh());
     ASSERT_TRUE(container->cardPriceRefresh());
     // The card pages and the scan import refresh through the engine.
-    EXPECT_EQ(container->priceRefresh(), container->cardPriceRefresh());
+    const auto root = container->rootServices();
+    ASSERT_TRUE(root.cardDetails);
+    EXPECT_EQ(root.cardDetails->pricingRefresh, container->cardPriceRefresh());
+    EXPECT_EQ(container->desktopScanImport().priceRefresh, container->cardPriceRefresh());
     ASSERT_TRUE(container->ebayListings());
     EXPECT_EQ(container->ebayListings()->marketplace().code, "ebay");
 

@@ -111,7 +111,7 @@ DesktopRootServices AppDependencies::rootServices() const
                                                    .imageCache = imageCache(),
                                                    .localImages = services.collectionItems.localImages,
                                                    .catalogArtwork = catalogArtwork(),
-                                                   .pricingRefresh = priceRefresh(),
+                                                   .pricingRefresh = cardPriceRefresh(),
                                                    .scanQueue = scanQueue(),
                                                    .scanImages = scanPersistence()};
     services.ownedCopies = OwnedCopiesDependencies{
@@ -260,7 +260,7 @@ DesktopScanImportDependencies AppDependencies::desktopScanImport() const
             .decodedImages = decodedImages(),
             .memory = m_core->memoryService(),
             .collectionItems = collectionItemServices(),
-            .priceRefresh = priceRefresh()};
+            .priceRefresh = cardPriceRefresh()};
 }
 
 SetPageDependencies AppDependencies::setPage() const
