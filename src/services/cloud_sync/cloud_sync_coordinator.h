@@ -123,7 +123,7 @@ private:
     };
     enum class BootstrapOutcome { hydrated, waitingForCatalog, incomplete };
 
-    // ---- The pass (collection_sync_coordinator_pass.cpp) ----
+    // ---- The pass (cloud_sync_coordinator_pass.cpp) ----
     void runPass(Pass& pass);
     // False when the pass ended at the account stage (its run already written).
     bool passAccountStage(Pass& pass);
@@ -143,14 +143,34 @@ private:
     // Stores the cloud switch alone when the settings cannot be read, so no default lands on the user's others.
     void storeCloudSwitch(bool enabled);
 
-    // ---- Upload (collection_sync_coordinator_upload.cpp) ----
+    // ---- Upload (cloud_sync_coordinator_upload.cpp) ----
+    struct UploadRun;
+    struct BatchOutcome;
     std::int64_t uploadPending(const AppSettings& settings, bool transferAssets, bool blockCollectionDeletes);
+    void startUploadProgress();
+    std::set<std::string> entitiesInOpenConflicts();
+    // The next entities' outstanding rows: the probe alone while there is one, else a batch outside `excluded`.
+    std::vector<SyncOutboxEntry> nextOutboxBatch(UploadRun& run);
+    void holdBackBlockedDeletes(std::vector<SyncOutboxEntry>& batch, std::set<std::string>& excluded);
+    // The rows decoded, admitted and stripped of what the settings keep home; the unreadable ones acknowledged.
+    std::vector<PreparedOutboxRow> preparedRows(const std::vector<SyncOutboxEntry>& batch, const UploadRun& run);
+    void uploadBatch(const std::vector<CoalescedOutboxUpload>& uploads, UploadRun& run);
+    void pushAndSettle(const std::vector<CoalescedOutboxUpload>& uploads, UploadRun& run, BatchOutcome& outcome);
+    // True when a kind was held for a schema refusal.
+    bool recordFailedUploads(const std::vector<FailedUpload>& failed, const std::vector<CoalescedOutboxUpload>& uploads,
+                             std::set<std::string>& excluded);
+    void pushFollowUps(const std::vector<CoalescedOutboxUpload>& followUps, BatchOutcome& outcome,
+                       std::set<std::string>& excluded);
+    // The in-flight rows no result acknowledged carry the error that stopped the batch.
+    void recordUnsettledRows(const std::vector<SyncOutboxID>& inFlight, const std::set<std::string>& acknowledged,
+                             const std::exception& error);
+    void reportBatch(const std::vector<CoalescedOutboxUpload>& uploads, const BatchOutcome& outcome, UploadRun& run);
     UploadDisposition dispose(const PersonalSyncPushResult& result, const std::vector<CoalescedOutboxUpload>& uploads,
                               bool allowFollowUp);
     void recordReviewConflict(SyncConflictType type, const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
                               bool& inserted);
 
-    // ---- Download and reconcile (collection_sync_coordinator_download.cpp) ----
+    // ---- Download and reconcile (cloud_sync_coordinator_download.cpp) ----
     // `feedRestarted` is set when the server no longer knew the stored token and the feed was read from its start.
     std::pair<std::int64_t, std::int64_t> downloadRemote(const AppSettings& settings, bool transferAssets,
                                                          bool* feedRestarted = nullptr);

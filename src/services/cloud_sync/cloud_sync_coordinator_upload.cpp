@@ -62,192 +62,269 @@ std::set<std::string> entityIDs(const std::vector<CoalescedOutboxUpload>& upload
 
 } // namespace
 
+// The state one upload keeps from batch to batch.
+struct CloudSyncCoordinator::UploadRun {
+    const AppSettings& settings;
+    bool transferAssets = false;
+    bool blockCollectionDeletes = false;
+    // Entities left out of the rest of the upload: open conflicts, blocked deletes, failed uploads.
+    std::set<std::string> excluded;
+    // A schema-blocked entity tried alone first, to learn whether the server takes its kind again.
+    std::optional<std::string> probe;
+    bool heldRows = false;
+    std::int64_t uploaded = 0;
+};
+
+// What the server made of one batch, by outbox row and by record name.
+struct CloudSyncCoordinator::BatchOutcome {
+    std::set<std::string> acknowledged;
+    std::set<std::string> saved;
+    bool nextHeldRows = false;
+};
+
 std::int64_t CloudSyncCoordinator::uploadPending(const AppSettings& settings, bool transferAssets,
                                                  bool blockCollectionDeletes)
 {
-    const auto total = m_store.pendingOutboxCount();
-    {
-        std::lock_guard lock(m_mutex);
-        m_progress.uploaded = 0;
-        m_progress.uploadTotal = total;
-    }
+    startUploadProgress();
     m_store.releaseDueRetryAfterOutbox(std::chrono::system_clock::now());
-    // A record the user is asked about stays as it is on the server until the user settles it.
-    std::set<std::string> excluded;
-    for (const auto& conflict : m_store.openConflicts()) {
-        excluded.insert(conflict.entityID);
-    }
-    auto probe = m_store.nextPermanentConfigurationEntityID();
-    bool heldRows = false;
-    std::int64_t uploaded = 0;
+    UploadRun run{settings, transferAssets, blockCollectionDeletes};
+    run.excluded = entitiesInOpenConflicts();
+    run.probe = m_store.nextPermanentConfigurationEntityID();
     if (isCancelled()) {
         return 0;
     }
     while (true) {
-        auto batch = m_store.pendingOutboxEntityBatch(probe ? 1 : uploadBatchEntities, excluded,
-                                                      probe.has_value() || heldRows, probe);
-        // Owned-copy deletions wait in the outbox while the collection is empty, and so does the rest of their entity.
-        if (blockCollectionDeletes) {
-            std::set<std::string> blockedEntities;
-            std::int64_t blockedDeletes = 0;
-            for (const auto& entry : batch) {
-                if (isBlockedDelete(entry)) {
-                    blockedEntities.insert(entry.entityID);
-                    ++blockedDeletes;
-                }
-            }
-            if (blockedDeletes > 0) {
-                std::erase_if(batch,
-                              [&](const SyncOutboxEntry& entry) { return blockedEntities.contains(entry.entityID); });
-                excluded.insert(blockedEntities.begin(), blockedEntities.end());
-                updateReport([&](CloudSyncPassReport& report) { report.destructiveBlocked += blockedDeletes; });
-                m_log.info("destructive_outbound_blocked count=" + std::to_string(blockedDeletes));
-            }
-        }
+        const auto batch = nextOutboxBatch(run);
         if (batch.empty()) {
-            if (!probe || isCancelled()) {
-                return uploaded;
+            if (!run.probe || isCancelled()) {
+                return run.uploaded;
             }
-            probe.reset();
+            run.probe.reset();
             continue;
         }
-
-        std::vector<PreparedOutboxRow> prepared;
-        std::vector<SyncOutboxID> rejected;
-        for (const auto& entry : batch) {
-            auto record = decodedRow(entry);
-            if (!record || !PersonalSyncAllowlist::prepareForOutbox(*record)) {
-                rejected.push_back(entry.id);
-                continue;
-            }
-            if (!settings.syncPersonalImages) {
-                record->checksum.reset();
-                record->asset.reset();
-            } else if (!transferAssets) {
-                record->asset.reset();
-            }
-            prepared.push_back({entry, std::move(*record)});
-        }
-        if (!rejected.empty()) {
-            m_store.acknowledgeOutbox(rejected);
-        }
-        const auto uploads = OutboxBatchCoalescer::coalesce(prepared);
+        const auto uploads = OutboxBatchCoalescer::coalesce(preparedRows(batch, run));
         if (uploads.empty()) {
             if (isCancelled()) {
-                return uploaded;
+                return run.uploaded;
             }
-            probe.reset();
+            run.probe.reset();
             continue;
         }
-        OutboxBatchCoalescer::enforceUniqueRecordIDs(uploads);
-        std::vector<SyncOutboxID> inFlight;
-        for (const auto& upload : uploads) {
-            appendRows(inFlight, upload.representedRowIDs);
-        }
-        m_store.markOutboxInFlight(inFlight);
-
-        std::set<std::string> acknowledged;
-        std::set<std::string> saved;
-        bool nextHeldRows = heldRows;
-        try {
-            const auto result = m_options.provider->push(recordsOf(uploads), passCancellation());
-            // The batch's results are written together: one commit, and rows acknowledged only with their effects.
-            const auto disposition = m_options.database->transaction([&] {
-                auto settled = dispose(result, uploads, true);
-                m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
-                return settled;
-            });
-            for (const auto& row : disposition.acknowledgedRowIDs) {
-                acknowledged.insert(row.rawValue());
-            }
-            if (!disposition.failed.empty()) {
-                std::set<SyncEntityType> held;
-                for (const auto& failure : disposition.failed) {
-                    m_store.recordOutboxFailure(failure.rowIDs, failure.message);
-                    m_log.info("upload_rejected " + failure.message.substr(0, rejectedLogLength));
-                    // Only a type the server refused for its schema is held, never the types beside it.
-                    if (failure.message.starts_with(CloudSyncFailureMapping::permanentConfigurationMarker) &&
-                        held.insert(failure.recordType).second) {
-                        m_store.holdPermanentConfigurationOutbox(failure.recordType, failure.message);
-                    }
-                    const auto failedEntities = entityIDs(uploads, failure.rowIDs);
-                    excluded.insert(failedEntities.begin(), failedEntities.end());
-                }
-                if (!held.empty()) {
-                    nextHeldRows = false;
-                }
-            } else {
-                nextHeldRows = probe.has_value() || heldRows;
-            }
-            saved.insert(result.savedRecordNames.begin(), result.savedRecordNames.end());
-
-            if (!disposition.followUps.empty()) {
-                OutboxBatchCoalescer::enforceUniqueRecordIDs(disposition.followUps);
-                const auto second = m_options.provider->push(recordsOf(disposition.followUps), passCancellation());
-                const auto settled = dispose(second, disposition.followUps, false);
-                m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
-                for (const auto& row : settled.acknowledgedRowIDs) {
-                    acknowledged.insert(row.rawValue());
-                }
-                std::vector<SyncOutboxID> unresolved;
-                for (const auto& failure : settled.failed) {
-                    appendRows(unresolved, failure.rowIDs);
-                }
-                for (const auto& followUp : settled.followUps) {
-                    appendRows(unresolved, followUp.representedRowIDs);
-                }
-                if (!unresolved.empty()) {
-                    m_store.recordOutboxFailure(unresolved, "serverRecordChanged");
-                    const auto entities = entityIDs(disposition.followUps, unresolved);
-                    excluded.insert(entities.begin(), entities.end());
-                }
-                saved.insert(second.savedRecordNames.begin(), second.savedRecordNames.end());
-            }
-        } catch (const std::exception& error) {
-            std::vector<SyncOutboxID> unsettled;
-            for (const auto& row : inFlight) {
-                if (!acknowledged.contains(row.rawValue())) {
-                    unsettled.push_back(row);
-                }
-            }
-            if (!unsettled.empty()) {
-                m_store.recordOutboxFailure(unsettled, CloudSyncFailureMapping::diagnosticSummary(error));
-            }
-            throw;
-        }
-
-        std::int64_t succeeded = 0;
-        std::int64_t deletes = 0;
-        for (const auto& upload : uploads) {
-            const bool allAcknowledged =
-                std::all_of(upload.representedRowIDs.begin(), upload.representedRowIDs.end(),
-                            [&](const SyncOutboxID& row) { return acknowledged.contains(row.rawValue()); });
-            if (saved.contains(upload.record.recordName) || allAcknowledged) {
-                ++succeeded;
-            }
-            if (upload.isDelete()) {
-                ++deletes;
-            }
-        }
-        const auto attempted = static_cast<std::int64_t>(uploads.size());
-        uploaded += succeeded;
-        updateReport([&](CloudSyncPassReport& report) {
-            report.explicitDeletesSent += deletes;
-            report.uploadsAttempted += attempted;
-            report.uploadsSucceeded += succeeded;
-            report.uploadsFailed += attempted - succeeded;
-        });
-        {
-            std::lock_guard lock(m_mutex);
-            m_progress.uploaded = uploaded;
-        }
-        m_log.info("upload_batch");
+        uploadBatch(uploads, run);
         if (isCancelled()) {
-            return uploaded;
+            return run.uploaded;
         }
-        heldRows = nextHeldRows;
-        probe.reset();
+        run.probe.reset();
     }
+}
+
+void CloudSyncCoordinator::startUploadProgress()
+{
+    const auto total = m_store.pendingOutboxCount();
+    std::lock_guard lock(m_mutex);
+    m_progress.uploaded = 0;
+    m_progress.uploadTotal = total;
+}
+
+std::set<std::string> CloudSyncCoordinator::entitiesInOpenConflicts()
+{
+    // A record the user is asked about stays as it is on the server until the user settles it.
+    std::set<std::string> entities;
+    for (const auto& conflict : m_store.openConflicts()) {
+        entities.insert(conflict.entityID);
+    }
+    return entities;
+}
+
+std::vector<SyncOutboxEntry> CloudSyncCoordinator::nextOutboxBatch(UploadRun& run)
+{
+    auto batch = m_store.pendingOutboxEntityBatch(run.probe ? 1 : uploadBatchEntities, run.excluded,
+                                                  run.probe.has_value() || run.heldRows, run.probe);
+    if (run.blockCollectionDeletes) {
+        holdBackBlockedDeletes(batch, run.excluded);
+    }
+    return batch;
+}
+
+void CloudSyncCoordinator::holdBackBlockedDeletes(std::vector<SyncOutboxEntry>& batch, std::set<std::string>& excluded)
+{
+    // Owned-copy deletions wait in the outbox while the collection is empty, and so does the rest of their entity.
+    std::set<std::string> blockedEntities;
+    std::int64_t blockedDeletes = 0;
+    for (const auto& entry : batch) {
+        if (isBlockedDelete(entry)) {
+            blockedEntities.insert(entry.entityID);
+            ++blockedDeletes;
+        }
+    }
+    if (blockedDeletes == 0) {
+        return;
+    }
+    std::erase_if(batch, [&](const SyncOutboxEntry& entry) { return blockedEntities.contains(entry.entityID); });
+    excluded.insert(blockedEntities.begin(), blockedEntities.end());
+    updateReport([&](CloudSyncPassReport& report) { report.destructiveBlocked += blockedDeletes; });
+    m_log.info("destructive_outbound_blocked count=" + std::to_string(blockedDeletes));
+}
+
+std::vector<PreparedOutboxRow> CloudSyncCoordinator::preparedRows(const std::vector<SyncOutboxEntry>& batch,
+                                                                  const UploadRun& run)
+{
+    std::vector<PreparedOutboxRow> prepared;
+    std::vector<SyncOutboxID> rejected;
+    for (const auto& entry : batch) {
+        auto record = decodedRow(entry);
+        if (!record || !PersonalSyncAllowlist::prepareForOutbox(*record)) {
+            rejected.push_back(entry.id);
+            continue;
+        }
+        if (!run.settings.syncPersonalImages) {
+            record->checksum.reset();
+            record->asset.reset();
+        } else if (!run.transferAssets) {
+            record->asset.reset();
+        }
+        prepared.push_back({entry, std::move(*record)});
+    }
+    if (!rejected.empty()) {
+        m_store.acknowledgeOutbox(rejected);
+    }
+    return prepared;
+}
+
+void CloudSyncCoordinator::uploadBatch(const std::vector<CoalescedOutboxUpload>& uploads, UploadRun& run)
+{
+    OutboxBatchCoalescer::enforceUniqueRecordIDs(uploads);
+    std::vector<SyncOutboxID> inFlight;
+    for (const auto& upload : uploads) {
+        appendRows(inFlight, upload.representedRowIDs);
+    }
+    m_store.markOutboxInFlight(inFlight);
+
+    BatchOutcome outcome;
+    outcome.nextHeldRows = run.heldRows;
+    try {
+        pushAndSettle(uploads, run, outcome);
+    } catch (const std::exception& error) {
+        recordUnsettledRows(inFlight, outcome.acknowledged, error);
+        throw;
+    }
+    reportBatch(uploads, outcome, run);
+    run.heldRows = outcome.nextHeldRows;
+}
+
+void CloudSyncCoordinator::pushAndSettle(const std::vector<CoalescedOutboxUpload>& uploads, UploadRun& run,
+                                         BatchOutcome& outcome)
+{
+    const auto result = m_options.provider->push(recordsOf(uploads), passCancellation());
+    // The batch's results are written together: one commit, and rows acknowledged only with their effects.
+    const auto disposition = m_options.database->transaction([&] {
+        auto settled = dispose(result, uploads, true);
+        m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
+        return settled;
+    });
+    for (const auto& row : disposition.acknowledgedRowIDs) {
+        outcome.acknowledged.insert(row.rawValue());
+    }
+    if (!disposition.failed.empty()) {
+        if (recordFailedUploads(disposition.failed, uploads, run.excluded)) {
+            outcome.nextHeldRows = false;
+        }
+    } else {
+        outcome.nextHeldRows = run.probe.has_value() || run.heldRows;
+    }
+    outcome.saved.insert(result.savedRecordNames.begin(), result.savedRecordNames.end());
+    if (!disposition.followUps.empty()) {
+        pushFollowUps(disposition.followUps, outcome, run.excluded);
+    }
+}
+
+bool CloudSyncCoordinator::recordFailedUploads(const std::vector<FailedUpload>& failed,
+                                               const std::vector<CoalescedOutboxUpload>& uploads,
+                                               std::set<std::string>& excluded)
+{
+    std::set<SyncEntityType> held;
+    for (const auto& failure : failed) {
+        m_store.recordOutboxFailure(failure.rowIDs, failure.message);
+        m_log.info("upload_rejected " + failure.message.substr(0, rejectedLogLength));
+        // Only a type the server refused for its schema is held, never the types beside it.
+        if (failure.message.starts_with(CloudSyncFailureMapping::permanentConfigurationMarker) &&
+            held.insert(failure.recordType).second) {
+            m_store.holdPermanentConfigurationOutbox(failure.recordType, failure.message);
+        }
+        const auto failedEntities = entityIDs(uploads, failure.rowIDs);
+        excluded.insert(failedEntities.begin(), failedEntities.end());
+    }
+    return !held.empty();
+}
+
+void CloudSyncCoordinator::pushFollowUps(const std::vector<CoalescedOutboxUpload>& followUps, BatchOutcome& outcome,
+                                         std::set<std::string>& excluded)
+{
+    OutboxBatchCoalescer::enforceUniqueRecordIDs(followUps);
+    const auto second = m_options.provider->push(recordsOf(followUps), passCancellation());
+    const auto settled = dispose(second, followUps, false);
+    m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
+    for (const auto& row : settled.acknowledgedRowIDs) {
+        outcome.acknowledged.insert(row.rawValue());
+    }
+    std::vector<SyncOutboxID> unresolved;
+    for (const auto& failure : settled.failed) {
+        appendRows(unresolved, failure.rowIDs);
+    }
+    for (const auto& followUp : settled.followUps) {
+        appendRows(unresolved, followUp.representedRowIDs);
+    }
+    if (!unresolved.empty()) {
+        m_store.recordOutboxFailure(unresolved, "serverRecordChanged");
+        const auto entities = entityIDs(followUps, unresolved);
+        excluded.insert(entities.begin(), entities.end());
+    }
+    outcome.saved.insert(second.savedRecordNames.begin(), second.savedRecordNames.end());
+}
+
+void CloudSyncCoordinator::recordUnsettledRows(const std::vector<SyncOutboxID>& inFlight,
+                                               const std::set<std::string>& acknowledged, const std::exception& error)
+{
+    std::vector<SyncOutboxID> unsettled;
+    for (const auto& row : inFlight) {
+        if (!acknowledged.contains(row.rawValue())) {
+            unsettled.push_back(row);
+        }
+    }
+    if (!unsettled.empty()) {
+        m_store.recordOutboxFailure(unsettled, CloudSyncFailureMapping::diagnosticSummary(error));
+    }
+}
+
+void CloudSyncCoordinator::reportBatch(const std::vector<CoalescedOutboxUpload>& uploads, const BatchOutcome& outcome,
+                                       UploadRun& run)
+{
+    std::int64_t succeeded = 0;
+    std::int64_t deletes = 0;
+    for (const auto& upload : uploads) {
+        const bool allAcknowledged =
+            std::all_of(upload.representedRowIDs.begin(), upload.representedRowIDs.end(),
+                        [&](const SyncOutboxID& row) { return outcome.acknowledged.contains(row.rawValue()); });
+        if (outcome.saved.contains(upload.record.recordName) || allAcknowledged) {
+            ++succeeded;
+        }
+        if (upload.isDelete()) {
+            ++deletes;
+        }
+    }
+    const auto attempted = static_cast<std::int64_t>(uploads.size());
+    run.uploaded += succeeded;
+    updateReport([&](CloudSyncPassReport& report) {
+        report.explicitDeletesSent += deletes;
+        report.uploadsAttempted += attempted;
+        report.uploadsSucceeded += succeeded;
+        report.uploadsFailed += attempted - succeeded;
+    });
+    {
+        std::lock_guard lock(m_mutex);
+        m_progress.uploaded = run.uploaded;
+    }
+    m_log.info("upload_batch");
 }
 
 CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const PersonalSyncPushResult& result,

@@ -254,7 +254,7 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
 
     const auto lock = currentDatabase.exclusiveAccess();
     const auto safety = destination / RestoreSafetyCopies::newName();
-    currentDatabase.execute("PRAGMA wal_checkpoint(FULL);");
+    PortabilityStore(currentDatabase).checkpointBeforeRestoreSwitch();
     currentDatabase.close();
     try {
         restoreSwitch.switchTo(safety, folders, probe);

@@ -1,151 +1,13 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/decks/deck_store.h"
-#include "data/stores/decks/deck_store_support.h"
 #include "data/stores/sync/sync_store.h"
-#include "foundation/json/json_coding.h"
+#include "models/decks/battle_deck_sync_codec.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace tessavane {
 namespace {
-
-// One line of a deck in its portable form.
-struct BattleDeckSyncCard {
-    std::string id;
-    std::int64_t quantity = 1;
-    std::vector<std::string> roles;
-    std::optional<std::string> gameplayIdentityID;
-    std::optional<std::string> preferredVariantID;
-    PortableCatalogIdentity catalog;
-
-    friend bool operator==(const BattleDeckSyncCard&, const BattleDeckSyncCard&) = default;
-};
-
-nlohmann::json catalogJSON(const PortableCatalogIdentity& catalog)
-{
-    auto json = nlohmann::json::object();
-    const auto put = [&](const char* key, const std::optional<std::string>& value) {
-        if (value) {
-            json[key] = *value;
-        }
-    };
-    put("cardID", catalog.cardID);
-    put("provider", catalog.provider);
-    put("providerCardID", catalog.providerCardID);
-    put("setName", catalog.setName);
-    put("setProviderID", catalog.setProviderID);
-    put("collectorNumber", catalog.collectorNumber);
-    put("cardName", catalog.cardName);
-    return json;
-}
-
-std::string encodedCards(const std::vector<BattleDeckSyncCard>& cards)
-{
-    auto array = nlohmann::json::array();
-    for (const auto& card : cards) {
-        nlohmann::json json{{"id", card.id},
-                            {"quantity", card.quantity},
-                            {"roles", card.roles},
-                            {"catalog", catalogJSON(card.catalog)}};
-        if (card.gameplayIdentityID) {
-            json["gameplayIdentityID"] = *card.gameplayIdentityID;
-        }
-        if (card.preferredVariantID) {
-            json["preferredVariantID"] = *card.preferredVariantID;
-        }
-        array.push_back(std::move(json));
-    }
-    return JSONCoding::compactText(array, nlohmann::json::error_handler_t::replace);
-}
-
-// An optional text member: absent or null is none; another type makes the element unreadable.
-bool readOptionalText(const nlohmann::json& object, const char* key, std::optional<std::string>& field)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) {
-        field.reset();
-        return true;
-    }
-    if (!found->is_string()) {
-        return false;
-    }
-    field = found->get<std::string>();
-    return true;
-}
-
-std::optional<PortableCatalogIdentity> decodedCatalog(const nlohmann::json& json)
-{
-    if (!json.is_object()) {
-        return std::nullopt;
-    }
-    PortableCatalogIdentity catalog;
-    const bool readable = readOptionalText(json, "cardID", catalog.cardID) &&
-                          readOptionalText(json, "provider", catalog.provider) &&
-                          readOptionalText(json, "providerCardID", catalog.providerCardID) &&
-                          readOptionalText(json, "setName", catalog.setName) &&
-                          readOptionalText(json, "setProviderID", catalog.setProviderID) &&
-                          readOptionalText(json, "collectorNumber", catalog.collectorNumber) &&
-                          readOptionalText(json, "cardName", catalog.cardName);
-    return readable ? std::optional(catalog) : std::nullopt;
-}
-
-std::optional<BattleDeckSyncCard> decodedCard(const nlohmann::json& json)
-{
-    if (!json.is_object()) {
-        return std::nullopt;
-    }
-    const auto id = json.find("id");
-    const auto quantity = json.find("quantity");
-    const auto roles = json.find("roles");
-    const auto catalog = json.find("catalog");
-    if (id == json.end() || !id->is_string() || quantity == json.end() || !quantity->is_number_integer() ||
-        roles == json.end() || !roles->is_array() || catalog == json.end()) {
-        return std::nullopt;
-    }
-    BattleDeckSyncCard card;
-    card.id = id->get<std::string>();
-    card.quantity = quantity->get<std::int64_t>();
-    for (const auto& role : *roles) {
-        if (!role.is_string()) {
-            return std::nullopt;
-        }
-        card.roles.push_back(role.get<std::string>());
-    }
-    auto identity = decodedCatalog(*catalog);
-    if (!identity || !readOptionalText(json, "gameplayIdentityID", card.gameplayIdentityID) ||
-        !readOptionalText(json, "preferredVariantID", card.preferredVariantID)) {
-        return std::nullopt;
-    }
-    card.catalog = std::move(*identity);
-    return card;
-}
-
-// Every element readable, or no lines at all.
-std::vector<BattleDeckSyncCard> decodedCards(const std::string& text)
-{
-    const auto parsed = JSONCoding::parseIfValid(text);
-    if (!parsed || !parsed->is_array()) {
-        return {};
-    }
-    const auto& json = *parsed;
-    std::vector<BattleDeckSyncCard> cards;
-    for (const auto& element : json) {
-        auto card = decodedCard(element);
-        if (!card) {
-            return {};
-        }
-        cards.push_back(std::move(*card));
-    }
-    return cards;
-}
-
-std::optional<std::string> field(const PersonalSyncRecord& record, const char* key)
-{
-    const auto found = record.fields.find(key);
-    return found == record.fields.end() ? std::nullopt : std::optional(found->second);
-}
 
 PersonalSyncRecord deckRecordShell(const BattleDeckID& id, SyncStore& sync)
 {
@@ -171,34 +33,13 @@ PersonalSyncRecord DeckStore::battleDeckSyncRecord(const BattleDeck& deck)
     std::vector<BattleDeckSyncCard> cards;
     cards.reserve(deck.cards.size());
     for (const auto& line : deck.cards) {
-        BattleDeckSyncCard card;
-        card.id = line.id.rawValue();
-        card.quantity = line.quantity;
-        card.roles = battleCardRoleStrings(line.roles);
-        if (line.gameplayIdentityID) {
-            card.gameplayIdentityID = line.gameplayIdentityID->rawValue();
-        }
-        if (line.preferredCollectionVariantID) {
-            card.preferredVariantID = line.preferredCollectionVariantID->rawValue();
-        }
-        if (line.cardID) {
-            card.catalog = sync.catalogIdentity(*line.cardID, std::string(), std::string());
-        }
-        cards.push_back(std::move(card));
+        auto catalog =
+            line.cardID ? sync.catalogIdentity(*line.cardID, std::string(), std::string()) : PortableCatalogIdentity{};
+        cards.push_back(BattleDeckSyncCodec::portableCard(line, std::move(catalog)));
     }
 
     auto record = deckRecordShell(deck.id, sync);
-    record.fields = {
-        {"name", deck.name},
-        {"formatID", deck.formatID.rawValue()},
-        {"strategy", deck.strategy.value_or("")},
-        {"source", std::string(toString(deck.source))},
-        {"archetypeID", deck.archetypeID ? deck.archetypeID->rawValue() : std::string()},
-        {"isFavorite", deck.isFavorite ? "1" : "0"},
-        {"notes", deck.notes.value_or("")},
-        {"createdAt", ISO8601::string(deck.createdAt)},
-        {"cards", encodedCards(cards)},
-    };
+    record.fields = BattleDeckSyncCodec::fields(deck, cards);
     const auto metadata = sync.entityMetadataRaw(SyncEntityType::battleDeck, deck.id.rawValue());
     record.syncVersion = metadata ? metadata->version : 1;
     record.deletedAt = metadata ? metadata->deletedAt : std::nullopt;
@@ -281,20 +122,7 @@ void DeckStore::applyRemoteBattleDeck(const PersonalSyncRecord& record)
 
 BattleDeck DeckStore::remoteDeck(const PersonalSyncRecord& record)
 {
-    BattleDeck deck;
-    deck.id = BattleDeckID(record.recordName);
-    deck.name = field(record, "name").value_or("");
-    deck.formatID = BattleFormatID(field(record, "formatID").value_or("standard"));
-    deck.strategy = field(record, "strategy");
-    deck.source = battleDeckSourceFromString(field(record, "source").value_or("")).value_or(BattleDeckSource::manual);
-    const auto archetype = field(record, "archetypeID");
-    if (archetype && !archetype->empty()) {
-        deck.archetypeID = CompetitiveArchetypeID(*archetype);
-    }
-    deck.isFavorite = field(record, "isFavorite") == "1";
-    deck.notes = field(record, "notes");
-    deck.createdAt = DeckStoreSupport::dateOrNow(field(record, "createdAt"));
-    deck.updatedAt = DeckStoreSupport::dateOrNow(record.updatedAt);
+    auto deck = BattleDeckSyncCodec::receivedDeck(record);
     deck.cards = remoteLines(record);
     return deck;
 }
@@ -306,8 +134,7 @@ std::vector<BattleDeckCard> DeckStore::remoteLines(const PersonalSyncRecord& rec
     const auto rowExists = [&](const char* sql, const std::string& id) {
         return m_db.scalarInt(sql, bindValues(id)) > 0;
     };
-    const auto cardsText = field(record, "cards");
-    const auto cards = cardsText ? decodedCards(*cardsText) : std::vector<BattleDeckSyncCard>{};
+    const auto cards = BattleDeckSyncCodec::receivedCards(record);
     CatalogStore catalog(m_db);
     std::vector<BattleDeckCard> lines;
     lines.reserve(cards.size());

@@ -91,4 +91,9 @@ void PortabilityStore::recordRestoreAndPauseSync(bool syncWasOn)
     });
 }
 
+void PortabilityStore::checkpointBeforeRestoreSwitch()
+{
+    m_db.execute("PRAGMA wal_checkpoint(FULL);");
+}
+
 } // namespace tessavane
