@@ -16,7 +16,7 @@
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/catalog_peer_session_parts.h"
 #include "services/catalog_transfer/catalog_snapshot_validator.h"
-#include "services/peer_link/peer_connection_parts.h"
+#include "services/peer_link/peer_connection_text.h"
 #include "services/peer_link/peer_incoming_resource_store.h"
 #include "services/peer_link/peer_link_session.h"
 #include "services/peer_link/peer_link_transport.h"

@@ -1,18 +1,12 @@
 #include "services/peer_link/peer_connection.h"
 
 #include "foundation/concurrency/serial_executor.h"
-#include "models/peer_link/peer_link_names.h"
-#include "models/peer_link/peer_link_pairing.h"
-#include "services/peer_link/peer_checksum_worker.h"
-#include "services/peer_link/peer_connection_parts.h"
 #include "services/peer_link/peer_link_event_stream.h"
 #include "services/peer_link/peer_link_traces.h"
-#include "services/peer_link/peer_nonce.h"
 #include "services/peer_link/remote_preview_wire.h"
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <mutex>
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -48,6 +42,19 @@ int endedFileGrace(int timeout)
 
 std::atomic<std::uint64_t> nextConnectionNumber{1};
 
+PeerConnection::Phase phaseOf(PeerPairing::Stage stage)
+{
+    switch (stage) {
+    case PeerPairing::Stage::pairing:
+        return PeerConnection::Phase::pairing;
+    case PeerPairing::Stage::held:
+        return PeerConnection::Phase::held;
+    case PeerPairing::Stage::connected:
+        break;
+    }
+    return PeerConnection::Phase::connected;
+}
+
 // A write to a socket the peer closed must fail, not end the process.
 void ignoreBrokenPipes()
 {
@@ -60,6 +67,9 @@ void ignoreBrokenPipes()
 PeerConnection::PeerConnection(Setup setup)
     : m_setup(std::move(setup))
     , m_number(nextConnectionNumber.fetch_add(1))
+    , m_pairing(*this, pairingSetup())
+    , m_incoming(*this, m_setup.events, m_setup.folders, m_number)
+    , m_outgoing(m_setup.events)
     , m_readBuffer(readBufferSize)
 {
     ignoreBrokenPipes();
@@ -130,28 +140,9 @@ void PeerConnection::suppressDisconnect()
     m_suppressed.store(true);
 }
 
-PeerConnection::OutputBytes PeerConnection::frame(PeerLinkChannel channel, std::span<const std::uint8_t> body)
-{
-    OutputBytes out;
-    out.reserve(PeerLinkFraming::headerSize + body.size());
-    PeerLinkFraming::appendHeader(out, channel, body.size());
-    append(out, body);
-    return out;
-}
-
-void PeerConnection::append(OutputBytes& out, std::span<const std::uint8_t> bytes)
-{
-    if (bytes.empty()) {
-        return;
-    }
-    const auto start = out.size();
-    out.resize(start + bytes.size());
-    std::memcpy(out.data() + start, bytes.data(), bytes.size());
-}
-
 void PeerConnection::enqueue(PeerLinkChannel channel, std::span<const std::uint8_t> body)
 {
-    auto frame = PeerConnection::frame(channel, body);
+    auto frame = PeerOutputFrames::frame(channel, body);
     {
         std::lock_guard lock(m_mutex);
         if (m_priorityBytes + frame.size() > queueLimit) {
@@ -165,9 +156,7 @@ void PeerConnection::enqueue(PeerLinkChannel channel, std::span<const std::uint8
 
 void PeerConnection::sendControl(const PeerLinkControl& control, PeerLinkChannel channel)
 {
-    const auto text = control.encoded();
-    auto frame =
-        PeerConnection::frame(channel, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    auto frame = PeerOutputFrames::controlFrame(control, channel);
     std::lock_guard lock(m_mutex);
     m_priorityBytes += frame.size();
     m_priority.push_back(std::move(frame));
@@ -185,7 +174,7 @@ void PeerConnection::accept(bool approvedByUser)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_commands.push_back([this, approvedByUser] { acceptLocally(approvedByUser); });
+        m_commands.push_back([this, approvedByUser] { m_pairing.acceptLocally(approvedByUser); });
     }
     wake();
 }
@@ -334,7 +323,7 @@ bool PeerConnection::handshake()
     bufferRecords();
     m_phase.store(Phase::pairing);
     if (m_setup.side == Side::inviter) {
-        sendInvite();
+        m_pairing.invite();
     } else {
         std::lock_guard lock(m_mutex);
         m_peer = PeerLinkDiscoveredPeer{{*presented}, {}};
@@ -373,9 +362,7 @@ void PeerConnection::serve()
         if (!writePending()) {
             return;
         }
-        for (const auto& report : std::exchange(m_beforeWait, {})) {
-            report();
-        }
+        m_outgoing.reportBeforeWait();
         int timeout = -1;
         if (m_closeAfterFlush) {
             bool flushed = m_output.empty();
@@ -409,16 +396,14 @@ void PeerConnection::serve()
 
 int PeerConnection::pollTraffic(pollfd (&descriptors)[2], int timeout)
 {
-    if (timeout != 0 && !m_endedFiles.empty()) {
+    if (timeout != 0 && m_outgoing.hasEndedFiles()) {
         // Closed while a file waits for its receipt, or once nothing has come for a moment: right after a receipt,
         // the next file is on its way.
-        const bool awaitingReceipt =
-            std::any_of(m_outgoing.begin(), m_outgoing.end(), [](const auto& entry) { return entry.second->ended; });
-        const int ready = ::poll(descriptors, 2, awaitingReceipt ? 0 : endedFileGrace(timeout));
+        const int ready = ::poll(descriptors, 2, m_outgoing.awaitsReceipt() ? 0 : endedFileGrace(timeout));
         if (ready != 0) {
             return ready;
         }
-        m_endedFiles.clear();
+        m_outgoing.closeEndedFiles();
     }
     return ::poll(descriptors, 2, timeout);
 }
@@ -486,7 +471,7 @@ bool PeerConnection::handleFrame(PeerLinkFrame& frame)
 {
     if (frame.channel == PeerLinkChannel::control) {
         try {
-            return handleControl(
+            return m_pairing.handle(
                 PeerLinkControl::decode({reinterpret_cast<const char*>(frame.body.data()), frame.body.size()}));
         } catch (const std::exception&) {
             return refuse("malformed_control");
@@ -506,158 +491,60 @@ bool PeerConnection::handleFrame(PeerLinkFrame& frame)
             return refuse("malformed_resource_control");
         }
     case PeerLinkChannel::chunk:
-        return handleChunk(frame.body);
+        return m_incoming.handleChunk(frame.body);
     case PeerLinkChannel::control:
         break;
     }
     return true;
 }
 
-void PeerConnection::sendInvite()
+PeerPairing::Setup PeerConnection::pairingSetup() const
 {
-    sendControl(PeerLinkControl::invite(m_setup.localName, m_setup.requiresApproval));
+    PeerPairing::Setup setup;
+    setup.inviter = m_setup.side == Side::inviter;
+    setup.requiresApproval = m_setup.requiresApproval;
+    setup.localName = m_setup.localName;
+    setup.localFingerprint = m_setup.localFingerprint;
+    setup.invitedFingerprint = m_setup.invitedPeer.id.rawValue;
+    setup.events = m_setup.events;
+    setup.connectionNumber = m_number;
+    return setup;
 }
 
-bool PeerConnection::handleControl(const PeerLinkControl& control)
+void PeerConnection::sendPairingControl(const PeerLinkControl& control)
 {
-    using Type = PeerLinkControl::Type;
-    const bool inviter = m_setup.side == Side::inviter;
-    switch (control.type) {
-    case Type::ping:
-        return true;
-    case Type::invite: {
-        if (inviter || m_inviteSeen) {
-            return refuse("unexpected_invite");
-        }
-        m_inviteSeen = true;
-        {
-            std::lock_guard lock(m_mutex);
-            m_peer->displayName = PeerLinkNames::peerName(control.name);
-        }
-        m_setup.requiresApproval = control.context.requiresApproval;
-        if (m_setup.onInvitation && !m_setup.onInvitation(shared_from_this())) {
-            m_log.info("peer_link_invitation_refused connection=" + std::to_string(m_number) + " reason=busy");
-            suppressDisconnect();
-            close("busy");
-            return false;
-        }
-        m_localNonce = PeerNonce::make();
-        sendControl(PeerLinkControl::withValue(Type::commit, PeerLinkPairing::commitment(m_localNonce)));
-        return true;
-    }
-    case Type::commit:
-        if (!inviter || !m_commitment.empty()) {
-            return refuse("unexpected_commit");
-        }
-        m_commitment = control.value;
-        m_localNonce = PeerNonce::make();
-        sendControl(PeerLinkControl::withValue(Type::nonce, PeerLinkPairing::hex(m_localNonce)));
-        m_nonceSent = true;
-        return true;
-    case Type::nonce: {
-        const auto nonce = PeerLinkPairing::fromHex(control.value);
-        if (inviter || !m_inviteSeen || !m_remoteNonce.empty() || !nonce ||
-            nonce->size() != PeerLinkPairing::nonceSize) {
-            return refuse("unexpected_nonce");
-        }
-        m_remoteNonce = *nonce;
-        sendControl(PeerLinkControl::withValue(Type::reveal, PeerLinkPairing::hex(m_localNonce)));
-        const auto desktop = peer()->id.rawValue;
-        m_code = PeerLinkPairing::code(desktop, m_setup.localFingerprint, m_remoteNonce, m_localNonce);
-        beginHold(m_setup.requiresApproval);
-        return true;
-    }
-    case Type::reveal: {
-        const auto nonce = PeerLinkPairing::fromHex(control.value);
-        if (!inviter || !m_nonceSent || phase() != Phase::pairing || !nonce) {
-            return refuse("unexpected_reveal");
-        }
-        if (!PeerLinkPairing::matchesCommitment(*nonce, m_commitment)) {
-            m_log.error("peer_link_pairing_failed connection=" + std::to_string(m_number) + " reason=nonce_mismatch");
-            close("nonce_mismatch");
-            return false;
-        }
-        m_remoteNonce = *nonce;
-        m_code = PeerLinkPairing::code(m_setup.localFingerprint, m_setup.invitedPeer.id.rawValue, m_localNonce,
-                                       m_remoteNonce);
-        beginHold(m_setup.requiresApproval);
-        return true;
-    }
-    case Type::accept:
-        if (phase() != Phase::held || m_remoteAccepted) {
-            return refuse("unexpected_accept");
-        }
-        m_remoteAccepted = true;
-        if (inviter && !m_localAccepted) {
-            if (control.prompted && !m_localPrompted) {
-                // The phone's user confirmed the code: ours must see it too.
-                m_localPrompted = true;
-                m_reported = true;
-                m_setup.events->push(Events::InvitationReceived{*peer(), true, m_code});
-            } else if (!m_localPrompted) {
-                acceptLocally(false);
-                return true;
-            }
-        }
-        establishIfBothAccepted();
-        return true;
-    case Type::reject:
-        m_log.info("peer_link_invitation_declined connection=" + std::to_string(m_number));
-        close("declined");
-        return false;
-    case Type::open:
-    case Type::end:
-    case Type::cancel:
-    case Type::done:
-        return refuse("resource_on_control");
-    case Type::unknown:
-        m_log.info("peer_link_control_dropped connection=" + std::to_string(m_number) + " reason=unknown_type");
-        return true;
-    }
-    return true;
+    sendControl(control);
 }
 
-void PeerConnection::beginHold(bool requiresApproval)
+bool PeerConnection::isStage(PeerPairing::Stage stage) const
 {
-    m_phase.store(Phase::held);
-    const auto holder = *peer();
-    const auto flag = requiresApproval ? "true" : "false";
-    if (m_setup.side == Side::invitee) {
-        m_log.info(std::string("remote_camera_invitation_received requiresApproval=") + flag);
-        RemoteDiscoveryTrace::event("invitationReceived", "peer=" + holder.displayName + " requiresApproval=" + flag);
-        m_reported = true;
-        m_setup.events->push(Events::InvitationReceived{holder, requiresApproval, m_code});
-        return;
-    }
-    if (requiresApproval) {
-        m_localPrompted = true;
-        m_reported = true;
-        m_setup.events->push(Events::InvitationReceived{holder, true, m_code});
-    }
+    return phase() == phaseOf(stage);
 }
 
-void PeerConnection::acceptLocally(bool approvedByUser)
+void PeerConnection::enterStage(PeerPairing::Stage stage)
 {
-    if (phase() != Phase::held || m_localAccepted) {
-        return;
-    }
-    m_localAccepted = true;
-    sendControl(PeerLinkControl::accept(approvedByUser || m_localPrompted));
-    establishIfBothAccepted();
+    m_phase.store(phaseOf(stage));
 }
 
-void PeerConnection::establishIfBothAccepted()
+PeerLinkDiscoveredPeer PeerConnection::otherSide() const
 {
-    if (!m_localAccepted || !m_remoteAccepted || phase() != Phase::held) {
-        return;
-    }
-    m_phase.store(Phase::connected);
-    m_reported = true;
+    return *peer();
+}
+
+void PeerConnection::nameInviter(std::string displayName)
+{
+    std::lock_guard lock(m_mutex);
+    m_peer->displayName = std::move(displayName);
+}
+
+bool PeerConnection::admitInvitation()
+{
+    return !m_setup.onInvitation || m_setup.onInvitation(shared_from_this());
+}
+
+void PeerConnection::linked()
+{
     tellInvitationOutcome(true);
-    const auto connected = *peer();
-    m_log.info("remote_camera_session_connected");
-    RemoteDiscoveryTrace::event("connectionState", "state=connected peer=" + connected.displayName);
-    m_setup.events->push(Events::Connected{connected});
 }
 
 void PeerConnection::tellInvitationOutcome(bool linked)
@@ -669,7 +556,7 @@ void PeerConnection::tellInvitationOutcome(bool linked)
 
 void PeerConnection::finish()
 {
-    const bool wasReported = m_reported;
+    const bool wasReported = m_pairing.wasReported();
     const auto peerSeen = peer();
     const bool wasLinked = phase() == Phase::connected;
     m_phase.store(Phase::closed);
@@ -678,8 +565,7 @@ void PeerConnection::finish()
         SSL_shutdown(m_ssl);
     }
     m_setup.socket.reset();
-    m_endedFiles.clear();
-    m_beforeWait.clear();
+    m_outgoing.discardWaiting();
     auto unwritten = std::move(m_afterWrite);
     m_afterWrite.clear();
     for (auto& action : unwritten) {
@@ -698,18 +584,8 @@ void PeerConnection::finish()
     for (auto& send : pending) {
         send->finish(lost);
     }
-    for (auto& [number, outgoing] : m_outgoing) {
-        outgoing->send->markStarted();
-        outgoing->send->finish(lost);
-    }
-    m_outgoing.clear();
-    std::vector<std::uint32_t> open;
-    for (const auto& [number, incoming] : m_incoming) {
-        open.push_back(number);
-    }
-    for (const auto number : open) {
-        dropIncoming(number, true);
-    }
+    m_outgoing.failAll();
+    m_incoming.dropAll(isOpen());
 
     if (!wasLinked && !m_suppressed.load() && !endedHere()) {
         tellInvitationOutcome(false);

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "foundation/checksum/checksum.h"
 #include "foundation/logging/app_logger.h"
-#include "foundation/memory/default_init_allocator.h"
 #include "models/peer_link/peer_link_control.h"
 #include "models/peer_link/peer_link_frame.h"
 #include "models/peer_link/peer_link_records.h"
 #include "models/peer_link/peer_resource_name.h"
+#include "services/peer_link/peer_incoming_resources.h"
+#include "services/peer_link/peer_outgoing_resources.h"
 #include "services/peer_link/peer_outgoing_send.h"
+#include "services/peer_link/peer_output_frames.h"
+#include "services/peer_link/peer_pairing.h"
 #include "services/peer_link/peer_sockets.h"
 #include "services/peer_link/peer_tls.h"
 
@@ -30,16 +32,9 @@ struct bio_st;
 
 namespace tessavane {
 
-class PeerChecksumWorker;
 class PeerLinkEventStream;
 class RemotePreviewWire;
 class SerialExecutor;
-
-// Where received resources go: their partial files, then (through the incoming stores) the temporary folder.
-struct PeerIncomingFolders {
-    std::filesystem::path partial;
-    std::filesystem::path temporary;
-};
 
 // One TLS connection of the phone link and the thread that serves it. The desktop (`inviter`) connects to the
 // phone's port and must meet the fingerprint the phone announced; the phone (`invitee`) accepts. Over TLS they pair:
@@ -48,7 +43,9 @@ struct PeerIncomingFolders {
 //
 // The thread reads and writes the socket, checks every frame before allocating its body, writes received resources
 // to disk and pushes the transport's events in the order it learns them. Executor calls only queue work for it.
-class PeerConnection : public std::enable_shared_from_this<PeerConnection> {
+class PeerConnection : public std::enable_shared_from_this<PeerConnection>,
+                       private PeerIncomingResources::Connection,
+                       private PeerPairing::Connection {
 public:
     enum class Side { inviter, invitee };
     enum class Phase { connecting, handshaking, pairing, held, connected, closed };
@@ -91,11 +88,11 @@ public:
     // From the executor.
     void accept(bool approvedByUser);
     void reject();
-    void close(std::string reason);
+    void close(std::string reason) override;
     // Writes what is queued (for a short while at most), then closes.
     void closeAfterFlush(std::string reason);
     // Its end is reported to nobody.
-    void suppressDisconnect();
+    void suppressDisconnect() override;
     bool isDisconnectSuppressed() const { return m_suppressed.load(); }
     // Queues one outer frame; throws PeerLinkError::queueFull past the queue's limit.
     void enqueue(PeerLinkChannel channel, std::span<const std::uint8_t> body);
@@ -124,17 +121,9 @@ public:
     // The most bytes waiting to be written before `enqueue` refuses more.
     static constexpr std::size_t queueLimit = 64 * 1024 * 1024;
     // The most resources each side keeps open at once.
-    static constexpr std::size_t openResourceLimit = 4;
-    // Collection files up to this size are hashed by the connection itself, bigger ones beside it.
-    static constexpr std::int64_t inlineChecksumLimit = 1024 * 1024;
+    static constexpr std::size_t openResourceLimit = PeerIncomingResources::openLimit;
 
 private:
-    struct Incoming;
-    struct Outgoing;
-    struct Command;
-    // Bytes to be written. A chunk is read from its file straight into them, so growing them zeroes nothing.
-    using OutputBytes = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
-
     void run();
     bool connectSocket();
     bool handshake();
@@ -147,42 +136,30 @@ private:
     // Reading.
     bool readAvailable();
     bool handleFrame(PeerLinkFrame& frame);
-    bool handleControl(const PeerLinkControl& control);
     bool handleMessage(PeerLinkBytes& body);
     bool handleResourceControl(const PeerLinkControl& control);
-    bool handleChunk(PeerLinkBytes& body);
-    bool openIncoming(const PeerLinkControl& control);
-    // The free bytes where partial files go, making the folder when missing.
-    std::optional<std::int64_t> partialFolderSpace() const;
-    void hashChunk(Incoming& incoming, PeerLinkBytes body, std::int64_t receivedAfter);
-    bool endIncoming(std::uint32_t resource);
-    void dropIncoming(std::uint32_t resource, bool reportFailure);
-    void publishIncomingFailure(const Incoming& incoming, PeerLinkError::Kind error);
-    void publishIncoming(Incoming& incoming);
-    void reportIncomingProgress(Incoming& incoming, bool force);
 
-    // Pairing.
-    void sendInvite();
-    void beginHold(bool requiresApproval);
-    void establishIfBothAccepted();
-    void acceptLocally(bool approvedByUser);
+    // What the pairing asks of the connection.
+    void sendPairingControl(const PeerLinkControl& control) override;
+    bool isStage(PeerPairing::Stage stage) const override;
+    void enterStage(PeerPairing::Stage stage) override;
+    PeerLinkDiscoveredPeer otherSide() const override;
+    void nameInviter(std::string displayName) override;
+    bool admitInvitation() override;
+    void linked() override;
+    PeerPairing::Setup pairingSetup() const;
 
     // Writing.
-    bool writePending();
+    bool writePending() override;
     enum class Flush { done, socketFull, lost };
     Flush flushRecords();
     bool hasBufferedRecords() const;
     bool refillOutput();
-    bool appendChunk(Outgoing& outgoing);
     void activatePendingResources();
-    void finishOutgoing(std::uint32_t resource, bool delivered);
-    void reportOutgoingProgress(Outgoing& outgoing, bool force);
     void sendControl(const PeerLinkControl& control, PeerLinkChannel channel = PeerLinkChannel::control);
-    static OutputBytes frame(PeerLinkChannel channel, std::span<const std::uint8_t> body);
-    // Copied in one block: the vector's own range insert copies byte by byte under an allocator of its own.
-    static void append(OutputBytes& out, std::span<const std::uint8_t> bytes);
+    void sendReceipt(std::uint32_t resource, bool stored) override;
 
-    bool refuse(std::string_view reason);
+    bool refuse(std::string_view reason) override;
     // Closed by this side's user, not by the other side or the network.
     bool endedHere() const;
     void tellInvitationOutcome(bool linked);
@@ -203,7 +180,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::optional<PeerLinkDiscoveredPeer> m_peer;
-    std::deque<OutputBytes> m_priority;
+    std::deque<PeerOutputBytes> m_priority;
     std::size_t m_priorityBytes = 0;
     std::deque<std::function<void()>> m_commands;
     std::deque<std::shared_ptr<PeerOutgoingSend>> m_pendingSends;
@@ -213,35 +190,14 @@ private:
     bool m_flushRequested = false;
 
     // Thread-only state.
-    OutputBytes m_output;
+    PeerOutputBytes m_output;
     std::size_t m_outputOffset = 0;
-    std::vector<std::function<void(bool)>> m_afterWrite;
-    // Reports of collection sends that need not hold up the bytes (their last progress samples): made once the socket
-    // is uncorked and the thread is about to wait, as waking the executor any earlier would hold up the next file.
-    std::vector<std::function<void()>> m_beforeWait;
+    PeerOutgoingResources::AfterWrite m_afterWrite;
     bool m_closeAfterFlush = false;
     std::chrono::steady_clock::time_point m_flushDeadline{};
-    std::string m_code;
-    std::string m_commitment;
-    PeerLinkBytes m_localNonce;
-    PeerLinkBytes m_remoteNonce;
-    bool m_inviteSeen = false;
-    bool m_nonceSent = false;
-    bool m_localPrompted = false;
-    bool m_localAccepted = false;
-    bool m_remoteAccepted = false;
-    bool m_reported = false;
-    std::map<std::uint32_t, std::unique_ptr<Incoming>> m_incoming;
-    // Made with the first collection file received.
-    std::unique_ptr<PeerChecksumWorker> m_checksums;
-    std::map<std::uint32_t, std::unique_ptr<Outgoing>> m_outgoing;
-    // Descriptors of sends that have ended, closed once nothing is waiting: the last close of a staged copy frees its
-    // blocks, which the next file need not wait for.
-    std::vector<PeerFileDescriptor> m_endedFiles;
-    std::uint32_t m_nextResource = 1;
-    std::uint32_t m_roundRobin = 0;
-    std::atomic_bool m_silenceCatalogProgress{false};
-    std::atomic_bool m_silenceCollectionProgress{false};
+    PeerPairing m_pairing;
+    PeerIncomingResources m_incoming;
+    PeerOutgoingResources m_outgoing;
     PeerLinkBytes m_readBuffer;
     // OpenSSL may hold records already read from the socket: after the handshake, which may have read what followed
     // it, and after a read that ended at its turn's limit.
