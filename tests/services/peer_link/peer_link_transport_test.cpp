@@ -356,6 +356,7 @@ struct UnansweredInvitation {
     // The phone pings, and the desktop has read the ping, before its clock moves on.
     void advanceWhileThePhonePings(std::chrono::seconds total)
     {
+        ASSERT_TRUE(accepted) << "the phone's side of the link never connected";
         for (std::chrono::seconds passed{0}; passed < total; passed += 5s) {
             const auto before = desktop.call([&] { return desktop.transport().receivedByteCount(); });
             accepted->sendControl(PeerLinkControl::ofType(PeerLinkControl::Type::ping));
