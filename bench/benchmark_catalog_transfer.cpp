@@ -21,7 +21,7 @@
 // (<step>_ms, from the import's step names).
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
@@ -104,7 +104,7 @@ Stores* stores()
                       std::make_unique<ScratchDatabase>("catalog-transfer-receiver"),
                       {}};
         storeCatalogCardByCard(*result.sender->database, *catalog);
-        SyncStore(*result.sender->database).ensureInstallationIdentity();
+        SyncOutboxStore(*result.sender->database).ensureInstallationIdentity();
         // The phone holds an older copy of the same catalog and 50,000 copies.
         const auto receiverCards = storeCatalogCardByCard(*result.receiver->database, *catalog);
         auto& receiver = *result.receiver->database;
@@ -114,7 +114,7 @@ Stores* stores()
                          "SELECT 'item-' || i, numbered.id, 1, 0, '2025-01-01T00:00:00.000Z', "
                          "'2025-01-01T00:00:00.000Z' FROM n JOIN numbered ON numbered.k = i % " +
                          std::to_string(receiverCards.size()) + ";");
-        SyncStore(receiver).ensureInstallationIdentity();
+        SyncOutboxStore(receiver).ensureInstallationIdentity();
         receiver.execute("UPDATE cards SET updated_at = '2000-01-01T00:00:00.000Z';");
         receiver.checkpointWAL();
         result.receiverTemplate = result.receiver->folder() / "receiver-template.sqlite";

@@ -13,6 +13,7 @@
 #include "bare_rows.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
@@ -103,11 +104,11 @@ void BM_EnqueueOutbox(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0));
     for (auto _ : state) {
         bench::ScratchDatabase queued("sync-enqueue");
-        SyncStore sync(*queued.database);
+        SyncOutboxStore outbox(*queued.database);
         // As in the application once a pass has read the census: the connection's tallies follow every write.
-        sync.syncOutboxCensus();
+        outbox.syncOutboxCensus();
         const auto enqueue =
-            timeTenths(rows, [&](int index) { sync.enqueueOutbox(copyRecord(index), SyncOperation::create, true); });
+            timeTenths(rows, [&](int index) { outbox.enqueueOutbox(copyRecord(index), SyncOperation::create, true); });
 
         // The bare pair: the row and the metadata, with the payload and hash the enqueue computes.
         bench::ScratchDatabase bare("sync-bare");
@@ -160,20 +161,20 @@ void BM_EntityBatch(benchmark::State& state)
 {
     bench::ScratchDatabase scratch("sync-batch");
     fillMixedOutbox(*scratch.database);
-    SyncStore sync(*scratch.database);
+    SyncOutboxStore outbox(*scratch.database);
     std::size_t rows = 0;
     for (auto _ : state) {
-        rows = sync.pendingOutboxEntityBatch(100).size();
+        rows = outbox.pendingOutboxEntityBatch(100).size();
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_EntityBatch)->Unit(benchmark::kMillisecond);
 
 // The connection's first census, which fills the tallies from every row; the timed ones read them.
-double firstCensusMilliseconds(SyncStore& sync)
+double firstCensusMilliseconds(SyncOutboxStore& outbox)
 {
     const auto start = Clock::now();
-    benchmark::DoNotOptimize(sync.syncOutboxCensus());
+    benchmark::DoNotOptimize(outbox.syncOutboxCensus());
     return millisecondsSince(start);
 }
 
@@ -181,11 +182,11 @@ void BM_OutboxCensus(benchmark::State& state)
 {
     bench::ScratchDatabase scratch("sync-census");
     fillMixedOutbox(*scratch.database);
-    SyncStore sync(*scratch.database);
-    state.counters["first_census_ms"] = firstCensusMilliseconds(sync);
+    SyncOutboxStore outbox(*scratch.database);
+    state.counters["first_census_ms"] = firstCensusMilliseconds(outbox);
     std::int64_t outstanding = 0;
     for (auto _ : state) {
-        const auto census = sync.syncOutboxCensus();
+        const auto census = outbox.syncOutboxCensus();
         outstanding = census.actionablePending + census.schemaBlocked + census.inFlight;
     }
     state.counters["outstanding"] = static_cast<double>(outstanding);
@@ -207,11 +208,11 @@ void BM_OutboxCensusAsAcknowledgedRowsGather(benchmark::State& state)
                "CASE WHEN i <= " +
                std::to_string(acknowledged) + " THEN 'acknowledged' ELSE 'pending' END FROM n;",
            bindValues(payload));
-    SyncStore sync(db);
-    state.counters["first_census_ms"] = firstCensusMilliseconds(sync);
+    SyncOutboxStore outbox(db);
+    state.counters["first_census_ms"] = firstCensusMilliseconds(outbox);
     std::int64_t kept = 0;
     for (auto _ : state) {
-        kept = sync.syncOutboxCensus().acknowledgedRetained;
+        kept = outbox.syncOutboxCensus().acknowledgedRetained;
     }
     state.counters["acknowledged"] = static_cast<double>(kept);
 }

@@ -13,7 +13,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/notices/app_notice_router.h"
 #include "foundation/keychain/keychain_credential_store.h"
@@ -94,7 +94,7 @@ private:
         CollectionStore(*m_stores.database).realignCollectionSearchRows();
         CollectionStore(*m_stores.database).realignCollectionStacks();
         m_log.info("[Launch] migrations complete");
-        SyncStore(*m_stores.database).ensureInstallationIdentity();
+        SyncOutboxStore(*m_stores.database).ensureInstallationIdentity();
     }
 
     void buildStores()

@@ -218,7 +218,7 @@ CatalogImportService::beginValidation(const fs::path& received, const CatalogMan
 void CatalogImportService::stage(SQLiteDatabase& staged, SQLiteDatabase& live, const CatalogManifest& manifest)
 {
     step("identity");
-    const auto deviceID = SyncStore(live).ensureInstallationIdentity(false);
+    const auto deviceID = SyncOutboxStore(live).ensureInstallationIdentity(false);
     CatalogSnapshotStore(live).checkpointFully();
     step("transplant");
     CatalogSnapshotStore(staged).transplantPersonalTables(live.filePath());

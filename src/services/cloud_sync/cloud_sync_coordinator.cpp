@@ -129,6 +129,7 @@ CollectionCloudSyncStatus overridden(CollectionCloudSyncStatus status, const Sto
 CloudSyncCoordinator::CloudSyncCoordinator(Options options)
     : m_options(std::move(options))
     , m_store(*m_options.database)
+    , m_outbox(*m_options.database)
 {
     if (!m_options.wait) {
         m_options.wait = CancellableWait::system();
@@ -217,7 +218,7 @@ void CloudSyncCoordinator::storeCloudSwitch(bool enabled)
 SyncDiagnostics CloudSyncCoordinator::diagnostics()
 {
     const auto settings = SettingsStore(*m_options.database).loadSettings();
-    const auto census = m_store.syncOutboxCensus();
+    const auto census = m_outbox.syncOutboxCensus();
     const auto conflicts = m_store.openConflicts();
     const auto state = m_store.syncState("collection");
     StoredFacts facts;
@@ -373,13 +374,13 @@ void CloudSyncCoordinator::resolveConflict(const SyncConflictID& id, bool keepLo
             }
         }
         applyByKind(kept);
-        m_store.enqueueOutbox(kept, kept.deleted ? SyncOperation::remove : SyncOperation::update, true);
+        m_outbox.enqueueOutbox(kept, kept.deleted ? SyncOperation::remove : SyncOperation::update, true);
         m_store.resolveConflict(conflict->id, SyncConflictResolution::keepLocal);
         return;
     }
     if (remote) {
         applyByKind(*remote);
-        m_store.settleOutstandingOutbox(remote->recordType, remote->recordName);
+        m_outbox.settleOutstandingOutbox(remote->recordType, remote->recordName);
     }
     m_store.resolveConflict(conflict->id,
                             keepLocal ? SyncConflictResolution::keepLocal : SyncConflictResolution::useRemote);

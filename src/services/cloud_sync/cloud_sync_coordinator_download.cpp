@@ -97,7 +97,7 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
                                                                                 const AppSettings& settings,
                                                                                 bool transferAssets)
 {
-    const auto device = m_store.ensureInstallationIdentity(false);
+    const auto device = m_outbox.ensureInstallationIdentity(false);
     auto records = fetch.records;
     sortForApply(records);
     DownloadPageStats stats;
@@ -116,7 +116,7 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
             continue;
         }
         const auto pending =
-            m_store.outstandingOutboxCount(record.recordType, record.recordName, {"pending", "failed", "inFlight"});
+            m_outbox.outstandingOutboxCount(record.recordType, record.recordName, {"pending", "failed", "inFlight"});
         if (record.recordType != SyncEntityType::collectionItem) {
             applyByKind(record);
             updateReport([](CloudSyncPassReport& report) { report.rowsUpdated += 1; });
@@ -139,7 +139,7 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
             const auto& chosen = *resolution.record;
             applyCollectionRecord(chosen);
             if (pending > 0) {
-                m_store.enqueueOutbox(chosen, chosen.deleted ? SyncOperation::remove : SyncOperation::update, true);
+                m_outbox.enqueueOutbox(chosen, chosen.deleted ? SyncOperation::remove : SyncOperation::update, true);
             }
             stats.downloaded += 1;
             break;
@@ -211,7 +211,7 @@ SyncConflictResolver::LocalEdits CloudSyncCoordinator::localEdits(const Personal
     if (pendingRows > 0) {
         return SyncConflictResolver::LocalEdits::present;
     }
-    const auto metadata = m_store.entityMetadataRaw(record.recordType, record.recordName);
+    const auto metadata = m_outbox.entityMetadataRaw(record.recordType, record.recordName);
     const bool acknowledged = metadata && metadata->lastSynced && metadata->version <= *metadata->lastSynced;
     return acknowledged ? SyncConflictResolver::LocalEdits::none : SyncConflictResolver::LocalEdits::present;
 }
@@ -370,10 +370,10 @@ std::int64_t CloudSyncCoordinator::reconcileCollectionSnapshot()
         if (!record) {
             return;
         }
-        const auto metadata = m_store.entityMetadataRaw(SyncEntityType::collectionItem, name);
+        const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::collectionItem, name);
         record->syncVersion = (metadata ? metadata->version : record->syncVersion) + 1;
         record->updatedAt = now;
-        m_store.enqueueOutbox(*record, SyncOperation::update, true);
+        m_outbox.enqueueOutbox(*record, SyncOperation::update, true);
         ++queued;
     };
     // What differs from the server's copy is read again as it stands now, a batch of items per transaction.

@@ -219,7 +219,7 @@ CloudSyncCoordinator::BootstrapOutcome CloudSyncCoordinator::runBootstrap(Pass& 
         m_status = CollectionCloudSyncStatus::of(Kind::restoring);
     }
     m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::bootstrapping);
-    const auto device = m_store.ensureInstallationIdentity(false);
+    const auto device = m_outbox.ensureInstallationIdentity(false);
     m_log.info("sync_lifecycle state=bootstrapping reason=" + pass.decision.reason +
                " local=" + std::to_string(currentReport().localCollectionRows) + " device=" + device + " container=" +
                CloudConfiguration::containerIdentifier() + " environment=Production" + " destructive_blocked=1");
@@ -265,13 +265,13 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
 {
     m_store.enqueueExistingPersonalEntitiesIfNeeded();
     m_store.enqueueActivityCreatedAtBackfill();
-    const auto candidates = m_store.pendingOutboxCount();
+    const auto candidates = m_outbox.pendingOutboxCount();
     updateReport([&](CloudSyncPassReport& report) { report.localCandidates = candidates; });
-    pass.marketQueued = m_store.pendingOutboxCount(SyncEntityType::marketObservation);
+    pass.marketQueued = m_outbox.pendingOutboxCount(SyncEntityType::marketObservation);
     const bool blockDeletes = pass.decision.blockDestructive && currentReport().localCollectionRows == 0;
     pass.run.uploaded = uploadPending(pass.settings, pass.transferAssets, blockDeletes);
     pass.marketSent =
-        std::max<std::int64_t>(0, pass.marketQueued - m_store.pendingOutboxCount(SyncEntityType::marketObservation));
+        std::max<std::int64_t>(0, pass.marketQueued - m_outbox.pendingOutboxCount(SyncEntityType::marketObservation));
 
     // The change feed since the stored token brings what changed. The whole zone is compared by the bootstrap (a first
     // pass, a pass after a reset or a restore) and when the server no longer knows the token (its zone was made anew).
@@ -287,7 +287,7 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
         m_store.repairImportedAdditionHistory();
     }
     m_store.reassociatePendingCatalogLinks();
-    if (m_store.explicitDeleteEverywhereArmed() && m_store.pendingDeleteOutboxCount() == 0) {
+    if (m_outbox.explicitDeleteEverywhereArmed() && m_outbox.pendingDeleteOutboxCount() == 0) {
         SettingsStore(*m_options.database).setMetadata(explicitDeleteKey, "0");
     }
     m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
@@ -301,14 +301,14 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
 void CloudSyncCoordinator::completePass(Pass& pass, bool exchanged)
 {
     const auto openConflicts = static_cast<std::int64_t>(m_store.openConflicts().size());
-    const auto pending = m_store.pendingOutboxCount();
+    const auto pending = m_outbox.pendingOutboxCount();
     updateReport([&](CloudSyncPassReport& report) {
         report.conflicts = pass.conflicts + openConflicts;
         report.pendingRetry = pending;
         report.downloadsReceived = pass.downloaded;
     });
     if (exchanged) {
-        const auto census = m_store.syncOutboxCensus();
+        const auto census = m_outbox.syncOutboxCensus();
         auto state = m_store.syncState(CloudSyncCoordinator::collectionScope);
         CollectionCloudSyncStatus status;
         std::string finalState = "pending";

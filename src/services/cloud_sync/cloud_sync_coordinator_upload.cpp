@@ -86,10 +86,10 @@ std::int64_t CloudSyncCoordinator::uploadPending(const AppSettings& settings, bo
                                                  bool blockCollectionDeletes)
 {
     startUploadProgress();
-    m_store.releaseDueRetryAfterOutbox(std::chrono::system_clock::now());
+    m_outbox.releaseDueRetryAfterOutbox(std::chrono::system_clock::now());
     UploadRun run{settings, transferAssets, blockCollectionDeletes};
     run.excluded = entitiesInOpenConflicts();
-    run.probe = m_store.nextPermanentConfigurationEntityID();
+    run.probe = m_outbox.nextPermanentConfigurationEntityID();
     if (isCancelled()) {
         return 0;
     }
@@ -120,7 +120,7 @@ std::int64_t CloudSyncCoordinator::uploadPending(const AppSettings& settings, bo
 
 void CloudSyncCoordinator::startUploadProgress()
 {
-    const auto total = m_store.pendingOutboxCount();
+    const auto total = m_outbox.pendingOutboxCount();
     std::lock_guard lock(m_mutex);
     m_progress.uploaded = 0;
     m_progress.uploadTotal = total;
@@ -138,8 +138,8 @@ std::set<std::string> CloudSyncCoordinator::entitiesInOpenConflicts()
 
 std::vector<SyncOutboxEntry> CloudSyncCoordinator::nextOutboxBatch(UploadRun& run)
 {
-    auto batch = m_store.pendingOutboxEntityBatch(run.probe ? 1 : uploadBatchEntities, run.excluded,
-                                                  run.probe.has_value() || run.heldRows, run.probe);
+    auto batch = m_outbox.pendingOutboxEntityBatch(run.probe ? 1 : uploadBatchEntities, run.excluded,
+                                                   run.probe.has_value() || run.heldRows, run.probe);
     if (run.blockCollectionDeletes) {
         holdBackBlockedDeletes(batch, run.excluded);
     }
@@ -186,7 +186,7 @@ std::vector<PreparedOutboxRow> CloudSyncCoordinator::preparedRows(const std::vec
         prepared.push_back({entry, std::move(*record)});
     }
     if (!rejected.empty()) {
-        m_store.acknowledgeOutbox(rejected);
+        m_outbox.acknowledgeOutbox(rejected);
     }
     return prepared;
 }
@@ -198,7 +198,7 @@ void CloudSyncCoordinator::uploadBatch(const std::vector<CoalescedOutboxUpload>&
     for (const auto& upload : uploads) {
         appendRows(inFlight, upload.representedRowIDs);
     }
-    m_store.markOutboxInFlight(inFlight);
+    m_outbox.markOutboxInFlight(inFlight);
 
     BatchOutcome outcome;
     outcome.nextHeldRows = run.heldRows;
@@ -219,7 +219,7 @@ void CloudSyncCoordinator::pushAndSettle(const std::vector<CoalescedOutboxUpload
     // The batch's results are written together: one commit, and rows acknowledged only with their effects.
     const auto disposition = m_options.database->transaction([&] {
         auto settled = dispose(result, uploads, true);
-        m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
+        m_outbox.acknowledgeOutbox(settled.acknowledgedRowIDs);
         return settled;
     });
     for (const auto& row : disposition.acknowledgedRowIDs) {
@@ -244,12 +244,12 @@ bool CloudSyncCoordinator::recordFailedUploads(const std::vector<FailedUpload>& 
 {
     std::set<SyncEntityType> held;
     for (const auto& failure : failed) {
-        m_store.recordOutboxFailure(failure.rowIDs, failure.message);
+        m_outbox.recordOutboxFailure(failure.rowIDs, failure.message);
         m_log.info("upload_rejected " + failure.message.substr(0, rejectedLogLength));
         // Only a type the server refused for its schema is held, never the types beside it.
         if (failure.message.starts_with(CloudSyncFailureMapping::permanentConfigurationMarker) &&
             held.insert(failure.recordType).second) {
-            m_store.holdPermanentConfigurationOutbox(failure.recordType, failure.message);
+            m_outbox.holdPermanentConfigurationOutbox(failure.recordType, failure.message);
         }
         const auto failedEntities = entityIDs(uploads, failure.rowIDs);
         excluded.insert(failedEntities.begin(), failedEntities.end());
@@ -263,7 +263,7 @@ void CloudSyncCoordinator::pushFollowUps(const std::vector<CoalescedOutboxUpload
     OutboxBatchCoalescer::enforceUniqueRecordIDs(followUps);
     const auto second = m_options.provider->push(recordsOf(followUps), passCancellation());
     const auto settled = dispose(second, followUps, false);
-    m_store.acknowledgeOutbox(settled.acknowledgedRowIDs);
+    m_outbox.acknowledgeOutbox(settled.acknowledgedRowIDs);
     for (const auto& row : settled.acknowledgedRowIDs) {
         outcome.acknowledged.insert(row.rawValue());
     }
@@ -275,7 +275,7 @@ void CloudSyncCoordinator::pushFollowUps(const std::vector<CoalescedOutboxUpload
         appendRows(unresolved, followUp.representedRowIDs);
     }
     if (!unresolved.empty()) {
-        m_store.recordOutboxFailure(unresolved, "serverRecordChanged");
+        m_outbox.recordOutboxFailure(unresolved, "serverRecordChanged");
         const auto entities = entityIDs(followUps, unresolved);
         excluded.insert(entities.begin(), entities.end());
     }
@@ -292,7 +292,7 @@ void CloudSyncCoordinator::recordUnsettledRows(const std::vector<SyncOutboxID>& 
         }
     }
     if (!unsettled.empty()) {
-        m_store.recordOutboxFailure(unsettled, CloudSyncFailureMapping::diagnosticSummary(error));
+        m_outbox.recordOutboxFailure(unsettled, CloudSyncFailureMapping::diagnosticSummary(error));
     }
 }
 
@@ -419,7 +419,7 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
             break;
         }
     }
-    m_store.markEntitiesSynced(synced);
+    m_outbox.markEntitiesSynced(synced);
     return disposition;
 }
 

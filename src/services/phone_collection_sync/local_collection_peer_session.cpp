@@ -165,7 +165,7 @@ void LocalCollectionPeerSession::sendStatus(std::function<void()> then)
             StatusFacts facts;
             facts.counts = store.localCollectionEntityCounts();
             facts.state = store.loadLocalCollectionSyncState();
-            facts.deviceID = store.ensureInstallationIdentity(false);
+            facts.deviceID = SyncOutboxStore(database).ensureInstallationIdentity(false);
             facts.revision = store.localCollectionRevision();
             return facts;
         },

@@ -71,7 +71,7 @@ CollectionSyncWait<bool> LocalCollectionPeerSession::sendComplete(std::int64_t u
         }
         m_lastRecordsSent = uploaded;
         offExecutor<std::string>(
-            [&database = m_database] { return SyncStore(database).ensureInstallationIdentity(false); },
+            [&database = m_database] { return SyncOutboxStore(database).ensureInstallationIdentity(false); },
             [=, this, resume = std::move(resume)](const std::string& deviceID, std::exception_ptr failure) {
                 if (failure) {
                     resume(std::nullopt, failure);
@@ -105,7 +105,7 @@ CollectionSyncWait<bool> LocalCollectionPeerSession::waitForPeerComplete(UUID tr
         if (m_completedTransferIDs.erase(transfer) > 0) {
             markChanged();
             offExecutor<std::string>(
-                [&database = m_database] { return SyncStore(database).ensureInstallationIdentity(false); },
+                [&database = m_database] { return SyncOutboxStore(database).ensureInstallationIdentity(false); },
                 [this, transfer, resume = std::move(resume)](const std::string& deviceID, std::exception_ptr) {
                     logCompletion("waiter resumed", transfer, m_outboundBatchTransferID, peerDeviceID().value_or(""),
                                   deviceID);

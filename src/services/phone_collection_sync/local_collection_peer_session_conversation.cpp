@@ -246,7 +246,7 @@ CollectionSyncWait<LocalCollectionManifest> LocalCollectionPeerSession::waitForF
 CollectionSyncWait<std::string> LocalCollectionPeerSession::installationIdentity()
 {
     return onBackground<std::string>(
-        [&database = m_database] { return SyncStore(database).ensureInstallationIdentity(false); });
+        [&database = m_database] { return SyncOutboxStore(database).ensureInstallationIdentity(false); });
 }
 
 } // namespace tessavane

@@ -5,7 +5,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/portability/portability_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/volume_space.h"
 #include "foundation/storage/product_brand.h"
@@ -229,7 +229,7 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
     const auto destination = destinationRoot(currentDatabase.filePath());
     const CollectionRestoreSwitch restoreSwitch(currentDatabase.filePath(), m_imageRoot);
     requireSpace(restoreSwitch, measuredSize(root, manifest));
-    const auto deviceID = SyncStore(currentDatabase).ensureInstallationIdentity(false);
+    const auto deviceID = SyncOutboxStore(currentDatabase).ensureInstallationIdentity(false);
     const auto probe = [this](std::string_view step) {
         if (m_restoreStepProbe) {
             m_restoreStepProbe(step);

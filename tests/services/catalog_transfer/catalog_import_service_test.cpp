@@ -2,7 +2,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/notifications/notification_center.h"
@@ -45,8 +45,8 @@ protected:
         live().execute("INSERT INTO collection_items (id, card_id, quantity, is_for_trade, created_at, updated_at) "
                        "VALUES ('item-charmander', 'card.tcgdex.base1-46', 2, 0, '2024-04-01T00:00:00.000Z', "
                        "'2024-04-01T00:00:00.000Z');");
-        deviceID = SyncStore(live()).ensureInstallationIdentity();
-        SyncStore(sender.database()).ensureInstallationIdentity();
+        deviceID = SyncOutboxStore(live()).ensureInstallationIdentity();
+        SyncOutboxStore(sender.database()).ensureInstallationIdentity();
         sender.database().execute("UPDATE cards SET updated_at = '2030-01-01T00:00:00.000Z' WHERE id = "
                                   "'card.tcgdex.base1-4';");
         ManualTimerSource timers;

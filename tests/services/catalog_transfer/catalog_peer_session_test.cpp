@@ -1,7 +1,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/serial_executor.h"
@@ -87,7 +87,7 @@ protected:
                               "updated_at) VALUES ('item-charmander', 'card.tcgdex.base1-46', 2, 0, "
                               "'2024-04-01T00:00:00.000Z', '2024-04-01T00:00:00.000Z');");
         SettingsStore(phoneDatabase).setMetadata("catalog_version", "v2024.01.01.0000");
-        phoneDeviceID = SyncStore(phoneDatabase).ensureInstallationIdentity();
+        phoneDeviceID = SyncOutboxStore(phoneDatabase).ensureInstallationIdentity();
         desktop.catalog.database().execute(
             "UPDATE cards SET updated_at = '2030-01-01T00:00:00.000Z' WHERE id = 'card.tcgdex.base1-4';");
         phoneBefore = phone.personalCounts();

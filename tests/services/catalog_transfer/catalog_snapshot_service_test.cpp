@@ -1,6 +1,6 @@
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/checksum/checksum.h"
 #include "models/catalog_sync/catalog_snapshot_tables.h"
@@ -43,7 +43,7 @@ class CatalogSnapshotServiceTest : public ::testing::Test {
 protected:
     CatalogSnapshotServiceTest()
     {
-        SyncStore(fixture.database()).ensureInstallationIdentity();
+        SyncOutboxStore(fixture.database()).ensureInstallationIdentity();
         service.setStepProbe([this](std::string_view step) {
             steps.emplace_back(step);
             if (onStep) {

@@ -2,7 +2,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/notifications/notification_center.h"
 #include "models/catalog_sync/catalog_snapshot_tables.h"
@@ -148,7 +148,7 @@ public:
                          "VALUES ('item-charmander', 'card.tcgdex.base1-46', 2, 0, '2024-04-01T00:00:00.000Z', "
                          "'2024-04-01T00:00:00.000Z');");
         SettingsStore(database).setMetadata("catalog_version", "v2024.01.01.0000");
-        SyncStore(database).ensureInstallationIdentity();
+        SyncOutboxStore(database).ensureInstallationIdentity();
         database.close();
         before = PhoneCatalogFacts::read(catalog);
     }

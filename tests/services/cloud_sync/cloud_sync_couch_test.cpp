@@ -401,7 +401,7 @@ TEST_F(CloudSyncCouchTest, ASchemaRefusalHoldsEveryRowOfItsTypeUntilTheProbeSucc
     // kind, still goes. The next pass's upload probes one copy.
     EXPECT_EQ(desk.transport().bulkDocsSizes(), (std::vector<std::size_t>{100, 1}));
     EXPECT_EQ(desk.scalar("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'location';"), 0);
-    const auto census = desk.store().syncOutboxCensus();
+    const auto census = desk.outbox().syncOutboxCensus();
     EXPECT_EQ(census.actionablePending, 0);
     EXPECT_EQ(census.schemaBlocked, 150);
     EXPECT_EQ(desk.text("SELECT last_error_class FROM sync_state WHERE scope = 'collection';"),

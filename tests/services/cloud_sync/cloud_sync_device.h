@@ -60,6 +60,7 @@ public:
     CouchPersonalSyncProvider& provider() { return *m_provider; }
     RecordingTransport& transport() { return *m_transport; }
     SyncStore store() { return SyncStore(*m_database); }
+    SyncOutboxStore outbox() { return SyncOutboxStore(*m_database); }
 
     // Closes everything and opens the same file again with a new provider and coordinator.
     void restart();

@@ -43,7 +43,7 @@ TEST_F(LocalCollectionPeerSessionTest, AConnectionSendsTheStatusThenAsksForStatu
                                  Kind::collectionManifestRequest}));
     EXPECT_TRUE(desktop.transport->sent.front().status->trusted);
     ASSERT_TRUE(phone.peer->remoteStatus());
-    EXPECT_EQ(phone.peer->remoteStatus()->deviceID, SyncStore(desktop.db()).ensureInstallationIdentity());
+    EXPECT_EQ(phone.peer->remoteStatus()->deviceID, SyncOutboxStore(desktop.db()).ensureInstallationIdentity());
     ASSERT_TRUE(desktop.peer->remoteManifest());
     EXPECT_EQ(desktop.peer->remoteManifest()->deviceName, "Phone");
 

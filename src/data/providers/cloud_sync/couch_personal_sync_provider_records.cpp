@@ -1,6 +1,6 @@
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/text/base64.h"
 #include "models/sync/cloud_configuration.h"
@@ -123,7 +123,7 @@ CouchPersonalSyncProvider::knownRevisions(const std::vector<const PersonalSyncRe
         for (const auto index : unseen) {
             entities.push_back({records[index]->recordType, records[index]->recordName});
         }
-        const auto stored = SyncStore(*m_options.database).serverChangeTags(entities);
+        const auto stored = SyncOutboxStore(*m_options.database).serverChangeTags(entities);
         for (std::size_t position = 0; position < unseen.size(); ++position) {
             revisions[unseen[position]] = revisionOfGeneration(stored[position], generation);
         }
@@ -154,7 +154,7 @@ void CouchPersonalSyncProvider::rememberRevisions(const std::vector<SeenRevision
         }
     }
     if (m_options.database) {
-        SyncStore(*m_options.database).setServerChangeTags(tags);
+        SyncOutboxStore(*m_options.database).setServerChangeTags(tags);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/iso8601.h"
@@ -169,6 +170,7 @@ void CatalogReconciliationStore::migrateIdentity(const std::string& source, cons
 void CatalogReconciliationStore::moveCollectionItems(const std::string& source, const std::string& target)
 {
     CollectionStore collection(m_db);
+    SyncOutboxStore outbox(m_db);
     SyncStore sync(m_db);
     const auto targetCopies = copiesOf(m_db, target);
     std::vector<StoredCopy> merged;
@@ -226,7 +228,7 @@ void CatalogReconciliationStore::moveCollectionItems(const std::string& source, 
                 removal->deletedAt = now;
                 removal->syncVersion += 1;
                 removal->updatedAt = now;
-                sync.enqueueOutbox(*removal, SyncOperation::remove);
+                outbox.enqueueOutbox(*removal, SyncOperation::remove);
             }
             sync.supersedeOpenConflicts(SyncEntityType::collectionItem, copy.id);
         }

@@ -83,7 +83,7 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
                 snapshot->deletedAt = now;
                 snapshot->syncVersion += 1;
                 snapshot->updatedAt = now;
-                SyncStore(m_db).enqueueOutbox(*snapshot, SyncOperation::remove);
+                SyncOutboxStore(m_db).enqueueOutbox(*snapshot, SyncOperation::remove);
             }
             SyncStore(m_db).supersedeOpenConflicts(SyncEntityType::collectionItem, id.rawValue());
         });

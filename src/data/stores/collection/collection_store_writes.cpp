@@ -252,13 +252,13 @@ void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite,
         PersonalSyncRecord record;
         record.recordType = SyncEntityType::cardFlag;
         record.recordName = "flag-" + cardID.rawValue();
-        const auto metadata = SyncStore(m_db).entityMetadataRaw(SyncEntityType::cardFlag, record.recordName);
+        const auto metadata = SyncOutboxStore(m_db).entityMetadataRaw(SyncEntityType::cardFlag, record.recordName);
         record.syncVersion = metadata ? metadata->version + 1 : 1;
-        record.originDeviceID = SyncStore(m_db).ensureInstallationIdentity();
+        record.originDeviceID = SyncOutboxStore(m_db).ensureInstallationIdentity();
         record.updatedAt = ISO8601::nowString();
         record.fields = {{"cardID", cardID.rawValue()}, {"isFavorite", isFavorite ? "1" : "0"}};
         record.payloadVersion = 1;
-        SyncStore(m_db).enqueueOutbox(record, SyncOperation::update);
+        SyncOutboxStore(m_db).enqueueOutbox(record, SyncOperation::update);
     });
 }
 

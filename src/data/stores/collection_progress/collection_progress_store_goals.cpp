@@ -1,6 +1,7 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/ids/uuid.h"
 
@@ -9,9 +10,9 @@
 namespace tessavane {
 namespace {
 
-PersonalSyncRecord setGoalRecord(SyncStore& sync, const std::string& goalID)
+PersonalSyncRecord setGoalRecord(SyncOutboxStore& outbox, const std::string& goalID)
 {
-    const auto metadata = sync.entityMetadataRaw(SyncEntityType::setGoal, goalID);
+    const auto metadata = outbox.entityMetadataRaw(SyncEntityType::setGoal, goalID);
     PersonalSyncRecord record;
     record.recordType = SyncEntityType::setGoal;
     record.recordName = goalID;
@@ -58,13 +59,13 @@ void CollectionProgressStore::upsertSetGoal(const SetGoal& goal, bool enqueueSyn
     if (!enqueueSync) {
         return;
     }
-    SyncStore sync(m_db);
+    SyncOutboxStore outbox(m_db);
     auto fields = setGoalFields(goal);
-    auto record = setGoalRecord(sync, goal.id.rawValue());
+    auto record = setGoalRecord(outbox, goal.id.rawValue());
     record.fields = std::move(fields);
-    record.originDeviceID = sync.ensureInstallationIdentity();
+    record.originDeviceID = outbox.ensureInstallationIdentity();
     record.updatedAt = ISO8601::nowString();
-    sync.enqueueOutbox(record, SyncOperation::update);
+    outbox.enqueueOutbox(record, SyncOperation::update);
 }
 
 void CollectionProgressStore::deleteSetGoal(const SetID& setID, bool enqueueSync)
@@ -76,14 +77,15 @@ void CollectionProgressStore::deleteSetGoal(const SetID& setID, bool enqueueSync
     if (!enqueueSync || !goalID) {
         return;
     }
+    SyncOutboxStore outbox(m_db);
     SyncStore sync(m_db);
-    auto record = setGoalRecord(sync, *goalID);
+    auto record = setGoalRecord(outbox, *goalID);
     record.deleted = true;
     record.deletedAt = ISO8601::nowString();
-    record.originDeviceID = sync.ensureInstallationIdentity();
+    record.originDeviceID = outbox.ensureInstallationIdentity();
     record.updatedAt = ISO8601::nowString();
     record.fields["setID"] = setID.rawValue();
-    sync.enqueueOutbox(record, SyncOperation::remove);
+    outbox.enqueueOutbox(record, SyncOperation::remove);
     sync.supersedeOpenConflicts(SyncEntityType::setGoal, *goalID);
 }
 

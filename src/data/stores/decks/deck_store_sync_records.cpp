@@ -1,6 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/decks/deck_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "models/decks/battle_deck_sync_codec.h"
 
@@ -9,19 +10,19 @@
 namespace tessavane {
 namespace {
 
-PersonalSyncRecord deckRecordShell(const BattleDeckID& id, SyncStore& sync)
+PersonalSyncRecord deckRecordShell(const BattleDeckID& id, SyncOutboxStore& outbox)
 {
     PersonalSyncRecord record;
     record.recordType = SyncEntityType::battleDeck;
     record.recordName = id.rawValue();
-    record.originDeviceID = sync.ensureInstallationIdentity(false);
+    record.originDeviceID = outbox.ensureInstallationIdentity(false);
     record.payloadVersion = 1;
     return record;
 }
 
-std::int64_t nextVersion(SyncStore& sync, const BattleDeckID& id)
+std::int64_t nextVersion(SyncOutboxStore& outbox, const BattleDeckID& id)
 {
-    const auto metadata = sync.entityMetadataRaw(SyncEntityType::battleDeck, id.rawValue());
+    const auto metadata = outbox.entityMetadataRaw(SyncEntityType::battleDeck, id.rawValue());
     return metadata ? metadata->version + 1 : 1;
 }
 
@@ -29,6 +30,7 @@ std::int64_t nextVersion(SyncStore& sync, const BattleDeckID& id)
 
 PersonalSyncRecord DeckStore::battleDeckSyncRecord(const BattleDeck& deck)
 {
+    SyncOutboxStore outbox(m_db);
     SyncStore sync(m_db);
     std::vector<BattleDeckSyncCard> cards;
     cards.reserve(deck.cards.size());
@@ -38,14 +40,14 @@ PersonalSyncRecord DeckStore::battleDeckSyncRecord(const BattleDeck& deck)
         cards.push_back(BattleDeckSyncCodec::portableCard(line, std::move(catalog)));
     }
 
-    auto record = deckRecordShell(deck.id, sync);
+    auto record = deckRecordShell(deck.id, outbox);
     record.fields = BattleDeckSyncCodec::fields(deck, cards);
-    const auto metadata = sync.entityMetadataRaw(SyncEntityType::battleDeck, deck.id.rawValue());
+    const auto metadata = outbox.entityMetadataRaw(SyncEntityType::battleDeck, deck.id.rawValue());
     record.syncVersion = metadata ? metadata->version : 1;
     record.deletedAt = metadata ? metadata->deletedAt : std::nullopt;
     record.deleted = record.deletedAt.has_value();
     record.updatedAt = metadata ? metadata->updatedAt.value_or("") : "";
-    record.fieldModifiedAt = sync.fieldModifiedMap(SyncEntityType::battleDeck, deck.id.rawValue());
+    record.fieldModifiedAt = outbox.fieldModifiedMap(SyncEntityType::battleDeck, deck.id.rawValue());
     return record;
 }
 
@@ -77,28 +79,29 @@ void DeckStore::enqueueBattleDeck(const BattleDeckID& id)
     if (!deck) {
         return;
     }
-    SyncStore sync(m_db);
-    auto record = deckRecordShell(id, sync);
+    SyncOutboxStore outbox(m_db);
+    auto record = deckRecordShell(id, outbox);
     record.fields = battleDeckSyncRecord(*deck).fields;
-    record.syncVersion = nextVersion(sync, id);
+    record.syncVersion = nextVersion(outbox, id);
     record.updatedAt = ISO8601::nowString();
-    sync.enqueueOutbox(record, SyncOperation::update, true);
+    outbox.enqueueOutbox(record, SyncOperation::update, true);
 }
 
 void DeckStore::enqueueBattleDeckDeletion(const BattleDeckID& id)
 {
-    SyncStore sync(m_db);
-    auto record = deckRecordShell(id, sync);
-    record.syncVersion = nextVersion(sync, id);
+    SyncOutboxStore outbox(m_db);
+    auto record = deckRecordShell(id, outbox);
+    record.syncVersion = nextVersion(outbox, id);
     record.deleted = true;
     record.deletedAt = ISO8601::nowString();
     record.updatedAt = *record.deletedAt;
-    sync.enqueueOutbox(record, SyncOperation::remove, true);
+    outbox.enqueueOutbox(record, SyncOperation::remove, true);
 }
 
 void DeckStore::applyRemoteBattleDeck(const PersonalSyncRecord& record)
 {
     m_db.transaction([&] {
+        SyncOutboxStore outbox(m_db);
         SyncStore sync(m_db);
         const BattleDeckID id(record.recordName);
         if (record.deleted) {
@@ -108,15 +111,15 @@ void DeckStore::applyRemoteBattleDeck(const PersonalSyncRecord& record)
         }
         const auto local = battleDeckRecord(id);
         if (local && record.hasSameSemanticPayload(*local)) {
-            if (!sync.entityMetadataRaw(SyncEntityType::battleDeck, record.recordName)) {
-                sync.upsertEntityMetadata(record, false);
+            if (!outbox.entityMetadataRaw(SyncEntityType::battleDeck, record.recordName)) {
+                outbox.upsertEntityMetadata(record, false);
             }
-            sync.markEntitySynced(SyncEntityType::battleDeck, record.recordName, record.syncVersion);
+            outbox.markEntitySynced(SyncEntityType::battleDeck, record.recordName, record.syncVersion);
             return;
         }
         upsertBattleDeck(remoteDeck(record), false);
-        sync.upsertEntityMetadata(record, false);
-        sync.markEntitySynced(SyncEntityType::battleDeck, record.recordName, record.syncVersion);
+        outbox.upsertEntityMetadata(record, false);
+        outbox.markEntitySynced(SyncEntityType::battleDeck, record.recordName, record.syncVersion);
     });
 }
 

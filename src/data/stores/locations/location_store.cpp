@@ -220,12 +220,12 @@ void LocationStore::requireAcyclicParent(const CollectionLocation& location)
 void LocationStore::enqueueLocationRecord(const LocationID& id, const CollectionLocation* location,
                                           SyncOperation operation)
 {
-    const auto metadata = SyncStore(m_db).entityMetadataRaw(SyncEntityType::location, id.rawValue());
+    const auto metadata = SyncOutboxStore(m_db).entityMetadataRaw(SyncEntityType::location, id.rawValue());
     PersonalSyncRecord record;
     record.recordType = SyncEntityType::location;
     record.recordName = id.rawValue();
     record.syncVersion = metadata ? metadata->version + 1 : 1;
-    record.originDeviceID = SyncStore(m_db).ensureInstallationIdentity();
+    record.originDeviceID = SyncOutboxStore(m_db).ensureInstallationIdentity();
     record.updatedAt = ISO8601::nowString();
     if (operation == SyncOperation::remove) {
         record.deleted = true;
@@ -234,7 +234,7 @@ void LocationStore::enqueueLocationRecord(const LocationID& id, const Collection
         record.fields = locationFields(*location);
     }
     record.payloadVersion = 1;
-    SyncStore(m_db).enqueueOutbox(record, operation);
+    SyncOutboxStore(m_db).enqueueOutbox(record, operation);
 }
 
 void LocationStore::insertLocation(const CollectionLocation& location, bool enqueueSync)

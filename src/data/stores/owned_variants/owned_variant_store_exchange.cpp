@@ -1,6 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 
 #include <algorithm>
 #include <set>
@@ -99,13 +99,13 @@ std::vector<PersonalSyncRecord> OwnedVariantStore::ownedVariantRecords(const std
 
 PersonalSyncRecord OwnedVariantStore::ownedVariantSyncRecord(const std::string& name, SyncFieldMap fields)
 {
-    SyncStore sync(m_db);
+    SyncOutboxStore outbox(m_db);
     PersonalSyncRecord record;
     record.recordType = SyncEntityType::cardVariant;
     record.recordName = name;
-    const auto metadata = sync.entityMetadataRaw(SyncEntityType::cardVariant, name);
+    const auto metadata = outbox.entityMetadataRaw(SyncEntityType::cardVariant, name);
     record.syncVersion = metadata ? metadata->version : 1;
-    record.originDeviceID = sync.ensureInstallationIdentity(false);
+    record.originDeviceID = outbox.ensureInstallationIdentity(false);
     const auto hydratedAt = ownedVariantField(fields, "hydratedAt");
     record.updatedAt = hydratedAt.empty() ? ISO8601::nowString() : hydratedAt;
     record.fieldModifiedAt = {{"enrichmentHash", OwnedVariantSync::enrichmentHash(fields)}};
@@ -125,11 +125,11 @@ std::optional<PersonalSyncRecord> OwnedVariantStore::localCardVariantRecord(cons
 
 void OwnedVariantStore::acknowledgeCardVariant(const PersonalSyncRecord& record, bool alwaysRecordMetadata)
 {
-    SyncStore sync(m_db);
-    if (alwaysRecordMetadata || !sync.entityMetadataRaw(record.recordType, record.recordName)) {
-        sync.upsertEntityMetadata(record, false);
+    SyncOutboxStore outbox(m_db);
+    if (alwaysRecordMetadata || !outbox.entityMetadataRaw(record.recordType, record.recordName)) {
+        outbox.upsertEntityMetadata(record, false);
     }
-    sync.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+    outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
 }
 
 void OwnedVariantStore::applyRemoteCardVariant(const PersonalSyncRecord& record)
@@ -137,9 +137,9 @@ void OwnedVariantStore::applyRemoteCardVariant(const PersonalSyncRecord& record)
     const auto lock = m_db.exclusiveAccess();
     if (record.deleted) {
         // A tombstone touches only the bookkeeping; what this device learnt stays.
-        SyncStore sync(m_db);
-        sync.upsertEntityMetadata(record, true);
-        sync.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+        SyncOutboxStore outbox(m_db);
+        outbox.upsertEntityMetadata(record, true);
+        outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
         return;
     }
     const auto& fields = record.fields;

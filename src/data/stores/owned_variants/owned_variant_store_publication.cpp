@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "models/sync/sync_json.h"
 
 namespace tessavane {
@@ -23,29 +23,29 @@ bool ownedVariantRetryApplied(MarketObservationApplyOutcome outcome)
 void OwnedVariantStore::publishOwnedVariantEnrichment(const std::optional<CardID>& cardID)
 {
     const auto lock = m_db.exclusiveAccess();
-    SyncStore sync(m_db);
+    SyncOutboxStore outbox(m_db);
     bool queued = false;
     const auto narrowing = cardID ? std::optional<std::string>(cardID->rawValue()) : std::nullopt;
     for (auto& record : ownedVariantRecords(narrowing, std::nullopt)) {
         const auto type = SyncEntityType::cardVariant;
-        const auto metadata = sync.entityMetadataRaw(type, record.recordName);
+        const auto metadata = outbox.entityMetadataRaw(type, record.recordName);
         if (metadata) {
-            const auto stored = sync.fieldModifiedMap(type, record.recordName);
+            const auto stored = outbox.fieldModifiedMap(type, record.recordName);
             const auto storedHash = stored.contains("enrichmentHash") ? stored.at("enrichmentHash") : std::string();
             // An unchanged record goes out again only while the cloud never saw it and nothing is on its way.
             if (storedHash == ownedVariantRecordHash(record) &&
                 (metadata->lastSynced ||
-                 sync.outstandingOutboxCount(type, record.recordName, {"pending", "failed", "inFlight"}) > 0)) {
+                 outbox.outstandingOutboxCount(type, record.recordName, {"pending", "failed", "inFlight"}) > 0)) {
                 continue;
             }
         }
         const std::int64_t version = metadata ? metadata->version : 0;
         record.syncVersion = version + 1;
-        sync.enqueueOutbox(record, version == 0 ? SyncOperation::create : SyncOperation::update, false);
+        outbox.enqueueOutbox(record, version == 0 ? SyncOperation::create : SyncOperation::update, false);
         queued = true;
     }
     if (queued) {
-        sync.bumpLocalCollectionRevision();
+        outbox.bumpLocalCollectionRevision();
     }
 }
 

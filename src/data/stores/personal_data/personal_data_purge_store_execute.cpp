@@ -3,7 +3,7 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/personal_data/personal_data_purge_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
 #include "models/sync/personal_sync_allowlist.h"
@@ -118,7 +118,7 @@ void PersonalDataPurgeStore::runPurgeSteps(const PersonalDataPurgePlan& plan, st
         settings.setMetadata("personal_data_purge_isolation", "1");
         settings.setMetadata("personal_data_purge_scope", toString(plan.request.scope));
         settings.setMetadata("personal_data_purged_at", ISO8601::nowString());
-        SyncStore(m_db).bumpLocalCollectionRevision();
+        SyncOutboxStore(m_db).bumpLocalCollectionRevision();
     });
     runPhase(phase, "catalog_guard", [&] {
         if (catalogPreservationSnapshot() != plan.preview.catalog) {
@@ -240,14 +240,14 @@ void PersonalDataPurgeStore::enqueuePersonalDataPurgeCloudDeletes(
 void PersonalDataPurgeStore::enqueueCloudDeletes(const std::vector<PersonalDataPurgeCloudTombstone>& tombstones,
                                                  const StoredVersions& versions)
 {
-    SyncStore sync(m_db);
+    SyncOutboxStore outbox(m_db);
     std::optional<std::string> device;
     for (const auto& tombstone : tombstones) {
         if (!PersonalSyncAllowlist::cloudRecordTypeSet().contains(tombstone.type)) {
             continue;
         }
         if (!device) {
-            device = sync.ensureInstallationIdentity(false);
+            device = outbox.ensureInstallationIdentity(false);
         }
         const auto stored = versions.find({tombstone.type, tombstone.id});
         PersonalSyncRecord record;
@@ -259,7 +259,7 @@ void PersonalDataPurgeStore::enqueueCloudDeletes(const std::vector<PersonalDataP
         record.originDeviceID = *device;
         record.updatedAt = ISO8601::nowString();
         record.payloadVersion = 1;
-        sync.enqueueOutbox(record, SyncOperation::remove, true);
+        outbox.enqueueOutbox(record, SyncOperation::remove, true);
     }
 }
 

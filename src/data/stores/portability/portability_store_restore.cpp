@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/portability/portability_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/files/file_uri.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
@@ -67,7 +67,7 @@ void PortabilityStore::setRestoredDeviceID(const std::string& deviceID)
 void PortabilityStore::recordRestoreAndPauseSync(bool syncWasOn)
 {
     m_db.transaction([&] {
-        SyncStore sync(m_db);
+        SyncOutboxStore outbox(m_db);
         const auto id = UUID::random().lowercasedString();
         const auto createdAt = ISO8601::nowString();
         m_db.run("INSERT INTO collection_activity (id, collection_item_id, card_id, event_type, quantity_delta, "
@@ -77,13 +77,13 @@ void PortabilityStore::recordRestoreAndPauseSync(bool syncWasOn)
         PersonalSyncRecord record;
         record.recordType = SyncEntityType::activity;
         record.recordName = id;
-        const auto stored = sync.entityMetadataRaw(SyncEntityType::activity, id);
+        const auto stored = outbox.entityMetadataRaw(SyncEntityType::activity, id);
         record.syncVersion = stored ? stored->version + 1 : 1;
-        record.originDeviceID = sync.ensureInstallationIdentity(false);
+        record.originDeviceID = outbox.ensureInstallationIdentity(false);
         record.updatedAt = ISO8601::nowString();
         record.fields = {{"eventType", "restored"}, {"createdAt", createdAt}};
         record.payloadVersion = 1;
-        sync.enqueueOutbox(record, SyncOperation::create, true);
+        outbox.enqueueOutbox(record, SyncOperation::create, true);
         m_db.execute("DELETE FROM sync_outbox;");
         if (syncWasOn) {
             SettingsStore(m_db).setMetadata("sync_pause_reason", "restored");

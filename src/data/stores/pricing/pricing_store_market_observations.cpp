@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
@@ -188,8 +188,8 @@ PricingStore::ownedMarketObservationRecords(const std::optional<std::vector<Card
     if (rows.empty()) {
         return {};
     }
-    SyncStore sync(m_db);
-    const auto deviceID = sync.ensureInstallationIdentity(false);
+    SyncOutboxStore outbox(m_db);
+    const auto deviceID = outbox.ensureInstallationIdentity(false);
     std::vector<PersonalSyncRecord> records;
     records.reserve(rows.size());
     for (const auto& row : rows) {
@@ -204,7 +204,7 @@ PricingStore::ownedMarketObservationRecords(const std::optional<std::vector<Card
         PersonalSyncRecord record;
         record.recordType = SyncEntityType::marketObservation;
         record.recordName = MarketObservationSync::recordName(row.cardID, row.variantID, row.marketplaceID);
-        const auto metadata = sync.entityMetadataRaw(record.recordType, record.recordName);
+        const auto metadata = outbox.entityMetadataRaw(record.recordType, record.recordName);
         record.syncVersion = metadata ? metadata->version : 1;
         record.originDeviceID = deviceID;
         record.updatedAt = row.retrievedAt;
@@ -223,29 +223,29 @@ void PricingStore::publishOwnedMarketObservations(const std::optional<std::vecto
     if (records.empty()) {
         return;
     }
-    SyncStore sync(m_db);
+    SyncOutboxStore outbox(m_db);
     m_db.transaction([&] {
         bool queued = false;
         for (auto& record : records) {
-            const auto metadata = sync.entityMetadataRaw(record.recordType, record.recordName);
+            const auto metadata = outbox.entityMetadataRaw(record.recordType, record.recordName);
             if (metadata && metadata->updatedAt == record.updatedAt) {
-                const auto stored = sync.fieldModifiedMap(record.recordType, record.recordName);
+                const auto stored = outbox.fieldModifiedMap(record.recordType, record.recordName);
                 const auto storedHash = stored.find("observationHash");
                 const bool sameHash =
                     storedHash != stored.end() && storedHash->second == record.fieldModifiedAt.at("observationHash");
                 if (sameHash &&
-                    (metadata->lastSynced || sync.outstandingOutboxCount(record.recordType, record.recordName,
-                                                                         {"pending", "failed", "inFlight"}) > 0)) {
+                    (metadata->lastSynced || outbox.outstandingOutboxCount(record.recordType, record.recordName,
+                                                                           {"pending", "failed", "inFlight"}) > 0)) {
                     continue;
                 }
             }
             const std::int64_t version = metadata ? metadata->version : 0;
             record.syncVersion = version + 1;
-            sync.enqueueOutbox(record, version != 0 ? SyncOperation::update : SyncOperation::create, false);
+            outbox.enqueueOutbox(record, version != 0 ? SyncOperation::update : SyncOperation::create, false);
             queued = true;
         }
         if (queued) {
-            sync.bumpLocalCollectionRevision();
+            outbox.bumpLocalCollectionRevision();
         }
     });
 }
@@ -301,10 +301,10 @@ MarketObservationApplyOutcome PricingStore::applyRemoteMarketObservation(const P
     if (const auto updatedAt = receivedObservationTime(record.updatedAt, now)) {
         accepted.updatedAt = *updatedAt;
     }
-    SyncStore sync(m_db);
+    SyncOutboxStore outbox(m_db);
     const auto acknowledge = [&] {
-        sync.upsertEntityMetadata(accepted, false);
-        sync.markEntitySynced(accepted.recordType, accepted.recordName, accepted.syncVersion);
+        outbox.upsertEntityMetadata(accepted, false);
+        outbox.markEntitySynced(accepted.recordType, accepted.recordName, accepted.syncVersion);
     };
     return m_db.transaction([&] {
         const auto local = latestMarketObservationAuthority(cardID, variantID, marketplaceID);
@@ -312,7 +312,7 @@ MarketObservationApplyOutcome PricingStore::applyRemoteMarketObservation(const P
         case MarketObservationPrecedence::localNewer:
             return MarketObservationApplyOutcome::ignoredOlder;
         case MarketObservationPrecedence::identical: {
-            const auto metadata = sync.entityMetadataRaw(record.recordType, record.recordName);
+            const auto metadata = outbox.entityMetadataRaw(record.recordType, record.recordName);
             const bool alreadyCurrent =
                 metadata && metadata->updatedAt && *metadata->updatedAt > incoming.retrievedAt && metadata->lastSynced;
             if (!alreadyCurrent) {

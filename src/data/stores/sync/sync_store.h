@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/iso8601.h"
@@ -35,21 +36,6 @@ struct MarketObservationSyncStats;
 using SyncRecordResolver =
     std::function<SyncResolution(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote)>;
 
-struct SyncEntityReference {
-    SyncEntityType type = SyncEntityType::collectionItem;
-    std::string id;
-};
-
-struct SyncServerChangeTag {
-    SyncEntityReference entity;
-    std::string tag;
-};
-
-struct SyncedEntityVersion {
-    SyncEntityReference entity;
-    std::int64_t version = 0;
-};
-
 // What is counted before cloud sync is switched on.
 struct SyncEnablementPreview {
     std::int64_t localItems = 0;
@@ -68,76 +54,9 @@ class SyncStore {
 public:
     explicit SyncStore(SQLiteDatabase& database)
         : m_db(database)
+        , m_outbox(database)
     {
     }
-
-    // ---- Entity metadata and installation identity (sync_store_metadata.cpp) ----
-    // This installation's device id (lower-case UUID) from database_metadata "device_id": claimed when stored
-    // without "device_id_owned", minted when missing or empty (or unowned, with remintUnowned).
-    std::string ensureInstallationIdentity(bool remintUnowned = false);
-    std::optional<SyncEntityMetadata> entityMetadataRaw(SyncEntityType type, std::string_view id);
-    // Unreadable or missing maps read as empty.
-    SyncFieldMap fieldModifiedMap(SyncEntityType type, std::string_view id);
-    // Writes the entity's version, origin, deletion and field times; the acknowledged version and the server's
-    // revision are left as they are. A repeated deletion keeps the first deletion time and the larger version.
-    void upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted);
-    // The metadata of entities written under fresh ids, in one statement, as upsertEntityMetadata writes each one's
-    // first record: its first version, no deletion, the same field times and instant for all.
-    void upsertFreshEntityMetadata(SyncEntityType type, const std::vector<std::string>& ids, const std::string& origin,
-                                   const SyncFieldMap& fieldModifiedAt, const std::string& updatedAt);
-    // Records that the entity's given version is known to the other side; an entity without a row stays without.
-    void markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version);
-    // markEntitySynced for many entities in one statement; of an entity named twice the later version holds.
-    void markEntitiesSynced(const std::vector<SyncedEntityVersion>& entities);
-    // The server's revision of the entity's record (CouchDB's _rev), sent with the next push so an update after a
-    // restart does not conflict. Set after a save or fetch returned one, once the entity has its metadata.
-    std::optional<std::string> serverChangeTag(SyncEntityType type, std::string_view id);
-    void setServerChangeTag(SyncEntityType type, std::string_view id, std::string_view tag);
-    // The revisions of many entities in one read, in their order.
-    std::vector<std::optional<std::string>> serverChangeTags(const std::vector<SyncEntityReference>& entities);
-    // Sets many revisions in one statement, as a page of saves or changes brings them; of an entity named twice the
-    // later revision holds.
-    void setServerChangeTags(const std::vector<SyncServerChangeTag>& tags);
-    // Raises database_metadata "local_collection_revision" by `by`.
-    void bumpLocalCollectionRevision(std::int64_t by = 1);
-
-    // ---- Outbox (sync_store_outbox.cpp) ----
-    // Rewrites the entity's newest pending or failed row (keeping its status, attempts and hold) unless one of its
-    // rows is in flight, else inserts a pending row; then records the entity's metadata and, with bumpRevision,
-    // raises the revision, all in one transaction (joining an open one). Kinds not uploaded are skipped.
-    void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision = true);
-    // Pending or failed rows, held ones included.
-    std::int64_t pendingOutboxCount();
-    std::int64_t pendingOutboxCount(SyncEntityType type);
-    // Outstanding deletions.
-    std::int64_t pendingDeleteOutboxCount();
-    // The entity's rows in any of the statuses.
-    std::int64_t outstandingOutboxCount(SyncEntityType type, std::string_view id,
-                                        const std::vector<std::string>& statuses);
-    // The entity's newest pending or failed row.
-    std::optional<SyncOutboxID> newestMutableOutboxID(SyncEntityType type, std::string_view id);
-    // Every outstanding row of up to `entityLimit` entities (by entity id alone), those whose oldest eligible row
-    // is oldest first, ordered by created_at. Rows held by a retry-after time never choose their entity, rows held
-    // by a schema refusal only with includePermanentConfiguration; once chosen, all its outstanding rows come back.
-    std::vector<SyncOutboxEntry> pendingOutboxEntityBatch(std::int64_t entityLimit,
-                                                          const std::set<std::string>& excluding = {},
-                                                          bool includePermanentConfiguration = false,
-                                                          const std::optional<std::string>& onlyEntityID = {});
-    void markOutboxInFlight(const std::vector<SyncOutboxID>& ids);
-    void acknowledgeOutbox(const std::vector<SyncOutboxID>& ids);
-    // The entity's pending and failed rows settled without an upload: the user chose the other side's copy.
-    void settleOutstandingOutbox(SyncEntityType type, std::string_view id);
-    // Counts an attempt and stores the text as the rows' last error (a hold marker in it holds them).
-    void recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error);
-    // Clears the marker of failed rows whose retry-after time has come (or cannot be read); they stay "failed".
-    void releaseDueRetryAfterOutbox(Timestamp now);
-    // The schema-blocked entity waiting longest, for the upload's probe.
-    std::optional<std::string> nextPermanentConfigurationEntityID();
-    // Holds every outstanding row of the kind with the diagnostic; rows held already keep theirs.
-    void holdPermanentConfigurationOutbox(SyncEntityType type, std::string_view diagnostic);
-    SyncOutboxCensus syncOutboxCensus();
-    // database_metadata "collection_sync_explicit_delete_everywhere" is exactly "1".
-    bool explicitDeleteEverywhereArmed();
 
     // ---- State, runs and conflicts (sync_store_state.cpp) ----
     // The scope's row, or the fresh state when it has none.
@@ -326,22 +245,8 @@ private:
     LocalCollectionApplyResult applyIncomingBatch(const IncomingBatch& batch,
                                                   const std::optional<Timestamp>& lastSuccessfulSync,
                                                   const SyncRecordResolver& resolver);
-    // Whether the entity can already have outbox rows; a record just minted under a fresh id cannot.
-    enum class OutboxHistory { possible, none };
-    void enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision,
-                       OutboxHistory history);
-    // The record's outbox row alone, rewriting the entity's newest rewritable one when its history allows; the
-    // caller writes the metadata and the revision in the same transaction.
-    void writeOutboxRow(const PersonalSyncRecord& record, SyncOperation operation, OutboxHistory history);
     // The entry's collection_activity row under a fresh id, and its sync record without an origin.
     PersonalSyncRecord writeActivityRow(const CollectionActivityEntry& entry);
-    // The id of the entity's newest pending or failed outbox row; none when there is none or one is in flight.
-    std::optional<std::string> newestRewritableOutboxRow(const std::string& type, const std::string& entityID);
-    // Fills the outbox tallies the census reads, unless they are current (sync_store_outbox_tally.cpp).
-    void keepOutboxTalliesCurrent();
-    static SyncFieldMap storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata);
-    // The metadata of every entity of the kind, by entity id, in one read.
-    std::unordered_map<std::string, SyncEntityMetadata> entityMetadataOfKind(SyncEntityType type);
     // localCollectionSyncRecords appended to `records`, with `origin` as their origin.
     void appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
     // personalImageRecords appended to `records`, with `origin` as their origin.
@@ -409,6 +314,7 @@ private:
     void writePeerRecord(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live = nullptr);
 
     SQLiteDatabase& m_db;
+    SyncOutboxStore m_outbox;
     AppLogger m_log{AppLogCategory::database};
 };
 

@@ -100,15 +100,15 @@ std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& e
     if (!queuesSyncRecord) {
         return record.recordName;
     }
-    record.originDeviceID = ensureInstallationIdentity();
+    record.originDeviceID = m_outbox.ensureInstallationIdentity();
     if (cloudSyncEnabled()) {
-        enqueueOutbox(record, SyncOperation::create, true, OutboxHistory::none);
+        m_outbox.enqueueOutbox(record, SyncOperation::create, true, SyncOutboxStore::OutboxHistory::none);
         return record.recordName;
     }
     // Each entry is an entity of its own: queued while sync is off they would pile up without bound. The backfill
     // of the first pass with sync on queues the entry from its row.
-    upsertEntityMetadata(record, false);
-    bumpLocalCollectionRevision();
+    m_outbox.upsertEntityMetadata(record, false);
+    m_outbox.bumpLocalCollectionRevision();
     return record.recordName;
 }
 
@@ -118,7 +118,7 @@ void SyncStore::recordCollectionActivities(const std::vector<CollectionActivityE
         return;
     }
     const auto lock = m_db.exclusiveAccess();
-    const auto origin = ensureInstallationIdentity();
+    const auto origin = m_outbox.ensureInstallationIdentity();
     const bool queued = cloudSyncEnabled();
     // One instant for the batch, so each record and its metadata say the same.
     const auto now = ISO8601::nowString();
@@ -130,19 +130,19 @@ void SyncStore::recordCollectionActivities(const std::vector<CollectionActivityE
             record.originDeviceID = origin;
             record.updatedAt = now;
             if (queued) {
-                writeOutboxRow(record, SyncOperation::create, OutboxHistory::none);
+                m_outbox.writeOutboxRow(record, SyncOperation::create, SyncOutboxStore::OutboxHistory::none);
             }
             ids.push_back(std::move(record.recordName));
         }
-        upsertFreshEntityMetadata(SyncEntityType::activity, ids, origin, {}, now);
-        bumpLocalCollectionRevision(static_cast<std::int64_t>(entries.size()));
+        m_outbox.upsertFreshEntityMetadata(SyncEntityType::activity, ids, origin, {}, now);
+        m_outbox.bumpLocalCollectionRevision(static_cast<std::int64_t>(entries.size()));
     });
 }
 
 void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto metadata = entityMetadataRaw(SyncEntityType::activity, record.recordName);
+    const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::activity, record.recordName);
     const bool tombstonedHere = metadata && metadata->deletedAt && ISO8601::date(*metadata->deletedAt);
     if (record.deleted || tombstonedHere) {
         m_db.run("DELETE FROM collection_activity WHERE id = ?;", bindValues(record.recordName));
@@ -182,7 +182,7 @@ void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)
 
 void SyncStore::noteActivityDelivery(const PersonalSyncRecord& record)
 {
-    const auto metadata = entityMetadataRaw(SyncEntityType::activity, record.recordName);
+    const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::activity, record.recordName);
     const auto version = std::max(metadata ? metadata->version : 0, record.syncVersion);
     m_db.run("INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, origin_device_id, deleted_at, "
              "last_synced_version, field_modified_json, updated_at) VALUES ('activity', ?, ?, ?, NULL, ?, '{}', ?)\n"
@@ -195,7 +195,7 @@ void SyncStore::noteActivityDelivery(const PersonalSyncRecord& record)
 
 bool SyncStore::activityTimestampIsLocalOrigin(std::string_view id)
 {
-    const auto identity = ensureInstallationIdentity();
+    const auto identity = m_outbox.ensureInstallationIdentity();
     const auto origin = m_db.queryOne(
         "SELECT origin_device_id FROM sync_entity_metadata WHERE entity_type = 'activity' AND entity_id = ?;",
         bindValues(std::string(id)), [](SQLiteStatement& row) { return row.text(0); });
@@ -218,7 +218,7 @@ std::vector<std::string> SyncStore::orphanActivityRecordNames()
 void SyncStore::enqueueActivityCreatedAtBackfill()
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto identity = ensureInstallationIdentity();
+    const auto identity = m_outbox.ensureInstallationIdentity();
     struct Candidate {
         std::string id;
         std::optional<std::string> itemID;
@@ -257,7 +257,7 @@ void SyncStore::enqueueActivityCreatedAtBackfill()
             !CollectionActivityHistory::isOriginalAddTimestamp(candidate.createdAt, candidate.itemCreatedAt)) {
             continue;
         }
-        const auto metadata = entityMetadataRaw(SyncEntityType::activity, candidate.id);
+        const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::activity, candidate.id);
         PersonalSyncRecord record;
         record.recordType = SyncEntityType::activity;
         record.recordName = candidate.id;
@@ -269,7 +269,7 @@ void SyncStore::enqueueActivityCreatedAtBackfill()
         record.updatedAt = ISO8601::nowString();
         record.payloadVersion = 1;
         const bool knownThere = metadata && metadata->lastSynced;
-        enqueueOutbox(record, knownThere ? SyncOperation::update : SyncOperation::create);
+        m_outbox.enqueueOutbox(record, knownThere ? SyncOperation::update : SyncOperation::create);
     }
 }
 
@@ -322,7 +322,7 @@ AdditionHistoryRepair SyncStore::repairImportedAdditionHistory()
 
 bool SyncStore::retireFabricatedActivity(const std::string& id)
 {
-    const auto metadata = entityMetadataRaw(SyncEntityType::activity, id);
+    const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::activity, id);
     m_db.run("DELETE FROM collection_activity WHERE id = ?;", bindValues(id));
     if (!metadata || metadata->deletedAt) {
         return false;
@@ -334,9 +334,9 @@ bool SyncStore::retireFabricatedActivity(const std::string& id)
     tombstone.deleted = true;
     tombstone.deletedAt = ISO8601::nowString();
     tombstone.updatedAt = *tombstone.deletedAt;
-    tombstone.originDeviceID = ensureInstallationIdentity();
+    tombstone.originDeviceID = m_outbox.ensureInstallationIdentity();
     tombstone.payloadVersion = 1;
-    enqueueOutbox(tombstone, SyncOperation::remove);
+    m_outbox.enqueueOutbox(tombstone, SyncOperation::remove);
     return true;
 }
 

@@ -53,8 +53,8 @@ void SyncStore::applyRemoteDeletion(std::string_view recordName)
     case SyncEntityType::marketObservation:
         return;
     case SyncEntityType::cardVariant:
-        upsertEntityMetadata(tombstone, true);
-        markEntitySynced(SyncEntityType::cardVariant, name, tombstone.syncVersion);
+        m_outbox.upsertEntityMetadata(tombstone, true);
+        m_outbox.markEntitySynced(SyncEntityType::cardVariant, name, tombstone.syncVersion);
         return;
     case SyncEntityType::collectionItem:
         return;

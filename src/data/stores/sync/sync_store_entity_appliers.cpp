@@ -65,10 +65,10 @@ bool SyncStore::acknowledgeUnchanged(const PersonalSyncRecord& record)
     if (!local || !record.hasSameSemanticPayload(*local)) {
         return false;
     }
-    if (!entityMetadataRaw(record.recordType, record.recordName)) {
-        upsertEntityMetadata(record, false);
+    if (!m_outbox.entityMetadataRaw(record.recordType, record.recordName)) {
+        m_outbox.upsertEntityMetadata(record, false);
     }
-    markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+    m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
     return true;
 }
 
@@ -257,7 +257,7 @@ void SyncStore::applyRemoteMasterRule(const PersonalSyncRecord& record)
         return;
     }
     CollectionProgressStore(m_db).replaceCustomMasterRules(appliedVariantKeys(record.fields));
-    markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+    m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
 }
 
 } // namespace tessavane

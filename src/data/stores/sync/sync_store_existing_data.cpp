@@ -13,16 +13,16 @@ void SyncStore::enqueueExistingPersonalEntitiesIfNeeded()
     const auto lock = m_db.exclusiveAccess();
     enqueueExistingCollectionIfNeeded();
     PricingStore(m_db).publishOwnedMarketObservations(std::nullopt);
-    const auto identity = ensureInstallationIdentity();
+    const auto identity = m_outbox.ensureInstallationIdentity();
     const std::vector<std::string> outstanding{"pending", "failed", "inFlight"};
     // Synced before (acknowledged) or already queued: left alone.
     const auto queueIfNeeded = [&](SyncEntityType type, const std::string& id, SyncFieldMap fields,
                                    std::optional<PortableCatalogIdentity> catalog) {
-        const auto metadata = entityMetadataRaw(type, id);
+        const auto metadata = m_outbox.entityMetadataRaw(type, id);
         if (metadata && metadata->lastSynced) {
             return;
         }
-        if (outstandingOutboxCount(type, id, outstanding) > 0) {
+        if (m_outbox.outstandingOutboxCount(type, id, outstanding) > 0) {
             return;
         }
         PersonalSyncRecord record;
@@ -34,7 +34,7 @@ void SyncStore::enqueueExistingPersonalEntitiesIfNeeded()
         record.fields = std::move(fields);
         record.catalog = std::move(catalog);
         record.payloadVersion = 1;
-        enqueueOutbox(record, SyncOperation::create);
+        m_outbox.enqueueOutbox(record, SyncOperation::create);
     };
     for (const auto& location : LocationStore(m_db).allLocations()) {
         if (location.id == CollectionLocation::mainID) {

@@ -63,10 +63,10 @@ void SyncStore::applyRemoteCollectionItem(const PersonalSyncRecord& record,
     std::optional<PersonalSyncRecord> read;
     const auto& local = live ? *live : (read = localSyncRecord(itemID));
     if (local && record.hasSameSemanticPayload(*local)) {
-        if (!entityMetadataRaw(record.recordType, record.recordName)) {
-            upsertEntityMetadata(record, false);
+        if (!m_outbox.entityMetadataRaw(record.recordType, record.recordName)) {
+            m_outbox.upsertEntityMetadata(record, false);
         }
-        markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+        m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
         // An older version parked earlier must not come back over this one when its card arrives.
         m_db.run("DELETE FROM pending_catalog_links WHERE entity_id = ?;", bindValues(record.recordName));
         return;
@@ -186,7 +186,7 @@ void SyncStore::applyRemoteDelete(const CollectionItemID& itemID, const std::opt
 bool SyncStore::persistIncomingTombstone(const PersonalSyncRecord& record)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto stored = entityMetadataRaw(record.recordType, record.recordName);
+    const auto stored = m_outbox.entityMetadataRaw(record.recordType, record.recordName);
     // A deleted entity's parked versions would otherwise bring it back once its card or parent arrives.
     if (record.recordType == SyncEntityType::collectionItem || record.recordType == SyncEntityType::wishlistItem) {
         m_db.run("DELETE FROM pending_catalog_links WHERE entity_id = ?;", bindValues(record.recordName));
@@ -194,7 +194,7 @@ bool SyncStore::persistIncomingTombstone(const PersonalSyncRecord& record)
     m_db.run("DELETE FROM pending_parent_links WHERE entity_type = ? AND entity_id = ?;",
              bindValues(std::string(toString(record.recordType)), record.recordName));
     if (stored && stored->deletedAt) {
-        markEntitySynced(record.recordType, record.recordName, std::max(stored->version, record.syncVersion));
+        m_outbox.markEntitySynced(record.recordType, record.recordName, std::max(stored->version, record.syncVersion));
         supersedeOpenConflicts(record.recordType, record.recordName);
         return false;
     }
@@ -202,8 +202,8 @@ bool SyncStore::persistIncomingTombstone(const PersonalSyncRecord& record)
     tombstone.deleted = true;
     tombstone.deletedAt = record.deletedAt.value_or(ISO8601::nowString());
     tombstone.updatedAt = record.deletedAt.value_or(record.updatedAt);
-    upsertEntityMetadata(tombstone, true);
-    markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+    m_outbox.upsertEntityMetadata(tombstone, true);
+    m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
     rememberDeletePayload(tombstone);
     supersedeOpenConflicts(record.recordType, record.recordName);
     return true;
@@ -241,13 +241,13 @@ std::optional<Timestamp> SyncStore::earliestAdditionDate(const CollectionItemID&
 
 PersonalSyncRecord SyncStore::bareTombstone(SyncEntityType type, std::string_view recordName)
 {
-    const auto metadata = entityMetadataRaw(type, recordName);
+    const auto metadata = m_outbox.entityMetadataRaw(type, recordName);
     PersonalSyncRecord tombstone;
     tombstone.recordType = type;
     tombstone.recordName = std::string(recordName);
     tombstone.syncVersion = metadata ? metadata->version : 1;
     tombstone.deleted = true;
-    tombstone.originDeviceID = ensureInstallationIdentity();
+    tombstone.originDeviceID = m_outbox.ensureInstallationIdentity();
     tombstone.updatedAt = ISO8601::nowString();
     tombstone.payloadVersion = 1;
     return tombstone;
@@ -262,8 +262,8 @@ std::vector<CardID> SyncStore::catalogCards(const PortableCatalogIdentity& catal
 
 void SyncStore::recordSynced(const PersonalSyncRecord& record)
 {
-    upsertEntityMetadata(record, false);
-    markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+    m_outbox.upsertEntityMetadata(record, false);
+    m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
 }
 
 } // namespace tessavane

@@ -47,7 +47,7 @@ bool localRecordDeletedIn(const std::optional<SyncEntityMetadata>& metadata)
 PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_view id,
                                                const std::optional<SyncEntityMetadata>& metadata)
 {
-    return localRecordShell(type, id, metadata, ensureInstallationIdentity());
+    return localRecordShell(type, id, metadata, m_outbox.ensureInstallationIdentity());
 }
 
 PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_view id,
@@ -64,7 +64,7 @@ PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_
     }
     record.originDeviceID = origin;
     record.updatedAt = metadata ? metadata->updatedAt.value_or("") : "";
-    record.fieldModifiedAt = storedFieldModifiedMap(metadata);
+    record.fieldModifiedAt = m_outbox.storedFieldModifiedMap(metadata);
     record.payloadVersion = 1;
     return record;
 }
@@ -73,7 +73,7 @@ std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityTyp
 {
     const auto lock = m_db.exclusiveAccess();
     std::optional<PersonalSyncRecord> live;
-    return localCollectionRecord(type, id, entityMetadataRaw(type, id), live);
+    return localCollectionRecord(type, id, m_outbox.entityMetadataRaw(type, id), live);
 }
 
 std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityType type, std::string_view id,
@@ -217,7 +217,7 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::opt
                                    SyncStoreSupport::joinedEntityMetadata(row, 16)};
                    });
     std::vector<PersonalSyncRecord> records;
-    const auto origin = cards.empty() ? std::string() : ensureInstallationIdentity();
+    const auto origin = cards.empty() ? std::string() : m_outbox.ensureInstallationIdentity();
     for (const auto& card : cards) {
         const auto providerCardID = card.providerCardID.empty() ? card.id : card.providerCardID;
         if (localRecordDeletedIn(card.metadata)) {
@@ -256,7 +256,7 @@ std::vector<PersonalSyncRecord> SyncStore::personalImageRecords(const std::optio
 {
     const auto lock = m_db.exclusiveAccess();
     std::vector<PersonalSyncRecord> records;
-    appendPersonalImageRecords(records, onlyID, ensureInstallationIdentity());
+    appendPersonalImageRecords(records, onlyID, m_outbox.ensureInstallationIdentity());
     return records;
 }
 

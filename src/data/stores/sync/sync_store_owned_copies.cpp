@@ -79,7 +79,7 @@ PersonalSyncRecord SyncStore::personalRecord(const CollectionItemSyncSource& sou
     sync.originDeviceID = origin;
     sync.updatedAt = ISO8601::string(item.updatedAt);
     sync.fields = ownedCopyFields(source);
-    sync.fieldModifiedAt = storedFieldModifiedMap(metadata);
+    sync.fieldModifiedAt = m_outbox.storedFieldModifiedMap(metadata);
     sync.quantityEvents = std::move(events);
     // The joined row is the card's own identity, as catalogIdentity reads it.
     sync.catalog = PortableCatalogIdentity{
@@ -98,7 +98,7 @@ PersonalSyncRecord SyncStore::personalRecord(const CollectionItemSyncSource& sou
 std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID)
 {
     const auto lock = m_db.exclusiveAccess();
-    return localSyncRecord(itemID, entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue()));
+    return localSyncRecord(itemID, m_outbox.entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue()));
 }
 
 std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID,
@@ -108,14 +108,14 @@ std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionIte
     if (!source) {
         return std::nullopt;
     }
-    return personalRecord(*source, metadata, quantityEvents(itemID), ensureInstallationIdentity());
+    return personalRecord(*source, metadata, quantityEvents(itemID), m_outbox.ensureInstallationIdentity());
 }
 
 std::vector<PersonalSyncRecord> SyncStore::localCollectionSyncRecords()
 {
     const auto lock = m_db.exclusiveAccess();
     std::vector<PersonalSyncRecord> records;
-    appendLocalCollectionSyncRecords(records, ensureInstallationIdentity());
+    appendLocalCollectionSyncRecords(records, m_outbox.ensureInstallationIdentity());
     return records;
 }
 
@@ -123,7 +123,7 @@ void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, Syn
                                              const std::vector<std::string>& changedFields)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto metadata = entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue());
+    const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue());
     auto record = localSyncRecord(itemID, metadata);
     if (!record) {
         return;
@@ -139,7 +139,7 @@ void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, Syn
     }
     record->syncVersion = SyncStoreSupport::nextVersion(metadata);
     record->updatedAt = now;
-    enqueueOutbox(*record, operation);
+    m_outbox.enqueueOutbox(*record, operation);
 }
 
 void SyncStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& ids,
@@ -149,7 +149,7 @@ void SyncStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& i
         return;
     }
     const auto lock = m_db.exclusiveAccess();
-    const auto origin = ensureInstallationIdentity();
+    const auto origin = m_outbox.ensureInstallationIdentity();
     const auto sources = CollectionStore(m_db).collectionItemSyncSources(ids);
     std::unordered_map<std::string, std::size_t> position;
     position.reserve(ids.size());
@@ -176,11 +176,11 @@ void SyncStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& i
             record.fieldModifiedAt = fieldModifiedAt;
             record.syncVersion = SyncStoreSupport::nextVersion(std::nullopt);
             record.updatedAt = now;
-            writeOutboxRow(record, SyncOperation::create, OutboxHistory::none);
+            m_outbox.writeOutboxRow(record, SyncOperation::create, SyncOutboxStore::OutboxHistory::none);
             written.push_back(std::move(record.recordName));
         }
-        upsertFreshEntityMetadata(SyncEntityType::collectionItem, written, origin, fieldModifiedAt, now);
-        bumpLocalCollectionRevision(static_cast<std::int64_t>(sources.size()));
+        m_outbox.upsertFreshEntityMetadata(SyncEntityType::collectionItem, written, origin, fieldModifiedAt, now);
+        m_outbox.bumpLocalCollectionRevision(static_cast<std::int64_t>(sources.size()));
     });
 }
 
@@ -196,8 +196,9 @@ void SyncStore::enqueueExistingCollectionIfNeeded()
         "status IN ('pending', 'failed', 'inFlight'));",
         {}, [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
     for (const auto& id : ids) {
-        if (const auto record = localSyncRecord(id, entityMetadataRaw(SyncEntityType::collectionItem, id.rawValue()))) {
-            enqueueOutbox(*record, SyncOperation::create);
+        if (const auto record =
+                localSyncRecord(id, m_outbox.entityMetadataRaw(SyncEntityType::collectionItem, id.rawValue()))) {
+            m_outbox.enqueueOutbox(*record, SyncOperation::create);
         }
     }
 }
@@ -212,15 +213,15 @@ std::int64_t SyncStore::enqueueCollectionUpdatesUnlessWaiting(const std::vector<
             std::int64_t written = 0;
             for (auto index = start; index < end; ++index) {
                 const auto& record = records[index];
-                if (newestRewritableOutboxRow(std::string(toString(record.recordType)), record.recordName)) {
+                if (m_outbox.newestRewritableOutboxRow(std::string(toString(record.recordType)), record.recordName)) {
                     continue;
                 }
-                writeOutboxRow(record, SyncOperation::update, OutboxHistory::none);
-                upsertEntityMetadata(record, false);
+                m_outbox.writeOutboxRow(record, SyncOperation::update, SyncOutboxStore::OutboxHistory::none);
+                m_outbox.upsertEntityMetadata(record, false);
                 ++written;
             }
             if (written > 0) {
-                bumpLocalCollectionRevision(written);
+                m_outbox.bumpLocalCollectionRevision(written);
             }
         });
     }
@@ -238,7 +239,7 @@ CollectionBootstrapSnapshot SyncStore::collectionBootstrapSnapshot()
         m_db.scalarInt("SELECT COUNT(*) FROM sync_entity_metadata WHERE entity_type = 'collectionItem' AND deleted_at "
                        "IS NULL AND last_synced_version IS NOT NULL;");
     snapshot.hasChangeToken = syncState("collection").serverChangeToken.has_value();
-    snapshot.explicitDeleteEverywhere = explicitDeleteEverywhereArmed();
+    snapshot.explicitDeleteEverywhere = m_outbox.explicitDeleteEverywhereArmed();
     return snapshot;
 }
 

@@ -102,8 +102,8 @@ void SyncStore::applyUserCreatedCardRecord(const PersonalSyncRecord& record)
     card.variants.normal = true;
     card.isFullyHydrated = true;
     catalogStore.upsertCard(CatalogIngestCard(card), setID, userCardProvider, std::nullopt, true);
-    upsertEntityMetadata(record, false);
-    markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+    m_outbox.upsertEntityMetadata(record, false);
+    m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
 }
 
 void SyncStore::applyPersonalImageMetadata(const PersonalSyncRecord& record)
@@ -154,8 +154,8 @@ void SyncStore::applyPersonalImageMetadata(const PersonalSyncRecord& record)
                      bindValues(record.recordName, *itemID));
         }
     }
-    upsertEntityMetadata(record, false);
-    markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+    m_outbox.upsertEntityMetadata(record, false);
+    m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
 }
 
 } // namespace tessavane

@@ -263,7 +263,7 @@ void SyncStore::applyPeerRecord(const PersonalSyncRecord& remote, const std::opt
                                 const SyncRecordResolver& resolver, LocalCollectionApplyResult& result)
 {
     // Read once and handed to the writer, which would otherwise read them again.
-    const auto metadata = entityMetadataRaw(remote.recordType, remote.recordName);
+    const auto metadata = m_outbox.entityMetadataRaw(remote.recordType, remote.recordName);
     std::optional<PersonalSyncRecord> live;
     const auto local = localCollectionRecord(remote.recordType, remote.recordName, metadata, live);
     const bool deletedHere = metadata && metadata->deletedAt;
@@ -284,9 +284,9 @@ void SyncStore::applyPeerRecord(const PersonalSyncRecord& remote, const std::opt
     }
     if (local && remote.hasSameSemanticPayload(*local)) {
         if (!metadata) {
-            upsertEntityMetadata(remote, false);
+            m_outbox.upsertEntityMetadata(remote, false);
         }
-        markEntitySynced(remote.recordType, remote.recordName, remote.syncVersion);
+        m_outbox.markEntitySynced(remote.recordType, remote.recordName, remote.syncVersion);
         ++result.skipped;
         return;
     }
@@ -378,8 +378,8 @@ void SyncStore::writePeerRecord(const PersonalSyncRecord& record, const std::opt
         if (record.deleted) {
             persistIncomingTombstone(record);
         } else {
-            upsertEntityMetadata(record, false);
-            markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+            m_outbox.upsertEntityMetadata(record, false);
+            m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
         }
         return;
     }

@@ -62,7 +62,7 @@ std::optional<PersonalSyncRecord> deletePayloadRecord(const std::optional<std::s
 LocalCollectionBatch SyncStore::exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto origin = ensureInstallationIdentity();
+    const auto origin = m_outbox.ensureInstallationIdentity();
     std::vector<PersonalSyncRecord> records;
     // Copies and photos are nearly all of it: room for them up front spares the growing list its moves.
     records.reserve(std::size_t(m_db.scalarInt("SELECT (SELECT COUNT(*) FROM collection_items) + (SELECT COUNT(*) "
@@ -98,7 +98,7 @@ LocalCollectionBatch SyncStore::exportLocalCollectionBatch(const std::set<std::s
 
 void SyncStore::exportLocationRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
-    const auto metadata = entityMetadataOfKind(SyncEntityType::location);
+    const auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::location);
     for (const auto& location : LocationStore(m_db).allLocations()) {
         if (isFixedLocation(location.id)) {
             continue;
@@ -112,7 +112,7 @@ void SyncStore::exportLocationRecords(std::vector<PersonalSyncRecord>& records, 
 
 void SyncStore::exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
-    const auto metadata = entityMetadataOfKind(SyncEntityType::cardFlag);
+    const auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::cardFlag);
     auto row = m_db.prepare("SELECT card_id FROM collection_card_flags WHERE is_favorite = 1;");
     while (row.step()) {
         const auto cardID = row.text(0).value_or("");
@@ -124,7 +124,7 @@ void SyncStore::exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, 
 
 void SyncStore::exportWishlistRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
-    const auto metadata = entityMetadataOfKind(SyncEntityType::wishlistItem);
+    const auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::wishlistItem);
     for (const auto& item : WishlistStore(m_db).wishlistItems()) {
         const auto& id = item.id.rawValue();
         auto record = localRecordShell(SyncEntityType::wishlistItem, id, metadataOf(metadata, id), origin);
@@ -136,7 +136,7 @@ void SyncStore::exportWishlistRecords(std::vector<PersonalSyncRecord>& records, 
 
 void SyncStore::exportSetGoalRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
-    const auto metadata = entityMetadataOfKind(SyncEntityType::setGoal);
+    const auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::setGoal);
     for (const auto& goal : CollectionProgressStore(m_db).setGoals()) {
         const auto& id = goal.id.rawValue();
         auto record = localRecordShell(SyncEntityType::setGoal, id, metadataOf(metadata, id), origin);

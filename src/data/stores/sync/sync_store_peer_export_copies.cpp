@@ -85,7 +85,7 @@ CollectionItemSyncSource copyRecordSource(SQLiteStatement& row)
 
 void SyncStore::appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
-    auto metadata = entityMetadataOfKind(SyncEntityType::collectionItem);
+    auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::collectionItem);
     std::unordered_map<std::string, std::vector<QuantityEvent>> events;
     {
         auto statement = m_db.prepare("SELECT id, collection_item_id, delta, created_at, origin_device_id "

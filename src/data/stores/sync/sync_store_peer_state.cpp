@@ -80,7 +80,7 @@ LocalCollectionManifest SyncStore::localCollectionManifest(std::string_view devi
     const auto lock = m_db.exclusiveAccess();
     const auto images = localCollectionPersonalImages();
     LocalCollectionManifest manifest;
-    manifest.deviceID = ensureInstallationIdentity();
+    manifest.deviceID = m_outbox.ensureInstallationIdentity();
     manifest.deviceName = std::string(deviceName);
     manifest.lastSyncToken = lastSyncToken;
     manifest.collectionRevision = localCollectionRevision();

@@ -92,7 +92,7 @@ void SyncStore::recordQuantityEvent(const CollectionItemID& itemID, std::int64_t
                                       .itemID = itemID.rawValue(),
                                       .delta = delta,
                                       .createdAt = ISO8601::nowString(),
-                                      .originDeviceID = ensureInstallationIdentity()});
+                                      .originDeviceID = m_outbox.ensureInstallationIdentity()});
 }
 
 std::int64_t SyncStore::reassociatePendingCatalogLinks()

@@ -193,7 +193,7 @@ SyncEnablementPreview SyncStore::syncEnablementPreview()
         .localItems = CollectionStore(m_db).collectionItemCount(),
         .localWishlist = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items;"),
         .localGoals = m_db.scalarInt("SELECT COUNT(*) FROM set_goals;"),
-        .pendingUploads = pendingOutboxCount(),
+        .pendingUploads = m_outbox.pendingOutboxCount(),
         .pendingConflicts = m_db.scalarInt("SELECT COUNT(*) FROM sync_conflicts WHERE resolution = 'unresolved';"),
     };
 }
@@ -203,7 +203,7 @@ std::string SyncStore::exportSyncDiagnostics()
     const auto lock = m_db.exclusiveAccess();
     const auto state = syncState("collection");
     const auto runs = latestSyncRuns(10);
-    const auto census = syncOutboxCensus();
+    const auto census = m_outbox.syncOutboxCensus();
     const auto text = [](const std::optional<std::string>& value) { return value.value_or(""); };
     const auto pendingConflicts =
         m_db.scalarInt("SELECT COUNT(*) FROM sync_conflicts WHERE resolution = 'unresolved';");

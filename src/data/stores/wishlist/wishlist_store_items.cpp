@@ -1,6 +1,7 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_maps.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "foundation/ids/uuid.h"
@@ -14,9 +15,9 @@
 namespace tessavane {
 namespace {
 
-PersonalSyncRecord wishlistRecord(SyncStore& sync, const WishlistItemID& id)
+PersonalSyncRecord wishlistRecord(SyncOutboxStore& outbox, const WishlistItemID& id)
 {
-    const auto metadata = sync.entityMetadataRaw(SyncEntityType::wishlistItem, id.rawValue());
+    const auto metadata = outbox.entityMetadataRaw(SyncEntityType::wishlistItem, id.rawValue());
     PersonalSyncRecord record;
     record.recordType = SyncEntityType::wishlistItem;
     record.recordName = id.rawValue();
@@ -153,14 +154,15 @@ WishlistItemID WishlistStore::upsertWishlistItem(const std::optional<WishlistIte
     }
 
     if (enqueueSync) {
+        SyncOutboxStore outbox(m_db);
         SyncStore sync(m_db);
         const auto catalog = sync.catalogIdentity(cardID);
-        auto record = wishlistRecord(sync, entryID);
-        record.originDeviceID = sync.ensureInstallationIdentity();
+        auto record = wishlistRecord(outbox, entryID);
+        record.originDeviceID = outbox.ensureInstallationIdentity();
         record.updatedAt = ISO8601::nowString();
         record.fields = wishlistFields(priority, targetPrice, targetCurrency, notes);
         record.catalog = catalog;
-        sync.enqueueOutbox(record, SyncOperation::update);
+        outbox.enqueueOutbox(record, SyncOperation::update);
     }
     return entryID;
 }
@@ -180,14 +182,15 @@ void WishlistStore::deleteWishlistItem(const WishlistItemID& id, bool enqueueSyn
     const auto lock = m_db.exclusiveAccess();
     m_db.run("DELETE FROM wishlist_items WHERE id = ?;",
              [&](SQLiteStatement& statement) { StatementBinder{statement}(id); });
+    SyncOutboxStore outbox(m_db);
     SyncStore sync(m_db);
     if (enqueueSync) {
-        auto record = wishlistRecord(sync, id);
+        auto record = wishlistRecord(outbox, id);
         record.deleted = true;
         record.deletedAt = ISO8601::nowString();
-        record.originDeviceID = sync.ensureInstallationIdentity();
+        record.originDeviceID = outbox.ensureInstallationIdentity();
         record.updatedAt = ISO8601::nowString();
-        sync.enqueueOutbox(record, SyncOperation::remove);
+        outbox.enqueueOutbox(record, SyncOperation::remove);
     }
     sync.supersedeOpenConflicts(SyncEntityType::wishlistItem, id.rawValue());
 }

@@ -1,6 +1,6 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TEST_F(CollectionMoveTest, MoveStoresPlaceReindexesAndQueuesLocationChange)
     // Filing and moving may fall in the same millisecond: an older stamp makes a fresh one tell apart.
     db().execute("UPDATE sync_entity_metadata SET field_modified_json = json_set(field_modified_json, '$.locationID', "
                  "'2020-01-01T00:00:00.000Z') WHERE entity_type = 'collectionItem' AND entity_id = 'item-a';");
-    const auto stampedBefore = SyncStore(db()).fieldModifiedMap(SyncEntityType::collectionItem, "item-a");
+    const auto stampedBefore = SyncOutboxStore(db()).fieldModifiedMap(SyncEntityType::collectionItem, "item-a");
     ASSERT_EQ(stampedBefore.at("locationID"), "2020-01-01T00:00:00.000Z");
 
     CollectionStore(db()).moveCollectionItem(CollectionItemID("item-a"), LocationID("loc-binder"), 2, 5,

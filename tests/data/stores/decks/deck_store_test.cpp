@@ -296,7 +296,7 @@ protected:
     }
     std::optional<SyncEntityMetadata> metadata(const std::string& id)
     {
-        return SyncStore(db()).entityMetadataRaw(SyncEntityType::battleDeck, id);
+        return SyncOutboxStore(db()).entityMetadataRaw(SyncEntityType::battleDeck, id);
     }
 };
 
@@ -382,7 +382,7 @@ TEST_F(DeckStoreSyncRecordTest, AnAppliedDeletionRemovesTheDeckAndKeepsATombston
     }
     EXPECT_EQ(text("SELECT COUNT(*) FROM battle_decks;"), "0");
     EXPECT_EQ(text("SELECT COUNT(*) FROM battle_deck_cards;"), "0");
-    EXPECT_EQ(SyncStore(db()).pendingOutboxCount(SyncEntityType::battleDeck), 0);
+    EXPECT_EQ(SyncOutboxStore(db()).pendingOutboxCount(SyncEntityType::battleDeck), 0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ protected:
 
     std::optional<std::int64_t> lastSynced(const std::string& name)
     {
-        const auto metadata = SyncStore(db()).entityMetadataRaw(SyncEntityType::cardVariant, name);
+        const auto metadata = SyncOutboxStore(db()).entityMetadataRaw(SyncEntityType::cardVariant, name);
         return metadata ? metadata->lastSynced : std::nullopt;
     }
 
@@ -167,7 +167,7 @@ TEST_F(OwnedVariantExchangeTest, IncomingRecordsThatCannotApplyAreDroppedUnackno
     const auto pending = incomingMarker(Keys::charizard, "pending");
     for (const auto& record : {unknownCard, badIdentifier, badKey, placeholder, pending}) {
         store().applyRemoteCardVariant(record);
-        EXPECT_FALSE(SyncStore(db()).entityMetadataRaw(SyncEntityType::cardVariant, record.recordName))
+        EXPECT_FALSE(SyncOutboxStore(db()).entityMetadataRaw(SyncEntityType::cardVariant, record.recordName))
             << record.recordName;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM enriched_card_variants"), 0);
@@ -180,7 +180,7 @@ TEST_F(OwnedVariantExchangeTest, IncomingRecordsThatCannotApplyAreDroppedUnackno
     tombstone.deletedAt = ownedExchangeStamp;
     store().applyRemoteCardVariant(tombstone);
     EXPECT_EQ(provenance(Keys::charizard, "holo"), "provider_confirmed");
-    EXPECT_TRUE(SyncStore(db()).entityMetadataRaw(SyncEntityType::cardVariant, tombstone.recordName)->deletedAt);
+    EXPECT_TRUE(SyncOutboxStore(db()).entityMetadataRaw(SyncEntityType::cardVariant, tombstone.recordName)->deletedAt);
 }
 
 TEST_F(OwnedVariantExchangeTest, IncomingMarkersNeverOverrideAConfirmation)

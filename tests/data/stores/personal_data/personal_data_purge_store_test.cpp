@@ -1,5 +1,5 @@
 #include "data/stores/personal_data/personal_data_purge_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/errors/app_error.h"
 #include "models/sync/personal_sync_allowlist.h"

@@ -1,5 +1,5 @@
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/time/iso8601.h"
 #include "models/pricing/normalized_market_quote.h"
@@ -102,7 +102,7 @@ TEST_F(PricingStoreMarketObservationsTest, PublishingQueuesEachNewestObservation
 
     // Acknowledged: still nothing to send until a new observation arrives, which goes as version 2.
     db().execute("UPDATE sync_outbox SET status = 'synced';");
-    SyncStore(db()).markEntitySynced(SyncEntityType::marketObservation, record.recordName, 1);
+    SyncOutboxStore(db()).markEntitySynced(SyncEntityType::marketObservation, record.recordName, 1);
     store().publishOwnedMarketObservations(std::vector<CardID>{CardID(Keys::charizard)});
     store().publishOwnedMarketObservations(std::vector<CardID>{});
     EXPECT_EQ(count("sync_outbox"), 1);

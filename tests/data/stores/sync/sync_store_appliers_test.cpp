@@ -48,7 +48,7 @@ TEST_F(SyncAppliersTest, AnOwnedCopyFindsItsCardByPortableIdentityAndQueuesNothi
     EXPECT_EQ(stored->quantity, 2);
     EXPECT_EQ(stored->locationID, CollectionLocation::mainID);
     EXPECT_EQ(count("sync_outbox"), 0);
-    EXPECT_EQ(sync().entityMetadataRaw(SyncEntityType::collectionItem, "item-new")->lastSynced, 3);
+    EXPECT_EQ(outbox().entityMetadataRaw(SyncEntityType::collectionItem, "item-new")->lastSynced, 3);
 }
 
 TEST_F(SyncAppliersTest, AParkedCopyIsAppliedInItsNewestVersionWhenItsCardArrives)
@@ -58,7 +58,7 @@ TEST_F(SyncAppliersTest, AParkedCopyIsAppliedInItsNewestVersionWhenItsCardArrive
     sync().applyRemoteCollectionItem(copyOf("item-wait", "base1-200", 2, {{"quantity", "3"}}));
     EXPECT_EQ(count("pending_catalog_links"), 1);
     EXPECT_FALSE(item("item-wait"));
-    EXPECT_FALSE(sync().entityMetadataRaw(SyncEntityType::collectionItem, "item-wait"));
+    EXPECT_FALSE(outbox().entityMetadataRaw(SyncEntityType::collectionItem, "item-wait"));
     EXPECT_EQ(sync().reassociatePendingCatalogLinks(), 0);
 
     addCard("base1-200");
@@ -67,7 +67,7 @@ TEST_F(SyncAppliersTest, AParkedCopyIsAppliedInItsNewestVersionWhenItsCardArrive
     ASSERT_TRUE(item("item-wait"));
     EXPECT_EQ(item("item-wait")->quantity, 5);
     EXPECT_EQ(count("pending_catalog_links"), 0);
-    EXPECT_EQ(sync().entityMetadataRaw(SyncEntityType::collectionItem, "item-wait")->lastSynced, 3);
+    EXPECT_EQ(outbox().entityMetadataRaw(SyncEntityType::collectionItem, "item-wait")->lastSynced, 3);
 }
 
 TEST_F(SyncAppliersTest, ATombstoneForAParkedCopyKeepsItDeletedWhenItsCardArrives)
@@ -75,7 +75,7 @@ TEST_F(SyncAppliersTest, ATombstoneForAParkedCopyKeepsItDeletedWhenItsCardArrive
     sync().applyRemoteCollectionItem(copyOf("item-gone", "base1-200", 1));
     sync().applyRemoteCollectionItem(tombstone(SyncEntityType::collectionItem, "item-gone"));
     EXPECT_EQ(count("pending_catalog_links"), 0);
-    EXPECT_TRUE(sync().entityMetadataRaw(SyncEntityType::collectionItem, "item-gone")->deletedAt);
+    EXPECT_TRUE(outbox().entityMetadataRaw(SyncEntityType::collectionItem, "item-gone")->deletedAt);
     EXPECT_EQ(count("sync_outbox", "entity_id = 'item-gone' AND operation = 'delete' AND status = 'acknowledged'"), 1);
 
     addCard("base1-200");
@@ -128,7 +128,7 @@ TEST_F(SyncAppliersTest, ALocationWaitsForItsParentAndItsNewestVersionIsAppliedW
     sync().applyRemoteLocation(location("loc-grandchild", "loc-child", "Pocket", 1));
     EXPECT_EQ(count("pending_parent_links"), 2);
     EXPECT_EQ(count("collection_locations", "id = 'loc-child'"), 0);
-    EXPECT_FALSE(sync().entityMetadataRaw(SyncEntityType::location, "loc-child"));
+    EXPECT_FALSE(outbox().entityMetadataRaw(SyncEntityType::location, "loc-child"));
 
     sync().applyRemoteLocation(record(SyncEntityType::location, "loc-parent", {{"name", "Shelf"}, {"parentID", ""}}));
 
@@ -139,7 +139,7 @@ TEST_F(SyncAppliersTest, ALocationWaitsForItsParentAndItsNewestVersionIsAppliedW
     EXPECT_EQ(text("SELECT parent_id FROM collection_locations WHERE id = 'loc-grandchild';"), "loc-child");
     EXPECT_FALSE(text("SELECT parent_id FROM collection_locations WHERE id = 'loc-parent';"));
     EXPECT_EQ(count("sync_entity_metadata", "entity_type = 'location' AND last_synced_version IS NOT NULL"), 3);
-    EXPECT_EQ(sync().entityMetadataRaw(SyncEntityType::location, "loc-child")->lastSynced, 2);
+    EXPECT_EQ(outbox().entityMetadataRaw(SyncEntityType::location, "loc-child")->lastSynced, 2);
     EXPECT_EQ(count("sync_outbox"), 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(SyncAppliersTest, BareDeletionsRemoveEntitiesOfEveryKindWithoutQueueingAn
              {SyncEntityType::cardVariant, "variant-1"},
              {SyncEntityType::marketObservation, "mv-1"},
          }) {
-        sync().upsertEntityMetadata(record(type, id), false);
+        outbox().upsertEntityMetadata(record(type, id), false);
     }
 
     for (const std::string& name : std::initializer_list<std::string>{
@@ -179,8 +179,8 @@ TEST_F(SyncAppliersTest, BareDeletionsRemoveEntitiesOfEveryKindWithoutQueueingAn
     EXPECT_EQ(count("battle_decks"), 0);
     EXPECT_EQ(count("collection_activity", "id = '" + activityID + "'"), 0);
     EXPECT_FALSE(item("item-charizard-1"));
-    EXPECT_TRUE(sync().entityMetadataRaw(SyncEntityType::cardVariant, "variant-1")->deletedAt);
-    EXPECT_FALSE(sync().entityMetadataRaw(SyncEntityType::marketObservation, "mv-1")->deletedAt);
+    EXPECT_TRUE(outbox().entityMetadataRaw(SyncEntityType::cardVariant, "variant-1")->deletedAt);
+    EXPECT_FALSE(outbox().entityMetadataRaw(SyncEntityType::marketObservation, "mv-1")->deletedAt);
     for (const std::string id : {"loc-box", "wish-mr-mime", "goal-1", "deck-1", "item-charizard-1"}) {
         EXPECT_EQ(count("sync_entity_metadata", "entity_id = '" + id + "' AND deleted_at IS NOT NULL"), 1) << id;
     }
@@ -217,7 +217,7 @@ TEST_F(SyncAppliersTest, TheAdditionRepairRetiresFabricatedEntriesAndBackdatesTh
                  "('add-import', 'item-pikachu-1', 'cardAdded', 1, 'import', '2025-01-01T09:59:59.500Z'), "
                  "('add-system', 'item-pikachu-1', 'cardAdded', 1, 'system', '2025-01-01T10:00:00.000Z'), "
                  "('add-later', 'item-pikachu-1', 'cardAdded', 1, 'system', '2025-01-01T11:00:00.000Z');");
-    sync().upsertEntityMetadata(record(SyncEntityType::activity, "add-later"), false);
+    outbox().upsertEntityMetadata(record(SyncEntityType::activity, "add-later"), false);
 
     const auto repair = sync().repairImportedAdditionHistory();
 
@@ -238,8 +238,8 @@ TEST_F(SyncAppliersTest, ExistingPersonalDataIsQueuedOnce)
                  "('loc-box', 'Box', 'box', 0, 3, 3);");
     db().execute("INSERT INTO set_goals (id, set_id, completion_mode, priority, created_at) VALUES "
                  "('goal-1', 'set.tcgdex.base1', 'full', 2, '2025-01-01T00:00:00.000Z');");
-    sync().upsertEntityMetadata(record(SyncEntityType::collectionItem, "item-pikachu-1"), false);
-    sync().markEntitySynced(SyncEntityType::collectionItem, "item-pikachu-1", 1);
+    outbox().upsertEntityMetadata(record(SyncEntityType::collectionItem, "item-pikachu-1"), false);
+    outbox().markEntitySynced(SyncEntityType::collectionItem, "item-pikachu-1", 1);
 
     sync().enqueueExistingPersonalEntitiesIfNeeded();
 
@@ -272,32 +272,32 @@ TEST_F(SyncAppliersTest, ACopysRecordCarriesItsCardsWholeIdentityAndTheServerRev
     EXPECT_EQ(sync().localCollectionSyncRecords().size(), 3U);
     EXPECT_EQ(sync().localCollectionRecord(SyncEntityType::collectionItem, "item-charizard-1"), local);
 
-    sync().upsertEntityMetadata(*local, false);
-    sync().setServerChangeTag(SyncEntityType::collectionItem, "item-charizard-1", "3-abc");
+    outbox().upsertEntityMetadata(*local, false);
+    outbox().setServerChangeTag(SyncEntityType::collectionItem, "item-charizard-1", "3-abc");
     sync().enqueueLocalCollectionChange(CollectionItemID("item-charizard-1"), SyncOperation::update, {"notes"});
-    EXPECT_EQ(sync().serverChangeTag(SyncEntityType::collectionItem, "item-charizard-1"), "3-abc");
+    EXPECT_EQ(outbox().serverChangeTag(SyncEntityType::collectionItem, "item-charizard-1"), "3-abc");
 }
 
 TEST_F(SyncAppliersTest, ManyRevisionsAndSyncedVersionsAreWrittenAtOnceWithTheLaterOfTwoHolding)
 {
     const auto item = SyncEntityType::collectionItem;
-    sync().upsertEntityMetadata(record(item, "item-a"), false);
-    sync().upsertEntityMetadata(record(item, "item-b"), false);
+    outbox().upsertEntityMetadata(record(item, "item-a"), false);
+    outbox().upsertEntityMetadata(record(item, "item-b"), false);
 
-    sync().setServerChangeTags(
+    outbox().setServerChangeTags(
         {{{item, "item-a"}, "1-x"}, {{item, "item-b"}, "1-y"}, {{item, "item-a"}, "2-x"}, {{item, "ghost"}, "1-z"}});
-    sync().markEntitiesSynced(
+    outbox().markEntitiesSynced(
         {{{item, "item-a"}, 3}, {{item, "item-b"}, 1}, {{item, "item-a"}, 4}, {{item, "ghost"}, 2}});
 
     // In the order asked, absent for an entity without metadata and for the same id of another kind.
-    EXPECT_EQ(sync().serverChangeTags(
+    EXPECT_EQ(outbox().serverChangeTags(
                   {{item, "item-b"}, {item, "ghost"}, {SyncEntityType::location, "item-a"}, {item, "item-a"}}),
               (std::vector<std::optional<std::string>>{"1-y", std::nullopt, std::nullopt, "2-x"}));
     EXPECT_EQ(text("SELECT group_concat(entity_id || '=' || last_synced_version, ' ') FROM (SELECT * FROM "
                    "sync_entity_metadata ORDER BY entity_id);"),
               "item-a=4 item-b=1");
     EXPECT_EQ(count("sync_entity_metadata", "entity_id = 'ghost'"), 0);
-    EXPECT_TRUE(sync().serverChangeTags({}).empty());
+    EXPECT_TRUE(outbox().serverChangeTags({}).empty());
 }
 
 } // namespace
@@ -320,12 +320,12 @@ TEST_F(SyncPeerAppliersTest, AReceivedUserCardIsWrittenUnderTheUserProviderAndIt
     sync().applyUserCreatedCardRecord(card);
     EXPECT_EQ(count("cards", "primary_provider = 'user' AND name = 'Garden Pikachu' AND collector_number = '7'"), 1);
     EXPECT_EQ(count("sets", "name = 'Garden Finds'"), 1);
-    EXPECT_EQ(sync().entityMetadataRaw(SyncEntityType::userCreatedCard, "user-card-7")->lastSynced, 2);
+    EXPECT_EQ(outbox().entityMetadataRaw(SyncEntityType::userCreatedCard, "user-card-7")->lastSynced, 2);
     EXPECT_EQ(count("sync_outbox"), 0);
 
     sync().applyUserCreatedCardRecord(tombstone(SyncEntityType::userCreatedCard, "user-card-7", 3));
     EXPECT_EQ(count("cards", "name = 'Garden Pikachu'"), 1);
-    EXPECT_TRUE(sync().entityMetadataRaw(SyncEntityType::userCreatedCard, "user-card-7")->deletedAt.has_value());
+    EXPECT_TRUE(outbox().entityMetadataRaw(SyncEntityType::userCreatedCard, "user-card-7")->deletedAt.has_value());
 }
 
 TEST_F(SyncPeerAppliersTest, AReceivedPersonalImageLinksItsCopyAndItsTombstoneUnlinksAndRemovesIt)

@@ -100,7 +100,7 @@ TEST_F(SyncStorePeerExportTest, AnEmptyCollectionStillCarriesItsDeviceRevisionAn
     }
     EXPECT_TRUE(batch.images.empty());
     EXPECT_EQ(batch.protocolVersion, 1);
-    EXPECT_EQ(batch.deviceID, sync().ensureInstallationIdentity());
+    EXPECT_EQ(batch.deviceID, outbox().ensureInstallationIdentity());
     EXPECT_EQ(batch.syncToken.rfind(batch.deviceID + "|0|", 0), 0u);
 }
 

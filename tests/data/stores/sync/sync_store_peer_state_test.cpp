@@ -37,7 +37,7 @@ TEST_F(SyncStorePeerStateTest, TheSummaryLoadsIdleUntilSavedAndWhenUnreadable)
 TEST_F(SyncStorePeerStateTest, TheRevisionReadsOnlyDecimalTextAndBumpsFromIt)
 {
     EXPECT_EQ(sync().localCollectionRevision(), 0);
-    sync().bumpLocalCollectionRevision();
+    outbox().bumpLocalCollectionRevision();
     EXPECT_EQ(sync().localCollectionRevision(), 1);
     const std::pair<const char*, std::int64_t> cases[] = {
         {"+41", 41}, {"-3", -3}, {"41 ", 0}, {"4a", 0}, {"", 0}, {"99999999999999999999", 0},
@@ -45,7 +45,7 @@ TEST_F(SyncStorePeerStateTest, TheRevisionReadsOnlyDecimalTextAndBumpsFromIt)
     for (const auto& [stored, revision] : cases) {
         setMetadata("local_collection_revision", stored);
         EXPECT_EQ(sync().localCollectionRevision(), revision) << stored;
-        sync().bumpLocalCollectionRevision();
+        outbox().bumpLocalCollectionRevision();
         EXPECT_EQ(sync().localCollectionRevision(), revision + 1) << stored;
     }
 }
@@ -62,7 +62,7 @@ TEST_F(SyncStorePeerStateTest, TheManifestDescribesTheCollectionAndItsPhotoFiles
     EXPECT_EQ(empty.schemaVersion, 8);
     EXPECT_EQ(empty.protocolVersion, 1);
     EXPECT_FALSE(empty.deviceID.empty());
-    EXPECT_EQ(empty.deviceID, sync().ensureInstallationIdentity());
+    EXPECT_EQ(empty.deviceID, outbox().ensureInstallationIdentity());
 
     const char* insert = "INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, checksum_sha256, "
                          "created_at, updated_at) VALUES (?, NULL, ?, ?, ?, ?, 'x', 'x');";

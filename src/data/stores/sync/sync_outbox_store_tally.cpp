@@ -1,5 +1,5 @@
 #include "data/database/statement_values.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
 
 #include <sqlite3.h>
@@ -97,7 +97,7 @@ std::string_view tallyScript()
 
 } // namespace
 
-void SyncStore::keepOutboxTalliesCurrent()
+void SyncOutboxStore::keepOutboxTalliesCurrent()
 {
     // Current while this connection's objects are all there and no other connection committed since they were
     // filled; a reopened connection has lost them, a rolled-back fill never made them.

@@ -57,7 +57,7 @@ TEST_P(SyncOutboxTest, QueueingRewritesTheEntitysNewestWaitingRowUnlessOneIsInFl
     record.fields = {{"quantity", "2"}};
     record.payloadVersion = 1;
 
-    SyncStore(db()).enqueueOutbox(record, SyncOperation::update, /*bumpRevision=*/false);
+    SyncOutboxStore(db()).enqueueOutbox(record, SyncOperation::update, /*bumpRevision=*/false);
 
     const auto updated = db().query("SELECT id FROM sync_outbox WHERE local_version = 7;", {},
                                     [](SQLiteStatement& row) { return row.string(0); });
@@ -120,20 +120,20 @@ TEST_F(SyncOutboxStoreTest, APendingEntityKeepsOneRowWithTheNewestPayloadUntilIt
 {
     auto first = record(SyncEntityType::location, "loc-a", {{"name", "Box"}});
     auto second = record(SyncEntityType::location, "loc-a", {{"name", "Binder"}}, 2);
-    sync().enqueueOutbox(first, SyncOperation::create);
-    sync().enqueueOutbox(second, SyncOperation::update);
+    outbox().enqueueOutbox(first, SyncOperation::create);
+    outbox().enqueueOutbox(second, SyncOperation::update);
 
     ASSERT_EQ(count("sync_outbox"), 1);
     EXPECT_EQ(nlohmann::json::parse(*text("SELECT payload_json FROM sync_outbox;"))["fields"]["name"], "Binder");
     EXPECT_EQ(text("SELECT operation || local_version FROM sync_outbox;"), "update2");
 
     db().execute("UPDATE sync_outbox SET status = 'inFlight';");
-    sync().enqueueOutbox(record(SyncEntityType::location, "loc-a", {{"name", "Case"}}, 3), SyncOperation::update);
+    outbox().enqueueOutbox(record(SyncEntityType::location, "loc-a", {{"name", "Case"}}, 3), SyncOperation::update);
     EXPECT_EQ(count("sync_outbox"), 2);
-    EXPECT_EQ(sync().syncOutboxCensus().duplicateOutstandingGroups, 1);
+    EXPECT_EQ(outbox().syncOutboxCensus().duplicateOutstandingGroups, 1);
 
     // Kinds that never go to the cloud leave no trace.
-    sync().enqueueOutbox(record(SyncEntityType::quantityEvent, "qe-1"), SyncOperation::create);
+    outbox().enqueueOutbox(record(SyncEntityType::quantityEvent, "qe-1"), SyncOperation::create);
     EXPECT_EQ(count("sync_outbox", "entity_type = 'quantityEvent'"), 0);
     EXPECT_EQ(count("sync_entity_metadata", "entity_type = 'quantityEvent'"), 0);
 }
@@ -141,8 +141,8 @@ TEST_F(SyncOutboxStoreTest, APendingEntityKeepsOneRowWithTheNewestPayloadUntilIt
 TEST_F(SyncOutboxStoreTest, ReconciledUpdatesLeaveARowThatWaitsAndQueueTheRestChangingTheRevisionOnce)
 {
     const auto item = SyncEntityType::collectionItem;
-    sync().enqueueOutbox(record(item, "item-waiting", {{"notes", "queued"}}), SyncOperation::create);
-    sync().enqueueOutbox(record(item, "item-uploading", {{"notes", "sent"}}), SyncOperation::create);
+    outbox().enqueueOutbox(record(item, "item-waiting", {{"notes", "queued"}}), SyncOperation::create);
+    outbox().enqueueOutbox(record(item, "item-uploading", {{"notes", "sent"}}), SyncOperation::create);
     db().execute("UPDATE sync_outbox SET status = 'inFlight' WHERE entity_id = 'item-uploading';");
     const auto revision = [&] {
         return text("SELECT value FROM database_metadata WHERE key = 'local_collection_revision';").value_or("0");
@@ -187,7 +187,7 @@ TEST_F(SyncOutboxStoreTest, ARetryAfterHoldLastsUntilItsTime)
         insertRow(scenario.id, "location", scenario.id, "failed", "2025-03-01T10:00:00.000Z", scenario.lastError);
     }
 
-    sync().releaseDueRetryAfterOutbox(now);
+    outbox().releaseDueRetryAfterOutbox(now);
 
     for (const auto& scenario : cases) {
         const auto lastError =
@@ -196,7 +196,7 @@ TEST_F(SyncOutboxStoreTest, ARetryAfterHoldLastsUntilItsTime)
     }
     EXPECT_EQ(count("sync_outbox", "status = 'failed'"), 7);
     // A held entity is never chosen; once released it is.
-    const auto batch = sync().pendingOutboxEntityBatch(100);
+    const auto batch = outbox().pendingOutboxEntityBatch(100);
     EXPECT_EQ(batch.size(), 6U);
     EXPECT_EQ(std::count_if(batch.begin(), batch.end(), [](const auto& row) { return row.entityID == "future"; }), 0);
 }
@@ -208,21 +208,21 @@ TEST_F(SyncOutboxStoreTest, ASchemaHoldKeepsEveryRowOfTheKindUntilTheProbe)
     insertRow("c", "setGoal", "goal-c", "pending", "2025-03-01T10:02:00.000Z");
     const std::string first = "permanent-configuration:\nT CloudKit upload:\n  reason: production schema";
 
-    sync().holdPermanentConfigurationOutbox(SyncEntityType::location, first);
-    sync().holdPermanentConfigurationOutbox(SyncEntityType::location, "permanent-configuration:\nsecond");
+    outbox().holdPermanentConfigurationOutbox(SyncEntityType::location, first);
+    outbox().holdPermanentConfigurationOutbox(SyncEntityType::location, "permanent-configuration:\nsecond");
 
     EXPECT_EQ(count("sync_outbox", "entity_type = 'location' AND status = 'failed' AND last_error = '" + first + "'"),
               2);
-    const auto census = sync().syncOutboxCensus();
+    const auto census = outbox().syncOutboxCensus();
     EXPECT_EQ(census.schemaBlocked, 2);
     EXPECT_EQ(census.actionablePending, 1);
     EXPECT_EQ(census.schemaBlockReason, "production schema");
-    const auto batch = sync().pendingOutboxEntityBatch(100);
+    const auto batch = outbox().pendingOutboxEntityBatch(100);
     ASSERT_EQ(batch.size(), 1U);
     EXPECT_EQ(batch[0].entityID, "goal-c");
-    const auto probed = sync().nextPermanentConfigurationEntityID();
+    const auto probed = outbox().nextPermanentConfigurationEntityID();
     ASSERT_TRUE(probed);
-    const auto probe = sync().pendingOutboxEntityBatch(1, {}, true, probed);
+    const auto probe = outbox().pendingOutboxEntityBatch(1, {}, true, probed);
     ASSERT_EQ(probe.size(), 1U);
     EXPECT_EQ(probe[0].entityID, *probed);
 }
@@ -237,14 +237,14 @@ TEST_F(SyncOutboxStoreTest, ABatchChoosesEntitiesByTheirOldestRowAndReturnsAllTh
               std::string("retry-after:2099-01-01T00:00:00.000Z\nreport"));
     insertRow("z2", "collectionItem", "item-z", "pending", "2025-03-01T10:03:00.000Z");
 
-    const auto one = sync().pendingOutboxEntityBatch(1);
+    const auto one = outbox().pendingOutboxEntityBatch(1);
     ASSERT_EQ(one.size(), 2U);
     EXPECT_EQ(one[0].id.rawValue(), "x1");
     EXPECT_EQ(one[1].id.rawValue(), "x2");
     EXPECT_EQ(one[1].status, SyncOutboxStatus::inFlight);
 
     // The held row does not choose its entity, the plain one does, and then both come back.
-    const auto all = sync().pendingOutboxEntityBatch(10, {"item-x"});
+    const auto all = outbox().pendingOutboxEntityBatch(10, {"item-x"});
     ASSERT_EQ(all.size(), 3U);
     EXPECT_EQ(all[0].id.rawValue(), "z1");
     EXPECT_EQ(all[1].id.rawValue(), "y1");
@@ -312,41 +312,42 @@ TEST_F(SyncOutboxStoreTest, TheCensusFollowsEveryChangeOfTheRowsWhicheverConnect
          }},
         {"queued and rewritten",
          [&] {
-             sync().enqueueOutbox(record(SyncEntityType::location, "loc-b"), SyncOperation::create);
-             sync().enqueueOutbox(record(SyncEntityType::location, "loc-b", {}, 2), SyncOperation::remove);
-             sync().enqueueOutbox(record(SyncEntityType::location, "loc-a", {}, 3), SyncOperation::update);
+             outbox().enqueueOutbox(record(SyncEntityType::location, "loc-b"), SyncOperation::create);
+             outbox().enqueueOutbox(record(SyncEntityType::location, "loc-b", {}, 2), SyncOperation::remove);
+             outbox().enqueueOutbox(record(SyncEntityType::location, "loc-a", {}, 3), SyncOperation::update);
          }},
         {"in flight, then queued again",
          [&] {
-             sync().markOutboxInFlight(ids("entity_id = 'loc-b'"));
-             sync().enqueueOutbox(record(SyncEntityType::location, "loc-b", {}, 3), SyncOperation::update);
+             outbox().markOutboxInFlight(ids("entity_id = 'loc-b'"));
+             outbox().enqueueOutbox(record(SyncEntityType::location, "loc-b", {}, 3), SyncOperation::update);
          }},
         {"failed twice, an acknowledged row among them",
          [&] {
-             sync().recordOutboxFailure(ids("entity_id = 'loc-b' OR id = 'a1'"), "CKErrorDomain 4 networkFailure");
-             sync().recordOutboxFailure(ids("entity_id = 'loc-b' AND status = 'failed'"), "again");
+             outbox().recordOutboxFailure(ids("entity_id = 'loc-b' OR id = 'a1'"), "CKErrorDomain 4 networkFailure");
+             outbox().recordOutboxFailure(ids("entity_id = 'loc-b' AND status = 'failed'"), "again");
          }},
-        {"held for the schema", [&] { sync().holdPermanentConfigurationOutbox(SyncEntityType::location, schemaHold); }},
-        {"released", [&] { sync().releaseDueRetryAfterOutbox(*ISO8601::date("2100-01-01T00:00:00.000Z")); }},
-        {"acknowledged", [&] { sync().acknowledgeOutbox(ids("entity_id IN ('loc-a', 'goal-b')")); }},
+        {"held for the schema",
+         [&] { outbox().holdPermanentConfigurationOutbox(SyncEntityType::location, schemaHold); }},
+        {"released", [&] { outbox().releaseDueRetryAfterOutbox(*ISO8601::date("2100-01-01T00:00:00.000Z")); }},
+        {"acknowledged", [&] { outbox().acknowledgeOutbox(ids("entity_id IN ('loc-a', 'goal-b')")); }},
         {"a row removed", [&] { db().execute("DELETE FROM sync_outbox WHERE id = 'a1';"); }},
     };
     for (const auto& step : steps) {
         step.change();
-        EXPECT_EQ(sync().syncOutboxCensus(), censusReadFromEveryRow(db())) << step.name;
+        EXPECT_EQ(outbox().syncOutboxCensus(), censusReadFromEveryRow(db())) << step.name;
     }
-    const auto census = sync().syncOutboxCensus();
+    const auto census = outbox().syncOutboxCensus();
     EXPECT_EQ(census.schemaBlockReason, "production schema");
     EXPECT_EQ(census.duplicateOutstandingGroups, 1);
 
     // The tallies live with the connection: a change rolled back, rows another connection commits and a reopened
     // connection leave the census as right as the rows are.
     EXPECT_THROW(db().transaction([&] {
-        sync().enqueueOutbox(record(SyncEntityType::location, "loc-e"), SyncOperation::create);
+        outbox().enqueueOutbox(record(SyncEntityType::location, "loc-e"), SyncOperation::create);
         throw std::runtime_error("given up");
     }),
                  std::runtime_error);
-    EXPECT_EQ(sync().syncOutboxCensus(), censusReadFromEveryRow(db()));
+    EXPECT_EQ(outbox().syncOutboxCensus(), censusReadFromEveryRow(db()));
     {
         SQLiteDatabase other(db().filePath());
         other.open();
@@ -356,24 +357,24 @@ TEST_F(SyncOutboxStoreTest, TheCensusFollowsEveryChangeOfTheRowsWhicheverConnect
                   "'2025-03-02T10:01:00.000Z', 'inFlight');");
         other.close();
     }
-    EXPECT_EQ(sync().syncOutboxCensus(), censusReadFromEveryRow(db()));
-    EXPECT_EQ(sync().syncOutboxCensus().duplicateOutstandingGroups, 2);
+    EXPECT_EQ(outbox().syncOutboxCensus(), censusReadFromEveryRow(db()));
+    EXPECT_EQ(outbox().syncOutboxCensus().duplicateOutstandingGroups, 2);
     db().close();
     db().open();
     insertRow("d3", "location", "loc-d", "failed", "2025-03-02T10:02:00.000Z");
-    EXPECT_EQ(sync().syncOutboxCensus(), censusReadFromEveryRow(db()));
+    EXPECT_EQ(outbox().syncOutboxCensus(), censusReadFromEveryRow(db()));
 
     sync().resetSyncState();
-    EXPECT_EQ(sync().syncOutboxCensus(), SyncOutboxCensus{});
+    EXPECT_EQ(outbox().syncOutboxCensus(), SyncOutboxCensus{});
 }
 
 TEST_F(SyncOutboxStoreTest, TheCensusOfAnEmptyOutboxIsEmpty)
 {
-    EXPECT_EQ(sync().syncOutboxCensus(), SyncOutboxCensus{});
-    EXPECT_FALSE(sync().explicitDeleteEverywhereArmed());
+    EXPECT_EQ(outbox().syncOutboxCensus(), SyncOutboxCensus{});
+    EXPECT_FALSE(outbox().explicitDeleteEverywhereArmed());
     db().execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES "
                  "('collection_sync_explicit_delete_everywhere', 'true');");
-    EXPECT_FALSE(sync().explicitDeleteEverywhereArmed());
+    EXPECT_FALSE(outbox().explicitDeleteEverywhereArmed());
 }
 
 TEST_F(SyncOutboxStoreTest, AnActivityWrittenWhileSyncIsOffIsQueuedByTheFirstBackfillWithItsOwnTime)
@@ -401,18 +402,18 @@ TEST_F(SyncOutboxStoreTest, AnActivityWrittenWhileSyncIsOffIsQueuedByTheFirstBac
 
 TEST_F(SyncOutboxStoreTest, AcknowledgedRowsLeaveTheOutboxButADeletionsAndAnActivitysStay)
 {
-    sync().enqueueOutbox(record(SyncEntityType::location, "loc-a"), SyncOperation::create);
-    sync().enqueueOutbox(record(SyncEntityType::activity, "act-1"), SyncOperation::create);
-    sync().enqueueOutbox(record(SyncEntityType::setGoal, "goal-b"), SyncOperation::update);
-    sync().enqueueOutbox(record(SyncEntityType::location, "loc-c", {}, 2), SyncOperation::remove);
+    outbox().enqueueOutbox(record(SyncEntityType::location, "loc-a"), SyncOperation::create);
+    outbox().enqueueOutbox(record(SyncEntityType::activity, "act-1"), SyncOperation::create);
+    outbox().enqueueOutbox(record(SyncEntityType::setGoal, "goal-b"), SyncOperation::update);
+    outbox().enqueueOutbox(record(SyncEntityType::location, "loc-c", {}, 2), SyncOperation::remove);
     const auto all =
         db().query("SELECT id FROM sync_outbox;", {}, [](SQLiteStatement& row) { return SyncOutboxID(row.string(0)); });
-    sync().acknowledgeOutbox(all);
+    outbox().acknowledgeOutbox(all);
     EXPECT_EQ(count("sync_outbox"), 2);
     EXPECT_EQ(count("sync_outbox", "entity_id = 'loc-c' AND operation = 'delete' AND status = 'acknowledged'"), 1);
     EXPECT_EQ(count("sync_outbox", "entity_id = 'act-1' AND status = 'acknowledged'"), 1);
-    EXPECT_EQ(sync().syncOutboxCensus().acknowledgedRetained, 2);
-    EXPECT_EQ(sync().pendingOutboxCount(), 0);
+    EXPECT_EQ(outbox().syncOutboxCensus().acknowledgedRetained, 2);
+    EXPECT_EQ(outbox().pendingOutboxCount(), 0);
 }
 
 } // namespace

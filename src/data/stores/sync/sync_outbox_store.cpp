@@ -1,6 +1,7 @@
+#include "data/stores/sync/sync_outbox_store.h"
+
 #include "data/database/statement_values.h"
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
-#include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
@@ -157,7 +158,8 @@ void sortCensusGroups(SyncOutboxCensus& census)
 
 } // namespace
 
-std::optional<std::string> SyncStore::newestRewritableOutboxRow(const std::string& type, const std::string& entityID)
+std::optional<std::string> SyncOutboxStore::newestRewritableOutboxRow(const std::string& type,
+                                                                      const std::string& entityID)
 {
     const auto row = m_db.queryOne(
         "SELECT EXISTS (SELECT 1 FROM sync_outbox WHERE entity_id = ?2 AND entity_type = ?1 AND status = "
@@ -182,13 +184,13 @@ std::optional<std::string> SyncStore::newestRewritableOutboxRow(const std::strin
     return newest->substr(newest->find('\t') + 1);
 }
 
-void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision)
+void SyncOutboxStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision)
 {
     enqueueOutbox(record, operation, bumpRevision, OutboxHistory::possible);
 }
 
-void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision,
-                              OutboxHistory history)
+void SyncOutboxStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision,
+                                    OutboxHistory history)
 {
     if (!isCloudRecordType(record.recordType)) {
         return;
@@ -203,7 +205,7 @@ void SyncStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation op
     });
 }
 
-void SyncStore::writeOutboxRow(const PersonalSyncRecord& record, SyncOperation operation, OutboxHistory history)
+void SyncOutboxStore::writeOutboxRow(const PersonalSyncRecord& record, SyncOperation operation, OutboxHistory history)
 {
     const auto payload = SyncJSON::encode(record);
     const auto hash = Checksum::sha256(payload);
@@ -231,18 +233,18 @@ void SyncStore::writeOutboxRow(const PersonalSyncRecord& record, SyncOperation o
              });
 }
 
-std::int64_t SyncStore::pendingOutboxCount()
+std::int64_t SyncOutboxStore::pendingOutboxCount()
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status IN ('pending', 'failed');");
 }
 
-std::int64_t SyncStore::pendingOutboxCount(SyncEntityType type)
+std::int64_t SyncOutboxStore::pendingOutboxCount(SyncEntityType type)
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status IN ('pending', 'failed') AND entity_type = ?;",
                           bindValues(std::string(toString(type))));
 }
 
-std::int64_t SyncStore::pendingDeleteOutboxCount()
+std::int64_t SyncOutboxStore::pendingDeleteOutboxCount()
 {
     // The entity index holds the operation: no row is read.
     return m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox INDEXED BY idx_sync_outbox_entity_rows WHERE operation = "
@@ -250,15 +252,15 @@ std::int64_t SyncStore::pendingDeleteOutboxCount()
                           std::string(outboxOutstandingStatuses) + ";");
 }
 
-std::int64_t SyncStore::outstandingOutboxCount(SyncEntityType type, std::string_view id,
-                                               const std::vector<std::string>& statuses)
+std::int64_t SyncOutboxStore::outstandingOutboxCount(SyncEntityType type, std::string_view id,
+                                                     const std::vector<std::string>& statuses)
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN " +
                               std::string(SQLiteInList::sql) + ";",
                           [&](SQLiteStatement& s) { bindAll(s, toString(type), id, SQLiteInList(statuses)); });
 }
 
-std::optional<SyncOutboxID> SyncStore::newestMutableOutboxID(SyncEntityType type, std::string_view id)
+std::optional<SyncOutboxID> SyncOutboxStore::newestMutableOutboxID(SyncEntityType type, std::string_view id)
 {
     return m_db.queryOne(
         "SELECT id FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN ('pending', 'failed')\n"
@@ -267,10 +269,10 @@ std::optional<SyncOutboxID> SyncStore::newestMutableOutboxID(SyncEntityType type
         [](SQLiteStatement& row) { return SyncOutboxID(row.text(0).value_or("")); });
 }
 
-std::vector<SyncOutboxEntry> SyncStore::pendingOutboxEntityBatch(std::int64_t entityLimit,
-                                                                 const std::set<std::string>& excluding,
-                                                                 bool includePermanentConfiguration,
-                                                                 const std::optional<std::string>& onlyEntityID)
+std::vector<SyncOutboxEntry> SyncOutboxStore::pendingOutboxEntityBatch(std::int64_t entityLimit,
+                                                                       const std::set<std::string>& excluding,
+                                                                       bool includePermanentConfiguration,
+                                                                       const std::optional<std::string>& onlyEntityID)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto eligible = [&](std::string_view entityID, std::string_view lastError) {
@@ -331,7 +333,7 @@ std::vector<SyncOutboxEntry> SyncStore::pendingOutboxEntityBatch(std::int64_t en
                       bindValues(SQLiteInList(chosen)), mapOutbox);
 }
 
-void SyncStore::markOutboxInFlight(const std::vector<SyncOutboxID>& ids)
+void SyncOutboxStore::markOutboxInFlight(const std::vector<SyncOutboxID>& ids)
 {
     if (ids.empty()) {
         return;
@@ -342,7 +344,7 @@ void SyncStore::markOutboxInFlight(const std::vector<SyncOutboxID>& ids)
              bindValues(ISO8601::nowString(), outboxIDList(ids)));
 }
 
-void SyncStore::acknowledgeOutbox(const std::vector<SyncOutboxID>& ids)
+void SyncOutboxStore::acknowledgeOutbox(const std::vector<SyncOutboxID>& ids)
 {
     if (ids.empty()) {
         return;
@@ -356,7 +358,7 @@ void SyncStore::acknowledgeOutbox(const std::vector<SyncOutboxID>& ids)
     });
 }
 
-void SyncStore::settleOutstandingOutbox(SyncEntityType type, std::string_view id)
+void SyncOutboxStore::settleOutstandingOutbox(SyncEntityType type, std::string_view id)
 {
     m_db.transaction([&] {
         m_db.run("DELETE FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN ('pending', 'failed') "
@@ -369,7 +371,7 @@ void SyncStore::settleOutstandingOutbox(SyncEntityType type, std::string_view id
     });
 }
 
-void SyncStore::recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error)
+void SyncOutboxStore::recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::string_view error)
 {
     if (ids.empty()) {
         return;
@@ -380,7 +382,7 @@ void SyncStore::recordOutboxFailure(const std::vector<SyncOutboxID>& ids, std::s
              bindValues(ISO8601::nowString(), std::string(error), outboxIDList(ids)));
 }
 
-void SyncStore::releaseDueRetryAfterOutbox(Timestamp now)
+void SyncOutboxStore::releaseDueRetryAfterOutbox(Timestamp now)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto held = m_db.query(
@@ -409,7 +411,7 @@ void SyncStore::releaseDueRetryAfterOutbox(Timestamp now)
              bindValues(due));
 }
 
-std::optional<std::string> SyncStore::nextPermanentConfigurationEntityID()
+std::optional<std::string> SyncOutboxStore::nextPermanentConfigurationEntityID()
 {
     return m_db.queryOne("SELECT entity_id FROM sync_outbox WHERE status = 'failed' AND " +
                              std::string(outboxHeldForSchema) +
@@ -417,7 +419,7 @@ std::optional<std::string> SyncStore::nextPermanentConfigurationEntityID()
                          {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
 }
 
-void SyncStore::holdPermanentConfigurationOutbox(SyncEntityType type, std::string_view diagnostic)
+void SyncOutboxStore::holdPermanentConfigurationOutbox(SyncEntityType type, std::string_view diagnostic)
 {
     m_db.run(
         "UPDATE sync_outbox SET status = 'failed', last_error = ?, last_attempt_at = COALESCE(last_attempt_at, ?)\n"
@@ -427,7 +429,7 @@ void SyncStore::holdPermanentConfigurationOutbox(SyncEntityType type, std::strin
         bindValues(std::string(diagnostic), ISO8601::nowString(), std::string(toString(type))));
 }
 
-SyncOutboxCensus SyncStore::syncOutboxCensus()
+SyncOutboxCensus SyncOutboxStore::syncOutboxCensus()
 {
     const auto lock = m_db.exclusiveAccess();
     // The counts come from the tallies the connection keeps, a few rows however many the outbox keeps; the times and
@@ -471,7 +473,7 @@ SyncOutboxCensus SyncStore::syncOutboxCensus()
     return census;
 }
 
-bool SyncStore::explicitDeleteEverywhereArmed()
+bool SyncOutboxStore::explicitDeleteEverywhereArmed()
 {
     return SyncStoreSupport::metadataValue(m_db, "collection_sync_explicit_delete_everywhere") ==
            std::optional<std::string>("1");

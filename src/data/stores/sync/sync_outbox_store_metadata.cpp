@@ -1,5 +1,5 @@
 #include "data/database/statement_values.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store_support.h"
 #include "foundation/ids/uuid.h"
 #include "models/sync/sync_json.h"
@@ -10,7 +10,7 @@
 
 namespace tessavane {
 
-std::string SyncStore::ensureInstallationIdentity(bool remintUnowned)
+std::string SyncOutboxStore::ensureInstallationIdentity(bool remintUnowned)
 {
     const auto lock = m_db.exclusiveAccess();
     // Both keys in one read (each by its key): every queued change asks for the identity.
@@ -34,7 +34,7 @@ std::string SyncStore::ensureInstallationIdentity(bool remintUnowned)
     return minted;
 }
 
-std::optional<SyncEntityMetadata> SyncStore::entityMetadataRaw(SyncEntityType type, std::string_view id)
+std::optional<SyncEntityMetadata> SyncOutboxStore::entityMetadataRaw(SyncEntityType type, std::string_view id)
 {
     return m_db.queryOne(
         "SELECT sync_version, deleted_at, last_synced_version, field_modified_json, updated_at\n"
@@ -43,7 +43,7 @@ std::optional<SyncEntityMetadata> SyncStore::entityMetadataRaw(SyncEntityType ty
         [](SQLiteStatement& row) { return SyncStoreSupport::entityMetadata(row, 0); });
 }
 
-std::unordered_map<std::string, SyncEntityMetadata> SyncStore::entityMetadataOfKind(SyncEntityType type)
+std::unordered_map<std::string, SyncEntityMetadata> SyncOutboxStore::entityMetadataOfKind(SyncEntityType type)
 {
     std::unordered_map<std::string, SyncEntityMetadata> metadata;
     auto statement = m_db.prepare("SELECT entity_id, sync_version, deleted_at, last_synced_version, "
@@ -55,12 +55,12 @@ std::unordered_map<std::string, SyncEntityMetadata> SyncStore::entityMetadataOfK
     return metadata;
 }
 
-SyncFieldMap SyncStore::fieldModifiedMap(SyncEntityType type, std::string_view id)
+SyncFieldMap SyncOutboxStore::fieldModifiedMap(SyncEntityType type, std::string_view id)
 {
     return storedFieldModifiedMap(entityMetadataRaw(type, id));
 }
 
-SyncFieldMap SyncStore::storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata)
+SyncFieldMap SyncOutboxStore::storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata)
 {
     if (!metadata || !metadata->fieldModifiedJSON) {
         return {};
@@ -68,7 +68,7 @@ SyncFieldMap SyncStore::storedFieldModifiedMap(const std::optional<SyncEntityMet
     return SyncJSON::decodeFieldMap(*metadata->fieldModifiedJSON).value_or(SyncFieldMap{});
 }
 
-void SyncStore::upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted)
+void SyncOutboxStore::upsertEntityMetadata(const PersonalSyncRecord& record, bool deleted)
 {
     const auto lock = m_db.exclusiveAccess();
     // Only a deletion keeps anything of the stored row.
@@ -97,9 +97,9 @@ void SyncStore::upsertEntityMetadata(const PersonalSyncRecord& record, bool dele
              });
 }
 
-void SyncStore::upsertFreshEntityMetadata(SyncEntityType type, const std::vector<std::string>& ids,
-                                          const std::string& origin, const SyncFieldMap& fieldModifiedAt,
-                                          const std::string& updatedAt)
+void SyncOutboxStore::upsertFreshEntityMetadata(SyncEntityType type, const std::vector<std::string>& ids,
+                                                const std::string& origin, const SyncFieldMap& fieldModifiedAt,
+                                                const std::string& updatedAt)
 {
     if (ids.empty()) {
         return;
@@ -116,13 +116,13 @@ void SyncStore::upsertFreshEntityMetadata(SyncEntityType type, const std::vector
              });
 }
 
-void SyncStore::markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version)
+void SyncOutboxStore::markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version)
 {
     m_db.run("UPDATE sync_entity_metadata SET last_synced_version = ? WHERE entity_type = ? AND entity_id = ?;",
              [&](SQLiteStatement& s) { bindAll(s, version, toString(type), id); });
 }
 
-std::optional<std::string> SyncStore::serverChangeTag(SyncEntityType type, std::string_view id)
+std::optional<std::string> SyncOutboxStore::serverChangeTag(SyncEntityType type, std::string_view id)
 {
     return m_db
         .queryOne(
@@ -132,13 +132,14 @@ std::optional<std::string> SyncStore::serverChangeTag(SyncEntityType type, std::
         .value_or(std::nullopt);
 }
 
-void SyncStore::setServerChangeTag(SyncEntityType type, std::string_view id, std::string_view tag)
+void SyncOutboxStore::setServerChangeTag(SyncEntityType type, std::string_view id, std::string_view tag)
 {
     m_db.run("UPDATE sync_entity_metadata SET server_change_tag = ? WHERE entity_type = ? AND entity_id = ?;",
              [&](SQLiteStatement& s) { bindAll(s, tag, toString(type), id); });
 }
 
-std::vector<std::optional<std::string>> SyncStore::serverChangeTags(const std::vector<SyncEntityReference>& entities)
+std::vector<std::optional<std::string>>
+SyncOutboxStore::serverChangeTags(const std::vector<SyncEntityReference>& entities)
 {
     std::vector<std::optional<std::string>> tags(entities.size());
     if (entities.empty()) {
@@ -181,7 +182,7 @@ SQLiteInList lastValueRows(const std::vector<Entry>& entries, const ValueOf& val
 
 } // namespace
 
-void SyncStore::setServerChangeTags(const std::vector<SyncServerChangeTag>& tags)
+void SyncOutboxStore::setServerChangeTags(const std::vector<SyncServerChangeTag>& tags)
 {
     if (tags.empty()) {
         return;
@@ -191,7 +192,7 @@ void SyncStore::setServerChangeTags(const std::vector<SyncServerChangeTag>& tags
              bindValues(lastValueRows(tags, [](const SyncServerChangeTag& tag) { return tag.tag; })));
 }
 
-void SyncStore::markEntitiesSynced(const std::vector<SyncedEntityVersion>& entities)
+void SyncOutboxStore::markEntitiesSynced(const std::vector<SyncedEntityVersion>& entities)
 {
     if (entities.empty()) {
         return;
@@ -201,7 +202,7 @@ void SyncStore::markEntitiesSynced(const std::vector<SyncedEntityVersion>& entit
              bindValues(lastValueRows(entities, [](const SyncedEntityVersion& synced) { return synced.version; })));
 }
 
-void SyncStore::bumpLocalCollectionRevision(std::int64_t by)
+void SyncOutboxStore::bumpLocalCollectionRevision(std::int64_t by)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto revision =
