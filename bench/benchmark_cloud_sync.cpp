@@ -143,7 +143,7 @@ void BM_CloudSyncFullPass(benchmark::State& state)
     double raw = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        SyncStore(*scratch.database).resetSyncState();
+        CloudSyncStateStore(*scratch.database).resetSyncState();
         scratch.database->execute("DELETE FROM sync_entity_metadata; DELETE FROM sync_outbox; DELETE FROM sync_runs;");
         const CouchSyncLogin login{server.url(), server.username(), server.password(),
                                    testing::CouchTestServer::freshDatabaseName()};

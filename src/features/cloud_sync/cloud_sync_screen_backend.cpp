@@ -42,7 +42,7 @@ SyncDiagnostics CoordinatorCloudSyncScreenBackend::diagnostics()
 
 std::vector<SyncConflictRecord> CoordinatorCloudSyncScreenBackend::openConflicts()
 {
-    return SyncStore(*m_database).openConflicts();
+    return CloudSyncStateStore(*m_database).openConflicts();
 }
 
 SyncConflictValueNames CoordinatorCloudSyncScreenBackend::conflictValueNames()
@@ -59,7 +59,7 @@ SyncConflictValueNames CoordinatorCloudSyncScreenBackend::conflictValueNames()
 
 std::vector<PersonalSyncSetAsideRecord> CoordinatorCloudSyncScreenBackend::setAsideRecords(std::int64_t limit)
 {
-    return SyncStore(*m_database).setAsideRecords(limit);
+    return CloudSyncStateStore(*m_database).setAsideRecords(limit);
 }
 
 SyncEnablementPreview CoordinatorCloudSyncScreenBackend::enablementPreview()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/cloud_sync_state_store.h"
 #include "models/settings/app_settings.h"
 #include "models/sync/cloud_sync_pass_report.h"
 #include "models/sync/collection_cloud_sync_status.h"

@@ -130,6 +130,7 @@ CloudSyncCoordinator::CloudSyncCoordinator(Options options)
     : m_options(std::move(options))
     , m_store(*m_options.database)
     , m_outbox(*m_options.database)
+    , m_cloudState(*m_options.database)
 {
     if (!m_options.wait) {
         m_options.wait = CancellableWait::system();
@@ -219,12 +220,12 @@ SyncDiagnostics CloudSyncCoordinator::diagnostics()
 {
     const auto settings = SettingsStore(*m_options.database).loadSettings();
     const auto census = m_outbox.syncOutboxCensus();
-    const auto conflicts = m_store.openConflicts();
-    const auto state = m_store.syncState("collection");
+    const auto conflicts = m_cloudState.openConflicts();
+    const auto state = m_cloudState.syncState("collection");
     StoredFacts facts;
     facts.account = settings.cloudSyncEnabled ? m_options.provider->accountState() : CloudAccountState::noAccount;
-    facts.lifecycle = m_store.collectionSyncLifecycle();
-    facts.pause = m_store.syncPauseReason();
+    facts.lifecycle = m_cloudState.collectionSyncLifecycle();
+    facts.pause = m_cloudState.syncPauseReason();
     if (settings.cloudSyncEnabled) {
         facts.emptyCollection = CollectionStore(*m_options.database).collectionItemCount() == 0;
     }
@@ -247,8 +248,8 @@ SyncDiagnostics CloudSyncCoordinator::diagnostics()
     diagnostics.containerIdentifier = CloudConfiguration::containerIdentifier();
     diagnostics.lifecycle = facts.lifecycle;
     diagnostics.schemaBlockedUploads = census.schemaBlocked;
-    diagnostics.setAsideRecords = m_store.setAsideRecordCount();
-    diagnostics.waitingForCatalog = m_store.pendingCatalogLinkCount();
+    diagnostics.setAsideRecords = m_cloudState.setAsideRecordCount();
+    diagnostics.waitingForCatalog = m_cloudState.pendingCatalogLinkCount();
     diagnostics.schemaBlockReason = census.schemaBlockReason
                                         ? census.schemaBlockReason
                                         : (census.schemaBlocked >= 1 ? state.lastError : std::optional<std::string>());
@@ -308,12 +309,12 @@ SyncDiagnostics CloudSyncCoordinator::diagnostics()
 
 SyncEnablementPreview CloudSyncCoordinator::enablementPreview()
 {
-    return m_store.syncEnablementPreview();
+    return m_cloudState.syncEnablementPreview();
 }
 
 std::string CloudSyncCoordinator::exportDiagnostics()
 {
-    auto report = m_store.exportSyncDiagnostics();
+    auto report = m_cloudState.exportSyncDiagnostics();
     return report + "\nsyncInProgress=" + (isRunning() ? "1" : "0");
 }
 
@@ -321,7 +322,7 @@ void CloudSyncCoordinator::keepLocalCollectionOnly()
 {
     storeCloudSwitch(false);
     try {
-        m_store.setSyncPauseReason(SyncPauseReason::none);
+        m_cloudState.setSyncPauseReason(SyncPauseReason::none);
     } catch (const std::exception& error) {
         m_log.error("sync_pause_not_cleared", error);
     }
@@ -349,14 +350,14 @@ void CloudSyncCoordinator::disable()
 
 void CloudSyncCoordinator::resetSyncState()
 {
-    m_store.resetSyncState();
+    m_cloudState.resetSyncState();
     m_store.enqueueExistingPersonalEntitiesIfNeeded();
     setStatus(of(Kind::idle));
 }
 
 void CloudSyncCoordinator::resolveConflict(const SyncConflictID& id, bool keepLocal)
 {
-    const auto open = m_store.openConflicts();
+    const auto open = m_cloudState.openConflicts();
     const auto conflict = std::find_if(
         open.begin(), open.end(), [&](const SyncConflictRecord& row) { return row.id.rawValue() == id.rawValue(); });
     if (conflict == open.end()) {
@@ -375,15 +376,15 @@ void CloudSyncCoordinator::resolveConflict(const SyncConflictID& id, bool keepLo
         }
         applyByKind(kept);
         m_outbox.enqueueOutbox(kept, kept.deleted ? SyncOperation::remove : SyncOperation::update, true);
-        m_store.resolveConflict(conflict->id, SyncConflictResolution::keepLocal);
+        m_cloudState.resolveConflict(conflict->id, SyncConflictResolution::keepLocal);
         return;
     }
     if (remote) {
         applyByKind(*remote);
         m_outbox.settleOutstandingOutbox(remote->recordType, remote->recordName);
     }
-    m_store.resolveConflict(conflict->id,
-                            keepLocal ? SyncConflictResolution::keepLocal : SyncConflictResolution::useRemote);
+    m_cloudState.resolveConflict(conflict->id,
+                                 keepLocal ? SyncConflictResolution::keepLocal : SyncConflictResolution::useRemote);
 }
 
 void CloudSyncCoordinator::syncIfNeeded()
@@ -410,9 +411,9 @@ void CloudSyncCoordinator::enableAndSync()
 void CloudSyncCoordinator::resumeAfterRestore()
 {
     try {
-        m_store.setSyncPauseReason(SyncPauseReason::none);
+        m_cloudState.setSyncPauseReason(SyncPauseReason::none);
         // The restored collection is compared whole with the cloud's, as on a first pass.
-        m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
+        m_cloudState.setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
     } catch (const std::exception& error) {
         m_log.error("sync_pause_not_cleared", error);
     }

@@ -200,6 +200,7 @@ private:
     Options m_options;
     SyncStore m_store;
     SyncOutboxStore m_outbox;
+    CloudSyncStateStore m_cloudState;
     AppLogger m_log{AppLogCategory::cloudSync};
     AppLogger m_assetLog{AppLogCategory::cloudAssets};
     AppLogger m_accountLog{AppLogCategory::cloudAccount};

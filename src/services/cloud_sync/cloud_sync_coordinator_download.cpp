@@ -38,7 +38,7 @@ bool isImageFileName(const std::string& name)
 std::pair<std::int64_t, std::int64_t> CloudSyncCoordinator::downloadRemote(const AppSettings& settings,
                                                                            bool transferAssets, bool* feedRestarted)
 {
-    auto state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+    auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
     auto token = state.serverChangeToken;
     std::int64_t downloaded = 0;
     std::int64_t conflicts = 0;
@@ -62,9 +62,9 @@ std::pair<std::int64_t, std::int64_t> CloudSyncCoordinator::downloadRemote(const
                 *feedRestarted = true;
             }
             token.reset();
-            state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+            state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
             state.serverChangeToken.reset();
-            m_store.saveSyncState(state);
+            m_cloudState.saveSyncState(state);
             continue;
         }
         const auto stats = applyDownloadPage(fetch, settings, transferAssets);
@@ -74,9 +74,9 @@ std::pair<std::int64_t, std::int64_t> CloudSyncCoordinator::downloadRemote(const
             m_log.info("download_batch");
             return {downloaded, conflicts};
         }
-        state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+        state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
         state.serverChangeToken = fetch.token;
-        m_store.saveSyncState(state);
+        m_cloudState.saveSyncState(state);
         {
             std::lock_guard lock(m_mutex);
             m_progress.downloaded = downloaded;
@@ -197,11 +197,11 @@ void CloudSyncCoordinator::keepSetAside(const PersonalSyncFetch& fetch)
     for (const auto& record : fetch.records) {
         readable.push_back(record.recordName);
     }
-    m_store.forgetSetAsideRecords(readable);
+    m_cloudState.forgetSetAsideRecords(readable);
     if (fetch.setAside.empty()) {
         return;
     }
-    m_store.keepSetAsideRecords(fetch.setAside);
+    m_cloudState.keepSetAsideRecords(fetch.setAside);
     m_log.notice("records_set_aside count=" + std::to_string(fetch.setAside.size()));
 }
 

@@ -76,7 +76,7 @@ CollectionCloudSyncStatus CloudSyncCoordinator::syncNow()
     }
     SyncPauseReason pause = SyncPauseReason::none;
     try {
-        pause = m_store.syncPauseReason();
+        pause = m_cloudState.syncPauseReason();
     } catch (const std::exception&) {
     }
     if (pause != SyncPauseReason::none) {
@@ -140,7 +140,7 @@ CollectionCloudSyncStatus CloudSyncCoordinator::syncNow()
 bool CloudSyncCoordinator::passAccountStage(Pass& pass)
 {
     const auto stopForAccountChange = [&] {
-        m_store.setSyncPauseReason(SyncPauseReason::accountChanged);
+        m_cloudState.setSyncPauseReason(SyncPauseReason::accountChanged);
         setStatus(CollectionCloudSyncStatus::of(Kind::pausedAccountChange));
         m_accountLog.notice("account_changed");
         pass.run.result = "account_changed";
@@ -172,12 +172,12 @@ bool CloudSyncCoordinator::passAccountStage(Pass& pass)
         break;
     }
     if (const auto accountID = m_options.provider->currentAccountID()) {
-        auto state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+        auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
         if (state.cloudAccountID && *state.cloudAccountID != *accountID) {
             return stopForAccountChange();
         }
         state.cloudAccountID = *accountID;
-        m_store.saveSyncState(state);
+        m_cloudState.saveSyncState(state);
     }
     return true;
 }
@@ -185,10 +185,10 @@ bool CloudSyncCoordinator::passAccountStage(Pass& pass)
 void CloudSyncCoordinator::runPass(Pass& pass)
 {
     m_options.provider->ensureZone(passCancellation());
-    auto state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+    auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
     state.zoneState = "ready";
     state.cloudSchemaVersion = 1;
-    m_store.saveSyncState(state);
+    m_cloudState.saveSyncState(state);
     pass.transferAssets = shouldTransferAssets(pass.settings.syncOnCellular);
 
     pass.decision = CollectionBootstrapPolicy::decide(m_store.collectionBootstrapSnapshot());
@@ -198,9 +198,9 @@ void CloudSyncCoordinator::runPass(Pass& pass)
         report.localCollectionRows = localRows;
     });
     if (pass.decision.invalidateToken) {
-        auto current = m_store.syncState(CloudSyncCoordinator::collectionScope);
+        auto current = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
         current.serverChangeToken.reset();
-        m_store.saveSyncState(current);
+        m_cloudState.saveSyncState(current);
         m_log.info("bootstrap_token_invalidated reason=" + pass.decision.reason);
     }
     if (pass.decision.bootstrap && runBootstrap(pass) != BootstrapOutcome::hydrated) {
@@ -218,7 +218,7 @@ CloudSyncCoordinator::BootstrapOutcome CloudSyncCoordinator::runBootstrap(Pass& 
         m_bootstrapOpen = true;
         m_status = CollectionCloudSyncStatus::of(Kind::restoring);
     }
-    m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::bootstrapping);
+    m_cloudState.setCollectionSyncLifecycle(CollectionSyncLifecycle::bootstrapping);
     const auto device = m_outbox.ensureInstallationIdentity(false);
     m_log.info("sync_lifecycle state=bootstrapping reason=" + pass.decision.reason +
                " local=" + std::to_string(currentReport().localCollectionRows) + " device=" + device + " container=" +
@@ -233,17 +233,17 @@ CloudSyncCoordinator::BootstrapOutcome CloudSyncCoordinator::runBootstrap(Pass& 
                " remote=" + std::to_string(verdict.remoteRows) + " pending=" + std::to_string(verdict.pendingLinks) +
                " satisfied=" + logFlag(verdict.satisfied) + " catalog_wait=" + logFlag(verdict.catalogWait));
     if (verdict.satisfied) {
-        m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::hydrated);
+        m_cloudState.setCollectionSyncLifecycle(CollectionSyncLifecycle::hydrated);
         std::lock_guard lock(m_mutex);
         m_bootstrapOpen = false;
         return BootstrapOutcome::hydrated;
     }
-    auto state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+    auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
     state.serverChangeToken.reset();
-    m_store.saveSyncState(state);
+    m_cloudState.saveSyncState(state);
     const bool waiting = verdict.catalogWait;
-    m_store.setCollectionSyncLifecycle(waiting ? CollectionSyncLifecycle::bootstrapping
-                                               : CollectionSyncLifecycle::failed);
+    m_cloudState.setCollectionSyncLifecycle(waiting ? CollectionSyncLifecycle::bootstrapping
+                                                    : CollectionSyncLifecycle::failed);
     const std::string result = waiting ? "restore_pending_catalog" : "restore_incomplete";
     pass.run.result = result;
     pass.run.downloaded = downloaded;
@@ -290,17 +290,17 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
     if (m_outbox.explicitDeleteEverywhereArmed() && m_outbox.pendingDeleteOutboxCount() == 0) {
         SettingsStore(*m_options.database).setMetadata(explicitDeleteKey, "0");
     }
-    m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
-    auto state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+    m_cloudState.setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
+    auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
     state.lastSuccessfulSync = std::chrono::system_clock::now();
-    m_store.saveSyncState(state);
+    m_cloudState.saveSyncState(state);
     pass.run.downloaded = pass.downloaded;
     pass.run.conflicts = pass.conflicts;
 }
 
 void CloudSyncCoordinator::completePass(Pass& pass, bool exchanged)
 {
-    const auto openConflicts = static_cast<std::int64_t>(m_store.openConflicts().size());
+    const auto openConflicts = static_cast<std::int64_t>(m_cloudState.openConflicts().size());
     const auto pending = m_outbox.pendingOutboxCount();
     updateReport([&](CloudSyncPassReport& report) {
         report.conflicts = pass.conflicts + openConflicts;
@@ -309,7 +309,7 @@ void CloudSyncCoordinator::completePass(Pass& pass, bool exchanged)
     });
     if (exchanged) {
         const auto census = m_outbox.syncOutboxCensus();
-        auto state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+        auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
         CollectionCloudSyncStatus status;
         std::string finalState = "pending";
         state.lastError.reset();
@@ -335,7 +335,7 @@ void CloudSyncCoordinator::completePass(Pass& pass, bool exchanged)
             m_status = status;
             m_lastReport.finalState = finalState;
         }
-        m_store.saveSyncState(state);
+        m_cloudState.saveSyncState(state);
     }
     std::int64_t owned = 0;
     try {
@@ -438,7 +438,7 @@ void CloudSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr failure)
 void CloudSyncCoordinator::finish(CloudSyncRun& run)
 {
     run.finishedAt = std::chrono::system_clock::now();
-    m_store.insertSyncRun(run);
+    m_cloudState.insertSyncRun(run);
 }
 
 void CloudSyncCoordinator::persistFailure(const std::string& summary, const std::string& errorClass)
@@ -449,10 +449,10 @@ void CloudSyncCoordinator::persistFailure(const std::string& summary, const std:
         m_lastError = summary;
     }
     try {
-        auto state = m_store.syncState(CloudSyncCoordinator::collectionScope);
+        auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
         state.lastError = summary;
         state.lastErrorClass = errorClass;
-        m_store.saveSyncState(state);
+        m_cloudState.saveSyncState(state);
     } catch (const std::exception& error) {
         m_log.error("sync_failure_not_stored", error);
     }
@@ -462,7 +462,7 @@ CollectionCloudSyncStatus CloudSyncCoordinator::restoreStatusIfUnhydrated(Collec
 {
     auto lifecycle = CollectionSyncLifecycle::uninitialized;
     try {
-        lifecycle = m_store.collectionSyncLifecycle();
+        lifecycle = m_cloudState.collectionSyncLifecycle();
     } catch (const std::exception&) {
     }
     bool empty = true;
@@ -490,7 +490,7 @@ CollectionCloudSyncStatus CloudSyncCoordinator::restoreStatusIfUnhydrated(Collec
         return fallback;
     }
     try {
-        m_store.setCollectionSyncLifecycle(CollectionSyncLifecycle::failed);
+        m_cloudState.setCollectionSyncLifecycle(CollectionSyncLifecycle::failed);
     } catch (const std::exception&) {
     }
     return waitForRestore();

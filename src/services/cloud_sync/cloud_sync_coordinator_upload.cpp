@@ -130,7 +130,7 @@ std::set<std::string> CloudSyncCoordinator::entitiesInOpenConflicts()
 {
     // A record the user is asked about stays as it is on the server until the user settles it.
     std::set<std::string> entities;
-    for (const auto& conflict : m_store.openConflicts()) {
+    for (const auto& conflict : m_cloudState.openConflicts()) {
         entities.insert(conflict.entityID);
     }
     return entities;
@@ -427,7 +427,7 @@ void CloudSyncCoordinator::recordReviewConflict(SyncConflictType type, const Per
                                                 const PersonalSyncRecord& remote, bool& inserted)
 {
     inserted = false;
-    const auto open = m_store.openConflicts();
+    const auto open = m_cloudState.openConflicts();
     const bool alreadyOpen = std::any_of(open.begin(), open.end(), [&](const SyncConflictRecord& conflict) {
         return conflict.entityID == remote.recordName && conflict.resolution == SyncConflictResolution::unresolved;
     });
@@ -437,7 +437,7 @@ void CloudSyncCoordinator::recordReviewConflict(SyncConflictType type, const Per
     auto conflict = SyncConflictRecord::detected(type, local, remote);
     conflict.entityType = remote.recordType;
     conflict.entityID = remote.recordName;
-    m_store.insertConflict(conflict);
+    m_cloudState.insertConflict(conflict);
     inserted = true;
 }
 

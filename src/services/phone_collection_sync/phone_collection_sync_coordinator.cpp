@@ -183,7 +183,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runRefreshLocal(CollectionSyn
         } catch (const std::exception&) {
         }
         try {
-            facts.openConflicts = std::int64_t(store.openConflicts().size());
+            facts.openConflicts = std::int64_t(CloudSyncStateStore(database).openConflicts().size());
         } catch (const std::exception&) {
         }
         try {

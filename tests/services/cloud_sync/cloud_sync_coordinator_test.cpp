@@ -121,7 +121,7 @@ TEST_F(CloudSyncCoordinatorTest, AnEmptyPageThatPromisesMoreStoresItsTokenAndSta
     };
     coordinator(cloud)->syncNow();
     EXPECT_EQ(cloud->fetches, 1);
-    EXPECT_EQ(SyncStore(catalog.database()).syncState("collection").serverChangeToken,
+    EXPECT_EQ(CloudSyncStateStore(catalog.database()).syncState("collection").serverChangeToken,
               (std::vector<std::uint8_t>{'g', '|', '7'}));
     EXPECT_EQ(text("SELECT last_error FROM sync_state WHERE scope = 'collection';"), "change_feed_stalled");
     EXPECT_EQ(text("SELECT error_class FROM sync_runs;"), "partialFailure");
@@ -221,8 +221,8 @@ TEST_F(CloudSyncCoordinatorTest, OnlyPersonalImagesHaveTheirFilesFetched)
 
 TEST_F(CloudSyncCoordinatorTest, ResumingAfterARestoreComparesTheCollectionWholeAsAFirstPassDoes)
 {
-    SyncStore(catalog.database()).setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
-    SyncStore(catalog.database()).setSyncPauseReason(SyncPauseReason::restored);
+    CloudSyncStateStore(catalog.database()).setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
+    CloudSyncStateStore(catalog.database()).setSyncPauseReason(SyncPauseReason::restored);
     const testing::CapturedLog log;
     coordinator(cloud)->resumeAfterRestore();
     const auto lines = log.messages();
@@ -230,7 +230,7 @@ TEST_F(CloudSyncCoordinatorTest, ResumingAfterARestoreComparesTheCollectionWhole
         std::find_if(lines.begin(), lines.end(),
                      [](const std::string& line) { return line.starts_with("sync_lifecycle state=bootstrapping"); }),
         lines.end());
-    EXPECT_EQ(SyncStore(catalog.database()).collectionSyncLifecycle(), CollectionSyncLifecycle::ready);
+    EXPECT_EQ(CloudSyncStateStore(catalog.database()).collectionSyncLifecycle(), CollectionSyncLifecycle::ready);
 }
 
 // A server that speaks the protocol from canned answers, for the answers the real one never gives.

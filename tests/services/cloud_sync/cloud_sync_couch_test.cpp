@@ -420,7 +420,7 @@ TEST_F(CloudSyncCouchTest, DeletingTheCloudDataMakesTheOtherDeviceReadTheFeedFro
     ASSERT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
     auto& second = device(1);
     ASSERT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
-    const auto oldToken = second.store().syncState("collection").serverChangeToken;
+    const auto oldToken = second.cloudState().syncState("collection").serverChangeToken;
 
     first.provider().deleteAllPersonalData();
     EXPECT_TRUE(serverRecords(first).empty());
@@ -428,7 +428,7 @@ TEST_F(CloudSyncCouchTest, DeletingTheCloudDataMakesTheOtherDeviceReadTheFeedFro
     EXPECT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
     const auto lines = log.messages();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "token_expired"), lines.end());
-    EXPECT_NE(second.store().syncState("collection").serverChangeToken, oldToken);
+    EXPECT_NE(second.cloudState().syncState("collection").serverChangeToken, oldToken);
     // Nothing was deleted here, so the copies go back to the cloud.
     EXPECT_EQ(second.scalar("SELECT COUNT(*) FROM collection_items;"), 3);
     EXPECT_EQ(serverRecords(second).size(), 3u);
@@ -439,11 +439,11 @@ TEST_F(CloudSyncCouchTest, AChangedAccountPausesSyncAndNoLoginNeedsAnAccount)
     auto& desk = device(0);
     desk.addCopies(0, 1);
     ASSERT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
-    auto state = desk.store().syncState("collection");
+    auto state = desk.cloudState().syncState("collection");
     ASSERT_TRUE(state.cloudAccountID.has_value());
     EXPECT_NE(state.cloudAccountID->find(":" + server->username()), std::string::npos);
     state.cloudAccountID = "another-server:someone";
-    desk.store().saveSyncState(state);
+    desk.cloudState().saveSyncState(state);
     EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::pausedAccountChange));
     EXPECT_EQ(desk.text("SELECT value FROM database_metadata WHERE key = 'sync_pause_reason';"), "accountChanged");
     const auto runs = desk.scalar("SELECT COUNT(*) FROM sync_runs;");
@@ -453,7 +453,7 @@ TEST_F(CloudSyncCouchTest, AChangedAccountPausesSyncAndNoLoginNeedsAnAccount)
     auto signedOut = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
         .login = [] { return std::optional<CouchSyncLogin>(); }, .transport = std::make_shared<CurlHTTPTransport>()});
     NotificationCenter notifications;
-    desk.store().setSyncPauseReason(SyncPauseReason::none);
+    desk.cloudState().setSyncPauseReason(SyncPauseReason::none);
     CloudSyncCoordinator coordinator({.database = std::shared_ptr<SQLiteDatabase>(&desk.db(), [](auto*) {}),
                                       .provider = signedOut,
                                       .notifications = &notifications});

@@ -61,6 +61,7 @@ public:
     RecordingTransport& transport() { return *m_transport; }
     SyncStore store() { return SyncStore(*m_database); }
     SyncOutboxStore outbox() { return SyncOutboxStore(*m_database); }
+    CloudSyncStateStore cloudState() { return CloudSyncStateStore(*m_database); }
 
     // Closes everything and opens the same file again with a new provider and coordinator.
     void restart();

@@ -75,7 +75,7 @@ TEST(CloudSyncUnreadableRecordsTest, UnreadableDocumentsOnTheServerStopNoDeviceA
     // Each device keeps them by name with a reason, says how many, and moved past them; a reset forgets them.
     for (auto* device : {&first, &second}) {
         std::vector<std::string> names;
-        for (const auto& record : device->store().setAsideRecords(10)) {
+        for (const auto& record : device->cloudState().setAsideRecords(10)) {
             names.push_back(record.recordName);
             EXPECT_FALSE(record.reason.empty()) << record.recordName;
         }

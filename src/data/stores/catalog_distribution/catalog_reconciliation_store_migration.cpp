@@ -5,6 +5,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/cloud_sync_state_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/text/text_folding.h"
@@ -171,6 +172,7 @@ void CatalogReconciliationStore::moveCollectionItems(const std::string& source, 
 {
     CollectionStore collection(m_db);
     SyncOutboxStore outbox(m_db);
+    CloudSyncStateStore cloudState(m_db);
     SyncStore sync(m_db);
     const auto targetCopies = copiesOf(m_db, target);
     std::vector<StoredCopy> merged;
@@ -230,7 +232,7 @@ void CatalogReconciliationStore::moveCollectionItems(const std::string& source, 
                 removal->updatedAt = now;
                 outbox.enqueueOutbox(*removal, SyncOperation::remove);
             }
-            sync.supersedeOpenConflicts(SyncEntityType::collectionItem, copy.id);
+            cloudState.supersedeOpenConflicts(SyncEntityType::collectionItem, copy.id);
         }
         collection.reindexCollectionItem(CollectionItemID(keeper.id));
         std::vector<std::string> changed = {"quantity"};

@@ -85,7 +85,7 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
                 snapshot->updatedAt = now;
                 SyncOutboxStore(m_db).enqueueOutbox(*snapshot, SyncOperation::remove);
             }
-            SyncStore(m_db).supersedeOpenConflicts(SyncEntityType::collectionItem, id.rawValue());
+            CloudSyncStateStore(m_db).supersedeOpenConflicts(SyncEntityType::collectionItem, id.rawValue());
         });
     } catch (const std::exception& error) {
         m_log.error("collection_item_delete_failed item=" + id.rawValue() + " phase=" + phase +

@@ -1,8 +1,8 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/stores/sync/cloud_sync_state_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "foundation/ids/uuid.h"
 
 #include <set>
@@ -78,7 +78,6 @@ void CollectionProgressStore::deleteSetGoal(const SetID& setID, bool enqueueSync
         return;
     }
     SyncOutboxStore outbox(m_db);
-    SyncStore sync(m_db);
     auto record = setGoalRecord(outbox, *goalID);
     record.deleted = true;
     record.deletedAt = ISO8601::nowString();
@@ -86,7 +85,7 @@ void CollectionProgressStore::deleteSetGoal(const SetID& setID, bool enqueueSync
     record.updatedAt = ISO8601::nowString();
     record.fields["setID"] = setID.rawValue();
     outbox.enqueueOutbox(record, SyncOperation::remove);
-    sync.supersedeOpenConflicts(SyncEntityType::setGoal, *goalID);
+    CloudSyncStateStore(m_db).supersedeOpenConflicts(SyncEntityType::setGoal, *goalID);
 }
 
 void CollectionProgressStore::deleteSetGoal(const SetGoalID& id)

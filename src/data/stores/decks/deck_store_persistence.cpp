@@ -3,7 +3,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/decks/deck_store_support.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/cloud_sync_state_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
@@ -314,7 +314,7 @@ void DeckStore::deleteBattleDeck(const BattleDeckID& id, bool enqueueSync)
             return;
         }
         enqueueBattleDeckDeletion(id);
-        SyncStore(m_db).supersedeOpenConflicts(SyncEntityType::battleDeck, id.rawValue());
+        CloudSyncStateStore(m_db).supersedeOpenConflicts(SyncEntityType::battleDeck, id.rawValue());
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/sync/cloud_sync_state_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
@@ -36,16 +37,6 @@ struct MarketObservationSyncStats;
 using SyncRecordResolver =
     std::function<SyncResolution(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote)>;
 
-// What is counted before cloud sync is switched on.
-struct SyncEnablementPreview {
-    std::int64_t localItems = 0;
-    std::int64_t localWishlist = 0;
-    std::int64_t localGoals = 0;
-    std::int64_t pendingUploads = 0;
-    std::int64_t pendingConflicts = 0;
-    friend bool operator==(const SyncEnablementPreview&, const SyncEnablementPreview&) = default;
-};
-
 // The books of personal sync in the one database (outbox, entity metadata, state, runs, conflicts, parked records)
 // and the appliers that write pulled records into the collection. The appliers write through the areas' stores
 // without queueing anything and mark the applied version synced; none opens a transaction of its own, so a caller
@@ -55,47 +46,9 @@ public:
     explicit SyncStore(SQLiteDatabase& database)
         : m_db(database)
         , m_outbox(database)
+        , m_cloudState(database)
     {
     }
-
-    // ---- State, runs and conflicts (sync_store_state.cpp) ----
-    // The scope's row, or the fresh state when it has none.
-    SyncStateRecord syncState(std::string_view scope);
-    // Overwrites every column (absent values as NULL).
-    void saveSyncState(const SyncStateRecord& state);
-    void setSyncPauseReason(SyncPauseReason reason);
-    // Unreadable or missing text reads as none.
-    SyncPauseReason syncPauseReason();
-    // An unreadable or missing value reads as uninitialized.
-    CollectionSyncLifecycle collectionSyncLifecycle();
-    void setCollectionSyncLifecycle(CollectionSyncLifecycle lifecycle);
-    // Empties the outbox, drops the change token, the last error and the open conflicts, unpauses, sets the
-    // lifecycle "uninitialized" and disarms delete-everywhere; runs, resolved conflicts and the rest of the state
-    // stay. Step by step: a failure leaves the steps before it done, and running it again completes it.
-    void resetSyncState();
-    void insertSyncRun(const CloudSyncRun& run);
-    // Newest started first.
-    std::vector<CloudSyncRun> latestSyncRuns(std::int64_t limit);
-    void insertConflict(const SyncConflictRecord& conflict);
-    // Oldest detected first.
-    std::vector<SyncConflictRecord> openConflicts();
-    void resolveConflict(const SyncConflictID& id, SyncConflictResolution resolution);
-    // Closes the entity's unresolved conflicts as "supersededByDeletion".
-    void supersedeOpenConflicts(SyncEntityType type, std::string_view entityID);
-    bool hasOpenConflict(SyncEntityType type, std::string_view entityID);
-    SyncEnablementPreview syncEnablementPreview();
-    // The exported report: 25 key=value lines, one line per outstanding census group, one per recent run.
-    std::string exportSyncDiagnostics();
-
-    // ---- Records of the server that could not be read (sync_store_set_aside.cpp) ----
-    // Kept by name with their reason (the latest wins); names and reasons are cut to a bounded length.
-    void keepSetAsideRecords(const std::vector<PersonalSyncSetAsideRecord>& records);
-    // Those of the names that are kept are dropped: a readable version of them arrived.
-    void forgetSetAsideRecords(const std::vector<std::string>& recordNames);
-    // Oldest first, at most `limit`.
-    std::vector<PersonalSyncSetAsideRecord> setAsideRecords(std::int64_t limit);
-    std::int64_t setAsideRecordCount();
-    std::int64_t pendingCatalogLinkCount();
 
     // ---- Parked records and quantity events (sync_store_pending_links.cpp) ----
     void insertPendingCatalogLink(const PendingCatalogLink& link);
@@ -315,6 +268,7 @@ private:
 
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;
+    CloudSyncStateStore m_cloudState;
     AppLogger m_log{AppLogCategory::database};
 };
 

@@ -195,7 +195,7 @@ bool SyncStore::persistIncomingTombstone(const PersonalSyncRecord& record)
              bindValues(std::string(toString(record.recordType)), record.recordName));
     if (stored && stored->deletedAt) {
         m_outbox.markEntitySynced(record.recordType, record.recordName, std::max(stored->version, record.syncVersion));
-        supersedeOpenConflicts(record.recordType, record.recordName);
+        m_cloudState.supersedeOpenConflicts(record.recordType, record.recordName);
         return false;
     }
     auto tombstone = record;
@@ -205,7 +205,7 @@ bool SyncStore::persistIncomingTombstone(const PersonalSyncRecord& record)
     m_outbox.upsertEntityMetadata(tombstone, true);
     m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
     rememberDeletePayload(tombstone);
-    supersedeOpenConflicts(record.recordType, record.recordName);
+    m_cloudState.supersedeOpenConflicts(record.recordType, record.recordName);
     return true;
 }
 

@@ -232,13 +232,13 @@ CollectionBootstrapSnapshot SyncStore::collectionBootstrapSnapshot()
 {
     const auto lock = m_db.exclusiveAccess();
     CollectionBootstrapSnapshot snapshot;
-    snapshot.lifecycle = collectionSyncLifecycle();
+    snapshot.lifecycle = m_cloudState.collectionSyncLifecycle();
     snapshot.localItems = m_db.scalarInt("SELECT COUNT(*) FROM collection_items;");
     snapshot.pendingLinks = m_db.scalarInt("SELECT COUNT(*) FROM pending_catalog_links;");
     snapshot.syncedItems =
         m_db.scalarInt("SELECT COUNT(*) FROM sync_entity_metadata WHERE entity_type = 'collectionItem' AND deleted_at "
                        "IS NULL AND last_synced_version IS NOT NULL;");
-    snapshot.hasChangeToken = syncState("collection").serverChangeToken.has_value();
+    snapshot.hasChangeToken = m_cloudState.syncState("collection").serverChangeToken.has_value();
     snapshot.explicitDeleteEverywhere = m_outbox.explicitDeleteEverywhereArmed();
     return snapshot;
 }

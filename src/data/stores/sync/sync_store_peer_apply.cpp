@@ -305,7 +305,7 @@ void SyncStore::applyPeerRecord(const PersonalSyncRecord& remote, const std::opt
         return;
     }
     case SyncResolution::Kind::needsReview:
-        if (hasOpenConflict(remote.recordType, remote.recordName)) {
+        if (m_cloudState.hasOpenConflict(remote.recordType, remote.recordName)) {
             ++result.skipped;
         } else if (concurrent) {
             recordPeerConflict(resolution, *local, remote);
@@ -327,8 +327,8 @@ void SyncStore::applyPeerRecord(const PersonalSyncRecord& remote, const std::opt
 void SyncStore::recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
                                    const PersonalSyncRecord& remote)
 {
-    insertConflict(SyncConflictRecord::detected(resolution.conflictType, resolution.local.value_or(local),
-                                                resolution.remote.value_or(remote)));
+    m_cloudState.insertConflict(SyncConflictRecord::detected(resolution.conflictType, resolution.local.value_or(local),
+                                                             resolution.remote.value_or(remote)));
     CollectionSyncLog::conflict(toString(remote.recordType), remote.recordName.substr(0, 8));
 }
 

@@ -1,6 +1,7 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_maps.h"
+#include "data/stores/sync/cloud_sync_state_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
@@ -183,7 +184,6 @@ void WishlistStore::deleteWishlistItem(const WishlistItemID& id, bool enqueueSyn
     m_db.run("DELETE FROM wishlist_items WHERE id = ?;",
              [&](SQLiteStatement& statement) { StatementBinder{statement}(id); });
     SyncOutboxStore outbox(m_db);
-    SyncStore sync(m_db);
     if (enqueueSync) {
         auto record = wishlistRecord(outbox, id);
         record.deleted = true;
@@ -192,7 +192,7 @@ void WishlistStore::deleteWishlistItem(const WishlistItemID& id, bool enqueueSyn
         record.updatedAt = ISO8601::nowString();
         outbox.enqueueOutbox(record, SyncOperation::remove);
     }
-    sync.supersedeOpenConflicts(SyncEntityType::wishlistItem, id.rawValue());
+    CloudSyncStateStore(m_db).supersedeOpenConflicts(SyncEntityType::wishlistItem, id.rawValue());
 }
 
 } // namespace tessavane

@@ -364,7 +364,7 @@ TEST_F(SyncOutboxStoreTest, TheCensusFollowsEveryChangeOfTheRowsWhicheverConnect
     insertRow("d3", "location", "loc-d", "failed", "2025-03-02T10:02:00.000Z");
     EXPECT_EQ(outbox().syncOutboxCensus(), censusReadFromEveryRow(db()));
 
-    sync().resetSyncState();
+    cloudState().resetSyncState();
     EXPECT_EQ(outbox().syncOutboxCensus(), SyncOutboxCensus{});
 }
 

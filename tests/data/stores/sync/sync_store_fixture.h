@@ -17,6 +17,7 @@ protected:
     SQLiteDatabase& db() { return m_catalog.database(); }
     SyncStore sync() { return SyncStore(db()); }
     SyncOutboxStore outbox() { return SyncOutboxStore(db()); }
+    CloudSyncStateStore cloudState() { return CloudSyncStateStore(db()); }
 
     std::int64_t count(const std::string& table, const std::string& where = "1")
     {

@@ -1,6 +1,7 @@
+#include "data/stores/sync/cloud_sync_state_store.h"
+
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
 #include "models/sync/cloud_configuration.h"
 #include "tessavane/build_config.h"
@@ -56,7 +57,7 @@ std::string diagnosticsOneLine(std::string text)
 
 } // namespace
 
-SyncStateRecord SyncStore::syncState(std::string_view scope)
+SyncStateRecord CloudSyncStateStore::syncState(std::string_view scope)
 {
     auto state = m_db.queryOne(
         "SELECT scope, zone_identifier, server_change_token, last_successful_sync, last_error, cloud_account_id, "
@@ -77,7 +78,7 @@ SyncStateRecord SyncStore::syncState(std::string_view scope)
     return state ? *state : SyncStateRecord::fresh(std::string(scope));
 }
 
-void SyncStore::saveSyncState(const SyncStateRecord& state)
+void CloudSyncStateStore::saveSyncState(const SyncStateRecord& state)
 {
     m_db.run(
         "INSERT INTO sync_state (scope, zone_identifier, server_change_token, last_successful_sync, last_error, "
@@ -94,30 +95,30 @@ void SyncStore::saveSyncState(const SyncStateRecord& state)
         });
 }
 
-void SyncStore::setSyncPauseReason(SyncPauseReason reason)
+void CloudSyncStateStore::setSyncPauseReason(SyncPauseReason reason)
 {
     SyncStoreSupport::setMetadataValue(m_db, "sync_pause_reason", toString(reason));
 }
 
-SyncPauseReason SyncStore::syncPauseReason()
+SyncPauseReason CloudSyncStateStore::syncPauseReason()
 {
     return syncPauseReasonFromString(SyncStoreSupport::metadataValue(m_db, "sync_pause_reason").value_or(""))
         .value_or(SyncPauseReason::none);
 }
 
-CollectionSyncLifecycle SyncStore::collectionSyncLifecycle()
+CollectionSyncLifecycle CloudSyncStateStore::collectionSyncLifecycle()
 {
     return collectionSyncLifecycleFromString(
                SyncStoreSupport::metadataValue(m_db, "collection_sync_lifecycle").value_or(""))
         .value_or(CollectionSyncLifecycle::uninitialized);
 }
 
-void SyncStore::setCollectionSyncLifecycle(CollectionSyncLifecycle lifecycle)
+void CloudSyncStateStore::setCollectionSyncLifecycle(CollectionSyncLifecycle lifecycle)
 {
     SyncStoreSupport::setMetadataValue(m_db, "collection_sync_lifecycle", toString(lifecycle));
 }
 
-void SyncStore::resetSyncState()
+void CloudSyncStateStore::resetSyncState()
 {
     const auto lock = m_db.exclusiveAccess();
     m_db.execute("DELETE FROM sync_outbox;");
@@ -129,7 +130,7 @@ void SyncStore::resetSyncState()
     SyncStoreSupport::setMetadataValue(m_db, "collection_sync_explicit_delete_everywhere", "0");
 }
 
-void SyncStore::insertSyncRun(const CloudSyncRun& run)
+void CloudSyncStateStore::insertSyncRun(const CloudSyncRun& run)
 {
     m_db.run("INSERT INTO sync_runs (id, started_at, finished_at, direction, uploaded, downloaded, conflicts, errors, "
              "result, error_class) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
@@ -139,14 +140,14 @@ void SyncStore::insertSyncRun(const CloudSyncRun& run)
              });
 }
 
-std::vector<CloudSyncRun> SyncStore::latestSyncRuns(std::int64_t limit)
+std::vector<CloudSyncRun> CloudSyncStateStore::latestSyncRuns(std::int64_t limit)
 {
     return m_db.query("SELECT id, started_at, finished_at, direction, uploaded, downloaded, conflicts, errors, result, "
                       "error_class FROM sync_runs ORDER BY started_at DESC LIMIT ?;",
                       bindValues(limit), mapSyncRun);
 }
 
-void SyncStore::insertConflict(const SyncConflictRecord& conflict)
+void CloudSyncStateStore::insertConflict(const SyncConflictRecord& conflict)
 {
     m_db.run("INSERT INTO sync_conflicts (id, entity_type, entity_id, conflict_type, local_payload_json, "
              "remote_payload_json, detected_at, resolution, resolved_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);",
@@ -158,7 +159,7 @@ void SyncStore::insertConflict(const SyncConflictRecord& conflict)
              });
 }
 
-std::vector<SyncConflictRecord> SyncStore::openConflicts()
+std::vector<SyncConflictRecord> CloudSyncStateStore::openConflicts()
 {
     return m_db.query("SELECT id, entity_type, entity_id, conflict_type, local_payload_json, remote_payload_json, "
                       "detected_at, resolution, resolved_at FROM sync_conflicts WHERE resolution = 'unresolved' "
@@ -166,27 +167,27 @@ std::vector<SyncConflictRecord> SyncStore::openConflicts()
                       {}, mapSyncConflict);
 }
 
-void SyncStore::resolveConflict(const SyncConflictID& id, SyncConflictResolution resolution)
+void CloudSyncStateStore::resolveConflict(const SyncConflictID& id, SyncConflictResolution resolution)
 {
     m_db.run("UPDATE sync_conflicts SET resolution = ?, resolved_at = ? WHERE id = ?;",
              bindValues(std::string(toString(resolution)), ISO8601::nowString(), id));
 }
 
-void SyncStore::supersedeOpenConflicts(SyncEntityType type, std::string_view entityID)
+void CloudSyncStateStore::supersedeOpenConflicts(SyncEntityType type, std::string_view entityID)
 {
     m_db.run("UPDATE sync_conflicts SET resolution = 'supersededByDeletion', resolved_at = ? WHERE entity_type = ? AND "
              "entity_id = ? AND resolution = 'unresolved';",
              [&](SQLiteStatement& s) { bindAll(s, ISO8601::nowString(), toString(type), entityID); });
 }
 
-bool SyncStore::hasOpenConflict(SyncEntityType type, std::string_view entityID)
+bool CloudSyncStateStore::hasOpenConflict(SyncEntityType type, std::string_view entityID)
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM sync_conflicts WHERE entity_type = ? AND entity_id = ? AND "
                           "resolution = 'unresolved';",
                           [&](SQLiteStatement& s) { bindAll(s, toString(type), entityID); }) > 0;
 }
 
-SyncEnablementPreview SyncStore::syncEnablementPreview()
+SyncEnablementPreview CloudSyncStateStore::syncEnablementPreview()
 {
     const auto lock = m_db.exclusiveAccess();
     return SyncEnablementPreview{
@@ -198,7 +199,7 @@ SyncEnablementPreview SyncStore::syncEnablementPreview()
     };
 }
 
-std::string SyncStore::exportSyncDiagnostics()
+std::string CloudSyncStateStore::exportSyncDiagnostics()
 {
     const auto lock = m_db.exclusiveAccess();
     const auto state = syncState("collection");

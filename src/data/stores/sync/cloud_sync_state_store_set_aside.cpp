@@ -1,6 +1,6 @@
 #include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/cloud_sync_state_store.h"
 #include "data/stores/sync/sync_store_support.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ std::string cut(const std::string& text, std::size_t length)
 
 } // namespace
 
-void SyncStore::keepSetAsideRecords(const std::vector<PersonalSyncSetAsideRecord>& records)
+void CloudSyncStateStore::keepSetAsideRecords(const std::vector<PersonalSyncSetAsideRecord>& records)
 {
     if (records.empty()) {
         return;
@@ -36,7 +36,7 @@ void SyncStore::keepSetAsideRecords(const std::vector<PersonalSyncSetAsideRecord
     });
 }
 
-void SyncStore::forgetSetAsideRecords(const std::vector<std::string>& recordNames)
+void CloudSyncStateStore::forgetSetAsideRecords(const std::vector<std::string>& recordNames)
 {
     if (recordNames.empty() || setAsideRecordCount() == 0) {
         return;
@@ -50,7 +50,7 @@ void SyncStore::forgetSetAsideRecords(const std::vector<std::string>& recordName
     }
 }
 
-std::vector<PersonalSyncSetAsideRecord> SyncStore::setAsideRecords(std::int64_t limit)
+std::vector<PersonalSyncSetAsideRecord> CloudSyncStateStore::setAsideRecords(std::int64_t limit)
 {
     return m_db.query(
         "SELECT record_name, reason FROM sync_set_aside_records ORDER BY set_aside_at, record_name LIMIT ?;",
@@ -59,12 +59,12 @@ std::vector<PersonalSyncSetAsideRecord> SyncStore::setAsideRecords(std::int64_t 
         });
 }
 
-std::int64_t SyncStore::setAsideRecordCount()
+std::int64_t CloudSyncStateStore::setAsideRecordCount()
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM sync_set_aside_records;");
 }
 
-std::int64_t SyncStore::pendingCatalogLinkCount()
+std::int64_t CloudSyncStateStore::pendingCatalogLinkCount()
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM pending_catalog_links;");
 }

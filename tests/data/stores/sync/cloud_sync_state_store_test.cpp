@@ -8,7 +8,7 @@
 namespace tessavane {
 namespace {
 
-class SyncStateStoreTest : public testing::SyncStoreFixture {
+class CloudSyncStateStoreTest : public testing::SyncStoreFixture {
 protected:
     void seedBooks()
     {
@@ -23,49 +23,49 @@ protected:
                      "('c-open', 'collectionItem', 'item-1', 'notes', '{}', '{}', '2025-03-01T10:00:00.000Z', "
                      "'unresolved'), ('c-done', 'collectionItem', 'item-2', 'notes', '{}', '{}', "
                      "'2025-03-01T10:00:00.000Z', 'keepLocal');");
-        auto state = sync().syncState("collection");
+        auto state = cloudState().syncState("collection");
         state.serverChangeToken = std::vector<std::uint8_t>{1, 2, 3};
         state.lastError = "first line\nsecond line";
         state.lastErrorClass = "network";
         state.zoneState = "ready";
-        sync().saveSyncState(state);
+        cloudState().saveSyncState(state);
         auto run = CloudSyncRun::started();
         run.id = SyncRunID("run-1");
         run.uploaded = 4;
         run.result = "pending";
         run.errorClass = "network";
-        sync().insertSyncRun(run);
+        cloudState().insertSyncRun(run);
     }
 };
 
-TEST_F(SyncStateStoreTest, AResetClearsTheOutboxTokenAndOpenConflictsAndKeepsTheHistory)
+TEST_F(CloudSyncStateStoreTest, AResetClearsTheOutboxTokenAndOpenConflictsAndKeepsTheHistory)
 {
     seedBooks();
     db().execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES ('sync_pause_reason', 'restored'), "
                  "('collection_sync_lifecycle', 'ready'), ('collection_sync_explicit_delete_everywhere', '1');");
 
-    sync().resetSyncState();
+    cloudState().resetSyncState();
 
     EXPECT_EQ(count("sync_outbox"), 0);
-    EXPECT_TRUE(sync().openConflicts().empty());
+    EXPECT_TRUE(cloudState().openConflicts().empty());
     EXPECT_EQ(count("sync_conflicts", "id = 'c-done'"), 1);
-    EXPECT_EQ(sync().latestSyncRuns(10).size(), 1U);
-    const auto state = sync().syncState("collection");
+    EXPECT_EQ(cloudState().latestSyncRuns(10).size(), 1U);
+    const auto state = cloudState().syncState("collection");
     EXPECT_FALSE(state.serverChangeToken);
     EXPECT_FALSE(state.lastError);
     EXPECT_EQ(state.lastErrorClass, "network");
     EXPECT_EQ(state.zoneState, "ready");
-    EXPECT_EQ(sync().syncPauseReason(), SyncPauseReason::none);
-    EXPECT_EQ(sync().collectionSyncLifecycle(), CollectionSyncLifecycle::uninitialized);
+    EXPECT_EQ(cloudState().syncPauseReason(), SyncPauseReason::none);
+    EXPECT_EQ(cloudState().collectionSyncLifecycle(), CollectionSyncLifecycle::uninitialized);
     EXPECT_EQ(text("SELECT value FROM database_metadata WHERE key = 'collection_sync_explicit_delete_everywhere';"),
               "0");
 }
 
-TEST_F(SyncStateStoreTest, TheDiagnosticsReportHasItsFixedLinesThenOutstandingGroupsThenRuns)
+TEST_F(CloudSyncStateStoreTest, TheDiagnosticsReportHasItsFixedLinesThenOutstandingGroupsThenRuns)
 {
     seedBooks();
 
-    const auto exported = sync().exportSyncDiagnostics();
+    const auto exported = cloudState().exportSyncDiagnostics();
     const auto report = Text::nonEmptyLines(exported);
 
     EXPECT_NE(exported.back(), '\n');
@@ -85,26 +85,26 @@ TEST_F(SyncStateStoreTest, TheDiagnosticsReportHasItsFixedLinesThenOutstandingGr
     EXPECT_EQ(report[26], "run run-1 uploaded=4 downloaded=0 conflicts=0 result=pending errorClass=network");
 }
 
-TEST_F(SyncStateStoreTest, StatesOfScopesWithoutARowAreFreshAndSavingOverwritesEveryColumn)
+TEST_F(CloudSyncStateStoreTest, StatesOfScopesWithoutARowAreFreshAndSavingOverwritesEveryColumn)
 {
-    const auto seeded = sync().syncState("collection");
+    const auto seeded = cloudState().syncState("collection");
     EXPECT_EQ(seeded.zoneIdentifier, "TessavaneCollection");
     EXPECT_EQ(seeded.cloudSchemaVersion, 1);
-    EXPECT_EQ(sync().syncState("other"), SyncStateRecord::fresh("other"));
-    EXPECT_EQ(sync().syncState("other").zoneIdentifier, "TessavaneCollection");
+    EXPECT_EQ(cloudState().syncState("other"), SyncStateRecord::fresh("other"));
+    EXPECT_EQ(cloudState().syncState("other").zoneIdentifier, "TessavaneCollection");
 
     auto state = seeded;
     state.lastSuccessfulSync = *ISO8601::date("2025-03-01T10:00:00.000Z");
     state.serverChangeToken = std::vector<std::uint8_t>{};
-    sync().saveSyncState(state);
-    EXPECT_EQ(sync().syncState("collection"), state);
+    cloudState().saveSyncState(state);
+    EXPECT_EQ(cloudState().syncState("collection"), state);
     state.lastSuccessfulSync.reset();
     state.serverChangeToken.reset();
-    sync().saveSyncState(state);
-    EXPECT_EQ(sync().syncState("collection"), state);
+    cloudState().saveSyncState(state);
+    EXPECT_EQ(cloudState().syncState("collection"), state);
 
     db().execute("DELETE FROM collection_items; DELETE FROM wishlist_items; DELETE FROM set_goals;");
-    EXPECT_EQ(sync().syncEnablementPreview(), SyncEnablementPreview{});
+    EXPECT_EQ(cloudState().syncEnablementPreview(), SyncEnablementPreview{});
 }
 
 } // namespace
