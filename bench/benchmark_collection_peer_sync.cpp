@@ -18,7 +18,7 @@
 
 #include "bench_link_device.h"
 #include "data/database/statement_values.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/serial_executor.h"
@@ -137,7 +137,7 @@ double exportSeconds(LocalCollectionBatch* batch = nullptr, std::string* encoded
     // Filled before the clock starts: the first call makes the collection.
     auto& database = desktopCollection().database();
     const auto started = Clock::now();
-    auto exported = SyncStore(database).exportLocalCollectionBatch({});
+    auto exported = PhoneSyncStateStore(database).exportLocalCollectionBatch({});
     auto text = encodeLocalCollectionBatch(exported);
     const auto seconds = secondsSince(started);
     if (batch) {
@@ -206,7 +206,7 @@ std::int64_t applyStagedBatch(const LocalCollectionPayloadVerifier::StagedBatch&
     const auto batch =
         LocalCollectionPayloadVerifier::read(LocalCollectionPayloadVerifier::verify(staged.url, staged.receipt));
     const SyncConflictResolver resolver;
-    SyncStore(database).applyLocalCollectionBatch(
+    PhoneSyncStateStore(database).applyLocalCollectionBatch(
         *batch, std::nullopt, [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
     return anonymousBytes() - before;
 }
@@ -300,7 +300,7 @@ BENCHMARK(BM_Apply)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ImageVerification(benchmark::State& state)
 {
     auto& collection = desktopCollection();
-    const auto images = SyncStore(collection.database()).localCollectionPersonalImages();
+    const auto images = PhoneSyncStateStore(collection.database()).localCollectionPersonalImages();
     const auto rawSeconds = [&] {
         const auto started = Clock::now();
         std::size_t digests = 0;
@@ -606,7 +606,7 @@ void BM_FirstSync(benchmark::State& state)
         const auto staged =
             LocalCollectionPayloadVerifier::stageJSON(encoded, UUID::random(), phoneSide.scratch.folder() / "plain");
         std::vector<fs::path> files{staged.url};
-        for (const auto& image : SyncStore(desktopSide.database()).localCollectionPersonalImages()) {
+        for (const auto& image : PhoneSyncStateStore(desktopSide.database()).localCollectionPersonalImages()) {
             files.push_back(desktopSide.root() / image.relativePath);
         }
         copied = plainCopySeconds(files, phoneSide.scratch.folder() / "plain-sink");

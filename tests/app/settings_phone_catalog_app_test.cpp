@@ -268,7 +268,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
     EXPECT_TRUE(cardButton("collectionSync.disconnect")->isVisible());
 
     // Sync now runs a sync to its end; the card then counts the phone's copy and wishlist entry with this computer's.
-    const auto before = SyncStore(database).localCollectionEntityCounts();
+    const auto before = PhoneSyncStateStore(database).localCollectionEntityCounts();
     const auto itemsLine = [](std::int64_t count, const char* noun) { return std::to_string(count) + " " + noun; };
     cardButton("collectionSync.sync")->click();
     ASSERT_TRUE(phoneLine("collection-phase completed")) << phone.transcript();
@@ -281,7 +281,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
         },
         patience))
         << cardLabel("collectionSync.collectionItems");
-    const auto counts = SyncStore(database).localCollectionEntityCounts();
+    const auto counts = PhoneSyncStateStore(database).localCollectionEntityCounts();
     EXPECT_EQ(counts.collectionItems, before.collectionItems + 1);
     EXPECT_EQ(cardLabel("collectionSync.wishlistItems"), itemsLine(before.wishlistItems + 1, "wishlist items"));
     EXPECT_EQ(cardLabel("collectionSync.trackedSets"), itemsLine(counts.setGoals, "tracked sets"));

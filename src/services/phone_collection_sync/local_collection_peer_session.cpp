@@ -1,7 +1,8 @@
 #include "services/phone_collection_sync/local_collection_peer_session.h"
 
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
 #include "services/peer_link/peer_link_session.h"
 #include "services/peer_link/peer_link_transport.h"
@@ -161,7 +162,7 @@ void LocalCollectionPeerSession::sendStatus(std::function<void()> then)
     auto& database = m_database;
     offExecutor<StatusFacts>(
         [&database] {
-            SyncStore store(database);
+            PhoneSyncStateStore store(database);
             StatusFacts facts;
             facts.counts = store.localCollectionEntityCounts();
             facts.state = store.loadLocalCollectionSyncState();

@@ -1,4 +1,5 @@
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
 #include "services/peer_link/peer_link_session.h"
 #include "services/peer_link/peer_link_transport.h"
@@ -187,7 +188,7 @@ CollectionSyncWait<bool> LocalCollectionPeerSession::persistDurableSuccess(std::
     const auto applied = m_lastApplyResult;
     return onBackground<bool>(
         [&database = m_database, pairedDeviceID, pairedName, receivedRevision, applied, downloaded, images] {
-            SyncStore store(database);
+            PhoneSyncStateStore store(database);
             auto state = LocalCollectionSyncPersistentState::idle();
             try {
                 state = store.loadLocalCollectionSyncState();

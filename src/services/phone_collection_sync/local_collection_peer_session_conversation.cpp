@@ -1,4 +1,5 @@
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/json/json_coding.h"
 #include "models/peer_link/peer_link_records.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
@@ -72,7 +73,7 @@ CollectionSyncTask LocalCollectionPeerSession::runInitiatorSync()
         const auto manifest = co_await manifestStep;
         CollectionSyncLog::session(id, "NEGOTIATING", "");
         auto stateStep = onBackground<LocalCollectionSyncPersistentState>(
-            [&database = m_database] { return SyncStore(database).loadLocalCollectionSyncState(); });
+            [&database = m_database] { return PhoneSyncStateStore(database).loadLocalCollectionSyncState(); });
         const auto state = co_await stateStep;
         auto localStep = presentImageChecksums();
         const auto local = co_await localStep;
@@ -113,8 +114,9 @@ CollectionSyncTask LocalCollectionPeerSession::runInitiatorSync()
             CollectionSyncLog::conflict("collection", "open");
         }
         const std::set<std::string> known(manifest.personalImageHashes.begin(), manifest.personalImageHashes.end());
-        auto outboundStep = onBackground<LocalCollectionBatch>(
-            [&database = m_database, known] { return SyncStore(database).exportLocalCollectionBatch(known); });
+        auto outboundStep = onBackground<LocalCollectionBatch>([&database = m_database, known] {
+            return PhoneSyncStateStore(database).exportLocalCollectionBatch(known);
+        });
         const auto outbound = co_await outboundStep;
         auto presentCheck = presentImageChecksums();
         const auto present = co_await presentCheck;
@@ -151,8 +153,9 @@ CollectionSyncTask LocalCollectionPeerSession::runResponderSync(LocalCollectionC
         CollectionSyncLines::metadata("responder-start", 0, 0, "syncRequest");
         requireTrustedPeer();
         const std::set<std::string> known(request.knownImageHashes.begin(), request.knownImageHashes.end());
-        auto outboundStep = onBackground<LocalCollectionBatch>(
-            [&database = m_database, known] { return SyncStore(database).exportLocalCollectionBatch(known); });
+        auto outboundStep = onBackground<LocalCollectionBatch>([&database = m_database, known] {
+            return PhoneSyncStateStore(database).exportLocalCollectionBatch(known);
+        });
         const auto outbound = co_await outboundStep;
         auto presentCheck = presentImageChecksums();
         const auto present = co_await presentCheck;
@@ -170,7 +173,7 @@ CollectionSyncTask LocalCollectionPeerSession::runResponderSync(LocalCollectionC
                         std::int64_t(inbound->images().size()));
         CollectionSyncLog::session(id, "APPLYING", "inbound=" + std::to_string(received));
         auto stateStep = onBackground<LocalCollectionSyncPersistentState>(
-            [&database = m_database] { return SyncStore(database).loadLocalCollectionSyncState(); });
+            [&database = m_database] { return PhoneSyncStateStore(database).loadLocalCollectionSyncState(); });
         const auto state = co_await stateStep;
         auto resultStep = applyInboundBatch(inbound, state.lastSuccessfulSync);
         const auto result = co_await resultStep;

@@ -1,5 +1,5 @@
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
 #include "models/phone_collection_sync/local_collection_sync_limits.h"
 #include "services/peer_link/peer_link_session.h"
@@ -238,7 +238,7 @@ void LocalCollectionPeerSession::sendManifest(const std::optional<UUID>& queryID
     offExecutor<ManifestFacts>(
         [&database = m_database, directory = m_directory, deviceName] {
             ManifestFacts facts;
-            SyncStore store(database);
+            PhoneSyncStateStore store(database);
             auto state = LocalCollectionSyncPersistentState::idle();
             try {
                 state = store.loadLocalCollectionSyncState();

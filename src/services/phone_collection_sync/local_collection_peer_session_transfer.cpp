@@ -1,5 +1,5 @@
 #include "data/catalog_distribution/catalog_artifact_lifecycle.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_contents.h"
@@ -90,7 +90,7 @@ std::set<std::string> LocalCollectionPeerSession::presentChecksums(SQLiteDatabas
                                                                    const std::filesystem::path& root)
 {
     std::set<std::string> present;
-    for (const auto& image : SyncStore(database).localCollectionPersonalImages()) {
+    for (const auto& image : PhoneSyncStateStore(database).localCollectionPersonalImages()) {
         std::error_code error;
         if (std::filesystem::exists(root / image.relativePath, error)) {
             present.insert(image.checksum);
@@ -361,7 +361,7 @@ LocalCollectionPeerSession::applyInboundBatch(std::shared_ptr<const LocalCollect
         offExecutor<LocalCollectionApplyResult>(
             [&database = m_database, batch, lastSuccessfulSync] {
                 const SyncConflictResolver resolver;
-                return SyncStore(database).applyLocalCollectionBatch(
+                return PhoneSyncStateStore(database).applyLocalCollectionBatch(
                     *batch, lastSuccessfulSync,
                     [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
             },
@@ -405,7 +405,7 @@ LocalCollectionPeerSession::planImageInstall(SQLiteDatabase& database, const std
                                              const std::set<std::string>& received)
 {
     std::map<std::string, std::string> winning;
-    for (const auto& local : SyncStore(database).localCollectionPersonalImages()) {
+    for (const auto& local : PhoneSyncStateStore(database).localCollectionPersonalImages()) {
         winning[local.relativePath] = local.checksum;
     }
     const auto hashOf = [](const std::filesystem::path& file) {

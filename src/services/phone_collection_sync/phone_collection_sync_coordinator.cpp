@@ -1,7 +1,8 @@
 #include "services/phone_collection_sync/phone_collection_sync_coordinator.h"
 
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/time/date_display_format.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
@@ -125,7 +126,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runBootstrap(Done done)
     auto state = LocalCollectionSyncPersistentState::idle();
     try {
         auto stateStep = onBackground<LocalCollectionSyncPersistentState>(
-            [&database = m_database] { return SyncStore(database).loadLocalCollectionSyncState(); });
+            [&database = m_database] { return PhoneSyncStateStore(database).loadLocalCollectionSyncState(); });
         state = co_await stateStep;
     } catch (...) {
     }
@@ -139,7 +140,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runBootstrap(Done done)
     if (m_persistent.currentSyncState == RuntimeState::failed) {
         try {
             auto saveStep = onBackground<bool>([&database = m_database, state] {
-                SyncStore(database).saveLocalCollectionSyncState(state);
+                PhoneSyncStateStore(database).saveLocalCollectionSyncState(state);
                 return true;
             });
             co_await saveStep;
@@ -173,7 +174,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runRefreshLocal(CollectionSyn
 {
     auto factsStep = onBackground<LocalFacts>([&database = m_database] {
         LocalFacts facts;
-        SyncStore store(database);
+        PhoneSyncStateStore store(database);
         try {
             facts.state = store.loadLocalCollectionSyncState();
         } catch (const std::exception&) {
@@ -418,7 +419,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runRecordSuccess(CollectionSy
     auto localRevision = m_persistent.lastSentRevision;
     try {
         auto localRevisionStep = onBackground<std::int64_t>(
-            [&database = m_database] { return SyncStore(database).localCollectionRevision(); });
+            [&database = m_database] { return PhoneSyncStateStore(database).localCollectionRevision(); });
         localRevision = co_await localRevisionStep;
     } catch (...) {
     }
@@ -459,7 +460,7 @@ CollectionSyncWait<bool> PhoneCollectionSyncCoordinator::persistDurableState(std
         m_environment.runInBackground([weak, copy, stage, &database = m_database, &executor, done]() mutable {
             bool saved = true;
             try {
-                SyncStore(database).saveLocalCollectionSyncState(copy);
+                PhoneSyncStateStore(database).saveLocalCollectionSyncState(copy);
             } catch (const std::exception&) {
                 saved = false;
             }
@@ -500,7 +501,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::finishObservedSuccess()
     auto loaded = m_persistent;
     try {
         auto loadedStep = onBackground<LocalCollectionSyncPersistentState>(
-            [&database = m_database] { return SyncStore(database).loadLocalCollectionSyncState(); });
+            [&database = m_database] { return PhoneSyncStateStore(database).loadLocalCollectionSyncState(); });
         loaded = co_await loadedStep;
     } catch (...) {
     }

@@ -196,7 +196,7 @@ protected:
     void settle() { executor.runPending(); }
     std::string collectionItemsLine()
     {
-        return std::to_string(SyncStore(catalog.database()).localCollectionEntityCounts().collectionItems) +
+        return std::to_string(PhoneSyncStateStore(catalog.database()).localCollectionEntityCounts().collectionItems) +
                " collection items";
     }
     std::optional<std::string> isolation()

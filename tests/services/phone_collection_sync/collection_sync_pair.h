@@ -43,7 +43,7 @@ struct Device {
     SQLiteDatabase& db() { return catalog.database(); }
     fs::path root() const { return catalog.folder() / "root"; }
     std::map<std::string, std::vector<std::string>> collection() { return collectionOf(db()); }
-    LocalCollectionSyncPersistentState state() { return SyncStore(db()).loadLocalCollectionSyncState(); }
+    LocalCollectionSyncPersistentState state() { return PhoneSyncStateStore(db()).loadLocalCollectionSyncState(); }
 
     // What a sync may leave behind: staged batches and image bytes in the root, received files in "tmp".
     std::vector<std::string> leftoverFiles() const

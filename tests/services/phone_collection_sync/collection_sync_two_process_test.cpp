@@ -168,7 +168,7 @@ public:
     {
         SQLiteDatabase db(database);
         db.open();
-        auto held = SyncStore(db).loadLocalCollectionSyncState();
+        auto held = PhoneSyncStateStore(db).loadLocalCollectionSyncState();
         db.close();
         return held;
     }
@@ -230,8 +230,8 @@ TEST(CollectionSyncTwoProcessTest, ASyncStartedOnEitherSideLeavesBothWithTheSame
         const auto held = desktop.call([&] { return collectionOf(desktop.catalog.database()); });
         EXPECT_EQ(held, phoneSide.collection());
         EXPECT_EQ(held.at("items"), unionOf(desktop.before.at("items"), phoneSide.before.at("items")));
-        const auto desktopState =
-            desktop.call([&] { return SyncStore(desktop.catalog.database()).loadLocalCollectionSyncState(); });
+        const auto desktopState = desktop.call(
+            [&] { return PhoneSyncStateStore(desktop.catalog.database()).loadLocalCollectionSyncState(); });
         const auto phoneState = phoneSide.state();
         for (const auto& state : {desktopState, phoneState}) {
             EXPECT_EQ(state.currentSyncState, RuntimeState::completed);

@@ -119,9 +119,10 @@ TEST_F(PhoneCollectionSyncCoordinatorTest, ASyncStartedHereIsFollowedToItsDurabl
     EXPECT_EQ(state.pairedDeviceName, std::optional<std::string>("Phone"));
     EXPECT_EQ(coordinator->lastErrorMessage(), std::nullopt);
     EXPECT_EQ(coordinator->statusTitle().key, "collection_sync.complete");
-    EXPECT_EQ(SyncStore(catalog.database()).loadLocalCollectionSyncState().currentSyncState, RuntimeState::completed);
+    EXPECT_EQ(PhoneSyncStateStore(catalog.database()).loadLocalCollectionSyncState().currentSyncState,
+              RuntimeState::completed);
     EXPECT_EQ(collectionOf(catalog.database()), phone.collection());
-    EXPECT_EQ(coordinator->localCounts(), SyncStore(catalog.database()).localCollectionEntityCounts());
+    EXPECT_EQ(coordinator->localCounts(), PhoneSyncStateStore(catalog.database()).localCollectionEntityCounts());
 }
 
 TEST_F(PhoneCollectionSyncCoordinatorTest, AnUntrustedPhoneFailsTheSyncAtOnce)
@@ -143,7 +144,8 @@ TEST_F(PhoneCollectionSyncCoordinatorTest, AnUntrustedPhoneFailsTheSyncAtOnce)
         1);
     EXPECT_EQ(coordinator->persistent().currentSyncState, RuntimeState::failed);
     EXPECT_EQ(coordinator->lastErrorMessage(), std::optional(L10n::text("collection_sync.peer_not_trusted")));
-    EXPECT_EQ(SyncStore(catalog.database()).loadLocalCollectionSyncState().currentSyncState, RuntimeState::failed);
+    EXPECT_EQ(PhoneSyncStateStore(catalog.database()).loadLocalCollectionSyncState().currentSyncState,
+              RuntimeState::failed);
     EXPECT_EQ(coordinator->statusTitle().key, "collection_sync.status_failed");
 }
 
@@ -151,13 +153,14 @@ TEST_F(PhoneCollectionSyncCoordinatorTest, ALaunchAfterAnInterruptedSyncShowsItF
 {
     auto stored = LocalCollectionSyncPersistentState::idle();
     stored.currentSyncState = RuntimeState::sending;
-    SyncStore(catalog.database()).saveLocalCollectionSyncState(stored);
+    PhoneSyncStateStore(catalog.database()).saveLocalCollectionSyncState(stored);
 
     launch();
 
     EXPECT_EQ(coordinator->persistent().currentSyncState, RuntimeState::failed);
     EXPECT_EQ(coordinator->persistent().lastError, std::optional(L10n::text("collection_sync.transfer_interrupted")));
-    EXPECT_EQ(SyncStore(catalog.database()).loadLocalCollectionSyncState().currentSyncState, RuntimeState::failed);
+    EXPECT_EQ(PhoneSyncStateStore(catalog.database()).loadLocalCollectionSyncState().currentSyncState,
+              RuntimeState::failed);
     EXPECT_EQ(coordinator->statusTitle().key, "collection_sync.status_failed");
 }
 

@@ -8,9 +8,6 @@
 #include "foundation/time/iso8601.h"
 #include "models/collection/collection_activity.h"
 #include "models/collection/collection_item.h"
-#include "models/phone_collection_sync/local_collection_batch.h"
-#include "models/phone_collection_sync/local_collection_sync_payloads.h"
-#include "models/phone_collection_sync/local_collection_sync_state.h"
 #include "models/sync/collection_activity_history.h"
 #include "models/sync/collection_sync_lifecycle.h"
 #include "models/sync/personal_sync_exchange.h"
@@ -30,12 +27,6 @@
 namespace tessavane {
 
 struct CollectionItemSyncSource;
-class LocalCollectionReceivedBatch;
-struct MarketObservationSyncStats;
-
-// Decides what happens when a local record meets one from elsewhere (the sync engine's conflict resolver).
-using SyncRecordResolver =
-    std::function<SyncResolution(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote)>;
 
 // The books of personal sync in the one database (outbox, entity metadata, state, runs, conflicts, parked records)
 // and the appliers that write pulled records into the collection. The appliers write through the areas' stores
@@ -159,52 +150,25 @@ public:
     std::vector<PersonalSyncRecord> userCreatedCardRecords(const std::optional<std::string>& onlyID = std::nullopt);
     std::vector<PersonalSyncRecord> personalImageRecords(const std::optional<std::string>& onlyID = std::nullopt);
 
-    // ---- Collection sync with the phone: state, revision, manifest (sync_store_peer_state.cpp) ----
-    // The durable summary; idle when none is stored or the stored text does not decode.
-    LocalCollectionSyncPersistentState loadLocalCollectionSyncState();
-    void saveLocalCollectionSyncState(const LocalCollectionSyncPersistentState& state);
-    // database_metadata "local_collection_revision"; 0 when absent or not a decimal integer.
-    std::int64_t localCollectionRevision();
-    LocalCollectionEntityCounts localCollectionEntityCounts();
-    // Collection photos and user-created cards' artwork with a file and a checksum, in the table's order.
-    std::vector<LocalCollectionImageDescriptor> localCollectionPersonalImages();
-    // The images, device id, revision and counts of one moment; image hashes ascending.
-    LocalCollectionManifest localCollectionManifest(std::string_view deviceName,
-                                                    const std::optional<std::string>& lastSyncToken);
-
-    // ---- Collection sync with the phone: the batch this side sends (sync_store_peer_export.cpp) ----
-    // Every personal record and tombstone, and the personal images whose checksums the peer does not hold.
-    LocalCollectionBatch exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes);
-    // The record queued when the entity was deleted here; none when there is none or it does not decode.
-    std::optional<PersonalSyncRecord> latestDeletePayload(SyncEntityType type, std::string_view id);
-
-    // ---- Collection sync with the phone: applying a received batch (sync_store_peer_apply.cpp) ----
-    // Writes the batch in one transaction (a savepoint inside an open one) under the conflict rules, keeping
-    // conflicts that need the user for review. Throws LocalCollectionSyncError malformedMessage, before anything is
-    // written, when an image path leaves the personal image folders; AppError "local-collection-sync-collapse" when
-    // the collection would shrink to almost nothing; any writer's error. Nothing of a failed batch remains.
-    LocalCollectionApplyResult applyLocalCollectionBatch(const LocalCollectionBatch& batch,
-                                                         const std::optional<Timestamp>& lastSuccessfulSync,
-                                                         const SyncRecordResolver& resolver);
-    // The same of a batch read in pieces: its records come decoded one at a time, and one whose image path is
-    // refused rolls back everything the batch wrote before it.
-    LocalCollectionApplyResult applyLocalCollectionBatch(const LocalCollectionReceivedBatch& batch,
-                                                         const std::optional<Timestamp>& lastSuccessfulSync,
-                                                         const SyncRecordResolver& resolver);
-
-private:
-    // A batch to apply, whole or read in pieces (sync_store_peer_apply.cpp).
-    struct IncomingBatch;
-    LocalCollectionApplyResult applyIncomingBatch(const IncomingBatch& batch,
-                                                  const std::optional<Timestamp>& lastSuccessfulSync,
-                                                  const SyncRecordResolver& resolver);
-    // The entry's collection_activity row under a fresh id, and its sync record without an origin.
-    PersonalSyncRecord writeActivityRow(const CollectionActivityEntry& entry);
     // localCollectionSyncRecords appended to `records`, with `origin` as their origin.
     void appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
     // personalImageRecords appended to `records`, with `origin` as their origin.
     void appendPersonalImageRecords(std::vector<PersonalSyncRecord>& records, const std::optional<std::string>& onlyID,
                                     const std::string& origin);
+    // localCollectionRecord from the entity's metadata already read; `live` is set to the live record alone, none
+    // when only a tombstone is known.
+    std::optional<PersonalSyncRecord> localCollectionRecord(SyncEntityType type, std::string_view id,
+                                                            const std::optional<SyncEntityMetadata>& metadata,
+                                                            std::optional<PersonalSyncRecord>& live);
+    // A record of the entity with this device as origin and the metadata's version, times and field stamps.
+    PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
+                                        const std::optional<SyncEntityMetadata>& metadata);
+    PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
+                                        const std::optional<SyncEntityMetadata>& metadata, const std::string& origin);
+
+private:
+    // The entry's collection_activity row under a fresh id, and its sync record without an origin.
+    PersonalSyncRecord writeActivityRow(const CollectionActivityEntry& entry);
     // The same record from the item's metadata already read.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID,
                                                       const std::optional<SyncEntityMetadata>& metadata);
@@ -234,37 +198,6 @@ private:
     // fallback.
     std::optional<PersonalSyncRecord> liveLocalRecord(SyncEntityType type, std::string_view id,
                                                       const std::optional<SyncEntityMetadata>& metadata);
-    // localCollectionRecord from the entity's metadata already read; `live` is set to the live record alone, none
-    // when only a tombstone is known.
-    std::optional<PersonalSyncRecord> localCollectionRecord(SyncEntityType type, std::string_view id,
-                                                            const std::optional<SyncEntityMetadata>& metadata,
-                                                            std::optional<PersonalSyncRecord>& live);
-    // A record of the entity with this device as origin and the metadata's version, times and field stamps.
-    PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
-                                        const std::optional<SyncEntityMetadata>& metadata);
-    PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
-                                        const std::optional<SyncEntityMetadata>& metadata, const std::string& origin);
-
-    // The exporters of the kinds the batch builds itself, appending to `records` with `origin` as the origin.
-    void exportLocationRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
-    void exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
-    void exportWishlistRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
-    void exportSetGoalRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
-    // Deleted entities without a live record among `existing`.
-    std::vector<PersonalSyncRecord> exportTombstones(const std::vector<PersonalSyncRecord>& existing,
-                                                     const std::string& origin);
-    LocalCollectionApplyResult applyLocalCollectionBatchBody(const IncomingBatch& batch,
-                                                             const std::optional<Timestamp>& lastSuccessfulSync,
-                                                             const SyncRecordResolver& resolver);
-    void applyPeerMarketObservation(const PersonalSyncRecord& record, LocalCollectionApplyResult& result,
-                                    MarketObservationSyncStats& pricing);
-    void applyPeerRecord(const PersonalSyncRecord& remote, const std::optional<Timestamp>& lastSuccessfulSync,
-                         const SyncRecordResolver& resolver, LocalCollectionApplyResult& result);
-    void recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
-                            const PersonalSyncRecord& remote);
-    // The record's kind's writer; it writes or removes the entity and keeps its books.
-    // `live` as applyRemoteCollectionItem takes it.
-    void writePeerRecord(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live = nullptr);
 
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;

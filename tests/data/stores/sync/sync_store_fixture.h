@@ -1,6 +1,9 @@
 #pragma once
 
 #include "data/database/statement_values.h"
+#include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
 
@@ -18,6 +21,7 @@ protected:
     SyncStore sync() { return SyncStore(db()); }
     SyncOutboxStore outbox() { return SyncOutboxStore(db()); }
     CloudSyncStateStore cloudState() { return CloudSyncStateStore(db()); }
+    PhoneSyncStateStore phone() { return PhoneSyncStateStore(db()); }
 
     std::int64_t count(const std::string& table, const std::string& where = "1")
     {

@@ -1,5 +1,6 @@
+#include "data/stores/sync/phone_sync_state_store.h"
+
 #include "data/database/statement_values.h"
-#include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ constexpr std::string_view revisionKey = "local_collection_revision";
 
 } // namespace
 
-LocalCollectionSyncPersistentState SyncStore::loadLocalCollectionSyncState()
+LocalCollectionSyncPersistentState PhoneSyncStateStore::loadLocalCollectionSyncState()
 {
     const auto stored = SyncStoreSupport::metadataValue(m_db, syncStateKey);
     if (!stored) {
@@ -22,17 +23,17 @@ LocalCollectionSyncPersistentState SyncStore::loadLocalCollectionSyncState()
     return decodeLocalCollectionSyncState(*stored).value_or(LocalCollectionSyncPersistentState::idle());
 }
 
-void SyncStore::saveLocalCollectionSyncState(const LocalCollectionSyncPersistentState& state)
+void PhoneSyncStateStore::saveLocalCollectionSyncState(const LocalCollectionSyncPersistentState& state)
 {
     SyncStoreSupport::setMetadataValue(m_db, syncStateKey, encodeLocalCollectionSyncState(state));
 }
 
-std::int64_t SyncStore::localCollectionRevision()
+std::int64_t PhoneSyncStateStore::localCollectionRevision()
 {
     return SyncStoreSupport::integerText(SyncStoreSupport::metadataValue(m_db, revisionKey)).value_or(0);
 }
 
-LocalCollectionEntityCounts SyncStore::localCollectionEntityCounts()
+LocalCollectionEntityCounts PhoneSyncStateStore::localCollectionEntityCounts()
 {
     const auto lock = m_db.exclusiveAccess();
     const auto user = bindValues(std::string("user"));
@@ -50,7 +51,7 @@ LocalCollectionEntityCounts SyncStore::localCollectionEntityCounts()
     return counts;
 }
 
-std::vector<LocalCollectionImageDescriptor> SyncStore::localCollectionPersonalImages()
+std::vector<LocalCollectionImageDescriptor> PhoneSyncStateStore::localCollectionPersonalImages()
 {
     auto images = m_db.query(
         "SELECT checksum_sha256, local_relative_path, kind, id, COALESCE(card_id, '')\nFROM card_images\n"
@@ -74,8 +75,8 @@ std::vector<LocalCollectionImageDescriptor> SyncStore::localCollectionPersonalIm
     return images;
 }
 
-LocalCollectionManifest SyncStore::localCollectionManifest(std::string_view deviceName,
-                                                           const std::optional<std::string>& lastSyncToken)
+LocalCollectionManifest PhoneSyncStateStore::localCollectionManifest(std::string_view deviceName,
+                                                                     const std::optional<std::string>& lastSyncToken)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto images = localCollectionPersonalImages();

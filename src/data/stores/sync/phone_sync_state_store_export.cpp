@@ -4,7 +4,7 @@
 #include "data/stores/locations/location_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "models/collection/collection_location.h"
 #include "models/phone_collection_sync/local_collection_record_order.h"
@@ -59,7 +59,7 @@ std::optional<PersonalSyncRecord> deletePayloadRecord(const std::optional<std::s
 
 } // namespace
 
-LocalCollectionBatch SyncStore::exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes)
+LocalCollectionBatch PhoneSyncStateStore::exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto origin = m_outbox.ensureInstallationIdentity();
@@ -68,9 +68,9 @@ LocalCollectionBatch SyncStore::exportLocalCollectionBatch(const std::set<std::s
     records.reserve(std::size_t(m_db.scalarInt("SELECT (SELECT COUNT(*) FROM collection_items) + (SELECT COUNT(*) "
                                                "FROM card_images WHERE kind = 'collectionPhoto');")));
     exportLocationRecords(records, origin);
-    appendAll(records, userCreatedCardRecords());
-    appendLocalCollectionSyncRecords(records, origin);
-    appendPersonalImageRecords(records, std::nullopt, origin);
+    appendAll(records, m_sync.userCreatedCardRecords());
+    m_sync.appendLocalCollectionSyncRecords(records, origin);
+    m_sync.appendPersonalImageRecords(records, std::nullopt, origin);
     exportCardFlagRecords(records, origin);
     exportWishlistRecords(records, origin);
     exportSetGoalRecords(records, origin);
@@ -96,7 +96,7 @@ LocalCollectionBatch SyncStore::exportLocalCollectionBatch(const std::set<std::s
     return batch;
 }
 
-void SyncStore::exportLocationRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
+void PhoneSyncStateStore::exportLocationRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
     const auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::location);
     for (const auto& location : LocationStore(m_db).allLocations()) {
@@ -104,49 +104,49 @@ void SyncStore::exportLocationRecords(std::vector<PersonalSyncRecord>& records, 
             continue;
         }
         const auto& id = location.id.rawValue();
-        auto record = localRecordShell(SyncEntityType::location, id, metadataOf(metadata, id), origin);
+        auto record = m_sync.localRecordShell(SyncEntityType::location, id, metadataOf(metadata, id), origin);
         record.fields = LocationStore::locationFields(location);
         records.push_back(std::move(record));
     }
 }
 
-void SyncStore::exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
+void PhoneSyncStateStore::exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
     const auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::cardFlag);
     auto row = m_db.prepare("SELECT card_id FROM collection_card_flags WHERE is_favorite = 1;");
     while (row.step()) {
         const auto cardID = row.text(0).value_or("");
-        auto record = localRecordShell(SyncEntityType::cardFlag, cardID, metadataOf(metadata, cardID), origin);
+        auto record = m_sync.localRecordShell(SyncEntityType::cardFlag, cardID, metadataOf(metadata, cardID), origin);
         record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
         records.push_back(std::move(record));
     }
 }
 
-void SyncStore::exportWishlistRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
+void PhoneSyncStateStore::exportWishlistRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
     const auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::wishlistItem);
     for (const auto& item : WishlistStore(m_db).wishlistItems()) {
         const auto& id = item.id.rawValue();
-        auto record = localRecordShell(SyncEntityType::wishlistItem, id, metadataOf(metadata, id), origin);
+        auto record = m_sync.localRecordShell(SyncEntityType::wishlistItem, id, metadataOf(metadata, id), origin);
         record.fields = WishlistStore::wishlistFields(item.priority, item.targetPrice, item.targetCurrency, item.notes);
-        record.catalog = catalogIdentity(item.cardID, item.cardName, item.setName);
+        record.catalog = m_sync.catalogIdentity(item.cardID, item.cardName, item.setName);
         records.push_back(std::move(record));
     }
 }
 
-void SyncStore::exportSetGoalRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
+void PhoneSyncStateStore::exportSetGoalRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
     const auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::setGoal);
     for (const auto& goal : CollectionProgressStore(m_db).setGoals()) {
         const auto& id = goal.id.rawValue();
-        auto record = localRecordShell(SyncEntityType::setGoal, id, metadataOf(metadata, id), origin);
+        auto record = m_sync.localRecordShell(SyncEntityType::setGoal, id, metadataOf(metadata, id), origin);
         record.fields = CollectionProgressStore::setGoalFields(goal);
         records.push_back(std::move(record));
     }
 }
 
-std::vector<PersonalSyncRecord> SyncStore::exportTombstones(const std::vector<PersonalSyncRecord>& existing,
-                                                            const std::string& origin)
+std::vector<PersonalSyncRecord> PhoneSyncStateStore::exportTombstones(const std::vector<PersonalSyncRecord>& existing,
+                                                                      const std::string& origin)
 {
     // Made at the first deletion: most batches carry none.
     std::optional<std::unordered_set<std::string>> live;
@@ -190,7 +190,7 @@ std::vector<PersonalSyncRecord> SyncStore::exportTombstones(const std::vector<Pe
     return tombstones;
 }
 
-std::optional<PersonalSyncRecord> SyncStore::latestDeletePayload(SyncEntityType type, std::string_view id)
+std::optional<PersonalSyncRecord> PhoneSyncStateStore::latestDeletePayload(SyncEntityType type, std::string_view id)
 {
     static const std::string sql = latestDeletePayloadSQL("?", "?") + ";";
     return deletePayloadRecord(m_db.queryOne(sql, bindValues(std::string(toString(type)), std::string(id)),

@@ -1,6 +1,7 @@
 #include "collection_sync_device.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/errors/app_error.h"
@@ -25,6 +26,7 @@ struct Side {
 
     SQLiteDatabase& db() { return catalog.database(); }
     SyncStore sync() { return SyncStore(db()); }
+    PhoneSyncStateStore phoneSync() { return PhoneSyncStateStore(db()); }
 
     std::int64_t count(const std::string& table, const std::string& where = "1")
     {
@@ -51,7 +53,7 @@ struct Side {
     LocalCollectionApplyResult apply(const Batch& batch, const std::optional<Timestamp>& lastSync = std::nullopt)
     {
         const SyncConflictResolver resolver;
-        return sync().applyLocalCollectionBatch(
+        return phoneSync().applyLocalCollectionBatch(
             batch, lastSync, [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
     }
 };
@@ -61,14 +63,14 @@ LocalCollectionBatch batchOf(std::vector<PersonalSyncRecord> records)
     return LocalCollectionBatch{.deviceID = "phone", .records = std::move(records), .syncToken = "phone|1|t"};
 }
 
-class SyncStorePeerApplyTest : public ::testing::Test {
+class PhoneSyncStateStoreApplyTest : public ::testing::Test {
 protected:
     testing::TemporaryDirectory folder;
     Side desktop;
     Side phone;
 };
 
-TEST_F(SyncStorePeerApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithTheSameCollection)
+TEST_F(PhoneSyncStateStoreApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithTheSameCollection)
 {
     desktop.addItem("item-desk", Keys::raichu, 3);
     desktop.db().execute("INSERT INTO collection_locations (id, name, kind) VALUES ('loc-binder', 'Red binder', "
@@ -86,8 +88,8 @@ TEST_F(SyncStorePeerApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithTheSame
         "', 'x', '2025-06-01T00:00:00.000Z');"
         "UPDATE collection_items SET user_photo_image_id = 'img-phone' WHERE id = 'item-phone';");
 
-    const auto fromDesktop = phone.receive(desktop.sync().exportLocalCollectionBatch({}), folder / "phone");
-    const auto fromPhone = desktop.receive(phone.sync().exportLocalCollectionBatch({}), folder / "desktop");
+    const auto fromDesktop = phone.receive(desktop.phoneSync().exportLocalCollectionBatch({}), folder / "phone");
+    const auto fromPhone = desktop.receive(phone.phoneSync().exportLocalCollectionBatch({}), folder / "desktop");
     const auto phoneCache = phone.db().scalarInt("PRAGMA cache_size;");
     const auto onPhone = phone.apply(*fromDesktop);
     const auto onDesktop = desktop.apply(*fromPhone);
@@ -103,12 +105,13 @@ TEST_F(SyncStorePeerApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithTheSame
     EXPECT_EQ(desktop.count("collection_items", "id = 'item-phone' AND user_photo_image_id = 'img-phone'"), 1);
 
     // Once both sides hold the same records, a second exchange changes nothing.
-    const auto again = phone.apply(*phone.receive(desktop.sync().exportLocalCollectionBatch({}), folder / "phone"));
+    const auto again =
+        phone.apply(*phone.receive(desktop.phoneSync().exportLocalCollectionBatch({}), folder / "phone"));
     EXPECT_EQ(again.applied, 0);
     EXPECT_EQ(again.conflicts, 0);
 }
 
-class SyncStorePeerConflictTest : public SyncStorePeerApplyTest {
+class PhoneSyncStateStoreConflictTest : public PhoneSyncStateStoreApplyTest {
 protected:
     // The copy as this side holds it after its own edit of the notes at `editedAt`.
     PersonalSyncRecord editedNotes(Side& side, const std::string& notes, const std::string& editedAt)
@@ -124,7 +127,7 @@ protected:
     const Timestamp lastSync = *ISO8601::date("2026-01-01T00:00:00.000Z");
 };
 
-TEST_F(SyncStorePeerConflictTest, NotesEditedOnBothSidesSinceTheLastSyncWaitForTheUser)
+TEST_F(PhoneSyncStateStoreConflictTest, NotesEditedOnBothSidesSinceTheLastSyncWaitForTheUser)
 {
     desktop.sync().applyRemoteCollectionItem(editedNotes(desktop, "desk notes", "2026-01-02T00:00:00.000Z"));
     const auto remote = editedNotes(phone, "phone notes", "2026-01-03T00:00:00.000Z");
@@ -142,7 +145,7 @@ TEST_F(SyncStorePeerConflictTest, NotesEditedOnBothSidesSinceTheLastSyncWaitForT
     EXPECT_EQ(desktop.count("sync_conflicts"), 1);
 }
 
-TEST_F(SyncStorePeerConflictTest, ADeletionMadeHereWinsOverAnEditFromThePeer)
+TEST_F(PhoneSyncStateStoreConflictTest, ADeletionMadeHereWinsOverAnEditFromThePeer)
 {
     auto gone = *desktop.sync().localCollectionRecord(SyncEntityType::collectionItem, "item-pikachu-1");
     gone.deleted = true;
@@ -153,7 +156,7 @@ TEST_F(SyncStorePeerConflictTest, ADeletionMadeHereWinsOverAnEditFromThePeer)
     EXPECT_EQ(desktop.count("collection_items", "id = 'item-pikachu-1'"), 0);
 }
 
-TEST_F(SyncStorePeerApplyTest, ABatchCollapsingTheCollectionIsRefusedAndChangesNothing)
+TEST_F(PhoneSyncStateStoreApplyTest, ABatchCollapsingTheCollectionIsRefusedAndChangesNothing)
 {
     phone.db().execute("DELETE FROM collection_items;");
     std::vector<PersonalSyncRecord> tombstones;
@@ -182,29 +185,29 @@ TEST_F(SyncStorePeerApplyTest, ABatchCollapsingTheCollectionIsRefusedAndChangesN
     EXPECT_EQ(phone.db().transactionDepth(), 0);
 }
 
-TEST_F(SyncStorePeerApplyTest, ABatchFailingPartWayLeavesTheCollectionAsItWas)
+TEST_F(PhoneSyncStateStoreApplyTest, ABatchFailingPartWayLeavesTheCollectionAsItWas)
 {
     phone.addItem("item-new-1", Keys::raichu);
     phone.addItem("item-new-2", Keys::hoOh);
-    const auto sent = phone.sync().exportLocalCollectionBatch({});
+    const auto sent = phone.phoneSync().exportLocalCollectionBatch({});
     desktop.db().execute("DELETE FROM collection_items WHERE id LIKE 'item-charizard%';");
     const auto before = desktop.collection();
     const SyncConflictResolver resolver;
     int calls = 0;
-    EXPECT_THROW(desktop.sync().applyLocalCollectionBatch(sent, std::nullopt,
-                                                          [&](const auto& local, const auto& remote) {
-                                                              if (++calls == 3) {
-                                                                  throw std::runtime_error("writer failed");
-                                                              }
-                                                              return resolver.resolve(local, remote);
-                                                          }),
+    EXPECT_THROW(desktop.phoneSync().applyLocalCollectionBatch(sent, std::nullopt,
+                                                               [&](const auto& local, const auto& remote) {
+                                                                   if (++calls == 3) {
+                                                                       throw std::runtime_error("writer failed");
+                                                                   }
+                                                                   return resolver.resolve(local, remote);
+                                                               }),
                  std::runtime_error);
     EXPECT_GE(calls, 3);
     EXPECT_EQ(desktop.collection(), before);
     EXPECT_EQ(desktop.count("sync_entity_metadata", "entity_id LIKE 'item-%'"), 0);
 }
 
-TEST_F(SyncStorePeerApplyTest, ImagePathsLeavingThePersonalFoldersRefuseTheWholeBatch)
+TEST_F(PhoneSyncStateStoreApplyTest, ImagePathsLeavingThePersonalFoldersRefuseTheWholeBatch)
 {
     const auto before = desktop.collection();
     for (const char* path : {"../x", "/etc/passwd", "Images/Scans/x", "Images/Collection/../../x"}) {

@@ -4,7 +4,7 @@
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/peer_item_inserts.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/phone_sync_state_store.h"
 #include "foundation/json/json_coding.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
@@ -144,7 +144,7 @@ constexpr std::int64_t applyPageCacheKiB = 16 * 1024;
 } // namespace
 
 // What the apply reads of a batch, whether it is held whole or read in pieces.
-struct SyncStore::IncomingBatch {
+struct PhoneSyncStateStore::IncomingBatch {
     const std::vector<LocalCollectionImageDescriptor>& images;
     std::size_t recordCount = 0;
     std::function<std::int64_t(SyncEntityType)> recordsOfKind;
@@ -161,9 +161,10 @@ struct SyncStore::IncomingBatch {
     }
 };
 
-LocalCollectionApplyResult SyncStore::applyLocalCollectionBatch(const LocalCollectionBatch& batch,
-                                                                const std::optional<Timestamp>& lastSuccessfulSync,
-                                                                const SyncRecordResolver& resolver)
+LocalCollectionApplyResult
+PhoneSyncStateStore::applyLocalCollectionBatch(const LocalCollectionBatch& batch,
+                                               const std::optional<Timestamp>& lastSuccessfulSync,
+                                               const SyncRecordResolver& resolver)
 {
     // A batch held whole is checked before anything is written.
     for (const auto& record : batch.records) {
@@ -183,9 +184,10 @@ LocalCollectionApplyResult SyncStore::applyLocalCollectionBatch(const LocalColle
     return applyIncomingBatch(incoming, lastSuccessfulSync, resolver);
 }
 
-LocalCollectionApplyResult SyncStore::applyLocalCollectionBatch(const LocalCollectionReceivedBatch& batch,
-                                                                const std::optional<Timestamp>& lastSuccessfulSync,
-                                                                const SyncRecordResolver& resolver)
+LocalCollectionApplyResult
+PhoneSyncStateStore::applyLocalCollectionBatch(const LocalCollectionReceivedBatch& batch,
+                                               const std::optional<Timestamp>& lastSuccessfulSync,
+                                               const SyncRecordResolver& resolver)
 {
     const IncomingBatch incoming{
         batch.images(), batch.recordCount(), [&](SyncEntityType type) { return batch.recordsOfKind(type); },
@@ -201,9 +203,9 @@ LocalCollectionApplyResult SyncStore::applyLocalCollectionBatch(const LocalColle
     return applyIncomingBatch(incoming, lastSuccessfulSync, resolver);
 }
 
-LocalCollectionApplyResult SyncStore::applyIncomingBatch(const IncomingBatch& batch,
-                                                         const std::optional<Timestamp>& lastSuccessfulSync,
-                                                         const SyncRecordResolver& resolver)
+LocalCollectionApplyResult PhoneSyncStateStore::applyIncomingBatch(const IncomingBatch& batch,
+                                                                   const std::optional<Timestamp>& lastSuccessfulSync,
+                                                                   const SyncRecordResolver& resolver)
 {
     const auto lock = m_db.exclusiveAccess();
     requireAcceptedImagePaths(batch.images);
@@ -211,9 +213,8 @@ LocalCollectionApplyResult SyncStore::applyIncomingBatch(const IncomingBatch& ba
     return m_db.transaction([&] { return applyLocalCollectionBatchBody(batch, lastSuccessfulSync, resolver); });
 }
 
-LocalCollectionApplyResult SyncStore::applyLocalCollectionBatchBody(const IncomingBatch& batch,
-                                                                    const std::optional<Timestamp>& lastSuccessfulSync,
-                                                                    const SyncRecordResolver& resolver)
+LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatchBody(
+    const IncomingBatch& batch, const std::optional<Timestamp>& lastSuccessfulSync, const SyncRecordResolver& resolver)
 {
     batch.log();
     CatalogSnapshotStore snapshots(m_db);
@@ -235,8 +236,8 @@ LocalCollectionApplyResult SyncStore::applyLocalCollectionBatchBody(const Incomi
         inserts.flush();
     }
     OwnedVariantStore(m_db).retryDeferredMarketObservations(std::nullopt, std::nullopt);
-    reassociatePendingCatalogLinks();
-    reassociatePendingParents();
+    m_sync.reassociatePendingCatalogLinks();
+    m_sync.reassociatePendingParents();
     LocalCollectionSyncIntegrityGuard::validateAgainstCollapse(before,
                                                                snapshots.capturePersonalDataIntegritySnapshot());
     if (pricing.received > 0) {
@@ -247,8 +248,9 @@ LocalCollectionApplyResult SyncStore::applyLocalCollectionBatchBody(const Incomi
     return result;
 }
 
-void SyncStore::applyPeerMarketObservation(const PersonalSyncRecord& record, LocalCollectionApplyResult& result,
-                                           MarketObservationSyncStats& pricing)
+void PhoneSyncStateStore::applyPeerMarketObservation(const PersonalSyncRecord& record,
+                                                     LocalCollectionApplyResult& result,
+                                                     MarketObservationSyncStats& pricing)
 {
     const auto outcome = PricingStore(m_db).applyRemoteMarketObservation(record);
     pricing.count(outcome);
@@ -259,17 +261,18 @@ void SyncStore::applyPeerMarketObservation(const PersonalSyncRecord& record, Loc
     }
 }
 
-void SyncStore::applyPeerRecord(const PersonalSyncRecord& remote, const std::optional<Timestamp>& lastSuccessfulSync,
-                                const SyncRecordResolver& resolver, LocalCollectionApplyResult& result)
+void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
+                                          const std::optional<Timestamp>& lastSuccessfulSync,
+                                          const SyncRecordResolver& resolver, LocalCollectionApplyResult& result)
 {
     // Read once and handed to the writer, which would otherwise read them again.
     const auto metadata = m_outbox.entityMetadataRaw(remote.recordType, remote.recordName);
     std::optional<PersonalSyncRecord> live;
-    const auto local = localCollectionRecord(remote.recordType, remote.recordName, metadata, live);
+    const auto local = m_sync.localCollectionRecord(remote.recordType, remote.recordName, metadata, live);
     const bool deletedHere = metadata && metadata->deletedAt;
     if (remote.deleted) {
         if (deletedHere) {
-            persistIncomingTombstone(remote);
+            m_sync.persistIncomingTombstone(remote);
             ++result.skipped;
         } else {
             writePeerRecord(remote, &live);
@@ -324,44 +327,45 @@ void SyncStore::applyPeerRecord(const PersonalSyncRecord& remote, const std::opt
     }
 }
 
-void SyncStore::recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
-                                   const PersonalSyncRecord& remote)
+void PhoneSyncStateStore::recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
+                                             const PersonalSyncRecord& remote)
 {
     m_cloudState.insertConflict(SyncConflictRecord::detected(resolution.conflictType, resolution.local.value_or(local),
                                                              resolution.remote.value_or(remote)));
     CollectionSyncLog::conflict(toString(remote.recordType), remote.recordName.substr(0, 8));
 }
 
-void SyncStore::writePeerRecord(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live)
+void PhoneSyncStateStore::writePeerRecord(const PersonalSyncRecord& record,
+                                          const std::optional<PersonalSyncRecord>* live)
 {
     switch (record.recordType) {
     case SyncEntityType::collectionItem:
-        applyRemoteCollectionItem(record, live);
+        m_sync.applyRemoteCollectionItem(record, live);
         return;
     case SyncEntityType::location:
-        applyRemoteLocation(record);
+        m_sync.applyRemoteLocation(record);
         return;
     case SyncEntityType::cardFlag:
-        applyRemoteCardFlag(record);
+        m_sync.applyRemoteCardFlag(record);
         return;
     case SyncEntityType::wishlistItem:
-        applyRemoteWishlist(record);
+        m_sync.applyRemoteWishlist(record);
         return;
     case SyncEntityType::setGoal:
-        applyRemoteSetGoal(record);
+        m_sync.applyRemoteSetGoal(record);
         return;
     case SyncEntityType::masterProfile:
     case SyncEntityType::masterRule:
-        applyRemoteMasterRule(record);
+        m_sync.applyRemoteMasterRule(record);
         return;
     case SyncEntityType::activity:
-        applyRemoteActivity(record);
+        m_sync.applyRemoteActivity(record);
         return;
     case SyncEntityType::personalImage:
-        applyPersonalImageMetadata(record);
+        m_sync.applyPersonalImageMetadata(record);
         return;
     case SyncEntityType::userCreatedCard:
-        applyUserCreatedCardRecord(record);
+        m_sync.applyUserCreatedCardRecord(record);
         return;
     case SyncEntityType::battleDeck:
         DeckStore(m_db).applyRemoteBattleDeck(record);
@@ -376,7 +380,7 @@ void SyncStore::writePeerRecord(const PersonalSyncRecord& record, const std::opt
     case SyncEntityType::quantityEvent:
         // No table holds these on their own here (quantity events travel inside their copy): only the books.
         if (record.deleted) {
-            persistIncomingTombstone(record);
+            m_sync.persistIncomingTombstone(record);
         } else {
             m_outbox.upsertEntityMetadata(record, false);
             m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);

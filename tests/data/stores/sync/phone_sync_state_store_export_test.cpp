@@ -7,7 +7,7 @@
 namespace tessavane {
 namespace {
 
-class SyncStorePeerExportTest : public testing::SyncStoreFixture {
+class PhoneSyncStateStoreExportTest : public testing::SyncStoreFixture {
 protected:
     void markDeleted(const std::string& type, const std::string& id)
     {
@@ -89,12 +89,12 @@ UPDATE wishlist_items SET target_price = '9.99', target_currency = 'USD', notes 
     }
 };
 
-TEST_F(SyncStorePeerExportTest, AnEmptyCollectionStillCarriesItsDeviceRevisionAndToken)
+TEST_F(PhoneSyncStateStoreExportTest, AnEmptyCollectionStillCarriesItsDeviceRevisionAndToken)
 {
     db().execute("DELETE FROM collection_items; DELETE FROM wishlist_items; DELETE FROM cards WHERE "
                  "primary_provider = 'user'; DELETE FROM collection_card_flags; DELETE FROM card_images WHERE kind = "
                  "'collectionPhoto';");
-    const auto batch = sync().exportLocalCollectionBatch({});
+    const auto batch = phone().exportLocalCollectionBatch({});
     for (const auto& record : batch.records) {
         EXPECT_EQ(record.recordType, SyncEntityType::location) << record.recordName;
     }
@@ -104,9 +104,9 @@ TEST_F(SyncStorePeerExportTest, AnEmptyCollectionStillCarriesItsDeviceRevisionAn
     EXPECT_EQ(batch.syncToken.rfind(batch.deviceID + "|0|", 0), 0u);
 }
 
-TEST_F(SyncStorePeerExportTest, EveryPersonalKindTravelsWithThisDeviceAsOrigin)
+TEST_F(PhoneSyncStateStoreExportTest, EveryPersonalKindTravelsWithThisDeviceAsOrigin)
 {
-    const auto batch = sync().exportLocalCollectionBatch({});
+    const auto batch = phone().exportLocalCollectionBatch({});
     ASSERT_EQ(named(batch, SyncEntityType::collectionItem, "item-charizard-1").size(), 1u);
     const auto& item = *named(batch, SyncEntityType::collectionItem, "item-charizard-1").front();
     EXPECT_EQ(item.fields.at("quantity"), "1");
@@ -128,7 +128,7 @@ TEST_F(SyncStorePeerExportTest, EveryPersonalKindTravelsWithThisDeviceAsOrigin)
     EXPECT_EQ(wishlist, count("wishlist_items"));
 }
 
-TEST_F(SyncStorePeerExportTest, DeletionsTravelAsTombstonesOnceAndOnlyForKindsThatSync)
+TEST_F(PhoneSyncStateStoreExportTest, DeletionsTravelAsTombstonesOnceAndOnlyForKindsThatSync)
 {
     markDeleted("location", "loc-main");
     markDeleted("quantityEvent", "q-1");
@@ -146,7 +146,7 @@ TEST_F(SyncStorePeerExportTest, DeletionsTravelAsTombstonesOnceAndOnlyForKindsTh
     db().run(queue, bindValues(std::string("o-1"), SyncJSON::encode(newer), std::string("2026-01-04T00:00:00.000Z")));
     db().run(queue, bindValues(std::string("o-2"), SyncJSON::encode(older), std::string("2026-01-03T00:00:00.000Z")));
 
-    const auto batch = sync().exportLocalCollectionBatch({});
+    const auto batch = phone().exportLocalCollectionBatch({});
     const auto main = named(batch, SyncEntityType::location, "loc-main");
     ASSERT_EQ(main.size(), 1u);
     EXPECT_TRUE(main.front()->deleted);
@@ -166,7 +166,7 @@ TEST_F(SyncStorePeerExportTest, DeletionsTravelAsTombstonesOnceAndOnlyForKindsTh
     }
 }
 
-TEST_F(SyncStorePeerExportTest, ImagesThePeerHoldsStayOutOfTheListButKeepTheirRecords)
+TEST_F(PhoneSyncStateStoreExportTest, ImagesThePeerHoldsStayOutOfTheListButKeepTheirRecords)
 {
     db().run("INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, checksum_sha256, "
              "created_at, updated_at) VALUES ('img-1', NULL, 'collectionPhoto', 'local', "
@@ -174,22 +174,22 @@ TEST_F(SyncStorePeerExportTest, ImagesThePeerHoldsStayOutOfTheListButKeepTheirRe
              bindValues(std::string(64, 'e')));
     db().execute("UPDATE collection_items SET user_photo_image_id = 'img-1' WHERE id IN ('item-pikachu-1', "
                  "'item-charizard-1');");
-    const auto known = sync().exportLocalCollectionBatch({std::string(64, 'e')});
+    const auto known = phone().exportLocalCollectionBatch({std::string(64, 'e')});
     const auto records = named(known, SyncEntityType::personalImage, "img-1");
     ASSERT_EQ(records.size(), 2u);
     EXPECT_NE(records[0]->fields.at("itemID"), records[1]->fields.at("itemID"));
     for (const auto& image : known.images) {
         EXPECT_NE(image.entityID, "img-1");
     }
-    const auto unknown = sync().exportLocalCollectionBatch({});
+    const auto unknown = phone().exportLocalCollectionBatch({});
     EXPECT_TRUE(std::any_of(unknown.images.begin(), unknown.images.end(),
                             [](const auto& image) { return image.entityID == "img-1"; }));
 }
 
-TEST_F(SyncStorePeerExportTest, EachLiveRecordIsTheOneItsOwnLookupGives)
+TEST_F(PhoneSyncStateStoreExportTest, EachLiveRecordIsTheOneItsOwnLookupGives)
 {
     fillEveryKind();
-    const auto batch = sync().exportLocalCollectionBatch({});
+    const auto batch = phone().exportLocalCollectionBatch({});
     std::set<SyncEntityType> kinds;
     for (const auto& record : batch.records) {
         kinds.insert(record.recordType);
@@ -208,10 +208,10 @@ TEST_F(SyncStorePeerExportTest, EachLiveRecordIsTheOneItsOwnLookupGives)
 }
 
 // The bytes a peer receives stay those of earlier versions, for every way a record is read.
-TEST_F(SyncStorePeerExportTest, RecordsKeepTheirEncodingToTheByte)
+TEST_F(PhoneSyncStateStoreExportTest, RecordsKeepTheirEncodingToTheByte)
 {
     fillEveryKind();
-    const auto batch = sync().exportLocalCollectionBatch({});
+    const auto batch = phone().exportLocalCollectionBatch({});
     const struct {
         SyncEntityType type;
         const char* name;
