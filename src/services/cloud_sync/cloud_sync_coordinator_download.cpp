@@ -1,4 +1,6 @@
 #include "data/database/sqlite_database.h"
+#include "data/stores/artwork/personal_image_sync_applier.h"
+#include "data/stores/catalog/user_created_card_sync_applier.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
@@ -223,7 +225,7 @@ void CloudSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
         m_store.applyRemoteCollectionItem(record);
         break;
     case SyncEntityType::personalImage:
-        m_store.applyPersonalImageMetadata(record);
+        PersonalImageSyncApplier(*m_options.database).applyPersonalImageMetadata(record);
         break;
     case SyncEntityType::location:
         m_store.applyRemoteLocation(record);
@@ -245,7 +247,7 @@ void CloudSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
         m_store.applyRemoteActivity(record);
         break;
     case SyncEntityType::userCreatedCard:
-        m_store.applyUserCreatedCardRecord(record);
+        UserCreatedCardSyncApplier(*m_options.database).applyUserCreatedCardRecord(record);
         break;
     case SyncEntityType::cardVariant:
         OwnedVariantStore(*m_options.database).applyRemoteCardVariant(record);

@@ -1,4 +1,6 @@
 #include "data/database/bounded_page_cache.h"
+#include "data/stores/artwork/personal_image_sync_applier.h"
+#include "data/stores/catalog/user_created_card_sync_applier.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
@@ -362,10 +364,10 @@ void PhoneSyncStateStore::writePeerRecord(const PersonalSyncRecord& record,
         m_sync.applyRemoteActivity(record);
         return;
     case SyncEntityType::personalImage:
-        m_sync.applyPersonalImageMetadata(record);
+        PersonalImageSyncApplier(m_db).applyPersonalImageMetadata(record);
         return;
     case SyncEntityType::userCreatedCard:
-        m_sync.applyUserCreatedCardRecord(record);
+        UserCreatedCardSyncApplier(m_db).applyUserCreatedCardRecord(record);
         return;
     case SyncEntityType::battleDeck:
         DeckStore(m_db).applyRemoteBattleDeck(record);

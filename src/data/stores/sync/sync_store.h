@@ -110,13 +110,6 @@ public:
     // Applies the parked locations whose parent exists now, each at most once; returns how many.
     std::int64_t reassociatePendingParents();
 
-    // ---- Records the phone link and the cloud share (sync_store_peer_appliers.cpp) ----
-    // A received user-created card, written into the catalog tables under the provider "user"; a tombstone leaves
-    // the card row and only records the deletion.
-    void applyUserCreatedCardRecord(const PersonalSyncRecord& record);
-    // A received personal image's row in card_images and its copy's photo link; a tombstone removes both.
-    void applyPersonalImageMetadata(const PersonalSyncRecord& record);
-
     // ---- Activity history (sync_store_activity.cpp) ----
     // Writes one collection_activity row and returns its id. With queuesSyncRecord the entry becomes an "activity"
     // entity: while cloud sync is on its record is queued; while it is off only its metadata is written, and the
@@ -166,6 +159,9 @@ public:
     PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
                                         const std::optional<SyncEntityMetadata>& metadata, const std::string& origin);
 
+    // The local record equals the incoming one: bookkeeping only. True when nothing else is to be written.
+    bool acknowledgeUnchanged(const PersonalSyncRecord& record);
+
 private:
     // The entry's collection_activity row under a fresh id, and its sync record without an origin.
     PersonalSyncRecord writeActivityRow(const CollectionActivityEntry& entry);
@@ -186,8 +182,6 @@ private:
     void insertPendingParentLink(const PersonalSyncRecord& record, const std::string& parentID);
     void applyRemoteLocation(const PersonalSyncRecord& record, std::int64_t& applied);
     void reassociatePendingParents(std::int64_t& applied);
-    // The local record equals the incoming one: bookkeeping only. True when nothing else is to be written.
-    bool acknowledgeUnchanged(const PersonalSyncRecord& record);
     // Metadata from the incoming record, marked synced at its version.
     void recordSynced(const PersonalSyncRecord& record);
     void noteActivityDelivery(const PersonalSyncRecord& record);

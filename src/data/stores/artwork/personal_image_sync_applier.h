@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "models/sync/personal_sync_record.h"
+
+namespace tessavane {
+
+// Writes the personal images the cloud or the phone sends: their card_images rows and copies' photo links.
+class PersonalImageSyncApplier {
+public:
+    explicit PersonalImageSyncApplier(SQLiteDatabase& database)
+        : m_db(database)
+        , m_outbox(database)
+        , m_sync(database)
+    {
+    }
+
+    // The image's row and its copy's photo link; a tombstone removes both.
+    void applyPersonalImageMetadata(const PersonalSyncRecord& record);
+
+private:
+    SQLiteDatabase& m_db;
+    SyncOutboxStore m_outbox;
+    SyncStore m_sync;
+};
+
+} // namespace tessavane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "models/sync/personal_sync_record.h"
+
+namespace tessavane {
+
+// Writes the user-created cards the cloud or the phone sends into the catalog tables; nothing is queued.
+class UserCreatedCardSyncApplier {
+public:
+    explicit UserCreatedCardSyncApplier(SQLiteDatabase& database)
+        : m_db(database)
+        , m_outbox(database)
+        , m_sync(database)
+    {
+    }
+
+    // Written under the provider "user"; a tombstone leaves the card row and only records the deletion.
+    void applyUserCreatedCardRecord(const PersonalSyncRecord& record);
+
+private:
+    SQLiteDatabase& m_db;
+    SyncOutboxStore m_outbox;
+    SyncStore m_sync;
+};
+
+} // namespace tessavane
