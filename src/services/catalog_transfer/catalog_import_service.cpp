@@ -7,7 +7,8 @@
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/personal_sync_applier.h"
+#include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/notifications/notification_center.h"
@@ -170,7 +171,7 @@ CatalogManifest CatalogImportService::importSnapshot(const fs::path& received, c
     CatalogArtifactLifecycle::removeSidecars(directory / CatalogFileNames::previous);
     CatalogArtifactLifecycle::pruneQuarantine(directory);
     try {
-        SyncStore(live).reassociatePendingCatalogLinks();
+        PersonalSyncApplier(live).reassociatePendingCatalogLinks();
     } catch (const std::exception& error) {
         CatalogSyncLog::logger().error("[catalog.sync.install] pending catalog links not re-linked:", error);
     }

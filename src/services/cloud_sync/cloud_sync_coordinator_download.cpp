@@ -1,10 +1,15 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/artwork/personal_image_sync_applier.h"
 #include "data/stores/catalog/user_created_card_sync_applier.h"
+#include "data/stores/collection/card_flag_sync_applier.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/collection_progress/collection_progress_sync_applier.h"
 #include "data/stores/decks/deck_store.h"
+#include "data/stores/locations/location_sync_applier.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/personal_sync_applier.h"
+#include "data/stores/wishlist/wishlist_sync_applier.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/time/iso8601.h"
 #include "models/sync/personal_sync_error.h"
@@ -162,7 +167,7 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
     OwnedVariantStore(*m_options.database).retryDeferredMarketObservations(std::nullopt, std::nullopt);
     if (stats.completed) {
         for (const auto& name : fetch.deletedRecordNames) {
-            m_store.applyRemoteDeletion(name);
+            PersonalSyncApplier(*m_options.database).applyRemoteDeletion(name);
             stats.downloaded += 1;
         }
         keepSetAside(fetch);
@@ -228,20 +233,20 @@ void CloudSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
         PersonalImageSyncApplier(*m_options.database).applyPersonalImageMetadata(record);
         break;
     case SyncEntityType::location:
-        m_store.applyRemoteLocation(record);
+        LocationSyncApplier(*m_options.database).applyRemoteLocation(record);
         break;
     case SyncEntityType::cardFlag:
-        m_store.applyRemoteCardFlag(record);
+        CardFlagSyncApplier(*m_options.database).applyRemoteCardFlag(record);
         break;
     case SyncEntityType::wishlistItem:
-        m_store.applyRemoteWishlist(record);
+        WishlistSyncApplier(*m_options.database).applyRemoteWishlist(record);
         break;
     case SyncEntityType::setGoal:
-        m_store.applyRemoteSetGoal(record);
+        CollectionProgressSyncApplier(*m_options.database).applyRemoteSetGoal(record);
         break;
     case SyncEntityType::masterProfile:
     case SyncEntityType::masterRule:
-        m_store.applyRemoteMasterRule(record);
+        CollectionProgressSyncApplier(*m_options.database).applyRemoteMasterRule(record);
         break;
     case SyncEntityType::activity:
         m_store.applyRemoteActivity(record);
@@ -296,7 +301,7 @@ void CloudSyncCoordinator::rehydrateOrphanActivities()
         m_store.applyRemoteActivity(record);
     }
     for (const auto& name : lookup.missingRecordNames) {
-        m_store.applyRemoteDeletion(name);
+        PersonalSyncApplier(*m_options.database).applyRemoteDeletion(name);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "data/stores/sync/personal_sync_applier.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/network/network_path_monitor.h"
 #include "foundation/notifications/notification_center.h"
@@ -227,7 +228,7 @@ CloudSyncCoordinator::BootstrapOutcome CloudSyncCoordinator::runBootstrap(Pass& 
     pass.bootstrapDownloaded = downloaded;
     pass.bootstrapConflicts = conflicts;
     reconcileCollectionSnapshot();
-    m_store.reassociatePendingCatalogLinks();
+    PersonalSyncApplier(*m_options.database).reassociatePendingCatalogLinks();
     const auto verdict = m_store.collectionHydrationVerdict(currentReport().remoteCollectionRows);
     m_log.info("bootstrap_verdict local=" + std::to_string(verdict.localRows) +
                " remote=" + std::to_string(verdict.remoteRows) + " pending=" + std::to_string(verdict.pendingLinks) +
@@ -286,7 +287,7 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
         rehydrateOrphanActivities();
         m_store.repairImportedAdditionHistory();
     }
-    m_store.reassociatePendingCatalogLinks();
+    PersonalSyncApplier(*m_options.database).reassociatePendingCatalogLinks();
     if (m_outbox.explicitDeleteEverywhereArmed() && m_outbox.pendingDeleteOutboxCount() == 0) {
         SettingsStore(*m_options.database).setMetadata(explicitDeleteKey, "0");
     }

@@ -2,11 +2,16 @@
 #include "data/stores/artwork/personal_image_sync_applier.h"
 #include "data/stores/catalog/user_created_card_sync_applier.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/collection/card_flag_sync_applier.h"
+#include "data/stores/collection_progress/collection_progress_sync_applier.h"
 #include "data/stores/decks/deck_store.h"
+#include "data/stores/locations/location_sync_applier.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/peer_item_inserts.h"
+#include "data/stores/sync/personal_sync_applier.h"
 #include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/wishlist/wishlist_sync_applier.h"
 #include "foundation/json/json_coding.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
@@ -238,8 +243,8 @@ LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatchBody(
         inserts.flush();
     }
     OwnedVariantStore(m_db).retryDeferredMarketObservations(std::nullopt, std::nullopt);
-    m_sync.reassociatePendingCatalogLinks();
-    m_sync.reassociatePendingParents();
+    PersonalSyncApplier(m_db).reassociatePendingCatalogLinks();
+    LocationSyncApplier(m_db).reassociatePendingParents();
     LocalCollectionSyncIntegrityGuard::validateAgainstCollapse(before,
                                                                snapshots.capturePersonalDataIntegritySnapshot());
     if (pricing.received > 0) {
@@ -345,20 +350,20 @@ void PhoneSyncStateStore::writePeerRecord(const PersonalSyncRecord& record,
         m_sync.applyRemoteCollectionItem(record, live);
         return;
     case SyncEntityType::location:
-        m_sync.applyRemoteLocation(record);
+        LocationSyncApplier(m_db).applyRemoteLocation(record);
         return;
     case SyncEntityType::cardFlag:
-        m_sync.applyRemoteCardFlag(record);
+        CardFlagSyncApplier(m_db).applyRemoteCardFlag(record);
         return;
     case SyncEntityType::wishlistItem:
-        m_sync.applyRemoteWishlist(record);
+        WishlistSyncApplier(m_db).applyRemoteWishlist(record);
         return;
     case SyncEntityType::setGoal:
-        m_sync.applyRemoteSetGoal(record);
+        CollectionProgressSyncApplier(m_db).applyRemoteSetGoal(record);
         return;
     case SyncEntityType::masterProfile:
     case SyncEntityType::masterRule:
-        m_sync.applyRemoteMasterRule(record);
+        CollectionProgressSyncApplier(m_db).applyRemoteMasterRule(record);
         return;
     case SyncEntityType::activity:
         m_sync.applyRemoteActivity(record);

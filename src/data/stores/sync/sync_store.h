@@ -51,9 +51,6 @@ public:
     bool hasQuantityEvent(std::string_view id);
     // One local quantity change for sync, with this device as origin.
     void recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta);
-    // Applies every parked owned copy and wishlist entry whose card now resolves to exactly one catalog card;
-    // returns how many were applied and removed.
-    std::int64_t reassociatePendingCatalogLinks();
 
     // ---- Owned-copy records (sync_store_owned_copies.cpp) ----
     // The item's record from its joined row; none when the item (or its card, set, series) is missing.
@@ -98,18 +95,6 @@ public:
     // The item's earliest "cardAdded" activity time.
     std::optional<Timestamp> earliestAdditionDate(const CollectionItemID& itemID);
 
-    // ---- Applying personal entities (sync_store_entity_appliers.cpp) ----
-    // Applies the location, or parks it until its parent exists; then applies the children parked for it.
-    void applyRemoteLocation(const PersonalSyncRecord& record);
-    void applyRemoteWishlist(const PersonalSyncRecord& record);
-    // A goal whose set is not in the catalog leaves no trace.
-    void applyRemoteSetGoal(const PersonalSyncRecord& record);
-    void applyRemoteCardFlag(const PersonalSyncRecord& record);
-    // The custom master-set profile's rules, replaced whole; other profiles are ignored.
-    void applyRemoteMasterRule(const PersonalSyncRecord& record);
-    // Applies the parked locations whose parent exists now, each at most once; returns how many.
-    std::int64_t reassociatePendingParents();
-
     // ---- Activity history (sync_store_activity.cpp) ----
     // Writes one collection_activity row and returns its id. With queuesSyncRecord the entry becomes an "activity"
     // entity: while cloud sync is on its record is queued; while it is off only its metadata is written, and the
@@ -126,13 +111,10 @@ public:
     // Retires fabricated "cardAdded" entries and moves items' creation times back to their earliest addition.
     AdditionHistoryRepair repairImportedAdditionHistory();
 
-    // ---- Existing data and bare deletions (sync_store_existing_data.cpp, sync_store_deletions.cpp) ----
+    // ---- Existing data (sync_store_existing_data.cpp) ----
     // Queues, once, the personal data the cloud has never acknowledged and the outbox does not hold: items, owned
     // cards' market observations, locations (never "loc-main"), wishlist entries and set goals.
     void enqueueExistingPersonalEntitiesIfNeeded();
-    // A deletion the change feed reports by name alone: the kind comes from the entity's metadata (an owned copy
-    // when it has none).
-    void applyRemoteDeletion(std::string_view recordName);
 
     // ---- Local records (sync_store_local_records.cpp) ----
     // The record the local tables give for the entity (its tombstone when only its deletion is known); none when
@@ -162,6 +144,15 @@ public:
     // The local record equals the incoming one: bookkeeping only. True when nothing else is to be written.
     bool acknowledgeUnchanged(const PersonalSyncRecord& record);
 
+    // The catalog cards the identity names.
+    std::vector<CardID> catalogCards(const PortableCatalogIdentity& catalog);
+    // Parks the record until its card resolves; a later version replaces the parked one, an older one is dropped.
+    void parkForCatalog(const PersonalSyncRecord& record);
+    // Metadata from the incoming record, marked synced at its version.
+    void recordSynced(const PersonalSyncRecord& record);
+    // A tombstone of the kind for an entity deleted elsewhere and named only.
+    PersonalSyncRecord bareTombstone(SyncEntityType type, std::string_view recordName);
+
 private:
     // The entry's collection_activity row under a fresh id, and its sync record without an origin.
     PersonalSyncRecord writeActivityRow(const CollectionActivityEntry& entry);
@@ -171,19 +162,8 @@ private:
     PersonalSyncRecord personalRecord(const CollectionItemSyncSource& source,
                                       const std::optional<SyncEntityMetadata>& metadata,
                                       std::vector<QuantityEvent> events, const std::string& origin);
-    // A tombstone of the kind for an entity deleted elsewhere and named only.
-    PersonalSyncRecord bareTombstone(SyncEntityType type, std::string_view recordName);
-    // The catalog cards the identity names.
-    std::vector<CardID> catalogCards(const PortableCatalogIdentity& catalog);
     CollectionItem pulledCollectionItem(const PersonalSyncRecord& record, const CardID& cardID,
                                         const std::optional<CollectionItem>& existing);
-    // Parks the record until its card resolves; a later version replaces the parked one, an older one is dropped.
-    void parkForCatalog(const PersonalSyncRecord& record);
-    void insertPendingParentLink(const PersonalSyncRecord& record, const std::string& parentID);
-    void applyRemoteLocation(const PersonalSyncRecord& record, std::int64_t& applied);
-    void reassociatePendingParents(std::int64_t& applied);
-    // Metadata from the incoming record, marked synced at its version.
-    void recordSynced(const PersonalSyncRecord& record);
     void noteActivityDelivery(const PersonalSyncRecord& record);
     bool activityTimestampIsLocalOrigin(std::string_view id);
     bool retireFabricatedActivity(const std::string& id);

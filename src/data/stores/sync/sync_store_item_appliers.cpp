@@ -266,4 +266,17 @@ void SyncStore::recordSynced(const PersonalSyncRecord& record)
     m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
 }
 
+bool SyncStore::acknowledgeUnchanged(const PersonalSyncRecord& record)
+{
+    const auto local = localCollectionRecord(record.recordType, record.recordName);
+    if (!local || !record.hasSameSemanticPayload(*local)) {
+        return false;
+    }
+    if (!m_outbox.entityMetadataRaw(record.recordType, record.recordName)) {
+        m_outbox.upsertEntityMetadata(record, false);
+    }
+    m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+    return true;
+}
+
 } // namespace tessavane

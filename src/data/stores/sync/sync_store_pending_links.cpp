@@ -95,31 +95,4 @@ void SyncStore::recordQuantityEvent(const CollectionItemID& itemID, std::int64_t
                                       .originDeviceID = m_outbox.ensureInstallationIdentity()});
 }
 
-std::int64_t SyncStore::reassociatePendingCatalogLinks()
-{
-    const auto lock = m_db.exclusiveAccess();
-    std::int64_t applied = 0;
-    for (const auto& link : pendingCatalogLinks()) {
-        const auto record = SyncJSON::decodeRecord(link.payloadJSON);
-        if (!record) {
-            continue;
-        }
-        // The link holds the identity but the card id, which the parked record carries.
-        auto identity = link.catalog;
-        identity.cardID = record->catalog ? record->catalog->cardID : std::nullopt;
-        const auto cards = catalogCards(identity);
-        if (cards.size() != 1) {
-            continue;
-        }
-        if (record->recordType == SyncEntityType::wishlistItem) {
-            applyRemoteWishlist(*record);
-        } else {
-            applyRemoteCollectionItem(*record);
-        }
-        m_db.run("DELETE FROM pending_catalog_links WHERE id = ?;", bindValues(link.id));
-        ++applied;
-    }
-    return applied;
-}
-
 } // namespace tessavane

@@ -1,4 +1,7 @@
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/collection_progress/collection_progress_sync_applier.h"
+#include "data/stores/locations/location_sync_applier.h"
+#include "data/stores/sync/personal_sync_applier.h"
 #include "data/stores/sync/sync_store_fixture.h"
 #include "models/collection/collection_location.h"
 #include "models/sync/sync_json.h"
@@ -59,10 +62,10 @@ TEST_F(SyncAppliersTest, AParkedCopyIsAppliedInItsNewestVersionWhenItsCardArrive
     EXPECT_EQ(count("pending_catalog_links"), 1);
     EXPECT_FALSE(item("item-wait"));
     EXPECT_FALSE(outbox().entityMetadataRaw(SyncEntityType::collectionItem, "item-wait"));
-    EXPECT_EQ(sync().reassociatePendingCatalogLinks(), 0);
+    EXPECT_EQ(PersonalSyncApplier(db()).reassociatePendingCatalogLinks(), 0);
 
     addCard("base1-200");
-    EXPECT_EQ(sync().reassociatePendingCatalogLinks(), 1);
+    EXPECT_EQ(PersonalSyncApplier(db()).reassociatePendingCatalogLinks(), 1);
 
     ASSERT_TRUE(item("item-wait"));
     EXPECT_EQ(item("item-wait")->quantity, 5);
@@ -79,7 +82,7 @@ TEST_F(SyncAppliersTest, ATombstoneForAParkedCopyKeepsItDeletedWhenItsCardArrive
     EXPECT_EQ(count("sync_outbox", "entity_id = 'item-gone' AND operation = 'delete' AND status = 'acknowledged'"), 1);
 
     addCard("base1-200");
-    EXPECT_EQ(sync().reassociatePendingCatalogLinks(), 0);
+    EXPECT_EQ(PersonalSyncApplier(db()).reassociatePendingCatalogLinks(), 0);
     EXPECT_FALSE(item("item-gone"));
 
     // A repeated tombstone deletes nothing, even an item that came back under the id.
@@ -123,14 +126,15 @@ TEST_F(SyncAppliersTest, ALocationWaitsForItsParentAndItsNewestVersionIsAppliedW
         return record(SyncEntityType::location, id,
                       {{"name", name}, {"kind", "case"}, {"sortOrder", "1"}, {"parentID", parent}}, version);
     };
-    sync().applyRemoteLocation(location("loc-child", "loc-parent", "Old name", 1));
-    sync().applyRemoteLocation(location("loc-child", "loc-parent", "New name", 2));
-    sync().applyRemoteLocation(location("loc-grandchild", "loc-child", "Pocket", 1));
+    LocationSyncApplier(db()).applyRemoteLocation(location("loc-child", "loc-parent", "Old name", 1));
+    LocationSyncApplier(db()).applyRemoteLocation(location("loc-child", "loc-parent", "New name", 2));
+    LocationSyncApplier(db()).applyRemoteLocation(location("loc-grandchild", "loc-child", "Pocket", 1));
     EXPECT_EQ(count("pending_parent_links"), 2);
     EXPECT_EQ(count("collection_locations", "id = 'loc-child'"), 0);
     EXPECT_FALSE(outbox().entityMetadataRaw(SyncEntityType::location, "loc-child"));
 
-    sync().applyRemoteLocation(record(SyncEntityType::location, "loc-parent", {{"name", "Shelf"}, {"parentID", ""}}));
+    LocationSyncApplier(db()).applyRemoteLocation(
+        record(SyncEntityType::location, "loc-parent", {{"name", "Shelf"}, {"parentID", ""}}));
 
     EXPECT_EQ(count("pending_parent_links"), 0);
     EXPECT_EQ(text("SELECT name || '|' || kind || '|' || layout_columns FROM collection_locations WHERE id = "
@@ -169,7 +173,7 @@ TEST_F(SyncAppliersTest, BareDeletionsRemoveEntitiesOfEveryKindWithoutQueueingAn
 
     for (const std::string& name : std::initializer_list<std::string>{
              "loc-box", "wish-mr-mime", "goal-1", "deck-1", "variant-1", "mv-1", activityID, "item-charizard-1"}) {
-        sync().applyRemoteDeletion(name);
+        PersonalSyncApplier(db()).applyRemoteDeletion(name);
     }
 
     EXPECT_EQ(count("collection_locations", "id = 'loc-box'"), 0);
@@ -196,14 +200,15 @@ TEST_F(SyncAppliersTest, OnlyTheCustomProfilesRulesAreReplacedEachKeyOnceAndItsT
     };
     db().execute("DELETE FROM master_set_profile_rules WHERE profile_id = 'msp-custom';");
 
-    sync().applyRemoteMasterRule(
+    CollectionProgressSyncApplier(db()).applyRemoteMasterRule(
         record(SyncEntityType::masterRule, "msp-custom", {{"variantKeys", "holo,,reverse,holo"}}));
     EXPECT_EQ(rules(), (std::vector<std::string>{"holo", "reverse"}));
 
-    sync().applyRemoteMasterRule(record(SyncEntityType::masterProfile, "msp-other", {{"variantKeys", "normal"}}));
+    CollectionProgressSyncApplier(db()).applyRemoteMasterRule(
+        record(SyncEntityType::masterProfile, "msp-other", {{"variantKeys", "normal"}}));
     EXPECT_EQ(rules(), (std::vector<std::string>{"holo", "reverse"}));
 
-    sync().applyRemoteMasterRule(tombstone(SyncEntityType::masterProfile, "msp-custom"));
+    CollectionProgressSyncApplier(db()).applyRemoteMasterRule(tombstone(SyncEntityType::masterProfile, "msp-custom"));
     EXPECT_TRUE(rules().empty());
     EXPECT_EQ(count("sync_outbox"), 0);
 }

@@ -1,11 +1,14 @@
+#include "data/stores/sync/personal_sync_applier.h"
+
 #include "data/database/statement_values.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/collection_progress/collection_progress_sync_applier.h"
+#include "data/stores/locations/location_sync_applier.h"
 #include "data/stores/wishlist/wishlist_store.h"
 
 namespace tessavane {
 
-void SyncStore::applyRemoteDeletion(std::string_view recordName)
+void PersonalSyncApplier::applyRemoteDeletion(std::string_view recordName)
 {
     const auto lock = m_db.exclusiveAccess();
     const std::string name(recordName);
@@ -14,41 +17,41 @@ void SyncStore::applyRemoteDeletion(std::string_view recordName)
                           .value_or(std::nullopt);
     const auto type = kind ? syncEntityTypeFromString(*kind) : std::nullopt;
     if (!type || *type == SyncEntityType::collectionItem) {
-        applyRemoteDelete(CollectionItemID(name), std::nullopt);
+        m_sync.applyRemoteDelete(CollectionItemID(name), std::nullopt);
         return;
     }
-    const auto tombstone = bareTombstone(*type, name);
+    const auto tombstone = m_sync.bareTombstone(*type, name);
     switch (*type) {
     case SyncEntityType::location:
-        applyRemoteLocation(tombstone);
+        LocationSyncApplier(m_db).applyRemoteLocation(tombstone);
         return;
     case SyncEntityType::wishlistItem:
         WishlistStore(m_db).deleteWishlistItem(WishlistItemID(name), false);
-        persistIncomingTombstone(tombstone);
+        m_sync.persistIncomingTombstone(tombstone);
         return;
     case SyncEntityType::setGoal:
         CollectionProgressStore(m_db).deleteSetGoal(SetGoalID(name));
-        persistIncomingTombstone(tombstone);
+        m_sync.persistIncomingTombstone(tombstone);
         return;
     case SyncEntityType::masterProfile:
     case SyncEntityType::masterRule:
-        applyRemoteMasterRule(tombstone);
+        CollectionProgressSyncApplier(m_db).applyRemoteMasterRule(tombstone);
         return;
     case SyncEntityType::activity:
-        applyRemoteActivity(tombstone);
+        m_sync.applyRemoteActivity(tombstone);
         return;
     case SyncEntityType::personalImage:
     case SyncEntityType::unidentifiedScan:
     case SyncEntityType::quantityEvent:
-        applyRemoteDelete(CollectionItemID(name), tombstone);
+        m_sync.applyRemoteDelete(CollectionItemID(name), tombstone);
         return;
     case SyncEntityType::battleDeck:
         m_db.run("DELETE FROM battle_decks WHERE id = ?;", bindValues(name));
-        persistIncomingTombstone(tombstone);
+        m_sync.persistIncomingTombstone(tombstone);
         return;
     case SyncEntityType::cardFlag:
     case SyncEntityType::userCreatedCard:
-        persistIncomingTombstone(tombstone);
+        m_sync.persistIncomingTombstone(tombstone);
         return;
     case SyncEntityType::marketObservation:
         return;

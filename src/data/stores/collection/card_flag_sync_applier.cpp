@@ -1,0 +1,33 @@
+#include "data/stores/collection/card_flag_sync_applier.h"
+
+#include "data/stores/artwork/artwork_store.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_store_support.h"
+
+namespace tessavane {
+
+void CardFlagSyncApplier::applyRemoteCardFlag(const PersonalSyncRecord& record)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto cardID = SyncStoreSupport::field(record.fields, "cardID");
+    // A card this catalog does not hold has no flag to change.
+    const bool cardKnown = cardID && ArtworkStore(m_db).cardExists(CardID(*cardID));
+    if (record.deleted) {
+        if (cardKnown) {
+            CollectionStore(m_db).setCardFavoriteFlag(CardID(*cardID), false, false);
+        }
+        m_sync.persistIncomingTombstone(record);
+        return;
+    }
+    if (!cardKnown) {
+        return;
+    }
+    if (m_sync.acknowledgeUnchanged(record)) {
+        return;
+    }
+    CollectionStore(m_db).setCardFavoriteFlag(CardID(*cardID),
+                                              SyncStoreSupport::field(record.fields, "isFavorite") == "1", false);
+    m_sync.recordSynced(record);
+}
+
+} // namespace tessavane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/stores/sync/sync_store.h"
+#include "models/sync/personal_sync_record.h"
+
+namespace tessavane {
+
+// Writes the cards' favourite flags the cloud or the phone sends; nothing is queued.
+class CardFlagSyncApplier {
+public:
+    explicit CardFlagSyncApplier(SQLiteDatabase& database)
+        : m_db(database)
+        , m_sync(database)
+    {
+    }
+
+    // A card this catalog does not hold has no flag to change.
+    void applyRemoteCardFlag(const PersonalSyncRecord& record);
+
+private:
+    SQLiteDatabase& m_db;
+    SyncStore m_sync;
+};
+
+} // namespace tessavane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync/sync_store.h"
+#include "models/sync/personal_sync_record.h"
+
+namespace tessavane {
+
+// Writes the set goals and the custom master-set rules the cloud or the phone sends; nothing is queued.
+class CollectionProgressSyncApplier {
+public:
+    explicit CollectionProgressSyncApplier(SQLiteDatabase& database)
+        : m_db(database)
+        , m_outbox(database)
+        , m_sync(database)
+    {
+    }
+
+    // A goal whose set is not in the catalog leaves no trace.
+    void applyRemoteSetGoal(const PersonalSyncRecord& record);
+    // The custom master-set profile's rules, replaced whole; other profiles are ignored.
+    void applyRemoteMasterRule(const PersonalSyncRecord& record);
+
+private:
+    SQLiteDatabase& m_db;
+    SyncOutboxStore m_outbox;
+    SyncStore m_sync;
+};
+
+} // namespace tessavane

@@ -1,0 +1,41 @@
+#include "data/stores/wishlist/wishlist_sync_applier.h"
+
+#include "data/database/statement_values.h"
+#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/wishlist/wishlist_store.h"
+#include "foundation/money/decimal_money.h"
+
+namespace tessavane {
+
+void WishlistSyncApplier::applyRemoteWishlist(const PersonalSyncRecord& record)
+{
+    const auto lock = m_db.exclusiveAccess();
+    WishlistStore wishlist(m_db);
+    if (record.deleted) {
+        wishlist.deleteWishlistItem(WishlistItemID(record.recordName), false);
+        m_sync.persistIncomingTombstone(record);
+        return;
+    }
+    if (m_sync.acknowledgeUnchanged(record)) {
+        return;
+    }
+    const auto cards = m_sync.catalogCards(record.catalog.value_or(PortableCatalogIdentity{}));
+    if (cards.size() != 1) {
+        m_sync.parkForCatalog(record);
+        return;
+    }
+    const auto& fields = record.fields;
+    const auto variant = SyncStoreSupport::field(fields, "variantID");
+    const auto priority = wishlistPriorityFromString(SyncStoreSupport::field(fields, "priority").value_or(""))
+                              .value_or(WishlistPriority::medium);
+    const auto price = SyncStoreSupport::field(fields, "targetPrice");
+    wishlist.upsertWishlistItem(WishlistItemID(record.recordName), cards.front(),
+                                variant ? std::optional(CardVariantID(*variant)) : std::nullopt, priority,
+                                price ? DecimalMoney::decode(*price) : std::nullopt,
+                                SyncStoreSupport::field(fields, "targetCurrency"),
+                                SyncStoreSupport::field(fields, "notes"), false);
+    m_sync.recordSynced(record);
+    m_db.run("DELETE FROM pending_catalog_links WHERE entity_id = ?;", bindValues(record.recordName));
+}
+
+} // namespace tessavane

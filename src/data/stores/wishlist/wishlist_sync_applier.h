@@ -1,0 +1,25 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/stores/sync/sync_store.h"
+#include "models/sync/personal_sync_record.h"
+
+namespace tessavane {
+
+// Writes the wishlist entries the cloud or the phone sends, parking one until its card resolves; nothing is queued.
+class WishlistSyncApplier {
+public:
+    explicit WishlistSyncApplier(SQLiteDatabase& database)
+        : m_db(database)
+        , m_sync(database)
+    {
+    }
+
+    void applyRemoteWishlist(const PersonalSyncRecord& record);
+
+private:
+    SQLiteDatabase& m_db;
+    SyncStore m_sync;
+};
+
+} // namespace tessavane
