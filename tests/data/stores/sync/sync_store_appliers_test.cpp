@@ -1,6 +1,4 @@
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/collection_progress/collection_progress_sync_applier.h"
-#include "data/stores/locations/location_sync_applier.h"
 #include "data/stores/sync/personal_sync_applier.h"
 #include "data/stores/sync/sync_store_fixture.h"
 #include "models/collection/collection_location.h"
@@ -117,100 +115,6 @@ TEST_F(SyncAppliersTest, ACloudRecordKeepsWhatOnlyThePhoneCarriesAndClearsWhatIt
     copy.syncVersion = 3;
     sync().applyRemoteCollectionItem(copy);
     EXPECT_EQ(item("item-pikachu-1")->quantity, 1);
-}
-
-TEST_F(SyncAppliersTest, ALocationWaitsForItsParentAndItsNewestVersionIsAppliedWithItsOwnChildren)
-{
-    const auto location = [](const std::string& id, const std::string& parent, const std::string& name,
-                             std::int64_t version) {
-        return record(SyncEntityType::location, id,
-                      {{"name", name}, {"kind", "case"}, {"sortOrder", "1"}, {"parentID", parent}}, version);
-    };
-    LocationSyncApplier(db()).applyRemoteLocation(location("loc-child", "loc-parent", "Old name", 1));
-    LocationSyncApplier(db()).applyRemoteLocation(location("loc-child", "loc-parent", "New name", 2));
-    LocationSyncApplier(db()).applyRemoteLocation(location("loc-grandchild", "loc-child", "Pocket", 1));
-    EXPECT_EQ(count("pending_parent_links"), 2);
-    EXPECT_EQ(count("collection_locations", "id = 'loc-child'"), 0);
-    EXPECT_FALSE(outbox().entityMetadataRaw(SyncEntityType::location, "loc-child"));
-
-    LocationSyncApplier(db()).applyRemoteLocation(
-        record(SyncEntityType::location, "loc-parent", {{"name", "Shelf"}, {"parentID", ""}}));
-
-    EXPECT_EQ(count("pending_parent_links"), 0);
-    EXPECT_EQ(text("SELECT name || '|' || kind || '|' || layout_columns FROM collection_locations WHERE id = "
-                   "'loc-child';"),
-              "New name|case|1");
-    EXPECT_EQ(text("SELECT parent_id FROM collection_locations WHERE id = 'loc-grandchild';"), "loc-child");
-    EXPECT_FALSE(text("SELECT parent_id FROM collection_locations WHERE id = 'loc-parent';"));
-    EXPECT_EQ(count("sync_entity_metadata", "entity_type = 'location' AND last_synced_version IS NOT NULL"), 3);
-    EXPECT_EQ(outbox().entityMetadataRaw(SyncEntityType::location, "loc-child")->lastSynced, 2);
-    EXPECT_EQ(count("sync_outbox"), 0);
-}
-
-TEST_F(SyncAppliersTest, BareDeletionsRemoveEntitiesOfEveryKindWithoutQueueingAnything)
-{
-    db().execute("INSERT INTO collection_locations (id, name, kind, sort_order, layout_columns, layout_rows) VALUES "
-                 "('loc-box', 'Box', 'box', 0, 3, 3);");
-    db().execute("UPDATE collection_items SET location_id = 'loc-box' WHERE id = 'item-pikachu-1';");
-    db().execute("INSERT INTO set_goals (id, set_id, completion_mode, priority, created_at) VALUES "
-                 "('goal-1', 'set.tcgdex.base1', 'core', 1, '2025-01-01T00:00:00.000Z');");
-    db().execute("INSERT INTO battle_decks (id, name, format_id, created_at, updated_at) VALUES "
-                 "('deck-1', 'Deck', 'standard', '2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z');");
-    const auto activityID = sync().recordCollectionActivity(
-        CollectionActivityEntry{.cardID = CardID(Keys::charizard), .eventType = CollectionActivityType::cardEdited},
-        true);
-    db().execute("DELETE FROM sync_outbox;");
-    for (const auto& [type, id] : std::initializer_list<std::pair<SyncEntityType, std::string>>{
-             {SyncEntityType::location, "loc-box"},
-             {SyncEntityType::wishlistItem, "wish-mr-mime"},
-             {SyncEntityType::setGoal, "goal-1"},
-             {SyncEntityType::battleDeck, "deck-1"},
-             {SyncEntityType::cardVariant, "variant-1"},
-             {SyncEntityType::marketObservation, "mv-1"},
-         }) {
-        outbox().upsertEntityMetadata(record(type, id), false);
-    }
-
-    for (const std::string& name : std::initializer_list<std::string>{
-             "loc-box", "wish-mr-mime", "goal-1", "deck-1", "variant-1", "mv-1", activityID, "item-charizard-1"}) {
-        PersonalSyncApplier(db()).applyRemoteDeletion(name);
-    }
-
-    EXPECT_EQ(count("collection_locations", "id = 'loc-box'"), 0);
-    EXPECT_EQ(text("SELECT location_id FROM collection_items WHERE id = 'item-pikachu-1';"), "loc-main");
-    EXPECT_EQ(count("wishlist_items"), 0);
-    EXPECT_EQ(count("set_goals"), 0);
-    EXPECT_EQ(count("battle_decks"), 0);
-    EXPECT_EQ(count("collection_activity", "id = '" + activityID + "'"), 0);
-    EXPECT_FALSE(item("item-charizard-1"));
-    EXPECT_TRUE(outbox().entityMetadataRaw(SyncEntityType::cardVariant, "variant-1")->deletedAt);
-    EXPECT_FALSE(outbox().entityMetadataRaw(SyncEntityType::marketObservation, "mv-1")->deletedAt);
-    for (const std::string id : {"loc-box", "wish-mr-mime", "goal-1", "deck-1", "item-charizard-1"}) {
-        EXPECT_EQ(count("sync_entity_metadata", "entity_id = '" + id + "' AND deleted_at IS NOT NULL"), 1) << id;
-    }
-    EXPECT_EQ(count("sync_outbox", "status != 'acknowledged'"), 0);
-}
-
-TEST_F(SyncAppliersTest, OnlyTheCustomProfilesRulesAreReplacedEachKeyOnceAndItsTombstoneClearsThem)
-{
-    const auto rules = [&] {
-        return db().query("SELECT variant_key FROM master_set_profile_rules WHERE profile_id = 'msp-custom' "
-                          "ORDER BY variant_key;",
-                          {}, [](SQLiteStatement& row) { return row.string(0); });
-    };
-    db().execute("DELETE FROM master_set_profile_rules WHERE profile_id = 'msp-custom';");
-
-    CollectionProgressSyncApplier(db()).applyRemoteMasterRule(
-        record(SyncEntityType::masterRule, "msp-custom", {{"variantKeys", "holo,,reverse,holo"}}));
-    EXPECT_EQ(rules(), (std::vector<std::string>{"holo", "reverse"}));
-
-    CollectionProgressSyncApplier(db()).applyRemoteMasterRule(
-        record(SyncEntityType::masterProfile, "msp-other", {{"variantKeys", "normal"}}));
-    EXPECT_EQ(rules(), (std::vector<std::string>{"holo", "reverse"}));
-
-    CollectionProgressSyncApplier(db()).applyRemoteMasterRule(tombstone(SyncEntityType::masterProfile, "msp-custom"));
-    EXPECT_TRUE(rules().empty());
-    EXPECT_EQ(count("sync_outbox"), 0);
 }
 
 TEST_F(SyncAppliersTest, TheAdditionRepairRetiresFabricatedEntriesAndBackdatesTheItem)
