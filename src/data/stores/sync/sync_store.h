@@ -28,10 +28,10 @@ namespace tessavane {
 
 struct CollectionItemSyncSource;
 
-// The books of personal sync in the one database (outbox, entity metadata, state, runs, conflicts, parked records)
-// and the appliers that write pulled records into the collection. The appliers write through the areas' stores
-// without queueing anything and mark the applied version synced; none opens a transaction of its own, so a caller
-// applying a page keeps it in one.
+// What the appliers of personal sync share (parked records, quantity events, the records the local tables give, the
+// tombstone and unchanged-record books) with the appliers of owned copies and activity entries. The appliers write
+// through the areas' stores without queueing anything and mark the applied version synced; none opens a transaction
+// of its own, so a caller applying a page keeps it in one.
 class SyncStore {
 public:
     explicit SyncStore(SQLiteDatabase& database)
