@@ -111,7 +111,7 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
             container->memory().handleScenePhaseBackground();
         } else if (phase == DesktopScenePhase::active) {
             container->memory().handleScenePhaseActive();
-            container->windowActivation()->announce();
+            container->cloudSyncWiring().windowActivation()->announce();
         }
     }
     if (auto* cameras = DesktopCameraServices::shared(); cameras && phase == DesktopScenePhase::active) {
@@ -125,12 +125,12 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
     }
     if (const auto& container = m_session->dependencies()) {
         if (phase == DesktopScenePhase::active) {
-            container->imageDownloads()->noteAppDidBecomeActive();
+            container->offlineArtworkWiring().imageDownloads()->noteAppDidBecomeActive();
             detached(container->handleWindowActivation(), "refresh the release on window activation");
         } else if (phase == DesktopScenePhase::background) {
             container->releaseTrustManifestActivation();
-            container->catalogPriceBuild()->applicationDidEnterBackground();
-            container->imageDownloads()->noteAppDidEnterBackground();
+            container->pricingWiring().catalogPriceBuild()->applicationDidEnterBackground();
+            container->offlineArtworkWiring().imageDownloads()->noteAppDidEnterBackground();
         }
     }
 }

@@ -165,8 +165,8 @@ TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenF
         {"set logo", CatalogLogoArtworkConfiguration::setLogo(set).imageConfiguration(), setLogo},
     };
     for (const auto& picture : pictures) {
-        const auto report =
-            container->artworkLoading()->load(makeCatalogImageLoadRequest(picture.configuration), CancellationToken());
+        const auto report = container->artworkWiring().artworkLoading()->load(
+            makeCatalogImageLoadRequest(picture.configuration), CancellationToken());
         ASSERT_EQ(report.result.kind, CatalogArtworkImageLoadResult::Kind::image) << picture.name;
         EXPECT_EQ(report.source, CatalogArtworkImageSource::network) << picture.name;
         EXPECT_EQ(server.requestCount(picture.served), 1u) << picture.name;
@@ -195,8 +195,8 @@ TEST_F(AppDependenciesTest, TheEvolutionLoadBuildsOneFamilyFromTheThreeStagesOfO
     testing::fillSmallCatalog(*container->database());
     testing::addBaseSetCharmanderLine(*container->database());
 
-    const auto index =
-        EvolutionCatalogLoadCoordinator::shared().load([&] { return container->evolution().loadEvolutionCatalog(); });
+    const auto index = EvolutionCatalogLoadCoordinator::shared().load(
+        [&] { return container->catalogWiring().evolution().loadEvolutionCatalog(); });
     std::vector<std::vector<std::string>> lines;
     for (const auto& family : index.families()) {
         if (family.setID == SetID(testing::CatalogFixtureKeys::baseSet) && family.longestChainLength == 3) {
@@ -230,7 +230,8 @@ TEST_F(AppDependenciesTest, ALaunchGivesACatalogInstalledWithoutItsFactsTheFacts
         const auto package = CatalogDistributionPaths::currentCatalog(first->storageRoot());
         testing::writeVellorCatalog(package, "r202405",
                                     std::string(testing::vellorCatalogRows) + std::string(packagedCharizardFacts));
-        CatalogProjectionStore(*first->database(), first->evolution()).projectVellorCatalog(package, "r202405", "ab12");
+        CatalogProjectionStore(*first->database(), first->catalogWiring().evolution())
+            .projectVellorCatalog(package, "r202405", "ab12");
         testing::forgetCatalogFacts(*first->database());
     }
     {
@@ -252,18 +253,18 @@ TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndex
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    ASSERT_TRUE(std::dynamic_pointer_cast<LocalCatalogArtworkService>(container->catalogArtwork()));
+    ASSERT_TRUE(std::dynamic_pointer_cast<LocalCatalogArtworkService>(container->artworkWiring().catalogArtwork()));
 
     const CardID card("card.tcgdex.swsh3-140");
     const auto path = CatalogArtworkPaths::relativePath(card, ImageKind::cardLarge);
     const auto file = container->imageCache()->rootURL() / path;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << pngBytes();
-    const auto result = container->catalogArtwork()->registerArtwork(path, card, ImageKind::cardLarge);
+    const auto result = container->artworkWiring().catalogArtwork()->registerArtwork(path, card, ImageKind::cardLarge);
     EXPECT_EQ(result.status, ArtworkValidationResult::Status::valid);
     EXPECT_EQ(result.width, 12);
     EXPECT_EQ(result.height, 16);
-    EXPECT_EQ(container->visualCardIndex()->detailedStatus().visionRevision, 1);
+    EXPECT_EQ(container->recognitionWiring().visualCardIndex()->detailedStatus().visionRevision, 1);
 }
 
 TEST_F(AppDependenciesTest, AnArtworkDownloadLeftRunningIsFoundInterruptedAtTheNextLaunch)
@@ -281,23 +282,24 @@ TEST_F(AppDependenciesTest, AnArtworkDownloadLeftRunningIsFoundInterruptedAtTheN
     }
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    const auto job = container->imageDownloads()->currentJob();
+    const auto job = container->offlineArtworkWiring().imageDownloads()->currentJob();
     ASSERT_TRUE(job);
     EXPECT_EQ(job->id, "LEFT-RUNNING");
     EXPECT_EQ(job->state, CatalogImageDownloadState::interrupted);
     EXPECT_FALSE(job->currentCardID);
     EXPECT_TRUE(job->completedAt);
-    EXPECT_EQ(container->artworkPrefetch()->memoryParticipantID(), "catalog-artwork-prefetch");
-    EXPECT_EQ(container->referenceArtworkPrefetch()->memoryParticipantID(), "reference-artwork-prefetch");
+    EXPECT_EQ(container->offlineArtworkWiring().artworkPrefetch()->memoryParticipantID(), "catalog-artwork-prefetch");
+    EXPECT_EQ(container->offlineArtworkWiring().referenceArtworkPrefetch()->memoryParticipantID(),
+              "reference-artwork-prefetch");
     // A test host starts no run by itself.
-    EXPECT_FALSE(container->referenceArtworkPrefetch()->isRunning());
+    EXPECT_FALSE(container->offlineArtworkWiring().referenceArtworkPrefetch()->isRunning());
 }
 
 TEST_F(AppDependenciesTest, StartUpDrawsTheTypeSymbolTemplatesOnAWorkerThread)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    const auto& pending = container->typeSymbolRecognition();
+    const auto& pending = container->recognitionWiring().typeSymbolRecognition();
     ASSERT_TRUE(pending.valid());
 
     const auto service = pending.get();
@@ -337,7 +339,7 @@ TEST_F(AppDependenciesTest, CardRecognitionAnswersOnTheCatalogAndTakesPartInMemo
     // and the scan queue.
     EXPECT_EQ(container->memory().registeredParticipantCount(), 11);
     EXPECT_EQ(&container->scanArtworkPrefetchGate(), &ScanCandidateArtworkPrefetchGate::shared());
-    EXPECT_TRUE(container->scanArtworkPrefetcher());
+    EXPECT_TRUE(container->recognitionWiring().scanArtworkPrefetcher());
 }
 
 TEST_F(AppDependenciesTest, StartUpSettlesTheScansAnInterruptionLeftProcessingAndQueuesThem)
@@ -350,26 +352,26 @@ TEST_F(AppDependenciesTest, StartUpSettlesTheScansAnInterruptionLeftProcessingAn
                                    "'metadata-v1');");
     }
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
-    ASSERT_TRUE(container && container->scanQueue());
-    const auto& items = container->scanQueue()->items();
+    ASSERT_TRUE(container && container->scanningWiring().scanQueue());
+    const auto& items = container->scanningWiring().scanQueue()->items();
     ASSERT_EQ(items.size(), 1U);
     EXPECT_EQ(items.front().record.recognitionStatus, RecognitionStatus::unidentified);
     EXPECT_EQ(items.front().record.notes, "interrupted:recovered");
-    EXPECT_EQ(container->scanQueue()->memoryParticipant()->memoryParticipantID(), "scan-queue");
+    EXPECT_EQ(container->scanningWiring().scanQueue()->memoryParticipant()->memoryParticipantID(), "scan-queue");
 }
 
 TEST_F(AppDependenciesTest, StartUpFindsAPriceBuildLeftRunningPausedAndRunsNoWorkerInATestHost)
 {
     {
         const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
-        ASSERT_TRUE(first && first->catalogPriceBuild());
+        ASSERT_TRUE(first && first->pricingWiring().catalogPriceBuild());
         first->database()->execute("INSERT INTO pricing_build_state (id, status, completed_count) "
                                    "VALUES ('catalog', 'running', 4) ON CONFLICT(id) DO UPDATE SET "
                                    "status = 'running', completed_count = 4;");
     }
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
-    ASSERT_TRUE(container && container->catalogPriceBuild());
-    auto& build = *container->catalogPriceBuild();
+    ASSERT_TRUE(container && container->pricingWiring().catalogPriceBuild());
+    auto& build = *container->pricingWiring().catalogPriceBuild();
     const auto snapshot = build.currentSnapshot();
     EXPECT_EQ(snapshot.record.status, CatalogPriceBuildStatus::paused);
     EXPECT_EQ(snapshot.record.completedCount, 4);
@@ -391,13 +393,13 @@ TEST_F(AppDependenciesTest, TheScanImportWorksOnTheContainersStoresQueueAndRecog
     EXPECT_EQ(static_cast<ScanRepository*>(dependencies.scans.get()), &container->scans());
     EXPECT_EQ(dependencies.search.get(), &container->search());
     EXPECT_EQ(dependencies.imageCache, container->imageCache());
-    EXPECT_EQ(dependencies.scanQueue, container->scanQueue());
+    EXPECT_EQ(dependencies.scanQueue, container->scanningWiring().scanQueue());
     EXPECT_EQ(dependencies.recognition, container->cardRecognition());
     EXPECT_EQ(dependencies.decodedImages.lock(), container->decodedImages());
     EXPECT_EQ(dependencies.memory.get(), &container->memory());
-    EXPECT_EQ(dependencies.collectionItems.scanQueue, container->scanQueue());
+    EXPECT_EQ(dependencies.collectionItems.scanQueue, container->scanningWiring().scanQueue());
     ASSERT_TRUE(dependencies.priceRefresh);
-    EXPECT_EQ(dependencies.priceRefresh, container->cardPriceRefresh());
+    EXPECT_EQ(dependencies.priceRefresh, container->pricingWiring().cardPriceRefresh());
     const DesktopScanImportViewModel model(dependencies);
     EXPECT_TRUE(model.jobs().empty());
 }
@@ -407,9 +409,9 @@ TEST_F(AppDependenciesTest, ScansLoadCandidateArtworkByThemselvesOnlyUnderAPolic
     for (const bool background : {true, false}) {
         const LaunchPolicy policy{.startsBackgroundWork = background, .drivesWindow = background};
         const auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
-        ASSERT_TRUE(container && container->scanArtworkPrefetcher());
+        ASSERT_TRUE(container && container->recognitionWiring().scanArtworkPrefetcher());
         EXPECT_EQ(container->launchPolicy().startsBackgroundWork, background);
-        const auto expected = background ? container->scanArtworkPrefetcher() : nullptr;
+        const auto expected = background ? container->recognitionWiring().scanArtworkPrefetcher() : nullptr;
         EXPECT_EQ(container->desktopScanImport().artworkPrefetcher, expected) << background;
     }
 }
@@ -418,12 +420,12 @@ TEST_F(AppDependenciesTest, TheCloudSyncCoordinatorRunsAPassWheneverSyncIsOnAndR
 {
     const LaunchPolicy policy{.startsBackgroundWork = true, .drivesWindow = false};
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
-    ASSERT_TRUE(container && container->cloudSync());
-    EXPECT_EQ(container->rootServices().cloudSync, container->cloudSync());
+    ASSERT_TRUE(container && container->cloudSyncWiring().coordinator());
+    EXPECT_EQ(container->rootServices().cloudSync, container->cloudSyncWiring().coordinator());
     const auto runs = [&] { return container->database()->scalarInt("SELECT COUNT(*) FROM sync_runs;"); };
 
     QCoro::waitFor(container->syncCloudIfNeeded());
-    EXPECT_EQ(container->cloudSync()->currentStatus(),
+    EXPECT_EQ(container->cloudSyncWiring().coordinator()->currentStatus(),
               CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::disabled));
     EXPECT_EQ(runs(), 0);
 
@@ -431,7 +433,7 @@ TEST_F(AppDependenciesTest, TheCloudSyncCoordinatorRunsAPassWheneverSyncIsOnAndR
     container->database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
                                "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
     QCoro::waitFor(container->syncCloudIfNeeded());
-    EXPECT_EQ(container->cloudSync()->currentStatus(),
+    EXPECT_EQ(container->cloudSyncWiring().coordinator()->currentStatus(),
               CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::needsAccount));
     EXPECT_EQ(runs(), 1);
 }
@@ -478,7 +480,7 @@ TEST_F(AppDependenciesTest, ThePurgeServiceErasesTheCollectionAndItsPhotosAndSwi
     EXPECT_TRUE(result.databasePurgeSucceeded);
     EXPECT_TRUE(result.fileCleanupFailures.empty());
     EXPECT_FALSE(std::filesystem::exists(photo));
-    EXPECT_EQ(container->cloudSync()->currentStatus(),
+    EXPECT_EQ(container->cloudSyncWiring().coordinator()->currentStatus(),
               CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::disabled));
     EXPECT_EQ(container->database()->scalarInt("SELECT COUNT(*) FROM settings WHERE key = 'cloud_sync_enabled' AND "
                                                "value = '0';"),
@@ -489,7 +491,8 @@ TEST_F(AppDependenciesTest, StartUpBuildsTheConditionAnalysisOfTheConditionPage)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    const auto analysis = std::dynamic_pointer_cast<LocalCardConditionAnalysisService>(container->conditionAnalysis());
+    const auto analysis = std::dynamic_pointer_cast<LocalCardConditionAnalysisService>(
+        container->recognitionWiring().conditionAnalysis());
     ASSERT_TRUE(analysis);
     try {
         analysis->analyze({ConditionAnalysisID("session"), CollectionItemID("item"), {}, {}, {}}, false, false);
@@ -507,7 +510,7 @@ TEST_F(AppDependenciesTest, StartUpEmptiesTheLinksTemporaryFolderAndHandsOutOneP
     ASSERT_TRUE(container);
     EXPECT_FALSE(std::filesystem::exists(leftover));
 
-    auto& runtime = container->peerLink();
+    auto& runtime = container->peerLinkWiring().runtime();
     // Catalog sharing, on by default, started the link at launch, and the collection sync joined it.
     ASSERT_NE(runtime.session(), nullptr);
     EXPECT_EQ(runtime.clients(), (std::set<LocalPeerRuntime::Client>{LocalPeerRuntime::Client::catalog,
@@ -533,13 +536,13 @@ TEST_F(AppDependenciesTest, TheLaunchBootstrapsCatalogSharingOverThePhoneLink)
     {
         const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(container);
-        const auto& sharing = container->catalogNetwork();
+        const auto& sharing = container->catalogNetworkWiring().coordinator();
         ASSERT_TRUE(sharing);
         EXPECT_TRUE(sharing->sharingEnabled());
-        EXPECT_EQ(sharing->catalogSession(), container->peerLink().catalogSession());
+        EXPECT_EQ(sharing->catalogSession(), container->peerLinkWiring().runtime().catalogSession());
         ASSERT_TRUE(sharing->catalogSession());
         EXPECT_TRUE(sharing->localManifest());
-        EXPECT_TRUE(container->catalogRelease().controller().allowsDirectDownload());
+        EXPECT_TRUE(container->catalogWiring().catalogRelease().controller().allowsDirectDownload());
         // Usable at once: with no phone connected a send says so and records nothing.
         sharing->sendCatalog();
         EXPECT_EQ(sharing->lastErrorMessage(), L10n::text("catalog_sync.peer_unavailable"));
@@ -552,19 +555,20 @@ TEST_F(AppDependenciesTest, TheLaunchBootstrapsCatalogSharingOverThePhoneLink)
     // A catalog taken only from another computer is never downloaded by the release.
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    EXPECT_EQ(container->catalogNetwork()->source(), CatalogSourcePreference::macOnly);
-    EXPECT_FALSE(container->catalogRelease().controller().allowsDirectDownload());
+    EXPECT_EQ(container->catalogNetworkWiring().coordinator()->source(), CatalogSourcePreference::macOnly);
+    EXPECT_FALSE(container->catalogWiring().catalogRelease().controller().allowsDirectDownload());
 }
 
 TEST_F(AppDependenciesTest, TheLaunchBootstrapsCollectionSyncWithThePhoneAndThePurgeScreenRereadsIt)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    const auto& collectionSync = container->localCollectionSync();
+    const auto& collectionSync = container->collectionPeerSyncWiring().coordinator();
     ASSERT_TRUE(collectionSync);
     ASSERT_TRUE(collectionSync->collectionSession());
-    EXPECT_EQ(collectionSync->collectionSession().get(),
-              dynamic_cast<LocalCollectionPeerSession*>(container->peerLink().collectionSession().get()));
+    EXPECT_EQ(
+        collectionSync->collectionSession().get(),
+        dynamic_cast<LocalCollectionPeerSession*>(container->peerLinkWiring().runtime().collectionSession().get()));
     EXPECT_EQ(collectionSync->statusTitle().key, "collection_sync.not_connected");
     EXPECT_FALSE(collectionSync->canSyncNow());
 
@@ -581,20 +585,21 @@ TEST_F(AppDependenciesTest, TheLaunchBootstrapsCollectionSyncWithThePhoneAndTheP
 TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
-    ASSERT_TRUE(container && container->pricingCoordinator() && container->pricingRefresh());
-    ASSERT_TRUE(container->cardPriceRefresh());
+    ASSERT_TRUE(container && container->pricingWiring().pricingCoordinator() &&
+                container->pricingWiring().pricingRefresh());
+    ASSERT_TRUE(container->pricingWiring().cardPriceRefresh());
     // The card pages and the scan import refresh through the engine.
     const auto root = container->rootServices();
     ASSERT_TRUE(root.cardDetails);
-    EXPECT_EQ(root.cardDetails->pricingRefresh, container->cardPriceRefresh());
-    EXPECT_EQ(container->desktopScanImport().priceRefresh, container->cardPriceRefresh());
-    ASSERT_TRUE(container->ebayListings());
-    EXPECT_EQ(container->ebayListings()->marketplace().code, "ebay");
+    EXPECT_EQ(root.cardDetails->pricingRefresh, container->pricingWiring().cardPriceRefresh());
+    EXPECT_EQ(container->desktopScanImport().priceRefresh, container->pricingWiring().cardPriceRefresh());
+    ASSERT_TRUE(container->pricingWiring().ebayListings());
+    EXPECT_EQ(container->pricingWiring().ebayListings()->marketplace().code, "ebay");
 
-    const auto unknown = container->pricingCoordinator()->refreshCard(CardID("card.unknown"), std::nullopt,
-                                                                      PricingNetworkSource::manualRefresh);
+    const auto unknown = container->pricingWiring().pricingCoordinator()->refreshCard(
+        CardID("card.unknown"), std::nullopt, PricingNetworkSource::manualRefresh);
     EXPECT_EQ(unknown.failure, PricingFailureCategory::unsupported);
-    container->pricingRefresh()->refreshCollection();
+    container->pricingWiring().pricingRefresh()->refreshCollection();
     auto& database = *container->database();
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM price_refresh_state WHERE id = 'collection' AND "
                                  "last_completed_at IS NOT NULL;"),

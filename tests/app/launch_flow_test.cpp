@@ -332,7 +332,7 @@ TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedO
     auto app = makeApp();
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
-    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->trustManifest();
+    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->catalogWiring().trustManifest();
     // The shipped copy is valid; the refresh goes to the test environment's closed local port.
     ASSERT_TRUE(waitFor([&] { return trustManifest.snapshot().lastRefreshError.has_value(); }));
     const TrustManifestSnapshot& snapshot = trustManifest.snapshot();
@@ -377,7 +377,8 @@ TEST_F(LaunchFlowTest, TheCloudSyncPageFollowsTheWindowsReturnFromMinimisedButNo
     ASSERT_TRUE(waitFor([&] { return rootView(app->window()) != nullptr; }));
     app->workspace().showDestination(DesktopDestination::cloudSync);
     ASSERT_NE(qobject_cast<CloudSyncSettingsView*>(rootView(app->window())->detailColumn().rootPage()), nullptr);
-    QSignalSpy returns(app->launchSession().dependencies()->windowActivation().get(), &WindowActivation::becameActive);
+    QSignalSpy returns(app->launchSession().dependencies()->cloudSyncWiring().windowActivation().get(),
+                       &WindowActivation::becameActive);
     QEvent focus(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&app->window(), &focus);
     EXPECT_EQ(returns.count(), 0);
@@ -415,11 +416,13 @@ TEST_F(LaunchFlowTest, AConfiguredCatalogChannelIsInstalledBeforeTheDeferredRele
     const auto container = app->launchSession().dependencies();
     ASSERT_TRUE(container);
     // Only the evaluation that follows the channel refresh can see a release installed.
-    ASSERT_TRUE(waitFor([&] { return container->catalogRelease().controller().installedRelease() == "r000123"; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return container->catalogWiring().catalogRelease().controller().installedRelease() == "r000123"; }));
 
-    EXPECT_EQ(container->catalogDistribution().lastOutcome(), CatalogRefreshOutcome::installed("r000123"));
+    EXPECT_EQ(container->catalogWiring().catalogDistribution().lastOutcome(),
+              CatalogRefreshOutcome::installed("r000123"));
     EXPECT_EQ(CatalogStore(*container->database()).catalogCounts().cards, 2);
-    EXPECT_EQ(container->catalogRelease().phase().kind(), CatalogReleasePhase::Kind::current);
+    EXPECT_EQ(container->catalogWiring().catalogRelease().phase().kind(), CatalogReleasePhase::Kind::current);
     EXPECT_TRUE(std::filesystem::exists(CatalogDistributionPaths::currentCatalog(container->storageRoot())));
     EXPECT_FALSE(std::filesystem::exists(CatalogDistributionPaths::stagingDirectory(container->storageRoot())));
 
@@ -441,15 +444,16 @@ TEST_F(LaunchFlowTest, TheNoticeSheetsRetryStartsTheReleaseControllersDownload)
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
     const auto container = app->launchSession().dependencies();
-    CatalogReleaseController& controller = container->catalogRelease().controller();
+    CatalogReleaseController& controller = container->catalogWiring().catalogRelease().controller();
     // The deferred work (its channel refresh declines a download while it runs) and the refresh have ended, and the
     // evaluation has left a phase that offers the shipped release.
     ASSERT_TRUE(waitFor([&] { return app->launchSession().hasFinishedDeferredWork(); }));
     ASSERT_TRUE(waitFor([&] {
-        return container->trustManifest().snapshot().lastRefreshError.has_value() && controller.phase().offer();
+        return container->catalogWiring().trustManifest().snapshot().lastRefreshError.has_value() &&
+               controller.phase().offer();
     }));
     // An evaluation the refresh queued may still be checking; Retry is offered once it has settled.
-    QCoro::waitFor(container->catalogRelease().evaluate());
+    QCoro::waitFor(container->catalogWiring().catalogRelease().evaluate());
     ASSERT_TRUE(controller.phase().offer());
     container->notices()->apply(
         CatalogNoticePlan::make(CatalogReleasePhase::failed(CatalogReleaseFailure::Kind::network, std::nullopt),
@@ -723,9 +727,9 @@ TEST_F(LaunchFlowTest, CardPicturesLoadThroughTheContainersImageCaches)
     app->show();
     ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
     const auto container = app->launchSession().dependencies();
-    ASSERT_TRUE(container && container->artworkLoading());
+    ASSERT_TRUE(container && container->artworkWiring().artworkLoading());
 
-    EXPECT_EQ(CatalogImageLoading::current(), container->artworkLoading());
+    EXPECT_EQ(CatalogImageLoading::current(), container->artworkWiring().artworkLoading());
     const std::unique_ptr<CardArtworkView> view(CardArtworkViewFactory::current()->create(nullptr));
     EXPECT_NE(dynamic_cast<CatalogImageView*>(view.get()), nullptr);
     CatalogImageLoading::install(nullptr);
@@ -742,7 +746,7 @@ TEST_F(LaunchFlowTest, QuittingDuringTheDeferredManifestFetchEndsTheFetchBeforeT
     auto app = makeApp();
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
-    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->trustManifest();
+    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->catalogWiring().trustManifest();
     // The deferred work's refresh waits on a handshake the port never answers (for 30 s, its time-out).
     ASSERT_TRUE(waitFor([&] { return trustManifest.coordinator().isRefreshing(); }));
     const auto started = [this] {

@@ -65,9 +65,9 @@ TEST_F(PersonalDataPurgeSheetAppTest, TheWindowsServicesOpenTheEraseSheetWhichEr
     ASSERT_TRUE(container);
     const auto photo = container->storageRoot() / "Images/Collection/photo.jpg";
     testing::writeFile(photo, "x");
-    container->scanPersistence()->beginScan(photoBytes());
-    QCoro::waitFor(container->scanQueue()->refresh());
-    ASSERT_EQ(container->scanQueue()->items().size(), 1u);
+    container->scanningWiring().scanPersistence()->beginScan(photoBytes());
+    QCoro::waitFor(container->scanningWiring().scanQueue()->refresh());
+    ASSERT_EQ(container->scanningWiring().scanQueue()->items().size(), 1u);
 
     const DesktopRootServices services = container->rootServices();
     ASSERT_TRUE(services.personalDataPurge);
@@ -88,7 +88,7 @@ TEST_F(PersonalDataPurgeSheetAppTest, TheWindowsServicesOpenTheEraseSheetWhichEr
     EXPECT_TRUE(model.result()->databasePurgeSucceeded);
     EXPECT_FALSE(std::filesystem::exists(photo));
     EXPECT_EQ(container->database()->scalarInt("SELECT COUNT(*) FROM scan_history;"), 0);
-    EXPECT_TRUE(container->scanQueue()->items().empty());
+    EXPECT_TRUE(container->scanningWiring().scanQueue()->items().empty());
     EXPECT_TRUE(sheet->findChild<QWidget*>("personalData.result.summary")->isVisibleTo(sheet));
 
     sheet->findChild<QPushButton*>("personalData.done")->click();

@@ -82,7 +82,7 @@ protected:
         }
         container = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(container);
-        ASSERT_TRUE(container->catalogNetwork());
+        ASSERT_TRUE(container->catalogNetworkWiring().coordinator());
     }
 
     void TearDown() override
@@ -138,11 +138,11 @@ private:
 
 TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAllowingItConnects)
 {
-    auto& coordinator = *container->catalogNetwork();
+    auto& coordinator = *container->catalogNetworkWiring().coordinator();
     open(DesktopSettingsCategory::iPhoneCatalog);
     EXPECT_EQ(page->findChild<QLabel*>("settings.phoneCatalog.unavailable"), nullptr);
     EXPECT_EQ(label("catalogSync.connected"), QString::fromStdString(L10n::text("catalog_sync.no_iphone_connected")));
-    auto* session = container->peerLink().session();
+    auto* session = container->peerLinkWiring().runtime().session();
     ASSERT_NE(session, nullptr);
     const auto port = dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort();
 
@@ -188,7 +188,7 @@ TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAll
 
 TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCountsAndResumesAfterAPurge)
 {
-    auto& coordinator = *container->localCollectionSync();
+    auto& coordinator = *container->collectionPeerSyncWiring().coordinator();
     auto& database = *container->database();
     testing::fillSmallCatalog(database);
     open(DesktopSettingsCategory::iPhoneCatalog);
@@ -221,7 +221,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
         testing::fillPhoneCollection(db, phoneStorage.path() / "root");
         db.close();
     }
-    auto* session = container->peerLink().session();
+    auto* session = container->peerLinkWiring().runtime().session();
     ASSERT_NE(session, nullptr);
     const auto port = dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort();
     testing::PhoneProcess phone(phoneStorage.path(), "Phone", port, {"--collection", phoneDatabase.string()});
@@ -306,7 +306,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
 
 TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyWhenTheUserSaysSo)
 {
-    auto& coordinator = *container->catalogNetwork();
+    auto& coordinator = *container->catalogNetworkWiring().coordinator();
     auto& database = *container->database();
     testing::fillSmallCatalog(database);
     const auto charizardName = [&] {
@@ -331,7 +331,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyW
                    "'card.tcgdex.base1-4';");
         db.close();
     }
-    auto* session = container->peerLink().session();
+    auto* session = container->peerLinkWiring().runtime().session();
     ASSERT_NE(session, nullptr);
     const auto port = dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort();
     testing::PhoneProcess phone(phoneStorage.path(), "Phone", port, {"--catalog", phoneCatalog.string()});
@@ -437,7 +437,7 @@ TEST_F(SettingsPhoneCatalogAppTest, DeveloperShowsTheTransferDiagnosticsAndAdvan
 
 TEST_F(SettingsPhoneCatalogAppTest, EverySaveCarriesTheSharingCoordinatorsSourceAndSwitch)
 {
-    auto& coordinator = *container->catalogNetwork();
+    auto& coordinator = *container->catalogNetworkWiring().coordinator();
     ASSERT_EQ(coordinator.source(), CatalogSourcePreference::download);
     open(DesktopSettingsCategory::general);
     auto& model = *page->model();

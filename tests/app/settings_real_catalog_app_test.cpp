@@ -126,7 +126,8 @@ TEST_F(SettingsRealCatalogAppTest, TheCatalogSummaryReadsTheCheckedChannelBeside
     const auto values = summary();
     EXPECT_EQ(values.at(QStringLiteral("Installed Catalog Version")), QString::fromStdString(release));
     EXPECT_NE(values.at(QStringLiteral("Last Checked")), QStringLiteral("Not published"));
-    EXPECT_TRUE(container->catalogRelease().controller().phase().kind() == CatalogReleasePhase::Kind::current);
+    EXPECT_TRUE(container->catalogWiring().catalogRelease().controller().phase().kind() ==
+                CatalogReleasePhase::Kind::current);
 }
 
 TEST_F(SettingsRealCatalogAppTest, TheScannerCountsTheVisualIndexAndTheWaitingCardsOverTheSamePictures)
