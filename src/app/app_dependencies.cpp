@@ -65,7 +65,7 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     // The launch order: each area is built from those above it.
     m_core = std::make_unique<CoreWiring>(std::move(stores));
     m_storage = std::make_unique<StorageWiring>(*m_core);
-    m_portability = std::make_shared<PortabilityWiring>(database(), storageRoot(), applicationVersion(),
+    m_portability = std::make_shared<PortabilityWiring>(m_core->database(), m_core->storageRoot(), applicationVersion(),
                                                         NotificationCenter::shared());
     m_analytics = std::make_unique<AnalyticsWiring>(*m_core);
     m_decks = std::make_unique<DeckWiring>(*m_core);
@@ -186,7 +186,7 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
     const auto background = m_core->background();
     m_pricing->startHydration();
     if (auto* cameras = DesktopCameraServices::shared()) {
-        memory().registerParticipant(cameras->capture().memoryParticipant());
+        m_core->memory().registerParticipant(cameras->capture().memoryParticipant());
     }
     co_await considerReferenceArtworkPrefetch();
     if (background->isClosed()) {
@@ -268,14 +268,14 @@ const std::shared_ptr<DeckRepository>& AppDependencies::decks() const
 PersonalDataPurgeService AppDependencies::personalDataPurgeService() const
 {
     return PersonalDataPurgeService(
-        {*database(), *imageCache(), m_cloudSync->coordinator().get(), m_cloudSync->provider().get()});
+        {*m_core->database(), *m_core->imageCache(), m_cloudSync->coordinator().get(), m_cloudSync->provider().get()});
 }
 
 PersonalDataPurgeDependencies AppDependencies::personalDataPurge() const
 {
     // Safe to reach the container from the worker: every call holds a ticket of its jobs, which it waits for first.
     auto purging = std::make_shared<ServicePersonalDataPurging>(
-        database(), [this] { return personalDataPurgeService(); }, background());
+        m_core->database(), [this] { return personalDataPurgeService(); }, m_core->background());
     return {std::move(purging), m_scanning->scanQueue(), m_collectionPeerSync->refreshing()};
 }
 
@@ -296,12 +296,12 @@ NoticeReleaseActions& AppDependencies::noticeReleaseActions() const
 
 MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const
 {
-    return gatherMemoryDiagnostics(memory(), *decodedImages(), *m_scanning->scanQueue()->activity());
+    return gatherMemoryDiagnostics(m_core->memory(), *m_core->decodedImages(), *m_scanning->scanQueue()->activity());
 }
 
 std::shared_ptr<MemoryDiagnosticsSource> AppDependencies::memoryDiagnostics() const
 {
-    return std::make_shared<AppMemoryDiagnosticsSource>(m_core->memoryService(), decodedImages(),
+    return std::make_shared<AppMemoryDiagnosticsSource>(m_core->memoryService(), m_core->decodedImages(),
                                                         m_scanning->scanQueue()->activity());
 }
 

@@ -87,59 +87,17 @@ public:
     // What the launch starts by itself, as bootstrap was given it.
     const LaunchPolicy& launchPolicy() const { return m_policy; }
 
-    // ---- Core: the database, its repositories, the network and the shared caches ----
+    // ---- Memory ----
 
-    const std::shared_ptr<SQLiteDatabase>& database() const { return m_core->database(); }
-    // The jobs the container's areas hand to other threads, refused and waited for before any area goes.
-    const std::shared_ptr<BackgroundWork>& background() const { return m_core->background(); }
-    // The repository facade itself, for what reaches both it and the database (the card pages).
-    const std::shared_ptr<SQLiteCardRepository>& cardRepository() const { return m_core->facade(); }
-    CardRepository& cards() const { return m_core->cards(); }
-    CollectionRepository& collection() const { return m_core->collection(); }
-    ImageRepository& images() const { return m_core->images(); }
-    SettingsRepository& settings() const { return m_core->settings(); }
-    CatalogIngestRepository& catalogIngest() const { return m_core->catalogIngest(); }
-    PricingRepository& pricing() const { return m_core->pricing(); }
-    CollectionAnalyticsRepository& collectionAnalytics() const { return m_core->collectionAnalytics(); }
-    SpeciesRepository& species() const { return m_core->species(); }
-    SearchRepository& search() const { return m_core->search(); }
-    TaxonomyRepository& taxonomy() const { return m_core->taxonomy(); }
-    ScanRepository& scans() const { return m_core->scans(); }
-    const std::filesystem::path& storageRoot() const { return m_core->storageRoot(); }
-    const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_core->stores().credentials; }
-    CollectionBrowseSession& collectionBrowse() const { return m_core->collectionBrowse(); }
-    MemoryManagementService& memory() const { return m_core->memory(); }
-    // The one decoded-image memory cache, registered with the memory service as "decoded-image-cache".
-    const std::shared_ptr<DecodedImageMemoryCache>& decodedImages() const { return m_core->decodedImages(); }
     // The memory picture across the services at this moment; records the footprint into the peak.
     MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() const;
     // The snapshot and the release of the memory diagnostics page.
     std::shared_ptr<MemoryDiagnosticsSource> memoryDiagnostics() const;
-    // Answers from the system's network state (QNetworkInformation).
-    const std::shared_ptr<NetworkReachability>& networkReachability() const { return m_core->networkReachability(); }
-    // The one HTTPS transport of the network clients; a failure to resolve or connect while the reachability
-    // check says offline is reported as not connected.
-    const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_core->httpTransport(); }
-    // The one owner of encoded image bytes below the storage root, with its disposable-artwork disk budget; catalog
-    // artwork on the TCGdex picture host downloads through the asset client, anything else through the HTTP client.
-    const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_core->imageCache(); }
-    // The program's catalog source: the English TCGdex source behind the adapter that turns its failures into
-    // AppError.
-    const std::shared_ptr<AppCatalogProvider>& catalogProvider() const { return m_core->catalogProvider(); }
-    // The TCGdex source itself, for its pricing and owned-card documents.
-    const std::shared_ptr<TCGdexProvider>& tcgdexProvider() const { return m_core->tcgdexProvider(); }
-    // TCGdex pictures, on the same scheduler as the API requests.
-    const std::shared_ptr<TCGdexAssetClient>& tcgdexAssets() const { return m_core->tcgdexAssets(); }
-    // The one scheduler of every TCGdex request of the process; background work steps aside while an interactive
-    // lookup runs.
-    const std::shared_ptr<TCGdexRequestScheduler>& tcgdexScheduler() const { return m_core->tcgdexScheduler(); }
-    // The persisted notices behind the bell, loaded from the notices file when the container is built.
-    const std::shared_ptr<AppNoticeCenter>& notices() const { return m_core->notices(); }
-    // The requests of the notice views to open a page; the window follows them.
-    AppNoticeRouter& noticeRouter() const { return m_core->noticeRouter(); }
 
     // ---- The areas, whose objects the pages and the launch take from them ----
 
+    // The database, its repositories, the network and the shared caches.
+    const CoreWiring& coreWiring() const { return *m_core; }
     const ArtworkWiring& artworkWiring() const { return *m_artwork; }
     const OfflineArtworkWiring& offlineArtworkWiring() const { return *m_offlineArtwork; }
     const RecognitionWiring& recognitionWiring() const { return *m_recognition; }
@@ -181,11 +139,6 @@ public:
 
     // ---- Catalog ----
 
-    CatalogSyncService& catalogSync() const { return *m_core->stores().catalogSync; }
-    const std::shared_ptr<CatalogBootstrapCoordinator>& catalogBootstrap() const
-    {
-        return m_core->stores().catalogBootstrap;
-    }
     // What the notice sheet asks of the catalog release: the release controller.
     NoticeReleaseActions& noticeReleaseActions() const;
 

@@ -11,7 +11,7 @@ DesktopInstallServices desktopInstallServices(const AppDependencies& dependencie
     const ApplicationBundleInfo bundle = ApplicationBundleInfo::main();
     return {
         .trustManifest = std::make_shared<TrustManifestInstallSource>(dependencies.catalogWiring().trustManifest()),
-        .client = DesktopInstallTelemetryClient::live(dependencies.httpTransport()),
+        .client = DesktopInstallTelemetryClient::live(dependencies.coreWiring().httpTransport()),
         .secrets = DesktopInstallSecretStore::live(),
         .versions = DesktopInstallVersionSnapshot::current(bundle.shortVersion, bundle.buildNumber),
         .policy = dependencies.launchPolicy(),

@@ -48,7 +48,7 @@ QCoro::Task<std::shared_ptr<AppDependencies>> launchContainer(LaunchPolicy polic
     auto building =
         AppDependencies::bootstrap(policy, true, [launched](const std::shared_ptr<AppDependencies>& container) {
             launched->container = container;
-            launched->database = container->database();
+            launched->database = container->coreWiring().database();
         });
     auto container = co_await building;
     // Image views made from now on, and those waiting for the caches, load through the container.

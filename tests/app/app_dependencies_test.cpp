@@ -170,15 +170,16 @@ TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenF
         ASSERT_EQ(report.result.kind, CatalogArtworkImageLoadResult::Kind::image) << picture.name;
         EXPECT_EQ(report.source, CatalogArtworkImageSource::network) << picture.name;
         EXPECT_EQ(server.requestCount(picture.served), 1u) << picture.name;
-        EXPECT_TRUE(container->imageCache()->validImageExists(picture.configuration.relativePath)) << picture.name;
+        EXPECT_TRUE(container->coreWiring().imageCache()->validImageExists(picture.configuration.relativePath))
+            << picture.name;
     }
 
     // Every request went to the configured host.
     EXPECT_EQ(server.requests().size(), 3u);
     server.clearRequests();
     // Fresh decoded images: the pictures come from the image cache's files.
-    const auto reading =
-        CatalogImageLoading::live(container->imageCache(), std::make_shared<DecodedImageMemoryCache>(), nullptr);
+    const auto reading = CatalogImageLoading::live(container->coreWiring().imageCache(),
+                                                   std::make_shared<DecodedImageMemoryCache>(), nullptr);
     for (const auto& picture : pictures) {
         const auto report = reading->load(makeCatalogImageLoadRequest(picture.configuration), CancellationToken());
         ASSERT_EQ(report.result.kind, CatalogArtworkImageLoadResult::Kind::image) << picture.name;
@@ -192,8 +193,8 @@ TEST_F(AppDependenciesTest, TheEvolutionLoadBuildsOneFamilyFromTheThreeStagesOfO
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    testing::fillSmallCatalog(*container->database());
-    testing::addBaseSetCharmanderLine(*container->database());
+    testing::fillSmallCatalog(*container->coreWiring().database());
+    testing::addBaseSetCharmanderLine(*container->coreWiring().database());
 
     const auto index = EvolutionCatalogLoadCoordinator::shared().load(
         [&] { return container->catalogWiring().evolution().loadEvolutionCatalog(); });
@@ -227,17 +228,17 @@ TEST_F(AppDependenciesTest, ALaunchGivesACatalogInstalledWithoutItsFactsTheFacts
     {
         const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(first);
-        const auto package = CatalogDistributionPaths::currentCatalog(first->storageRoot());
+        const auto package = CatalogDistributionPaths::currentCatalog(first->coreWiring().storageRoot());
         testing::writeVellorCatalog(package, "r202405",
                                     std::string(testing::vellorCatalogRows) + std::string(packagedCharizardFacts));
-        CatalogProjectionStore(*first->database(), first->catalogWiring().evolution())
+        CatalogProjectionStore(*first->coreWiring().database(), first->catalogWiring().evolution())
             .projectVellorCatalog(package, "r202405", "ab12");
-        testing::forgetCatalogFacts(*first->database());
+        testing::forgetCatalogFacts(*first->coreWiring().database());
     }
     {
         const auto second = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(second);
-        auto& database = *second->database();
+        auto& database = *second->coreWiring().database();
         EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM pokemon;"), 1);
         EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_attacks;"), 1);
         EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'card_type : fire';"), 1);
@@ -246,7 +247,7 @@ TEST_F(AppDependenciesTest, ALaunchGivesACatalogInstalledWithoutItsFactsTheFacts
     // The facts came once: the next launch leaves the catalog as it finds it.
     const auto third = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(third);
-    EXPECT_EQ(third->database()->scalarInt("SELECT COUNT(*) FROM card_attacks;"), 0);
+    EXPECT_EQ(third->coreWiring().database()->scalarInt("SELECT COUNT(*) FROM card_attacks;"), 0);
 }
 
 TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndexCountsIt)
@@ -257,7 +258,7 @@ TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndex
 
     const CardID card("card.tcgdex.swsh3-140");
     const auto path = CatalogArtworkPaths::relativePath(card, ImageKind::cardLarge);
-    const auto file = container->imageCache()->rootURL() / path;
+    const auto file = container->coreWiring().imageCache()->rootURL() / path;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << pngBytes();
     const auto result = container->artworkWiring().catalogArtwork()->registerArtwork(path, card, ImageKind::cardLarge);
@@ -278,7 +279,7 @@ TEST_F(AppDependenciesTest, AnArtworkDownloadLeftRunningIsFoundInterruptedAtTheN
         job.startedAt = ISO8601::date("2025-03-01T08:00:00Z").value();
         job.updatedAt = job.startedAt;
         job.currentCardID = "card.tcgdex.swsh3-140";
-        ArtworkStore(*first->database()).saveCatalogImageDownloadJob(job);
+        ArtworkStore(*first->coreWiring().database()).saveCatalogImageDownloadJob(job);
     }
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
@@ -312,7 +313,7 @@ TEST_F(AppDependenciesTest, CardRecognitionAnswersOnTheCatalogAndTakesPartInMemo
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    testing::fillSmallCatalog(*container->database());
+    testing::fillSmallCatalog(*container->coreWiring().database());
 
     const auto recognition = container->cardRecognition();
     ASSERT_TRUE(recognition);
@@ -337,7 +338,7 @@ TEST_F(AppDependenciesTest, CardRecognitionAnswersOnTheCatalogAndTakesPartInMemo
     // The compressed and decoded image caches, the URL cache, the kept pricing ledger, the main database's
     // connection, the feature generation, the card recognition, the visual card index, the two artwork prefetches
     // and the scan queue.
-    EXPECT_EQ(container->memory().registeredParticipantCount(), 11);
+    EXPECT_EQ(container->coreWiring().memory().registeredParticipantCount(), 11);
     EXPECT_EQ(&container->scanArtworkPrefetchGate(), &ScanCandidateArtworkPrefetchGate::shared());
     EXPECT_TRUE(container->recognitionWiring().scanArtworkPrefetcher());
 }
@@ -347,9 +348,10 @@ TEST_F(AppDependenciesTest, StartUpSettlesTheScansAnInterruptionLeftProcessingAn
     {
         const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(first);
-        first->database()->execute("INSERT INTO scan_history (id, created_at, recognition_status, recognition_version) "
-                                   "VALUES ('scan-interrupted', '2026-01-01T00:00:00.000Z', 'processing', "
-                                   "'metadata-v1');");
+        first->coreWiring().database()->execute(
+            "INSERT INTO scan_history (id, created_at, recognition_status, recognition_version) "
+            "VALUES ('scan-interrupted', '2026-01-01T00:00:00.000Z', 'processing', "
+            "'metadata-v1');");
     }
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container && container->scanningWiring().scanQueue());
@@ -365,9 +367,9 @@ TEST_F(AppDependenciesTest, StartUpFindsAPriceBuildLeftRunningPausedAndRunsNoWor
     {
         const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(first && first->pricingWiring().catalogPriceBuild());
-        first->database()->execute("INSERT INTO pricing_build_state (id, status, completed_count) "
-                                   "VALUES ('catalog', 'running', 4) ON CONFLICT(id) DO UPDATE SET "
-                                   "status = 'running', completed_count = 4;");
+        first->coreWiring().database()->execute("INSERT INTO pricing_build_state (id, status, completed_count) "
+                                                "VALUES ('catalog', 'running', 4) ON CONFLICT(id) DO UPDATE SET "
+                                                "status = 'running', completed_count = 4;");
     }
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container && container->pricingWiring().catalogPriceBuild());
@@ -375,7 +377,7 @@ TEST_F(AppDependenciesTest, StartUpFindsAPriceBuildLeftRunningPausedAndRunsNoWor
     const auto snapshot = build.currentSnapshot();
     EXPECT_EQ(snapshot.record.status, CatalogPriceBuildStatus::paused);
     EXPECT_EQ(snapshot.record.completedCount, 4);
-    EXPECT_EQ(container->pricing().catalogPriceBuildRecord(), snapshot.record);
+    EXPECT_EQ(container->coreWiring().pricing().catalogPriceBuildRecord(), snapshot.record);
 
     build.start();
     EXPECT_NE(build.currentSnapshot().record.status, CatalogPriceBuildStatus::paused);
@@ -388,15 +390,15 @@ TEST_F(AppDependenciesTest, TheScanImportWorksOnTheContainersStoresQueueAndRecog
     ASSERT_TRUE(container);
     const auto dependencies = container->desktopScanImport();
 
-    EXPECT_EQ(dependencies.database, container->database());
-    EXPECT_EQ(dependencies.store, container->cardRepository());
-    EXPECT_EQ(static_cast<ScanRepository*>(dependencies.scans.get()), &container->scans());
-    EXPECT_EQ(dependencies.search.get(), &container->search());
-    EXPECT_EQ(dependencies.imageCache, container->imageCache());
+    EXPECT_EQ(dependencies.database, container->coreWiring().database());
+    EXPECT_EQ(dependencies.store, container->coreWiring().facade());
+    EXPECT_EQ(static_cast<ScanRepository*>(dependencies.scans.get()), &container->coreWiring().scans());
+    EXPECT_EQ(dependencies.search.get(), &container->coreWiring().search());
+    EXPECT_EQ(dependencies.imageCache, container->coreWiring().imageCache());
     EXPECT_EQ(dependencies.scanQueue, container->scanningWiring().scanQueue());
     EXPECT_EQ(dependencies.recognition, container->cardRecognition());
-    EXPECT_EQ(dependencies.decodedImages.lock(), container->decodedImages());
-    EXPECT_EQ(dependencies.memory.get(), &container->memory());
+    EXPECT_EQ(dependencies.decodedImages.lock(), container->coreWiring().decodedImages());
+    EXPECT_EQ(dependencies.memory.get(), &container->coreWiring().memory());
     EXPECT_EQ(dependencies.collectionItems.scanQueue, container->scanningWiring().scanQueue());
     ASSERT_TRUE(dependencies.priceRefresh);
     EXPECT_EQ(dependencies.priceRefresh, container->pricingWiring().cardPriceRefresh());
@@ -422,7 +424,7 @@ TEST_F(AppDependenciesTest, TheCloudSyncCoordinatorRunsAPassWheneverSyncIsOnAndR
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
     ASSERT_TRUE(container && container->cloudSyncWiring().coordinator());
     EXPECT_EQ(container->rootServices().cloudSync, container->cloudSyncWiring().coordinator());
-    const auto runs = [&] { return container->database()->scalarInt("SELECT COUNT(*) FROM sync_runs;"); };
+    const auto runs = [&] { return container->coreWiring().database()->scalarInt("SELECT COUNT(*) FROM sync_runs;"); };
 
     QCoro::waitFor(container->syncCloudIfNeeded());
     EXPECT_EQ(container->cloudSyncWiring().coordinator()->currentStatus(),
@@ -430,8 +432,8 @@ TEST_F(AppDependenciesTest, TheCloudSyncCoordinatorRunsAPassWheneverSyncIsOnAndR
     EXPECT_EQ(runs(), 0);
 
     // Switched on without a server or login: the pass stops at the account.
-    container->database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
-                               "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
+    container->coreWiring().database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
+                                            "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
     QCoro::waitFor(container->syncCloudIfNeeded());
     EXPECT_EQ(container->cloudSyncWiring().coordinator()->currentStatus(),
               CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::needsAccount));
@@ -452,7 +454,7 @@ TEST_F(AppDependenciesTest, QuittingDuringAPassThatWaitsOutABusyServerEndsWithin
     const LaunchPolicy policy{.startsBackgroundWork = true, .drivesWindow = false};
     auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
     ASSERT_TRUE(container);
-    SettingsStore settings(*container->database());
+    SettingsStore settings(*container->coreWiring().database());
     settings.setSetting("cloud_sync_enabled", "1");
     settings.setSetting("cloud_sync_server_url", server.baseURL());
     settings.setSetting("cloud_sync_username", "u");
@@ -473,8 +475,8 @@ TEST_F(AppDependenciesTest, ThePurgeServiceErasesTheCollectionAndItsPhotosAndSwi
     ASSERT_TRUE(container);
     const auto photo = folder / "data/Tessavane/Images/Collection/photo.jpg";
     testing::writeFile(photo, "x");
-    container->database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
-                               "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
+    container->coreWiring().database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
+                                            "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
 
     const auto result = container->personalDataPurgeService().execute({{}, PersonalDataPurgeScope::thisDevice});
     EXPECT_TRUE(result.databasePurgeSucceeded);
@@ -482,8 +484,9 @@ TEST_F(AppDependenciesTest, ThePurgeServiceErasesTheCollectionAndItsPhotosAndSwi
     EXPECT_FALSE(std::filesystem::exists(photo));
     EXPECT_EQ(container->cloudSyncWiring().coordinator()->currentStatus(),
               CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::disabled));
-    EXPECT_EQ(container->database()->scalarInt("SELECT COUNT(*) FROM settings WHERE key = 'cloud_sync_enabled' AND "
-                                               "value = '0';"),
+    EXPECT_EQ(container->coreWiring().database()->scalarInt(
+                  "SELECT COUNT(*) FROM settings WHERE key = 'cloud_sync_enabled' AND "
+                  "value = '0';"),
               1);
 }
 
@@ -548,9 +551,9 @@ TEST_F(AppDependenciesTest, TheLaunchBootstrapsCatalogSharingOverThePhoneLink)
         EXPECT_EQ(sharing->lastErrorMessage(), L10n::text("catalog_sync.peer_unavailable"));
         EXPECT_EQ(sharing->persistent().currentSyncState, CatalogSyncRuntimeState::idle);
 
-        auto settings = container->settings().load();
+        auto settings = container->coreWiring().settings().load();
         settings.catalogSource = CatalogSourcePreference::macOnly;
-        container->settings().save(settings);
+        container->coreWiring().settings().save(settings);
     }
     // A catalog taken only from another computer is never downloaded by the release.
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
@@ -573,7 +576,7 @@ TEST_F(AppDependenciesTest, TheLaunchBootstrapsCollectionSyncWithThePhoneAndTheP
     EXPECT_FALSE(collectionSync->canSyncNow());
 
     // A purge holds the sync; the erase screen's refresh after it shows the hold.
-    SettingsStore(*container->database()).setMetadata("personal_data_purge_isolation", "1");
+    SettingsStore(*container->coreWiring().database()).setMetadata("personal_data_purge_isolation", "1");
     EXPECT_FALSE(collectionSync->isPurgeIsolated());
     const auto purge = container->personalDataPurge();
     ASSERT_TRUE(purge.localSync);
@@ -600,7 +603,7 @@ TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)
         CardID("card.unknown"), std::nullopt, PricingNetworkSource::manualRefresh);
     EXPECT_EQ(unknown.failure, PricingFailureCategory::unsupported);
     container->pricingWiring().pricingRefresh()->refreshCollection();
-    auto& database = *container->database();
+    auto& database = *container->coreWiring().database();
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM price_refresh_state WHERE id = 'collection' AND "
                                  "last_completed_at IS NOT NULL;"),
               1);
@@ -611,7 +614,7 @@ TEST_F(AppDependenciesTest, TheCollectionsPriceFiltersAndTheAnalyticsValueCopies
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    auto& database = *container->database();
+    auto& database = *container->coreWiring().database();
     testing::fillSmallCatalog(database);
     // The holo Charizard copy is priced at 150 dollars; the other copies have no price.
     database.execute("INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, currency, "
@@ -621,12 +624,12 @@ TEST_F(AppDependenciesTest, TheCollectionsPriceFiltersAndTheAnalyticsValueCopies
 
     CollectionQuery band;
     band.valueBand = AnalyticsValueBand::overOneHundred;
-    const auto found = container->collection().browse(band);
+    const auto found = container->coreWiring().collection().browse(band);
     ASSERT_EQ(found.size(), 1U);
     EXPECT_EQ(found[0].item.id, CollectionItemID("item-charizard-1"));
     CollectionQuery unpriced;
     unpriced.unpricedOnly = true;
-    EXPECT_EQ(container->collection().browseCount(unpriced), 2);
+    EXPECT_EQ(container->coreWiring().collection().browseCount(unpriced), 2);
 
     const auto payload = container->analyticsDashboard().analyticsDashboardPayload(
         {}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays, AnalyticsValueRange::all,

@@ -189,7 +189,7 @@ TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAll
 TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCountsAndResumesAfterAPurge)
 {
     auto& coordinator = *container->collectionPeerSyncWiring().coordinator();
-    auto& database = *container->database();
+    auto& database = *container->coreWiring().database();
     testing::fillSmallCatalog(database);
     open(DesktopSettingsCategory::iPhoneCatalog);
     // The category holds the collection card after the catalog sharing card.
@@ -307,7 +307,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
 TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyWhenTheUserSaysSo)
 {
     auto& coordinator = *container->catalogNetworkWiring().coordinator();
-    auto& database = *container->database();
+    auto& database = *container->coreWiring().database();
     testing::fillSmallCatalog(database);
     const auto charizardName = [&] {
         return database
@@ -446,7 +446,7 @@ TEST_F(SettingsPhoneCatalogAppTest, EverySaveCarriesTheSharingCoordinatorsSource
     settings.catalogLocalSharingEnabled = !coordinator.sharingEnabled();
     model.setSettings(settings);
     QCoro::waitFor(model.persist());
-    const auto stored = container->settings().load();
+    const auto stored = container->coreWiring().settings().load();
     EXPECT_EQ(stored.catalogSource, CatalogSourcePreference::download);
     EXPECT_EQ(stored.catalogLocalSharingEnabled, coordinator.sharingEnabled());
 }

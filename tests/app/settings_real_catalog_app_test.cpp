@@ -133,7 +133,7 @@ TEST_F(SettingsRealCatalogAppTest, TheCatalogSummaryReadsTheCheckedChannelBeside
 TEST_F(SettingsRealCatalogAppTest, TheScannerCountsTheVisualIndexAndTheWaitingCardsOverTheSamePictures)
 {
     // Some pictures came down, as a first visit of a few pages brings them; the rest of the catalog is remote only.
-    auto& database = *container->database();
+    auto& database = *container->coreWiring().database();
     database.execute("UPDATE card_images SET local_relative_path = 'Images/Cards/' || id || '.png' WHERE card_id IN "
                      "(SELECT id FROM cards ORDER BY id LIMIT 7);");
     ASSERT_GT(database.scalarInt("SELECT COUNT(*) FROM cards;"), 1000);

@@ -34,17 +34,18 @@ DesktopSettingsServices settingsPageServices(const AppDependencies& dependencies
     const auto container = dependencies.shared_from_this();
     DesktopSettingsServices services;
     auto& model = services.model;
-    model.database = dependencies.database();
-    model.store = dependencies.cardRepository();
-    model.storageRoot = dependencies.storageRoot();
-    model.imageCache = dependencies.imageCache();
+    model.database = dependencies.coreWiring().database();
+    model.store = dependencies.coreWiring().facade();
+    model.storageRoot = dependencies.coreWiring().storageRoot();
+    model.imageCache = dependencies.coreWiring().imageCache();
     model.featureGeneration = dependencies.recognitionWiring().featureGeneration();
     model.visualCardIndex = dependencies.recognitionWiring().visualCardIndex();
     model.referenceArtwork = dependencies.offlineArtworkWiring().referenceArtworkPrefetch();
-    model.credentials = dependencies.credentials();
+    model.credentials = dependencies.coreWiring().stores().credentials;
     model.catalogPriceBuild = dependencies.pricingWiring().catalogPriceBuild();
     model.pricingRefresh = dependencies.pricingWiring().pricingRefresh();
-    model.catalogSync = std::shared_ptr<CatalogSyncServicing>(container, &dependencies.catalogSync());
+    model.catalogSync =
+        std::shared_ptr<CatalogSyncServicing>(container, &*dependencies.coreWiring().stores().catalogSync);
     model.imageDownloads = dependencies.offlineArtworkWiring().imageDownloads();
     model.artworkPrefetch = dependencies.offlineArtworkWiring().artworkPrefetch();
     model.catalogRelease = &dependencies.catalogWiring().catalogRelease();
