@@ -337,6 +337,10 @@ private:
     PersonalSyncRecord writeActivityRow(const CollectionActivityEntry& entry);
     // The id of the entity's newest pending or failed outbox row; none when there is none or one is in flight.
     std::optional<std::string> newestRewritableOutboxRow(const std::string& type, const std::string& entityID);
+    // Of the entities, those with outstanding outbox rows, each with whether one of its rows is in flight (then none
+    // of its rows may be rewritten): newestRewritableOutboxRow asked once for a set.
+    std::unordered_map<std::string, bool> outstandingOutboxEntities(SyncEntityType type,
+                                                                    const std::vector<std::string>& entityIDs);
     // Fills the outbox tallies the census reads, unless they are current (sync_store_outbox_tally.cpp).
     void keepOutboxTalliesCurrent();
     static SyncFieldMap storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata);
