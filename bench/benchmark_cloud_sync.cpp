@@ -40,12 +40,24 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// CPU time of the calling thread: what the client itself spends, apart from waiting on the server.
-double threadCPUSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// CPU time of the calling thread.
+double threadCPUSeconds()
+{
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// CPU time of every thread of this process (the server runs in its own): what the client itself spends, apart from
+// waiting on the server, its posting worker included.
+double clientCPUSeconds()
+{
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // The real transport, keeping every _bulk_docs body and the time spent on them.
@@ -115,15 +127,27 @@ public:
     PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records,
                                 const CancellationToken& cancellation = {}) override
     {
+        return timed([&] { return CouchPersonalSyncProvider::push(records, cancellation); });
+    }
+    PersonalSyncPushResult pushPrepared(const PreparedPersonalSyncPush& prepared,
+                                        const CancellationToken& cancellation = {}) override
+    {
+        return timed([&] { return CouchPersonalSyncProvider::pushPrepared(prepared, cancellation); });
+    }
+    double pushSeconds = 0;
+    double pushCPUSeconds = 0;
+
+private:
+    // Pushes run one at a time, each on the thread that asked for it.
+    template <typename Push> PersonalSyncPushResult timed(Push push)
+    {
         const auto start = Clock::now();
         const auto cpuStart = threadCPUSeconds();
-        auto result = CouchPersonalSyncProvider::push(records, cancellation);
+        auto result = push();
         pushSeconds += secondsSince(start);
         pushCPUSeconds += threadCPUSeconds() - cpuStart;
         return result;
     }
-    double pushSeconds = 0;
-    double pushCPUSeconds = 0;
 };
 
 void BM_CloudSyncFullPass(benchmark::State& state)
@@ -253,7 +277,7 @@ struct FirstUploadRound {
     // Seconds the first pass spent in its own _bulk_docs posts: the rest of first is the client's bookkeeping and
     // reads.
     double firstPosts = 0;
-    // CPU seconds of the client's own thread during the first pass.
+    // CPU seconds of the client's threads during the first pass.
     double firstCPU = 0;
     // Why the round did not complete; empty when it did.
     std::string failure;
@@ -278,10 +302,10 @@ FirstUploadRound firstUploadRound(const testing::CouchTestServer& server, int it
 
     FirstUploadRound round;
     const auto start = Clock::now();
-    const auto cpuStart = threadCPUSeconds();
+    const auto cpuStart = clientCPUSeconds();
     const auto status = coordinator.syncNow();
     round.first = secondsSince(start);
-    round.firstCPU = threadCPUSeconds() - cpuStart;
+    round.firstCPU = clientCPUSeconds() - cpuStart;
     round.firstKB = static_cast<double>(transport->takeTraffic().first) / 1024.0;
     round.firstPosts = transport->bulkSeconds;
     if (status != idle) {

@@ -146,16 +146,23 @@ private:
     // ---- Upload (cloud_sync_coordinator_upload.cpp) ----
     struct UploadRun;
     struct BatchOutcome;
+    struct PreparedBatch;
     std::int64_t uploadPending(const AppSettings& settings, bool transferAssets, bool blockCollectionDeletes);
     void startUploadProgress();
     std::set<std::string> entitiesInOpenConflicts();
     // The next entities' outstanding rows: the probe alone while there is one, else a batch outside `excluded`.
     std::vector<SyncOutboxEntry> nextOutboxBatch(UploadRun& run);
     void holdBackBlockedDeletes(std::vector<SyncOutboxEntry>& batch, std::set<std::string>& excluded);
-    // The rows decoded, admitted and stripped of what the settings keep home; the unreadable ones acknowledged.
-    std::vector<PreparedOutboxRow> preparedRows(const std::vector<SyncOutboxEntry>& batch, const UploadRun& run);
-    void uploadBatch(const std::vector<CoalescedOutboxUpload>& uploads, UploadRun& run);
-    void pushAndSettle(const std::vector<CoalescedOutboxUpload>& uploads, UploadRun& run, BatchOutcome& outcome);
+    // The rows decoded, admitted, stripped of what the settings keep home and coalesced, their push made ready; the
+    // rows that cannot go are listed for acknowledging. Writes nothing.
+    PreparedBatch prepareBatch(std::vector<SyncOutboxEntry> rows, const UploadRun& run) const;
+    // The batch after `posted`, made ready while `posted` is on its way; none where what the next read finds hangs on
+    // its answer (a probe, held-back deletions) or the read fails (the real read meets the failure).
+    std::optional<PreparedBatch> prepareNextBatch(const PreparedBatch& posted, const UploadRun& run);
+    // Answers the next batch when it could be made ready meanwhile.
+    std::optional<PreparedBatch> uploadBatch(const PreparedBatch& batch, UploadRun& run);
+    void pushAndSettle(const PreparedBatch& batch, UploadRun& run, BatchOutcome& outcome,
+                       std::optional<PreparedBatch>& next);
     // True when a kind was held for a schema refusal.
     bool recordFailedUploads(const std::vector<FailedUpload>& failed, const std::vector<CoalescedOutboxUpload>& uploads,
                              std::set<std::string>& excluded);

@@ -4,6 +4,7 @@
 #include "models/sync/sync_json.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 
+#include <future>
 #include <map>
 
 namespace tessavane {
@@ -75,6 +76,14 @@ struct CloudSyncCoordinator::UploadRun {
     std::int64_t uploaded = 0;
 };
 
+// One batch ready to go: the rows as read, those that cannot go, the uploads and their push.
+struct CloudSyncCoordinator::PreparedBatch {
+    std::vector<SyncOutboxEntry> rows;
+    std::vector<SyncOutboxID> rejected;
+    std::vector<CoalescedOutboxUpload> uploads;
+    std::unique_ptr<PreparedPersonalSyncPush> push;
+};
+
 // What the server made of one batch, by outbox row and by record name.
 struct CloudSyncCoordinator::BatchOutcome {
     std::set<std::string> acknowledged;
@@ -93,24 +102,30 @@ std::int64_t CloudSyncCoordinator::uploadPending(const AppSettings& settings, bo
     if (isCancelled()) {
         return 0;
     }
+    // Made ready while the batch before it was posted; used only if the read finds exactly the rows it was made of.
+    std::optional<PreparedBatch> ahead;
     while (true) {
-        const auto batch = nextOutboxBatch(run);
-        if (batch.empty()) {
+        auto rows = nextOutboxBatch(run);
+        if (rows.empty()) {
             if (!run.probe || isCancelled()) {
                 return run.uploaded;
             }
             run.probe.reset();
             continue;
         }
-        const auto uploads = OutboxBatchCoalescer::coalesce(preparedRows(batch, run));
-        if (uploads.empty()) {
+        auto batch = ahead && ahead->rows == rows ? std::move(*ahead) : prepareBatch(std::move(rows), run);
+        ahead.reset();
+        if (!batch.rejected.empty()) {
+            m_outbox.acknowledgeOutbox(batch.rejected);
+        }
+        if (batch.uploads.empty()) {
             if (isCancelled()) {
                 return run.uploaded;
             }
             run.probe.reset();
             continue;
         }
-        uploadBatch(uploads, run);
+        ahead = uploadBatch(batch, run);
         if (isCancelled()) {
             return run.uploaded;
         }
@@ -166,15 +181,16 @@ void CloudSyncCoordinator::holdBackBlockedDeletes(std::vector<SyncOutboxEntry>& 
     m_log.info("destructive_outbound_blocked count=" + std::to_string(blockedDeletes));
 }
 
-std::vector<PreparedOutboxRow> CloudSyncCoordinator::preparedRows(const std::vector<SyncOutboxEntry>& batch,
-                                                                  const UploadRun& run)
+CloudSyncCoordinator::PreparedBatch CloudSyncCoordinator::prepareBatch(std::vector<SyncOutboxEntry> rows,
+                                                                       const UploadRun& run) const
 {
+    PreparedBatch batch;
+    batch.rows = std::move(rows);
     std::vector<PreparedOutboxRow> prepared;
-    std::vector<SyncOutboxID> rejected;
-    for (const auto& entry : batch) {
+    for (const auto& entry : batch.rows) {
         auto record = decodedRow(entry);
         if (!record || !PersonalSyncAllowlist::prepareForOutbox(*record)) {
-            rejected.push_back(entry.id);
+            batch.rejected.push_back(entry.id);
             continue;
         }
         if (!run.settings.syncPersonalImages) {
@@ -185,14 +201,39 @@ std::vector<PreparedOutboxRow> CloudSyncCoordinator::preparedRows(const std::vec
         }
         prepared.push_back({entry, std::move(*record)});
     }
-    if (!rejected.empty()) {
-        m_outbox.acknowledgeOutbox(rejected);
+    batch.uploads = OutboxBatchCoalescer::coalesce(prepared);
+    if (!batch.uploads.empty()) {
+        batch.push = m_options.provider->preparePush(recordsOf(batch.uploads));
     }
-    return prepared;
+    return batch;
 }
 
-void CloudSyncCoordinator::uploadBatch(const std::vector<CoalescedOutboxUpload>& uploads, UploadRun& run)
+std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::prepareNextBatch(const PreparedBatch& posted,
+                                                                                          const UploadRun& run)
 {
+    if (run.probe || run.blockCollectionDeletes) {
+        return std::nullopt;
+    }
+    try {
+        // The posted entities' rows stay outstanding until its answer is settled.
+        auto excluded = run.excluded;
+        for (const auto& row : posted.rows) {
+            excluded.insert(row.entityID);
+        }
+        auto rows = m_outbox.pendingOutboxEntityBatch(uploadBatchEntities, excluded, run.heldRows, std::nullopt);
+        if (rows.empty()) {
+            return std::nullopt;
+        }
+        return prepareBatch(std::move(rows), run);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::uploadBatch(const PreparedBatch& batch,
+                                                                                     UploadRun& run)
+{
+    const auto& uploads = batch.uploads;
     OutboxBatchCoalescer::enforceUniqueRecordIDs(uploads);
     std::vector<SyncOutboxID> inFlight;
     for (const auto& upload : uploads) {
@@ -202,20 +243,29 @@ void CloudSyncCoordinator::uploadBatch(const std::vector<CoalescedOutboxUpload>&
 
     BatchOutcome outcome;
     outcome.nextHeldRows = run.heldRows;
+    std::optional<PreparedBatch> next;
     try {
-        pushAndSettle(uploads, run, outcome);
+        pushAndSettle(batch, run, outcome, next);
     } catch (const std::exception& error) {
         recordUnsettledRows(inFlight, outcome.acknowledged, error);
         throw;
     }
     reportBatch(uploads, outcome, run);
     run.heldRows = outcome.nextHeldRows;
+    return next;
 }
 
-void CloudSyncCoordinator::pushAndSettle(const std::vector<CoalescedOutboxUpload>& uploads, UploadRun& run,
-                                         BatchOutcome& outcome)
+void CloudSyncCoordinator::pushAndSettle(const PreparedBatch& batch, UploadRun& run, BatchOutcome& outcome,
+                                         std::optional<PreparedBatch>& next)
 {
-    const auto result = m_options.provider->push(recordsOf(uploads), passCancellation());
+    const auto& uploads = batch.uploads;
+    // The batch travels on a worker while the next one is made ready here, writing nothing; the answer is settled
+    // before anything else is sent. The future's end waits for the worker on every path.
+    auto posting = std::async(std::launch::async, [&, cancellation = passCancellation()] {
+        return m_options.provider->pushPrepared(*batch.push, cancellation);
+    });
+    next = prepareNextBatch(batch, run);
+    const auto result = posting.get();
     // The batch's results are written together: one commit, and rows acknowledged only with their effects.
     const auto disposition = m_options.database->transaction([&] {
         auto settled = dispose(result, uploads, true);

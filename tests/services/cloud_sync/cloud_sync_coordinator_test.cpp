@@ -10,9 +10,12 @@
 #include "support/manual_cancellable_wait.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <set>
+#include <tuple>
 
 namespace tessavane {
 namespace {
@@ -68,6 +71,43 @@ public:
     std::vector<std::string> assetsAsked;
 };
 
+// A cloud whose first push waits until the batch after it was made ready, then does what the test scripts.
+class AheadProvider : public ScriptedProvider {
+public:
+    std::unique_ptr<PreparedPersonalSyncPush> preparePush(std::vector<PersonalSyncRecord> records) const override
+    {
+        {
+            std::lock_guard lock(preparedMutex);
+            ++prepared;
+        }
+        preparedChanged.notify_all();
+        return ScriptedProvider::preparePush(std::move(records));
+    }
+    PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records,
+                                const CancellationToken& cancellation) override
+    {
+        pushed.push_back(records);
+        if (pushed.size() == 1) {
+            std::unique_lock lock(preparedMutex);
+            readyAhead = preparedChanged.wait_for(lock, 10s, [&] { return prepared >= 2; });
+        }
+        if (onPush) {
+            onPush(pushed.size());
+        }
+        return ScriptedProvider::push(records, cancellation);
+    }
+
+    // The pushes' records; read once the pass is over.
+    std::vector<std::vector<PersonalSyncRecord>> pushed;
+    std::function<void(std::size_t)> onPush;
+    bool readyAhead = false;
+
+private:
+    mutable std::mutex preparedMutex;
+    mutable std::condition_variable preparedChanged;
+    mutable int prepared = 0;
+};
+
 class CloudSyncCoordinatorTest : public ::testing::Test {
 protected:
     CloudSyncCoordinatorTest() { SettingsStore(catalog.database()).setSetting("cloud_sync_enabled", "1"); }
@@ -89,12 +129,121 @@ protected:
             .value_or(std::nullopt);
     }
 
+    // Locations loc-1000, loc-1001... queued for upload.
+    void queueLocations(int count, const std::string& name)
+    {
+        for (int index = 0; index < count; ++index) {
+            SyncOutboxStore(catalog.database()).enqueueOutbox(location(index, name), SyncOperation::create);
+        }
+    }
+
+    static PersonalSyncRecord location(int index, const std::string& name)
+    {
+        PersonalSyncRecord record;
+        record.recordType = SyncEntityType::location;
+        record.recordName = "loc-" + std::to_string(1000 + index);
+        record.syncVersion = 1;
+        record.originDeviceID = "device-a";
+        record.updatedAt = "2025-03-01T10:00:00.000Z";
+        record.fields = {{"name", name}};
+        return record;
+    }
+
+    static std::set<std::string> namesOf(const std::vector<PersonalSyncRecord>& records)
+    {
+        std::set<std::string> names;
+        for (const auto& record : records) {
+            names.insert(record.recordName);
+        }
+        return names;
+    }
+
     testing::CatalogFixture catalog;
     std::shared_ptr<SQLiteDatabase> database{&catalog.database(), [](SQLiteDatabase*) {}};
     NotificationCenter notifications;
     std::shared_ptr<testing::ManualCancellableWait> waits = std::make_shared<testing::ManualCancellableWait>();
     std::shared_ptr<ScriptedProvider> cloud = std::make_shared<ScriptedProvider>();
 };
+
+// A row rewritten while the batch before it is posted goes as it stands then, not as it was made ready.
+TEST_F(CloudSyncCoordinatorTest, ARowRewrittenWhileTheBatchBeforeItIsPostedGoesInItsNewForm)
+{
+    queueLocations(150, "Box");
+    auto ahead = std::make_shared<AheadProvider>();
+    ahead->onPush = [&](std::size_t number) {
+        if (number != 1) {
+            return;
+        }
+        const auto first = namesOf(ahead->pushed[0]);
+        for (int index = 0; index < 150; ++index) {
+            if (!first.contains(location(index, "").recordName)) {
+                SyncOutboxStore(catalog.database()).enqueueOutbox(location(index, "Binder"), SyncOperation::update);
+            }
+        }
+    };
+    EXPECT_EQ(coordinator(ahead)->syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_TRUE(ahead->readyAhead);
+    ASSERT_GE(ahead->pushed.size(), 2u);
+    const auto first = namesOf(ahead->pushed[0]);
+    std::size_t later = 0;
+    for (std::size_t push = 1; push < ahead->pushed.size(); ++push) {
+        for (const auto& record : ahead->pushed[push]) {
+            if (record.recordName.starts_with("loc-1") && !first.contains(record.recordName)) {
+                EXPECT_EQ(record.fields.at("name"), "Binder") << record.recordName;
+                ++later;
+            }
+        }
+    }
+    EXPECT_EQ(later +
+                  std::count_if(first.begin(), first.end(), [](const auto& name) { return name.starts_with("loc-1"); }),
+              150u);
+}
+
+// A batch made ready while the one before it fails or is cancelled leaves its rows as they were.
+TEST_F(CloudSyncCoordinatorTest, ABatchMadeReadyBehindAFailedPushLeavesNoTrace)
+{
+    struct Case {
+        const char* name;
+        bool cancel;
+    };
+    for (const auto& testCase : {Case{"dropped", false}, Case{"cancelled", true}}) {
+        SCOPED_TRACE(testCase.name);
+        catalog.database().execute("DELETE FROM sync_outbox;");
+        queueLocations(150, "Box");
+        auto ahead = std::make_shared<AheadProvider>();
+        auto sync = coordinator(ahead);
+        ahead->onPush = [&](std::size_t) {
+            if (testCase.cancel) {
+                sync->cancel();
+                throw CancellationError();
+            }
+            throw PersonalSyncError::transient("connection dropped");
+        };
+        sync->syncNow();
+        EXPECT_TRUE(ahead->readyAhead);
+        ASSERT_EQ(ahead->pushed.size(), 1u);
+        const auto first = namesOf(ahead->pushed[0]);
+        const auto rows = catalog.database().query(
+            "SELECT entity_id, status, attempt_count, last_attempt_at IS NULL AND last_error IS NULL FROM sync_outbox;",
+            {}, [](SQLiteStatement& row) {
+                return std::make_tuple(row.string(0), row.string(1), row.optionalInt64(2).value_or(-1),
+                                       row.optionalInt64(3).value_or(0) != 0);
+            });
+        std::size_t untouched = 0;
+        for (const auto& [entity, status, attempts, unmarked] : rows) {
+            if (first.contains(entity)) {
+                EXPECT_EQ(status, "failed") << entity;
+                EXPECT_EQ(attempts, 1) << entity;
+            } else {
+                EXPECT_EQ(status, "pending") << entity;
+                EXPECT_EQ(attempts, 0) << entity;
+                EXPECT_TRUE(unmarked) << entity;
+                ++untouched;
+            }
+        }
+        EXPECT_GE(untouched, 50u);
+    }
+}
 
 TEST_F(CloudSyncCoordinatorTest, TheDownloadStopsBeforeItsFiveHundredAndFirstPage)
 {

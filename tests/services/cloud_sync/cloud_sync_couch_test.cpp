@@ -369,6 +369,54 @@ TEST_F(CloudSyncCouchTest, ARestartedApplicationUpdatesWithTheStoredRevisions)
     EXPECT_EQ(serverRecords(desk).at("item-2").fields.at("notes"), "after the restart too");
 }
 
+// Batches are encoded while the one before them is posted; each still goes with the revisions its documents have.
+TEST_F(CloudSyncCouchTest, BatchesMadeReadyAheadLandWholeAndUpdateWithTheirRevisions)
+{
+    auto& desk = device(0);
+    desk.addCopies(0, 250);
+    ASSERT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    for (int index = 0; index < 250; index += 2) {
+        desk.editNotes("item-" + std::to_string(index), "edited " + std::to_string(index));
+    }
+    desk.transport().clear();
+    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(desk.transport().conflictAnswers(), 0u);
+    EXPECT_EQ(desk.openOutboxRows(), 0);
+    const auto records = serverRecords(desk);
+    ASSERT_EQ(records.size(), 250u);
+    for (int index = 0; index < 250; ++index) {
+        const auto& fields = records.at("item-" + std::to_string(index)).fields;
+        const auto notes = fields.find("notes");
+        const bool edited = notes != fields.end() && notes->second == "edited " + std::to_string(index);
+        EXPECT_EQ(edited, index % 2 == 0) << index;
+    }
+}
+
+// A push made ready before another push saved the same record is encoded again with the newer revision.
+TEST_F(CloudSyncCouchTest, APreparedPushWhoseRevisionMovedOnIsEncodedAgain)
+{
+    auto& desk = device(0);
+    desk.provider().ensureZone();
+    PersonalSyncRecord copy;
+    copy.recordName = "item-7";
+    copy.originDeviceID = "device-a";
+    copy.updatedAt = "2025-03-01T10:00:00.000Z";
+    copy.fields = {{"notes", "first"}};
+    ASSERT_EQ(desk.provider().push({copy}).savedRecordNames, std::vector<std::string>{"item-7"});
+
+    copy.fields["notes"] = "prepared";
+    const auto prepared = desk.provider().preparePush({copy});
+    copy.fields["notes"] = "in between";
+    ASSERT_EQ(desk.provider().push({copy}).savedRecordNames, std::vector<std::string>{"item-7"});
+
+    desk.transport().clear();
+    const auto result = desk.provider().pushPrepared(*prepared);
+    EXPECT_EQ(result.savedRecordNames, std::vector<std::string>{"item-7"});
+    EXPECT_TRUE(result.conflicts.empty());
+    EXPECT_EQ(desk.transport().conflictAnswers(), 0u);
+    EXPECT_EQ(serverRecords(desk).at("item-7").fields.at("notes"), "prepared");
+}
+
 TEST_F(CloudSyncCouchTest, ARecordTheServerRefusesStaysFailedWithItsReasonWhileTheOthersAreSaved)
 {
     installValidation("function (doc) { if (doc._id === 'item-7') { throw({forbidden: 'binder seven is closed'}); } }");

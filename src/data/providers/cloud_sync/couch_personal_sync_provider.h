@@ -90,6 +90,10 @@ public:
     void ensureZone(const CancellationToken& cancellation = {}) override;
     PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records,
                                 const CancellationToken& cancellation = {}) override;
+    // The documents encoded ahead, with the revisions known now; the push sends them when those still hold.
+    std::unique_ptr<PreparedPersonalSyncPush> preparePush(std::vector<PersonalSyncRecord> records) const override;
+    PersonalSyncPushResult pushPrepared(const PreparedPersonalSyncPush& prepared,
+                                        const CancellationToken& cancellation = {}) override;
     PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,
                                    const CancellationToken& cancellation = {}) override;
     PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken& cancellation = {}) override;
@@ -168,8 +172,22 @@ private:
                                                            const std::string& generation) const;
     // Kept in memory and stored in one transaction.
     void rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation);
+    // One `_bulk_docs` body encoded ahead, with the revisions it carries.
+    struct EncodedBatch {
+        std::vector<std::optional<std::string>> revisions;
+        std::string body;
+    };
+    class EncodedPush;
+    // The records the cloud takes, in their order.
+    static std::vector<const PersonalSyncRecord*> cloudRecords(const std::vector<PersonalSyncRecord>& records);
+    // The `_bulk_docs` body of the documents.
+    std::string bulkBody(const std::vector<const PersonalSyncRecord*>& records,
+                         const std::vector<std::optional<std::string>>& revisions) const;
+    // push, sending the bodies encoded ahead (none: encodes every batch itself).
+    PersonalSyncPushResult pushRecords(const std::vector<PersonalSyncRecord>& records, const EncodedPush* encoded,
+                                       const CancellationToken& cancellation);
     PersonalSyncPushResult pushBatch(const CouchSyncLogin& login, const std::string& generation,
-                                     const std::vector<const PersonalSyncRecord*>& batch,
+                                     const std::vector<const PersonalSyncRecord*>& batch, const EncodedBatch* encoded,
                                      const CancellationToken& cancellation);
     // The documents `_all_docs` holds for the names, each handed over as its row arrives with its key and its
     // document (null when the row has none, discarded when the row could not be read); asked in smaller parts when

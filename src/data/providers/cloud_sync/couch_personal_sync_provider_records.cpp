@@ -206,22 +206,98 @@ nlohmann::json CouchPersonalSyncProvider::encode(const PersonalSyncRecord& recor
     return document;
 }
 
-PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<PersonalSyncRecord>& records,
-                                                       const CancellationToken& cancellation)
+// The bodies of a push encoded ahead for one generation of the zone, a batch of pushBatchSize records each.
+class CouchPersonalSyncProvider::EncodedPush : public PreparedPersonalSyncPush {
+public:
+    using PreparedPersonalSyncPush::PreparedPersonalSyncPush;
+    std::string generation;
+    std::vector<EncodedBatch> batches;
+};
+
+std::vector<const PersonalSyncRecord*>
+CouchPersonalSyncProvider::cloudRecords(const std::vector<PersonalSyncRecord>& records)
 {
-    const auto login = requireLogin();
-    auto generation = zoneGeneration(login, cancellation);
     std::vector<const PersonalSyncRecord*> kept;
     kept.reserve(records.size());
     const auto& allowed = PersonalSyncAllowlist::cloudRecordTypeSet();
     for (const auto& record : records) {
         if (allowed.contains(record.recordType)) {
             kept.push_back(&record);
-        } else {
+        }
+    }
+    return kept;
+}
+
+std::string CouchPersonalSyncProvider::bulkBody(const std::vector<const PersonalSyncRecord*>& records,
+                                                const std::vector<std::optional<std::string>>& revisions) const
+{
+    nlohmann::json docs = nlohmann::json::array();
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        docs.push_back(encode(*records[index], revisions[index]));
+    }
+    return nlohmann::json{{"docs", std::move(docs)}}.dump();
+}
+
+std::unique_ptr<PreparedPersonalSyncPush>
+CouchPersonalSyncProvider::preparePush(std::vector<PersonalSyncRecord> records) const
+{
+    auto prepared = std::make_unique<EncodedPush>(std::move(records));
+    {
+        // No login is read here: a body is sent only when the revisions it carries are those known at the push.
+        std::lock_guard lock(m_mutex);
+        if (!m_zone) {
+            return prepared;
+        }
+        prepared->generation = m_zone->generation;
+    }
+    try {
+        const auto kept = cloudRecords(prepared->records);
+        for (std::size_t start = 0; start < kept.size(); start += pushBatchSize) {
+            const std::vector<const PersonalSyncRecord*> batch(
+                kept.begin() + static_cast<std::ptrdiff_t>(start),
+                kept.begin() + static_cast<std::ptrdiff_t>(std::min(kept.size(), start + pushBatchSize)));
+            auto revisions = knownRevisions(batch, prepared->generation);
+            auto body = bulkBody(batch, revisions);
+            prepared->batches.push_back({std::move(revisions), std::move(body)});
+        }
+    } catch (const std::exception&) {
+        // Nothing encoded ahead: the push meets the failure itself.
+        prepared->batches.clear();
+    }
+    return prepared;
+}
+
+PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<PersonalSyncRecord>& records,
+                                                       const CancellationToken& cancellation)
+{
+    return pushRecords(records, nullptr, cancellation);
+}
+
+PersonalSyncPushResult CouchPersonalSyncProvider::pushPrepared(const PreparedPersonalSyncPush& prepared,
+                                                               const CancellationToken& cancellation)
+{
+    return pushRecords(prepared.records, dynamic_cast<const EncodedPush*>(&prepared), cancellation);
+}
+
+PersonalSyncPushResult CouchPersonalSyncProvider::pushRecords(const std::vector<PersonalSyncRecord>& records,
+                                                              const EncodedPush* encoded,
+                                                              const CancellationToken& cancellation)
+{
+    const auto login = requireLogin();
+    auto generation = zoneGeneration(login, cancellation);
+    for (const auto& record : records) {
+        if (!PersonalSyncAllowlist::cloudRecordTypeSet().contains(record.recordType)) {
             AppLogger(AppLogCategory::sync)
                 .error("Rejected CloudKit push for " + std::string(toString(record.recordType)));
         }
     }
+    const auto kept = cloudRecords(records);
+    // A body encoded ahead is sent only for the generation it was made for.
+    const auto encodedBatch = [&](std::size_t index) -> const EncodedBatch* {
+        return encoded && encoded->generation == generation && index < encoded->batches.size()
+                   ? &encoded->batches[index]
+                   : nullptr;
+    };
     PersonalSyncPushResult totals;
     bool zoneMadeAgain = false;
     for (std::size_t start = 0; start < kept.size(); start += pushBatchSize) {
@@ -230,7 +306,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<Persona
                                                            kept.begin() + static_cast<std::ptrdiff_t>(end));
         PersonalSyncPushResult result;
         try {
-            result = pushBatch(login, generation, batch, cancellation);
+            result = pushBatch(login, generation, batch, encodedBatch(start / pushBatchSize), cancellation);
         } catch (const PersonalSyncError& error) {
             if (error.failureClass() != CloudSyncFailureClass::zoneNotFound || zoneMadeAgain) {
                 throw;
@@ -238,7 +314,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<Persona
             // The database went away since the zone was last ensured: made again, as for a first push.
             zoneMadeAgain = true;
             generation = ensureZoneGeneration(login, cancellation);
-            result = pushBatch(login, generation, batch, cancellation);
+            result = pushBatch(login, generation, batch, encodedBatch(start / pushBatchSize), cancellation);
         }
         const bool stop =
             !result.failures.empty() && std::all_of(result.failures.begin(), result.failures.end(),
@@ -256,6 +332,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<Persona
 
 PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin& login, const std::string& generation,
                                                             const std::vector<const PersonalSyncRecord*>& batch,
+                                                            const EncodedBatch* encoded,
                                                             const CancellationToken& cancellation)
 {
     std::map<std::string, const PersonalSyncRecord*> byName;
@@ -273,10 +350,9 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
     for (int round = 0; round < 2 && !sending.empty(); ++round) {
         const auto revisions =
             round == 0 ? knownRevisions(sending, generation) : std::vector<std::optional<std::string>>(sending.size());
-        nlohmann::json docs = nlohmann::json::array();
-        for (std::size_t index = 0; index < sending.size(); ++index) {
-            docs.push_back(encode(*sending[index], revisions[index]));
-        }
+        // What was encoded ahead holds while every revision it carries is still the one known.
+        auto body =
+            round == 0 && encoded && encoded->revisions == revisions ? encoded->body : bulkBody(sending, revisions);
         std::vector<std::string> conflicting;
         std::set<std::string> answered;
         std::vector<SeenRevision> seen;
@@ -317,10 +393,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
         StreamedAnswer answer;
         try {
             answer = streamArray(
-                login,
-                {.method = "POST",
-                 .path = databasePath(login) + "/_bulk_docs",
-                 .body = nlohmann::json{{"docs", std::move(docs)}}.dump()},
+                login, {.method = "POST", .path = databasePath(login) + "/_bulk_docs", .body = std::move(body)},
                 options, readRow, [](JSONCoding::JSONArrayStream::Refusal&&) {}, cancellation);
         } catch (const AnswerTooLarge&) {
             throw PersonalSyncError::classified(CloudSyncFailureClass::serviceUnavailable, std::nullopt,

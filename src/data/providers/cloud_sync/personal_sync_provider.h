@@ -7,11 +7,26 @@
 #include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
+
+// Records made ready for a push before their turn. Making one writes and sends nothing, so one that is never pushed
+// leaves no trace; a provider may keep its own work on them (their documents encoded) in a type of its own.
+class PreparedPersonalSyncPush {
+public:
+    explicit PreparedPersonalSyncPush(std::vector<PersonalSyncRecord> records)
+        : records(std::move(records))
+    {
+    }
+    virtual ~PreparedPersonalSyncPush() = default;
+
+    std::vector<PersonalSyncRecord> records;
+};
 
 // The cloud side of personal sync: one private database of the signed-in user holding a record per personal record.
 // Every call blocks its caller until the server answered; failures are PersonalSyncError values. A call whose token
@@ -30,6 +45,18 @@ public:
     // Saves the records in batches; deletions travel as tombstone records.
     virtual PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records,
                                         const CancellationToken& cancellation = {}) = 0;
+    // The records made ready for pushPrepared, while another push may be under way; never fails. Whatever would fail
+    // is left to the push, so it fails there as push would.
+    virtual std::unique_ptr<PreparedPersonalSyncPush> preparePush(std::vector<PersonalSyncRecord> records) const
+    {
+        return std::make_unique<PreparedPersonalSyncPush>(std::move(records));
+    }
+    // push of the prepared records, using the provider's work made ahead where it still holds.
+    virtual PersonalSyncPushResult pushPrepared(const PreparedPersonalSyncPush& prepared,
+                                                const CancellationToken& cancellation = {})
+    {
+        return push(prepared.records, cancellation);
+    }
     // One page of the zone's changes after the position (none: from the beginning). Rows that cannot be read are
     // listed in the page's setAside, and the page's token moves past them.
     virtual PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -182,6 +183,22 @@ std::optional<std::string> SyncOutboxStore::newestRewritableOutboxRow(const std:
         return std::nullopt;
     }
     return newest->substr(newest->find('\t') + 1);
+}
+
+std::unordered_map<std::string, bool>
+SyncOutboxStore::outstandingOutboxEntities(SyncEntityType type, const std::vector<std::string>& entityIDs)
+{
+    if (entityIDs.empty()) {
+        return {};
+    }
+    auto rows = m_db.query(
+        "SELECT entity_id, MAX(status = 'inFlight') FROM sync_outbox INDEXED BY idx_sync_outbox_entity_rows WHERE "
+        "entity_id IN " +
+            std::string(SQLiteInList::sql) + " AND entity_type = ? AND status IN " +
+            std::string(outboxOutstandingStatuses) + " GROUP BY entity_id;",
+        bindValues(SQLiteInList(entityIDs), std::string(toString(type))),
+        [](SQLiteStatement& row) { return std::pair(row.string(0), row.optionalInt64(1).value_or(0) != 0); });
+    return {std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end())};
 }
 
 void SyncOutboxStore::enqueueOutbox(const PersonalSyncRecord& record, SyncOperation operation, bool bumpRevision)

@@ -117,6 +117,10 @@ public:
     void writeOutboxRow(const PersonalSyncRecord& record, SyncOperation operation, OutboxHistory history);
     // The id of the entity's newest pending or failed outbox row; none when there is none or one is in flight.
     std::optional<std::string> newestRewritableOutboxRow(const std::string& type, const std::string& entityID);
+    // Of the entities, those with outstanding outbox rows, each with whether one of its rows is in flight (then none
+    // of its rows may be rewritten): newestRewritableOutboxRow asked once for a set.
+    std::unordered_map<std::string, bool> outstandingOutboxEntities(SyncEntityType type,
+                                                                    const std::vector<std::string>& entityIDs);
     // The stored field times; unreadable or missing maps read as empty.
     static SyncFieldMap storedFieldModifiedMap(const std::optional<SyncEntityMetadata>& metadata);
     // The metadata of every entity of the kind, by entity id, in one read.

@@ -5,6 +5,7 @@
 #include "models/catalog/foil_type.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 namespace tessavane {
@@ -210,14 +211,32 @@ std::int64_t SyncStore::enqueueCollectionUpdatesUnlessWaiting(const std::vector<
     for (std::size_t start = 0; start < records.size(); start += batch) {
         const auto end = std::min(records.size(), start + batch);
         m_db.transaction([&] {
+            // The batch's outbox rows read once per kind: entity -> whether one of its rows is in flight.
+            std::map<SyncEntityType, std::unordered_map<std::string, bool>> outstanding;
+            for (auto index = start; index < end; ++index) {
+                outstanding.try_emplace(records[index].recordType);
+            }
+            for (auto& [type, entities] : outstanding) {
+                std::vector<std::string> names;
+                for (auto index = start; index < end; ++index) {
+                    if (records[index].recordType == type) {
+                        names.push_back(records[index].recordName);
+                    }
+                }
+                entities = m_outbox.outstandingOutboxEntities(type, names);
+            }
             std::int64_t written = 0;
             for (auto index = start; index < end; ++index) {
                 const auto& record = records[index];
-                if (m_outbox.newestRewritableOutboxRow(std::string(toString(record.recordType)), record.recordName)) {
+                auto& entities = outstanding[record.recordType];
+                const auto found = entities.find(record.recordName);
+                // A pending or failed row that may still be rewritten uploads the entity as it is.
+                if (found != entities.end() && !found->second) {
                     continue;
                 }
                 m_outbox.writeOutboxRow(record, SyncOperation::update, SyncOutboxStore::OutboxHistory::none);
                 m_outbox.upsertEntityMetadata(record, false);
+                entities.try_emplace(record.recordName, false);
                 ++written;
             }
             if (written > 0) {
