@@ -7,6 +7,7 @@
 #include "models/catalog/catalog_counts.h"
 #include "models/catalog_sync/catalog_sync_log.h"
 #include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/peer_link/peer_link_enums.h"
 #include "services/catalog_transfer/catalog_incoming_assembler.h"
 #include "services/catalog_transfer/catalog_live_manifest.h"
 #include "services/catalog_transfer/catalog_peer_session_parts.h"
@@ -74,7 +75,7 @@ void CatalogPeerSession::changed()
 
 std::string CatalogPeerSession::roleLabel() const
 {
-    return m_session.role() == PeerLinkRole::desktop ? "macBrowser" : "iPhoneAdvertiser";
+    return std::string(peerLinkRoleNames.toString(m_session.role()));
 }
 
 void CatalogPeerSession::send(const CatalogSyncEnvelope& envelope)

@@ -1,5 +1,6 @@
 #include "foundation/localization/l10n.h"
 #include "models/catalog_sync/catalog_sync_log.h"
+#include "models/peer_link/peer_link_enums.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/peer_link/local_peer_runtime.h"
@@ -31,7 +32,7 @@ void PhoneCatalogSharingCoordinator::startPeerIfNeeded()
         m_catalogSession = std::dynamic_pointer_cast<CatalogPeerSession>(m_runtime.catalogSession());
     }
     refreshPeerState();
-    CatalogSyncLog::discovery("macBrowser", peerName(), isPeerConnected());
+    CatalogSyncLog::discovery(peerLinkRoleNames.toString(PeerLinkRole::desktop), peerName(), isPeerConnected());
     m_discovery.start();
 }
 

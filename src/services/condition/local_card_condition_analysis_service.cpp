@@ -6,10 +6,10 @@
 #include "services/condition/condition_obstruction_detector.h"
 #include "services/condition/condition_quality_gate.h"
 #include "services/condition/local_card_defect_detector.h"
+#include "services/condition/local_centering_analysis_service.h"
 #include "services/condition/local_corner_analysis_service.h"
 #include "services/condition/local_edge_analysis_service.h"
 #include "services/condition/local_surface_analysis_service.h"
-#include "services/condition/vision_centering_analysis_service.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/image_processing/card_image_processing_service.h"
 
@@ -100,7 +100,7 @@ LocalCardConditionAnalysisService::straightenedBy(std::shared_ptr<const CardImag
 
 LocalCardConditionAnalysisService::Analyzers LocalCardConditionAnalysisService::localAnalyzers()
 {
-    return {std::make_shared<const VisionCenteringAnalysisService>(),
+    return {std::make_shared<const LocalCenteringAnalysisService>(),
             std::make_shared<const LocalCornerAnalysisService>(), std::make_shared<const LocalEdgeAnalysisService>(),
             std::make_shared<const LocalSurfaceAnalysisService>(), std::make_shared<const LocalCardDefectDetector>()};
 }

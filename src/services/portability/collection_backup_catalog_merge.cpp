@@ -127,9 +127,7 @@ void mergeIntoLiveCatalog(SQLiteDatabase& live, const fs::path& backup, const fs
     try {
         CatalogSnapshotStore store(merged);
         // The live file's own cards, sets and pictures make way for the backup's.
-        merged.execute("PRAGMA foreign_keys = OFF;");
-        store.stripUserOwnedCatalogArtifacts();
-        merged.execute("PRAGMA foreign_keys = ON;");
+        store.clearUserOwnedCatalogArtifactsForMerge();
         store.transplantPersonalTables(backup, CatalogSnapshotStore::MissingSourceTable::keepOwnRows);
         PortabilityStore(merged).adoptPersonalMetadata(backup);
         store.realignTransplantedRows();

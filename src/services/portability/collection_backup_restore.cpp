@@ -254,7 +254,7 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
 
     const auto lock = currentDatabase.exclusiveAccess();
     const auto safety = destination / RestoreSafetyCopies::newName();
-    PortabilityStore(currentDatabase).checkpointBeforeRestoreSwitch();
+    PortabilityStore(currentDatabase).checkpointLiveFile();
     currentDatabase.close();
     try {
         restoreSwitch.switchTo(safety, folders, probe);

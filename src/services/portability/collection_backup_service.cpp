@@ -320,7 +320,7 @@ void CollectionBackupService::checkFolder(const fs::path& folder, const BackupMa
 BackupResult CollectionBackupService::createPersonalBackup(bool includeImages, bool includeAnalytics,
                                                            const fs::path& destinationParent)
 {
-    m_db.execute("PRAGMA wal_checkpoint(FULL);");
+    PortabilityStore(m_db).checkpointLiveFile();
     if (m_db.integrityCheck() != "ok") {
         refuse("integrity");
     }

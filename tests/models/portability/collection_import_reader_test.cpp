@@ -103,7 +103,7 @@ TEST(CollectionImportReader, CSVNotInUTF8ReachesNoSink)
 
 TEST(CollectionImportReader, CSVWithoutRowsOrInUTF8GivesNoItems)
 {
-    for (const std::string& csv : {"", "Card Name,Set", "Card Name\n\xff\xfe"}) {
+    for (const char* csv : {"", "Card Name,Set", "Card Name\n\xff\xfe"}) {
         std::istringstream input(csv);
         EXPECT_TRUE(CollectionImportReader::readCSV(input).items.empty()) << csv;
     }

@@ -2,10 +2,10 @@
 #include "services/condition/condition_obstruction_detector.h"
 #include "services/condition/condition_quality_gate.h"
 #include "services/condition/local_card_defect_detector.h"
+#include "services/condition/local_centering_analysis_service.h"
 #include "services/condition/local_corner_analysis_service.h"
 #include "services/condition/local_edge_analysis_service.h"
 #include "services/condition/local_surface_analysis_service.h"
-#include "services/condition/vision_centering_analysis_service.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -104,10 +104,10 @@ TEST(ConditionObstructionDetector, FindsSleevesAndSlabsByTheirBorders)
     EXPECT_EQ(plain, (ConditionObstruction{false, false, 0.4}));
 }
 
-TEST(VisionCenteringAnalysisService, MeasuresTheFourBordersIntoRatiosAndABand)
+TEST(LocalCenteringAnalysisService, MeasuresTheFourBordersIntoRatiosAndABand)
 {
     const auto evidence =
-        VisionCenteringAnalysisService().analyze(borderedCard(900, 1260, 45, 36, 60, 60).buffer(), CardSide::front);
+        LocalCenteringAnalysisService().analyze(borderedCard(900, 1260, 45, 36, 60, 60).buffer(), CardSide::front);
     EXPECT_TRUE(evidence.available);
     EXPECT_EQ(evidence.ratios, (CenteringRatios{56, 44, 50, 50}));
     EXPECT_EQ(evidence.band, CenteringGradeBand::fair);
@@ -117,7 +117,7 @@ TEST(VisionCenteringAnalysisService, MeasuresTheFourBordersIntoRatiosAndABand)
     EXPECT_EQ(evidence.topBorder, 60);
 }
 
-TEST(VisionCenteringAnalysisService, BandsFollowTheLargerOffsetFromAnEvenSplit)
+TEST(LocalCenteringAnalysisService, BandsFollowTheLargerOffsetFromAnEvenSplit)
 {
     using B = CenteringGradeBand;
     const struct {
@@ -127,24 +127,24 @@ TEST(VisionCenteringAnalysisService, BandsFollowTheLargerOffsetFromAnEvenSplit)
                  {6, B::fair},      {10, B::fair},     {11, B::poor}};
     for (const auto& testCase : cases) {
         const std::int64_t high = 50 + testCase.offset;
-        EXPECT_EQ(VisionCenteringAnalysisService::band({high, 100 - high, 50, 50}), testCase.band) << testCase.offset;
-        EXPECT_EQ(VisionCenteringAnalysisService::band({50, 50, 100 - high, high}), testCase.band) << testCase.offset;
+        EXPECT_EQ(LocalCenteringAnalysisService::band({high, 100 - high, 50, 50}), testCase.band) << testCase.offset;
+        EXPECT_EQ(LocalCenteringAnalysisService::band({50, 50, 100 - high, high}), testCase.band) << testCase.offset;
     }
 }
 
-TEST(VisionCenteringAnalysisService, WideOrMissingBordersLeaveTheSideUnmeasured)
+TEST(LocalCenteringAnalysisService, WideOrMissingBordersLeaveTheSideUnmeasured)
 {
     // A front border of 0.17 of the width is too wide for a front, not for a back.
     const auto wide = borderedCard(900, 1260, 153, 40, 60, 60).buffer();
-    const auto front = VisionCenteringAnalysisService().analyze(wide, CardSide::front);
+    const auto front = LocalCenteringAnalysisService().analyze(wide, CardSide::front);
     EXPECT_FALSE(front.available);
     EXPECT_EQ(front.ratios, std::nullopt);
     EXPECT_EQ(front.band, CenteringGradeBand::unavailable);
     EXPECT_DOUBLE_EQ(front.confidence, 0.2);
     EXPECT_EQ(front.leftBorder, 153);
-    EXPECT_TRUE(VisionCenteringAnalysisService().analyze(wide, CardSide::back).available);
+    EXPECT_TRUE(LocalCenteringAnalysisService().analyze(wide, CardSide::back).available);
 
-    const auto plain = VisionCenteringAnalysisService().analyze(ConditionPlanes(900, 1260).buffer(), CardSide::back);
+    const auto plain = LocalCenteringAnalysisService().analyze(ConditionPlanes(900, 1260).buffer(), CardSide::back);
     EXPECT_FALSE(plain.available);
     EXPECT_DOUBLE_EQ(plain.confidence, 0.35);
     EXPECT_EQ(plain.leftBorder, 0);

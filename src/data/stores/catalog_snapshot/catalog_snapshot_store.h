@@ -90,6 +90,9 @@ public:
     // cache tables and the metadata; then vacuums. What a restore carries into the catalog it finds.
     void stripCatalogForBackup();
     void stripUserOwnedCatalogArtifacts();
+    // Run on a copy about to take a backup's catalog: its own cards, sets and pictures make way, deleted in an order
+    // no constraint would allow.
+    void clearUserOwnedCatalogArtifactsForMerge();
     void stripInstallationIdentityMetadata();
     void stripDeviceLocalCatalogSyncMetadata();
 

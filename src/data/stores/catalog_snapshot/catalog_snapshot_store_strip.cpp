@@ -160,6 +160,12 @@ void CatalogSnapshotStore::stripUserOwnedCatalogArtifacts()
     }
 }
 
+void CatalogSnapshotStore::clearUserOwnedCatalogArtifactsForMerge()
+{
+    const auto lock = m_db.exclusiveAccess();
+    withForeignKeysOff(m_db, [&] { stripUserOwnedCatalogArtifacts(); });
+}
+
 void CatalogSnapshotStore::stripInstallationIdentityMetadata()
 {
     const auto lock = m_db.exclusiveAccess();

@@ -83,8 +83,9 @@ public:
     // The "restored" activity with its sync record, then an empty upload queue; where cloud sync was on, sync is
     // paused for the reason "restored", so nothing restored is uploaded until the user resumes it.
     void recordRestoreAndPauseSync(bool syncWasOn);
-    // A full checkpoint of the live file before a restore moves it aside, so the file holds every committed page.
-    void checkpointBeforeRestoreSwitch();
+    // A full checkpoint of the live file, so the file holds every committed page before a backup copies it or a
+    // restore moves it aside.
+    void checkpointLiveFile();
 
 private:
     std::int64_t collectionRowCount(const CollectionExportMode& mode);

@@ -91,7 +91,7 @@ void PortabilityStore::recordRestoreAndPauseSync(bool syncWasOn)
     });
 }
 
-void PortabilityStore::checkpointBeforeRestoreSwitch()
+void PortabilityStore::checkpointLiveFile()
 {
     m_db.execute("PRAGMA wal_checkpoint(FULL);");
 }

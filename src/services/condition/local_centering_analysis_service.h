@@ -6,7 +6,7 @@ namespace tessavane {
 
 // Measures the plain border along each edge of one side as the first strong change of brightness met walking inward,
 // on lines across the middle of the edge, and reports the left/right and top/bottom splits with a grade band.
-class VisionCenteringAnalysisService final : public CenteringAnalysisService {
+class LocalCenteringAnalysisService final : public CenteringAnalysisService {
 public:
     CenteringEvidence analyze(const ConditionImageBuffer& buffer, CardSide side) const override;
 

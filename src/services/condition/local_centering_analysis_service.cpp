@@ -1,4 +1,4 @@
-#include "services/condition/vision_centering_analysis_service.h"
+#include "services/condition/local_centering_analysis_service.h"
 
 #include "services/condition/centering_math.h"
 #include "services/condition/condition_image_buffer.h"
@@ -90,7 +90,7 @@ BorderMeasurement borderInset(const ConditionImageBuffer& buffer, ScanEdge edge)
 
 } // namespace
 
-CenteringGradeBand VisionCenteringAnalysisService::band(const CenteringRatios& ratios)
+CenteringGradeBand LocalCenteringAnalysisService::band(const CenteringRatios& ratios)
 {
     const std::int64_t offset = std::max(std::abs(ratios.left - 50), std::abs(ratios.top - 50));
     if (offset <= 2) {
@@ -102,7 +102,7 @@ CenteringGradeBand VisionCenteringAnalysisService::band(const CenteringRatios& r
     return offset <= 10 ? CenteringGradeBand::fair : CenteringGradeBand::poor;
 }
 
-CenteringEvidence VisionCenteringAnalysisService::analyze(const ConditionImageBuffer& buffer, CardSide side) const
+CenteringEvidence LocalCenteringAnalysisService::analyze(const ConditionImageBuffer& buffer, CardSide side) const
 {
     const std::array<BorderMeasurement, 4> borders{
         borderInset(buffer, ScanEdge::left), borderInset(buffer, ScanEdge::right), borderInset(buffer, ScanEdge::top),
