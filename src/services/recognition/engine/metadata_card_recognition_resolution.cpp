@@ -72,10 +72,10 @@ std::optional<std::string> resolutionOpenName(const EnrichmentState& state)
     return metadata.probableName;
 }
 
-// The texts the footer passes read.
+// The texts the footer passes read, those set aside as untrustworthy included.
 std::vector<std::string> resolutionFooterLines(const OCRCardResult& ocr)
 {
-    std::vector<std::string> lines;
+    auto lines = ocr.setAsideFooterLines;
     for (const auto& observation : ocr.observations) {
         if (observation.sourceRegion == CardOCRRegionKind::collector) {
             lines.push_back(observation.text);
