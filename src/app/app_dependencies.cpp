@@ -65,7 +65,7 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     // The launch order: each area is built from those above it.
     m_core = std::make_unique<CoreWiring>(std::move(stores));
     m_storage = std::make_unique<StorageWiring>(*m_core);
-    m_portability = std::make_shared<PortabilityWiring>(database(), storageRoot(), applicationVersion(),
+    m_portability = std::make_shared<PortabilityWiring>(m_core->database(), m_core->storageRoot(), applicationVersion(),
                                                         NotificationCenter::shared());
     m_analytics = std::make_unique<AnalyticsWiring>(*m_core);
     m_decks = std::make_unique<DeckWiring>(*m_core);
@@ -137,14 +137,15 @@ QCoro::Task<std::shared_ptr<AppDependencies>> AppDependencies::bootstrap(LaunchP
 QCoro::Task<void> AppDependencies::finishLaunch(bool deferBackgroundWork)
 {
     // A build left running is found paused before anything else starts; the user resumes it.
-    QFuture<void> reconciled = runOnThreadPool([build = catalogPriceBuild()] { build->reconcileLaunchState(); });
+    QFuture<void> reconciled =
+        runOnThreadPool([build = m_pricing->catalogPriceBuild()] { build->reconcileLaunchState(); });
     co_await reconciled;
     if (m_launchAbandoned) {
         co_return;
     }
     // A download left running is found interrupted; the user resumes it.
-    QFuture<void> recovered =
-        runOnThreadPool([downloads = imageDownloads()] { downloads->recoverInterruptedJobIfNeeded(); });
+    QFuture<void> recovered = runOnThreadPool(
+        [downloads = m_offlineArtwork->imageDownloads()] { downloads->recoverInterruptedJobIfNeeded(); });
     co_await recovered;
     if (m_launchAbandoned) {
         co_return;
@@ -159,7 +160,7 @@ QCoro::Task<void> AppDependencies::finishLaunch(bool deferBackgroundWork)
     if (m_launchAbandoned) {
         co_return;
     }
-    auto recovering = scanQueue()->recoverInterrupted();
+    auto recovering = m_scanning->scanQueue()->recoverInterrupted();
     co_await std::move(recovering);
     if (m_launchAbandoned) {
         co_return;
@@ -169,13 +170,13 @@ QCoro::Task<void> AppDependencies::finishLaunch(bool deferBackgroundWork)
         m_pricing->startHydration();
     }
     AppLogger(AppLogCategory::app).info("[Launch] startup services ready");
-    trustManifest().activate();
-    catalogReleaseInstaller().discardIncompleteStaging();
+    m_catalog->trustManifest().activate();
+    m_catalog->catalogReleaseInstaller().discardIncompleteStaging();
     co_await m_catalog->completeInstalledCatalogFacts();
     if (m_launchAbandoned) {
         co_return;
     }
-    co_await catalogRelease().evaluate();
+    co_await m_catalog->catalogRelease().evaluate();
 }
 
 QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
@@ -185,7 +186,7 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
     const auto background = m_core->background();
     m_pricing->startHydration();
     if (auto* cameras = DesktopCameraServices::shared()) {
-        memory().registerParticipant(cameras->capture().memoryParticipant());
+        m_core->memory().registerParticipant(cameras->capture().memoryParticipant());
     }
     co_await considerReferenceArtworkPrefetch();
     if (background->isClosed()) {
@@ -200,7 +201,7 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
     if (background->isClosed()) {
         co_return;
     }
-    co_await catalogRelease().evaluate();
+    co_await m_catalog->catalogRelease().evaluate();
     if (background->isClosed()) {
         co_return;
     }
@@ -222,7 +223,7 @@ QCoro::Task<void> AppDependencies::handleWindowActivation()
     if (background->isClosed()) {
         co_return;
     }
-    co_await catalogRelease().evaluate();
+    co_await m_catalog->catalogRelease().evaluate();
     if (background->isClosed()) {
         co_return;
     }
@@ -267,15 +268,15 @@ const std::shared_ptr<DeckRepository>& AppDependencies::decks() const
 PersonalDataPurgeService AppDependencies::personalDataPurgeService() const
 {
     return PersonalDataPurgeService(
-        {*database(), *imageCache(), m_cloudSync->coordinator().get(), m_cloudSync->provider().get()});
+        {*m_core->database(), *m_core->imageCache(), m_cloudSync->coordinator().get(), m_cloudSync->provider().get()});
 }
 
 PersonalDataPurgeDependencies AppDependencies::personalDataPurge() const
 {
     // Safe to reach the container from the worker: every call holds a ticket of its jobs, which it waits for first.
     auto purging = std::make_shared<ServicePersonalDataPurging>(
-        database(), [this] { return personalDataPurgeService(); }, background());
-    return {std::move(purging), scanQueue(), m_collectionPeerSync->refreshing()};
+        m_core->database(), [this] { return personalDataPurgeService(); }, m_core->background());
+    return {std::move(purging), m_scanning->scanQueue(), m_collectionPeerSync->refreshing()};
 }
 
 std::shared_ptr<ScanMetadataExtracting> AppDependencies::cardRecognition() const
@@ -295,13 +296,13 @@ NoticeReleaseActions& AppDependencies::noticeReleaseActions() const
 
 MemoryDiagnosticsSnapshot AppDependencies::memoryDiagnosticsSnapshot() const
 {
-    return gatherMemoryDiagnostics(memory(), *decodedImages(), *scanQueue()->activity());
+    return gatherMemoryDiagnostics(m_core->memory(), *m_core->decodedImages(), *m_scanning->scanQueue()->activity());
 }
 
 std::shared_ptr<MemoryDiagnosticsSource> AppDependencies::memoryDiagnostics() const
 {
-    return std::make_shared<AppMemoryDiagnosticsSource>(m_core->memoryService(), decodedImages(),
-                                                        scanQueue()->activity());
+    return std::make_shared<AppMemoryDiagnosticsSource>(m_core->memoryService(), m_core->decodedImages(),
+                                                        m_scanning->scanQueue()->activity());
 }
 
 } // namespace tessavane

@@ -29,13 +29,9 @@ namespace tessavane {
 
 class AnalyticsDashboardRepository;
 class CatalogBrowserRepository;
-class PhoneCatalogSharingCoordinator;
-class PhoneCollectionSyncCoordinator;
 class CollectionAuditRepository;
 class CollectionDashboardRepository;
-class CloudSyncCoordinator;
 struct CloudSyncScreenServices;
-class WindowActivation;
 class DeckRepository;
 class DesktopCollectionRepository;
 class MemoryDiagnosticsSource;
@@ -91,56 +87,30 @@ public:
     // What the launch starts by itself, as bootstrap was given it.
     const LaunchPolicy& launchPolicy() const { return m_policy; }
 
-    // ---- Core: the database, its repositories, the network and the shared caches ----
+    // ---- Memory ----
 
-    const std::shared_ptr<SQLiteDatabase>& database() const { return m_core->database(); }
-    // The jobs the container's areas hand to other threads, refused and waited for before any area goes.
-    const std::shared_ptr<BackgroundWork>& background() const { return m_core->background(); }
-    // The repository facade itself, for what reaches both it and the database (the card pages).
-    const std::shared_ptr<SQLiteCardRepository>& cardRepository() const { return m_core->facade(); }
-    CardRepository& cards() const { return m_core->cards(); }
-    CollectionRepository& collection() const { return m_core->collection(); }
-    ImageRepository& images() const { return m_core->images(); }
-    SettingsRepository& settings() const { return m_core->settings(); }
-    CatalogIngestRepository& catalogIngest() const { return m_core->catalogIngest(); }
-    PricingRepository& pricing() const { return m_core->pricing(); }
-    CollectionAnalyticsRepository& collectionAnalytics() const { return m_core->collectionAnalytics(); }
-    SpeciesRepository& species() const { return m_core->species(); }
-    SearchRepository& search() const { return m_core->search(); }
-    TaxonomyRepository& taxonomy() const { return m_core->taxonomy(); }
-    ScanRepository& scans() const { return m_core->scans(); }
-    const std::filesystem::path& storageRoot() const { return m_core->storageRoot(); }
-    const std::shared_ptr<KeychainCredentialStore>& credentials() const { return m_core->stores().credentials; }
-    CollectionBrowseSession& collectionBrowse() const { return m_core->collectionBrowse(); }
-    MemoryManagementService& memory() const { return m_core->memory(); }
-    // The one decoded-image memory cache, registered with the memory service as "decoded-image-cache".
-    const std::shared_ptr<DecodedImageMemoryCache>& decodedImages() const { return m_core->decodedImages(); }
     // The memory picture across the services at this moment; records the footprint into the peak.
     MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() const;
     // The snapshot and the release of the memory diagnostics page.
     std::shared_ptr<MemoryDiagnosticsSource> memoryDiagnostics() const;
-    // Answers from the system's network state (QNetworkInformation).
-    const std::shared_ptr<NetworkReachability>& networkReachability() const { return m_core->networkReachability(); }
-    // The one HTTPS transport of the network clients; a failure to resolve or connect while the reachability
-    // check says offline is reported as not connected.
-    const std::shared_ptr<HTTPTransport>& httpTransport() const { return m_core->httpTransport(); }
-    // The one owner of encoded image bytes below the storage root, with its disposable-artwork disk budget; catalog
-    // artwork on the TCGdex picture host downloads through the asset client, anything else through the HTTP client.
-    const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_core->imageCache(); }
-    // The program's catalog source: the English TCGdex source behind the adapter that turns its failures into
-    // AppError.
-    const std::shared_ptr<AppCatalogProvider>& catalogProvider() const { return m_core->catalogProvider(); }
-    // The TCGdex source itself, for its pricing and owned-card documents.
-    const std::shared_ptr<TCGdexProvider>& tcgdexProvider() const { return m_core->tcgdexProvider(); }
-    // TCGdex pictures, on the same scheduler as the API requests.
-    const std::shared_ptr<TCGdexAssetClient>& tcgdexAssets() const { return m_core->tcgdexAssets(); }
-    // The one scheduler of every TCGdex request of the process; background work steps aside while an interactive
-    // lookup runs.
-    const std::shared_ptr<TCGdexRequestScheduler>& tcgdexScheduler() const { return m_core->tcgdexScheduler(); }
-    // The persisted notices behind the bell, loaded from the notices file when the container is built.
-    const std::shared_ptr<AppNoticeCenter>& notices() const { return m_core->notices(); }
-    // The requests of the notice views to open a page; the window follows them.
-    AppNoticeRouter& noticeRouter() const { return m_core->noticeRouter(); }
+
+    // ---- The areas, whose objects the pages and the launch take from them ----
+
+    // The database, its repositories, the network and the shared caches.
+    const CoreWiring& coreWiring() const { return *m_core; }
+    const ArtworkWiring& artworkWiring() const { return *m_artwork; }
+    const OfflineArtworkWiring& offlineArtworkWiring() const { return *m_offlineArtwork; }
+    const RecognitionWiring& recognitionWiring() const { return *m_recognition; }
+    const PricingWiring& pricingWiring() const { return *m_pricing; }
+    const ScanningWiring& scanningWiring() const { return *m_scanning; }
+    const CatalogWiring& catalogWiring() const { return *m_catalog; }
+    const CloudSyncWiring& cloudSyncWiring() const { return *m_cloudSync; }
+    // The one phone link, acquired by the catalog transfer and the collection sync.
+    PeerLinkWiring& peerLinkWiring() const { return *m_peerLink; }
+    // The catalog sharing with the phone, bootstrapped by the launch.
+    const CatalogNetworkWiring& catalogNetworkWiring() const { return *m_catalogNetwork; }
+    // The collection sync with the phone, bootstrapped by the launch after the catalog sharing.
+    const CollectionPeerSyncWiring& collectionPeerSyncWiring() const { return *m_collectionPeerSync; }
 
     // ---- Storage, analytics ----
 
@@ -152,146 +122,30 @@ public:
 
     // ---- Artwork and offline artwork ----
 
-    // Makes a card's picture present on demand, records stored catalog artwork in the image rows and counts
-    // artwork coverage; with background work the repository asks it for the pictures of added copies.
-    const std::shared_ptr<LocalCatalogArtworkService>& catalogArtwork() const { return m_artwork->catalogArtwork(); }
-    // How image views load: the artwork loader over the image cache, the decoded images and the artwork service.
-    const std::shared_ptr<const CatalogImageLoading>& artworkLoading() const { return m_artwork->artworkLoading(); }
-    // The persisted offline artwork download of chosen sets; a job left running is interrupted at launch.
-    const std::shared_ptr<CatalogImageDownloadManager>& imageDownloads() const
-    {
-        return m_offlineArtwork->imageDownloads();
-    }
-    // Downloads a scope's artwork, then its visual features; memory participant "catalog-artwork-prefetch".
-    const std::shared_ptr<CatalogArtworkPrefetchCoordinator>& artworkPrefetch() const
-    {
-        return m_offlineArtwork->artworkPrefetch();
-    }
     // The prefetch coordinator and the download manager as the offline-artwork views and the download status page
     // reach them.
     std::shared_ptr<OfflineArtworkServices> offlineArtworkServices() const;
-    // Series and set logos and set symbols in the background; memory participant "reference-artwork-prefetch".
-    const std::shared_ptr<ReferenceArtworkPrefetchCoordinator>& referenceArtworkPrefetch() const
-    {
-        return m_offlineArtwork->referenceArtworkPrefetch();
-    }
     // Starts or stops the reference artwork prefetch after the user's setting and whether the catalog names
     // series or sets; with background work. Called after launch, by the catalog setup and after settings saves.
     QCoro::Task<void> considerReferenceArtworkPrefetch() const;
 
     // ---- Recognition ----
 
-    // The one feature-print provider of the visual recognition.
-    const std::shared_ptr<const ImageSimilarityProvider>& imageSimilarity() const
-    {
-        return m_recognition->imageSimilarity();
-    }
-    // Stored prints of catalog artwork; registered with the memory service as "image-feature-generation".
-    const std::shared_ptr<ImageFeatureGenerationService>& featureGeneration() const
-    {
-        return m_recognition->featureGeneration();
-    }
-    // The type-symbol classifier, its templates drawn and measured on a worker thread from start-up on; ready when
-    // the future is.
-    const std::shared_future<std::shared_ptr<const TypeSymbolRecognitionService>>& typeSymbolRecognition() const
-    {
-        return m_recognition->typeSymbolRecognition();
-    }
-    // The search over stored prints; registered with the memory service as "visual-card-index".
-    const std::shared_ptr<VisualCardIndex>& visualCardIndex() const { return m_recognition->visualCardIndex(); }
     // The recognition of card photos for the scan queue and the import: both stages apart or in one call; also a
     // scratch releaser and the memory participant "card-recognition".
     std::shared_ptr<ScanMetadataExtracting> cardRecognition() const;
-    // Loads the artwork of a scan's stable top candidate ahead of the review.
-    const std::shared_ptr<CatalogScanArtworkPrefetcher>& scanArtworkPrefetcher() const
-    {
-        return m_recognition->scanArtworkPrefetcher();
-    }
     // The one gate through which a scan's candidate artwork loads are called off.
     ScanCandidateArtworkPrefetchGate& scanArtworkPrefetchGate() const;
-    // The on-device condition estimate of the condition page, with a card image processing service of its own.
-    const std::shared_ptr<CardConditionAnalysisService>& conditionAnalysis() const
-    {
-        return m_recognition->conditionAnalysis();
-    }
-
-    // ---- Pricing ----
-
-    // The one per-card price request coordinator, shared by every caller that asks for one card's prices.
-    const std::shared_ptr<PricingRequestCoordinator>& pricingCoordinator() const
-    {
-        return m_pricing->pricingCoordinator();
-    }
-    // Fetches owned cards' TCGdex documents for their variants and prices; started at launch with background work.
-    const std::shared_ptr<OwnedCardVariantHydrator>& variantHydrator() const { return m_pricing->variantHydrator(); }
-    // The collection, missing-price and one-card price refreshes, two card refreshes in flight at most.
-    const std::shared_ptr<PricingRefreshService>& pricingRefresh() const { return m_pricing->pricingRefresh(); }
-    // The background price build of the whole catalog; paused when the application goes to the background.
-    const std::shared_ptr<CatalogPriceBuildService>& catalogPriceBuild() const
-    {
-        return m_pricing->catalogPriceBuild();
-    }
-    // The one price refresh of a card, through the refresh service, held by the card pages and the scan import alike.
-    const std::shared_ptr<CardPriceRefreshing>& cardPriceRefresh() const { return m_pricing->cardPriceRefresh(); }
-    // The eBay listings of the price comparison; none without an injected source.
-    const std::shared_ptr<EBayMarketplaceProvider>& ebayListings() const { return m_pricing->ebayListings(); }
-
-    // ---- Scanning ----
-
-    // Scan rows and scan files; stateless, shared by the queue and the pages that replace a scan's photo.
-    const std::shared_ptr<ScanPersistenceService>& scanPersistence() const { return m_scanning->scanPersistence(); }
-    // The one recognition queue of stored scans, registered with the memory service as "scan-queue". Main thread.
-    const std::shared_ptr<ScanQueueService>& scanQueue() const { return m_scanning->scanQueue(); }
 
     // ---- Catalog ----
 
-    CatalogSyncService& catalogSync() const { return *m_core->stores().catalogSync; }
-    const std::shared_ptr<CatalogBootstrapCoordinator>& catalogBootstrap() const
-    {
-        return m_core->stores().catalogBootstrap;
-    }
-    // The one writer of set overrides and custom set logos; null without the catalog store or sync service.
-    const std::shared_ptr<CatalogSetEditingService>& setEditing() const { return m_catalog->setEditing(); }
-    // The owner of the trust manifest; activated by bootstrap, refreshed by the deferred launch work.
-    TrustManifestPublisher& trustManifest() const { return m_catalog->trustManifest(); }
-    // The catalog release: its phase, downloads and notices.
-    CatalogReleasePublisher& catalogRelease() const { return m_catalog->catalogRelease(); }
-    CatalogReleaseInstaller& catalogReleaseInstaller() const { return m_catalog->catalogReleaseInstaller(); }
     // What the notice sheet asks of the catalog release: the release controller.
     NoticeReleaseActions& noticeReleaseActions() const;
-    // The catalog channel road: installs the channel's release when a channel is configured.
-    CatalogDistributionService& catalogDistribution() const { return m_catalog->catalogDistribution(); }
-    // The evolution data over the database: relationship rebuild, user chains and the evolution catalog load.
-    EvolutionStore& evolution() const { return m_catalog->evolution(); }
-    // Every species' coverage by the collection, for the Pokédex pages.
-    PokemonCoverageRepository& pokemonCoverage() const { return m_catalog->pokemonCoverage(); }
-
-    // ---- Phone link ----
-
-    // The one phone link, acquired by the catalog transfer and the collection sync; nothing of it runs until one
-    // of them acquires it.
-    LocalPeerRuntime& peerLink() const { return m_peerLink->runtime(); }
-    // The one catalog sharing coordinator with the phone, bootstrapped by the launch: the settings page's phone
-    // catalog card and the release's direct download (only while the catalog source is the download) read it.
-    const std::shared_ptr<PhoneCatalogSharingCoordinator>& catalogNetwork() const
-    {
-        return m_catalogNetwork->coordinator();
-    }
-    // The one collection sync coordinator with the phone, bootstrapped by the launch after the catalog sharing: the
-    // phone's local collection sync card and the erase-personal-data screen read it.
-    const std::shared_ptr<PhoneCollectionSyncCoordinator>& localCollectionSync() const
-    {
-        return m_collectionPeerSync->coordinator();
-    }
 
     // ---- Cloud sync ----
 
-    // The one cloud sync coordinator: the sync screens, the purge, the deferred launch work and the window's return.
-    const std::shared_ptr<CloudSyncCoordinator>& cloudSync() const { return m_cloudSync->coordinator(); }
     // What the cloud sync page, the sync issues and the conflict review reach.
     CloudSyncScreenServices cloudSyncScreens() const;
-    // The main window's return from hidden or minimised, announced by the launch root; the sync page reloads then.
-    const std::shared_ptr<WindowActivation>& windowActivation() const { return m_cloudSync->windowActivation(); }
     // A purge service for one operation of the purge screen: the main database, the image cache as the file cleaner,
     // the cloud sync coordinator and its provider.
     PersonalDataPurgeService personalDataPurgeService() const;

@@ -10,8 +10,8 @@ DesktopInstallServices desktopInstallServices(const AppDependencies& dependencie
 {
     const ApplicationBundleInfo bundle = ApplicationBundleInfo::main();
     return {
-        .trustManifest = std::make_shared<TrustManifestInstallSource>(dependencies.trustManifest()),
-        .client = DesktopInstallTelemetryClient::live(dependencies.httpTransport()),
+        .trustManifest = std::make_shared<TrustManifestInstallSource>(dependencies.catalogWiring().trustManifest()),
+        .client = DesktopInstallTelemetryClient::live(dependencies.coreWiring().httpTransport()),
         .secrets = DesktopInstallSecretStore::live(),
         .versions = DesktopInstallVersionSnapshot::current(bundle.shortVersion, bundle.buildNumber),
         .policy = dependencies.launchPolicy(),

@@ -93,7 +93,7 @@ void DesktopLaunchRoot::handlePhaseChange()
     route();
     if (m_session && m_session->phase() == ApplicationLaunchSession::Phase::ready && m_session->dependencies()) {
         const AppDependencies& container = *m_session->dependencies();
-        detached(loadReadyContent(container.database(), container.background()),
+        detached(loadReadyContent(container.coreWiring().database(), container.coreWiring().background()),
                  "read the settings once launch is ready");
         detached(m_installModel->resolve(m_installServices ? m_installServices(container)
                                                            : desktopInstallServices(container)),
@@ -108,10 +108,10 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
     }
     if (const auto& container = m_session->dependencies()) {
         if (phase == DesktopScenePhase::background) {
-            container->memory().handleScenePhaseBackground();
+            container->coreWiring().memory().handleScenePhaseBackground();
         } else if (phase == DesktopScenePhase::active) {
-            container->memory().handleScenePhaseActive();
-            container->windowActivation()->announce();
+            container->coreWiring().memory().handleScenePhaseActive();
+            container->cloudSyncWiring().windowActivation()->announce();
         }
     }
     if (auto* cameras = DesktopCameraServices::shared(); cameras && phase == DesktopScenePhase::active) {
@@ -125,12 +125,12 @@ void DesktopLaunchRoot::handleScenePhase(DesktopScenePhase phase)
     }
     if (const auto& container = m_session->dependencies()) {
         if (phase == DesktopScenePhase::active) {
-            container->imageDownloads()->noteAppDidBecomeActive();
+            container->offlineArtworkWiring().imageDownloads()->noteAppDidBecomeActive();
             detached(container->handleWindowActivation(), "refresh the release on window activation");
         } else if (phase == DesktopScenePhase::background) {
             container->releaseTrustManifestActivation();
-            container->catalogPriceBuild()->applicationDidEnterBackground();
-            container->imageDownloads()->noteAppDidEnterBackground();
+            container->pricingWiring().catalogPriceBuild()->applicationDidEnterBackground();
+            container->offlineArtworkWiring().imageDownloads()->noteAppDidEnterBackground();
         }
     }
 }

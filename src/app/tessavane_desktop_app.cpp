@@ -48,12 +48,12 @@ QCoro::Task<std::shared_ptr<AppDependencies>> launchContainer(LaunchPolicy polic
     auto building =
         AppDependencies::bootstrap(policy, true, [launched](const std::shared_ptr<AppDependencies>& container) {
             launched->container = container;
-            launched->database = container->database();
+            launched->database = container->coreWiring().database();
         });
     auto container = co_await building;
     // Image views made from now on, and those waiting for the caches, load through the container.
     if (!container->launchAbandoned()) {
-        CatalogImageLoading::install(container->artworkLoading());
+        CatalogImageLoading::install(container->artworkWiring().artworkLoading());
     }
     co_return container;
 }
@@ -134,7 +134,7 @@ TessavaneDesktopApp::~TessavaneDesktopApp()
     m_workspace.reset();
     // The views are gone and their loads cancelled; no view made from now on loads through the container's caches.
     if (const auto& container = m_session->dependencies();
-        container && CatalogImageLoading::current() == container->artworkLoading()) {
+        container && CatalogImageLoading::current() == container->artworkWiring().artworkLoading()) {
         CatalogImageLoading::install(nullptr);
     }
     // The last owner of the container: it waits for its jobs and the loads over its caches, then its areas end their

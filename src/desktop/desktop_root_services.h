@@ -1,6 +1,5 @@
 #pragma once
 
-#include "desktop/desktop_settings_workspace.h"
 #include "features/analytics/collection_analytics_dependencies.h"
 #include "features/card_details/card_details_dependencies.h"
 #include "features/catalog/set_detail_view.h"
@@ -18,6 +17,7 @@
 #include "features/pricing/pricing_page_view_model.h"
 #include "features/pricing/pricing_screen_dependencies.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/settings/desktop_settings_workspace.h"
 #include "features/storage/storage_services.h"
 #include "features/wishlist/wishlist_tracked_view_model.h"
 

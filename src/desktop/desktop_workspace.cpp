@@ -34,21 +34,6 @@ DesktopWorkspacePanels DesktopWorkspacePanels::desktop(QWidget* parent)
             std::make_shared<MessageBoxDesktopRestoreConfirmation>(parent)};
 }
 
-DesktopDestination desktopDestination(DesktopLibraryStartPage startPage)
-{
-    switch (startPage) {
-    case DesktopLibraryStartPage::home:
-        return DesktopDestination::home;
-    case DesktopLibraryStartPage::collection:
-        return DesktopDestination::collection;
-    case DesktopLibraryStartPage::sets:
-        return DesktopDestination::sets;
-    case DesktopLibraryStartPage::pokedex:
-        return DesktopDestination::pokedex;
-    }
-    return DesktopDestination::home;
-}
-
 DesktopWorkspace::DesktopWorkspace(std::optional<DesktopDestination> destination, QObject* parent)
     : DesktopWorkspace(destination, UserDefaults::standard(), nullptr, parent)
 {
@@ -141,6 +126,11 @@ void DesktopWorkspace::setShowMemoryUsage(bool show)
 void DesktopWorkspace::setSettingsCategory(DesktopSettingsCategory category)
 {
     assignProperty(this, m_settingsCategory, category, &DesktopWorkspace::settingsCategoryChanged);
+}
+
+void DesktopWorkspace::onSettingsCategoryChanged(QObject& context, std::function<void()> changed)
+{
+    connect(this, &DesktopWorkspace::settingsCategoryChanged, &context, std::move(changed));
 }
 
 void DesktopWorkspace::setCollectionSession(DesktopCollectionSessionHandle session)

@@ -3,6 +3,7 @@
 #include "features/collection/collection_page_workspace.h"
 #include "features/notices/notice_destination_opening.h"
 #include "features/settings/desktop_settings_category.h"
+#include "features/settings/settings_page_workspace.h"
 #include "foundation/ids/typed_id.h"
 #include "models/card_details/card_detail_origin.h"
 #include "ui/navigation/desktop_destination.h"
@@ -46,7 +47,7 @@ struct DesktopWorkspacePanels {
 //
 // Every property has its own change signal. A setter stores an equal value silently (identifiers by their text,
 // lists element by element, the collection session by identity) and notifies only a real change.
-class DesktopWorkspace : public CollectionPageWorkspace, public NoticeDestinationOpening {
+class DesktopWorkspace : public CollectionPageWorkspace, public NoticeDestinationOpening, public SettingsPageWorkspace {
     Q_OBJECT
 
 public:
@@ -78,7 +79,7 @@ public:
     const std::optional<LocationID>& showLocationDetail() const { return m_showLocationDetail; }
     bool showKeyboardShortcuts() const { return m_showKeyboardShortcuts; }
     bool showMemoryUsage() const { return m_showMemoryUsage; }
-    DesktopSettingsCategory settingsCategory() const { return m_settingsCategory; }
+    DesktopSettingsCategory settingsCategory() const override { return m_settingsCategory; }
     // The session of the collection page while it is shown; null otherwise.
     const DesktopCollectionSessionHandle& collectionSession() const { return m_collectionSession; }
 
@@ -94,9 +95,11 @@ public:
     void setShowSetDetail(std::optional<SetID> set);
     void setShowLocationDetail(std::optional<LocationID> location) override;
     void setShowKeyboardShortcuts(bool show);
-    void setShowMemoryUsage(bool show);
-    void setSettingsCategory(DesktopSettingsCategory category);
+    void setShowMemoryUsage(bool show) override;
+    void setSettingsCategory(DesktopSettingsCategory category) override;
     void setCollectionSession(DesktopCollectionSessionHandle session) override;
+    QObject& workspaceObject() override { return *this; }
+    void onSettingsCategoryChanged(QObject& context, std::function<void()> changed) override;
 
     // What the sidebar and the page commands do: leaves the pages pushed on the detail column, then shows
     // `destination` (silently when it is already shown).
@@ -169,8 +172,5 @@ private:
     DesktopCollectionSessionHandle m_collectionSession;
     std::function<bool()> m_frontPageSearchFocus;
 };
-
-// The destination named by a start page.
-DesktopDestination desktopDestination(DesktopLibraryStartPage startPage);
 
 } // namespace tessavane

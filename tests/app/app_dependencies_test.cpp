@@ -165,20 +165,21 @@ TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenF
         {"set logo", CatalogLogoArtworkConfiguration::setLogo(set).imageConfiguration(), setLogo},
     };
     for (const auto& picture : pictures) {
-        const auto report =
-            container->artworkLoading()->load(makeCatalogImageLoadRequest(picture.configuration), CancellationToken());
+        const auto report = container->artworkWiring().artworkLoading()->load(
+            makeCatalogImageLoadRequest(picture.configuration), CancellationToken());
         ASSERT_EQ(report.result.kind, CatalogArtworkImageLoadResult::Kind::image) << picture.name;
         EXPECT_EQ(report.source, CatalogArtworkImageSource::network) << picture.name;
         EXPECT_EQ(server.requestCount(picture.served), 1u) << picture.name;
-        EXPECT_TRUE(container->imageCache()->validImageExists(picture.configuration.relativePath)) << picture.name;
+        EXPECT_TRUE(container->coreWiring().imageCache()->validImageExists(picture.configuration.relativePath))
+            << picture.name;
     }
 
     // Every request went to the configured host.
     EXPECT_EQ(server.requests().size(), 3u);
     server.clearRequests();
     // Fresh decoded images: the pictures come from the image cache's files.
-    const auto reading =
-        CatalogImageLoading::live(container->imageCache(), std::make_shared<DecodedImageMemoryCache>(), nullptr);
+    const auto reading = CatalogImageLoading::live(container->coreWiring().imageCache(),
+                                                   std::make_shared<DecodedImageMemoryCache>(), nullptr);
     for (const auto& picture : pictures) {
         const auto report = reading->load(makeCatalogImageLoadRequest(picture.configuration), CancellationToken());
         ASSERT_EQ(report.result.kind, CatalogArtworkImageLoadResult::Kind::image) << picture.name;
@@ -192,11 +193,11 @@ TEST_F(AppDependenciesTest, TheEvolutionLoadBuildsOneFamilyFromTheThreeStagesOfO
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    testing::fillSmallCatalog(*container->database());
-    testing::addBaseSetCharmanderLine(*container->database());
+    testing::fillSmallCatalog(*container->coreWiring().database());
+    testing::addBaseSetCharmanderLine(*container->coreWiring().database());
 
-    const auto index =
-        EvolutionCatalogLoadCoordinator::shared().load([&] { return container->evolution().loadEvolutionCatalog(); });
+    const auto index = EvolutionCatalogLoadCoordinator::shared().load(
+        [&] { return container->catalogWiring().evolution().loadEvolutionCatalog(); });
     std::vector<std::vector<std::string>> lines;
     for (const auto& family : index.families()) {
         if (family.setID == SetID(testing::CatalogFixtureKeys::baseSet) && family.longestChainLength == 3) {
@@ -227,16 +228,17 @@ TEST_F(AppDependenciesTest, ALaunchGivesACatalogInstalledWithoutItsFactsTheFacts
     {
         const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(first);
-        const auto package = CatalogDistributionPaths::currentCatalog(first->storageRoot());
+        const auto package = CatalogDistributionPaths::currentCatalog(first->coreWiring().storageRoot());
         testing::writeVellorCatalog(package, "r202405",
                                     std::string(testing::vellorCatalogRows) + std::string(packagedCharizardFacts));
-        CatalogProjectionStore(*first->database(), first->evolution()).projectVellorCatalog(package, "r202405", "ab12");
-        testing::forgetCatalogFacts(*first->database());
+        CatalogProjectionStore(*first->coreWiring().database(), first->catalogWiring().evolution())
+            .projectVellorCatalog(package, "r202405", "ab12");
+        testing::forgetCatalogFacts(*first->coreWiring().database());
     }
     {
         const auto second = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(second);
-        auto& database = *second->database();
+        auto& database = *second->coreWiring().database();
         EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM pokemon;"), 1);
         EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_attacks;"), 1);
         EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'card_type : fire';"), 1);
@@ -245,25 +247,25 @@ TEST_F(AppDependenciesTest, ALaunchGivesACatalogInstalledWithoutItsFactsTheFacts
     // The facts came once: the next launch leaves the catalog as it finds it.
     const auto third = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(third);
-    EXPECT_EQ(third->database()->scalarInt("SELECT COUNT(*) FROM card_attacks;"), 0);
+    EXPECT_EQ(third->coreWiring().database()->scalarInt("SELECT COUNT(*) FROM card_attacks;"), 0);
 }
 
 TEST_F(AppDependenciesTest, StoredArtworkIsValidatedAndRecordedAndTheVisualIndexCountsIt)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    ASSERT_TRUE(std::dynamic_pointer_cast<LocalCatalogArtworkService>(container->catalogArtwork()));
+    ASSERT_TRUE(std::dynamic_pointer_cast<LocalCatalogArtworkService>(container->artworkWiring().catalogArtwork()));
 
     const CardID card("card.tcgdex.swsh3-140");
     const auto path = CatalogArtworkPaths::relativePath(card, ImageKind::cardLarge);
-    const auto file = container->imageCache()->rootURL() / path;
+    const auto file = container->coreWiring().imageCache()->rootURL() / path;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << pngBytes();
-    const auto result = container->catalogArtwork()->registerArtwork(path, card, ImageKind::cardLarge);
+    const auto result = container->artworkWiring().catalogArtwork()->registerArtwork(path, card, ImageKind::cardLarge);
     EXPECT_EQ(result.status, ArtworkValidationResult::Status::valid);
     EXPECT_EQ(result.width, 12);
     EXPECT_EQ(result.height, 16);
-    EXPECT_EQ(container->visualCardIndex()->detailedStatus().visionRevision, 1);
+    EXPECT_EQ(container->recognitionWiring().visualCardIndex()->detailedStatus().visionRevision, 1);
 }
 
 TEST_F(AppDependenciesTest, AnArtworkDownloadLeftRunningIsFoundInterruptedAtTheNextLaunch)
@@ -277,27 +279,28 @@ TEST_F(AppDependenciesTest, AnArtworkDownloadLeftRunningIsFoundInterruptedAtTheN
         job.startedAt = ISO8601::date("2025-03-01T08:00:00Z").value();
         job.updatedAt = job.startedAt;
         job.currentCardID = "card.tcgdex.swsh3-140";
-        ArtworkStore(*first->database()).saveCatalogImageDownloadJob(job);
+        ArtworkStore(*first->coreWiring().database()).saveCatalogImageDownloadJob(job);
     }
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    const auto job = container->imageDownloads()->currentJob();
+    const auto job = container->offlineArtworkWiring().imageDownloads()->currentJob();
     ASSERT_TRUE(job);
     EXPECT_EQ(job->id, "LEFT-RUNNING");
     EXPECT_EQ(job->state, CatalogImageDownloadState::interrupted);
     EXPECT_FALSE(job->currentCardID);
     EXPECT_TRUE(job->completedAt);
-    EXPECT_EQ(container->artworkPrefetch()->memoryParticipantID(), "catalog-artwork-prefetch");
-    EXPECT_EQ(container->referenceArtworkPrefetch()->memoryParticipantID(), "reference-artwork-prefetch");
+    EXPECT_EQ(container->offlineArtworkWiring().artworkPrefetch()->memoryParticipantID(), "catalog-artwork-prefetch");
+    EXPECT_EQ(container->offlineArtworkWiring().referenceArtworkPrefetch()->memoryParticipantID(),
+              "reference-artwork-prefetch");
     // A test host starts no run by itself.
-    EXPECT_FALSE(container->referenceArtworkPrefetch()->isRunning());
+    EXPECT_FALSE(container->offlineArtworkWiring().referenceArtworkPrefetch()->isRunning());
 }
 
 TEST_F(AppDependenciesTest, StartUpDrawsTheTypeSymbolTemplatesOnAWorkerThread)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    const auto& pending = container->typeSymbolRecognition();
+    const auto& pending = container->recognitionWiring().typeSymbolRecognition();
     ASSERT_TRUE(pending.valid());
 
     const auto service = pending.get();
@@ -310,7 +313,7 @@ TEST_F(AppDependenciesTest, CardRecognitionAnswersOnTheCatalogAndTakesPartInMemo
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    testing::fillSmallCatalog(*container->database());
+    testing::fillSmallCatalog(*container->coreWiring().database());
 
     const auto recognition = container->cardRecognition();
     ASSERT_TRUE(recognition);
@@ -335,9 +338,9 @@ TEST_F(AppDependenciesTest, CardRecognitionAnswersOnTheCatalogAndTakesPartInMemo
     // The compressed and decoded image caches, the URL cache, the kept pricing ledger, the main database's
     // connection, the feature generation, the card recognition, the visual card index, the two artwork prefetches
     // and the scan queue.
-    EXPECT_EQ(container->memory().registeredParticipantCount(), 11);
+    EXPECT_EQ(container->coreWiring().memory().registeredParticipantCount(), 11);
     EXPECT_EQ(&container->scanArtworkPrefetchGate(), &ScanCandidateArtworkPrefetchGate::shared());
-    EXPECT_TRUE(container->scanArtworkPrefetcher());
+    EXPECT_TRUE(container->recognitionWiring().scanArtworkPrefetcher());
 }
 
 TEST_F(AppDependenciesTest, StartUpSettlesTheScansAnInterruptionLeftProcessingAndQueuesThem)
@@ -345,35 +348,36 @@ TEST_F(AppDependenciesTest, StartUpSettlesTheScansAnInterruptionLeftProcessingAn
     {
         const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(first);
-        first->database()->execute("INSERT INTO scan_history (id, created_at, recognition_status, recognition_version) "
-                                   "VALUES ('scan-interrupted', '2026-01-01T00:00:00.000Z', 'processing', "
-                                   "'metadata-v1');");
+        first->coreWiring().database()->execute(
+            "INSERT INTO scan_history (id, created_at, recognition_status, recognition_version) "
+            "VALUES ('scan-interrupted', '2026-01-01T00:00:00.000Z', 'processing', "
+            "'metadata-v1');");
     }
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
-    ASSERT_TRUE(container && container->scanQueue());
-    const auto& items = container->scanQueue()->items();
+    ASSERT_TRUE(container && container->scanningWiring().scanQueue());
+    const auto& items = container->scanningWiring().scanQueue()->items();
     ASSERT_EQ(items.size(), 1U);
     EXPECT_EQ(items.front().record.recognitionStatus, RecognitionStatus::unidentified);
     EXPECT_EQ(items.front().record.notes, "interrupted:recovered");
-    EXPECT_EQ(container->scanQueue()->memoryParticipant()->memoryParticipantID(), "scan-queue");
+    EXPECT_EQ(container->scanningWiring().scanQueue()->memoryParticipant()->memoryParticipantID(), "scan-queue");
 }
 
 TEST_F(AppDependenciesTest, StartUpFindsAPriceBuildLeftRunningPausedAndRunsNoWorkerInATestHost)
 {
     {
         const auto first = QCoro::waitFor(AppDependencies::bootstrap(true));
-        ASSERT_TRUE(first && first->catalogPriceBuild());
-        first->database()->execute("INSERT INTO pricing_build_state (id, status, completed_count) "
-                                   "VALUES ('catalog', 'running', 4) ON CONFLICT(id) DO UPDATE SET "
-                                   "status = 'running', completed_count = 4;");
+        ASSERT_TRUE(first && first->pricingWiring().catalogPriceBuild());
+        first->coreWiring().database()->execute("INSERT INTO pricing_build_state (id, status, completed_count) "
+                                                "VALUES ('catalog', 'running', 4) ON CONFLICT(id) DO UPDATE SET "
+                                                "status = 'running', completed_count = 4;");
     }
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
-    ASSERT_TRUE(container && container->catalogPriceBuild());
-    auto& build = *container->catalogPriceBuild();
+    ASSERT_TRUE(container && container->pricingWiring().catalogPriceBuild());
+    auto& build = *container->pricingWiring().catalogPriceBuild();
     const auto snapshot = build.currentSnapshot();
     EXPECT_EQ(snapshot.record.status, CatalogPriceBuildStatus::paused);
     EXPECT_EQ(snapshot.record.completedCount, 4);
-    EXPECT_EQ(container->pricing().catalogPriceBuildRecord(), snapshot.record);
+    EXPECT_EQ(container->coreWiring().pricing().catalogPriceBuildRecord(), snapshot.record);
 
     build.start();
     EXPECT_NE(build.currentSnapshot().record.status, CatalogPriceBuildStatus::paused);
@@ -386,18 +390,18 @@ TEST_F(AppDependenciesTest, TheScanImportWorksOnTheContainersStoresQueueAndRecog
     ASSERT_TRUE(container);
     const auto dependencies = container->desktopScanImport();
 
-    EXPECT_EQ(dependencies.database, container->database());
-    EXPECT_EQ(dependencies.store, container->cardRepository());
-    EXPECT_EQ(static_cast<ScanRepository*>(dependencies.scans.get()), &container->scans());
-    EXPECT_EQ(dependencies.search.get(), &container->search());
-    EXPECT_EQ(dependencies.imageCache, container->imageCache());
-    EXPECT_EQ(dependencies.scanQueue, container->scanQueue());
+    EXPECT_EQ(dependencies.database, container->coreWiring().database());
+    EXPECT_EQ(dependencies.store, container->coreWiring().facade());
+    EXPECT_EQ(static_cast<ScanRepository*>(dependencies.scans.get()), &container->coreWiring().scans());
+    EXPECT_EQ(dependencies.search.get(), &container->coreWiring().search());
+    EXPECT_EQ(dependencies.imageCache, container->coreWiring().imageCache());
+    EXPECT_EQ(dependencies.scanQueue, container->scanningWiring().scanQueue());
     EXPECT_EQ(dependencies.recognition, container->cardRecognition());
-    EXPECT_EQ(dependencies.decodedImages.lock(), container->decodedImages());
-    EXPECT_EQ(dependencies.memory.get(), &container->memory());
-    EXPECT_EQ(dependencies.collectionItems.scanQueue, container->scanQueue());
+    EXPECT_EQ(dependencies.decodedImages.lock(), container->coreWiring().decodedImages());
+    EXPECT_EQ(dependencies.memory.get(), &container->coreWiring().memory());
+    EXPECT_EQ(dependencies.collectionItems.scanQueue, container->scanningWiring().scanQueue());
     ASSERT_TRUE(dependencies.priceRefresh);
-    EXPECT_EQ(dependencies.priceRefresh, container->cardPriceRefresh());
+    EXPECT_EQ(dependencies.priceRefresh, container->pricingWiring().cardPriceRefresh());
     const DesktopScanImportViewModel model(dependencies);
     EXPECT_TRUE(model.jobs().empty());
 }
@@ -407,9 +411,9 @@ TEST_F(AppDependenciesTest, ScansLoadCandidateArtworkByThemselvesOnlyUnderAPolic
     for (const bool background : {true, false}) {
         const LaunchPolicy policy{.startsBackgroundWork = background, .drivesWindow = background};
         const auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
-        ASSERT_TRUE(container && container->scanArtworkPrefetcher());
+        ASSERT_TRUE(container && container->recognitionWiring().scanArtworkPrefetcher());
         EXPECT_EQ(container->launchPolicy().startsBackgroundWork, background);
-        const auto expected = background ? container->scanArtworkPrefetcher() : nullptr;
+        const auto expected = background ? container->recognitionWiring().scanArtworkPrefetcher() : nullptr;
         EXPECT_EQ(container->desktopScanImport().artworkPrefetcher, expected) << background;
     }
 }
@@ -418,20 +422,20 @@ TEST_F(AppDependenciesTest, TheCloudSyncCoordinatorRunsAPassWheneverSyncIsOnAndR
 {
     const LaunchPolicy policy{.startsBackgroundWork = true, .drivesWindow = false};
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
-    ASSERT_TRUE(container && container->cloudSync());
-    EXPECT_EQ(container->rootServices().cloudSync, container->cloudSync());
-    const auto runs = [&] { return container->database()->scalarInt("SELECT COUNT(*) FROM sync_runs;"); };
+    ASSERT_TRUE(container && container->cloudSyncWiring().coordinator());
+    EXPECT_EQ(container->rootServices().cloudSync, container->cloudSyncWiring().coordinator());
+    const auto runs = [&] { return container->coreWiring().database()->scalarInt("SELECT COUNT(*) FROM sync_runs;"); };
 
     QCoro::waitFor(container->syncCloudIfNeeded());
-    EXPECT_EQ(container->cloudSync()->currentStatus(),
+    EXPECT_EQ(container->cloudSyncWiring().coordinator()->currentStatus(),
               CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::disabled));
     EXPECT_EQ(runs(), 0);
 
     // Switched on without a server or login: the pass stops at the account.
-    container->database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
-                               "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
+    container->coreWiring().database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
+                                            "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
     QCoro::waitFor(container->syncCloudIfNeeded());
-    EXPECT_EQ(container->cloudSync()->currentStatus(),
+    EXPECT_EQ(container->cloudSyncWiring().coordinator()->currentStatus(),
               CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::needsAccount));
     EXPECT_EQ(runs(), 1);
 }
@@ -450,7 +454,7 @@ TEST_F(AppDependenciesTest, QuittingDuringAPassThatWaitsOutABusyServerEndsWithin
     const LaunchPolicy policy{.startsBackgroundWork = true, .drivesWindow = false};
     auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
     ASSERT_TRUE(container);
-    SettingsStore settings(*container->database());
+    SettingsStore settings(*container->coreWiring().database());
     settings.setSetting("cloud_sync_enabled", "1");
     settings.setSetting("cloud_sync_server_url", server.baseURL());
     settings.setSetting("cloud_sync_username", "u");
@@ -471,17 +475,18 @@ TEST_F(AppDependenciesTest, ThePurgeServiceErasesTheCollectionAndItsPhotosAndSwi
     ASSERT_TRUE(container);
     const auto photo = folder / "data/Tessavane/Images/Collection/photo.jpg";
     testing::writeFile(photo, "x");
-    container->database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
-                               "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
+    container->coreWiring().database()->run("INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES "
+                                            "('cloud_sync_enabled', '1', '2025-01-01T00:00:00.000Z');");
 
     const auto result = container->personalDataPurgeService().execute({{}, PersonalDataPurgeScope::thisDevice});
     EXPECT_TRUE(result.databasePurgeSucceeded);
     EXPECT_TRUE(result.fileCleanupFailures.empty());
     EXPECT_FALSE(std::filesystem::exists(photo));
-    EXPECT_EQ(container->cloudSync()->currentStatus(),
+    EXPECT_EQ(container->cloudSyncWiring().coordinator()->currentStatus(),
               CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::disabled));
-    EXPECT_EQ(container->database()->scalarInt("SELECT COUNT(*) FROM settings WHERE key = 'cloud_sync_enabled' AND "
-                                               "value = '0';"),
+    EXPECT_EQ(container->coreWiring().database()->scalarInt(
+                  "SELECT COUNT(*) FROM settings WHERE key = 'cloud_sync_enabled' AND "
+                  "value = '0';"),
               1);
 }
 
@@ -489,7 +494,8 @@ TEST_F(AppDependenciesTest, StartUpBuildsTheConditionAnalysisOfTheConditionPage)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    const auto analysis = std::dynamic_pointer_cast<LocalCardConditionAnalysisService>(container->conditionAnalysis());
+    const auto analysis = std::dynamic_pointer_cast<LocalCardConditionAnalysisService>(
+        container->recognitionWiring().conditionAnalysis());
     ASSERT_TRUE(analysis);
     try {
         analysis->analyze({ConditionAnalysisID("session"), CollectionItemID("item"), {}, {}, {}}, false, false);
@@ -507,7 +513,7 @@ TEST_F(AppDependenciesTest, StartUpEmptiesTheLinksTemporaryFolderAndHandsOutOneP
     ASSERT_TRUE(container);
     EXPECT_FALSE(std::filesystem::exists(leftover));
 
-    auto& runtime = container->peerLink();
+    auto& runtime = container->peerLinkWiring().runtime();
     // Catalog sharing, on by default, started the link at launch, and the collection sync joined it.
     ASSERT_NE(runtime.session(), nullptr);
     EXPECT_EQ(runtime.clients(), (std::set<LocalPeerRuntime::Client>{LocalPeerRuntime::Client::catalog,
@@ -533,43 +539,44 @@ TEST_F(AppDependenciesTest, TheLaunchBootstrapsCatalogSharingOverThePhoneLink)
     {
         const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(container);
-        const auto& sharing = container->catalogNetwork();
+        const auto& sharing = container->catalogNetworkWiring().coordinator();
         ASSERT_TRUE(sharing);
         EXPECT_TRUE(sharing->sharingEnabled());
-        EXPECT_EQ(sharing->catalogSession(), container->peerLink().catalogSession());
+        EXPECT_EQ(sharing->catalogSession(), container->peerLinkWiring().runtime().catalogSession());
         ASSERT_TRUE(sharing->catalogSession());
         EXPECT_TRUE(sharing->localManifest());
-        EXPECT_TRUE(container->catalogRelease().controller().allowsDirectDownload());
+        EXPECT_TRUE(container->catalogWiring().catalogRelease().controller().allowsDirectDownload());
         // Usable at once: with no phone connected a send says so and records nothing.
         sharing->sendCatalog();
         EXPECT_EQ(sharing->lastErrorMessage(), L10n::text("catalog_sync.peer_unavailable"));
         EXPECT_EQ(sharing->persistent().currentSyncState, CatalogSyncRuntimeState::idle);
 
-        auto settings = container->settings().load();
+        auto settings = container->coreWiring().settings().load();
         settings.catalogSource = CatalogSourcePreference::macOnly;
-        container->settings().save(settings);
+        container->coreWiring().settings().save(settings);
     }
     // A catalog taken only from another computer is never downloaded by the release.
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    EXPECT_EQ(container->catalogNetwork()->source(), CatalogSourcePreference::macOnly);
-    EXPECT_FALSE(container->catalogRelease().controller().allowsDirectDownload());
+    EXPECT_EQ(container->catalogNetworkWiring().coordinator()->source(), CatalogSourcePreference::macOnly);
+    EXPECT_FALSE(container->catalogWiring().catalogRelease().controller().allowsDirectDownload());
 }
 
 TEST_F(AppDependenciesTest, TheLaunchBootstrapsCollectionSyncWithThePhoneAndThePurgeScreenRereadsIt)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    const auto& collectionSync = container->localCollectionSync();
+    const auto& collectionSync = container->collectionPeerSyncWiring().coordinator();
     ASSERT_TRUE(collectionSync);
     ASSERT_TRUE(collectionSync->collectionSession());
-    EXPECT_EQ(collectionSync->collectionSession().get(),
-              dynamic_cast<LocalCollectionPeerSession*>(container->peerLink().collectionSession().get()));
+    EXPECT_EQ(
+        collectionSync->collectionSession().get(),
+        dynamic_cast<LocalCollectionPeerSession*>(container->peerLinkWiring().runtime().collectionSession().get()));
     EXPECT_EQ(collectionSync->statusTitle().key, "collection_sync.not_connected");
     EXPECT_FALSE(collectionSync->canSyncNow());
 
     // A purge holds the sync; the erase screen's refresh after it shows the hold.
-    SettingsStore(*container->database()).setMetadata("personal_data_purge_isolation", "1");
+    SettingsStore(*container->coreWiring().database()).setMetadata("personal_data_purge_isolation", "1");
     EXPECT_FALSE(collectionSync->isPurgeIsolated());
     const auto purge = container->personalDataPurge();
     ASSERT_TRUE(purge.localSync);
@@ -581,21 +588,22 @@ TEST_F(AppDependenciesTest, TheLaunchBootstrapsCollectionSyncWithThePhoneAndTheP
 TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
-    ASSERT_TRUE(container && container->pricingCoordinator() && container->pricingRefresh());
-    ASSERT_TRUE(container->cardPriceRefresh());
+    ASSERT_TRUE(container && container->pricingWiring().pricingCoordinator() &&
+                container->pricingWiring().pricingRefresh());
+    ASSERT_TRUE(container->pricingWiring().cardPriceRefresh());
     // The card pages and the scan import refresh through the engine.
     const auto root = container->rootServices();
     ASSERT_TRUE(root.cardDetails);
-    EXPECT_EQ(root.cardDetails->pricingRefresh, container->cardPriceRefresh());
-    EXPECT_EQ(container->desktopScanImport().priceRefresh, container->cardPriceRefresh());
-    ASSERT_TRUE(container->ebayListings());
-    EXPECT_EQ(container->ebayListings()->marketplace().code, "ebay");
+    EXPECT_EQ(root.cardDetails->pricingRefresh, container->pricingWiring().cardPriceRefresh());
+    EXPECT_EQ(container->desktopScanImport().priceRefresh, container->pricingWiring().cardPriceRefresh());
+    ASSERT_TRUE(container->pricingWiring().ebayListings());
+    EXPECT_EQ(container->pricingWiring().ebayListings()->marketplace().code, "ebay");
 
-    const auto unknown = container->pricingCoordinator()->refreshCard(CardID("card.unknown"), std::nullopt,
-                                                                      PricingNetworkSource::manualRefresh);
+    const auto unknown = container->pricingWiring().pricingCoordinator()->refreshCard(
+        CardID("card.unknown"), std::nullopt, PricingNetworkSource::manualRefresh);
     EXPECT_EQ(unknown.failure, PricingFailureCategory::unsupported);
-    container->pricingRefresh()->refreshCollection();
-    auto& database = *container->database();
+    container->pricingWiring().pricingRefresh()->refreshCollection();
+    auto& database = *container->coreWiring().database();
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM price_refresh_state WHERE id = 'collection' AND "
                                  "last_completed_at IS NOT NULL;"),
               1);
@@ -606,7 +614,7 @@ TEST_F(AppDependenciesTest, TheCollectionsPriceFiltersAndTheAnalyticsValueCopies
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    auto& database = *container->database();
+    auto& database = *container->coreWiring().database();
     testing::fillSmallCatalog(database);
     // The holo Charizard copy is priced at 150 dollars; the other copies have no price.
     database.execute("INSERT INTO price_snapshots (id, card_id, card_variant_id, marketplace_id, currency, "
@@ -616,12 +624,12 @@ TEST_F(AppDependenciesTest, TheCollectionsPriceFiltersAndTheAnalyticsValueCopies
 
     CollectionQuery band;
     band.valueBand = AnalyticsValueBand::overOneHundred;
-    const auto found = container->collection().browse(band);
+    const auto found = container->coreWiring().collection().browse(band);
     ASSERT_EQ(found.size(), 1U);
     EXPECT_EQ(found[0].item.id, CollectionItemID("item-charizard-1"));
     CollectionQuery unpriced;
     unpriced.unpricedOnly = true;
-    EXPECT_EQ(container->collection().browseCount(unpriced), 2);
+    EXPECT_EQ(container->coreWiring().collection().browseCount(unpriced), 2);
 
     const auto payload = container->analyticsDashboard().analyticsDashboardPayload(
         {}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays, AnalyticsValueRange::all,

@@ -57,8 +57,8 @@ TEST_F(DeckCardPageTest, TheCardPageCountsTheSavedDecksHoldingTheCardOrAnotherPr
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    testing::fillSmallCatalog(*container->database());
-    DeckStore store(*container->database());
+    testing::fillSmallCatalog(*container->coreWiring().database());
+    DeckStore store(*container->coreWiring().database());
     for (const auto* print : {Keys::charizard, Keys::charizardEx}) {
         store.rememberGameplayIdentity(CardID(print), GameplayIdentityID("gi.charizard"));
     }

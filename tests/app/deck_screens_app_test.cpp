@@ -61,7 +61,7 @@ TEST_F(DeckScreensAppTest, TheDecksEntryAndTheCardPagesBuildAroundLinkShowTheDec
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    testing::fillSmallCatalog(*container->database());
+    testing::fillSmallCatalog(*container->coreWiring().database());
     DesktopWorkspace workspace;
     auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
     view->resize(1400, 1000);
@@ -92,9 +92,9 @@ TEST_F(DeckScreensAppTest, GenerateShowsAndBuildsARecommendedDeckFromTheCollecti
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    testing::fillSmallCatalog(*container->database());
+    testing::fillSmallCatalog(*container->coreWiring().database());
     // A Fire collection: four Ho-Oh, four Charizard ex and plenty of basic Fire Energy.
-    container->database()->execute(R"SQL(
+    container->coreWiring().database()->execute(R"SQL(
 INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_for_trade, created_at, updated_at) VALUES
     ('item-ho-oh', 'card.tcgdex.sv03-30', NULL, 4, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z'),
     ('item-charizard-ex', 'card.tcgdex.sv03-125', NULL, 4, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z'),
@@ -148,7 +148,7 @@ TEST_F(DeckScreensAppTest, ASavedDecksDetailsShowItsExplanation)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    testing::fillSmallCatalog(*container->database());
+    testing::fillSmallCatalog(*container->coreWiring().database());
     BattleDeck deck;
     deck.id = BattleDeckID("deck-fire");
     deck.name = "Fire";
@@ -195,7 +195,7 @@ TEST_F(DeckScreensAppTest, ATypedNameSurvivesLeavingTheFieldOrThePageAndARestart
     {
         const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(container);
-        testing::fillSmallCatalog(*container->database());
+        testing::fillSmallCatalog(*container->coreWiring().database());
         BattleDeck deck;
         deck.id = id;
         deck.name = "New Deck";

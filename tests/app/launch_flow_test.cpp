@@ -157,7 +157,7 @@ protected:
     // Copies in the collection of the launched database.
     static std::int64_t collectionItemCount(const TessavaneDesktopApp& app)
     {
-        return CollectionStore(*app.launchSession().dependencies()->database()).collectionItemCount();
+        return CollectionStore(*app.launchSession().dependencies()->coreWiring().database()).collectionItemCount();
     }
 
     static void expectWindow(const QWidget& window, QSize size, QSize minimum)
@@ -202,7 +202,7 @@ TEST_F(LaunchFlowTest, FirstStartShowsTheAgreementAndAcceptingOpensTheMainWindow
     EXPECT_EQ(&rootView(window)->workspace(), &app->workspace());
 
     EXPECT_TRUE(std::filesystem::exists(databasePath()));
-    SQLiteDatabase& database = *app->launchSession().dependencies()->database();
+    SQLiteDatabase& database = *app->launchSession().dependencies()->coreWiring().database();
     EXPECT_EQ(database.filePath(), databasePath());
     EXPECT_NE(database.schemaVersion(), 0);
     EXPECT_EQ(collectionItemCount(*app), 0);
@@ -311,12 +311,12 @@ TEST_F(LaunchFlowTest, TheContainerHoldsTheNoticesOfTheStorageRoot)
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
     const auto& container = app->launchSession().dependencies();
     ASSERT_NE(container, nullptr);
-    ASSERT_EQ(container->notices()->notices().size(), 1u);
+    ASSERT_EQ(container->coreWiring().notices()->notices().size(), 1u);
     // The stored notice is the one loaded from the file; the launch's release evaluation (no catalog installed)
     // has brought its content in line with the required-catalog notice, keeping its identity.
-    EXPECT_EQ(container->notices()->notices()[0].id, notice.id);
-    EXPECT_EQ(container->notices()->notices()[0].title, "Catalog Required");
-    EXPECT_EQ(container->noticeRouter().route(), std::nullopt);
+    EXPECT_EQ(container->coreWiring().notices()->notices()[0].id, notice.id);
+    EXPECT_EQ(container->coreWiring().notices()->notices()[0].title, "Catalog Required");
+    EXPECT_EQ(container->coreWiring().noticeRouter().route(), std::nullopt);
 }
 
 TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedOnceByTheDeferredWork)
@@ -332,7 +332,7 @@ TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedO
     auto app = makeApp();
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
-    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->trustManifest();
+    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->catalogWiring().trustManifest();
     // The shipped copy is valid; the refresh goes to the test environment's closed local port.
     ASSERT_TRUE(waitFor([&] { return trustManifest.snapshot().lastRefreshError.has_value(); }));
     const TrustManifestSnapshot& snapshot = trustManifest.snapshot();
@@ -377,7 +377,8 @@ TEST_F(LaunchFlowTest, TheCloudSyncPageFollowsTheWindowsReturnFromMinimisedButNo
     ASSERT_TRUE(waitFor([&] { return rootView(app->window()) != nullptr; }));
     app->workspace().showDestination(DesktopDestination::cloudSync);
     ASSERT_NE(qobject_cast<CloudSyncSettingsView*>(rootView(app->window())->detailColumn().rootPage()), nullptr);
-    QSignalSpy returns(app->launchSession().dependencies()->windowActivation().get(), &WindowActivation::becameActive);
+    QSignalSpy returns(app->launchSession().dependencies()->cloudSyncWiring().windowActivation().get(),
+                       &WindowActivation::becameActive);
     QEvent focus(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&app->window(), &focus);
     EXPECT_EQ(returns.count(), 0);
@@ -415,13 +416,17 @@ TEST_F(LaunchFlowTest, AConfiguredCatalogChannelIsInstalledBeforeTheDeferredRele
     const auto container = app->launchSession().dependencies();
     ASSERT_TRUE(container);
     // Only the evaluation that follows the channel refresh can see a release installed.
-    ASSERT_TRUE(waitFor([&] { return container->catalogRelease().controller().installedRelease() == "r000123"; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return container->catalogWiring().catalogRelease().controller().installedRelease() == "r000123"; }));
 
-    EXPECT_EQ(container->catalogDistribution().lastOutcome(), CatalogRefreshOutcome::installed("r000123"));
-    EXPECT_EQ(CatalogStore(*container->database()).catalogCounts().cards, 2);
-    EXPECT_EQ(container->catalogRelease().phase().kind(), CatalogReleasePhase::Kind::current);
-    EXPECT_TRUE(std::filesystem::exists(CatalogDistributionPaths::currentCatalog(container->storageRoot())));
-    EXPECT_FALSE(std::filesystem::exists(CatalogDistributionPaths::stagingDirectory(container->storageRoot())));
+    EXPECT_EQ(container->catalogWiring().catalogDistribution().lastOutcome(),
+              CatalogRefreshOutcome::installed("r000123"));
+    EXPECT_EQ(CatalogStore(*container->coreWiring().database()).catalogCounts().cards, 2);
+    EXPECT_EQ(container->catalogWiring().catalogRelease().phase().kind(), CatalogReleasePhase::Kind::current);
+    EXPECT_TRUE(
+        std::filesystem::exists(CatalogDistributionPaths::currentCatalog(container->coreWiring().storageRoot())));
+    EXPECT_FALSE(
+        std::filesystem::exists(CatalogDistributionPaths::stagingDirectory(container->coreWiring().storageRoot())));
 
     // The home page, shown since the start, turns to the dashboard without being left.
     auto* root = rootView(app->window());
@@ -441,25 +446,27 @@ TEST_F(LaunchFlowTest, TheNoticeSheetsRetryStartsTheReleaseControllersDownload)
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
     const auto container = app->launchSession().dependencies();
-    CatalogReleaseController& controller = container->catalogRelease().controller();
+    CatalogReleaseController& controller = container->catalogWiring().catalogRelease().controller();
     // The deferred work (its channel refresh declines a download while it runs) and the refresh have ended, and the
     // evaluation has left a phase that offers the shipped release.
     ASSERT_TRUE(waitFor([&] { return app->launchSession().hasFinishedDeferredWork(); }));
     ASSERT_TRUE(waitFor([&] {
-        return container->trustManifest().snapshot().lastRefreshError.has_value() && controller.phase().offer();
+        return container->catalogWiring().trustManifest().snapshot().lastRefreshError.has_value() &&
+               controller.phase().offer();
     }));
     // An evaluation the refresh queued may still be checking; Retry is offered once it has settled.
-    QCoro::waitFor(container->catalogRelease().evaluate());
+    QCoro::waitFor(container->catalogWiring().catalogRelease().evaluate());
     ASSERT_TRUE(controller.phase().offer());
-    container->notices()->apply(
+    container->coreWiring().notices()->apply(
         CatalogNoticePlan::make(CatalogReleasePhase::failed(CatalogReleaseFailure::Kind::network, std::nullopt),
                                 controller.allowsDirectDownload()),
         Timestamp(std::chrono::system_clock::now()));
-    const auto notice = *std::find_if(container->notices()->notices().begin(), container->notices()->notices().end(),
+    const auto notice = *std::find_if(container->coreWiring().notices()->notices().begin(),
+                                      container->coreWiring().notices()->notices().end(),
                                       [](const AppNotice& candidate) { return candidate.offersCatalogRetry; });
 
     int closes = 0;
-    NoticeDetailView sheet(notice, nullptr, &container->noticeRouter(), &container->noticeReleaseActions(),
+    NoticeDetailView sheet(notice, nullptr, &container->coreWiring().noticeRouter(), &container->noticeReleaseActions(),
                            [&closes] { ++closes; });
     sheet.show();
     QPushButton* retry = nullptr;
@@ -654,13 +661,13 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
     EXPECT_FALSE(snapshot.lastReclaim);
 
     app->window().hide();
-    ASSERT_TRUE(waitFor([&] { return container->memory().lastReclaimEffect().has_value(); }));
-    EXPECT_EQ(container->memory().lastReclaimEffect()->level, MemoryReclaimLevel::background);
+    ASSERT_TRUE(waitFor([&] { return container->coreWiring().memory().lastReclaimEffect().has_value(); }));
+    EXPECT_EQ(container->coreWiring().memory().lastReclaimEffect()->level, MemoryReclaimLevel::background);
     // Only the main database's connection and the idle camera had something to let go.
     EXPECT_EQ(
-        container->memory().lastCleanupRecord()->reports,
+        container->coreWiring().memory().lastCleanupRecord()->reports,
         (std::vector<std::string>{"sqlite-connection:sqlite-connection-released", "desktop-camera:camera-inactive"}));
-    EXPECT_EQ(container->memoryDiagnosticsSnapshot().lastReclaim, container->memory().lastReclaimEffect());
+    EXPECT_EQ(container->memoryDiagnosticsSnapshot().lastReclaim, container->coreWiring().memory().lastReclaimEffect());
 }
 
 TEST_F(LaunchFlowTest, TheCamerasAreWatchedFromTheStartAndTheCaptureServiceJoinsMemoryManagement)
@@ -701,17 +708,17 @@ TEST_F(LaunchFlowTest, TheContainerHoldsOneEnglishCatalogSourceOnTheSharedTCGdex
     const auto container = app->launchSession().dependencies();
     ASSERT_TRUE(container);
 
-    const auto& provider = container->catalogProvider();
+    const auto& provider = container->coreWiring().catalogProvider();
     ASSERT_TRUE(provider);
-    EXPECT_EQ(provider->inner(), container->tcgdexProvider());
+    EXPECT_EQ(provider->inner(), container->coreWiring().tcgdexProvider());
     EXPECT_EQ(provider->sourceName(), "tcgdex");
     EXPECT_EQ(provider->catalogLanguage(), CatalogLanguage::english);
     EXPECT_TRUE(provider->currentMetricsSummary().starts_with("[TCGdex] Request metrics"));
-    const auto& source = *container->tcgdexProvider();
+    const auto& source = *container->coreWiring().tcgdexProvider();
     EXPECT_EQ(source.configuration(), TCGdexConfiguration::production(ProductBrand::httpUserAgent()));
-    EXPECT_EQ(source.client().scheduler(), container->tcgdexScheduler());
-    EXPECT_EQ(container->tcgdexAssets()->scheduler(), container->tcgdexScheduler());
-    EXPECT_EQ(container->tcgdexScheduler()->configuration().userAgent, ProductBrand::httpUserAgent());
+    EXPECT_EQ(source.client().scheduler(), container->coreWiring().tcgdexScheduler());
+    EXPECT_EQ(container->coreWiring().tcgdexAssets()->scheduler(), container->coreWiring().tcgdexScheduler());
+    EXPECT_EQ(container->coreWiring().tcgdexScheduler()->configuration().userAgent, ProductBrand::httpUserAgent());
 }
 
 TEST_F(LaunchFlowTest, CardPicturesLoadThroughTheContainersImageCaches)
@@ -723,9 +730,9 @@ TEST_F(LaunchFlowTest, CardPicturesLoadThroughTheContainersImageCaches)
     app->show();
     ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
     const auto container = app->launchSession().dependencies();
-    ASSERT_TRUE(container && container->artworkLoading());
+    ASSERT_TRUE(container && container->artworkWiring().artworkLoading());
 
-    EXPECT_EQ(CatalogImageLoading::current(), container->artworkLoading());
+    EXPECT_EQ(CatalogImageLoading::current(), container->artworkWiring().artworkLoading());
     const std::unique_ptr<CardArtworkView> view(CardArtworkViewFactory::current()->create(nullptr));
     EXPECT_NE(dynamic_cast<CatalogImageView*>(view.get()), nullptr);
     CatalogImageLoading::install(nullptr);
@@ -742,7 +749,7 @@ TEST_F(LaunchFlowTest, QuittingDuringTheDeferredManifestFetchEndsTheFetchBeforeT
     auto app = makeApp();
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
-    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->trustManifest();
+    TrustManifestPublisher& trustManifest = app->launchSession().dependencies()->catalogWiring().trustManifest();
     // The deferred work's refresh waits on a handshake the port never answers (for 30 s, its time-out).
     ASSERT_TRUE(waitFor([&] { return trustManifest.coordinator().isRefreshing(); }));
     const auto started = [this] {

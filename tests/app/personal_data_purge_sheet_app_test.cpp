@@ -63,11 +63,11 @@ TEST_F(PersonalDataPurgeSheetAppTest, TheWindowsServicesOpenTheEraseSheetWhichEr
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    const auto photo = container->storageRoot() / "Images/Collection/photo.jpg";
+    const auto photo = container->coreWiring().storageRoot() / "Images/Collection/photo.jpg";
     testing::writeFile(photo, "x");
-    container->scanPersistence()->beginScan(photoBytes());
-    QCoro::waitFor(container->scanQueue()->refresh());
-    ASSERT_EQ(container->scanQueue()->items().size(), 1u);
+    container->scanningWiring().scanPersistence()->beginScan(photoBytes());
+    QCoro::waitFor(container->scanningWiring().scanQueue()->refresh());
+    ASSERT_EQ(container->scanningWiring().scanQueue()->items().size(), 1u);
 
     const DesktopRootServices services = container->rootServices();
     ASSERT_TRUE(services.personalDataPurge);
@@ -87,8 +87,8 @@ TEST_F(PersonalDataPurgeSheetAppTest, TheWindowsServicesOpenTheEraseSheetWhichEr
     ASSERT_TRUE(model.result());
     EXPECT_TRUE(model.result()->databasePurgeSucceeded);
     EXPECT_FALSE(std::filesystem::exists(photo));
-    EXPECT_EQ(container->database()->scalarInt("SELECT COUNT(*) FROM scan_history;"), 0);
-    EXPECT_TRUE(container->scanQueue()->items().empty());
+    EXPECT_EQ(container->coreWiring().database()->scalarInt("SELECT COUNT(*) FROM scan_history;"), 0);
+    EXPECT_TRUE(container->scanningWiring().scanQueue()->items().empty());
     EXPECT_TRUE(sheet->findChild<QWidget*>("personalData.result.summary")->isVisibleTo(sheet));
 
     sheet->findChild<QPushButton*>("personalData.done")->click();

@@ -62,7 +62,7 @@ protected:
         setenv("XDG_DATA_HOME", (folder.path() / "data").c_str(), 1);
         container = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(container);
-        testing::fillSmallCatalog(*container->database());
+        testing::fillSmallCatalog(*container->coreWiring().database());
         workspace.setPanels({files, nullptr, std::make_shared<PortabilityAppConfirmation>()});
     }
     void TearDown() override
@@ -72,7 +72,10 @@ protected:
         setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1);
     }
 
-    std::int64_t copies() { return container->database()->scalarInt("SELECT COUNT(*) FROM collection_items;"); }
+    std::int64_t copies()
+    {
+        return container->coreWiring().database()->scalarInt("SELECT COUNT(*) FROM collection_items;");
+    }
 
     testing::TemporaryDirectory folder;
     std::shared_ptr<AppDependencies> container;
@@ -86,9 +89,9 @@ private:
 TEST_F(PortabilityAppTest, TheFileMenuExportsBacksUpAndRestoresRealFilesAndThePagesShowTheRestoredCopies)
 {
     // The saved options, which the menu's backup waits for.
-    auto settings = container->cardRepository()->load();
+    auto settings = container->coreWiring().facade()->load();
     settings.includePersonalImagesInBackup = false;
-    container->cardRepository()->save(settings);
+    container->coreWiring().facade()->save(settings);
     DesktopMenuBar menus(workspace, container,
                          std::make_shared<ViewModelDesktopPortability>(container->portabilityServices()), files);
     for (const auto id :
@@ -117,7 +120,7 @@ TEST_F(PortabilityAppTest, TheFileMenuExportsBacksUpAndRestoresRealFilesAndThePa
     EXPECT_FALSE(manifest->includesImages) << "the backup used the saved options";
     EXPECT_EQ(manifest->itemCount, 3);
 
-    container->database()->execute("DELETE FROM collection_items;");
+    container->coreWiring().database()->execute("DELETE FROM collection_items;");
     auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
     view->resize(1400, 1000);
     view->show();
@@ -143,7 +146,7 @@ TEST_F(PortabilityAppTest, TheFileMenuExportsBacksUpAndRestoresRealFilesAndThePa
 
 TEST_F(PortabilityAppTest, TheCollectionPageExportsTheSelectedCopiesAsJSON)
 {
-    container->database()->execute(R"SQL(
+    container->coreWiring().database()->execute(R"SQL(
 INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_for_trade, created_at, updated_at) VALUES
     ('item-ho-oh', 'card.tcgdex.sv03-30', NULL, 1, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z');
 )SQL");

@@ -2,8 +2,8 @@
 
 #include "app/app_dependencies.h"
 #include "desktop/desktop_root_services.h"
-#include "desktop/desktop_settings_workspace.h"
 #include "desktop/desktop_workspace.h"
+#include "features/settings/desktop_settings_workspace.h"
 
 #include <QSignalSpy>
 #include <QTest>

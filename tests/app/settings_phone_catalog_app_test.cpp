@@ -2,7 +2,6 @@
 #include "app/settings_app_page.h"
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_root_services.h"
-#include "desktop/desktop_settings_workspace.h"
 #include "desktop/desktop_workspace.h"
 #include "features/catalog/catalog_install_confirmation_view.h"
 #include "features/catalog/catalog_pairing_approval_view.h"
@@ -10,6 +9,7 @@
 #include "features/cloud_sync/collection_local_sync_card.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/portability/personal_data_purge_sheet.h"
+#include "features/settings/desktop_settings_workspace.h"
 #include "features/settings/settings_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "models/catalog_sync/catalog_manifest.h"
@@ -82,7 +82,7 @@ protected:
         }
         container = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(container);
-        ASSERT_TRUE(container->catalogNetwork());
+        ASSERT_TRUE(container->catalogNetworkWiring().coordinator());
     }
 
     void TearDown() override
@@ -138,11 +138,11 @@ private:
 
 TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAllowingItConnects)
 {
-    auto& coordinator = *container->catalogNetwork();
+    auto& coordinator = *container->catalogNetworkWiring().coordinator();
     open(DesktopSettingsCategory::iPhoneCatalog);
     EXPECT_EQ(page->findChild<QLabel*>("settings.phoneCatalog.unavailable"), nullptr);
     EXPECT_EQ(label("catalogSync.connected"), QString::fromStdString(L10n::text("catalog_sync.no_iphone_connected")));
-    auto* session = container->peerLink().session();
+    auto* session = container->peerLinkWiring().runtime().session();
     ASSERT_NE(session, nullptr);
     const auto port = dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort();
 
@@ -188,8 +188,8 @@ TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAll
 
 TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCountsAndResumesAfterAPurge)
 {
-    auto& coordinator = *container->localCollectionSync();
-    auto& database = *container->database();
+    auto& coordinator = *container->collectionPeerSyncWiring().coordinator();
+    auto& database = *container->coreWiring().database();
     testing::fillSmallCatalog(database);
     open(DesktopSettingsCategory::iPhoneCatalog);
     // The category holds the collection card after the catalog sharing card.
@@ -221,7 +221,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
         testing::fillPhoneCollection(db, phoneStorage.path() / "root");
         db.close();
     }
-    auto* session = container->peerLink().session();
+    auto* session = container->peerLinkWiring().runtime().session();
     ASSERT_NE(session, nullptr);
     const auto port = dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort();
     testing::PhoneProcess phone(phoneStorage.path(), "Phone", port, {"--collection", phoneDatabase.string()});
@@ -306,8 +306,8 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
 
 TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyWhenTheUserSaysSo)
 {
-    auto& coordinator = *container->catalogNetwork();
-    auto& database = *container->database();
+    auto& coordinator = *container->catalogNetworkWiring().coordinator();
+    auto& database = *container->coreWiring().database();
     testing::fillSmallCatalog(database);
     const auto charizardName = [&] {
         return database
@@ -331,7 +331,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyW
                    "'card.tcgdex.base1-4';");
         db.close();
     }
-    auto* session = container->peerLink().session();
+    auto* session = container->peerLinkWiring().runtime().session();
     ASSERT_NE(session, nullptr);
     const auto port = dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort();
     testing::PhoneProcess phone(phoneStorage.path(), "Phone", port, {"--catalog", phoneCatalog.string()});
@@ -437,7 +437,7 @@ TEST_F(SettingsPhoneCatalogAppTest, DeveloperShowsTheTransferDiagnosticsAndAdvan
 
 TEST_F(SettingsPhoneCatalogAppTest, EverySaveCarriesTheSharingCoordinatorsSourceAndSwitch)
 {
-    auto& coordinator = *container->catalogNetwork();
+    auto& coordinator = *container->catalogNetworkWiring().coordinator();
     ASSERT_EQ(coordinator.source(), CatalogSourcePreference::download);
     open(DesktopSettingsCategory::general);
     auto& model = *page->model();
@@ -446,7 +446,7 @@ TEST_F(SettingsPhoneCatalogAppTest, EverySaveCarriesTheSharingCoordinatorsSource
     settings.catalogLocalSharingEnabled = !coordinator.sharingEnabled();
     model.setSettings(settings);
     QCoro::waitFor(model.persist());
-    const auto stored = container->settings().load();
+    const auto stored = container->coreWiring().settings().load();
     EXPECT_EQ(stored.catalogSource, CatalogSourcePreference::download);
     EXPECT_EQ(stored.catalogLocalSharingEnabled, coordinator.sharingEnabled());
 }

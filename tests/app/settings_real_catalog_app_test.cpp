@@ -2,9 +2,9 @@
 #include "app/settings_app_page.h"
 #include "data/database/sqlite_database.h"
 #include "desktop/desktop_root_services.h"
-#include "desktop/desktop_settings_workspace.h"
 #include "desktop/desktop_workspace.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
+#include "features/settings/desktop_settings_workspace.h"
 #include "features/trust_manifest/trust_release_summary_rows.h"
 #include "support/real_catalog/installed_real_catalog.h"
 #include "support/test_environment.h"
@@ -126,13 +126,14 @@ TEST_F(SettingsRealCatalogAppTest, TheCatalogSummaryReadsTheCheckedChannelBeside
     const auto values = summary();
     EXPECT_EQ(values.at(QStringLiteral("Installed Catalog Version")), QString::fromStdString(release));
     EXPECT_NE(values.at(QStringLiteral("Last Checked")), QStringLiteral("Not published"));
-    EXPECT_TRUE(container->catalogRelease().controller().phase().kind() == CatalogReleasePhase::Kind::current);
+    EXPECT_TRUE(container->catalogWiring().catalogRelease().controller().phase().kind() ==
+                CatalogReleasePhase::Kind::current);
 }
 
 TEST_F(SettingsRealCatalogAppTest, TheScannerCountsTheVisualIndexAndTheWaitingCardsOverTheSamePictures)
 {
     // Some pictures came down, as a first visit of a few pages brings them; the rest of the catalog is remote only.
-    auto& database = *container->database();
+    auto& database = *container->coreWiring().database();
     database.execute("UPDATE card_images SET local_relative_path = 'Images/Cards/' || id || '.png' WHERE card_id IN "
                      "(SELECT id FROM cards ORDER BY id LIMIT 7);");
     ASSERT_GT(database.scalarInt("SELECT COUNT(*) FROM cards;"), 1000);

@@ -31,6 +31,7 @@ public:
     const std::shared_ptr<CatalogSetEditingService>& setEditing() const { return m_setEditing; }
     // Activated at launch, refreshed by the deferred launch work and each activation.
     TrustManifestPublisher& trustManifest() const { return *m_trustManifest; }
+    // The catalog release: its phase, downloads and notices.
     CatalogReleasePublisher& catalogRelease() const { return *m_catalogRelease; }
     CatalogReleaseInstaller& catalogReleaseInstaller() const { return *m_catalogReleaseInstaller; }
     // Installs the channel's release when a channel is configured.

@@ -68,31 +68,32 @@ std::function<std::int64_t(const CardID&)> savedDeckCount(std::shared_ptr<DeckRe
 CloudSyncScreenServices AppDependencies::cloudSyncScreens() const
 {
     // The container outlives the window's pages; the settings are held through it.
-    auto settingsRepository = std::shared_ptr<SettingsRepository>(shared_from_this(), &settings());
-    return CloudSyncScreenServices{.backend = std::make_shared<CoordinatorCloudSyncScreenBackend>(
-                                       cloudSync(), m_cloudSync->provider(), std::move(settingsRepository), database()),
-                                   .account = m_cloudSync->account()};
+    auto settingsRepository = std::shared_ptr<SettingsRepository>(shared_from_this(), &m_core->settings());
+    return CloudSyncScreenServices{
+        .backend = std::make_shared<CoordinatorCloudSyncScreenBackend>(
+            m_cloudSync->coordinator(), m_cloudSync->provider(), std::move(settingsRepository), m_core->database()),
+        .account = m_cloudSync->account()};
 }
 
 DesktopRootServices AppDependencies::rootServices() const
 {
-    const auto& facade = cardRepository();
+    const auto& facade = m_core->facade();
     DesktopRootServices services;
-    services.notices = notices();
-    services.noticeRouter = &noticeRouter();
+    services.notices = m_core->notices();
+    services.noticeRouter = &m_core->noticeRouter();
     services.noticeReleaseActions = &noticeReleaseActions();
-    services.catalogBootstrap = catalogBootstrap();
-    services.cloudSync = cloudSync();
+    services.catalogBootstrap = m_core->stores().catalogBootstrap;
+    services.cloudSync = m_cloudSync->coordinator();
     services.personalDataPurge = personalDataPurge();
     services.cloudSyncScreens = cloudSyncScreens();
-    services.windowActivation = windowActivation();
+    services.windowActivation = m_cloudSync->windowActivation();
     services.dashboard = collectionDashboard();
     services.catalogBrowser = catalogBrowser();
-    services.setEditing = setEditing();
+    services.setEditing = m_catalog->setEditing();
     services.setEditorCards = facade;
     services.catalogSetup = CatalogSetupViewModel::Environment{
-        .release = &catalogRelease(),
-        .bootstrap = catalogBootstrap(),
+        .release = &m_catalog->catalogRelease(),
+        .bootstrap = m_core->stores().catalogBootstrap,
         // Started, then awaited without holding the container: the work ends by itself when the container goes.
         .considerReferenceArtworkPrefetch = [weak = weak_from_this()]() -> QCoro::Task<void> {
             if (auto alive = weak.lock()) {
@@ -104,37 +105,40 @@ DesktopRootServices AppDependencies::rootServices() const
         .feedback = nullptr};
     services.collectionItems = collectionItemServices();
     services.cardDetails = CardDetailsDependencies{.store = facade,
-                                                   .database = database(),
+                                                   .database = m_core->database(),
                                                    .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess(),
                                                    .savedDeckCount = savedDeckCount(decks()),
-                                                   .catalogProvider = catalogProvider(),
-                                                   .imageCache = imageCache(),
+                                                   .catalogProvider = m_core->catalogProvider(),
+                                                   .imageCache = m_core->imageCache(),
                                                    .localImages = services.collectionItems.localImages,
-                                                   .catalogArtwork = catalogArtwork(),
-                                                   .pricingRefresh = cardPriceRefresh(),
-                                                   .scanQueue = scanQueue(),
-                                                   .scanImages = scanPersistence()};
-    services.ownedCopies = OwnedCopiesDependencies{
-        .store = facade, .database = database(), .memory = m_core->memoryService(), .imageLoading = artworkLoading()};
-    services.pricingPage =
-        PricingPageDependencies{.repository = std::make_shared<FacadePricingPageRepository>(facade, facade, database()),
-                                .priceBuild = catalogPriceBuild(),
-                                .collectionRefresh = pricingRefresh(),
-                                .coordinator = pricingCoordinator()};
+                                                   .catalogArtwork = m_artwork->catalogArtwork(),
+                                                   .pricingRefresh = m_pricing->cardPriceRefresh(),
+                                                   .scanQueue = m_scanning->scanQueue(),
+                                                   .scanImages = m_scanning->scanPersistence()};
+    services.ownedCopies = OwnedCopiesDependencies{.store = facade,
+                                                   .database = m_core->database(),
+                                                   .memory = m_core->memoryService(),
+                                                   .imageLoading = m_artwork->artworkLoading()};
+    services.pricingPage = PricingPageDependencies{
+        .repository = std::make_shared<FacadePricingPageRepository>(facade, facade, m_core->database()),
+        .priceBuild = m_pricing->catalogPriceBuild(),
+        .collectionRefresh = m_pricing->pricingRefresh(),
+        .coordinator = m_pricing->pricingCoordinator()};
     services.pricingScreens = PricingScreenDependencies{.store = facade,
-                                                        .database = database(),
-                                                        .listings = ebayListings(),
+                                                        .database = m_core->database(),
+                                                        .listings = m_pricing->ebayListings(),
                                                         .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess()};
     services.decks = deckScreenServices();
     services.desktopCollection = desktopCollection();
     services.storage = storageServices();
     services.scanImport = desktopScanImport();
-    services.condition = DesktopConditionDependencies{.store = facade, .conditionAnalysis = conditionAnalysis()};
+    services.condition =
+        DesktopConditionDependencies{.store = facade, .conditionAnalysis = m_recognition->conditionAnalysis()};
     services.evolution = EvolutionBrowserDependencies{
-        .repository = std::make_shared<StoreEvolutionBrowserRepository>(evolution(), search()),
+        .repository = std::make_shared<StoreEvolutionBrowserRepository>(m_catalog->evolution(), m_core->search()),
         .loads = &EvolutionCatalogLoadCoordinator::shared()};
-    services.pokedex =
-        PokedexDependencies{.settings = &settings(), .coverage = &pokemonCoverage(), .species = &species()};
+    services.pokedex = PokedexDependencies{
+        .settings = &m_core->settings(), .coverage = &m_catalog->pokemonCoverage(), .species = &m_core->species()};
     // The container outlives the window's pages; the store is held through it.
     services.analytics = CollectionAnalyticsDependencies{
         .analytics = std::shared_ptr<AnalyticsDashboardRepository>(shared_from_this(), &analyticsDashboard()),
@@ -160,24 +164,24 @@ DeckScreenServices AppDependencies::deckScreenServices() const
 {
     DeckScreenServices services;
     services.dependencies.decks = decks();
-    services.dependencies.store = cardRepository();
-    services.dependencies.database = database();
+    services.dependencies.store = m_core->facade();
+    services.dependencies.database = m_core->database();
     services.dependencies.recommender = std::make_shared<EngineDeckRecommending>();
     services.dependencies.explainer = std::make_shared<ServiceDeckExplaining>();
     // Each competitive refresh gets its own client, spacing its requests at least 200 ms apart.
-    services.dependencies.makeCompetitiveProvider = [transport = httpTransport()] {
+    services.dependencies.makeCompetitiveProvider = [transport = m_core->httpTransport()] {
         return std::make_shared<LimitlessCompetitiveDeckProvider>(
             std::make_shared<HTTPClient>(transport, std::chrono::milliseconds(200)));
     };
     // The container outlives the window's pages; the search is held through it.
-    services.search = std::shared_ptr<SearchRepository>(shared_from_this(), &search());
-    services.artworkLoading = artworkLoading();
+    services.search = std::shared_ptr<SearchRepository>(shared_from_this(), &m_core->search());
+    services.artworkLoading = m_artwork->artworkLoading();
     return services;
 }
 
 std::shared_ptr<CollectionDashboardRepository> AppDependencies::collectionDashboard() const
 {
-    const auto& facade = cardRepository();
+    const auto& facade = m_core->facade();
     return std::make_shared<FacadeCollectionDashboardRepository>(
         FacadeCollectionDashboardRepository::Sources{.collection = facade,
                                                      .cards = facade,
@@ -190,18 +194,19 @@ std::shared_ptr<CollectionDashboardRepository> AppDependencies::collectionDashbo
 std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() const
 {
     return std::make_shared<FacadeCatalogBrowserRepository>(FacadeCatalogBrowserRepository::Sources{
-        .cards = cardRepository(),
+        .cards = m_core->facade(),
         .search = m_core->stores().catalog,
-        .settings = cardRepository(),
-        .offlineArtwork = std::make_shared<ArtworkStoreOfflineArtworkStatusSource>(database(), imageSimilarity())});
+        .settings = m_core->facade(),
+        .offlineArtwork = std::make_shared<ArtworkStoreOfflineArtworkStatusSource>(m_core->database(),
+                                                                                   m_recognition->imageSimilarity())});
 }
 
 std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection() const
 {
-    const auto& facade = cardRepository();
+    const auto& facade = m_core->facade();
     const CollectionItemModelServices photoServices{
         .collection = facade.get(), .scans = m_core->stores().scans.get(), .images = facade.get()};
-    auto localImages = std::make_shared<LocalImageStore>(imageCache()->rootURL());
+    auto localImages = std::make_shared<LocalImageStore>(m_core->imageCache()->rootURL());
     // Each call builds the photo service over the stores it needs.
     const auto withPhotos = [photoServices, localImages](const auto& use) {
         CollectionItemPhotoStores stores(photoServices);
@@ -229,48 +234,50 @@ std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection(
 
 CollectionItemModelServices AppDependencies::collectionItemServices() const
 {
-    return {.collection = &collection(),
-            .scans = &scans(),
-            .settings = &settings(),
-            .taxonomy = &taxonomy(),
-            .images = &images(),
-            .cards = &cards(),
-            .localImages = std::make_shared<LocalImageStore>(imageCache()->rootURL()),
-            .scanQueue = scanQueue()};
+    return {.collection = &m_core->collection(),
+            .scans = &m_core->scans(),
+            .settings = &m_core->settings(),
+            .taxonomy = &m_core->taxonomy(),
+            .images = &m_core->images(),
+            .cards = &m_core->cards(),
+            .localImages = std::make_shared<LocalImageStore>(m_core->imageCache()->rootURL()),
+            .scanQueue = m_scanning->scanQueue()};
 }
 
 StorageServices AppDependencies::storageServices() const
 {
-    return {.collection = cardRepository(),
+    return {.collection = m_core->facade(),
             .audits = m_storage->audits(),
-            .settings = cardRepository(),
+            .settings = m_core->facade(),
             .inventory = m_storage->locationInventory()};
 }
 
 DesktopScanImportDependencies AppDependencies::desktopScanImport() const
 {
-    return {.database = database(),
-            .store = cardRepository(),
+    return {.database = m_core->database(),
+            .store = m_core->facade(),
             .scans = m_core->stores().scans,
             .search = m_core->stores().catalog,
-            .imageCache = imageCache(),
-            .scanQueue = scanQueue(),
+            .imageCache = m_core->imageCache(),
+            .scanQueue = m_scanning->scanQueue(),
             .recognition = m_recognition->cardRecognition(),
             .artworkPrefetcher = m_recognition->automaticArtworkPrefetcher(),
-            .decodedImages = decodedImages(),
+            .decodedImages = m_core->decodedImages(),
             .memory = m_core->memoryService(),
             .collectionItems = collectionItemServices(),
-            .priceRefresh = cardPriceRefresh()};
+            .priceRefresh = m_pricing->cardPriceRefresh()};
 }
 
 SetPageDependencies AppDependencies::setPage() const
 {
-    const auto& facade = cardRepository();
-    SetPageDependencies page{
-        .services = SetDetailServices{
-            .cards = facade, .analytics = facade, .settings = facade, .pricing = facade, .setEditing = setEditing()}};
-    if (setEditing()) {
-        page.editor = SetEditorServices{.cards = facade, .editing = setEditing()};
+    const auto& facade = m_core->facade();
+    SetPageDependencies page{.services = SetDetailServices{.cards = facade,
+                                                           .analytics = facade,
+                                                           .settings = facade,
+                                                           .pricing = facade,
+                                                           .setEditing = m_catalog->setEditing()}};
+    if (m_catalog->setEditing()) {
+        page.editor = SetEditorServices{.cards = facade, .editing = m_catalog->setEditing()};
     }
     page.offlineArtwork = offlineArtworkServices();
     return page;
@@ -278,18 +285,19 @@ SetPageDependencies AppDependencies::setPage() const
 
 std::shared_ptr<OfflineArtworkServices> AppDependencies::offlineArtworkServices() const
 {
-    return std::make_shared<PrefetchCoordinatorOfflineArtworkServices>(artworkPrefetch(), imageDownloads());
+    return std::make_shared<PrefetchCoordinatorOfflineArtworkServices>(m_offlineArtwork->artworkPrefetch(),
+                                                                       m_offlineArtwork->imageDownloads());
 }
 
 WishlistTrackedDependencies AppDependencies::wishlistPage() const
 {
-    return {.repository = std::make_shared<FacadeWishlistTrackedRepository>(cardRepository(), database()),
+    return {.repository = std::make_shared<FacadeWishlistTrackedRepository>(m_core->facade(), m_core->database()),
             .offlineArtwork = offlineArtworkServices()};
 }
 
 SetIntelligenceServices AppDependencies::setIntelligence() const
 {
-    const auto& facade = cardRepository();
+    const auto& facade = m_core->facade();
     return {.cards = facade, .analytics = facade, .settings = facade};
 }
 
@@ -297,7 +305,7 @@ PortabilityServices AppDependencies::portabilityServices() const
 {
     PortabilityServices services;
     services.wiring = m_portability;
-    services.settings = cardRepository();
+    services.settings = m_core->facade();
     services.latestBackup = m_latestBackup;
     return services;
 }

@@ -34,21 +34,22 @@ DesktopSettingsServices settingsPageServices(const AppDependencies& dependencies
     const auto container = dependencies.shared_from_this();
     DesktopSettingsServices services;
     auto& model = services.model;
-    model.database = dependencies.database();
-    model.store = dependencies.cardRepository();
-    model.storageRoot = dependencies.storageRoot();
-    model.imageCache = dependencies.imageCache();
-    model.featureGeneration = dependencies.featureGeneration();
-    model.visualCardIndex = dependencies.visualCardIndex();
-    model.referenceArtwork = dependencies.referenceArtworkPrefetch();
-    model.credentials = dependencies.credentials();
-    model.catalogPriceBuild = dependencies.catalogPriceBuild();
-    model.pricingRefresh = dependencies.pricingRefresh();
-    model.catalogSync = std::shared_ptr<CatalogSyncServicing>(container, &dependencies.catalogSync());
-    model.imageDownloads = dependencies.imageDownloads();
-    model.artworkPrefetch = dependencies.artworkPrefetch();
-    model.catalogRelease = &dependencies.catalogRelease();
-    model.trustManifest = &dependencies.trustManifest();
+    model.database = dependencies.coreWiring().database();
+    model.store = dependencies.coreWiring().facade();
+    model.storageRoot = dependencies.coreWiring().storageRoot();
+    model.imageCache = dependencies.coreWiring().imageCache();
+    model.featureGeneration = dependencies.recognitionWiring().featureGeneration();
+    model.visualCardIndex = dependencies.recognitionWiring().visualCardIndex();
+    model.referenceArtwork = dependencies.offlineArtworkWiring().referenceArtworkPrefetch();
+    model.credentials = dependencies.coreWiring().stores().credentials;
+    model.catalogPriceBuild = dependencies.pricingWiring().catalogPriceBuild();
+    model.pricingRefresh = dependencies.pricingWiring().pricingRefresh();
+    model.catalogSync =
+        std::shared_ptr<CatalogSyncServicing>(container, &*dependencies.coreWiring().stores().catalogSync);
+    model.imageDownloads = dependencies.offlineArtworkWiring().imageDownloads();
+    model.artworkPrefetch = dependencies.offlineArtworkWiring().artworkPrefetch();
+    model.catalogRelease = &dependencies.catalogWiring().catalogRelease();
+    model.trustManifest = &dependencies.catalogWiring().trustManifest();
     model.considerReferenceArtworkPrefetch =
         [weak = std::weak_ptr<const AppDependencies>(container)]() -> QCoro::Task<void> {
         if (const auto container = weak.lock()) {
@@ -59,12 +60,12 @@ DesktopSettingsServices settingsPageServices(const AppDependencies& dependencies
     services.memoryDiagnostics = dependencies.memoryDiagnostics();
     services.install = desktopInstallServices(dependencies);
     // Catalog sharing with the phone and the erase-personal-data sheet.
-    if (const auto& sharing = dependencies.catalogNetwork()) {
+    if (const auto& sharing = dependencies.catalogNetworkWiring().coordinator()) {
         model.catalogSharing = std::make_shared<CoordinatorCatalogSharing>(sharing);
         services.catalogNetwork = sharing;
     }
     services.personalDataPurge = dependencies.personalDataPurge();
-    services.localCollectionSync = dependencies.localCollectionSync();
+    services.localCollectionSync = dependencies.collectionPeerSyncWiring().coordinator();
     return services;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/desktop_settings_workspace.h"
+#include "features/settings/desktop_settings_workspace.h"
 
 #include <memory>
 

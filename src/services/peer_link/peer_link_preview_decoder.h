@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_camera_controller.h"
 
 #include <condition_variable>
 #include <functional>
@@ -10,8 +10,8 @@
 
 namespace tessavane {
 
-// Decodes one preview frame at a time away from the executor; its thread ends before the session does.
-struct PeerLinkSession::PreviewDecoder {
+// Decodes one preview frame at a time away from the executor; its thread ends before the controller does.
+struct PeerCameraController::PreviewDecoder {
     using Job = std::function<void()>;
 
     ~PreviewDecoder() { stop(); }

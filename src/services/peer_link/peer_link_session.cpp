@@ -1,24 +1,16 @@
 #include "services/peer_link/peer_link_session.h"
 
 #include "foundation/concurrency/serial_executor.h"
-#include "models/scanning/card_scan_frame_geometry.h"
 #include "services/peer_link/catalog_peer_event_handling.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
 #include "services/peer_link/peer_link_capture_provider.h"
 #include "services/peer_link/peer_link_event_stream.h"
-#include "services/peer_link/peer_link_preview_decoder.h"
 #include "services/peer_link/peer_link_traces.h"
 #include "services/peer_link/peer_link_transport.h"
 #include "services/peer_link/peer_link_trusted_peers_store.h"
 
 namespace tessavane {
 namespace {
-
-RemoteScannerGeometry startingGeometry()
-{
-    const auto region = CardScanFrameGeometry::standard({63, 88});
-    return RemoteScannerGeometry::initial(0, 0, 1, {region.x, region.y, region.width, region.height});
-}
 
 bool isResting(PeerLinkConnectionState::Case state)
 {
@@ -33,8 +25,7 @@ bool isResting(PeerLinkConnectionState::Case state)
 PeerLinkSession::PeerLinkSession(PeerLinkRole role, std::unique_ptr<PeerLinkTransport> transport,
                                  std::string displayName, PeerLinkCaptureProvider* captureProvider,
                                  std::unique_ptr<PeerLinkTrustedPeersStore> trustedPeers, Environment environment)
-    : m_scannerGeometry(startingGeometry())
-    , m_role(role)
+    : m_role(role)
     , m_displayName(std::move(displayName))
     , m_transport(std::move(transport))
     , m_trustedPeers(std::move(trustedPeers))
@@ -42,7 +33,8 @@ PeerLinkSession::PeerLinkSession(PeerLinkRole role, std::unique_ptr<PeerLinkTran
     , m_executor(environment.executor)
     , m_timers(environment.timers)
     , m_localNetworkMonitor(std::move(environment.localNetworkMonitor))
-    , m_previewDecoder(std::make_unique<PreviewDecoder>())
+    , m_camera({*this, *m_transport, captureProvider, environment.executor, m_observed, m_diagnostics, m_alive,
+                m_displayName})
 {
     if (m_localNetworkMonitor) {
         std::weak_ptr<bool> alive = m_alive;
@@ -79,7 +71,7 @@ void PeerLinkSession::stop()
     if (m_localNetworkMonitor) {
         m_localNetworkMonitor->stop();
     }
-    m_previewDecoder->stop();
+    m_camera.stop();
     if (auto* tls = m_transport.get()) {
         tls->disconnect();
     }
@@ -104,6 +96,16 @@ void PeerLinkSession::setCatalogHandler(std::shared_ptr<CatalogPeerEventHandling
 void PeerLinkSession::setCollectionHandler(std::shared_ptr<LocalCollectionPeerEventHandling> handler)
 {
     m_collectionHandler = std::move(handler);
+}
+
+PeerLinkErrorCode PeerLinkSession::mapToCode(const PeerLinkError& error)
+{
+    return error.wireCode();
+}
+
+std::string PeerLinkSession::photoDeviceName() const
+{
+    return m_connectedPeer ? m_connectedPeer->displayName : m_displayName;
 }
 
 std::string PeerLinkSession::roleText() const
@@ -358,22 +360,12 @@ void PeerLinkSession::resetConnection()
     assign(m_connectedPeer, std::optional<PeerLinkDiscoveredPeer>{});
     assign(m_inboundInvitation, std::optional<PeerLinkDiscoveredPeer>{});
     assign(m_pairingCode, std::optional<std::string>{});
-    clearPreview();
+    m_camera.clearPreview();
     m_helloSent = false;
-    assign(m_captureInFlight, std::optional<UUID>{});
+    m_camera.clearCaptureInFlight();
     m_outgoingInvitationPeerID.reset();
     m_invitationExpiry.reset();
     assign(m_capabilities, std::optional<PeerLinkCapabilities>{});
-}
-
-void PeerLinkSession::failOpenCaptures(const PeerLinkError& error)
-{
-    auto waiters = std::move(m_captureWaiters);
-    m_captureWaiters.clear();
-    assign(m_captureInFlight, std::optional<UUID>{});
-    for (auto& [captureID, waiter] : waiters) {
-        waiter(std::nullopt, std::make_exception_ptr(error));
-    }
 }
 
 void PeerLinkSession::startPhoneCamera()
@@ -381,7 +373,7 @@ void PeerLinkSession::startPhoneCamera()
     if (!m_captureProvider) {
         return;
     }
-    ensurePreviewConsumer();
+    m_camera.ensurePreviewConsumer();
     std::weak_ptr<bool> alive = m_alive;
     m_captureProvider->start([this, alive] {
         const auto living = alive.lock();

@@ -8,20 +8,16 @@
 #include "models/peer_link/peer_link_transport_event.h"
 #include "services/images/codec/image_bitmap.h"
 #include "services/peer_link/observed_fields.h"
+#include "services/peer_link/peer_camera_controller.h"
 #include "services/peer_link/peer_link_local_network.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace tessavane {
@@ -34,10 +30,10 @@ class PeerLinkTrustedPeersStore;
 class SerialExecutor;
 
 // The one object through which the application uses the phone link, in either role: it drives discovery, pairing
-// and trust, takes the transport's events one at a time, acts on camera control messages and hands catalog and
-// collection traffic to their handlers. Everything runs on its executor; observers hear of changes to the values it
-// publishes.
-class PeerLinkSession {
+// and trust, takes the transport's events one at a time, hands camera control messages to its camera controller and
+// catalog and collection traffic to their handlers. Everything runs on its executor; observers hear of changes to
+// the values it publishes.
+class PeerLinkSession final : private PeerCameraController::Link {
 public:
     using State = PeerLinkConnectionState;
     using StateCase = PeerLinkConnectionState::Case;
@@ -89,21 +85,27 @@ public:
     const std::optional<PeerLinkDiscoveredPeer>& inboundInvitation() const { return m_inboundInvitation; }
     // The six digits to compare with the other device while a pairing waits for this side's user.
     const std::optional<std::string>& pairingCode() const { return m_pairingCode; }
-    const std::optional<PeerLinkBytes>& latestPreviewJPEG() const { return m_latestPreviewJPEG; }
-    const SharedImageBitmap& latestPreviewImage() const { return m_latestPreviewImage; }
+    const std::optional<PeerLinkBytes>& latestPreviewJPEG() const { return m_camera.latestPreviewJPEG(); }
+    const SharedImageBitmap& latestPreviewImage() const { return m_camera.latestPreviewImage(); }
     PeerLinkPermissionState permission() const { return m_permission; }
     const std::optional<PeerLinkCapabilities>& capabilities() const { return m_capabilities; }
     PeerLinkFlashMode flashMode() const { return m_flashMode; }
     const std::optional<PeerLinkError>& lastError() const { return m_lastError; }
     const PeerLinkDiagnostics& diagnostics() const { return m_diagnostics; }
-    const std::optional<UUID>& captureInFlight() const { return m_captureInFlight; }
-    const std::string& lastCaptureLabel() const { return m_lastCaptureLabel; }
-    const RemoteScannerGeometry& scannerGeometry() const { return m_scannerGeometry; }
-    bool lastCaptureMarqueeCropped() const { return m_lastCaptureMarqueeCropped; }
-    const std::optional<std::uint64_t>& lastCaptureGeometryRevision() const { return m_lastCaptureGeometryRevision; }
+    const std::optional<UUID>& captureInFlight() const { return m_camera.captureInFlight(); }
+    const std::string& lastCaptureLabel() const { return m_camera.lastCaptureLabel(); }
+    const RemoteScannerGeometry& scannerGeometry() const { return m_camera.scannerGeometry(); }
+    bool lastCaptureMarqueeCropped() const { return m_camera.lastCaptureMarqueeCropped(); }
+    const std::optional<std::uint64_t>& lastCaptureGeometryRevision() const
+    {
+        return m_camera.lastCaptureGeometryRevision();
+    }
     PeerLinkRole role() const { return m_role; }
     // When the last live preview frame was handled; none before the first.
-    const std::optional<std::chrono::system_clock::time_point>& lastPreviewAt() const { return m_lastPreviewAt; }
+    const std::optional<std::chrono::system_clock::time_point>& lastPreviewAt() const
+    {
+        return m_camera.lastPreviewAt();
+    }
     const std::string& displayName() const { return m_displayName; }
     PeerLinkTransport& transport() { return *m_transport; }
     PeerLinkTrustedPeersStore& trustedPeers() { return *m_trustedPeers; }
@@ -125,10 +127,15 @@ public:
     static PeerLinkErrorCode mapToCode(const PeerLinkError& error);
 
 private:
-    struct PreviewDecoder;
-    using CaptureWaiter = std::function<void(std::optional<PeerLinkCapturedPhoto>, std::exception_ptr)>;
+    // What the camera controller asks of the session.
+    bool linkIsConnected() const override { return isConnected(); }
+    void sendControl(const PeerLinkEnvelope& envelope) override { sendIgnoringFailure(envelope); }
+    PeerLinkPermissionState heldPermission() const override { return m_permission; }
+    void applyCameraPermission(PeerLinkPermissionState permission) override { applyPermissionToState(permission); }
+    void reportCameraError(const PeerLinkError& error) override { assign(m_lastError, std::optional(error)); }
+    std::string photoDeviceName() const override;
 
-    // Lifecycle (remote_camera_session.cpp).
+    // Lifecycle (peer_link_session.cpp).
     void ensureEventLoop();
     void publishDiagnostics();
     void applyLocalNetworkProbe(PeerLinkLocalNetworkAccess access, PeerLinkBrowserEngineState engine,
@@ -139,7 +146,6 @@ private:
     void resumeAdvertisingAfterDisconnect();
     void markLocalNetworkUnavailable();
     void resetConnection();
-    void failOpenCaptures(const PeerLinkError& error);
     void startPhoneCamera();
     void startMonitor();
     void notifyObservers() { m_observed.notifyIfChanged(); }
@@ -150,7 +156,7 @@ private:
     void setState(StateCase state) { setState(State::of(state)); }
     std::string roleText() const;
 
-    // Pairing (remote_camera_session_pairing.cpp).
+    // Pairing (peer_link_session_pairing.cpp).
     void rememberConnectedIdentity(const PeerLinkDiscoveredPeer& peer);
     void revokeDurablePairedTrust();
     void handleDisconnect();
@@ -160,7 +166,7 @@ private:
     // Forgets this side's invitation and the pairing it may be showing.
     void clearOutgoingInvitation();
 
-    // Dispatch (remote_camera_session_dispatch.cpp).
+    // Dispatch (peer_link_session_dispatch.cpp).
     void handlePeerFound(const PeerLinkDiscoveredPeer& peer);
     void handlePeerLost(const PeerLinkPeerID& peer);
     void logDiscoveredCount();
@@ -173,47 +179,17 @@ private:
     void applyPermissionToState(PeerLinkPermissionState permission);
     void applyRemoteGeometry(const RemoteScannerGeometry& geometry, bool fromPeer);
 
-    // Still capture (remote_camera_session_capture.cpp).
-    void fulfillCapture(const PeerLinkCaptureRequest& request);
-    void failCapture(const std::exception_ptr& error);
-    void endPhoneCapture();
-    void handlePhoto(const UUID& captureID, const PeerLinkBytes& data);
-    void finishCapture(const UUID& captureID, std::optional<PeerLinkCapturedPhoto> photo, std::exception_ptr error);
-    void publishStillIntoPreview(const PeerLinkBytes& jpeg, const SharedImageBitmap& image);
-    NormalizedCropRegion resolveCaptureMarquee(const PeerLinkCaptureRequest& request);
-
-    // Live preview (remote_camera_session_preview.cpp).
-    void ensurePreviewConsumer();
-    void sendPreviewIfConnected(const RemotePreviewFrame& frame);
-    void recordPreviewSend(const PeerLinkBytes& jpeg);
-    void recordPreviewReceive(const PeerLinkBytes& jpeg);
-    void decodePreviewOffMain(const RemotePreviewFrame& frame, std::int64_t generation);
-    void drainPreviewDecode();
-    void finishPreviewDecode(std::uint64_t frameID, std::int64_t generation, std::size_t bytes,
-                             SharedImageBitmap image);
-    void clearPreview();
-    double recordFPS(std::vector<std::chrono::system_clock::time_point>& times);
-    void recordPreviewWindow(std::int64_t payloadBytes);
-    void logPreviewMetrics(const char* direction);
-
     // Published.
     State m_state;
     std::vector<PeerLinkDiscoveredPeer> m_discoveredPeers;
     std::optional<PeerLinkDiscoveredPeer> m_connectedPeer;
     std::optional<PeerLinkDiscoveredPeer> m_inboundInvitation;
     std::optional<std::string> m_pairingCode;
-    std::optional<PeerLinkBytes> m_latestPreviewJPEG;
-    SharedImageBitmap m_latestPreviewImage;
     PeerLinkPermissionState m_permission = PeerLinkPermissionState::notDetermined;
     std::optional<PeerLinkCapabilities> m_capabilities;
     PeerLinkFlashMode m_flashMode = PeerLinkFlashMode::off;
     std::optional<PeerLinkError> m_lastError;
     PeerLinkDiagnostics m_diagnostics;
-    std::optional<UUID> m_captureInFlight;
-    std::string m_lastCaptureLabel;
-    RemoteScannerGeometry m_scannerGeometry;
-    bool m_lastCaptureMarqueeCropped = false;
-    std::optional<std::uint64_t> m_lastCaptureGeometryRevision;
     std::shared_ptr<CatalogPeerEventHandling> m_catalogHandler;
     std::shared_ptr<LocalCollectionPeerEventHandling> m_collectionHandler;
 
@@ -232,36 +208,16 @@ private:
 
     // Internal.
     bool m_eventLoopStarted = false;
-    bool m_previewConsumerStarted = false;
-    std::unordered_map<UUID, CaptureWaiter> m_captureWaiters;
     bool m_helloSent = false;
-    std::vector<std::pair<std::chrono::system_clock::time_point, std::int64_t>> m_previewBytesWindow;
-    std::optional<std::chrono::system_clock::time_point> m_lastPreviewAt;
-    std::optional<std::chrono::steady_clock::time_point> m_captureStartedAt;
-    std::int64_t m_previewGeneration = 0;
     std::int64_t m_lastLoggedPeerCount = 0;
     std::optional<PeerLinkPeerID> m_outgoingInvitationPeerID;
     std::unique_ptr<TimerSource::Timer> m_invitationExpiry;
     std::unique_ptr<TimerSource::Timer> m_discoveryLogQuiet;
     std::set<std::string> m_connectedIdentities;
-    std::vector<std::chrono::system_clock::time_point> m_generatedFrameTimes;
-    std::vector<std::chrono::system_clock::time_point> m_sentFrameTimes;
-    std::vector<std::chrono::system_clock::time_point> m_receivedFrameTimes;
-    std::vector<std::chrono::system_clock::time_point> m_decodedFrameTimes;
-    std::int64_t m_previewPayloadTotal = 0;
-    std::int64_t m_previewPayloadSamples = 0;
     bool m_transportRunning = false;
-    std::unordered_map<UUID, std::string> m_captureLabels;
-    bool m_decodeBusy = false;
-    struct QueuedPreview {
-        PeerLinkBytes jpeg;
-        std::int64_t generation = 0;
-        std::uint64_t frameID = 0;
-    };
-    std::optional<QueuedPreview> m_queuedPreview;
-    std::unique_ptr<PreviewDecoder> m_previewDecoder;
-    std::optional<std::chrono::steady_clock::time_point> m_phoneCaptureStartedAt;
     ObservedFields m_observed;
+    // Last: it holds references to the members above.
+    PeerCameraController m_camera;
 };
 
 } // namespace tessavane

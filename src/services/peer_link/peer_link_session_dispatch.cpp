@@ -48,17 +48,8 @@ void PeerLinkSession::handle(PeerLinkTransportEvent& event)
                        }
                    },
                    [this](Events::Message& message) { handle(message.envelope); },
-                   [this](Events::PreviewFrame& preview) {
-                       const auto& frame = preview.frame;
-                       PeerLinkPreviewTrace::stage("previewReceived", frame.id,
-                                                   "bytes=" + std::to_string(frame.jpeg.size()));
-                       recordPreviewReceive(frame.jpeg);
-                       m_diagnostics.lastPreviewFrameID = frame.id;
-                       assign(m_latestPreviewJPEG, std::optional(frame.jpeg));
-                       ++m_previewGeneration;
-                       decodePreviewOffMain(frame, m_previewGeneration);
-                   },
-                   [this](Events::PhotoReceived& photo) { handlePhoto(photo.captureID, photo.data); },
+                   [this](Events::PreviewFrame& preview) { m_camera.receivePreview(preview.frame); },
+                   [this](Events::PhotoReceived& photo) { m_camera.handlePhoto(photo.captureID, photo.data); },
                    [this](Events::CatalogMessage& message) {
                        if (m_catalogHandler) {
                            m_catalogHandler->handleCatalogMessage(message.envelope);
@@ -295,7 +286,7 @@ void PeerLinkSession::handle(const PeerLinkEnvelope& envelope)
             std::weak_ptr<bool> alive = m_alive;
             m_executor.post([this, alive, request = *envelope.captureRequest] {
                 if (const auto living = alive.lock(); living && *living) {
-                    fulfillCapture(request);
+                    m_camera.fulfillCapture(request);
                     notifyObservers();
                 }
             });
@@ -313,8 +304,7 @@ void PeerLinkSession::handle(const PeerLinkEnvelope& envelope)
         break;
     case Kind::captureCompleted:
         if (!phone && envelope.captureCompleted) {
-            assign(m_lastCaptureMarqueeCropped, envelope.captureCompleted->marqueeCropped.value_or(true));
-            assign(m_lastCaptureGeometryRevision, envelope.captureCompleted->geometryRevision);
+            m_camera.noteCaptureCompleted(*envelope.captureCompleted);
         }
         break;
     case Kind::flash:
@@ -399,15 +389,16 @@ void PeerLinkSession::sendPhoneStatus()
         return;
     }
     const auto size = m_captureProvider ? m_captureProvider->previewSize() : std::nullopt;
-    auto geometry = m_scannerGeometry;
-    geometry.revision = m_scannerGeometry.revision + 1;
+    const auto& current = m_camera.scannerGeometry();
+    auto geometry = current;
+    geometry.revision = current.revision + 1;
     if (size && size->first > 1 && size->second > 1) {
         geometry.previewPixelWidth = roundedSide(size->first);
         geometry.previewPixelHeight = roundedSide(size->second);
     }
-    geometry.zoomFactor = capabilities.zoomFactor && *capabilities.zoomFactor > 0 ? *capabilities.zoomFactor
-                                                                                  : m_scannerGeometry.zoomFactor;
-    assign(m_scannerGeometry, geometry);
+    geometry.zoomFactor =
+        capabilities.zoomFactor && *capabilities.zoomFactor > 0 ? *capabilities.zoomFactor : current.zoomFactor;
+    m_camera.setScannerGeometry(geometry);
     sendIgnoringFailure(PeerLinkEnvelope::makeGeometry(geometry));
 }
 
@@ -446,10 +437,10 @@ void PeerLinkSession::applyPermissionToState(PeerLinkPermissionState permission)
 void PeerLinkSession::applyRemoteGeometry(const RemoteScannerGeometry& received, bool fromPeer)
 {
     if (!fromPeer) {
-        assign(m_scannerGeometry, received);
+        m_camera.setScannerGeometry(received);
         return;
     }
-    const auto& current = m_scannerGeometry;
+    const auto& current = m_camera.scannerGeometry();
     RemoteScannerGeometry merged = current;
     merged.revision = std::max(received.revision, current.revision);
     const auto sizeOf = [](const RemoteScannerGeometry& geometry) {
@@ -470,7 +461,7 @@ void PeerLinkSession::applyRemoteGeometry(const RemoteScannerGeometry& received,
     const auto& zoomFallback = phone ? received : current;
     merged.zoomFactor = zoomSide.zoomFactor > 0 ? zoomSide.zoomFactor : zoomFallback.zoomFactor;
     merged.mirrored = phone ? false : received.mirrored;
-    assign(m_scannerGeometry, merged);
+    m_camera.setScannerGeometry(merged);
     if (!phone && m_capabilities && received.zoomFactor > 0) {
         auto capabilities = *m_capabilities;
         capabilities.zoomFactor = received.zoomFactor;

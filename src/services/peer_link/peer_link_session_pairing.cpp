@@ -169,14 +169,14 @@ void PeerLinkSession::handleDisconnect()
     if (m_collectionHandler) {
         m_collectionHandler->handlePeerDisconnected();
     }
-    failOpenCaptures(PeerLinkError::Kind::disconnected);
-    clearPreview();
+    m_camera.failOpenCaptures(PeerLinkError::Kind::disconnected);
+    m_camera.clearPreview();
     assign(m_connectedPeer, std::optional<PeerLinkDiscoveredPeer>{});
     m_connectedIdentities.clear();
     assign(m_inboundInvitation, std::optional<PeerLinkDiscoveredPeer>{});
     assign(m_pairingCode, std::optional<std::string>{});
     m_helloSent = false;
-    assign(m_captureInFlight, std::optional<UUID>{});
+    m_camera.clearCaptureInFlight();
     m_outgoingInvitationPeerID.reset();
     m_invitationExpiry.reset();
     m_diagnostics.invitationPending = false;
@@ -208,7 +208,7 @@ void PeerLinkSession::disconnectPeer()
         m_collectionHandler->handlePeerDisconnected();
     }
     m_transport->disconnect();
-    failOpenCaptures(PeerLinkError::Kind::disconnected);
+    m_camera.failOpenCaptures(PeerLinkError::Kind::disconnected);
     resetConnection();
     assign(m_discoveredPeers, std::vector<PeerLinkDiscoveredPeer>{});
     if (m_role == PeerLinkRole::desktop) {

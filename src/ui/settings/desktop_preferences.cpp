@@ -84,6 +84,21 @@ std::string_view toString(DesktopLibraryStartPage value)
     return startPageNames.toString(value);
 }
 
+DesktopDestination desktopDestination(DesktopLibraryStartPage startPage)
+{
+    switch (startPage) {
+    case DesktopLibraryStartPage::home:
+        return DesktopDestination::home;
+    case DesktopLibraryStartPage::collection:
+        return DesktopDestination::collection;
+    case DesktopLibraryStartPage::sets:
+        return DesktopDestination::sets;
+    case DesktopLibraryStartPage::pokedex:
+        return DesktopDestination::pokedex;
+    }
+    return DesktopDestination::home;
+}
+
 std::string_view toString(DesktopCollectionLayout value)
 {
     return layoutNames.toString(value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/collection/collection_sort.h"
+#include "ui/navigation/desktop_destination.h"
 
 #include <array>
 #include <optional>
@@ -49,6 +50,8 @@ inline constexpr std::array<DesktopTableColumn, 11> allDesktopTableColumns{
 using DesktopTableColumns = std::set<DesktopTableColumn>;
 
 std::string_view toString(DesktopLibraryStartPage value);
+// The destination named by a start page.
+DesktopDestination desktopDestination(DesktopLibraryStartPage startPage);
 std::string_view toString(DesktopCollectionLayout value);
 std::string_view toString(DesktopGridSize value);
 std::string_view toString(DesktopTableColumn value);

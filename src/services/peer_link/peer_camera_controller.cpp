@@ -1,6 +1,9 @@
+#include "services/peer_link/peer_camera_controller.h"
+
+#include "models/scanning/card_scan_frame_geometry.h"
 #include "services/peer_link/peer_link_capture_provider.h"
 #include "services/peer_link/peer_link_image_codec.h"
-#include "services/peer_link/peer_link_session.h"
+#include "services/peer_link/peer_link_preview_decoder.h"
 #include "services/peer_link/peer_link_traces.h"
 #include "services/peer_link/peer_link_transport.h"
 #include "services/recognition/image_processing/scanner_capture_processor.h"
@@ -9,6 +12,12 @@
 
 namespace tessavane {
 namespace {
+
+RemoteScannerGeometry startingGeometry()
+{
+    const auto region = CardScanFrameGeometry::standard({63, 88});
+    return RemoteScannerGeometry::initial(0, 0, 1, {region.x, region.y, region.width, region.height});
+}
 
 double captureMillisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -20,7 +29,7 @@ PeerLinkErrorCode codeOf(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const PeerLinkError& linkError) {
-        return PeerLinkSession::mapToCode(linkError);
+        return linkError.wireCode();
     } catch (...) {
         return PeerLinkErrorCode::captureFailed;
     }
@@ -28,22 +37,38 @@ PeerLinkErrorCode codeOf(const std::exception_ptr& error)
 
 } // namespace
 
-PeerLinkErrorCode PeerLinkSession::mapToCode(const PeerLinkError& error)
+PeerCameraController::PeerCameraController(Environment environment)
+    : m_scannerGeometry(startingGeometry())
+    , m_link(environment.link)
+    , m_transport(environment.transport)
+    , m_captureProvider(environment.captureProvider)
+    , m_executor(environment.executor)
+    , m_observed(environment.observed)
+    , m_diagnostics(environment.diagnostics)
+    , m_alive(std::move(environment.alive))
+    , m_displayName(std::move(environment.displayName))
+    , m_previewDecoder(std::make_unique<PreviewDecoder>())
 {
-    return error.wireCode();
 }
 
-void PeerLinkSession::fulfillCapture(const PeerLinkCaptureRequest& request)
+PeerCameraController::~PeerCameraController() = default;
+
+void PeerCameraController::stop()
+{
+    m_previewDecoder->stop();
+}
+
+void PeerCameraController::fulfillCapture(const PeerLinkCaptureRequest& request)
 {
     if (!m_captureProvider) {
-        sendIgnoringFailure(PeerLinkEnvelope::makeError({PeerLinkErrorCode::cameraUnavailable, "no-provider"}));
+        m_link.sendControl(PeerLinkEnvelope::makeError({PeerLinkErrorCode::cameraUnavailable, "no-provider"}));
         return;
     }
     const auto label = "capture-" + std::to_string(request.sequence);
     assign(m_captureInFlight, std::optional(request.captureID));
     assign(m_lastCaptureLabel, label);
     m_captureProvider->setCaptureInProgress(true);
-    sendIgnoringFailure(PeerLinkEnvelope::makeCaptureStarted({request.captureID}));
+    m_link.sendControl(PeerLinkEnvelope::makeCaptureStarted({request.captureID}));
     const auto startedAt = std::chrono::steady_clock::now();
     PeerLinkCaptureTrace::stage("photoCaptureStarted", label, "");
     std::weak_ptr<bool> alive = m_alive;
@@ -78,12 +103,12 @@ void PeerLinkSession::fulfillCapture(const PeerLinkCaptureRequest& request)
                     throw PeerLinkError(PeerLinkError::Kind::oversizedImage);
                 }
                 const auto decoded = PeerLinkImageCodec::decodeStill(still);
-                sendIgnoringFailure(PeerLinkEnvelope::makePhotoReady(
+                m_link.sendControl(PeerLinkEnvelope::makePhotoReady(
                     {request.captureID, static_cast<std::int64_t>(still.size()), decoded.width, decoded.height}));
                 PeerLinkCaptureTrace::stage("resourceTransferStarted", label,
                                             "bytes=" + std::to_string(still.size()) + " marqueeCropped=true");
                 const auto byteCount = static_cast<std::int64_t>(still.size());
-                m_transport->sendPhoto(
+                m_transport.sendPhoto(
                     still, request.captureID,
                     [this, alive, request, startedAt, byteCount, decoded](std::exception_ptr sent) {
                         const auto stillAlive = alive.lock();
@@ -103,7 +128,7 @@ void PeerLinkSession::fulfillCapture(const PeerLinkCaptureRequest& request)
                                                                std::chrono::system_clock::now(),
                                                                true,
                                                                m_scannerGeometry.revision};
-                            sendIgnoringFailure(PeerLinkEnvelope::makeCaptureCompleted(completed));
+                            m_link.sendControl(PeerLinkEnvelope::makeCaptureCompleted(completed));
                             m_log.info("remote_camera_still_sent bytes=" + std::to_string(byteCount) +
                                        " transferMS=" + std::to_string(static_cast<long long>(transferMS)) +
                                        " marqueeCropped=true revision=" + std::to_string(m_scannerGeometry.revision));
@@ -119,19 +144,19 @@ void PeerLinkSession::fulfillCapture(const PeerLinkCaptureRequest& request)
         });
 }
 
-void PeerLinkSession::failCapture(const std::exception_ptr& error)
+void PeerCameraController::failCapture(const std::exception_ptr& error)
 {
-    sendIgnoringFailure(PeerLinkEnvelope::makeError({codeOf(error), "capture"}));
+    m_link.sendControl(PeerLinkEnvelope::makeError({codeOf(error), "capture"}));
 }
 
-void PeerLinkSession::endPhoneCapture()
+void PeerCameraController::endPhoneCapture()
 {
     m_captureProvider->setCaptureInProgress(false);
     assign(m_captureInFlight, std::optional<UUID>{});
-    applyPermissionToState(m_captureProvider->permission());
+    m_link.applyCameraPermission(m_captureProvider->permission());
 }
 
-NormalizedCropRegion PeerLinkSession::resolveCaptureMarquee(const PeerLinkCaptureRequest& request)
+NormalizedCropRegion PeerCameraController::resolveCaptureMarquee(const PeerLinkCaptureRequest& request)
 {
     if (request.marquee && request.marquee->isUsable()) {
         if (!(*request.marquee == m_scannerGeometry.marquee)) {
@@ -145,7 +170,7 @@ NormalizedCropRegion PeerLinkSession::resolveCaptureMarquee(const PeerLinkCaptur
     return m_scannerGeometry.marquee;
 }
 
-void PeerLinkSession::handlePhoto(const UUID& captureID, const PeerLinkBytes& data)
+void PeerCameraController::handlePhoto(const UUID& captureID, const PeerLinkBytes& data)
 {
     PeerLinkImageCodec::DecodedStill decoded;
     try {
@@ -154,7 +179,7 @@ void PeerLinkSession::handlePhoto(const UUID& captureID, const PeerLinkBytes& da
         }
         decoded = PeerLinkImageCodec::decodeStill(data);
     } catch (const PeerLinkError& error) {
-        assign(m_lastError, std::optional(error));
+        m_link.reportCameraError(error);
         finishCapture(captureID, std::nullopt, std::make_exception_ptr(error));
         return;
     }
@@ -169,7 +194,7 @@ void PeerLinkSession::handlePhoto(const UUID& captureID, const PeerLinkBytes& da
     photo.imageData = data;
     photo.width = decoded.width;
     photo.height = decoded.height;
-    photo.deviceName = m_connectedPeer ? m_connectedPeer->displayName : m_displayName;
+    photo.deviceName = m_link.photoDeviceName();
     photo.capturedAt = std::chrono::system_clock::now();
     photo.transferDurationMS = transferMS;
     photo.marqueeCropped = m_lastCaptureMarqueeCropped;
@@ -181,13 +206,13 @@ void PeerLinkSession::handlePhoto(const UUID& captureID, const PeerLinkBytes& da
     finishCapture(captureID, std::move(photo), nullptr);
 }
 
-void PeerLinkSession::finishCapture(const UUID& captureID, std::optional<PeerLinkCapturedPhoto> photo,
-                                    std::exception_ptr error)
+void PeerCameraController::finishCapture(const UUID& captureID, std::optional<PeerLinkCapturedPhoto> photo,
+                                         std::exception_ptr error)
 {
     assign(m_captureInFlight, std::optional<UUID>{});
     m_captureStartedAt.reset();
-    if (isConnected()) {
-        applyPermissionToState(m_permission);
+    if (m_link.linkIsConnected()) {
+        m_link.applyCameraPermission(m_link.heldPermission());
     }
     const auto found = m_captureWaiters.find(captureID);
     if (found == m_captureWaiters.end()) {
@@ -201,7 +226,23 @@ void PeerLinkSession::finishCapture(const UUID& captureID, std::optional<PeerLin
     waiter(std::move(photo), error);
 }
 
-void PeerLinkSession::publishStillIntoPreview(const PeerLinkBytes& jpeg, const SharedImageBitmap& image)
+void PeerCameraController::noteCaptureCompleted(const PeerLinkCaptureCompleted& completed)
+{
+    assign(m_lastCaptureMarqueeCropped, completed.marqueeCropped.value_or(true));
+    assign(m_lastCaptureGeometryRevision, completed.geometryRevision);
+}
+
+void PeerCameraController::failOpenCaptures(const PeerLinkError& error)
+{
+    auto waiters = std::move(m_captureWaiters);
+    m_captureWaiters.clear();
+    assign(m_captureInFlight, std::optional<UUID>{});
+    for (auto& [captureID, waiter] : waiters) {
+        waiter(std::nullopt, std::make_exception_ptr(error));
+    }
+}
+
+void PeerCameraController::publishStillIntoPreview(const PeerLinkBytes& jpeg, const SharedImageBitmap& image)
 {
     ++m_previewGeneration;
     assign(m_latestPreviewJPEG, std::optional(jpeg));

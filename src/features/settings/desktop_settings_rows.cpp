@@ -1,6 +1,6 @@
-#include "desktop/desktop_settings_rows.h"
+#include "features/settings/desktop_settings_rows.h"
 
-#include "desktop/desktop_settings_workspace.h"
+#include "features/settings/desktop_settings_workspace.h"
 #include "ui/theme/tessavane_typography.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "foundation/concurrency/serial_executor.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "services/peer_link/peer_camera_controller.h"
 #include "services/peer_link/peer_link_capture_provider.h"
 #include "services/peer_link/peer_link_preview_decoder.h"
-#include "services/peer_link/peer_link_session.h"
 #include "services/peer_link/peer_link_traces.h"
 #include "services/peer_link/peer_link_transport.h"
 #include "services/peer_link/remote_preview_wire.h"
@@ -25,7 +25,7 @@ bool olderThanOneSecond(std::chrono::system_clock::time_point time, std::chrono:
 
 } // namespace
 
-void PeerLinkSession::ensurePreviewConsumer()
+void PeerCameraController::ensurePreviewConsumer()
 {
     if (m_previewConsumerStarted) {
         PeerLinkPreviewTrace::note("consumerAlreadyRunning");
@@ -47,12 +47,12 @@ void PeerLinkSession::ensurePreviewConsumer()
         [] { PeerLinkPreviewTrace::note("consumerEnded reason=finished"); });
 }
 
-void PeerLinkSession::sendPreviewIfConnected(const RemotePreviewFrame& frame)
+void PeerCameraController::sendPreviewIfConnected(const RemotePreviewFrame& frame)
 {
     ++m_diagnostics.previewFramesGenerated;
     m_diagnostics.generatedFPS = recordFPS(m_generatedFrameTimes);
     markChanged();
-    if (!isConnected()) {
+    if (!m_link.linkIsConnected()) {
         PeerLinkPreviewTrace::stage("previewSendSkipped", frame.id, "notConnected");
         return;
     }
@@ -63,7 +63,7 @@ void PeerLinkSession::sendPreviewIfConnected(const RemotePreviewFrame& frame)
         return;
     }
     try {
-        m_transport->sendPreview(frame);
+        m_transport.sendPreview(frame);
     } catch (const std::exception&) {
         ++m_diagnostics.previewSendFailures;
         PeerLinkPreviewTrace::stage("previewSendSkipped", frame.id, "sendFailed");
@@ -72,7 +72,17 @@ void PeerLinkSession::sendPreviewIfConnected(const RemotePreviewFrame& frame)
     recordPreviewSend(frame.jpeg);
 }
 
-void PeerLinkSession::recordPreviewSend(const PeerLinkBytes& jpeg)
+void PeerCameraController::receivePreview(const RemotePreviewFrame& frame)
+{
+    PeerLinkPreviewTrace::stage("previewReceived", frame.id, "bytes=" + std::to_string(frame.jpeg.size()));
+    recordPreviewReceive(frame.jpeg);
+    m_diagnostics.lastPreviewFrameID = frame.id;
+    assign(m_latestPreviewJPEG, std::optional(frame.jpeg));
+    ++m_previewGeneration;
+    decodePreviewOffMain(frame, m_previewGeneration);
+}
+
+void PeerCameraController::recordPreviewSend(const PeerLinkBytes& jpeg)
 {
     ++m_diagnostics.previewFramesSent;
     m_diagnostics.sentFPS = recordFPS(m_sentFrameTimes);
@@ -88,7 +98,7 @@ void PeerLinkSession::recordPreviewSend(const PeerLinkBytes& jpeg)
     logPreviewMetrics("sent");
 }
 
-void PeerLinkSession::recordPreviewReceive(const PeerLinkBytes& jpeg)
+void PeerCameraController::recordPreviewReceive(const PeerLinkBytes& jpeg)
 {
     ++m_diagnostics.previewFramesReceived;
     m_diagnostics.receivedFPS = recordFPS(m_receivedFrameTimes);
@@ -96,7 +106,7 @@ void PeerLinkSession::recordPreviewReceive(const PeerLinkBytes& jpeg)
     logPreviewMetrics("received");
 }
 
-void PeerLinkSession::decodePreviewOffMain(const RemotePreviewFrame& frame, std::int64_t generation)
+void PeerCameraController::decodePreviewOffMain(const RemotePreviewFrame& frame, std::int64_t generation)
 {
     PeerLinkPreviewTrace::stage("decodeStarted", frame.id, "bytes=" + std::to_string(frame.jpeg.size()));
     // A frame still waiting is replaced: under load fewer frames are shown, none late.
@@ -107,7 +117,7 @@ void PeerLinkSession::decodePreviewOffMain(const RemotePreviewFrame& frame, std:
     }
 }
 
-void PeerLinkSession::drainPreviewDecode()
+void PeerCameraController::drainPreviewDecode()
 {
     if (!m_queuedPreview) {
         m_decodeBusy = false;
@@ -131,8 +141,8 @@ void PeerLinkSession::drainPreviewDecode()
     });
 }
 
-void PeerLinkSession::finishPreviewDecode(std::uint64_t frameID, std::int64_t generation, std::size_t bytes,
-                                          SharedImageBitmap image)
+void PeerCameraController::finishPreviewDecode(std::uint64_t frameID, std::int64_t generation, std::size_t bytes,
+                                               SharedImageBitmap image)
 {
     if (generation == m_previewGeneration) {
         if (image) {
@@ -160,7 +170,7 @@ void PeerLinkSession::finishPreviewDecode(std::uint64_t frameID, std::int64_t ge
     drainPreviewDecode();
 }
 
-void PeerLinkSession::clearPreview()
+void PeerCameraController::clearPreview()
 {
     ++m_previewGeneration;
     assign(m_latestPreviewJPEG, std::optional<PeerLinkBytes>{});
@@ -183,7 +193,7 @@ void PeerLinkSession::clearPreview()
     m_diagnostics.lastPreviewFrameID = 0;
 }
 
-double PeerLinkSession::recordFPS(std::vector<std::chrono::system_clock::time_point>& times)
+double PeerCameraController::recordFPS(std::vector<std::chrono::system_clock::time_point>& times)
 {
     const auto now = std::chrono::system_clock::now();
     times.push_back(now);
@@ -191,7 +201,7 @@ double PeerLinkSession::recordFPS(std::vector<std::chrono::system_clock::time_po
     return static_cast<double>(times.size());
 }
 
-void PeerLinkSession::recordPreviewWindow(std::int64_t payloadBytes)
+void PeerCameraController::recordPreviewWindow(std::int64_t payloadBytes)
 {
     const auto now = std::chrono::system_clock::now();
     m_lastPreviewAt = now;
@@ -215,7 +225,7 @@ void PeerLinkSession::recordPreviewWindow(std::int64_t payloadBytes)
     markChanged();
 }
 
-void PeerLinkSession::logPreviewMetrics(const char* direction)
+void PeerCameraController::logPreviewMetrics(const char* direction)
 {
     const auto& d = m_diagnostics;
     if (!(d.previewFPS <= 1.5 || (d.previewFramesReceived + d.previewFramesSent) % 10 == 0)) {

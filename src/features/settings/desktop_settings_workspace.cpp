@@ -1,9 +1,9 @@
-#include "desktop/desktop_settings_workspace.h"
+#include "features/settings/desktop_settings_workspace.h"
 
-#include "desktop/desktop_settings_categories.h"
-#include "desktop/desktop_workspace.h"
 #include "features/catalog/catalog_release_review_model.h"
 #include "features/catalog/catalog_release_review_view.h"
+#include "features/settings/desktop_settings_categories.h"
+#include "features/settings/settings_page_workspace.h"
 #include "features/settings/settings_view_model.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/concurrency/detached.h"
@@ -20,10 +20,11 @@
 
 namespace tessavane {
 
-DesktopSettingsWorkspace::DesktopSettingsWorkspace(DesktopWorkspace& workspace, DesktopSettingsServices services,
+DesktopSettingsWorkspace::DesktopSettingsWorkspace(SettingsPageWorkspace& workspace, DesktopSettingsServices services,
                                                    QWidget* parent)
     : QWidget(parent)
     , m_workspace(&workspace)
+    , m_workspaceObject(&workspace.workspaceObject())
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("settings.page"));
@@ -57,8 +58,7 @@ DesktopSettingsWorkspace::DesktopSettingsWorkspace(DesktopWorkspace& workspace, 
     scroll->setWidget(pane);
     layout->addWidget(scroll, 1);
 
-    connect(&workspace, &DesktopWorkspace::settingsCategoryChanged, this,
-            &DesktopSettingsWorkspace::followWorkspaceCategory);
+    workspace.onSettingsCategoryChanged(*this, [this] { followWorkspaceCategory(); });
     showCategory();
 }
 
@@ -74,9 +74,14 @@ DesktopSettingsWorkspace::~DesktopSettingsWorkspace()
     delete m_reviewSheet;
 }
 
-DesktopWorkspace& DesktopSettingsWorkspace::workspace() const
+SettingsPageWorkspace& DesktopSettingsWorkspace::workspace() const
 {
     return *m_workspace;
+}
+
+SettingsPageWorkspace* DesktopSettingsWorkspace::liveWorkspace() const
+{
+    return m_workspaceObject ? m_workspace : nullptr;
 }
 
 void DesktopSettingsWorkspace::buildSidebar()
@@ -109,15 +114,15 @@ void DesktopSettingsWorkspace::selectCategory(DesktopSettingsCategory category)
         m_category = category;
         showCategory();
     }
-    if (m_workspace && m_workspace->settingsCategory() != category) {
-        m_workspace->setSettingsCategory(category);
+    if (auto* workspace = liveWorkspace(); workspace && workspace->settingsCategory() != category) {
+        workspace->setSettingsCategory(category);
     }
 }
 
 void DesktopSettingsWorkspace::followWorkspaceCategory()
 {
-    if (isVisible() && m_workspace && m_workspace->settingsCategory() != m_category) {
-        selectCategory(m_workspace->settingsCategory());
+    if (auto* workspace = liveWorkspace(); isVisible() && workspace && workspace->settingsCategory() != m_category) {
+        selectCategory(workspace->settingsCategory());
     }
 }
 
@@ -251,8 +256,8 @@ QCoro::Task<void> DesktopSettingsWorkspace::start()
     }
     auto model = m_model;
     auto alive = m_alive;
-    if (m_workspace) {
-        model->setFeedback(&m_workspace->actionFeedback());
+    if (auto* workspace = liveWorkspace()) {
+        model->setFeedback(&workspace->actionFeedback());
     }
     co_await model->load();
     if (!*alive) {
@@ -267,8 +272,8 @@ QCoro::Task<void> DesktopSettingsWorkspace::start()
 void DesktopSettingsWorkspace::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_workspace && m_workspace->settingsCategory() != m_category) {
-        selectCategory(m_workspace->settingsCategory());
+    if (auto* workspace = liveWorkspace(); workspace && workspace->settingsCategory() != m_category) {
+        selectCategory(workspace->settingsCategory());
     }
     if (!m_replaceObserver) {
         QPointer<DesktopSettingsWorkspace> self(this);

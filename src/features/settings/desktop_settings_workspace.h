@@ -25,9 +25,9 @@ namespace tessavane {
 
 class PhoneCatalogSharingCoordinator;
 class DesktopCameraCaptureService;
-class DesktopWorkspace;
 class PhoneCollectionSyncCoordinator;
 class MemoryDiagnosticsSource;
+class SettingsPageWorkspace;
 class SettingsViewModel;
 class TzDesktopSettingsPickerRow;
 class TzDesktopSettingsToggleRow;
@@ -61,10 +61,11 @@ public:
     static constexpr int sidebarWidth = 200;
     static constexpr int contentMaximumWidth = 720;
 
-    DesktopSettingsWorkspace(DesktopWorkspace& workspace, DesktopSettingsServices services, QWidget* parent = nullptr);
+    DesktopSettingsWorkspace(SettingsPageWorkspace& workspace, DesktopSettingsServices services,
+                             QWidget* parent = nullptr);
     ~DesktopSettingsWorkspace() override;
 
-    DesktopWorkspace& workspace() const;
+    SettingsPageWorkspace& workspace() const;
     const DesktopSettingsServices& services() const { return m_services; }
     // None until the page first shows.
     SettingsViewModel* model() const { return m_model.get(); }
@@ -118,8 +119,11 @@ private:
     void showCategory();
     void followWorkspaceCategory();
     QWidget* makeCategoryContent();
+    // The workspace while it lives; null after.
+    SettingsPageWorkspace* liveWorkspace() const;
 
-    QPointer<DesktopWorkspace> m_workspace;
+    SettingsPageWorkspace* m_workspace;
+    QPointer<QObject> m_workspaceObject;
     DesktopSettingsServices m_services;
     std::shared_ptr<SettingsViewModel> m_model;
     DesktopSettingsCategory m_category = DesktopSettingsCategory::general;

@@ -1,8 +1,5 @@
-#include "desktop/desktop_settings_categories.h"
+#include "features/settings/desktop_settings_categories.h"
 
-#include "desktop/desktop_settings_rows.h"
-#include "desktop/desktop_settings_workspace.h"
-#include "desktop/desktop_workspace.h"
 #include "features/camera/desktop_camera_settings_model.h"
 #include "features/camera/desktop_camera_settings_view.h"
 #include "features/catalog/catalog_local_sync_card.h"
@@ -15,6 +12,9 @@
 #include "features/install/desktop_support_email_settings_section.h"
 #include "features/license/license_acceptance_view.h"
 #include "features/memory/memory_diagnostics_view.h"
+#include "features/settings/desktop_settings_rows.h"
+#include "features/settings/desktop_settings_workspace.h"
+#include "features/settings/settings_page_workspace.h"
 #include "features/settings/settings_view_model.h"
 #include "features/trust_manifest/trust_release_summary_rows.h"
 #include "foundation/defaults/user_defaults.h"
@@ -170,10 +170,10 @@ void runPhoneCatalogAction(DesktopSettingsWorkspace& page,
                            void (PhoneCatalogSharingCoordinator::*operation)(PhoneCatalogSharingCoordinator::Done))
 {
     page.workspace().actionFeedback().presentProgress(LocalizableResource{texts.progress});
-    ((*coordinator).*operation)([workspace = QPointer(&page.workspace()),
+    ((*coordinator).*operation)([living = QPointer(&page.workspace().workspaceObject()), workspace = &page.workspace(),
                                  weak = std::weak_ptr<PhoneCatalogSharingCoordinator>(coordinator), texts] {
         const auto finished = weak.lock();
-        if (!finished || !workspace) {
+        if (!finished || !living) {
             return;
         }
         auto& feedback = workspace->actionFeedback();
