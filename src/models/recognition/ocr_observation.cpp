@@ -5,6 +5,7 @@
 #include "models/collection/hash_combiner.h"
 #include "models/recognition/recognition_record_hashing.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace tessavane {
@@ -43,6 +44,10 @@ std::size_t OCRCardResult::hashValue() const
         combiner.addHash(observation.hashValue());
     }
     combiner.add(combinedText).add(averageConfidence);
+    combiner.add(setAsideFooterLines.size());
+    for (const auto& line : setAsideFooterLines) {
+        combiner.add(line);
+    }
     return combiner.value();
 }
 
@@ -75,6 +80,9 @@ void to_json(nlohmann::json& json, const OCRCardResult& result)
     json["observations"] = result.observations;
     json["combinedText"] = result.combinedText;
     json["averageConfidence"] = result.averageConfidence;
+    if (!result.setAsideFooterLines.empty()) {
+        json["setAsideFooterLines"] = result.setAsideFooterLines;
+    }
 }
 
 void from_json(const nlohmann::json& json, OCRCardResult& result)
@@ -86,6 +94,13 @@ void from_json(const nlohmann::json& json, OCRCardResult& result)
     result.observations = observations.get<std::vector<OCRObservation>>();
     result.combinedText = JSONFields::requiredText(json, "combinedText");
     result.averageConfidence = JSONFields::requiredNumber(json, "averageConfidence");
+    result.setAsideFooterLines.clear();
+    if (const auto* lines = JSONFields::optional(json, "setAsideFooterLines"); lines && !lines->is_null()) {
+        if (!lines->is_array() || !std::ranges::all_of(*lines, [](const auto& line) { return line.is_string(); })) {
+            throw JSONCoding::DecodingError("Expected a list of texts for setAsideFooterLines");
+        }
+        result.setAsideFooterLines = lines->get<std::vector<std::string>>();
+    }
 }
 
 } // namespace tessavane

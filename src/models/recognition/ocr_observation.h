@@ -45,6 +45,9 @@ struct OCRCardResult {
     std::string combinedText;
     // Mean confidence of the observations; 0 when there are none.
     double averageConfidence = 0;
+    // Footer lines read and set aside as untrustworthy (a deconvolved crop can draw wrong digits sharp): never parsed
+    // as read, only matched against the printings of the name read when no number was read. Stored only when any.
+    std::vector<std::string> setAsideFooterLines;
 
     // Joins the texts and averages the confidences of observations already in reading order.
     static OCRCardResult fromObservations(std::vector<OCRObservation> observations);
@@ -55,8 +58,9 @@ struct OCRCardResult {
     friend bool operator==(const OCRCardResult&, const OCRCardResult&) = default;
 };
 
-// Keys are the field names; `sourceRegion` is left out when absent and reads as absent when missing or null. Every
-// other key is required, and a value of the wrong type or an unknown region fails with JSONCoding::DecodingError.
+// Keys are the field names; `sourceRegion` (and a result's `setAsideFooterLines`) is left out when absent (empty) and
+// reads as absent when missing or null. Every other key is required, and a value of the wrong type or an unknown region
+// fails with JSONCoding::DecodingError.
 void to_json(nlohmann::json& json, const OCRObservation& observation);
 void from_json(const nlohmann::json& json, OCRObservation& observation);
 void to_json(nlohmann::json& json, const OCRCardResult& result);

@@ -71,6 +71,22 @@ TEST(OCRCardResultTest, EmptyResultsWriteAnEmptyListAndEveryKeyIsRequired)
     EXPECT_EQ(extra.get<OCRCardResult>(), empty);
 }
 
+TEST(OCRCardResultTest, SetAsideFooterLinesAreStoredOnlyWhenAnyAndTakePartInEquality)
+{
+    auto result = OCRCardResult::fromObservations({{.text = "Nemona", .confidence = 0.9}});
+    EXPECT_FALSE(nlohmann::json(result).contains("setAsideFooterLines"));
+    const auto plain = result;
+    result.setAsideFooterLines = {"O63/272", "*eO"};
+    const nlohmann::json json = result;
+    EXPECT_EQ(json["setAsideFooterLines"], (nlohmann::json{"O63/272", "*eO"}));
+    EXPECT_EQ(json.get<OCRCardResult>(), result);
+    EXPECT_NE(result, plain);
+    EXPECT_NE(result.hashValue(), plain.hashValue());
+    auto wrong = json;
+    wrong["setAsideFooterLines"] = nlohmann::json{"O63/272", 7};
+    EXPECT_THROW(wrong.get<OCRCardResult>(), JSONCoding::DecodingError);
+}
+
 TEST(OCRCardResultTest, ObservationOrderTakesPartInEqualityAndHashing)
 {
     const OCRObservation title{.text = "Pikachu", .confidence = 0.9, .sourceRegion = CardOCRRegionKind::title};

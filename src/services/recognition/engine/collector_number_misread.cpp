@@ -5,6 +5,8 @@
 #include "models/catalog/text_normalizer.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 
 namespace tessavane::CollectorNumberMisread {
 namespace {
@@ -35,7 +37,133 @@ bool misreadOneDigitOff(const std::string& read, const std::string& rowNumber)
     return misreadIsDigits(row) && TextNormalizer::levenshtein(misreadSignificant(read), misreadSignificant(row)) == 1;
 }
 
+// The digits a blurred footer's letters stand for: look-alikes read as the digit, everything else dropped.
+std::string misreadFooterDigits(std::string_view line)
+{
+    std::string digits;
+    for (const char character : line) {
+        if (character >= '0' && character <= '9') {
+            digits.push_back(character);
+            continue;
+        }
+        switch (character) {
+        case 'O':
+        case 'o':
+        case 'Q':
+        case 'D':
+            digits.push_back('0');
+            break;
+        case 'I':
+        case 'l':
+        case '|':
+        case '!':
+            digits.push_back('1');
+            break;
+        case 'Z':
+        case 'z':
+            digits.push_back('2');
+            break;
+        case 'S':
+        case 's':
+            digits.push_back('5');
+            break;
+        case 'G':
+        case 'b':
+            digits.push_back('6');
+            break;
+        case 'B':
+            digits.push_back('8');
+            break;
+        default:
+            break;
+        }
+    }
+    return digits;
+}
+
+// The fewest edits that turn `pattern` into some stretch of `text`: what the footer printed beside the number (the
+// set code, the language) costs nothing.
+std::size_t misreadEditsWithin(std::string_view pattern, std::string_view text)
+{
+    std::vector<std::size_t> previous(text.size() + 1, 0);
+    std::vector<std::size_t> current(text.size() + 1, 0);
+    for (std::size_t row = 1; row <= pattern.size(); ++row) {
+        current[0] = row;
+        for (std::size_t column = 1; column <= text.size(); ++column) {
+            const std::size_t substitution = previous[column - 1] + (pattern[row - 1] == text[column - 1] ? 0 : 1);
+            current[column] = std::min({substitution, previous[column] + 1, current[column - 1] + 1});
+        }
+        std::swap(previous, current);
+    }
+    return *std::ranges::min_element(previous);
+}
+
+// The forms the footer may print a row's number and total in: as catalogued and padded to the total's width.
+std::vector<std::pair<std::string, std::string>> misreadPrintedForms(const RecognitionCatalogRow& row)
+{
+    const auto number = CollectorNumberParser::normalizeComponent(*row.collectorNumber);
+    const auto total = std::to_string(*row.setTotal);
+    std::vector<std::pair<std::string, std::string>> forms{{std::string(number), total}};
+    if (misreadIsDigits(number) && number.size() < total.size()) {
+        forms.emplace_back(std::string(total.size() - number.size(), '0') + std::string(number), total);
+    }
+    return forms;
+}
+
+// Digits a footer reading and a printed number with its total must hold before they are matched at all, and the
+// edits allowed between them: with two, a name's thirty printings tie.
+constexpr std::size_t misreadFooterShortestReading = 4;
+constexpr std::size_t misreadFooterAllowedEdits = 1;
+
 } // namespace
+
+std::optional<std::pair<std::string, std::string>>
+numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<std::string>& footerLines,
+                       const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto& name = metadata.probableName;
+    if (metadata.collectorNumber || !name ||
+        CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name))) {
+        return std::nullopt;
+    }
+    std::vector<std::string> readings;
+    for (const auto& line : footerLines) {
+        if (auto digits = misreadFooterDigits(line); digits.size() >= misreadFooterShortestReading) {
+            readings.push_back(std::move(digits));
+        }
+    }
+    if (readings.empty()) {
+        return std::nullopt;
+    }
+    const auto key = TextNormalizer::titleKey(*name);
+    // Per printed number and total of the name, the fewest edits any reading needs.
+    std::map<std::pair<std::string, std::string>, std::size_t> edits;
+    for (const auto& row : rows) {
+        if (!row.collectorNumber || !row.setTotal || *row.setTotal <= 0 ||
+            TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) < misreadSameName) {
+            continue;
+        }
+        const auto forms = misreadPrintedForms(row);
+        std::size_t fewest = std::numeric_limits<std::size_t>::max();
+        for (const auto& [number, total] : forms) {
+            const auto pattern = misreadFooterDigits(number + total);
+            for (const auto& reading : readings) {
+                if (pattern.size() >= misreadFooterShortestReading) {
+                    fewest = std::min(fewest, misreadEditsWithin(pattern, reading));
+                }
+            }
+        }
+        auto& known = edits.try_emplace(forms.back(), fewest).first->second;
+        known = std::min(known, fewest);
+    }
+    const auto nearest = std::ranges::min_element(edits, {}, [](const auto& entry) { return entry.second; });
+    if (nearest == edits.end() || nearest->second > misreadFooterAllowedEdits) {
+        return std::nullopt;
+    }
+    const bool tied = std::ranges::any_of(
+        edits, [&](const auto& entry) { return entry.first != nearest->first && entry.second <= nearest->second; });
+    return tied ? std::nullopt : std::optional(nearest->first);
+}
 
 std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& metadata,
                                                const std::vector<RecognitionCatalogRow>& rows)
@@ -84,6 +212,19 @@ ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<R
         metadata.collectorConfidence =
             std::min(metadata.collectorConfidence.value_or(misreadMendedConfidence), misreadMendedConfidence);
     }
+    return metadata;
+}
+
+ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows,
+                             const std::vector<std::string>& footerLines)
+{
+    auto found = numberInTheFooterLines(metadata, footerLines, rows);
+    if (!found) {
+        return mended(std::move(metadata), rows);
+    }
+    metadata.collectorNumber = std::move(found->first);
+    metadata.setTotal = std::move(found->second);
+    metadata.collectorConfidence = misreadMendedConfidence;
     return metadata;
 }
 

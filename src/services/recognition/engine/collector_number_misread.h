@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -20,12 +21,23 @@ namespace CollectorNumberMisread {
 std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& metadata,
                                                const std::vector<RecognitionCatalogRow>& rows);
 
+// When no number was read at all, the number and total of the one row named as read that the footer's lines still
+// hold, letters that look like digits read as digits ("O63/I72" for 063/172) and the slash lost or misread, at most
+// one digit off and nearer than any other printing of the name; none without a name or with a generic one. The row's
+// number (padded to its total's width when shorter) and its total.
+std::optional<std::pair<std::string, std::string>>
+numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<std::string>& footerLines,
+                       const std::vector<RecognitionCatalogRow>& rows);
+
 // A scan whose number was mended is answered at best as likely: below the score of a strong match.
 inline constexpr double mendedConfidenceCeiling = 0.84;
 
 // The metadata with the number taken from the row the name read points to, read no more surely than a guess; the
 // metadata unchanged when `numberOfTheNameRead` finds none.
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows);
+// As above, and when no number was read, the number and total `numberInTheFooterLines` finds, read as surely.
+ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows,
+                             const std::vector<std::string>& footerLines);
 
 } // namespace CollectorNumberMisread
 

@@ -159,6 +159,7 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
                                         recognition.footerDiagnostics, settled, &footerMemo);
         if (footer.settled) {
             recognition.result = readingOf(batches, footer.batches);
+            recognition.result.setAsideFooterLines = std::move(footer.setAsideLines);
             return recognition;
         }
         earlierFooter = std::move(footer);
@@ -191,6 +192,7 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
         readRegion(*image, regionPasses[index], unsureSource, evidenceOpen, readAreas, batches);
     }
     recognition.result = readingOf(batches, footer.batches);
+    recognition.result.setAsideFooterLines = std::move(footer.setAsideLines);
     return recognition;
 }
 

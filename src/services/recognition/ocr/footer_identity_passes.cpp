@@ -68,6 +68,7 @@ struct FooterPassesProgress {
     std::vector<std::vector<OCRObservation>> batches;
     std::vector<FooterOCRPreprocessor::PreparedCrop> crops;
     std::vector<std::string> diagnosticTexts;
+    std::vector<std::string> setAsideLines;
 };
 
 class FooterPassesRun {
@@ -226,9 +227,13 @@ private:
         return true;
     }
 
-    // The last pass's lines are dropped; its crop and diagnostics stay on the contact sheet and in the log.
+    // The last pass's lines are dropped and set aside; its crop and diagnostics stay on the contact sheet and in the
+    // log.
     void forgetLastReading()
     {
+        for (const auto& line : m_progress.batches.back()) {
+            m_progress.setAsideLines.push_back(line.text);
+        }
         const auto count = static_cast<std::ptrdiff_t>(m_progress.batches.back().size());
         m_progress.footerObservations.erase(m_progress.footerObservations.end() - count,
                                             m_progress.footerObservations.end());
@@ -279,6 +284,7 @@ private:
                 .complete = complete,
                 .settled = cardSettled(),
                 .numberAndTotalRead = numberAndTotalRead(),
+                .setAsideLines = std::move(m_progress.setAsideLines),
                 .diagnostics = std::move(diagnostics)};
     }
 

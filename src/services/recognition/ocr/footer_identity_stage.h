@@ -75,6 +75,8 @@ struct FooterIdentityStageOutput {
     bool settled = false;
     // The card's bottom band, as the footer passes and the seeds read it, holds a collector number with its total.
     bool numberAndTotalRead = false;
+    // The texts of passes whose lines were dropped as untrustworthy.
+    std::vector<std::string> setAsideLines;
     FooterOCRDiagnostics diagnostics;
 };
 

@@ -78,5 +78,65 @@ TEST(CollectorNumberMisreadTest, TheMendedNumberRanksTheCardOfTheNameReadFirst)
     EXPECT_EQ(ranking.rank(misreadRows(), mended, 3).front().cardID, CardID("card.base-12"));
 }
 
+// Printings of two names across sets, as the catalog holds them: the footer of a blurred card shows only look-alikes of
+// its number and total.
+const std::vector<RecognitionCatalogRow>& footerLineRows()
+{
+    static const std::vector<RecognitionCatalogRow> rows{
+        misreadRow("card.rising-002", "Nemona", "002", 120),  misreadRow("card.frontier-170", "Nemona", "170", 196),
+        misreadRow("card.crown-TG18", "Nemona", "TG18", 172), misreadRow("card.ex-130", "Nemona", "130", 145),
+        misreadRow("card.crown-063", "Arven", "063", 172),    misreadRow("card.legends-051", "Arven", "051", 203),
+        misreadRow("card.storm-017", "Arven", "017", 197),    misreadRow("card.storm-018", "Arven", "018", 197),
+        misreadRow("card.base-2", "Switch", "2", 102),        misreadRow("card.crown-170", "Switch", "170", 196),
+    };
+    return rows;
+}
+
+TEST(CollectorNumberMisreadTest, AnUnreadNumberIsFoundInTheFooterLinesAmongThePrintingsOfTheNameRead)
+{
+    using Printed = std::pair<std::string, std::string>;
+    struct Case {
+        std::optional<std::string> name;
+        std::optional<std::string> numberRead;
+        std::vector<std::string> lines;
+        std::optional<Printed> found;
+    };
+    const std::vector<Case> cases{
+        // The slash lost, the zeros read as letters, the set code and language run into the number.
+        {"Nemona", std::nullopt, {"(T) RSVENOo2I2000=—e"}, Printed{"002", "120"}},
+        // One digit misread; the other lines hold nothing of the number.
+        {"Arven", std::nullopt, {"*eO", "@AS EM O63/272"}, Printed{"063", "172"}},
+        // Printed without its zeros, found padded as newer footers print it.
+        {"Switch", std::nullopt, {"Z/IOZ"}, Printed{"002", "102"}},
+        // 017/197 and 018/197 are one digit from "01?/197" alike.
+        {"Arven", std::nullopt, {"O1?/197"}, std::nullopt},
+        // Two digits off, too few digits, or a number already read.
+        {"Arven", std::nullopt, {"O8R/172"}, std::nullopt},
+        {"Nemona", std::nullopt, {"O2"}, std::nullopt},
+        {"Nemona", "170", {"RSV EN OO2/I20"}, std::nullopt},
+        // No name, or a generic one, points to no printing.
+        {std::nullopt, std::nullopt, {"RSV EN OO2/I20"}, std::nullopt},
+        {"Energy", std::nullopt, {"RSV EN OO2/I20"}, std::nullopt},
+    };
+    for (const auto& reading : cases) {
+        const ExtractedCardMetadata metadata{.probableName = reading.name, .collectorNumber = reading.numberRead};
+        EXPECT_EQ(CollectorNumberMisread::numberInTheFooterLines(metadata, reading.lines, footerLineRows()),
+                  reading.found)
+            << reading.name.value_or("-") << " " << reading.lines.back();
+    }
+}
+
+TEST(CollectorNumberMisreadTest, TheNumberFoundInTheFooterLinesRanksItsPrintingFirstAsAGuess)
+{
+    const ExtractedCardMetadata read{.probableName = "Nemona", .cardFamily = CardFamily::trainer};
+    const std::vector<std::string> lines{"[T) RSVENOO2120", "2=e"};
+    const auto mended = CollectorNumberMisread::mended(read, footerLineRows(), lines);
+    EXPECT_EQ(mended.collectorNumber, "002");
+    EXPECT_EQ(mended.setTotal, "120");
+    EXPECT_LE(mended.collectorConfidence.value_or(1), 0.4);
+    const CardCandidateRankingService ranking;
+    EXPECT_EQ(ranking.rank(footerLineRows(), mended, 3).front().cardID, CardID("card.rising-002"));
+}
+
 } // namespace
 } // namespace tessavane

@@ -88,6 +88,7 @@ public:
     std::set<std::string> seenVocabulary;
     bool fails = false;
     bool numberAndTotalRead = false;
+    std::vector<std::string> setAsideLines;
 
     FooterIdentityStageOutput observeFooterIdentity(const CardOCRService&,
                                                     const FooterIdentityStageInput& input) override
@@ -108,6 +109,7 @@ public:
                 .complete = true,
                 .settled = input.settlesCard && input.settlesCard(read),
                 .numberAndTotalRead = numberAndTotalRead,
+                .setAsideLines = setAsideLines,
                 .diagnostics = {.contactSheet = FooterContactSheet::drawn({1, 2, 3}),
                                 .ocrMS = 12.5,
                                 .acquisitionLog = "pass tight-2x-color"}};
@@ -453,6 +455,7 @@ TEST_F(CardOCRServiceTest, FooterStageGetsTheSeedsAndVocabularyAndItsBatchesMerg
     // The same code read again surer replaces the seed in place; a new reading is appended.
     footerStage->batches = {{visionServiceObservation("SVI", 0.06, 0.02, 0.9)},
                             {visionServiceObservation("025/198", 0.3, 0.02, 0.9)}};
+    footerStage->setAsideLines = {"O25/I98"};
     CardOCRService service(recognizer, footerStage);
     service.setFooterSetCodeVocabulary({"SVI", "PAL"});
 
@@ -463,6 +466,8 @@ TEST_F(CardOCRServiceTest, FooterStageGetsTheSeedsAndVocabularyAndItsBatchesMerg
     EXPECT_EQ(recognition.result.combinedText, "Pikachu\nSVI\n025/198");
     EXPECT_DOUBLE_EQ(recognition.result.observations[1].confidence, 0.9);
     EXPECT_EQ(recognition.footerDiagnostics.acquisitionLog, "pass tight-2x-color");
+    // Lines the stage set aside travel beside the reading, never in it.
+    EXPECT_EQ(recognition.result.setAsideFooterLines, std::vector<std::string>{"O25/I98"});
 }
 
 TEST_F(CardOCRServiceTest, TheMovesAndStatsAreReadAfterTheFooterAndAgainOnlyWhileItLeftTheNumberOpen)

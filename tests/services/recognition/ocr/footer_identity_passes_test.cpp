@@ -5,6 +5,7 @@
 #include "services/recognition/ocr/footer_identity_passes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,22 @@ ImageBitmap footerPassesBlankImage(int width, int height)
 {
     return {width, height, BitmapAlpha::opaque,
             std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 255)};
+}
+
+// Soft dark bars across the footer band, their edges spread like a strongly blurred photo's.
+ImageBitmap footerPassesBlurredImage(int width, int height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 255);
+    for (int row = static_cast<int>(0.90 * height); row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const double offset = (column % 40) - 20.0;
+            const auto level = static_cast<std::uint8_t>(255 - 200 * std::exp(-offset * offset / (2 * 5.0 * 5.0)));
+            for (int channel = 0; channel < 3; ++channel) {
+                pixels[(static_cast<std::size_t>(row) * width + column) * 4 + channel] = level;
+            }
+        }
+    }
+    return {width, height, BitmapAlpha::opaque, std::move(pixels)};
 }
 
 class FooterIdentityPassesTest : public ::testing::Test {
@@ -402,6 +419,27 @@ TEST_F(FooterIdentityPassesTest, WithoutAnyNumberTheBottomRightCornerIsReadForAn
         output.diagnostics.acquisitionLog.find("Pass: classic-number-2x-color\nROI: (0.500, 0.800, 0.470, 0.080)"),
         std::string::npos)
         << output.diagnostics.acquisitionLog;
+}
+
+TEST_F(FooterIdentityPassesTest, ADeconvolvedReadingThatSettlesNothingIsSetAsideNotKept)
+{
+    const auto deconvolved = footerPassesLine("O63/272", 0.05, 0.94, 0.2);
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                           {.crop = footerPassesTightCrop, .cardLines = {deconvolved}}};
+    const CardOCRService service(recognizer, nullptr);
+    const auto image = footerPassesBlurredImage(630, 880);
+
+    const auto output = FooterIdentityPasses().observeFooterIdentity(
+        service, {.image = image, .seeds = {}, .setCodeVocabulary = vocabulary});
+
+    const auto names = passNames();
+    ASSERT_GE(names.size(), 3U);
+    EXPECT_EQ(names[2], "tight-2x-deblurred");
+    for (const auto& batch : output.batches) {
+        EXPECT_TRUE(std::ranges::none_of(batch, [](const auto& line) { return line.text == "O63/272"; }));
+    }
+    EXPECT_EQ(output.setAsideLines, std::vector<std::string>{"O63/272"});
 }
 
 TEST_F(FooterIdentityPassesTest, EachPassAsksTheRecogniserWithItsOwnSettings)
