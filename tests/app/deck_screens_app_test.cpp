@@ -219,6 +219,9 @@ TEST_F(DeckScreensAppTest, ATypedNameSurvivesLeavingTheFieldOrThePageAndARestart
             return builder();
         };
         const auto typeName = [&](DeckBuilderView& builder, const QString& name) {
+            // Focus moves, and a field's editing finishes, only in the active window.
+            builder.window()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(builder.window()));
             auto* field = builder.findChild<QLineEdit*>("decks.rename");
             field->setFocus();
             field->selectAll();
