@@ -179,7 +179,8 @@ private:
     };
     class EncodedPush;
     // The records the cloud takes, in their order.
-    static std::vector<const PersonalSyncRecord*> cloudRecords(const std::vector<PersonalSyncRecord>& records);
+    static std::vector<const PersonalSyncRecord*> cloudRecords(const std::vector<PersonalSyncRecord>& records,
+                                                               bool logRefused);
     // The `_bulk_docs` body of the documents.
     std::string bulkBody(const std::vector<const PersonalSyncRecord*>& records,
                          const std::vector<std::optional<std::string>>& revisions) const;

@@ -215,7 +215,7 @@ public:
 };
 
 std::vector<const PersonalSyncRecord*>
-CouchPersonalSyncProvider::cloudRecords(const std::vector<PersonalSyncRecord>& records)
+CouchPersonalSyncProvider::cloudRecords(const std::vector<PersonalSyncRecord>& records, bool logRefused)
 {
     std::vector<const PersonalSyncRecord*> kept;
     kept.reserve(records.size());
@@ -223,6 +223,9 @@ CouchPersonalSyncProvider::cloudRecords(const std::vector<PersonalSyncRecord>& r
     for (const auto& record : records) {
         if (allowed.contains(record.recordType)) {
             kept.push_back(&record);
+        } else if (logRefused) {
+            AppLogger(AppLogCategory::sync)
+                .error("Rejected CloudKit push for " + std::string(toString(record.recordType)));
         }
     }
     return kept;
@@ -251,7 +254,7 @@ CouchPersonalSyncProvider::preparePush(std::vector<PersonalSyncRecord> records) 
         prepared->generation = m_zone->generation;
     }
     try {
-        const auto kept = cloudRecords(prepared->records);
+        const auto kept = cloudRecords(prepared->records, false);
         for (std::size_t start = 0; start < kept.size(); start += pushBatchSize) {
             const std::vector<const PersonalSyncRecord*> batch(
                 kept.begin() + static_cast<std::ptrdiff_t>(start),
@@ -285,13 +288,8 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushRecords(const std::vector<
 {
     const auto login = requireLogin();
     auto generation = zoneGeneration(login, cancellation);
-    for (const auto& record : records) {
-        if (!PersonalSyncAllowlist::cloudRecordTypeSet().contains(record.recordType)) {
-            AppLogger(AppLogCategory::sync)
-                .error("Rejected CloudKit push for " + std::string(toString(record.recordType)));
-        }
-    }
-    const auto kept = cloudRecords(records);
+    // Refusals are logged at the push, never when a push is only made ready.
+    const auto kept = cloudRecords(records, true);
     // A body encoded ahead is sent only for the generation it was made for.
     const auto encodedBatch = [&](std::size_t index) -> const EncodedBatch* {
         return encoded && encoded->generation == generation && index < encoded->batches.size()
