@@ -22,7 +22,7 @@
 namespace tessavane {
 namespace {
 
-constexpr int patience = 20'000;
+constexpr int realCatalogPatience = 20'000;
 
 // A first start's profile: the real catalog installed from its channel, which stays configured, and a release host
 // that answers nothing.
@@ -68,7 +68,7 @@ protected:
 
     DesktopSettingsWorkspace& open(DesktopSettingsCategory category)
     {
-        page = testing::openSettingsPage(*container, workspace, category, patience);
+        page = testing::openSettingsPage(*container, workspace, category, realCatalogPatience);
         return *page;
     }
 
@@ -121,7 +121,7 @@ TEST_F(SettingsRealCatalogAppTest, TheCatalogSummaryReadsTheCheckedChannelBeside
     const auto shown = [&] {
         return summary()[QStringLiteral("Latest Published Catalog Version")] == QString::fromStdString(release);
     };
-    ASSERT_TRUE(QTest::qWaitFor(shown, patience))
+    ASSERT_TRUE(QTest::qWaitFor(shown, realCatalogPatience))
         << summary()[QStringLiteral("Latest Published Catalog Version")].toStdString();
     const auto values = summary();
     EXPECT_EQ(values.at(QStringLiteral("Installed Catalog Version")), QString::fromStdString(release));
@@ -140,7 +140,7 @@ TEST_F(SettingsRealCatalogAppTest, TheScannerCountsTheVisualIndexAndTheWaitingCa
 
     open(DesktopSettingsCategory::scanner);
     const auto counted = [&] { return valueOf("Visual Index") == QStringLiteral("0 of 7 indexed"); };
-    ASSERT_TRUE(QTest::qWaitFor(counted, patience)) << valueOf("Visual Index").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(counted, realCatalogPatience)) << valueOf("Visual Index").toStdString();
     EXPECT_EQ(valueOf("Waiting for Recognition"), QStringLiteral("7"));
     EXPECT_EQ(valueOf("Ready for Recognition"), QStringLiteral("0"));
 }
