@@ -30,11 +30,12 @@ class NetworkPathMonitor;
 class NotificationCenter;
 class SQLiteDatabase;
 
-struct CollectionSyncProgress {
+// What the running cloud sync pass has moved: records uploaded of those it queued, records downloaded.
+struct CloudSyncProgress {
     std::int64_t uploaded = 0;
     std::int64_t uploadTotal = 0;
     std::int64_t downloaded = 0;
-    friend bool operator==(const CollectionSyncProgress&, const CollectionSyncProgress&) = default;
+    friend bool operator==(const CloudSyncProgress&, const CloudSyncProgress&) = default;
 };
 
 // The one object through which the application synchronises personal data with the private cloud database: the
@@ -66,7 +67,7 @@ public:
     explicit CloudSyncCoordinator(Options options);
 
     CollectionCloudSyncStatus currentStatus() const;
-    CollectionSyncProgress currentProgress() const;
+    CloudSyncProgress currentProgress() const;
     CloudSyncPassReport currentReport() const;
     std::optional<std::string> lastError() const;
     bool isRunning() const;
@@ -231,7 +232,7 @@ private:
     bool m_bootstrapOpen = false;
     MarketObservationSyncStats m_marketObservationPull;
     CollectionCloudSyncStatus m_status;
-    CollectionSyncProgress m_progress;
+    CloudSyncProgress m_progress;
     std::optional<std::string> m_lastError;
     CloudSyncPassReport m_lastReport;
 };
