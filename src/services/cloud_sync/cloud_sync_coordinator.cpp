@@ -143,7 +143,7 @@ CollectionCloudSyncStatus CloudSyncCoordinator::currentStatus() const
     return m_status;
 }
 
-CollectionSyncProgress CloudSyncCoordinator::currentProgress() const
+CloudSyncProgress CloudSyncCoordinator::currentProgress() const
 {
     std::lock_guard lock(m_mutex);
     return m_progress;

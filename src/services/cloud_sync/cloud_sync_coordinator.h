@@ -30,11 +30,12 @@ class NetworkPathMonitor;
 class NotificationCenter;
 class SQLiteDatabase;
 
-struct CollectionSyncProgress {
+// What the running cloud sync pass has moved: records uploaded of those it queued, records downloaded.
+struct CloudSyncProgress {
     std::int64_t uploaded = 0;
     std::int64_t uploadTotal = 0;
     std::int64_t downloaded = 0;
-    friend bool operator==(const CollectionSyncProgress&, const CollectionSyncProgress&) = default;
+    friend bool operator==(const CloudSyncProgress&, const CloudSyncProgress&) = default;
 };
 
 // The one object through which the application synchronises personal data with the private cloud database: the
@@ -66,7 +67,7 @@ public:
     explicit CloudSyncCoordinator(Options options);
 
     CollectionCloudSyncStatus currentStatus() const;
-    CollectionSyncProgress currentProgress() const;
+    CloudSyncProgress currentProgress() const;
     CloudSyncPassReport currentReport() const;
     std::optional<std::string> lastError() const;
     bool isRunning() const;
@@ -147,6 +148,8 @@ private:
     struct UploadRun;
     struct BatchOutcome;
     struct PreparedBatch;
+    struct AnsweredBatch;
+    struct AsideWork;
     std::int64_t uploadPending(const AppSettings& settings, bool transferAssets, bool blockCollectionDeletes);
     void startUploadProgress();
     std::set<std::string> entitiesInOpenConflicts();
@@ -159,10 +162,19 @@ private:
     // The batch after `posted`, made ready while `posted` is on its way; none where what the next read finds hangs on
     // its answer (a probe, held-back deletions) or the read fails (the real read meets the failure).
     std::optional<PreparedBatch> prepareNextBatch(const PreparedBatch& posted, const UploadRun& run);
-    // Answers the next batch when it could be made ready meanwhile.
-    std::optional<PreparedBatch> uploadBatch(const PreparedBatch& batch, UploadRun& run);
-    void pushAndSettle(const PreparedBatch& batch, UploadRun& run, BatchOutcome& outcome,
-                       std::optional<PreparedBatch>& next);
+    // Posts the batch, and each batch after it while the server takes every record of the one before; answers the
+    // next batch when it could be made ready meanwhile.
+    std::optional<PreparedBatch> uploadBatch(PreparedBatch batch, UploadRun& run);
+    // The batch after `posted` when it still reads as it was made ready and may go before `posted` is written:
+    // `posted` was taken whole, nothing asks to stop, no probe runs.
+    bool canPostBefore(const PreparedBatch& posted, const PersonalSyncPushResult& result,
+                       const std::optional<PreparedBatch>& next, const UploadRun& run);
+    // Writes what the server made of the batch: its results in one commit, then its failures and follow-ups.
+    void settleAnswer(const PreparedBatch& batch, const PersonalSyncPushResult& result, UploadRun& run,
+                      BatchOutcome& outcome);
+    // settleAnswer and the batch's report for a batch taken whole, on the worker beside the next post; answers the
+    // failure, its rows already marked with it.
+    std::exception_ptr settleAside(const AnsweredBatch& answered, UploadRun& run);
     // True when a kind was held for a schema refusal.
     bool recordFailedUploads(const std::vector<FailedUpload>& failed, const std::vector<CoalescedOutboxUpload>& uploads,
                              std::set<std::string>& excluded);
@@ -170,7 +182,7 @@ private:
                        std::set<std::string>& excluded);
     // The in-flight rows no result acknowledged carry the error that stopped the batch.
     void recordUnsettledRows(const std::vector<SyncOutboxID>& inFlight, const std::set<std::string>& acknowledged,
-                             const std::exception& error);
+                             std::exception_ptr failure);
     void reportBatch(const std::vector<CoalescedOutboxUpload>& uploads, const BatchOutcome& outcome, UploadRun& run);
     UploadDisposition dispose(const PersonalSyncPushResult& result, const std::vector<CoalescedOutboxUpload>& uploads,
                               bool allowFollowUp);
@@ -220,7 +232,7 @@ private:
     bool m_bootstrapOpen = false;
     MarketObservationSyncStats m_marketObservationPull;
     CollectionCloudSyncStatus m_status;
-    CollectionSyncProgress m_progress;
+    CloudSyncProgress m_progress;
     std::optional<std::string> m_lastError;
     CloudSyncPassReport m_lastReport;
 };

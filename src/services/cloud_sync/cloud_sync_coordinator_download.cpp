@@ -341,7 +341,7 @@ std::int64_t CloudSyncCoordinator::reconcileCollectionSnapshot()
             serverNames.insert(record.recordName);
         }
     }
-    const auto local = m_store.localCollectionSyncRecords();
+    auto local = m_store.localCollectionSyncRecords();
     updateReport([&](CloudSyncPassReport& report) {
         report.remoteCollectionRows = static_cast<std::int64_t>(serverNames.size());
         report.localCandidates = std::max(report.localCandidates, static_cast<std::int64_t>(local.size()));
@@ -352,8 +352,8 @@ std::int64_t CloudSyncCoordinator::reconcileCollectionSnapshot()
         applyCollectionRecord(record);
         applied.insert(record.recordName);
     }
-    std::map<std::string, const PersonalSyncRecord*> localByName;
-    for (const auto& record : local) {
+    std::map<std::string, PersonalSyncRecord*> localByName;
+    for (auto& record : local) {
         localByName.emplace(record.recordName, &record);
     }
     const auto now = ISO8601::nowString();
@@ -365,7 +365,8 @@ std::int64_t CloudSyncCoordinator::reconcileCollectionSnapshot()
             changed.push_back(name);
             continue;
         }
-        auto record = *known->second;
+        // Each name is planned once, so its record is moved rather than copied.
+        auto record = std::move(*known->second);
         record.syncVersion += 1;
         record.updatedAt = now;
         onlyHere.push_back(std::move(record));

@@ -41,6 +41,15 @@ void appendRows(std::vector<SyncOutboxID>& to, const std::vector<SyncOutboxID>& 
     to.insert(to.end(), rows.begin(), rows.end());
 }
 
+std::vector<SyncOutboxID> inFlightRows(const std::vector<CoalescedOutboxUpload>& uploads)
+{
+    std::vector<SyncOutboxID> rows;
+    for (const auto& upload : uploads) {
+        appendRows(rows, upload.representedRowIDs);
+    }
+    return rows;
+}
+
 // The entities of the uploads standing for any of the rows.
 std::set<std::string> entityIDs(const std::vector<CoalescedOutboxUpload>& uploads,
                                 const std::vector<SyncOutboxID>& rows)
@@ -84,6 +93,18 @@ struct CloudSyncCoordinator::PreparedBatch {
     std::unique_ptr<PreparedPersonalSyncPush> push;
 };
 
+// A batch the server took whole, with its answer.
+struct CloudSyncCoordinator::AnsweredBatch {
+    PreparedBatch batch;
+    PersonalSyncPushResult result;
+};
+
+// What the worker beside a post did: the answer before it written (or why not), the next batch made ready.
+struct CloudSyncCoordinator::AsideWork {
+    std::exception_ptr settleFailure;
+    std::optional<PreparedBatch> next;
+};
+
 // What the server made of one batch, by outbox row and by record name.
 struct CloudSyncCoordinator::BatchOutcome {
     std::set<std::string> acknowledged;
@@ -125,7 +146,7 @@ std::int64_t CloudSyncCoordinator::uploadPending(const AppSettings& settings, bo
             run.probe.reset();
             continue;
         }
-        ahead = uploadBatch(batch, run);
+        ahead = uploadBatch(std::move(batch), run);
         if (isCancelled()) {
             return run.uploaded;
         }
@@ -230,42 +251,118 @@ std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::prepare
     }
 }
 
-std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::uploadBatch(const PreparedBatch& batch,
+std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::uploadBatch(PreparedBatch batch,
                                                                                      UploadRun& run)
 {
-    const auto& uploads = batch.uploads;
-    OutboxBatchCoalescer::enforceUniqueRecordIDs(uploads);
-    std::vector<SyncOutboxID> inFlight;
-    for (const auto& upload : uploads) {
-        appendRows(inFlight, upload.representedRowIDs);
+    OutboxBatchCoalescer::enforceUniqueRecordIDs(batch.uploads);
+    m_outbox.markOutboxInFlight(inFlightRows(batch.uploads));
+    // A batch the server took whole, written on the worker while the batch after it travels.
+    std::optional<AnsweredBatch> answered;
+    while (true) {
+        // The batch travels on this thread while a worker writes the answer before it and makes the next batch
+        // ready, writing nothing else; the future's end waits for the worker on every path.
+        auto aside = std::async(std::launch::async, [&] {
+            AsideWork work;
+            if (answered) {
+                work.settleFailure = settleAside(*answered, run);
+            }
+            work.next = prepareNextBatch(batch, run);
+            return work;
+        });
+        PersonalSyncPushResult result;
+        std::exception_ptr postFailure;
+        try {
+            result = m_options.provider->pushPrepared(*batch.push, passCancellation());
+        } catch (...) {
+            postFailure = std::current_exception();
+        }
+        auto work = aside.get();
+        answered.reset();
+        if (work.settleFailure || postFailure) {
+            const auto failure = work.settleFailure ? work.settleFailure : postFailure;
+            recordUnsettledRows(inFlightRows(batch.uploads), {}, failure);
+            std::rethrow_exception(failure);
+        }
+        if (canPostBefore(batch, result, work.next, run)) {
+            try {
+                if (!work.next->rejected.empty()) {
+                    m_outbox.acknowledgeOutbox(work.next->rejected);
+                }
+                m_outbox.markOutboxInFlight(inFlightRows(work.next->uploads));
+            } catch (...) {
+                recordUnsettledRows(inFlightRows(batch.uploads), {}, std::current_exception());
+                throw;
+            }
+            answered = AnsweredBatch{std::move(batch), std::move(result)};
+            batch = std::move(*work.next);
+            continue;
+        }
+        BatchOutcome outcome;
+        outcome.nextHeldRows = run.heldRows;
+        try {
+            settleAnswer(batch, result, run, outcome);
+        } catch (...) {
+            recordUnsettledRows(inFlightRows(batch.uploads), outcome.acknowledged, std::current_exception());
+            throw;
+        }
+        reportBatch(batch.uploads, outcome, run);
+        run.heldRows = outcome.nextHeldRows;
+        return std::move(work.next);
     }
-    m_outbox.markOutboxInFlight(inFlight);
-
-    BatchOutcome outcome;
-    outcome.nextHeldRows = run.heldRows;
-    std::optional<PreparedBatch> next;
-    try {
-        pushAndSettle(batch, run, outcome, next);
-    } catch (const std::exception& error) {
-        recordUnsettledRows(inFlight, outcome.acknowledged, error);
-        throw;
-    }
-    reportBatch(uploads, outcome, run);
-    run.heldRows = outcome.nextHeldRows;
-    return next;
 }
 
-void CloudSyncCoordinator::pushAndSettle(const PreparedBatch& batch, UploadRun& run, BatchOutcome& outcome,
-                                         std::optional<PreparedBatch>& next)
+bool CloudSyncCoordinator::canPostBefore(const PreparedBatch& posted, const PersonalSyncPushResult& result,
+                                         const std::optional<PreparedBatch>& next, const UploadRun& run)
+{
+    if (!next || next->uploads.empty() || run.probe || isCancelled() || !result.conflicts.empty() ||
+        !result.failures.empty()) {
+        return false;
+    }
+    // Every record saved: writing the answer acknowledges every row and changes nothing the next read depends on.
+    const std::set<std::string> saved(result.savedRecordNames.begin(), result.savedRecordNames.end());
+    if (!std::all_of(posted.uploads.begin(), posted.uploads.end(),
+                     [&](const CoalescedOutboxUpload& upload) { return saved.contains(upload.record.recordName); })) {
+        return false;
+    }
+    if (!OutboxBatchCoalescer::hasUniqueRecordIDs(next->uploads)) {
+        return false;
+    }
+    // The rows as the read after writing the answer would find them: the posted entities' rows are still outstanding
+    // until then, so they are left out here as they were when the batch was made ready.
+    try {
+        auto excluded = run.excluded;
+        for (const auto& row : posted.rows) {
+            excluded.insert(row.entityID);
+        }
+        return m_outbox.pendingOutboxEntityBatch(uploadBatchEntities, excluded, run.heldRows, std::nullopt) ==
+               next->rows;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::exception_ptr CloudSyncCoordinator::settleAside(const AnsweredBatch& answered, UploadRun& run)
+{
+    BatchOutcome outcome;
+    outcome.nextHeldRows = run.heldRows;
+    try {
+        settleAnswer(answered.batch, answered.result, run, outcome);
+        reportBatch(answered.batch.uploads, outcome, run);
+        return nullptr;
+    } catch (...) {
+        const auto failure = std::current_exception();
+        try {
+            recordUnsettledRows(inFlightRows(answered.batch.uploads), outcome.acknowledged, failure);
+        } catch (...) {
+        }
+        return failure;
+    }
+}
+
+void CloudSyncCoordinator::settleAnswer(const PreparedBatch& batch, const PersonalSyncPushResult& result,
+                                        UploadRun& run, BatchOutcome& outcome)
 {
     const auto& uploads = batch.uploads;
-    // The batch travels on a worker while the next one is made ready here, writing nothing; the answer is settled
-    // before anything else is sent. The future's end waits for the worker on every path.
-    auto posting = std::async(std::launch::async, [&, cancellation = passCancellation()] {
-        return m_options.provider->pushPrepared(*batch.push, cancellation);
-    });
-    next = prepareNextBatch(batch, run);
-    const auto result = posting.get();
     // The batch's results are written together: one commit, and rows acknowledged only with their effects.
     const auto disposition = m_options.database->transaction([&] {
         auto settled = dispose(result, uploads, true);
@@ -333,8 +430,17 @@ void CloudSyncCoordinator::pushFollowUps(const std::vector<CoalescedOutboxUpload
 }
 
 void CloudSyncCoordinator::recordUnsettledRows(const std::vector<SyncOutboxID>& inFlight,
-                                               const std::set<std::string>& acknowledged, const std::exception& error)
+                                               const std::set<std::string>& acknowledged, std::exception_ptr failure)
 {
+    std::string summary;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        summary = CloudSyncFailureMapping::diagnosticSummary(error);
+    } catch (...) {
+        // A failure of no standard kind leaves the rows as they are.
+        return;
+    }
     std::vector<SyncOutboxID> unsettled;
     for (const auto& row : inFlight) {
         if (!acknowledged.contains(row.rawValue())) {
@@ -342,7 +448,7 @@ void CloudSyncCoordinator::recordUnsettledRows(const std::vector<SyncOutboxID>& 
         }
     }
     if (!unsettled.empty()) {
-        m_outbox.recordOutboxFailure(unsettled, CloudSyncFailureMapping::diagnosticSummary(error));
+        m_outbox.recordOutboxFailure(unsettled, summary);
     }
 }
 

@@ -92,13 +92,18 @@ std::vector<CoalescedOutboxUpload> coalesce(const std::vector<PreparedOutboxRow>
     return uploads;
 }
 
-void enforceUniqueRecordIDs(const std::vector<CoalescedOutboxUpload>& uploads)
+bool hasUniqueRecordIDs(const std::vector<CoalescedOutboxUpload>& uploads)
 {
     std::set<std::string> names;
     for (const auto& upload : uploads) {
         names.insert(upload.record.recordName);
     }
-    if (names.size() < uploads.size()) {
+    return names.size() == uploads.size();
+}
+
+void enforceUniqueRecordIDs(const std::vector<CoalescedOutboxUpload>& uploads)
+{
+    if (!hasUniqueRecordIDs(uploads)) {
         throw PersonalSyncError::classified(CloudSyncFailureClass::unknown, std::nullopt,
                                             "CKErrorDomain 12 invalidArguments: You can't save the same record twice");
     }

@@ -30,6 +30,8 @@ namespace OutboxBatchCoalescer {
 // One upload per entity id (whatever the kinds), from the row with the highest version (then the latest, then the
 // largest id), oldest entity first; the winning row's kind, id and version are written into its record.
 std::vector<CoalescedOutboxUpload> coalesce(const std::vector<PreparedOutboxRow>& rows);
+// Whether no two uploads save the same record.
+bool hasUniqueRecordIDs(const std::vector<CoalescedOutboxUpload>& uploads);
 // Throws the classified error of a push that would save one record twice.
 void enforceUniqueRecordIDs(const std::vector<CoalescedOutboxUpload>& uploads);
 } // namespace OutboxBatchCoalescer

@@ -245,6 +245,55 @@ TEST_F(CloudSyncCoordinatorTest, ABatchMadeReadyBehindAFailedPushLeavesNoTrace)
     }
 }
 
+// A batch the server took whole is written while the next one travels: when that one fails or is cancelled, the
+// first one's rows are settled, the failed one's carry the failure and the rows behind them are untouched.
+TEST_F(CloudSyncCoordinatorTest, ABatchTakenWholeStaysSettledWhenTheBatchAfterItFails)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "dropped");
+        catalog.database().execute("DELETE FROM sync_outbox; DELETE FROM sync_entity_metadata;");
+        queueLocations(250, "Box");
+        auto ahead = std::make_shared<AheadProvider>();
+        auto sync = coordinator(ahead);
+        ahead->onPush = [&](std::size_t number) {
+            if (number < 2) {
+                return;
+            }
+            if (cancel) {
+                sync->cancel();
+                throw CancellationError();
+            }
+            throw PersonalSyncError::transient("connection dropped");
+        };
+        sync->syncNow();
+        ASSERT_EQ(ahead->pushed.size(), 2u);
+        const auto first = namesOf(ahead->pushed[0]);
+        const auto second = namesOf(ahead->pushed[1]);
+        EXPECT_EQ(first.size(), 100u);
+        const auto rows = catalog.database().query(
+            "SELECT o.entity_id, o.status, o.attempt_count, m.last_synced_version IS NOT NULL FROM sync_outbox o "
+            "LEFT JOIN sync_entity_metadata m ON m.entity_type = o.entity_type AND m.entity_id = o.entity_id;",
+            {}, [](SQLiteStatement& row) {
+                return std::make_tuple(row.string(0), row.string(1), row.optionalInt64(2).value_or(-1),
+                                       row.optionalInt64(3).value_or(0) != 0);
+            });
+        std::size_t failed = 0;
+        for (const auto& [entity, status, attempts, synced] : rows) {
+            EXPECT_FALSE(first.contains(entity)) << entity;
+            EXPECT_FALSE(synced) << entity;
+            EXPECT_EQ(status, second.contains(entity) ? "failed" : "pending") << entity;
+            EXPECT_EQ(attempts, second.contains(entity) ? 1 : 0) << entity;
+            failed += second.contains(entity) ? 1 : 0;
+        }
+        EXPECT_EQ(failed, second.size());
+        EXPECT_GE(rows.size() - failed, 50u);
+        const auto syncedFirst = catalog.database().scalarInt(
+            "SELECT COUNT(*) FROM sync_entity_metadata WHERE entity_type = 'location' AND last_synced_version IS NOT "
+            "NULL;");
+        EXPECT_EQ(syncedFirst, 100);
+    }
+}
+
 TEST_F(CloudSyncCoordinatorTest, TheDownloadStopsBeforeItsFiveHundredAndFirstPage)
 {
     cloud->page = [](int number) {
