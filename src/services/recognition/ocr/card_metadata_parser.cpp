@@ -213,9 +213,11 @@ CardFamily cardMetadataFamily(const CardMetadataHeaderReading& reading, const st
     return cardMetadataWithEnergyOverride(family, reading.evidence);
 }
 
+// The name is looked for at the top of the card alone: a rules or attack line read where the title was not is the
+// card's text, never its name.
 std::optional<NameExtraction> cardMetadataName(CardFamily family, const CardMetadataHeaderReading& reading,
                                                const std::vector<OCRObservation>& ordered,
-                                               const std::vector<std::string>& lines, const CardOCRRegionLayout& layout)
+                                               const CardOCRRegionLayout& layout)
 {
     std::optional<NameExtraction> name;
     if (family == CardFamily::trainer || family == CardFamily::energy) {
@@ -231,7 +233,12 @@ std::optional<NameExtraction> cardMetadataName(CardFamily family, const CardMeta
         }
         name = CardTitleExtraction::extractPokemonTitle(ordered, hpObservation, layout);
     }
-    return name ? name : CardHeaderFacts::extractNameFallback(lines, family);
+    if (name) {
+        return name;
+    }
+    const auto headerLines =
+        cardMetadataLines(cardMetadataJoinedTexts(CardTitleExtraction::headerBandObservations(ordered, layout)));
+    return CardHeaderFacts::extractNameFallback(headerLines, family);
 }
 
 // The classification first, then the evidence; an energy card without either is classed by its title words.
@@ -276,7 +283,6 @@ ExtractedCardMetadata CardMetadataParser::parse(const OCRCardResult& result) con
 ExtractedCardMetadata CardMetadataParser::parseObservations(const std::vector<OCRObservation>& ordered) const
 {
     const auto fullText = cardMetadataJoinedTexts(ordered);
-    const auto lines = cardMetadataLines(fullText);
 
     CardMetadataHeaderReading reading;
     reading.hp = CardHeaderFacts::extractHP(ordered, m_layout);
@@ -290,7 +296,7 @@ ExtractedCardMetadata CardMetadataParser::parseObservations(const std::vector<OC
 
     const auto stage = cardMetadataStage(reading, ordered, m_layout);
     const auto family = cardMetadataFamily(reading, stage);
-    const auto name = cardMetadataName(family, reading, ordered, lines, m_layout);
+    const auto name = cardMetadataName(family, reading, ordered, m_layout);
     const auto collector = CardHeaderFacts::extractCollector(ordered, m_layout);
     const auto footer = EnergyFooterParser::parse(ordered, m_layout, m_setCodeVocabulary);
     auto moves = CardMovesParser::extractMoves(ordered, m_layout);

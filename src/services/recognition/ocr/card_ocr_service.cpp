@@ -2,6 +2,7 @@
 
 #include "foundation/errors/app_error.h"
 #include "foundation/text/character_count.h"
+#include "foundation/text/text_folding.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/footer_ocr_preprocessor.h"
 #include "services/recognition/ocr/ocr_spatial_engine.h"
@@ -172,6 +173,7 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
     for (std::size_t index = 0; index < regionPassesBeforeFooter; ++index) {
         readRegion(*image, regionPasses[index], unsureSource, true, readAreas, batches);
     }
+    readHeaderAgainWhereNoTitleWasRead(*image, batches);
     // A stage that read crops runs again with every line read so far, which may steer it to other crops; the crops it
     // read come from the memo. A stage that read none has nothing the lines could steer.
     const bool footerAgain = !earlierFooter || !footerMemo.reads.empty();
@@ -232,6 +234,37 @@ void CardOCRService::readRegion(const ImageBitmap& image, const RegionPass& pass
     }
     readAreas.push_back({.area = rect, .lines = batch});
     batches.push_back(std::move(batch));
+}
+
+void CardOCRService::readHeaderAgainWhereNoTitleWasRead(const ImageBitmap& image,
+                                                        std::vector<std::vector<OCRObservation>>& batches) const
+{
+    // A picture where nothing at all was read holds no title to look for again.
+    const bool anythingRead =
+        std::ranges::any_of(batches, [](const std::vector<OCRObservation>& batch) { return !batch.empty(); });
+    const auto& title = m_layout.title;
+    const bool titleRead = std::ranges::any_of(batches, [&](const std::vector<OCRObservation>& batch) {
+        return std::ranges::any_of(batch, [&](const OCRObservation& line) {
+            return line.confidence >= confidentLineConfidence &&
+                   Text::characterCount(Text::trimmed(line.text)) >= shortestTitleCharacters &&
+                   title.contains(line.centerX(), line.topDownCenterY());
+        });
+    });
+    if (!anythingRead || titleRead) {
+        return;
+    }
+    const auto thresholded = FooterOCRPreprocessor::thresholdedLocally(image);
+    if (!thresholded) {
+        return;
+    }
+    const auto& pass = regionPasses.front();
+    try {
+        const auto lines =
+            observe(*thresholded, m_layout.rect(pass.region), pass.region, smallestRegionTextHeight, true, {});
+        batches.push_back(cardOCRLinesAtLeast(lines, pass.minimumTextHeight));
+    } catch (...) {
+        // A header that cannot be read again adds nothing; the earlier passes still hold what they read.
+    }
 }
 
 CardOCRService::RegionReading CardOCRService::earlierReading(const std::vector<CardOCRReadArea>& readAreas,

@@ -62,6 +62,8 @@ public:
     // A line read at least this surely is not read again by the regions inside the pass; reading on its own pays
     // where the larger pass was unsure.
     static constexpr double confidentLineConfidence = 0.9;
+    // A line this short is no name: a piece of a title the blur broke apart.
+    static constexpr std::size_t shortestTitleCharacters = 3;
     // An unsure line is read again with this share of its height above and below it.
     static constexpr double unsureLineMargin = 0.5;
 
@@ -137,6 +139,10 @@ private:
     // nothing.
     void readRegion(const ImageBitmap& image, const RegionPass& pass, const UnsureSource& unsureSource, bool readAgain,
                     std::vector<CardOCRReadArea>& readAreas, std::vector<std::vector<OCRObservation>>& batches) const;
+    // Blur can melt a bold title into blobs the line finder takes for a picture and finds no line there at all:
+    // with no title line read, the header is read once more from a copy thresholded against its neighbourhood.
+    void readHeaderAgainWhereNoTitleWasRead(const ImageBitmap& image,
+                                            std::vector<std::vector<OCRObservation>>& batches) const;
     // The reading the passes so far give, merged and in reading order.
     static OCRCardResult readingOf(const std::vector<std::vector<OCRObservation>>& batches,
                                    const std::vector<std::vector<OCRObservation>>& footerBatches);

@@ -306,6 +306,27 @@ SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int
                                                std::vector<std::uint8_t>(rows.begin(), rows.end()));
 }
 
+SharedImageBitmap thresholdedLocally(const ImageBitmap& image)
+{
+    // A neighbourhood a little taller than a title's letters, as a share of the card's height, and how much darker
+    // than its neighbourhood a pixel must be to be ink.
+    constexpr double neighbourhoodShare = 0.036;
+    constexpr double inkMargin = 15.0 / 255.0;
+    return footerEnhanced(image, [&](cv::Mat& rgb) {
+        cv::Mat grey;
+        cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+        cv::Mat grey8;
+        grey.convertTo(grey8, CV_8UC1, 255.0);
+        const int block = std::max(3, static_cast<int>(std::lround(neighbourhoodShare * rgb.rows)) | 1);
+        cv::Mat ink;
+        cv::adaptiveThreshold(grey8, ink, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, block,
+                              inkMargin * 255.0);
+        cv::Mat level;
+        ink.convertTo(level, CV_32FC1, 1.0 / 255.0);
+        cv::cvtColor(level, rgb, cv::COLOR_GRAY2RGB);
+    });
+}
+
 SharedImageBitmap deblurred(const ImageBitmap& image, double sigma)
 {
     if (!(sigma > 0)) {

@@ -77,16 +77,26 @@ TEST(CardMetadataParserTest, APokemonCardIsReadFromItsRegions)
     EXPECT_FALSE(metadata.detectedType || metadata.energyType || metadata.catalogType);
 }
 
-TEST(CardMetadataParserTest, WithoutATitleTheNameComesFromTheFirstLines)
+TEST(CardMetadataParserTest, WithoutATitleTheNameComesFromTheHeaderBandsFirstLines)
 {
-    // The name was read below the header band, where no title is looked for.
+    // Read too unsurely for a title, but in the header band.
     const auto metadata = parseCardObservations({
         cardMetadataAt("HP 60", 0.85, 0.08),
-        cardMetadataAt("Pikachu", 0.3, 0.45, 0.9, 0.2),
+        cardMetadataAt("Pikachu", 0.3, 0.08, 0.3, 0.2),
     });
     EXPECT_EQ(metadata.cardFamily, CardFamily::pokemon);
     EXPECT_EQ(metadata.probableName, "Pikachu");
     EXPECT_DOUBLE_EQ(metadata.nameConfidence.value_or(0), 0.45);
+}
+
+// A blurred trainer's title went unread while its rules text read well: the rules line was taken as its name.
+TEST(CardMetadataParserTest, ALineOfTheCardsBodyIsNeverItsName)
+{
+    const auto metadata = parseCardObservations({
+        cardMetadataAt("Draw 3 cards.", 0.17, 0.515, 0.92, 0.22),
+        cardMetadataAt("You may play only 1 Supporter card during your turn.", 0.37, 0.67, 0.88, 0.63),
+    });
+    EXPECT_FALSE(metadata.probableName) << *metadata.probableName;
 }
 
 TEST(CardMetadataParserTest, ATrainerCardTakesItsClassAndTrainerTitle)

@@ -4,6 +4,7 @@
 #include "services/recognition/ocr/footer_ocr_preprocessor.h"
 #include "support/encoded_pictures/encoded_pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -143,6 +144,37 @@ TEST_F(CardOCRServiceTest, RunsTheWholeCardThenTheFiveRegionsInOrderWithTheirSet
         EXPECT_TRUE(request.languageCorrection);
         EXPECT_TRUE(request.customWords.empty());
         EXPECT_EQ(request.sizing, TextRecognitionSizing::card);
+    }
+}
+
+// Blur can leave a bold title unfound while the body reads: the header is then read once more, and only then.
+TEST_F(CardOCRServiceTest, TheHeaderIsReadAgainOnlyWhereNoSureTitleLineWasRead)
+{
+    struct Case {
+        const char* what;
+        std::vector<OCRObservation> titleLines;
+        std::size_t headerPasses;
+    };
+    // Lower edges at 0.885: lines centred at 0.1 of the height from the top, in the title area. The header pass reads
+    // on its own where the whole card's pass left it empty or unsure; the header is read again after the passes.
+    const std::vector<Case> cases{
+        {"no title line", {}, 2},
+        {"a sure title", {visionServiceObservation("Pikachu", 0.1, 0.885, 0.95)}, 0},
+        {"an unsure title", {visionServiceObservation("Pikachu", 0.1, 0.885, 0.6)}, 2},
+        {"a sure piece too short for a name", {visionServiceObservation("Ve", 0.1, 0.885, 0.97)}, 1},
+    };
+    for (const auto& testCase : cases) {
+        auto scripted = std::make_shared<ScriptedTextRecognizer>();
+        scripted->answers[std::nullopt] = testCase.titleLines;
+        scripted->answers[std::nullopt].push_back(visionServiceObservation("Draw 3 cards.", 0.1, 0.485, 0.95));
+        CardOCRService service(scripted);
+        service.recognize(card, cancellation);
+
+        const auto& header = CardOCRRegionLayout::standardPokemon().header;
+        const auto requests = scripted->requests();
+        const auto headerPasses = std::ranges::count_if(
+            requests, [&](const TextRecognitionRequest& request) { return request.region == header; });
+        EXPECT_EQ(static_cast<std::size_t>(headerPasses), testCase.headerPasses) << testCase.what;
     }
 }
 

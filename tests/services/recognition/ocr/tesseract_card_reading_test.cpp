@@ -4,6 +4,7 @@
 #include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
 #include "support/encoded_pictures/encoded_pictures.h"
+#include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -238,6 +239,22 @@ TEST_F(TesseractCardReadingTest, AnAttacksEnergySymbolsAreNoPartOfItsName)
                     << metadata.rawText;
             }
         }
+    }
+}
+
+// Blur melts a bold serif title into blobs the line finder takes for a picture: no line is found in the header, and
+// the rules text below was taken as the name.
+TEST_F(TesseractCardReadingTest, ABlurredTrainersTitleIsReadAsItsName)
+{
+    CardOCRService service(sharedRecognizer());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const std::uint64_t seed : {1, 2, 4}) {
+        auto design = renderedCardDesign(seed, CardFamily::trainer, RenderedCardFooterEra::scarletViolet);
+        design.layout = RenderedCardLayout::alternate;
+        const auto card = degraded(renderCardPNG(design), {.blurSigma = 4, .jpegQuality = 85});
+        const auto metadata = parser.parse(service.recognize(card, cancellation));
+        EXPECT_EQ(metadata.probableName, design.name) << "seed " << seed << " in\n" << metadata.rawText;
     }
 }
 
