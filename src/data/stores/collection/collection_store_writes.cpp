@@ -4,6 +4,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/quantity_event_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
@@ -199,7 +200,7 @@ CollectionStore::writeIncrementedQuantity(const CollectionItemID& id, std::int64
         },
         source != CollectionActivitySource::system);
     if (enqueueSync) {
-        SyncStore(m_db).recordQuantityEvent(id, by);
+        QuantityEventStore(m_db).recordQuantityEvent(id, by);
         SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"quantity"});
     }
     return {cardID, row->variantID};

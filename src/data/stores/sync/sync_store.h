@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/quantity_event_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
@@ -28,7 +29,7 @@ namespace tessavane {
 
 struct CollectionItemSyncSource;
 
-// What the appliers of personal sync share (parked records, quantity events, the records the local tables give, the
+// What the appliers of personal sync share (parked records, the records the local tables give, the
 // tombstone and unchanged-record books) with the appliers of owned copies and activity entries. The appliers write
 // through the areas' stores without queueing anything and mark the applied version synced; none opens a transaction
 // of its own, so a caller applying a page keeps it in one.
@@ -38,19 +39,14 @@ public:
         : m_db(database)
         , m_outbox(database)
         , m_cloudState(database)
+        , m_quantityEvents(database)
     {
     }
 
-    // ---- Parked records and quantity events (sync_store_pending_links.cpp) ----
+    // ---- Parked records (sync_store_pending_links.cpp) ----
     void insertPendingCatalogLink(const PendingCatalogLink& link);
     // Oldest first.
     std::vector<PendingCatalogLink> pendingCatalogLinks();
-    // Stored once per id; a stored event is never changed.
-    void insertQuantityEvent(const QuantityEvent& event);
-    std::vector<QuantityEvent> quantityEvents(const CollectionItemID& itemID);
-    bool hasQuantityEvent(std::string_view id);
-    // One local quantity change for sync, with this device as origin.
-    void recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta);
 
     // ---- Owned-copy records (sync_store_owned_copies.cpp) ----
     // The item's record from its joined row; none when the item (or its card, set, series) is missing.
@@ -176,6 +172,7 @@ private:
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;
+    QuantityEventStore m_quantityEvents;
     AppLogger m_log{AppLogCategory::database};
 };
 

@@ -88,8 +88,8 @@ void SyncStore::applyRemoteCollectionItem(const PersonalSyncRecord& record,
         (void)collection.insertCollectionItem(item, CollectionActivitySource::system, quiet);
     }
     for (const auto& event : record.quantityEvents) {
-        if (!hasQuantityEvent(event.id)) {
-            insertQuantityEvent(event);
+        if (!m_quantityEvents.hasQuantityEvent(event.id)) {
+            m_quantityEvents.insertQuantityEvent(event);
         }
     }
     recordSynced(record);

@@ -62,37 +62,4 @@ void SyncStore::parkForCatalog(const PersonalSyncRecord& record)
     });
 }
 
-void SyncStore::insertQuantityEvent(const QuantityEvent& event)
-{
-    m_db.run("INSERT OR IGNORE INTO collection_quantity_events (id, collection_item_id, delta, created_at, "
-             "origin_device_id, applied) VALUES (?, ?, ?, ?, ?, 1);",
-             [&](SQLiteStatement& s) {
-                 bindAll(s, event.id, event.itemID, event.delta, event.createdAt, event.originDeviceID);
-             });
-}
-
-std::vector<QuantityEvent> SyncStore::quantityEvents(const CollectionItemID& itemID)
-{
-    return m_db.query(
-        "SELECT id, collection_item_id, delta, created_at, origin_device_id FROM collection_quantity_events\n"
-        "WHERE collection_item_id = ? ORDER BY created_at, id;",
-        bindValues(itemID), SyncStoreSupport::quantityEvent);
-}
-
-bool SyncStore::hasQuantityEvent(std::string_view id)
-{
-    return m_db.scalarInt("SELECT COUNT(*) FROM collection_quantity_events WHERE id = ?;",
-                          [&](SQLiteStatement& s) { bindAll(s, id); }) > 0;
-}
-
-void SyncStore::recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta)
-{
-    const auto lock = m_db.exclusiveAccess();
-    insertQuantityEvent(QuantityEvent{.id = UUID::random().lowercasedString(),
-                                      .itemID = itemID.rawValue(),
-                                      .delta = delta,
-                                      .createdAt = ISO8601::nowString(),
-                                      .originDeviceID = m_outbox.ensureInstallationIdentity()});
-}
-
 } // namespace tessavane
