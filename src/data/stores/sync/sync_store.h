@@ -29,10 +29,10 @@ namespace tessavane {
 
 struct CollectionItemSyncSource;
 
-// What the appliers of personal sync share (parked records, the records the local tables give, the
-// tombstone and unchanged-record books) with the appliers of owned copies and activity entries. The appliers write
-// through the areas' stores without queueing anything and mark the applied version synced; none opens a transaction
-// of its own, so a caller applying a page keeps it in one.
+// The sync records the local tables give (owned copies, activity entries and the other kinds), the queueing of
+// existing data, and the appliers of owned copies and activity entries. The appliers write through the areas' stores
+// without queueing anything and mark the applied version synced; none opens a transaction of its own, so a caller
+// applying a page keeps it in one.
 class SyncStore {
 public:
     explicit SyncStore(SQLiteDatabase& database)
@@ -42,11 +42,6 @@ public:
         , m_quantityEvents(database)
     {
     }
-
-    // ---- Parked records (sync_store_pending_links.cpp) ----
-    void insertPendingCatalogLink(const PendingCatalogLink& link);
-    // Oldest first.
-    std::vector<PendingCatalogLink> pendingCatalogLinks();
 
     // ---- Owned-copy records (sync_store_owned_copies.cpp) ----
     // The item's record from its joined row; none when the item (or its card, set, series) is missing.
@@ -75,19 +70,12 @@ public:
                                             const std::optional<std::string>& fallbackName = std::nullopt,
                                             const std::optional<std::string>& fallbackSet = std::nullopt);
 
-    // ---- Applying owned copies and tombstones (sync_store_item_appliers.cpp) ----
+    // ---- Applying owned copies (sync_store_item_appliers.cpp) ----
     // Writes a pulled copy (parking it while its card does not resolve to exactly one catalog card), its quantity
     // events and its metadata; a tombstone deletes the copy.
     // `live`, when given, is the item's live local record as localSyncRecord reads it, read already.
     void applyRemoteCollectionItem(const PersonalSyncRecord& record,
                                    const std::optional<PersonalSyncRecord>* live = nullptr);
-    // Stores the tombstone (a bare one without `incoming`) and, the first time, deletes the item.
-    void applyRemoteDelete(const CollectionItemID& itemID, const std::optional<PersonalSyncRecord>& incoming);
-    // True when the entity was not a tombstone before. Also drops the entity's parked records and closes its open
-    // conflicts.
-    bool persistIncomingTombstone(const PersonalSyncRecord& record);
-    // Keeps a received deletion's payload as an acknowledged delete row, once per entity.
-    void rememberDeletePayload(const PersonalSyncRecord& tombstone);
     // The item's earliest "cardAdded" activity time.
     std::optional<Timestamp> earliestAdditionDate(const CollectionItemID& itemID);
 
@@ -136,18 +124,6 @@ public:
                                         const std::optional<SyncEntityMetadata>& metadata);
     PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
                                         const std::optional<SyncEntityMetadata>& metadata, const std::string& origin);
-
-    // The local record equals the incoming one: bookkeeping only. True when nothing else is to be written.
-    bool acknowledgeUnchanged(const PersonalSyncRecord& record);
-
-    // The catalog cards the identity names.
-    std::vector<CardID> catalogCards(const PortableCatalogIdentity& catalog);
-    // Parks the record until its card resolves; a later version replaces the parked one, an older one is dropped.
-    void parkForCatalog(const PersonalSyncRecord& record);
-    // Metadata from the incoming record, marked synced at its version.
-    void recordSynced(const PersonalSyncRecord& record);
-    // A tombstone of the kind for an entity deleted elsewhere and named only.
-    PersonalSyncRecord bareTombstone(SyncEntityType type, std::string_view recordName);
 
 private:
     // The entry's collection_activity row under a fresh id, and its sync record without an origin.

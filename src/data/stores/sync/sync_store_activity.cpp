@@ -1,5 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
@@ -147,7 +148,7 @@ void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)
     if (record.deleted || tombstonedHere) {
         m_db.run("DELETE FROM collection_activity WHERE id = ?;", bindValues(record.recordName));
         if (record.deleted) {
-            persistIncomingTombstone(record);
+            CollectionSyncApplier(m_db).persistIncomingTombstone(record);
         }
         return;
     }
