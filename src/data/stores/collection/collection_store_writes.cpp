@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
@@ -97,7 +98,7 @@ bool CollectionStore::insertCollectionItem(const CollectionItem& item, Collectio
         PricingStore(m_db).upsertItemValuation(item);
         writeSearchRow(item.id.rawValue(), true);
         if (recordsActivity) {
-            SyncStore(m_db).recordCollectionActivity(
+            CollectionActivityRecorder(m_db).recordCollectionActivity(
                 CollectionActivityEntry{
                     .itemID = item.id,
                     .cardID = item.cardID,
@@ -188,7 +189,7 @@ CollectionStore::writeIncrementedQuantity(const CollectionItemID& id, std::int64
     if (row->cardID) {
         cardID = CardID(*row->cardID);
     }
-    SyncStore(m_db).recordCollectionActivity(
+    CollectionActivityRecorder(m_db).recordCollectionActivity(
         CollectionActivityEntry{
             .itemID = id,
             .cardID = cardID,
@@ -240,7 +241,7 @@ void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite,
             m_db.run("UPDATE collection_items SET is_favorite = ? WHERE card_id = ?;",
                      [&](SQLiteStatement& s) { bindAll(s, requested, cardID.rawValue()); });
         }
-        SyncStore(m_db).recordCollectionActivity(
+        CollectionActivityRecorder(m_db).recordCollectionActivity(
             CollectionActivityEntry{
                 .cardID = cardID,
                 .eventType = CollectionActivityType::markedFavorite,

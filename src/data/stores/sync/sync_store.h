@@ -79,14 +79,7 @@ public:
     // The item's earliest "cardAdded" activity time.
     std::optional<Timestamp> earliestAdditionDate(const CollectionItemID& itemID);
 
-    // ---- Activity history (sync_store_activity.cpp) ----
-    // Writes one collection_activity row and returns its id. With queuesSyncRecord the entry becomes an "activity"
-    // entity: while cloud sync is on its record is queued; while it is off only its metadata is written, and the
-    // backfill queues it once sync is on.
-    std::string recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord);
-    // Each entry as recordCollectionActivity records it with its sync record, in one transaction (joining an open
-    // one) with the identity and the sync switch read once.
-    void recordCollectionActivities(const std::vector<CollectionActivityEntry>& entries);
+    // ---- Activity entries from elsewhere, their backfill and repair (sync_store_activity.cpp) ----
     void applyRemoteActivity(const PersonalSyncRecord& record);
     // Entries whose live metadata survived their row, for the engine to fetch again.
     std::vector<std::string> orphanActivityRecordNames();
@@ -126,8 +119,6 @@ public:
                                         const std::optional<SyncEntityMetadata>& metadata, const std::string& origin);
 
 private:
-    // The entry's collection_activity row under a fresh id, and its sync record without an origin.
-    PersonalSyncRecord writeActivityRow(const CollectionActivityEntry& entry);
     // The same record from the item's metadata already read.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID,
                                                       const std::optional<SyncEntityMetadata>& metadata);
@@ -139,7 +130,6 @@ private:
     void noteActivityDelivery(const PersonalSyncRecord& record);
     bool activityTimestampIsLocalOrigin(std::string_view id);
     bool retireFabricatedActivity(const std::string& id);
-    bool cloudSyncEnabled();
     // The live record of one entity from the local tables and its metadata already read, without the tombstone
     // fallback.
     std::optional<PersonalSyncRecord> liveLocalRecord(SyncEntityType type, std::string_view id,
