@@ -5,7 +5,6 @@
 #include "data/stores/sync/quantity_event_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/ids/typed_id.h"
-#include "foundation/logging/app_logger.h"
 #include "foundation/time/iso8601.h"
 #include "models/collection/collection_activity.h"
 #include "models/collection/collection_item.h"
@@ -139,7 +138,6 @@ private:
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;
     QuantityEventStore m_quantityEvents;
-    AppLogger m_log{AppLogCategory::database};
 };
 
 } // namespace tessavane
