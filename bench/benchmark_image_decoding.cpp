@@ -2,13 +2,13 @@
 // picture in each format the application reads, and decoded-cache lookups from one and from eight threads.
 #include "services/images/codec/platform_image_codec.h"
 #include "services/images/decoded_image_memory_cache.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <libheif/heif.h>
 #include <memory>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 #include <webp/encode.h>
@@ -31,13 +31,6 @@ cv::Mat cardPicture()
     cv::Mat picture;
     cv::addWeighted(noise, 0.5, gradient, 0.5, 0, picture);
     return picture;
-}
-
-Bytes openCVEncoded(const cv::Mat& bgr, const char* extension)
-{
-    Bytes bytes;
-    cv::imencode(extension, bgr, bytes);
-    return bytes;
 }
 
 Bytes webpEncoded(const cv::Mat& bgr)
@@ -91,8 +84,8 @@ const Bytes& pictureBytes(Format format)
 {
     static const auto pictures = [] {
         const auto picture = cardPicture();
-        return std::array<Bytes, 4>{webpEncoded(picture), openCVEncoded(picture, ".jpg"),
-                                    openCVEncoded(picture, ".png"), heicEncoded(picture)};
+        return std::array<Bytes, 4>{webpEncoded(picture), tessavane::testing::jpegOf(picture),
+                                    tessavane::testing::pngOf(picture), heicEncoded(picture)};
     }();
     return pictures[format];
 }

@@ -2,11 +2,11 @@
 // one card outline. A rendered card lies turned on a grainy table, as a preview shows it; a frame without a card is
 // the other case. Budget: 20 ms a frame on one core (run with taskset -c 1).
 #include "services/recognition/image_processing/card_frame_analyzer.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace {
@@ -26,7 +26,7 @@ cv::Mat liveFrameBenchmarkTable()
 cv::Mat liveFrameBenchmarkCardFrame(std::uint64_t seed, double degrees)
 {
     cv::Mat card;
-    cv::cvtColor(cv::imdecode(tessavane::renderCardPNG(tessavane::renderedCardDesign(seed)), cv::IMREAD_COLOR), card,
+    cv::cvtColor(tessavane::testing::decodedBGR(tessavane::renderCardPNG(tessavane::renderedCardDesign(seed))), card,
                  cv::COLOR_BGR2RGB);
     cv::Mat placement = cv::getRotationMatrix2D({card.cols / 2.0f, card.rows / 2.0f}, -degrees,
                                                 0.75 * liveFrameBenchmarkSize.height / card.rows);

@@ -1,6 +1,7 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
 #include "services/collection/collection_item_photo_service.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/test_environment.h"
 
 #include <chrono>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace tessavane {
@@ -20,9 +20,7 @@ Bytes encodedImage(int width, int height, const char* extension)
 {
     cv::Mat image(height, width, CV_8UC3, cv::Scalar(40, 120, 200));
     cv::rectangle(image, cv::Point(width / 4, height / 4), cv::Point(width / 2, height / 2), cv::Scalar(0, 0, 0), -1);
-    Bytes bytes;
-    cv::imencode(extension, image, bytes);
-    return bytes;
+    return std::string_view(extension) == ".png" ? testing::pngOf(image) : testing::jpegOf(image);
 }
 
 class FakeCollection final : public CollectionItemPhotoService::CollectionStore {
@@ -138,7 +136,7 @@ TEST_F(CollectionItemPhotoServiceTest, LargePhotoIsScaledToTheLongestSideAndReen
     service.attach(encodedImage(2000, 1000, ".png"), CollectionItemID("item-1"), false, false, std::nullopt);
 
     const auto stored = testing::readFile(photoFile());
-    const auto decoded = cv::imdecode(Bytes(stored.begin(), stored.end()), cv::IMREAD_COLOR);
+    const auto decoded = testing::decodedBGR(Bytes(stored.begin(), stored.end()));
     EXPECT_EQ(decoded.cols, 1575);
     EXPECT_EQ(decoded.rows, 788);
     EXPECT_EQ(static_cast<unsigned char>(stored[0]), 0xFF); // JPEG, not the PNG handed in

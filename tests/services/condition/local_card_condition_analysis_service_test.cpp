@@ -3,6 +3,7 @@
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/image_processing/card_image_processing_service.h"
 #include "support/captured_log.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 
@@ -179,9 +179,7 @@ Bytes conditionCardlessPicture(bool clutter)
             cv::line(picture, centre, {random.uniform(0, 1920), random.uniform(0, 1080)}, colour, 6);
         }
     }
-    std::vector<std::uint8_t> jpeg;
-    cv::imencode(".jpg", picture, jpeg);
-    return jpeg;
+    return testing::jpegOf(picture);
 }
 
 TEST_F(LocalCardConditionAnalysisServiceTest, APhotoWithoutACardOutlineIsNotGraded)
@@ -207,10 +205,9 @@ TEST_F(LocalCardConditionAnalysisServiceTest, APhotoWithoutACardOutlineIsNotGrad
 TEST_F(LocalCardConditionAnalysisServiceTest, ACropMadeToTheCardIsItsOutlineAndIsGraded)
 {
     // The card itself at a photo's full resolution, which no outline search finds in a card that fills the frame.
-    cv::Mat card = cv::imdecode(renderCardJPEG(renderedCardDesign(holdOutCardPhotoSeed(312))), cv::IMREAD_COLOR);
+    cv::Mat card = testing::decodedBGR(renderCardJPEG(renderedCardDesign(holdOutCardPhotoSeed(312))));
     cv::resize(card, card, {2250, 3150});
-    std::vector<std::uint8_t> crop;
-    cv::imencode(".jpg", card, crop);
+    const auto crop = testing::jpegOf(card);
 
     const auto frame = service->normalizeCardCrop(crop);
     EXPECT_TRUE(frame.didDetectQuad);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "support/encoded_pictures/encoded_pictures.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,7 @@ namespace tessavane::testing {
 inline std::vector<std::uint8_t> pngBytes(int width = 8, int height = 6)
 {
     const cv::Mat image(height, width, CV_8UC3, cv::Scalar(40, 120, 200));
-    std::vector<std::uint8_t> bytes;
-    cv::imencode(".png", image, bytes);
-    return bytes;
+    return testing::pngOf(image);
 }
 
 } // namespace tessavane::testing

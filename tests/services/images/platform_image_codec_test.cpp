@@ -1,5 +1,6 @@
 #include "services/images/codec/platform_image_codec.h"
 #include "services/images/test_pictures.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/hostile_pictures.h"
 #include "support/test_environment.h"
 #include "support/wait_until.h"
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <thread>
 
 namespace tessavane {
@@ -206,8 +206,7 @@ TEST(PlatformImageCodecTest, ReadsTheExifOrientationOfJPEGsOnly)
 TEST(PlatformImageCodecTest, CapsALargePhotoAt8192OnItsLongSide)
 {
     const cv::Mat grey(9000, 12000, CV_8UC1, cv::Scalar(128));
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(cv::imencode(".jpg", grey, bytes));
+    const auto bytes = testing::jpegOf(grey);
     const auto bitmap = PlatformImageCodec::orientedImage(bytes);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ((PixelSize{bitmap->width(), bitmap->height()}), (PixelSize{8192, 6144}));

@@ -1,5 +1,6 @@
 #include "services/images/test_pictures.h"
 
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/hostile_pictures.h"
 
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <libheif/heif.h>
 #include <memory>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <png.h>
 #include <stdexcept>
@@ -44,15 +44,6 @@ cv::Mat bgrPattern(int width, int height, bool alpha)
     return converted;
 }
 
-PictureBytes encoded(const char* extension, const cv::Mat& image, const std::vector<int>& parameters = {})
-{
-    PictureBytes bytes;
-    if (!cv::imencode(extension, image, bytes, parameters)) {
-        throw std::runtime_error("encoding failed");
-    }
-    return bytes;
-}
-
 void appendBigEndian(PictureBytes& bytes, std::uint32_t value, int count)
 {
     for (int shift = (count - 1) * 8; shift >= 0; shift -= 8) {
@@ -83,7 +74,7 @@ PictureBytes exifSegment(int orientation)
 
 PictureBytes jpegPicture(int width, int height, int exifOrientation)
 {
-    auto bytes = encoded(".jpg", bgrPattern(width, height, false));
+    auto bytes = testing::jpegOf(bgrPattern(width, height, false));
     if (exifOrientation != 0) {
         const auto segment = exifSegment(exifOrientation);
         bytes.insert(bytes.begin() + 2, segment.begin(), segment.end());
@@ -93,7 +84,7 @@ PictureBytes jpegPicture(int width, int height, int exifOrientation)
 
 PictureBytes progressiveJPEGPicture(int width, int height)
 {
-    return encoded(".jpg", bgrPattern(width, height, false), {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+    return testing::jpegOf(bgrPattern(width, height, false), 95, true);
 }
 
 PictureBytes cmykJPEGPicture(int width, int height)
@@ -137,14 +128,14 @@ PictureBytes cmykJPEGPicture(int width, int height)
 
 PictureBytes pngPicture(int width, int height, bool alpha)
 {
-    return encoded(".png", bgrPattern(width, height, alpha));
+    return testing::pngOf(bgrPattern(width, height, alpha));
 }
 
 PictureBytes deepPNGPicture(int width, int height)
 {
     cv::Mat deep;
     bgrPattern(width, height, false).convertTo(deep, CV_16UC3, 257);
-    return encoded(".png", deep);
+    return testing::pngOf(deep);
 }
 
 PictureBytes interlacedPNGPicture(int width, int height, bool alpha)

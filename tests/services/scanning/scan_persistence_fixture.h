@@ -10,6 +10,7 @@
 #include "foundation/network/http_client.h"
 #include "services/images/image_cache_manager.h"
 #include "services/scanning/scan_persistence_service.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/test_environment.h"
 
 #include <chrono>
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
@@ -56,9 +56,7 @@ public:
         cv::Mat image(height, width, CV_8UC3, cv::Scalar(40, shade, 200));
         cv::rectangle(image, cv::Point(width / 4, height / 4), cv::Point(width / 2, height / 2), cv::Scalar(0, 0, 0),
                       -1);
-        Bytes bytes;
-        cv::imencode(".jpg", image, bytes);
-        return bytes;
+        return testing::jpegOf(image);
     }
 
     void setRetention(ScanImageRetention retention)

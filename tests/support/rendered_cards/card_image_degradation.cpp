@@ -1,8 +1,9 @@
 #include "support/rendered_cards/card_image_degradation.h"
 
+#include "support/encoded_pictures/encoded_pictures.h"
+
 #include <cmath>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
@@ -14,8 +15,7 @@ cv::Mat degradationDecoded(const Bytes& image)
     if (image.empty()) {
         throw std::invalid_argument("no image to degrade");
     }
-    const cv::Mat encoded(1, static_cast<int>(image.size()), CV_8UC1, const_cast<std::uint8_t*>(image.data()));
-    cv::Mat decoded = cv::imdecode(encoded, cv::IMREAD_COLOR);
+    cv::Mat decoded = testing::decodedBGR(image);
     if (decoded.empty()) {
         throw std::invalid_argument("the image to degrade does not decode");
     }
@@ -65,13 +65,8 @@ Bytes degraded(const Bytes& image, const CardImageDegradation& degradation)
     if (degradation.noiseSigma > 0) {
         result = degradationNoisy(result, degradation.noiseSigma, degradation.noiseSeed);
     }
-    std::vector<uchar> encoded;
-    const bool written = degradation.jpegQuality ? cv::imencode(".jpg", result, encoded,
-                                                                {cv::IMWRITE_JPEG_QUALITY, *degradation.jpegQuality})
-                                                 : cv::imencode(".png", result, encoded);
-    if (!written) {
-        throw std::invalid_argument("the degraded image does not encode");
-    }
+    const auto encoded =
+        degradation.jpegQuality ? testing::jpegOf(result, *degradation.jpegQuality) : testing::pngOf(result);
     return Bytes(encoded.begin(), encoded.end());
 }
 

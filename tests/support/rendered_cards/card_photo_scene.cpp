@@ -1,5 +1,6 @@
 #include "support/rendered_cards/card_photo_scene.h"
 
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <numbers>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
@@ -20,8 +20,7 @@ cv::Mat photoSceneDecoded(const Bytes& picture)
     if (picture.empty()) {
         throw std::invalid_argument("no card picture");
     }
-    const cv::Mat encoded(1, static_cast<int>(picture.size()), CV_8UC1, const_cast<std::uint8_t*>(picture.data()));
-    cv::Mat decoded = cv::imdecode(encoded, cv::IMREAD_COLOR);
+    cv::Mat decoded = testing::decodedBGR(picture);
     if (decoded.empty()) {
         throw std::invalid_argument("the card picture does not decode");
     }
@@ -538,11 +537,7 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
     }
 
     CardPhoto result;
-    std::vector<uchar> encoded;
-    if (!cv::imencode(".jpg", photo, encoded, {cv::IMWRITE_JPEG_QUALITY, scene.jpegQuality})) {
-        throw std::invalid_argument("the photo does not encode");
-    }
-    result.jpeg.assign(encoded.begin(), encoded.end());
+    result.jpeg = testing::jpegOf(photo, scene.jpegQuality);
     result.width = scene.width;
     result.height = scene.height;
     result.clutterTouchesCard = clutterTouchesCard;
@@ -557,9 +552,7 @@ Bytes catalogPicture(const RenderedCardDesign& design)
     const cv::Mat render = photoSceneDecoded(renderCardPNG(design));
     cv::Mat picture;
     cv::resize(render, picture, cv::Size(catalogPictureWidth, catalogPictureHeight), 0, 0, cv::INTER_AREA);
-    std::vector<uchar> encoded;
-    cv::imencode(".jpg", picture, encoded, {cv::IMWRITE_JPEG_QUALITY, 92});
-    return Bytes(encoded.begin(), encoded.end());
+    return testing::jpegOf(picture, 92);
 }
 
 Bytes heicCopy(const Bytes& picture, int quality)

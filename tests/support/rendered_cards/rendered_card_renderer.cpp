@@ -1,5 +1,7 @@
 #include "support/rendered_cards/rendered_card_renderer.h"
 
+#include "support/encoded_pictures/encoded_pictures.h"
+
 #include <algorithm>
 #include <array>
 #include <cairo.h>
@@ -7,7 +9,6 @@
 #include <memory>
 #include <numbers>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 #include <string_view>
@@ -563,29 +564,20 @@ private:
     std::vector<RenderedCardText> m_texts;
 };
 
-Bytes encodedCardImage(const cv::Mat& image, const std::string& extension, const std::vector<int>& parameters)
-{
-    std::vector<uchar> encoded;
-    if (!cv::imencode(extension, image, encoded, parameters)) {
-        throw std::runtime_error("cannot encode the card as " + extension);
-    }
-    return Bytes(encoded.begin(), encoded.end());
-}
-
 } // namespace
 
 Bytes renderCardPNG(const RenderedCardDesign& design)
 {
     CardRendererPainter painter(design);
     painter.paint();
-    return encodedCardImage(painter.bgrImage(), ".png", {});
+    return testing::pngOf(painter.bgrImage());
 }
 
 Bytes renderCardJPEG(const RenderedCardDesign& design, int quality)
 {
     CardRendererPainter painter(design);
     painter.paint();
-    return encodedCardImage(painter.bgrImage(), ".jpg", {cv::IMWRITE_JPEG_QUALITY, quality});
+    return testing::jpegOf(painter.bgrImage(), quality);
 }
 
 std::vector<RenderedCardText> renderedCardTexts(const RenderedCardDesign& design)

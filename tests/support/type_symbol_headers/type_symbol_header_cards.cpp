@@ -2,6 +2,7 @@
 
 #include "services/recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
 #include "services/recognition/type_symbols/type_symbol_scoring.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -9,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <stdexcept>
@@ -25,7 +25,7 @@ constexpr double headerCardsHitPointsRight = renderedCardContentRight - 2 * rend
 
 cv::Mat headerCardsDecode(const std::vector<std::uint8_t>& bytes)
 {
-    cv::Mat image = cv::imdecode(bytes, cv::IMREAD_COLOR);
+    cv::Mat image = testing::decodedBGR(bytes);
     if (image.empty()) {
         throw std::runtime_error("cannot decode a rendered card");
     }
@@ -34,11 +34,7 @@ cv::Mat headerCardsDecode(const std::vector<std::uint8_t>& bytes)
 
 std::vector<std::uint8_t> headerCardsPNG(const cv::Mat& image)
 {
-    std::vector<uchar> encoded;
-    if (!cv::imencode(".png", image, encoded)) {
-        throw std::runtime_error("cannot encode a header card");
-    }
-    return {encoded.begin(), encoded.end()};
+    return testing::pngOf(image);
 }
 
 // Premultiplied RGBA laid over the BGR card with its top-left corner at (left, top).

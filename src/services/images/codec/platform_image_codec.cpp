@@ -4,13 +4,13 @@
 #include "services/images/codec/area_shrink.h"
 #include "services/images/codec/heif_handle.h"
 #include "services/images/codec/platform_image_codec_decoders.h"
+#include "services/images/codec/platform_image_codec_encoders.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <webp/decode.h>
 
@@ -185,15 +185,6 @@ cv::Mat wrapped(const ImageBitmap& bitmap)
     return cv::Mat(bitmap.height(), bitmap.width(), CV_8UC4, const_cast<std::uint8_t*>(bitmap.pixels().data()));
 }
 
-std::optional<Bytes> encoded(const char* extension, const cv::Mat& image, const std::vector<int>& parameters)
-{
-    Bytes bytes;
-    if (!cv::imencode(extension, image, bytes, parameters) || bytes.empty()) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 } // namespace
 
 SharedImageBitmap thumbnail(std::span<const std::uint8_t> bytes, double maxPixel)
@@ -238,31 +229,12 @@ std::optional<Bytes> jpegData(const ImageBitmap& bitmap, double quality)
 {
     const int jpegQuality =
         std::isfinite(quality) ? std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100) : 100;
-    try {
-        // Premultiplied colours are the picture over black, which is what dropping the alpha leaves.
-        cv::Mat bgr;
-        cv::cvtColor(wrapped(bitmap), bgr, cv::COLOR_RGBA2BGR);
-        return encoded(".jpg", bgr, {cv::IMWRITE_JPEG_QUALITY, jpegQuality});
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return Encoders::jpeg(bitmap, jpegQuality);
 }
 
 std::optional<Bytes> pngData(const ImageBitmap& bitmap)
 {
-    try {
-        cv::Mat converted;
-        if (bitmap.alpha() == BitmapAlpha::opaque) {
-            cv::cvtColor(wrapped(bitmap), converted, cv::COLOR_RGBA2BGR);
-        } else {
-            cv::Mat straight;
-            cv::cvtColor(wrapped(bitmap), straight, cv::COLOR_mRGBA2RGBA);
-            cv::cvtColor(straight, converted, cv::COLOR_RGBA2BGRA);
-        }
-        return encoded(".png", converted, {});
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return Encoders::png(bitmap);
 }
 
 SharedImageBitmap redraw(const ImageBitmap& bitmap, double width, double height)

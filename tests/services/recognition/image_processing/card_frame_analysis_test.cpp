@@ -1,10 +1,10 @@
 #include "services/recognition/image_processing/card_frame_analyzer.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace tessavane {
@@ -47,7 +47,7 @@ FrameAnalysisCard frameAnalysisCardFrame(const FrameAnalysisScene& scene)
 {
     const auto png = renderCardPNG(renderedCardDesign(7));
     cv::Mat card;
-    cv::cvtColor(cv::imdecode(png, cv::IMREAD_COLOR), card, cv::COLOR_BGR2RGB);
+    cv::cvtColor(testing::decodedBGR(png), card, cv::COLOR_BGR2RGB);
     const cv::Size frameSize(1920, 1080);
     const double scale = 0.8 * frameSize.height / card.rows;
 

@@ -3,13 +3,13 @@
 #include "services/recognition/image_processing/card_capture_cropper.h"
 #include "services/recognition/image_processing/card_image_processing_service.h"
 #include "support/captured_log.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 
@@ -21,9 +21,7 @@ using ProcessingTestBytes = std::vector<std::uint8_t>;
 ProcessingTestBytes processingTestJPEG(int width, int height, cv::Scalar colour = cv::Scalar(90, 140, 200))
 {
     const cv::Mat image(height, width, CV_8UC3, colour);
-    ProcessingTestBytes bytes;
-    cv::imencode(".jpg", image, bytes);
-    return bytes;
+    return testing::jpegOf(image);
 }
 
 PlatformImageCodec::PixelSize processingTestSize(const ProcessingTestBytes& bytes)
@@ -71,11 +69,9 @@ TEST(CardImageProcessingServiceTest, UndecodableBytesAreAnUnrecognizedCard)
 // A card cropped to its edges, as the crop editor or another program saves it.
 ProcessingTestBytes processingTestCardCrop(int width, int height)
 {
-    cv::Mat card = cv::imdecode(renderCardJPEG(renderedCardDesign(holdOutCardPhotoSeed(210))), cv::IMREAD_COLOR);
+    cv::Mat card = testing::decodedBGR(renderCardJPEG(renderedCardDesign(holdOutCardPhotoSeed(210))));
     cv::resize(card, card, cv::Size(width, height), 0, 0, cv::INTER_AREA);
-    ProcessingTestBytes bytes;
-    cv::imencode(".jpg", card, bytes);
-    return bytes;
+    return testing::jpegOf(card);
 }
 
 TEST(CardImageProcessingServiceTest, ACardCropSkipsDetectionAndKeepsItsOwnSizeForTextRecognition)
@@ -104,15 +100,14 @@ TEST(CardImageProcessingServiceTest, ACardCropSkipsDetectionAndKeepsItsOwnSizeFo
 TEST(CardImageProcessingServiceTest, ACropWhoseArtworkWindowIsCardShapedIsStillACrop)
 {
     // The window lies across the card at nearly 63:88: an outline, but not a card of its own.
-    cv::Mat card = cv::imdecode(renderCardJPEG(renderedCardDesign(holdOutCardPhotoSeed(212))), cv::IMREAD_COLOR);
+    cv::Mat card = testing::decodedBGR(renderCardJPEG(renderedCardDesign(holdOutCardPhotoSeed(212))));
     const int width = static_cast<int>(card.cols * 0.86);
     const cv::Rect window(static_cast<int>(card.cols * 0.07), static_cast<int>(card.rows * 0.11), width,
                           static_cast<int>(width * 0.727));
     cv::rectangle(card, window, cv::Scalar(40, 90, 140), cv::FILLED);
     cv::rectangle(card, window, cv::Scalar(30, 30, 30), 10);
     cv::resize(card, card, cv::Size(744, 1039), 0, 0, cv::INTER_AREA);
-    ProcessingTestBytes crop;
-    cv::imencode(".jpg", card, crop);
+    const ProcessingTestBytes crop = testing::jpegOf(card);
 
     const auto processed = CardImageProcessingService().process(crop, CardImageProcessingProfile::recognition);
     EXPECT_TRUE(processed.image.normalization.usedMarqueeCrop);
@@ -220,8 +215,7 @@ TEST(CardImageProcessingServiceTest, ATurnedButSquarelyShotCardIsStraightenedNot
 TEST(CardImageProcessingServiceTest, TheOrientationTagIsAppliedBeforeAnything)
 {
     cv::Mat sideways(1080, 1920, CV_8UC3, cv::Scalar(40, 40, 40));
-    ProcessingTestBytes jpeg;
-    cv::imencode(".jpg", sideways, jpeg);
+    ProcessingTestBytes jpeg = testing::jpegOf(sideways);
     // An Exif segment with orientation 6: turned a quarter to the right when shown.
     const ProcessingTestBytes exif = {0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0x00, 0x00, 'M',  'M',
                                       0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, 0x00, 0x01, 0x01, 0x12, 0x00, 0x03,

@@ -1,8 +1,8 @@
 #include "services/recognition/image_processing/card_image_storage_policy.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 namespace tessavane {
 namespace {
@@ -12,9 +12,7 @@ using cardImageStoragePolicyBytes = CardImageStoragePolicy::Bytes;
 cardImageStoragePolicyBytes cardImageStoragePolicyEncodedImage(int width, int height, const char* extension)
 {
     cv::Mat image(height, width, CV_8UC3, cv::Scalar(10, 200, 90));
-    cardImageStoragePolicyBytes bytes;
-    cv::imencode(extension, image, bytes);
-    return bytes;
+    return std::string_view(extension) == ".png" ? testing::pngOf(image) : testing::jpegOf(image);
 }
 
 TEST(CardImageStoragePolicyTest, KeepsSmallOrUnreadableDataAndScalesLargeImages)
@@ -39,7 +37,7 @@ TEST(CardImageStoragePolicyTest, KeepsSmallOrUnreadableDataAndScalesLargeImages)
             EXPECT_EQ(output, testCase.input);
             continue;
         }
-        const auto decoded = cv::imdecode(output, cv::IMREAD_COLOR);
+        const auto decoded = testing::decodedBGR(output);
         EXPECT_EQ(decoded.cols, testCase.width);
         EXPECT_EQ(decoded.rows, testCase.height);
         ASSERT_GE(output.size(), 2u);
@@ -53,8 +51,7 @@ TEST(CardImageStoragePolicyTest, ScaledPhotosAreStoredUpright)
 {
     cv::Mat sideways(1000, 2000, CV_8UC3, cv::Scalar(0, 0, 0));
     sideways.colRange(0, 1000).setTo(cv::Scalar(255, 255, 255));
-    cardImageStoragePolicyBytes jpeg;
-    cv::imencode(".jpg", sideways, jpeg);
+    cardImageStoragePolicyBytes jpeg = testing::jpegOf(sideways);
     // An APP1 Exif segment right after the start marker: big-endian TIFF, one entry, orientation 6 (turn right).
     const cardImageStoragePolicyBytes exif = {0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0x00, 0x00, 'M',  'M',
                                               0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, 0x00, 0x01, 0x01, 0x12, 0x00, 0x03,
@@ -62,7 +59,7 @@ TEST(CardImageStoragePolicyTest, ScaledPhotosAreStoredUpright)
     jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
 
     const auto stored = CardImageStoragePolicy::optimizeCapturedJPEG(jpeg, 1575, 0.88);
-    const auto decoded = cv::imdecode(stored, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+    const auto decoded = testing::decodedBGR(stored);
     ASSERT_EQ(decoded.cols, 788);
     ASSERT_EQ(decoded.rows, 1575);
     // Turned right, the white left half of the sideways picture becomes the top.

@@ -1,4 +1,5 @@
 #include "services/recognition/image_processing/card_outline_locator.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ ImageBitmap outlineTestBitmap(const cv::Mat& bgr)
 
 ImageBitmap outlineTestBitmap(const Bytes& jpeg)
 {
-    return outlineTestBitmap(cv::imdecode(jpeg, cv::IMREAD_COLOR));
+    return outlineTestBitmap(testing::decodedBGR(jpeg));
 }
 
 // The largest distance of a found corner from the card's own, as a share of the card's diagonal; `anyTurn` lets the
@@ -78,7 +78,7 @@ TEST(CardOutlineLocatorTest, AFlatRectangleOfClutterLargerThanTheCardIsNotTakenF
     // A card-shaped sheet of one colour, larger and nearer the centre than the card beside it.
     cv::Mat table(1200, 1600, CV_8UC3, cv::Scalar(70, 90, 60));
     cv::rectangle(table, cv::Rect(520, 150, 640, 894), cv::Scalar(200, 170, 120), cv::FILLED);
-    cv::Mat card = cv::imdecode(renderCardJPEG(outlineTestDesign(0)), cv::IMREAD_COLOR);
+    cv::Mat card = testing::decodedBGR(renderCardJPEG(outlineTestDesign(0)));
     cv::resize(card, card, cv::Size(358, 500), 0, 0, cv::INTER_AREA);
     card.copyTo(table(cv::Rect(80, 400, 358, 500)));
 
@@ -92,7 +92,7 @@ TEST(CardOutlineLocatorTest, AFlatRectangleOfClutterLargerThanTheCardIsNotTakenF
 // A card whose artwork window is framed and nearly 63:88 across, as printed cards have it.
 cv::Mat outlineTestCardWithWindow()
 {
-    cv::Mat card = cv::imdecode(renderCardJPEG(outlineTestDesign(4)), cv::IMREAD_COLOR);
+    cv::Mat card = testing::decodedBGR(renderCardJPEG(outlineTestDesign(4)));
     const int width = static_cast<int>(card.cols * 0.86);
     const cv::Rect window(static_cast<int>(card.cols * 0.07), static_cast<int>(card.rows * 0.11), width,
                           static_cast<int>(width * 0.727));
@@ -147,7 +147,7 @@ TEST(CardOutlineLocatorTest, ACardWhoseOutlineRunsIntoClutterIsFoundFromItsFourS
     cv::fillConvexPoly(table, std::vector<cv::Point>{{40, 500}, {202, 500}, {202, 700}, {40, 700}},
                        cv::Scalar(150, 60, 160));
     cv::Mat card;
-    cv::resize(cv::imdecode(renderCardJPEG(outlineTestDesign(1)), cv::IMREAD_COLOR), card, cv::Size(716, 1000), 0, 0,
+    cv::resize(testing::decodedBGR(renderCardJPEG(outlineTestDesign(1))), card, cv::Size(716, 1000), 0, 0,
                cv::INTER_AREA);
     cv::rectangle(card, cv::Rect(0, 300, 716, 60), cv::Scalar(150, 110, 60), cv::FILLED);
     card.copyTo(table(cv::Rect(200, 300, 716, 1000)));

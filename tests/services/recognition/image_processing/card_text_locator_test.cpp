@@ -3,6 +3,7 @@
 #include "services/recognition/image_processing/card_outline_locator.h"
 #include "services/recognition/image_processing/card_text_locator.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
@@ -74,9 +74,7 @@ TEST(CardTextLocatorTest, TheNameAndFooterLinesPlaceTheCard)
 
 std::vector<std::uint8_t> locatorTestJPEG(const cv::Mat& bgr)
 {
-    std::vector<uchar> encoded;
-    cv::imencode(".jpg", bgr, encoded, {cv::IMWRITE_JPEG_QUALITY, 90});
-    return {encoded.begin(), encoded.end()};
+    return testing::jpegOf(bgr, 90);
 }
 
 // A rendered card on a surface of its own border's colour, its right side cut off by the frame's edge: no outline
@@ -91,7 +89,7 @@ LocatorTestPhoto locatorTestCardWithoutOutline()
 {
     const auto design = renderedCardDesign(3);
     const auto png = renderCardPNG(design);
-    const cv::Mat rendered = cv::imdecode(png, cv::IMREAD_COLOR);
+    const cv::Mat rendered = testing::decodedBGR(png);
     cv::Mat card;
     cv::resize(rendered, card, {760, 1064}, 0, 0, cv::INTER_AREA);
     const auto border = card.at<cv::Vec3b>(card.rows / 2, 6);

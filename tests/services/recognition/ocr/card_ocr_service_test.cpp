@@ -2,12 +2,12 @@
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_ocr_preprocessor.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace tessavane {
@@ -16,9 +16,7 @@ namespace {
 // A blank card picture: the scripted recogniser reads whatever it is told to.
 std::vector<std::uint8_t> visionServiceBlankCardPNG()
 {
-    std::vector<std::uint8_t> bytes;
-    cv::imencode(".png", cv::Mat(88, 63, CV_8UC3, cv::Scalar(255, 255, 255)), bytes);
-    return bytes;
+    return testing::pngOf(cv::Mat(88, 63, CV_8UC3, cv::Scalar(255, 255, 255)));
 }
 
 OCRObservation visionServiceObservation(std::string text, double x, double y, double confidence = 0.8)
@@ -314,9 +312,7 @@ std::vector<std::uint8_t> visionServiceBlurredStrokesPNG()
         cv::rectangle(card, cv::Rect(column, 20, 3, 60), cv::Scalar(20, 20, 20), cv::FILLED);
     }
     cv::GaussianBlur(card, card, cv::Size(0, 0), 2.5);
-    std::vector<std::uint8_t> bytes;
-    cv::imencode(".png", card, bytes);
-    return bytes;
+    return testing::pngOf(card);
 }
 
 TEST_F(CardOCRServiceTest, WhatIsReadAgainForAnUnsureLineIsReadWithTheBlurredStrokesParted)

@@ -4,13 +4,13 @@
 #include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
@@ -30,9 +30,7 @@ std::vector<std::uint8_t> footerPassesPrintedCardPNG(const std::string& footerLi
     const auto text = cv::getTextSize(footerLine, cv::FONT_HERSHEY_DUPLEX, 0.8, 1, &baseline);
     cv::putText(card, footerLine, cv::Point(30, static_cast<int>(std::lround(lineCentre * height + text.height / 2.0))),
                 cv::FONT_HERSHEY_DUPLEX, 0.8, cv::Scalar(20, 20, 20), 1, cv::LINE_AA);
-    std::vector<std::uint8_t> bytes;
-    cv::imencode(".png", card, bytes);
-    return bytes;
+    return testing::pngOf(card);
 }
 
 struct FooterPassesTesseractRun {

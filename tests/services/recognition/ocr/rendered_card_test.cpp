@@ -1,13 +1,13 @@
 #include "foundation/text/regular_expression.h"
 #include "models/recognition/card_ocr_region.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <set>
 
 namespace tessavane {
@@ -15,8 +15,7 @@ namespace {
 
 cv::Mat renderedCardDecoded(const Bytes& bytes)
 {
-    const cv::Mat encoded(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<std::uint8_t*>(bytes.data()));
-    return cv::imdecode(encoded, cv::IMREAD_COLOR);
+    return testing::decodedBGR(bytes);
 }
 
 // The region holding the centre of the first drawn text equal to `text`; unknown when none was drawn.

@@ -3,6 +3,7 @@
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -10,7 +11,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <latch>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <thread>
 
@@ -46,9 +46,7 @@ cv::Mat printedCardImage(const std::vector<PrintedCardLine>& lines)
 
 std::vector<std::uint8_t> printedCardPNG(const std::vector<PrintedCardLine>& lines)
 {
-    std::vector<std::uint8_t> bytes;
-    cv::imencode(".png", printedCardImage(lines), bytes);
-    return bytes;
+    return testing::pngOf(printedCardImage(lines));
 }
 
 ImageBitmap printedCardBitmap(const std::vector<PrintedCardLine>& lines)
