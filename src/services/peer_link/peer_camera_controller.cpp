@@ -180,66 +180,33 @@ void PeerCameraController::handlePhoto(const UUID& captureID, const PeerLinkByte
         decoded = PeerLinkImageCodec::decodeStill(data);
     } catch (const PeerLinkError& error) {
         m_link.reportCameraError(error);
-        finishCapture(captureID, std::nullopt, std::make_exception_ptr(error));
+        finishCapture();
         return;
     }
     m_diagnostics.lastStillBytes = static_cast<std::int64_t>(data.size());
     m_diagnostics.lastStillWidth = decoded.width;
     m_diagnostics.lastStillHeight = decoded.height;
     publishStillIntoPreview(data, decoded.image);
-    const double transferMS =
-        m_captureStartedAt ? captureMillisecondsSince(*m_captureStartedAt) : m_diagnostics.lastTransferMS;
-    PeerLinkCapturedPhoto photo;
-    photo.captureID = captureID;
-    photo.imageData = data;
-    photo.width = decoded.width;
-    photo.height = decoded.height;
-    photo.deviceName = m_link.photoDeviceName();
-    photo.capturedAt = std::chrono::system_clock::now();
-    photo.transferDurationMS = transferMS;
-    photo.marqueeCropped = m_lastCaptureMarqueeCropped;
-    photo.geometryRevision = m_lastCaptureGeometryRevision ? m_lastCaptureGeometryRevision : m_scannerGeometry.revision;
     const auto found = m_captureLabels.find(captureID);
     const auto label = found != m_captureLabels.end() ? found->second : m_lastCaptureLabel;
     PeerLinkCaptureTrace::stage("resourceReceived", label, "bytes=" + std::to_string(data.size()));
     m_log.info("remote_camera_still_received id=" + label + " bytes=" + std::to_string(data.size()));
-    finishCapture(captureID, std::move(photo), nullptr);
+    finishCapture();
 }
 
-void PeerCameraController::finishCapture(const UUID& captureID, std::optional<PeerLinkCapturedPhoto> photo,
-                                         std::exception_ptr error)
+// The photo is only shown: the desktop never asks for a still, so no caller waits for it.
+void PeerCameraController::finishCapture()
 {
     assign(m_captureInFlight, std::optional<UUID>{});
-    m_captureStartedAt.reset();
     if (m_link.linkIsConnected()) {
         m_link.applyCameraPermission(m_link.heldPermission());
     }
-    const auto found = m_captureWaiters.find(captureID);
-    if (found == m_captureWaiters.end()) {
-        return;
-    }
-    auto waiter = std::move(found->second);
-    m_captureWaiters.erase(found);
-    if (photo) {
-        m_diagnostics.lastTransferMS = photo->transferDurationMS;
-    }
-    waiter(std::move(photo), error);
 }
 
 void PeerCameraController::noteCaptureCompleted(const PeerLinkCaptureCompleted& completed)
 {
     assign(m_lastCaptureMarqueeCropped, completed.marqueeCropped.value_or(true));
     assign(m_lastCaptureGeometryRevision, completed.geometryRevision);
-}
-
-void PeerCameraController::failOpenCaptures(const PeerLinkError& error)
-{
-    auto waiters = std::move(m_captureWaiters);
-    m_captureWaiters.clear();
-    assign(m_captureInFlight, std::optional<UUID>{});
-    for (auto& [captureID, waiter] : waiters) {
-        waiter(std::nullopt, std::make_exception_ptr(error));
-    }
 }
 
 void PeerCameraController::publishStillIntoPreview(const PeerLinkBytes& jpeg, const SharedImageBitmap& image)

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +36,6 @@ public:
         virtual PeerLinkPermissionState heldPermission() const = 0;
         virtual void applyCameraPermission(PeerLinkPermissionState permission) = 0;
         virtual void reportCameraError(const PeerLinkError& error) = 0;
-        // The connected phone's name, or this device's own while none is connected.
-        virtual std::string photoDeviceName() const = 0;
 
     protected:
         ~Link() = default;
@@ -80,7 +77,6 @@ public:
     void fulfillCapture(const PeerLinkCaptureRequest& request);
     void handlePhoto(const UUID& captureID, const PeerLinkBytes& data);
     void noteCaptureCompleted(const PeerLinkCaptureCompleted& completed);
-    void failOpenCaptures(const PeerLinkError& error);
 
     // Live preview.
     void ensurePreviewConsumer();
@@ -89,7 +85,6 @@ public:
 
 private:
     struct PreviewDecoder;
-    using CaptureWaiter = std::function<void(std::optional<PeerLinkCapturedPhoto>, std::exception_ptr)>;
     struct QueuedPreview {
         PeerLinkBytes jpeg;
         std::int64_t generation = 0;
@@ -103,7 +98,7 @@ private:
     // Still capture (peer_camera_controller.cpp).
     void failCapture(const std::exception_ptr& error);
     void endPhoneCapture();
-    void finishCapture(const UUID& captureID, std::optional<PeerLinkCapturedPhoto> photo, std::exception_ptr error);
+    void finishCapture();
     void publishStillIntoPreview(const PeerLinkBytes& jpeg, const SharedImageBitmap& image);
     NormalizedCropRegion resolveCaptureMarquee(const PeerLinkCaptureRequest& request);
 
@@ -142,9 +137,7 @@ private:
 
     // Internal.
     bool m_previewConsumerStarted = false;
-    std::unordered_map<UUID, CaptureWaiter> m_captureWaiters;
     std::unordered_map<UUID, std::string> m_captureLabels;
-    std::optional<std::chrono::steady_clock::time_point> m_captureStartedAt;
     std::vector<std::pair<std::chrono::system_clock::time_point, std::int64_t>> m_previewBytesWindow;
     std::int64_t m_previewGeneration = 0;
     std::vector<std::chrono::system_clock::time_point> m_generatedFrameTimes;

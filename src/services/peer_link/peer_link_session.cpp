@@ -103,11 +103,6 @@ PeerLinkErrorCode PeerLinkSession::mapToCode(const PeerLinkError& error)
     return error.wireCode();
 }
 
-std::string PeerLinkSession::photoDeviceName() const
-{
-    return m_connectedPeer ? m_connectedPeer->displayName : m_displayName;
-}
-
 std::string PeerLinkSession::roleText() const
 {
     return std::string(peerLinkRoleNames.toString(m_role));

@@ -133,7 +133,6 @@ private:
     PeerLinkPermissionState heldPermission() const override { return m_permission; }
     void applyCameraPermission(PeerLinkPermissionState permission) override { applyPermissionToState(permission); }
     void reportCameraError(const PeerLinkError& error) override { assign(m_lastError, std::optional(error)); }
-    std::string photoDeviceName() const override;
 
     // Lifecycle (peer_link_session.cpp).
     void ensureEventLoop();

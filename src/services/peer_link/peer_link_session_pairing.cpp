@@ -169,7 +169,7 @@ void PeerLinkSession::handleDisconnect()
     if (m_collectionHandler) {
         m_collectionHandler->handlePeerDisconnected();
     }
-    m_camera.failOpenCaptures(PeerLinkError::Kind::disconnected);
+    m_camera.clearCaptureInFlight();
     m_camera.clearPreview();
     assign(m_connectedPeer, std::optional<PeerLinkDiscoveredPeer>{});
     m_connectedIdentities.clear();
@@ -208,7 +208,7 @@ void PeerLinkSession::disconnectPeer()
         m_collectionHandler->handlePeerDisconnected();
     }
     m_transport->disconnect();
-    m_camera.failOpenCaptures(PeerLinkError::Kind::disconnected);
+    m_camera.clearCaptureInFlight();
     resetConnection();
     assign(m_discoveredPeers, std::vector<PeerLinkDiscoveredPeer>{});
     if (m_role == PeerLinkRole::desktop) {

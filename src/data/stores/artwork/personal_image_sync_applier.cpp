@@ -33,10 +33,10 @@ void PersonalImageSyncApplier::applyPersonalImageMetadata(const PersonalSyncReco
                      bindValues(*itemID, record.recordName));
         }
         m_db.run("DELETE FROM card_images WHERE id = ?;", bindValues(record.recordName));
-        m_sync.persistIncomingTombstone(record);
+        m_collectionSync.persistIncomingTombstone(record);
         return;
     }
-    if (m_sync.acknowledgeUnchanged(record)) {
+    if (m_collectionSync.acknowledgeUnchanged(record)) {
         return;
     }
     auto cardID = SyncStoreSupport::field(fields, "cardID");

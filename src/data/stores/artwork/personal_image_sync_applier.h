@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "models/sync/personal_sync_record.h"
 
 namespace tessavane {
@@ -13,7 +13,7 @@ public:
     explicit PersonalImageSyncApplier(SQLiteDatabase& database)
         : m_db(database)
         , m_outbox(database)
-        , m_sync(database)
+        , m_collectionSync(database)
     {
     }
 
@@ -23,7 +23,7 @@ public:
 private:
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;
-    SyncStore m_sync;
+    CollectionSyncApplier m_collectionSync;
 };
 
 } // namespace tessavane

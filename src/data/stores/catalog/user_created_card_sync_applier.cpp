@@ -51,10 +51,10 @@ std::vector<std::string> splitCardTypes(const std::optional<std::string>& text)
 void UserCreatedCardSyncApplier::applyUserCreatedCardRecord(const PersonalSyncRecord& record)
 {
     if (record.deleted) {
-        m_sync.persistIncomingTombstone(record);
+        m_collectionSync.persistIncomingTombstone(record);
         return;
     }
-    if (m_sync.acknowledgeUnchanged(record)) {
+    if (m_collectionSync.acknowledgeUnchanged(record)) {
         return;
     }
     const auto& fields = record.fields;

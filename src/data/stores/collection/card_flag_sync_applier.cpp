@@ -16,18 +16,18 @@ void CardFlagSyncApplier::applyRemoteCardFlag(const PersonalSyncRecord& record)
         if (cardKnown) {
             CollectionStore(m_db).setCardFavoriteFlag(CardID(*cardID), false, false);
         }
-        m_sync.persistIncomingTombstone(record);
+        m_collectionSync.persistIncomingTombstone(record);
         return;
     }
     if (!cardKnown) {
         return;
     }
-    if (m_sync.acknowledgeUnchanged(record)) {
+    if (m_collectionSync.acknowledgeUnchanged(record)) {
         return;
     }
     CollectionStore(m_db).setCardFavoriteFlag(CardID(*cardID),
                                               SyncStoreSupport::field(record.fields, "isFavorite") == "1", false);
-    m_sync.recordSynced(record);
+    m_collectionSync.recordSynced(record);
 }
 
 } // namespace tessavane

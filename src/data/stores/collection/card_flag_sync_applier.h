@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "models/sync/personal_sync_record.h"
 
 namespace tessavane {
@@ -11,7 +11,7 @@ class CardFlagSyncApplier {
 public:
     explicit CardFlagSyncApplier(SQLiteDatabase& database)
         : m_db(database)
-        , m_sync(database)
+        , m_collectionSync(database)
     {
     }
 
@@ -20,7 +20,7 @@ public:
 
 private:
     SQLiteDatabase& m_db;
-    SyncStore m_sync;
+    CollectionSyncApplier m_collectionSync;
 };
 
 } // namespace tessavane

@@ -1,5 +1,6 @@
 #include "data/stores/collection/collection_insert_batch.h"
 
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -129,14 +130,15 @@ void CollectionInsertBatch::writeHeld()
     writeAddedQuantities();
     m_store.writeSearchRowsOfNewItems(m_ids);
     m_store.rewriteStacksOfItems(m_ids);
-    SyncStore sync(m_db);
+    CollectionActivityRecorder activity(m_db);
     if (m_source == CollectionActivitySource::system) {
         for (const auto& entry : m_activities) {
-            static_cast<void>(sync.recordCollectionActivity(entry, false));
+            static_cast<void>(activity.recordCollectionActivity(entry, false));
         }
     } else if (!m_activities.empty()) {
-        sync.recordCollectionActivities(m_activities);
+        activity.recordCollectionActivities(m_activities);
     }
+    SyncStore sync(m_db);
     if (m_options.enqueueSync) {
         // In slices: each reads its copies' sync sources whole, and a large batch would hold them all at once.
         constexpr std::size_t slice = 2048;

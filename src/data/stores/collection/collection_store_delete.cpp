@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
@@ -67,7 +68,7 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
             phase = "rewrite_stack";
             rewriteCollectionStack(previous->cardID, previous->cardVariantID);
             phase = "record_activity";
-            SyncStore(m_db).recordCollectionActivity(
+            CollectionActivityRecorder(m_db).recordCollectionActivity(
                 CollectionActivityEntry{
                     .itemID = id,
                     .cardID = previous->cardID,

@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_edit_changed_fields.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
@@ -71,7 +72,7 @@ void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForT
                  });
         rewriteCollectionStack(item->cardID, item->cardVariantID);
         writeNotes();
-        SyncStore(m_db).recordCollectionActivity(
+        CollectionActivityRecorder(m_db).recordCollectionActivity(
             CollectionActivityEntry{
                 .itemID = id,
                 .cardID = item->cardID,
@@ -133,7 +134,7 @@ void CollectionStore::setCollectionSale(const CollectionItemID& id, bool isForSa
             "UPDATE collection_items SET is_for_sale = ?, asking_price = ?, sale_notes = ?, updated_at = ? WHERE id = "
             "?;",
             [&](SQLiteStatement& s) { bindAll(s, isForSale, price, notes, ISO8601::nowString(), id.rawValue()); });
-        SyncStore(m_db).recordCollectionActivity(
+        CollectionActivityRecorder(m_db).recordCollectionActivity(
             CollectionActivityEntry{
                 .itemID = id,
                 .cardID = item->cardID,

@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
@@ -26,7 +27,7 @@ void CollectionStore::moveCollectionItem(const CollectionItemID& id, const std::
             [&](SQLiteStatement& s) { bindAll(s, locationText, page, slot, ISO8601::nowString(), id.rawValue()); });
         // The location path is searchable.
         reindexCollectionItem(id);
-        SyncStore(m_db).recordCollectionActivity(
+        CollectionActivityRecorder(m_db).recordCollectionActivity(
             CollectionActivityEntry{
                 .itemID = id,
                 .cardID = previous->cardID,

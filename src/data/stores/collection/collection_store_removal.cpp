@@ -1,5 +1,6 @@
 #include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
@@ -107,7 +108,7 @@ void CollectionStore::restoreRemovedCollectionItem(const RemovedCollectionItem& 
                removed.conflictIDs);
         reindexCollectionItem(removed.id);
         joinCollectionStack(removed.id);
-        SyncStore(m_db).recordCollectionActivity(
+        CollectionActivityRecorder(m_db).recordCollectionActivity(
             CollectionActivityEntry{
                 .itemID = removed.id,
                 .cardID = removed.cardID,

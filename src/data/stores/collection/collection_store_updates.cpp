@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_edit_changed_fields.h"
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_item_limits.h"
@@ -94,7 +95,7 @@ void CollectionStore::updateCollectionItem(const CollectionItem& item, Collectio
         PricingStore(m_db).upsertItemValuation(item);
         reindexCollectionItem(item.id);
         if (recordsActivity) {
-            SyncStore(m_db).recordCollectionActivity(
+            CollectionActivityRecorder(m_db).recordCollectionActivity(
                 CollectionActivityEntry{
                     .itemID = item.id,
                     .cardID = item.cardID,

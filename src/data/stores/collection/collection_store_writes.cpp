@@ -1,9 +1,11 @@
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_item_binding.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/quantity_event_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
@@ -96,7 +98,7 @@ bool CollectionStore::insertCollectionItem(const CollectionItem& item, Collectio
         PricingStore(m_db).upsertItemValuation(item);
         writeSearchRow(item.id.rawValue(), true);
         if (recordsActivity) {
-            SyncStore(m_db).recordCollectionActivity(
+            CollectionActivityRecorder(m_db).recordCollectionActivity(
                 CollectionActivityEntry{
                     .itemID = item.id,
                     .cardID = item.cardID,
@@ -187,7 +189,7 @@ CollectionStore::writeIncrementedQuantity(const CollectionItemID& id, std::int64
     if (row->cardID) {
         cardID = CardID(*row->cardID);
     }
-    SyncStore(m_db).recordCollectionActivity(
+    CollectionActivityRecorder(m_db).recordCollectionActivity(
         CollectionActivityEntry{
             .itemID = id,
             .cardID = cardID,
@@ -199,7 +201,7 @@ CollectionStore::writeIncrementedQuantity(const CollectionItemID& id, std::int64
         },
         source != CollectionActivitySource::system);
     if (enqueueSync) {
-        SyncStore(m_db).recordQuantityEvent(id, by);
+        QuantityEventStore(m_db).recordQuantityEvent(id, by);
         SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"quantity"});
     }
     return {cardID, row->variantID};
@@ -239,7 +241,7 @@ void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite,
             m_db.run("UPDATE collection_items SET is_favorite = ? WHERE card_id = ?;",
                      [&](SQLiteStatement& s) { bindAll(s, requested, cardID.rawValue()); });
         }
-        SyncStore(m_db).recordCollectionActivity(
+        CollectionActivityRecorder(m_db).recordCollectionActivity(
             CollectionActivityEntry{
                 .cardID = cardID,
                 .eventType = CollectionActivityType::markedFavorite,

@@ -31,10 +31,10 @@ void CollectionProgressSyncApplier::applyRemoteSetGoal(const PersonalSyncRecord&
     CollectionProgressStore progress(m_db);
     if (record.deleted) {
         progress.deleteSetGoal(SetGoalID(record.recordName));
-        m_sync.persistIncomingTombstone(record);
+        m_collectionSync.persistIncomingTombstone(record);
         return;
     }
-    if (m_sync.acknowledgeUnchanged(record)) {
+    if (m_collectionSync.acknowledgeUnchanged(record)) {
         return;
     }
     const auto& fields = record.fields;
@@ -52,7 +52,7 @@ void CollectionProgressSyncApplier::applyRemoteSetGoal(const PersonalSyncRecord&
                               .value_or(CompletionMode::core);
     goal.priority = SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "priority")).value_or(0);
     progress.upsertSetGoal(goal, false);
-    m_sync.recordSynced(record);
+    m_collectionSync.recordSynced(record);
 }
 
 void CollectionProgressSyncApplier::applyRemoteMasterRule(const PersonalSyncRecord& record)

@@ -1,5 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
@@ -102,11 +103,11 @@ void DeckStore::applyRemoteBattleDeck(const PersonalSyncRecord& record)
 {
     m_db.transaction([&] {
         SyncOutboxStore outbox(m_db);
-        SyncStore sync(m_db);
+        CollectionSyncApplier collectionSync(m_db);
         const BattleDeckID id(record.recordName);
         if (record.deleted) {
             m_db.run("DELETE FROM battle_decks WHERE id = ?;", bindValues(id));
-            sync.persistIncomingTombstone(record);
+            collectionSync.persistIncomingTombstone(record);
             return;
         }
         const auto local = battleDeckRecord(id);

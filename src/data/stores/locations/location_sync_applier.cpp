@@ -55,10 +55,10 @@ void LocationSyncApplier::applyRemoteLocation(const PersonalSyncRecord& record, 
         if (!CollectionLocation::isFixedLocation(id) && locations.location(id)) {
             locations.deleteLocation(id, CollectionLocation::mainID, false);
         }
-        m_sync.persistIncomingTombstone(record);
+        m_collectionSync.persistIncomingTombstone(record);
         return;
     }
-    if (m_sync.acknowledgeUnchanged(record)) {
+    if (m_collectionSync.acknowledgeUnchanged(record)) {
         return;
     }
     if (const auto parent = appliedParentOf(record); parent && !locations.location(LocationID(*parent))) {
@@ -66,7 +66,7 @@ void LocationSyncApplier::applyRemoteLocation(const PersonalSyncRecord& record, 
         return;
     }
     locations.writeSyncedLocation(appliedLocation(record));
-    m_sync.recordSynced(record);
+    m_collectionSync.recordSynced(record);
     reassociatePendingParents(applied);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@ class LocationSyncApplier {
 public:
     explicit LocationSyncApplier(SQLiteDatabase& database)
         : m_db(database)
-        , m_sync(database)
+        , m_collectionSync(database)
     {
     }
 
@@ -29,7 +29,7 @@ private:
     void reassociatePendingParents(std::int64_t& applied);
 
     SQLiteDatabase& m_db;
-    SyncStore m_sync;
+    CollectionSyncApplier m_collectionSync;
 };
 
 } // namespace tessavane

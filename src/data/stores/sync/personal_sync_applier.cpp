@@ -17,21 +17,21 @@ void PersonalSyncApplier::applyRemoteDeletion(std::string_view recordName)
                           .value_or(std::nullopt);
     const auto type = kind ? syncEntityTypeFromString(*kind) : std::nullopt;
     if (!type || *type == SyncEntityType::collectionItem) {
-        m_sync.applyRemoteDelete(CollectionItemID(name), std::nullopt);
+        m_collectionSync.applyRemoteDelete(CollectionItemID(name), std::nullopt);
         return;
     }
-    const auto tombstone = m_sync.bareTombstone(*type, name);
+    const auto tombstone = m_collectionSync.bareTombstone(*type, name);
     switch (*type) {
     case SyncEntityType::location:
         LocationSyncApplier(m_db).applyRemoteLocation(tombstone);
         return;
     case SyncEntityType::wishlistItem:
         WishlistStore(m_db).deleteWishlistItem(WishlistItemID(name), false);
-        m_sync.persistIncomingTombstone(tombstone);
+        m_collectionSync.persistIncomingTombstone(tombstone);
         return;
     case SyncEntityType::setGoal:
         CollectionProgressStore(m_db).deleteSetGoal(SetGoalID(name));
-        m_sync.persistIncomingTombstone(tombstone);
+        m_collectionSync.persistIncomingTombstone(tombstone);
         return;
     case SyncEntityType::masterProfile:
     case SyncEntityType::masterRule:
@@ -43,15 +43,15 @@ void PersonalSyncApplier::applyRemoteDeletion(std::string_view recordName)
     case SyncEntityType::personalImage:
     case SyncEntityType::unidentifiedScan:
     case SyncEntityType::quantityEvent:
-        m_sync.applyRemoteDelete(CollectionItemID(name), tombstone);
+        m_collectionSync.applyRemoteDelete(CollectionItemID(name), tombstone);
         return;
     case SyncEntityType::battleDeck:
         m_db.run("DELETE FROM battle_decks WHERE id = ?;", bindValues(name));
-        m_sync.persistIncomingTombstone(tombstone);
+        m_collectionSync.persistIncomingTombstone(tombstone);
         return;
     case SyncEntityType::cardFlag:
     case SyncEntityType::userCreatedCard:
-        m_sync.persistIncomingTombstone(tombstone);
+        m_collectionSync.persistIncomingTombstone(tombstone);
         return;
     case SyncEntityType::marketObservation:
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
 
@@ -17,6 +18,7 @@ public:
         : m_db(database)
         , m_outbox(database)
         , m_sync(database)
+        , m_collectionSync(database)
     {
     }
 
@@ -31,6 +33,7 @@ private:
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;
     SyncStore m_sync;
+    CollectionSyncApplier m_collectionSync;
 };
 
 } // namespace tessavane

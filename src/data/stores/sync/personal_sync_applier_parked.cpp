@@ -9,7 +9,7 @@ std::int64_t PersonalSyncApplier::reassociatePendingCatalogLinks()
 {
     const auto lock = m_db.exclusiveAccess();
     std::int64_t applied = 0;
-    for (const auto& link : m_sync.pendingCatalogLinks()) {
+    for (const auto& link : m_collectionSync.pendingCatalogLinks()) {
         const auto record = SyncJSON::decodeRecord(link.payloadJSON);
         if (!record) {
             continue;
@@ -17,7 +17,7 @@ std::int64_t PersonalSyncApplier::reassociatePendingCatalogLinks()
         // The link holds the identity but the card id, which the parked record carries.
         auto identity = link.catalog;
         identity.cardID = record->catalog ? record->catalog->cardID : std::nullopt;
-        const auto cards = m_sync.catalogCards(identity);
+        const auto cards = m_collectionSync.catalogCards(identity);
         if (cards.size() != 1) {
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/sync/sync_store.h"
@@ -37,6 +38,7 @@ public:
         , m_outbox(database)
         , m_cloudState(database)
         , m_sync(database)
+        , m_collectionSync(database)
     {
     }
 
@@ -104,6 +106,7 @@ private:
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;
     SyncStore m_sync;
+    CollectionSyncApplier m_collectionSync;
 };
 
 } // namespace tessavane

@@ -279,7 +279,7 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
     const bool deletedHere = metadata && metadata->deletedAt;
     if (remote.deleted) {
         if (deletedHere) {
-            m_sync.persistIncomingTombstone(remote);
+            m_collectionSync.persistIncomingTombstone(remote);
             ++result.skipped;
         } else {
             writePeerRecord(remote, &live);
@@ -387,7 +387,7 @@ void PhoneSyncStateStore::writePeerRecord(const PersonalSyncRecord& record,
     case SyncEntityType::quantityEvent:
         // No table holds these on their own here (quantity events travel inside their copy): only the books.
         if (record.deleted) {
-            m_sync.persistIncomingTombstone(record);
+            m_collectionSync.persistIncomingTombstone(record);
         } else {
             m_outbox.upsertEntityMetadata(record, false);
             m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);

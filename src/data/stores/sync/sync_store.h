@@ -2,9 +2,9 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/quantity_event_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/ids/typed_id.h"
-#include "foundation/logging/app_logger.h"
 #include "foundation/time/iso8601.h"
 #include "models/collection/collection_activity.h"
 #include "models/collection/collection_item.h"
@@ -28,29 +28,19 @@ namespace tessavane {
 
 struct CollectionItemSyncSource;
 
-// What the appliers of personal sync share (parked records, quantity events, the records the local tables give, the
-// tombstone and unchanged-record books) with the appliers of owned copies and activity entries. The appliers write
-// through the areas' stores without queueing anything and mark the applied version synced; none opens a transaction
-// of its own, so a caller applying a page keeps it in one.
+// The sync records the local tables give (owned copies, activity entries and the other kinds), the queueing of
+// existing data, and the appliers of owned copies and activity entries. The appliers write through the areas' stores
+// without queueing anything and mark the applied version synced; none opens a transaction of its own, so a caller
+// applying a page keeps it in one.
 class SyncStore {
 public:
     explicit SyncStore(SQLiteDatabase& database)
         : m_db(database)
         , m_outbox(database)
         , m_cloudState(database)
+        , m_quantityEvents(database)
     {
     }
-
-    // ---- Parked records and quantity events (sync_store_pending_links.cpp) ----
-    void insertPendingCatalogLink(const PendingCatalogLink& link);
-    // Oldest first.
-    std::vector<PendingCatalogLink> pendingCatalogLinks();
-    // Stored once per id; a stored event is never changed.
-    void insertQuantityEvent(const QuantityEvent& event);
-    std::vector<QuantityEvent> quantityEvents(const CollectionItemID& itemID);
-    bool hasQuantityEvent(std::string_view id);
-    // One local quantity change for sync, with this device as origin.
-    void recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta);
 
     // ---- Owned-copy records (sync_store_owned_copies.cpp) ----
     // The item's record from its joined row; none when the item (or its card, set, series) is missing.
@@ -79,30 +69,16 @@ public:
                                             const std::optional<std::string>& fallbackName = std::nullopt,
                                             const std::optional<std::string>& fallbackSet = std::nullopt);
 
-    // ---- Applying owned copies and tombstones (sync_store_item_appliers.cpp) ----
+    // ---- Applying owned copies (sync_store_item_appliers.cpp) ----
     // Writes a pulled copy (parking it while its card does not resolve to exactly one catalog card), its quantity
     // events and its metadata; a tombstone deletes the copy.
     // `live`, when given, is the item's live local record as localSyncRecord reads it, read already.
     void applyRemoteCollectionItem(const PersonalSyncRecord& record,
                                    const std::optional<PersonalSyncRecord>* live = nullptr);
-    // Stores the tombstone (a bare one without `incoming`) and, the first time, deletes the item.
-    void applyRemoteDelete(const CollectionItemID& itemID, const std::optional<PersonalSyncRecord>& incoming);
-    // True when the entity was not a tombstone before. Also drops the entity's parked records and closes its open
-    // conflicts.
-    bool persistIncomingTombstone(const PersonalSyncRecord& record);
-    // Keeps a received deletion's payload as an acknowledged delete row, once per entity.
-    void rememberDeletePayload(const PersonalSyncRecord& tombstone);
     // The item's earliest "cardAdded" activity time.
     std::optional<Timestamp> earliestAdditionDate(const CollectionItemID& itemID);
 
-    // ---- Activity history (sync_store_activity.cpp) ----
-    // Writes one collection_activity row and returns its id. With queuesSyncRecord the entry becomes an "activity"
-    // entity: while cloud sync is on its record is queued; while it is off only its metadata is written, and the
-    // backfill queues it once sync is on.
-    std::string recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord);
-    // Each entry as recordCollectionActivity records it with its sync record, in one transaction (joining an open
-    // one) with the identity and the sync switch read once.
-    void recordCollectionActivities(const std::vector<CollectionActivityEntry>& entries);
+    // ---- Activity entries from elsewhere, their backfill and repair (sync_store_activity.cpp) ----
     void applyRemoteActivity(const PersonalSyncRecord& record);
     // Entries whose live metadata survived their row, for the engine to fetch again.
     std::vector<std::string> orphanActivityRecordNames();
@@ -141,21 +117,7 @@ public:
     PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
                                         const std::optional<SyncEntityMetadata>& metadata, const std::string& origin);
 
-    // The local record equals the incoming one: bookkeeping only. True when nothing else is to be written.
-    bool acknowledgeUnchanged(const PersonalSyncRecord& record);
-
-    // The catalog cards the identity names.
-    std::vector<CardID> catalogCards(const PortableCatalogIdentity& catalog);
-    // Parks the record until its card resolves; a later version replaces the parked one, an older one is dropped.
-    void parkForCatalog(const PersonalSyncRecord& record);
-    // Metadata from the incoming record, marked synced at its version.
-    void recordSynced(const PersonalSyncRecord& record);
-    // A tombstone of the kind for an entity deleted elsewhere and named only.
-    PersonalSyncRecord bareTombstone(SyncEntityType type, std::string_view recordName);
-
 private:
-    // The entry's collection_activity row under a fresh id, and its sync record without an origin.
-    PersonalSyncRecord writeActivityRow(const CollectionActivityEntry& entry);
     // The same record from the item's metadata already read.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID,
                                                       const std::optional<SyncEntityMetadata>& metadata);
@@ -167,7 +129,6 @@ private:
     void noteActivityDelivery(const PersonalSyncRecord& record);
     bool activityTimestampIsLocalOrigin(std::string_view id);
     bool retireFabricatedActivity(const std::string& id);
-    bool cloudSyncEnabled();
     // The live record of one entity from the local tables and its metadata already read, without the tombstone
     // fallback.
     std::optional<PersonalSyncRecord> liveLocalRecord(SyncEntityType type, std::string_view id,
@@ -176,7 +137,7 @@ private:
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;
-    AppLogger m_log{AppLogCategory::database};
+    QuantityEventStore m_quantityEvents;
 };
 
 } // namespace tessavane

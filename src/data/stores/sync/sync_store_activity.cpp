@@ -1,28 +1,17 @@
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/settings/settings_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_support.h"
-#include "foundation/ids/uuid.h"
-#include "foundation/json/json_coding.h"
 #include "models/sync/sync_json.h"
 
 #include <algorithm>
 #include <map>
-#include <nlohmann/json.hpp>
 
 namespace tessavane {
 
 namespace {
-
-std::optional<std::string> activityValuesJSON(const std::map<std::string, std::string>& values)
-{
-    if (values.empty()) {
-        return std::nullopt;
-    }
-    // A bad byte in one value becomes U+FFFD rather than losing the whole map.
-    return JSONCoding::compactText(nlohmann::json(values), nlohmann::json::error_handler_t::replace);
-}
 
 // A stored or received values text as a map; unreadable text is an empty map.
 SyncFieldMap activityValueMap(const std::optional<std::string>& text)
@@ -36,108 +25,7 @@ std::string activityEventWord(const std::optional<std::string>& text)
     return std::string(toString(type.value_or(CollectionActivityType::cardEdited)));
 }
 
-// One activity entry as its sync record carries it.
-SyncFieldMap activityFields(const std::string& eventType, const std::string& createdAt,
-                            const std::optional<std::string>& itemID, const std::optional<std::string>& cardID,
-                            const std::optional<std::int64_t>& quantityDelta, const SyncFieldMap& oldValues,
-                            const SyncFieldMap& newValues)
-{
-    SyncFieldMap fields{{"eventType", eventType}, {"createdAt", createdAt}};
-    SyncStoreSupport::putIfPresent(fields, "itemID", itemID);
-    SyncStoreSupport::putIfPresent(fields, "cardID", cardID);
-    SyncStoreSupport::putIfPresent(fields, "quantityDelta", quantityDelta);
-    if (!oldValues.empty()) {
-        fields["oldValues"] = SyncJSON::encode(oldValues);
-    }
-    if (!newValues.empty()) {
-        fields["newValues"] = SyncJSON::encode(newValues);
-    }
-    return fields;
-}
-
 } // namespace
-
-bool SyncStore::cloudSyncEnabled()
-{
-    return SettingsStore(m_db).cloudSyncEnabled();
-}
-
-PersonalSyncRecord SyncStore::writeActivityRow(const CollectionActivityEntry& entry)
-{
-    const auto id = UUID::timeOrdered().lowercasedString();
-    const auto createdAt = ISO8601::nowString();
-    const auto word = std::string(toString(entry.eventType));
-    std::optional<std::string> itemID;
-    if (entry.itemID) {
-        itemID = entry.itemID->rawValue();
-    }
-    std::optional<std::string> cardID;
-    if (entry.cardID) {
-        cardID = entry.cardID->rawValue();
-    }
-    m_db.run("INSERT INTO collection_activity (id, collection_item_id, card_id, event_type, quantity_delta, "
-             "old_values_json, new_values_json, source, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);",
-             [&](SQLiteStatement& s) {
-                 bindAll(s, id, itemID, cardID, word, entry.quantityDelta, activityValuesJSON(entry.oldValues),
-                         activityValuesJSON(entry.newValues), toString(entry.source), createdAt);
-             });
-    PersonalSyncRecord record;
-    record.recordType = SyncEntityType::activity;
-    record.recordName = id;
-    record.fields =
-        activityFields(word, createdAt, itemID, cardID, entry.quantityDelta, entry.oldValues, entry.newValues);
-    // The id was minted above, so the entity has neither metadata nor outbox rows yet.
-    record.syncVersion = SyncStoreSupport::nextVersion(std::nullopt);
-    record.updatedAt = ISO8601::nowString();
-    record.payloadVersion = 1;
-    return record;
-}
-
-std::string SyncStore::recordCollectionActivity(const CollectionActivityEntry& entry, bool queuesSyncRecord)
-{
-    const auto lock = m_db.exclusiveAccess();
-    auto record = writeActivityRow(entry);
-    if (!queuesSyncRecord) {
-        return record.recordName;
-    }
-    record.originDeviceID = m_outbox.ensureInstallationIdentity();
-    if (cloudSyncEnabled()) {
-        m_outbox.enqueueOutbox(record, SyncOperation::create, true, SyncOutboxStore::OutboxHistory::none);
-        return record.recordName;
-    }
-    // Each entry is an entity of its own: queued while sync is off they would pile up without bound. The backfill
-    // of the first pass with sync on queues the entry from its row.
-    m_outbox.upsertEntityMetadata(record, false);
-    m_outbox.bumpLocalCollectionRevision();
-    return record.recordName;
-}
-
-void SyncStore::recordCollectionActivities(const std::vector<CollectionActivityEntry>& entries)
-{
-    if (entries.empty()) {
-        return;
-    }
-    const auto lock = m_db.exclusiveAccess();
-    const auto origin = m_outbox.ensureInstallationIdentity();
-    const bool queued = cloudSyncEnabled();
-    // One instant for the batch, so each record and its metadata say the same.
-    const auto now = ISO8601::nowString();
-    std::vector<std::string> ids;
-    ids.reserve(entries.size());
-    m_db.transaction([&] {
-        for (const auto& entry : entries) {
-            auto record = writeActivityRow(entry);
-            record.originDeviceID = origin;
-            record.updatedAt = now;
-            if (queued) {
-                m_outbox.writeOutboxRow(record, SyncOperation::create, SyncOutboxStore::OutboxHistory::none);
-            }
-            ids.push_back(std::move(record.recordName));
-        }
-        m_outbox.upsertFreshEntityMetadata(SyncEntityType::activity, ids, origin, {}, now);
-        m_outbox.bumpLocalCollectionRevision(static_cast<std::int64_t>(entries.size()));
-    });
-}
 
 void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)
 {
@@ -147,7 +35,7 @@ void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)
     if (record.deleted || tombstonedHere) {
         m_db.run("DELETE FROM collection_activity WHERE id = ?;", bindValues(record.recordName));
         if (record.deleted) {
-            persistIncomingTombstone(record);
+            CollectionSyncApplier(m_db).persistIncomingTombstone(record);
         }
         return;
     }
@@ -174,8 +62,10 @@ void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)
                         SyncStoreSupport::field(fields, "cardID"),
                         activityEventWord(SyncStoreSupport::field(fields, "eventType")),
                         SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "quantityDelta")),
-                        activityValuesJSON(activityValueMap(SyncStoreSupport::field(fields, "oldValues"))),
-                        activityValuesJSON(activityValueMap(SyncStoreSupport::field(fields, "newValues"))),
+                        CollectionActivityRecorder::activityValuesJSON(
+                            activityValueMap(SyncStoreSupport::field(fields, "oldValues"))),
+                        CollectionActivityRecorder::activityValuesJSON(
+                            activityValueMap(SyncStoreSupport::field(fields, "newValues"))),
                         ISO8601::string(*remoteTime)));
     noteActivityDelivery(record);
 }
@@ -261,9 +151,9 @@ void SyncStore::enqueueActivityCreatedAtBackfill()
         PersonalSyncRecord record;
         record.recordType = SyncEntityType::activity;
         record.recordName = candidate.id;
-        record.fields = activityFields(activityEventWord(candidate.eventType), candidate.createdAt, candidate.itemID,
-                                       candidate.cardID, candidate.quantityDelta, activityValueMap(candidate.oldValues),
-                                       activityValueMap(candidate.newValues));
+        record.fields = CollectionActivityRecorder::activityFields(
+            activityEventWord(candidate.eventType), candidate.createdAt, candidate.itemID, candidate.cardID,
+            candidate.quantityDelta, activityValueMap(candidate.oldValues), activityValueMap(candidate.newValues));
         record.syncVersion = SyncStoreSupport::nextVersion(metadata);
         record.originDeviceID = identity;
         record.updatedAt = ISO8601::nowString();

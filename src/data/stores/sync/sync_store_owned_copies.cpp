@@ -109,7 +109,8 @@ std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionIte
     if (!source) {
         return std::nullopt;
     }
-    return personalRecord(*source, metadata, quantityEvents(itemID), m_outbox.ensureInstallationIdentity());
+    return personalRecord(*source, metadata, m_quantityEvents.quantityEvents(itemID),
+                          m_outbox.ensureInstallationIdentity());
 }
 
 std::vector<PersonalSyncRecord> SyncStore::localCollectionSyncRecords()

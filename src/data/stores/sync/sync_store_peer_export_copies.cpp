@@ -1,7 +1,6 @@
 #include "data/stores/collection/collection_item_sync_source.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/sync/sync_store.h"
-#include "data/stores/sync/sync_store_support.h"
 #include "foundation/money/decimal_money.h"
 
 #include <chrono>
@@ -86,15 +85,7 @@ CollectionItemSyncSource copyRecordSource(SQLiteStatement& row)
 void SyncStore::appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
     auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::collectionItem);
-    std::unordered_map<std::string, std::vector<QuantityEvent>> events;
-    {
-        auto statement = m_db.prepare("SELECT id, collection_item_id, delta, created_at, origin_device_id "
-                                      "FROM collection_quantity_events ORDER BY collection_item_id, created_at, id;");
-        while (statement.step()) {
-            auto event = SyncStoreSupport::quantityEvent(statement);
-            events[event.itemID].push_back(std::move(event));
-        }
-    }
+    auto events = m_quantityEvents.quantityEventsByItem();
     // Item ids are unique, so each item's metadata and events are moved out rather than copied.
     auto row = m_db.prepare(copyRecordSelect);
     while (row.step()) {

@@ -7,17 +7,6 @@
 
 namespace tessavane::SyncStoreSupport {
 
-QuantityEvent quantityEvent(SQLiteStatement& row)
-{
-    return QuantityEvent{
-        .id = row.text(0).value_or(""),
-        .itemID = row.text(1).value_or(""),
-        .delta = row.optionalInt64(2).value_or(0),
-        .createdAt = row.text(3).value_or(""),
-        .originDeviceID = row.text(4).value_or(""),
-    };
-}
-
 SyncEntityMetadata entityMetadata(SQLiteStatement& row, int first)
 {
     return SyncEntityMetadata{

@@ -15,8 +15,6 @@
 // What the sync store's sources share.
 namespace tessavane::SyncStoreSupport {
 
-// Columns id, collection_item_id, delta, created_at, origin_device_id of collection_quantity_events.
-QuantityEvent quantityEvent(SQLiteStatement& row);
 // Columns sync_version, deleted_at, last_synced_version, field_modified_json, updated_at of sync_entity_metadata,
 // from `first` on.
 SyncEntityMetadata entityMetadata(SQLiteStatement& row, int first);

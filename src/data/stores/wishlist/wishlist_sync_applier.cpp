@@ -13,15 +13,15 @@ void WishlistSyncApplier::applyRemoteWishlist(const PersonalSyncRecord& record)
     WishlistStore wishlist(m_db);
     if (record.deleted) {
         wishlist.deleteWishlistItem(WishlistItemID(record.recordName), false);
-        m_sync.persistIncomingTombstone(record);
+        m_collectionSync.persistIncomingTombstone(record);
         return;
     }
-    if (m_sync.acknowledgeUnchanged(record)) {
+    if (m_collectionSync.acknowledgeUnchanged(record)) {
         return;
     }
-    const auto cards = m_sync.catalogCards(record.catalog.value_or(PortableCatalogIdentity{}));
+    const auto cards = m_collectionSync.catalogCards(record.catalog.value_or(PortableCatalogIdentity{}));
     if (cards.size() != 1) {
-        m_sync.parkForCatalog(record);
+        m_collectionSync.parkForCatalog(record);
         return;
     }
     const auto& fields = record.fields;
@@ -34,7 +34,7 @@ void WishlistSyncApplier::applyRemoteWishlist(const PersonalSyncRecord& record)
                                 price ? DecimalMoney::decode(*price) : std::nullopt,
                                 SyncStoreSupport::field(fields, "targetCurrency"),
                                 SyncStoreSupport::field(fields, "notes"), false);
-    m_sync.recordSynced(record);
+    m_collectionSync.recordSynced(record);
     m_db.run("DELETE FROM pending_catalog_links WHERE entity_id = ?;", bindValues(record.recordName));
 }
 

@@ -1,6 +1,6 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/quantity_event_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
 
@@ -31,7 +31,7 @@ protected:
         item.quantity = quantity;
         item.notes = "binder " + id;
         insert(item);
-        SyncStore(db()).recordQuantityEvent(item.id, 1);
+        QuantityEventStore(db()).recordQuantityEvent(item.id, 1);
         db().run("INSERT INTO scan_history (id, collection_item_id, created_at) VALUES (?, ?, '2025-01-01');",
                  [&](SQLiteStatement& s) {
                      s.bind("scan-" + id, 1);

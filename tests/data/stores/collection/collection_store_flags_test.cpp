@@ -1,6 +1,6 @@
 #include "data/database/collection_test_support.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +193,7 @@ TEST_F(CollectionFlagsTest, ActivityValuesKeepEveryEntryWhenOneHoldsABadByte)
     CollectionActivityEntry entry;
     entry.itemID = CollectionItemID("h1");
     entry.oldValues = {{"notes", "half/\xC3"}, {"binder", "Blue"}};
-    static_cast<void>(SyncStore(db()).recordCollectionActivity(entry, false));
+    static_cast<void>(CollectionActivityRecorder(db()).recordCollectionActivity(entry, false));
 
     EXPECT_EQ(text("SELECT old_values_json FROM collection_activity;"),
               "{\"binder\":\"Blue\",\"notes\":\"half\\/\xEF\xBF\xBD\"}");

@@ -1,7 +1,7 @@
 #include "data/database/collection_test_support.h"
 #include "data/database/sqlite_row_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/quantity_event_store.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -29,7 +29,7 @@ protected:
         item.manualValueCurrency = "EUR";
         item.sourceCaptureID = UUID::random();
         insert(item);
-        SyncStore(db()).recordQuantityEvent(item.id, 2);
+        QuantityEventStore(db()).recordQuantityEvent(item.id, 2);
         const auto run = [&](const std::string& sql) { db().run(sql, [&](SQLiteStatement& s) { s.bind(id, 1); }); };
         run("INSERT INTO scan_history (id, collection_item_id, created_at) VALUES ('scan-' || ?1, ?1, '2025-01-01');");
         run("INSERT INTO condition_analysis_runs (id, collection_item_id, algorithm_version, created_at, "

@@ -1,3 +1,4 @@
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/personal_sync_applier.h"
 #include "data/stores/sync/sync_store_fixture.h"
@@ -29,7 +30,7 @@ TEST_F(PersonalSyncApplierTest, BareDeletionsRemoveEntitiesOfEveryKindWithoutQue
                  "('goal-1', 'set.tcgdex.base1', 'core', 1, '2025-01-01T00:00:00.000Z');");
     db().execute("INSERT INTO battle_decks (id, name, format_id, created_at, updated_at) VALUES "
                  "('deck-1', 'Deck', 'standard', '2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z');");
-    const auto activityID = sync().recordCollectionActivity(
+    const auto activityID = CollectionActivityRecorder(db()).recordCollectionActivity(
         CollectionActivityEntry{.cardID = CardID(Keys::charizard), .eventType = CollectionActivityType::cardEdited},
         true);
     db().execute("DELETE FROM sync_outbox;");

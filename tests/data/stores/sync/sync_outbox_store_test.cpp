@@ -1,5 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/stores/sync/sync_store_fixture.h"
 #include "data/support/catalog_fixture.h"
@@ -380,7 +381,7 @@ TEST_F(SyncOutboxStoreTest, TheCensusOfAnEmptyOutboxIsEmpty)
 TEST_F(SyncOutboxStoreTest, AnActivityWrittenWhileSyncIsOffIsQueuedByTheFirstBackfillWithItsOwnTime)
 {
     setCloudSync(false);
-    const auto id = sync().recordCollectionActivity(
+    const auto id = CollectionActivityRecorder(db()).recordCollectionActivity(
         CollectionActivityEntry{.cardID = CardID(testing::CatalogFixtureKeys::charizard),
                                 .eventType = CollectionActivityType::markedFavorite},
         true);

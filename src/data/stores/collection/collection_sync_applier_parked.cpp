@@ -1,12 +1,14 @@
 #include "data/database/statement_values.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/catalog/catalog_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/sync_store_support.h"
 #include "foundation/ids/uuid.h"
+#include "foundation/time/iso8601.h"
 #include "models/sync/sync_json.h"
 
 namespace tessavane {
 
-void SyncStore::insertPendingCatalogLink(const PendingCatalogLink& link)
+void CollectionSyncApplier::insertPendingCatalogLink(const PendingCatalogLink& link)
 {
     const auto& catalog = link.catalog;
     m_db.run("INSERT INTO pending_catalog_links (id, entity_id, provider, provider_card_id, set_name, set_provider_id, "
@@ -18,7 +20,7 @@ void SyncStore::insertPendingCatalogLink(const PendingCatalogLink& link)
              });
 }
 
-std::vector<PendingCatalogLink> SyncStore::pendingCatalogLinks()
+std::vector<PendingCatalogLink> CollectionSyncApplier::pendingCatalogLinks()
 {
     return m_db.query("SELECT id, entity_id, provider, provider_card_id, set_name, set_provider_id, collector_number, "
                       "card_name, payload_json, created_at FROM pending_catalog_links ORDER BY created_at;",
@@ -38,7 +40,7 @@ std::vector<PendingCatalogLink> SyncStore::pendingCatalogLinks()
                       });
 }
 
-void SyncStore::parkForCatalog(const PersonalSyncRecord& record)
+void CollectionSyncApplier::parkForCatalog(const PersonalSyncRecord& record)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto parked = m_db.query(
@@ -62,37 +64,11 @@ void SyncStore::parkForCatalog(const PersonalSyncRecord& record)
     });
 }
 
-void SyncStore::insertQuantityEvent(const QuantityEvent& event)
+std::vector<CardID> CollectionSyncApplier::catalogCards(const PortableCatalogIdentity& catalog)
 {
-    m_db.run("INSERT OR IGNORE INTO collection_quantity_events (id, collection_item_id, delta, created_at, "
-             "origin_device_id, applied) VALUES (?, ?, ?, ?, ?, 1);",
-             [&](SQLiteStatement& s) {
-                 bindAll(s, event.id, event.itemID, event.delta, event.createdAt, event.originDeviceID);
-             });
-}
-
-std::vector<QuantityEvent> SyncStore::quantityEvents(const CollectionItemID& itemID)
-{
-    return m_db.query(
-        "SELECT id, collection_item_id, delta, created_at, origin_device_id FROM collection_quantity_events\n"
-        "WHERE collection_item_id = ? ORDER BY created_at, id;",
-        bindValues(itemID), SyncStoreSupport::quantityEvent);
-}
-
-bool SyncStore::hasQuantityEvent(std::string_view id)
-{
-    return m_db.scalarInt("SELECT COUNT(*) FROM collection_quantity_events WHERE id = ?;",
-                          [&](SQLiteStatement& s) { bindAll(s, id); }) > 0;
-}
-
-void SyncStore::recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta)
-{
-    const auto lock = m_db.exclusiveAccess();
-    insertQuantityEvent(QuantityEvent{.id = UUID::random().lowercasedString(),
-                                      .itemID = itemID.rawValue(),
-                                      .delta = delta,
-                                      .createdAt = ISO8601::nowString(),
-                                      .originDeviceID = m_outbox.ensureInstallationIdentity()});
+    // The provider's set id is not used: catalogs number their sets differently.
+    return CatalogStore(m_db).matchCatalogCards(catalog.cardID, catalog.provider, catalog.providerCardID,
+                                                catalog.setName, catalog.collectorNumber, catalog.cardName);
 }
 
 } // namespace tessavane

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/sync_outbox_store.h"
+#include "foundation/ids/typed_id.h"
+#include "models/sync/personal_sync_record.h"
+#include "models/sync/sync_bookkeeping.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tessavane {
+
+// Applies the deletions of owned copies the cloud or the phone sends and keeps the books every kind's applier shares:
+// tombstones, received deletions' payloads, records parked until their card arrives, and an unchanged or applied
+// record's metadata. Nothing is queued and no transaction of its own is opened, so a caller applying a page keeps it
+// in one.
+class CollectionSyncApplier {
+public:
+    explicit CollectionSyncApplier(SQLiteDatabase& database)
+        : m_db(database)
+        , m_outbox(database)
+        , m_cloudState(database)
+    {
+    }
+
+    // ---- Deletions and tombstones (collection_sync_applier.cpp) ----
+    // Stores the tombstone (a bare one without `incoming`) and, the first time, deletes the item.
+    void applyRemoteDelete(const CollectionItemID& itemID, const std::optional<PersonalSyncRecord>& incoming);
+    // True when the entity was not a tombstone before. Also drops the entity's parked records and closes its open
+    // conflicts.
+    bool persistIncomingTombstone(const PersonalSyncRecord& record);
+    // Keeps a received deletion's payload as an acknowledged delete row, once per entity.
+    void rememberDeletePayload(const PersonalSyncRecord& tombstone);
+    // A tombstone of the kind for an entity deleted elsewhere and named only.
+    PersonalSyncRecord bareTombstone(SyncEntityType type, std::string_view recordName);
+
+    // ---- Applied records' books (collection_sync_applier.cpp) ----
+    // The local record equals the incoming one: bookkeeping only. True when nothing else is to be written.
+    bool acknowledgeUnchanged(const PersonalSyncRecord& record);
+    // Metadata from the incoming record, marked synced at its version.
+    void recordSynced(const PersonalSyncRecord& record);
+
+    // ---- Parked records (collection_sync_applier_parked.cpp) ----
+    void insertPendingCatalogLink(const PendingCatalogLink& link);
+    // Oldest first.
+    std::vector<PendingCatalogLink> pendingCatalogLinks();
+    // Parks the record until its card resolves; a later version replaces the parked one, an older one is dropped.
+    void parkForCatalog(const PersonalSyncRecord& record);
+    // The catalog cards the identity names.
+    std::vector<CardID> catalogCards(const PortableCatalogIdentity& catalog);
+
+private:
+    SQLiteDatabase& m_db;
+    SyncOutboxStore m_outbox;
+    CloudSyncStateStore m_cloudState;
+};
+
+} // namespace tessavane
