@@ -2,7 +2,7 @@
 
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +26,7 @@ bool isImageKind(const std::string& kind)
 void PersonalImageSyncApplier::applyPersonalImageMetadata(const PersonalSyncRecord& record)
 {
     const auto& fields = record.fields;
-    const auto itemID = SyncStoreSupport::field(fields, "itemID");
+    const auto itemID = SyncRecordValues::field(fields, "itemID");
     if (record.deleted) {
         if (itemID) {
             m_db.run("UPDATE collection_items SET user_photo_image_id = NULL WHERE id = ? AND user_photo_image_id = ?;",
@@ -39,19 +39,19 @@ void PersonalImageSyncApplier::applyPersonalImageMetadata(const PersonalSyncReco
     if (m_collectionSync.acknowledgeUnchanged(record)) {
         return;
     }
-    auto cardID = SyncStoreSupport::field(fields, "cardID");
+    auto cardID = SyncRecordValues::field(fields, "cardID");
     if (!cardID && itemID) {
         if (const auto item = CollectionStore(m_db).collectionItem(CollectionItemID(*itemID))) {
             cardID = item->cardID.rawValue();
         }
     }
-    const auto kindField = SyncStoreSupport::field(fields, "kind");
+    const auto kindField = SyncRecordValues::field(fields, "kind");
     const std::string kind = kindField && isImageKind(*kindField) ? *kindField : "collectionPhoto";
-    const std::string provider = SyncStoreSupport::field(fields, "provider").value_or("local");
+    const std::string provider = SyncRecordValues::field(fields, "provider").value_or("local");
     const auto path =
-        record.asset ? std::optional(record.asset->relativePath) : SyncStoreSupport::field(fields, "relativePath");
+        record.asset ? std::optional(record.asset->relativePath) : SyncRecordValues::field(fields, "relativePath");
     const auto checksum = record.asset ? std::optional(record.asset->checksum) : record.checksum;
-    const std::string mimeType = SyncStoreSupport::field(fields, "mimeType").value_or("image/jpeg");
+    const std::string mimeType = SyncRecordValues::field(fields, "mimeType").value_or("image/jpeg");
     const auto now = ISO8601::nowString();
     m_db.run("INSERT INTO card_images (\n    id, card_id, set_id, kind, provider, remote_url, local_relative_path, "
              "checksum_sha256,\n    width, height, mime_type, created_at, updated_at\n) VALUES (?, ?, ?, ?, ?, ?, ?, "

@@ -1,7 +1,7 @@
 #include "data/stores/catalog/user_created_card_sync_applier.h"
 
 #include "data/stores/catalog/catalog_store.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "models/catalog_ingest/catalog_ingest_card.h"
 #include "models/catalog_ingest/catalog_ingest_set.h"
 
@@ -58,7 +58,7 @@ void UserCreatedCardSyncApplier::applyUserCreatedCardRecord(const PersonalSyncRe
         return;
     }
     const auto& fields = record.fields;
-    const auto field = [&](const char* key) { return SyncStoreSupport::field(fields, key); };
+    const auto field = [&](const char* key) { return SyncRecordValues::field(fields, key); };
     const auto catalog = record.catalog.value_or(PortableCatalogIdentity{});
 
     CatalogIngestSeries series;
@@ -71,7 +71,7 @@ void UserCreatedCardSyncApplier::applyUserCreatedCardRecord(const PersonalSyncRe
     set.providerID = field("setProviderID").value_or("unlisted");
     set.seriesProviderID = series.providerID;
     set.name = field("setName").value_or(series.name);
-    set.officialCardCount = SyncStoreSupport::integerText(field("setTotal"));
+    set.officialCardCount = SyncRecordValues::integerText(field("setTotal"));
     set.totalCardCount = set.officialCardCount;
     const auto setID = catalogStore.upsertSet(CatalogIngestSet(set), seriesID, userCardProvider);
 
@@ -87,8 +87,8 @@ void UserCreatedCardSyncApplier::applyUserCreatedCardRecord(const PersonalSyncRe
     card.evolveFrom = field("evolveFrom");
     card.regulationMark = field("regulationMark");
     card.rawJSON = field("rawJSON");
-    card.hp = SyncStoreSupport::integerText(field("hp"));
-    card.retreat = SyncStoreSupport::integerText(field("retreat"));
+    card.hp = SyncRecordValues::integerText(field("hp"));
+    card.retreat = SyncRecordValues::integerText(field("retreat"));
     card.types = splitCardTypes(field("types"));
     card.updatedAt = record.updatedAt.empty() ? std::nullopt : ISO8601::date(record.updatedAt);
     card.variants.normal = true;

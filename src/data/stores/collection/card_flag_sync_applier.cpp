@@ -2,14 +2,14 @@
 
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 
 namespace tessavane {
 
 void CardFlagSyncApplier::applyRemoteCardFlag(const PersonalSyncRecord& record)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto cardID = SyncStoreSupport::field(record.fields, "cardID");
+    const auto cardID = SyncRecordValues::field(record.fields, "cardID");
     // A card this catalog does not hold has no flag to change.
     const bool cardKnown = cardID && ArtworkStore(m_db).cardExists(CardID(*cardID));
     if (record.deleted) {
@@ -26,7 +26,7 @@ void CardFlagSyncApplier::applyRemoteCardFlag(const PersonalSyncRecord& record)
         return;
     }
     CollectionStore(m_db).setCardFavoriteFlag(CardID(*cardID),
-                                              SyncStoreSupport::field(record.fields, "isFavorite") == "1", false);
+                                              SyncRecordValues::field(record.fields, "isFavorite") == "1", false);
     m_collectionSync.recordSynced(record);
 }
 

@@ -2,7 +2,7 @@
 
 #include "data/database/statement_values.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/time/iso8601.h"
@@ -29,9 +29,9 @@ SyncFieldMap CollectionActivityRecorder::activityFields(const std::string& event
                                                         const SyncFieldMap& oldValues, const SyncFieldMap& newValues)
 {
     SyncFieldMap fields{{"eventType", eventType}, {"createdAt", createdAt}};
-    SyncStoreSupport::putIfPresent(fields, "itemID", itemID);
-    SyncStoreSupport::putIfPresent(fields, "cardID", cardID);
-    SyncStoreSupport::putIfPresent(fields, "quantityDelta", quantityDelta);
+    SyncRecordValues::putIfPresent(fields, "itemID", itemID);
+    SyncRecordValues::putIfPresent(fields, "cardID", cardID);
+    SyncRecordValues::putIfPresent(fields, "quantityDelta", quantityDelta);
     if (!oldValues.empty()) {
         fields["oldValues"] = SyncJSON::encode(oldValues);
     }
@@ -71,7 +71,7 @@ PersonalSyncRecord CollectionActivityRecorder::writeActivityRow(const Collection
     record.fields =
         activityFields(word, createdAt, itemID, cardID, entry.quantityDelta, entry.oldValues, entry.newValues);
     // The id was minted above, so the entity has neither metadata nor outbox rows yet.
-    record.syncVersion = SyncStoreSupport::nextVersion(std::nullopt);
+    record.syncVersion = SyncRecordValues::nextVersion(std::nullopt);
     record.updatedAt = ISO8601::nowString();
     record.payloadVersion = 1;
     return record;

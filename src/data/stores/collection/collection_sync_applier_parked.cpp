@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
 #include "models/sync/sync_json.h"
@@ -35,7 +35,7 @@ std::vector<PendingCatalogLink> CollectionSyncApplier::pendingCatalogLinks()
                                                                  .collectorNumber = row.text(6),
                                                                  .cardName = row.text(7)},
                               .payloadJSON = row.text(8).value_or("{}"),
-                              .createdAt = ISO8601::date(row.text(9)).value_or(SyncStoreSupport::now()),
+                              .createdAt = ISO8601::date(row.text(9)).value_or(SyncRecordValues::now()),
                           };
                       });
 }
@@ -60,7 +60,7 @@ void CollectionSyncApplier::parkForCatalog(const PersonalSyncRecord& record)
         .entityID = record.recordName,
         .catalog = record.catalog.value_or(PortableCatalogIdentity{}),
         .payloadJSON = SyncJSON::encode(record),
-        .createdAt = SyncStoreSupport::now(),
+        .createdAt = SyncRecordValues::now(),
     });
 }
 

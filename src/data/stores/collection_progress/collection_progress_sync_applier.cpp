@@ -2,7 +2,7 @@
 
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 
 namespace tessavane {
 
@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> appliedVariantKeys(const SyncFieldMap& fields)
 {
     std::vector<std::string> keys;
-    const auto text = SyncStoreSupport::field(fields, "variantKeys").value_or("");
+    const auto text = SyncRecordValues::field(fields, "variantKeys").value_or("");
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto end = std::min(text.find(',', start), text.size());
@@ -38,19 +38,19 @@ void CollectionProgressSyncApplier::applyRemoteSetGoal(const PersonalSyncRecord&
         return;
     }
     const auto& fields = record.fields;
-    const auto setID = CatalogStore(m_db).matchSetID(SyncStoreSupport::field(fields, "setID"),
-                                                     SyncStoreSupport::field(fields, "setProviderID"),
-                                                     SyncStoreSupport::field(fields, "setName"));
+    const auto setID = CatalogStore(m_db).matchSetID(SyncRecordValues::field(fields, "setID"),
+                                                     SyncRecordValues::field(fields, "setProviderID"),
+                                                     SyncRecordValues::field(fields, "setName"));
     if (!setID) {
         return;
     }
     SetGoal goal;
     goal.id = SetGoalID(record.recordName);
     goal.setID = *setID;
-    goal.setName = SyncStoreSupport::field(fields, "setName").value_or("");
-    goal.completionMode = completionModeFromString(SyncStoreSupport::field(fields, "completionMode").value_or(""))
+    goal.setName = SyncRecordValues::field(fields, "setName").value_or("");
+    goal.completionMode = completionModeFromString(SyncRecordValues::field(fields, "completionMode").value_or(""))
                               .value_or(CompletionMode::core);
-    goal.priority = SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "priority")).value_or(0);
+    goal.priority = SyncRecordValues::integerText(SyncRecordValues::field(fields, "priority")).value_or(0);
     progress.upsertSetGoal(goal, false);
     m_collectionSync.recordSynced(record);
 }
@@ -59,7 +59,7 @@ void CollectionProgressSyncApplier::applyRemoteMasterRule(const PersonalSyncReco
 {
     const auto lock = m_db.exclusiveAccess();
     const bool custom = record.recordName.starts_with("msp-custom") ||
-                        SyncStoreSupport::field(record.fields, "code") == std::optional<std::string>("custom");
+                        SyncRecordValues::field(record.fields, "code") == std::optional<std::string>("custom");
     if (!custom) {
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "data/database/statement_values.h"
 #include "data/stores/locations/location_store.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "foundation/ids/uuid.h"
 #include "models/collection/collection_location.h"
 #include "models/sync/sync_json.h"
@@ -14,7 +14,7 @@ namespace {
 // A parent given as empty text is no parent: the location is a root.
 std::optional<std::string> appliedParentOf(const PersonalSyncRecord& record)
 {
-    const auto parent = SyncStoreSupport::field(record.fields, "parentID");
+    const auto parent = SyncRecordValues::field(record.fields, "parentID");
     return parent && !parent->empty() ? parent : std::nullopt;
 }
 
@@ -26,14 +26,14 @@ CollectionLocation appliedLocation(const PersonalSyncRecord& record)
     if (const auto parent = appliedParentOf(record)) {
         location.parentID = LocationID(*parent);
     }
-    location.name = SyncStoreSupport::field(fields, "name").value_or("");
+    location.name = SyncRecordValues::field(fields, "name").value_or("");
     location.kind =
-        locationKindFromString(SyncStoreSupport::field(fields, "kind").value_or("")).value_or(LocationKind::custom);
-    location.sortOrder = SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "sortOrder")).value_or(0);
-    location.notes = SyncStoreSupport::field(fields, "notes");
+        locationKindFromString(SyncRecordValues::field(fields, "kind").value_or("")).value_or(LocationKind::custom);
+    location.sortOrder = SyncRecordValues::integerText(SyncRecordValues::field(fields, "sortOrder")).value_or(0);
+    location.notes = SyncRecordValues::field(fields, "notes");
     location.layoutColumns =
-        SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "layoutColumns")).value_or(1);
-    location.layoutRows = SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "layoutRows")).value_or(1);
+        SyncRecordValues::integerText(SyncRecordValues::field(fields, "layoutColumns")).value_or(1);
+    location.layoutRows = SyncRecordValues::integerText(SyncRecordValues::field(fields, "layoutRows")).value_or(1);
     return location;
 }
 

@@ -2,7 +2,7 @@
 
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "models/sync/cloud_configuration.h"
 #include "tessavane/build_config.h"
 
@@ -21,7 +21,7 @@ CloudSyncRun mapSyncRun(SQLiteStatement& row)
 {
     CloudSyncRun run;
     run.id = SyncRunID(row.text(0).value_or(""));
-    run.startedAt = ISO8601::date(row.text(1)).value_or(SyncStoreSupport::now());
+    run.startedAt = ISO8601::date(row.text(1)).value_or(SyncRecordValues::now());
     run.finishedAt = ISO8601::date(row.text(2));
     run.direction = row.text(3).value_or("");
     run.uploaded = row.optionalInt64(4).value_or(0);
@@ -42,7 +42,7 @@ SyncConflictRecord mapSyncConflict(SQLiteStatement& row)
     conflict.conflictType = syncConflictTypeFromString(row.text(3).value_or("")).value_or(SyncConflictType::field);
     conflict.localPayloadJSON = row.text(4).value_or("{}");
     conflict.remotePayloadJSON = row.text(5).value_or("{}");
-    conflict.detectedAt = ISO8601::date(row.text(6)).value_or(SyncStoreSupport::now());
+    conflict.detectedAt = ISO8601::date(row.text(6)).value_or(SyncRecordValues::now());
     conflict.resolution =
         syncConflictResolutionFromString(row.text(7).value_or("")).value_or(SyncConflictResolution::unresolved);
     conflict.resolvedAt = ISO8601::date(row.text(8));
@@ -97,25 +97,25 @@ void CloudSyncStateStore::saveSyncState(const SyncStateRecord& state)
 
 void CloudSyncStateStore::setSyncPauseReason(SyncPauseReason reason)
 {
-    SyncStoreSupport::setMetadataValue(m_db, "sync_pause_reason", toString(reason));
+    SyncRecordValues::setMetadataValue(m_db, "sync_pause_reason", toString(reason));
 }
 
 SyncPauseReason CloudSyncStateStore::syncPauseReason()
 {
-    return syncPauseReasonFromString(SyncStoreSupport::metadataValue(m_db, "sync_pause_reason").value_or(""))
+    return syncPauseReasonFromString(SyncRecordValues::metadataValue(m_db, "sync_pause_reason").value_or(""))
         .value_or(SyncPauseReason::none);
 }
 
 CollectionSyncLifecycle CloudSyncStateStore::collectionSyncLifecycle()
 {
     return collectionSyncLifecycleFromString(
-               SyncStoreSupport::metadataValue(m_db, "collection_sync_lifecycle").value_or(""))
+               SyncRecordValues::metadataValue(m_db, "collection_sync_lifecycle").value_or(""))
         .value_or(CollectionSyncLifecycle::uninitialized);
 }
 
 void CloudSyncStateStore::setCollectionSyncLifecycle(CollectionSyncLifecycle lifecycle)
 {
-    SyncStoreSupport::setMetadataValue(m_db, "collection_sync_lifecycle", toString(lifecycle));
+    SyncRecordValues::setMetadataValue(m_db, "collection_sync_lifecycle", toString(lifecycle));
 }
 
 void CloudSyncStateStore::resetSyncState()
@@ -127,7 +127,7 @@ void CloudSyncStateStore::resetSyncState()
     m_db.execute("DELETE FROM sync_set_aside_records;");
     setSyncPauseReason(SyncPauseReason::none);
     setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
-    SyncStoreSupport::setMetadataValue(m_db, "collection_sync_explicit_delete_everywhere", "0");
+    SyncRecordValues::setMetadataValue(m_db, "collection_sync_explicit_delete_everywhere", "0");
 }
 
 void CloudSyncStateStore::insertSyncRun(const CloudSyncRun& run)
@@ -210,7 +210,7 @@ std::string CloudSyncStateStore::exportSyncDiagnostics()
         m_db.scalarInt("SELECT COUNT(*) FROM sync_conflicts WHERE resolution = 'unresolved';");
     const std::vector<std::pair<std::string_view, std::string>> fixed{
         {"platform", "Linux"},
-        {"appVersion", text(SyncStoreSupport::metadataValue(m_db, "application_version"))},
+        {"appVersion", text(SyncRecordValues::metadataValue(m_db, "application_version"))},
         {"bundleShortVersion", build::applicationVersion},
         {"bundleVersion", build::applicationVersion},
         {"schemaVersion", std::to_string(m_db.schemaVersion())},

@@ -1,7 +1,7 @@
 #include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 
 #include <algorithm>
 

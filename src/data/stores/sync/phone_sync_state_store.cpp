@@ -1,7 +1,7 @@
 #include "data/stores/sync/phone_sync_state_store.h"
 
 #include "data/database/statement_values.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ constexpr std::string_view revisionKey = "local_collection_revision";
 
 LocalCollectionSyncPersistentState PhoneSyncStateStore::loadLocalCollectionSyncState()
 {
-    const auto stored = SyncStoreSupport::metadataValue(m_db, syncStateKey);
+    const auto stored = SyncRecordValues::metadataValue(m_db, syncStateKey);
     if (!stored) {
         return LocalCollectionSyncPersistentState::idle();
     }
@@ -25,12 +25,12 @@ LocalCollectionSyncPersistentState PhoneSyncStateStore::loadLocalCollectionSyncS
 
 void PhoneSyncStateStore::saveLocalCollectionSyncState(const LocalCollectionSyncPersistentState& state)
 {
-    SyncStoreSupport::setMetadataValue(m_db, syncStateKey, encodeLocalCollectionSyncState(state));
+    SyncRecordValues::setMetadataValue(m_db, syncStateKey, encodeLocalCollectionSyncState(state));
 }
 
 std::int64_t PhoneSyncStateStore::localCollectionRevision()
 {
-    return SyncStoreSupport::integerText(SyncStoreSupport::metadataValue(m_db, revisionKey)).value_or(0);
+    return SyncRecordValues::integerText(SyncRecordValues::metadataValue(m_db, revisionKey)).value_or(0);
 }
 
 LocalCollectionEntityCounts PhoneSyncStateStore::localCollectionEntityCounts()

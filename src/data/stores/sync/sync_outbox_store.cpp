@@ -2,7 +2,7 @@
 
 #include "data/database/statement_values.h"
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
 #include "models/sync/sync_json.h"
@@ -45,7 +45,7 @@ SyncOutboxEntry mapOutbox(SQLiteStatement& row)
     entry.localVersion = row.optionalInt64(4).value_or(1);
     entry.payloadJSON = row.text(5).value_or("{}");
     entry.payloadHash = row.text(6).value_or("");
-    entry.createdAt = ISO8601::date(row.text(7)).value_or(SyncStoreSupport::now());
+    entry.createdAt = ISO8601::date(row.text(7)).value_or(SyncRecordValues::now());
     entry.attemptCount = row.optionalInt64(8).value_or(0);
     entry.lastAttemptAt = ISO8601::date(row.text(9));
     entry.lastError = row.text(10);
@@ -492,7 +492,7 @@ SyncOutboxCensus SyncOutboxStore::syncOutboxCensus()
 
 bool SyncOutboxStore::explicitDeleteEverywhereArmed()
 {
-    return SyncStoreSupport::metadataValue(m_db, "collection_sync_explicit_delete_everywhere") ==
+    return SyncRecordValues::metadataValue(m_db, "collection_sync_explicit_delete_everywhere") ==
            std::optional<std::string>("1");
 }
 

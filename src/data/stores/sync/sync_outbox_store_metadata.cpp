@@ -1,6 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "foundation/ids/uuid.h"
 #include "models/sync/sync_json.h"
 
@@ -23,14 +23,14 @@ std::string SyncOutboxStore::ensureInstallationIdentity(bool remintUnowned)
     if (!(remintUnowned && !owned)) {
         if (stored && !stored->empty()) {
             if (!owned) {
-                SyncStoreSupport::setMetadataValue(m_db, "device_id_owned", "1");
+                SyncRecordValues::setMetadataValue(m_db, "device_id_owned", "1");
             }
             return *stored;
         }
     }
     const auto minted = UUID::random().lowercasedString();
-    SyncStoreSupport::setMetadataValue(m_db, "device_id", minted);
-    SyncStoreSupport::setMetadataValue(m_db, "device_id_owned", "1");
+    SyncRecordValues::setMetadataValue(m_db, "device_id", minted);
+    SyncRecordValues::setMetadataValue(m_db, "device_id_owned", "1");
     return minted;
 }
 
@@ -40,7 +40,7 @@ std::optional<SyncEntityMetadata> SyncOutboxStore::entityMetadataRaw(SyncEntityT
         "SELECT sync_version, deleted_at, last_synced_version, field_modified_json, updated_at\n"
         "FROM sync_entity_metadata WHERE entity_type = ? AND entity_id = ?;",
         [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
-        [](SQLiteStatement& row) { return SyncStoreSupport::entityMetadata(row, 0); });
+        [](SQLiteStatement& row) { return SyncRecordValues::entityMetadata(row, 0); });
 }
 
 std::unordered_map<std::string, SyncEntityMetadata> SyncOutboxStore::entityMetadataOfKind(SyncEntityType type)
@@ -50,7 +50,7 @@ std::unordered_map<std::string, SyncEntityMetadata> SyncOutboxStore::entityMetad
                                   "field_modified_json, updated_at FROM sync_entity_metadata WHERE entity_type = ?;");
     statement.bind(toString(type), 1);
     while (statement.step()) {
-        metadata.emplace(statement.string(0), SyncStoreSupport::entityMetadata(statement, 1));
+        metadata.emplace(statement.string(0), SyncRecordValues::entityMetadata(statement, 1));
     }
     return metadata;
 }
@@ -111,7 +111,7 @@ void SyncOutboxStore::upsertFreshEntityMetadata(SyncEntityType type, const std::
              "origin_device_id = excluded.origin_device_id, deleted_at = excluded.deleted_at, "
              "field_modified_json = excluded.field_modified_json, updated_at = excluded.updated_at;",
              [&](SQLiteStatement& s) {
-                 bindAll(s, toString(type), SyncStoreSupport::nextVersion(std::nullopt), origin,
+                 bindAll(s, toString(type), SyncRecordValues::nextVersion(std::nullopt), origin,
                          SyncJSON::encode(fieldModifiedAt), updatedAt, SQLiteInList(ids));
              });
 }
@@ -206,8 +206,8 @@ void SyncOutboxStore::bumpLocalCollectionRevision(std::int64_t by)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto revision =
-        SyncStoreSupport::integerText(SyncStoreSupport::metadataValue(m_db, "local_collection_revision")).value_or(0);
-    SyncStoreSupport::setMetadataValue(m_db, "local_collection_revision", std::to_string(revision + by));
+        SyncRecordValues::integerText(SyncRecordValues::metadataValue(m_db, "local_collection_revision")).value_or(0);
+    SyncRecordValues::setMetadataValue(m_db, "local_collection_revision", std::to_string(revision + by));
 }
 
 } // namespace tessavane

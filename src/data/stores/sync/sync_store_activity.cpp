@@ -2,8 +2,8 @@
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "data/stores/sync/sync_store.h"
-#include "data/stores/sync/sync_store_support.h"
 #include "models/sync/sync_json.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)
     const bool exists =
         m_db.scalarInt("SELECT COUNT(*) FROM collection_activity WHERE id = ?;", bindValues(record.recordName)) > 0;
     const auto& fields = record.fields;
-    const auto createdText = SyncStoreSupport::field(fields, "createdAt");
+    const auto createdText = SyncRecordValues::field(fields, "createdAt");
     const auto remoteTime = createdText && !createdText->empty() ? ISO8601::date(*createdText) : std::nullopt;
     if (exists) {
         if (remoteTime && !activityTimestampIsLocalOrigin(record.recordName)) {
@@ -58,14 +58,14 @@ void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)
     }
     m_db.run("INSERT INTO collection_activity (id, collection_item_id, card_id, event_type, quantity_delta, "
              "old_values_json, new_values_json, source, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'system', ?);",
-             bindValues(record.recordName, SyncStoreSupport::field(fields, "itemID"),
-                        SyncStoreSupport::field(fields, "cardID"),
-                        activityEventWord(SyncStoreSupport::field(fields, "eventType")),
-                        SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "quantityDelta")),
+             bindValues(record.recordName, SyncRecordValues::field(fields, "itemID"),
+                        SyncRecordValues::field(fields, "cardID"),
+                        activityEventWord(SyncRecordValues::field(fields, "eventType")),
+                        SyncRecordValues::integerText(SyncRecordValues::field(fields, "quantityDelta")),
                         CollectionActivityRecorder::activityValuesJSON(
-                            activityValueMap(SyncStoreSupport::field(fields, "oldValues"))),
+                            activityValueMap(SyncRecordValues::field(fields, "oldValues"))),
                         CollectionActivityRecorder::activityValuesJSON(
-                            activityValueMap(SyncStoreSupport::field(fields, "newValues"))),
+                            activityValueMap(SyncRecordValues::field(fields, "newValues"))),
                         ISO8601::string(*remoteTime)));
     noteActivityDelivery(record);
 }
@@ -154,7 +154,7 @@ void SyncStore::enqueueActivityCreatedAtBackfill()
         record.fields = CollectionActivityRecorder::activityFields(
             activityEventWord(candidate.eventType), candidate.createdAt, candidate.itemID, candidate.cardID,
             candidate.quantityDelta, activityValueMap(candidate.oldValues), activityValueMap(candidate.newValues));
-        record.syncVersion = SyncStoreSupport::nextVersion(metadata);
+        record.syncVersion = SyncRecordValues::nextVersion(metadata);
         record.originDeviceID = identity;
         record.updatedAt = ISO8601::nowString();
         record.payloadVersion = 1;

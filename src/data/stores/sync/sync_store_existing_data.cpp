@@ -1,8 +1,8 @@
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/locations/location_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "data/stores/sync/sync_store.h"
-#include "data/stores/sync/sync_store_support.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "models/collection/collection_location.h"
 
@@ -28,7 +28,7 @@ void SyncStore::enqueueExistingPersonalEntitiesIfNeeded()
         PersonalSyncRecord record;
         record.recordType = type;
         record.recordName = id;
-        record.syncVersion = SyncStoreSupport::nextVersion(metadata);
+        record.syncVersion = SyncRecordValues::nextVersion(metadata);
         record.originDeviceID = identity;
         record.updatedAt = ISO8601::nowString();
         record.fields = std::move(fields);

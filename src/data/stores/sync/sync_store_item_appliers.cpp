@@ -4,8 +4,8 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/peer_item_inserts.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "data/stores/sync/sync_store.h"
-#include "data/stores/sync/sync_store_support.h"
 #include "foundation/money/decimal_money.h"
 #include "models/collection/collection_location.h"
 
@@ -19,25 +19,25 @@ namespace {
 
 template <typename ID> std::optional<ID> appliedIDField(const SyncFieldMap& fields, const std::string& key)
 {
-    const auto value = SyncStoreSupport::field(fields, key);
+    const auto value = SyncRecordValues::field(fields, key);
     return value ? std::optional(ID(*value)) : std::nullopt;
 }
 
 bool appliedFlagField(const SyncFieldMap& fields, const std::string& key)
 {
-    return SyncStoreSupport::field(fields, key) == std::optional<std::string>("1");
+    return SyncRecordValues::field(fields, key) == std::optional<std::string>("1");
 }
 
 std::optional<Decimal> appliedDecimalField(const SyncFieldMap& fields, const std::string& key)
 {
-    const auto value = SyncStoreSupport::field(fields, key);
+    const auto value = SyncRecordValues::field(fields, key);
     return value ? DecimalMoney::decode(*value) : std::nullopt;
 }
 
 // An empty or unreadable time counts as absent.
 std::optional<Timestamp> appliedTimeField(const SyncFieldMap& fields, const std::string& key)
 {
-    const auto value = SyncStoreSupport::field(fields, key);
+    const auto value = SyncRecordValues::field(fields, key);
     return value && !value->empty() ? ISO8601::date(*value) : std::nullopt;
 }
 
@@ -112,41 +112,41 @@ CollectionItem SyncStore::pulledCollectionItem(const PersonalSyncRecord& record,
     item.cardVariantID = appliedIDField<CardVariantID>(fields, "variantID");
     if (!item.cardVariantID) {
         try {
-            item.cardVariantID = CatalogStore(m_db).variantID(item.cardID, SyncStoreSupport::field(fields, "foilType"));
+            item.cardVariantID = CatalogStore(m_db).variantID(item.cardID, SyncRecordValues::field(fields, "foilType"));
         } catch (const std::exception&) {
             // A variant that cannot be looked up is no variant.
         }
     }
-    const auto quantity = SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "quantity"));
+    const auto quantity = SyncRecordValues::integerText(SyncRecordValues::field(fields, "quantity"));
     item.quantity = std::max<std::int64_t>(quantity.value_or(existing ? existing->quantity : 1), 1);
     item.conditionID = appliedIDField<ConditionID>(fields, "conditionID");
     item.isGraded = appliedFlagField(fields, "isGraded");
     item.gradingCompanyID = appliedIDField<GradingCompanyID>(fields, "gradingCompanyID");
-    item.grade = SyncStoreSupport::field(fields, "grade");
-    item.certificationNumber = SyncStoreSupport::field(fields, "certificationNumber");
-    item.language = appliedOrExisting(SyncStoreSupport::field(fields, "language"), kept(&CollectionItem::language));
+    item.grade = SyncRecordValues::field(fields, "grade");
+    item.certificationNumber = SyncRecordValues::field(fields, "certificationNumber");
+    item.language = appliedOrExisting(SyncRecordValues::field(fields, "language"), kept(&CollectionItem::language));
     item.languageID = appliedIDField<LanguageID>(fields, "languageID");
     // Times and texts that older senders did not carry keep the local value when absent.
     item.acquiredAt = appliedOrExisting(appliedTimeField(fields, "acquiredAt"), kept(&CollectionItem::acquiredAt));
     item.purchasePrice = appliedDecimalField(fields, "purchasePrice");
-    item.purchaseCurrency = SyncStoreSupport::field(fields, "purchaseCurrency");
+    item.purchaseCurrency = SyncRecordValues::field(fields, "purchaseCurrency");
     item.purchaseSource =
-        appliedOrExisting(SyncStoreSupport::field(fields, "purchaseSource"), kept(&CollectionItem::purchaseSource));
+        appliedOrExisting(SyncRecordValues::field(fields, "purchaseSource"), kept(&CollectionItem::purchaseSource));
     item.locationID = appliedIDField<LocationID>(fields, "locationID").value_or(CollectionLocation::mainID);
-    item.binder = appliedOrExisting(SyncStoreSupport::field(fields, "binder"), kept(&CollectionItem::binder));
-    item.page = appliedOrExisting(SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "page")),
+    item.binder = appliedOrExisting(SyncRecordValues::field(fields, "binder"), kept(&CollectionItem::binder));
+    item.page = appliedOrExisting(SyncRecordValues::integerText(SyncRecordValues::field(fields, "page")),
                                   kept(&CollectionItem::page));
-    item.slot = appliedOrExisting(SyncStoreSupport::integerText(SyncStoreSupport::field(fields, "slot")),
+    item.slot = appliedOrExisting(SyncRecordValues::integerText(SyncRecordValues::field(fields, "slot")),
                                   kept(&CollectionItem::slot));
-    item.notes = SyncStoreSupport::field(fields, "notes");
+    item.notes = SyncRecordValues::field(fields, "notes");
     item.isFavorite = appliedFlagField(fields, "isFavorite");
     item.isForTrade = appliedFlagField(fields, "isForTrade");
     item.isForSale = appliedFlagField(fields, "isForSale");
     item.tradeNotes =
-        appliedOrExisting(SyncStoreSupport::field(fields, "tradeNotes"), kept(&CollectionItem::tradeNotes));
+        appliedOrExisting(SyncRecordValues::field(fields, "tradeNotes"), kept(&CollectionItem::tradeNotes));
     item.askingPrice =
         appliedOrExisting(appliedDecimalField(fields, "askingPrice"), kept(&CollectionItem::askingPrice));
-    item.saleNotes = appliedOrExisting(SyncStoreSupport::field(fields, "saleNotes"), kept(&CollectionItem::saleNotes));
+    item.saleNotes = appliedOrExisting(SyncRecordValues::field(fields, "saleNotes"), kept(&CollectionItem::saleNotes));
     item.userPhotoImageID =
         appliedOrExisting(appliedIDField<ImageID>(fields, "userPhotoImageID"), kept(&CollectionItem::userPhotoImageID));
     if (item.userPhotoImageID && !ArtworkStore(m_db).imageRecord(*item.userPhotoImageID)) {
@@ -160,10 +160,10 @@ CollectionItem SyncStore::pulledCollectionItem(const PersonalSyncRecord& record,
     } else if (existing) {
         item.createdAt = existing->createdAt;
     } else {
-        item.createdAt = earliestAdditionDate(item.id).value_or(SyncStoreSupport::now());
+        item.createdAt = earliestAdditionDate(item.id).value_or(SyncRecordValues::now());
     }
     item.updatedAt =
-        (record.updatedAt.empty() ? std::nullopt : ISO8601::date(record.updatedAt)).value_or(SyncStoreSupport::now());
+        (record.updatedAt.empty() ? std::nullopt : ISO8601::date(record.updatedAt)).value_or(SyncRecordValues::now());
     item.manualEstimatedValue = appliedDecimalField(fields, "manualEstimatedValue");
 
     return item;

@@ -5,8 +5,8 @@
 #include "data/stores/locations/location_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "data/stores/sync/sync_store.h"
-#include "data/stores/sync/sync_store_support.h"
 #include "data/stores/wishlist/wishlist_store.h"
 
 #include <algorithm>
@@ -189,7 +189,7 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::opt
         std::string("SELECT c.id, c.provider_card_id, c.name, c.collector_number, c.hp, c.stage, c.supertype,\n"
                     "       st.name, st.provider_set_id, s.provider_series_id, s.name, c.provider_raw_json, "
                     "c.updated_at,\n       a.id, a.checksum_sha256, a.local_relative_path, ") +
-        SyncStoreSupport::joinedMetadataColumns +
+        SyncRecordValues::joinedMetadataColumns +
         "\nFROM cards c\nJOIN sets st ON st.id = c.set_id\nJOIN series s ON s.id = st.series_id\n"
         "LEFT JOIN card_images a ON a.id = (SELECT id FROM card_images\n"
         "    WHERE card_id = c.id AND kind = 'cardLarge' AND checksum_sha256 IS NOT NULL LIMIT 1)\n"
@@ -214,7 +214,7 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::opt
                                    row.text(12).value_or(ISO8601::nowString()),
                                    row.isNull(13) ? std::nullopt : std::optional(row.text(14).value_or("")),
                                    row.text(15).value_or(""),
-                                   SyncStoreSupport::joinedEntityMetadata(row, 16)};
+                                   SyncRecordValues::joinedEntityMetadata(row, 16)};
                    });
     std::vector<PersonalSyncRecord> records;
     const auto origin = cards.empty() ? std::string() : m_outbox.ensureInstallationIdentity();
@@ -230,11 +230,11 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::opt
                          {"setProviderID", card.setProviderID},
                          {"seriesProviderID", card.seriesProviderID},
                          {"seriesName", card.seriesName}};
-        SyncStoreSupport::putIfPresent(record.fields, "collectorNumber", card.collectorNumber);
-        SyncStoreSupport::putIfPresent(record.fields, "hp", card.hp);
-        SyncStoreSupport::putIfPresent(record.fields, "stage", card.stage);
-        SyncStoreSupport::putIfPresent(record.fields, "supertype", card.supertype);
-        SyncStoreSupport::putIfPresent(record.fields, "rawJSON", card.rawJSON);
+        SyncRecordValues::putIfPresent(record.fields, "collectorNumber", card.collectorNumber);
+        SyncRecordValues::putIfPresent(record.fields, "hp", card.hp);
+        SyncRecordValues::putIfPresent(record.fields, "stage", card.stage);
+        SyncRecordValues::putIfPresent(record.fields, "supertype", card.supertype);
+        SyncRecordValues::putIfPresent(record.fields, "rawJSON", card.rawJSON);
         record.catalog = PortableCatalogIdentity{.cardID = card.id,
                                                  .provider = "user",
                                                  .providerCardID = providerCardID,
@@ -266,7 +266,7 @@ void SyncStore::appendPersonalImageRecords(std::vector<PersonalSyncRecord>& reco
     const std::string sql =
         std::string("SELECT i.id, i.card_id, i.kind, i.provider, i.local_relative_path, i.checksum_sha256, "
                     "i.mime_type,\n       ci.id, i.updated_at, ") +
-        SyncStoreSupport::joinedMetadataColumns +
+        SyncRecordValues::joinedMetadataColumns +
         "\nFROM card_images i\n"
         "LEFT JOIN collection_items ci ON ci.user_photo_image_id = i.id\n"
         "LEFT JOIN sync_entity_metadata m ON m.entity_type = 'personalImage' AND m.entity_id = i.id\n"
@@ -278,7 +278,7 @@ void SyncStore::appendPersonalImageRecords(std::vector<PersonalSyncRecord>& reco
         row.bind(*onlyID, 1);
     }
     while (row.step()) {
-        const auto metadata = SyncStoreSupport::joinedEntityMetadata(row, 9);
+        const auto metadata = SyncRecordValues::joinedEntityMetadata(row, 9);
         if (localRecordDeletedIn(metadata)) {
             continue;
         }
@@ -291,8 +291,8 @@ void SyncStore::appendPersonalImageRecords(std::vector<PersonalSyncRecord>& reco
                          {"provider", row.text(3).value_or("local")},
                          {"relativePath", path},
                          {"mimeType", row.text(6).value_or("image/jpeg")}};
-        SyncStoreSupport::putIfPresent(record.fields, "cardID", row.text(1));
-        SyncStoreSupport::putIfPresent(record.fields, "itemID", row.text(7));
+        SyncRecordValues::putIfPresent(record.fields, "cardID", row.text(1));
+        SyncRecordValues::putIfPresent(record.fields, "itemID", row.text(7));
         record.checksum = checksum;
         record.asset = PersonalSyncAsset{.checksum = checksum, .relativePath = path};
         const auto stored = metadata ? metadata->updatedAt : std::nullopt;

@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "data/stores/sync/sync_store.h"
-#include "data/stores/sync/sync_store_support.h"
 #include "models/catalog/foil_type.h"
 
 #include <algorithm>
@@ -19,44 +19,44 @@ SyncFieldMap ownedCopyFields(const CollectionItemSyncSource& source)
     const auto& item = source.item;
     SyncFieldMap fields;
     fields["quantity"] = std::to_string(item.quantity);
-    fields["isFavorite"] = SyncStoreSupport::flagText(item.isFavorite);
-    fields["isForTrade"] = SyncStoreSupport::flagText(item.isForTrade);
-    fields["isForSale"] = SyncStoreSupport::flagText(item.isForSale);
-    SyncStoreSupport::putIfPresent(fields, "variantID", item.cardVariantID);
+    fields["isFavorite"] = SyncRecordValues::flagText(item.isFavorite);
+    fields["isForTrade"] = SyncRecordValues::flagText(item.isForTrade);
+    fields["isForSale"] = SyncRecordValues::flagText(item.isForSale);
+    SyncRecordValues::putIfPresent(fields, "variantID", item.cardVariantID);
     if (item.cardVariantID) {
         if (const auto foil = foilTypeFromCatalogKey(source.variantKey)) {
             fields["foilType"] = std::string(toString(*foil));
         }
     }
-    SyncStoreSupport::putIfPresent(fields, "conditionID", item.conditionID);
-    SyncStoreSupport::putIfPresent(fields, "languageID", item.languageID);
-    SyncStoreSupport::putIfPresent(fields, "locationID", item.locationID);
-    SyncStoreSupport::putIfPresent(fields, "notes", item.notes);
-    SyncStoreSupport::putIfPresent(fields, "certificationNumber", item.certificationNumber);
-    SyncStoreSupport::putIfPresent(fields, "grade", item.grade);
+    SyncRecordValues::putIfPresent(fields, "conditionID", item.conditionID);
+    SyncRecordValues::putIfPresent(fields, "languageID", item.languageID);
+    SyncRecordValues::putIfPresent(fields, "locationID", item.locationID);
+    SyncRecordValues::putIfPresent(fields, "notes", item.notes);
+    SyncRecordValues::putIfPresent(fields, "certificationNumber", item.certificationNumber);
+    SyncRecordValues::putIfPresent(fields, "grade", item.grade);
     if (item.isGraded) {
         fields.emplace("isGraded", "1");
     }
-    SyncStoreSupport::putIfPresent(fields, "gradingCompanyID", item.gradingCompanyID);
-    SyncStoreSupport::putIfPresent(fields, "purchasePrice", item.purchasePrice);
-    SyncStoreSupport::putIfPresent(fields, "purchaseCurrency", item.purchaseCurrency);
-    SyncStoreSupport::putIfPresent(fields, "manualEstimatedValue", item.manualEstimatedValue);
+    SyncRecordValues::putIfPresent(fields, "gradingCompanyID", item.gradingCompanyID);
+    SyncRecordValues::putIfPresent(fields, "purchasePrice", item.purchasePrice);
+    SyncRecordValues::putIfPresent(fields, "purchaseCurrency", item.purchaseCurrency);
+    SyncRecordValues::putIfPresent(fields, "manualEstimatedValue", item.manualEstimatedValue);
     if (item.acquiredAt) {
         fields["acquiredAt"] = ISO8601::string(*item.acquiredAt);
     }
     fields["createdAt"] = ISO8601::string(item.createdAt);
-    SyncStoreSupport::putIfPresent(fields, "purchaseSource", item.purchaseSource);
-    SyncStoreSupport::putIfPresent(fields, "binder", item.binder);
-    SyncStoreSupport::putIfPresent(fields, "page", item.page);
-    SyncStoreSupport::putIfPresent(fields, "slot", item.slot);
-    SyncStoreSupport::putIfPresent(fields, "tradeNotes", item.tradeNotes);
-    SyncStoreSupport::putIfPresent(fields, "askingPrice", item.askingPrice);
-    SyncStoreSupport::putIfPresent(fields, "saleNotes", item.saleNotes);
-    SyncStoreSupport::putIfPresent(fields, "userPhotoImageID", item.userPhotoImageID);
+    SyncRecordValues::putIfPresent(fields, "purchaseSource", item.purchaseSource);
+    SyncRecordValues::putIfPresent(fields, "binder", item.binder);
+    SyncRecordValues::putIfPresent(fields, "page", item.page);
+    SyncRecordValues::putIfPresent(fields, "slot", item.slot);
+    SyncRecordValues::putIfPresent(fields, "tradeNotes", item.tradeNotes);
+    SyncRecordValues::putIfPresent(fields, "askingPrice", item.askingPrice);
+    SyncRecordValues::putIfPresent(fields, "saleNotes", item.saleNotes);
+    SyncRecordValues::putIfPresent(fields, "userPhotoImageID", item.userPhotoImageID);
     if (item.scannedAt) {
         fields["scannedAt"] = ISO8601::string(*item.scannedAt);
     }
-    SyncStoreSupport::putIfPresent(fields, "language", item.language);
+    SyncRecordValues::putIfPresent(fields, "language", item.language);
     return fields;
 }
 
@@ -139,7 +139,7 @@ void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, Syn
         record->deleted = false;
         record->deletedAt.reset();
     }
-    record->syncVersion = SyncStoreSupport::nextVersion(metadata);
+    record->syncVersion = SyncRecordValues::nextVersion(metadata);
     record->updatedAt = now;
     m_outbox.enqueueOutbox(*record, operation);
 }
@@ -176,7 +176,7 @@ void SyncStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& i
             // A fresh id has neither metadata, quantity events nor outbox rows.
             auto record = personalRecord(*found, std::nullopt, {}, origin);
             record.fieldModifiedAt = fieldModifiedAt;
-            record.syncVersion = SyncStoreSupport::nextVersion(std::nullopt);
+            record.syncVersion = SyncRecordValues::nextVersion(std::nullopt);
             record.updatedAt = now;
             m_outbox.writeOutboxRow(record, SyncOperation::create, SyncOutboxStore::OutboxHistory::none);
             written.push_back(std::move(record.recordName));

@@ -1,7 +1,7 @@
 #include "data/stores/wishlist/wishlist_sync_applier.h"
 
 #include "data/database/statement_values.h"
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "foundation/money/decimal_money.h"
 
@@ -25,15 +25,15 @@ void WishlistSyncApplier::applyRemoteWishlist(const PersonalSyncRecord& record)
         return;
     }
     const auto& fields = record.fields;
-    const auto variant = SyncStoreSupport::field(fields, "variantID");
-    const auto priority = wishlistPriorityFromString(SyncStoreSupport::field(fields, "priority").value_or(""))
+    const auto variant = SyncRecordValues::field(fields, "variantID");
+    const auto priority = wishlistPriorityFromString(SyncRecordValues::field(fields, "priority").value_or(""))
                               .value_or(WishlistPriority::medium);
-    const auto price = SyncStoreSupport::field(fields, "targetPrice");
+    const auto price = SyncRecordValues::field(fields, "targetPrice");
     wishlist.upsertWishlistItem(WishlistItemID(record.recordName), cards.front(),
                                 variant ? std::optional(CardVariantID(*variant)) : std::nullopt, priority,
                                 price ? DecimalMoney::decode(*price) : std::nullopt,
-                                SyncStoreSupport::field(fields, "targetCurrency"),
-                                SyncStoreSupport::field(fields, "notes"), false);
+                                SyncRecordValues::field(fields, "targetCurrency"),
+                                SyncRecordValues::field(fields, "notes"), false);
     m_collectionSync.recordSynced(record);
     m_db.run("DELETE FROM pending_catalog_links WHERE entity_id = ?;", bindValues(record.recordName));
 }

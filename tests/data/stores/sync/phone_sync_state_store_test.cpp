@@ -1,5 +1,5 @@
+#include "data/stores/sync/sync_record_values.h"
 #include "data/stores/sync/sync_store_fixture.h"
-#include "data/stores/sync/sync_store_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +11,7 @@ class PhoneSyncStateStoreTest : public testing::SyncStoreFixture {
 protected:
     void setMetadata(const std::string& key, const std::string& value)
     {
-        SyncStoreSupport::setMetadataValue(db(), key, value);
+        SyncRecordValues::setMetadataValue(db(), key, value);
     }
 };
 

@@ -12,8 +12,9 @@
 #include <string>
 #include <string_view>
 
-// What the sync store's sources share.
-namespace tessavane::SyncStoreSupport {
+// Reading and writing the values of sync records and their entities' sync metadata, shared by the sync stores and
+// the appliers.
+namespace tessavane::SyncRecordValues {
 
 // Columns sync_version, deleted_at, last_synced_version, field_modified_json, updated_at of sync_entity_metadata,
 // from `first` on.
@@ -46,4 +47,4 @@ template <typename Tag> void putIfPresent(SyncFieldMap& fields, const char* key,
     }
 }
 
-} // namespace tessavane::SyncStoreSupport
+} // namespace tessavane::SyncRecordValues

@@ -1,11 +1,11 @@
-#include "data/stores/sync/sync_store_support.h"
+#include "data/stores/sync/sync_record_values.h"
 
 #include "data/database/statement_values.h"
 
 #include <charconv>
 #include <chrono>
 
-namespace tessavane::SyncStoreSupport {
+namespace tessavane::SyncRecordValues {
 
 SyncEntityMetadata entityMetadata(SQLiteStatement& row, int first)
 {
@@ -103,4 +103,4 @@ void putIfPresent(SyncFieldMap& fields, const char* key, const std::optional<std
     }
 }
 
-} // namespace tessavane::SyncStoreSupport
+} // namespace tessavane::SyncRecordValues
