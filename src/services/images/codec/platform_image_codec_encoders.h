@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// The codec's own encoders, written on libjpeg and libpng directly as the decoders are.
+// The codec's own encoders, each beside its format's decoder.
 namespace tessavane::PlatformImageCodec::Encoders {
 
 // A baseline JPEG of the bitmap's colours at libjpeg quality 0...100; premultiplied colours are the picture over

@@ -1,8 +1,11 @@
 #include "services/images/codec/area_row_scaler.h"
 #include "services/images/codec/platform_image_codec_decoders.h"
+#include "services/images/codec/platform_image_codec_encoders.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 
 namespace tessavane::PlatformImageCodec::Decoders {
@@ -168,3 +171,66 @@ SharedImageBitmap jpeg(std::span<const std::uint8_t> bytes, int longSide, Decode
 }
 
 } // namespace tessavane::PlatformImageCodec::Decoders
+
+namespace tessavane::PlatformImageCodec::Encoders {
+namespace {
+
+struct JPEGCompression {
+    jpeg_compress_struct info{};
+    Decoders::JPEGErrors errors;
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+
+    JPEGCompression()
+    {
+        info.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = Decoders::jpegFailed;
+        errors.manager.output_message = Decoders::jpegMessage;
+        jpeg_create_compress(&info);
+    }
+    ~JPEGCompression()
+    {
+        jpeg_destroy_compress(&info);
+        std::free(output);
+    }
+    JPEGCompression(const JPEGCompression&) = delete;
+    JPEGCompression& operator=(const JPEGCompression&) = delete;
+};
+
+bool compressJPEG(JPEGCompression& compression, const ImageBitmap& bitmap, int quality)
+{
+    if (setjmp(compression.errors.jump) != 0) {
+        return false;
+    }
+    auto& info = compression.info;
+    jpeg_mem_dest(&info, &compression.output, &compression.outputSize);
+    info.image_width = static_cast<JDIMENSION>(bitmap.width());
+    info.image_height = static_cast<JDIMENSION>(bitmap.height());
+    // The fourth byte of each pixel is skipped by the compressor.
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const auto pixels = bitmap.pixels();
+    while (info.next_scanline < info.image_height) {
+        auto* row =
+            const_cast<JSAMPLE*>(pixels.data() + static_cast<std::size_t>(info.next_scanline) * bitmap.bytesPerRow());
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    return true;
+}
+
+} // namespace
+
+std::optional<Bytes> jpeg(const ImageBitmap& bitmap, int quality)
+{
+    JPEGCompression compression;
+    if (!compressJPEG(compression, bitmap, std::clamp(quality, 0, 100)) || compression.outputSize == 0) {
+        return std::nullopt;
+    }
+    return Bytes(compression.output, compression.output + compression.outputSize);
+}
+
+} // namespace tessavane::PlatformImageCodec::Encoders
