@@ -3,6 +3,7 @@
 #include "data/stores/catalog/user_created_card_sync_applier.h"
 #include "data/stores/collection/card_flag_sync_applier.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/collection_progress/collection_progress_sync_applier.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/locations/location_sync_applier.h"
@@ -227,7 +228,7 @@ void CloudSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
 {
     switch (record.recordType) {
     case SyncEntityType::collectionItem:
-        m_store.applyRemoteCollectionItem(record);
+        CollectionSyncApplier(*m_options.database).applyRemoteCollectionItem(record);
         break;
     case SyncEntityType::personalImage:
         PersonalImageSyncApplier(*m_options.database).applyPersonalImageMetadata(record);

@@ -1,6 +1,7 @@
 #include "collection_sync_device.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/phone_sync_state_store.h"
 #include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
@@ -26,6 +27,7 @@ struct Side {
 
     SQLiteDatabase& db() { return catalog.database(); }
     SyncStore sync() { return SyncStore(db()); }
+    CollectionSyncApplier collectionSync() { return CollectionSyncApplier(db()); }
     PhoneSyncStateStore phoneSync() { return PhoneSyncStateStore(db()); }
 
     std::int64_t count(const std::string& table, const std::string& where = "1")
@@ -129,7 +131,7 @@ protected:
 
 TEST_F(PhoneSyncStateStoreConflictTest, NotesEditedOnBothSidesSinceTheLastSyncWaitForTheUser)
 {
-    desktop.sync().applyRemoteCollectionItem(editedNotes(desktop, "desk notes", "2026-01-02T00:00:00.000Z"));
+    desktop.collectionSync().applyRemoteCollectionItem(editedNotes(desktop, "desk notes", "2026-01-02T00:00:00.000Z"));
     const auto remote = editedNotes(phone, "phone notes", "2026-01-03T00:00:00.000Z");
 
     const auto first = desktop.apply(batchOf({remote}), lastSync);
@@ -150,7 +152,7 @@ TEST_F(PhoneSyncStateStoreConflictTest, ADeletionMadeHereWinsOverAnEditFromThePe
     auto gone = *desktop.sync().localCollectionRecord(SyncEntityType::collectionItem, "item-pikachu-1");
     gone.deleted = true;
     gone.deletedAt = "2026-01-02T00:00:00.000Z";
-    desktop.sync().applyRemoteCollectionItem(gone);
+    desktop.collectionSync().applyRemoteCollectionItem(gone);
     const auto result = desktop.apply(batchOf({editedNotes(phone, "later", "2026-02-01T00:00:00.000Z")}), lastSync);
     EXPECT_EQ(result.skipped, 1);
     EXPECT_EQ(desktop.count("collection_items", "id = 'item-pikachu-1'"), 0);

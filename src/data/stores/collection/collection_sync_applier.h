@@ -2,8 +2,11 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/quantity_event_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/ids/typed_id.h"
+#include "foundation/time/iso8601.h"
+#include "models/collection/collection_item.h"
 #include "models/sync/personal_sync_record.h"
 #include "models/sync/sync_bookkeeping.h"
 
@@ -23,8 +26,18 @@ public:
         : m_db(database)
         , m_outbox(database)
         , m_cloudState(database)
+        , m_quantityEvents(database)
     {
     }
+
+    // ---- Owned copies (collection_sync_applier_owned_copies.cpp) ----
+    // Writes a pulled copy (parking it while its card does not resolve to exactly one catalog card), its quantity
+    // events and its metadata; a tombstone deletes the copy.
+    // `live`, when given, is the item's live local record as SyncStore::localSyncRecord reads it, read already.
+    void applyRemoteCollectionItem(const PersonalSyncRecord& record,
+                                   const std::optional<PersonalSyncRecord>* live = nullptr);
+    // The item's earliest "cardAdded" activity time.
+    std::optional<Timestamp> earliestAdditionDate(const CollectionItemID& itemID);
 
     // ---- Deletions and tombstones (collection_sync_applier.cpp) ----
     // Stores the tombstone (a bare one without `incoming`) and, the first time, deletes the item.
@@ -53,9 +66,13 @@ public:
     std::vector<CardID> catalogCards(const PortableCatalogIdentity& catalog);
 
 private:
+    CollectionItem pulledCollectionItem(const PersonalSyncRecord& record, const CardID& cardID,
+                                        const std::optional<CollectionItem>& existing);
+
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;
+    QuantityEventStore m_quantityEvents;
 };
 
 } // namespace tessavane

@@ -24,7 +24,7 @@ std::int64_t PersonalSyncApplier::reassociatePendingCatalogLinks()
         if (record->recordType == SyncEntityType::wishlistItem) {
             WishlistSyncApplier(m_db).applyRemoteWishlist(*record);
         } else {
-            m_sync.applyRemoteCollectionItem(*record);
+            m_collectionSync.applyRemoteCollectionItem(*record);
         }
         m_db.run("DELETE FROM pending_catalog_links WHERE id = ?;", bindValues(link.id));
         ++applied;

@@ -347,7 +347,7 @@ void PhoneSyncStateStore::writePeerRecord(const PersonalSyncRecord& record,
 {
     switch (record.recordType) {
     case SyncEntityType::collectionItem:
-        m_sync.applyRemoteCollectionItem(record, live);
+        m_collectionSync.applyRemoteCollectionItem(record, live);
         return;
     case SyncEntityType::location:
         LocationSyncApplier(m_db).applyRemoteLocation(record);

@@ -69,15 +69,6 @@ public:
                                             const std::optional<std::string>& fallbackName = std::nullopt,
                                             const std::optional<std::string>& fallbackSet = std::nullopt);
 
-    // ---- Applying owned copies (sync_store_item_appliers.cpp) ----
-    // Writes a pulled copy (parking it while its card does not resolve to exactly one catalog card), its quantity
-    // events and its metadata; a tombstone deletes the copy.
-    // `live`, when given, is the item's live local record as localSyncRecord reads it, read already.
-    void applyRemoteCollectionItem(const PersonalSyncRecord& record,
-                                   const std::optional<PersonalSyncRecord>* live = nullptr);
-    // The item's earliest "cardAdded" activity time.
-    std::optional<Timestamp> earliestAdditionDate(const CollectionItemID& itemID);
-
     // ---- Activity entries from elsewhere, their backfill and repair (sync_store_activity.cpp) ----
     void applyRemoteActivity(const PersonalSyncRecord& record);
     // Entries whose live metadata survived their row, for the engine to fetch again.
@@ -124,8 +115,6 @@ private:
     PersonalSyncRecord personalRecord(const CollectionItemSyncSource& source,
                                       const std::optional<SyncEntityMetadata>& metadata,
                                       std::vector<QuantityEvent> events, const std::string& origin);
-    CollectionItem pulledCollectionItem(const PersonalSyncRecord& record, const CardID& cardID,
-                                        const std::optional<CollectionItem>& existing);
     void noteActivityDelivery(const PersonalSyncRecord& record);
     bool activityTimestampIsLocalOrigin(std::string_view id);
     bool retireFabricatedActivity(const std::string& id);

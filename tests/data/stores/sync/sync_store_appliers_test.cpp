@@ -41,7 +41,8 @@ protected:
 
 TEST_F(SyncAppliersTest, AnOwnedCopyFindsItsCardByPortableIdentityAndQueuesNothing)
 {
-    sync().applyRemoteCollectionItem(copyOf("item-new", "base1-58", 3, {{"quantity", "2"}, {"isFavorite", "0"}}));
+    collectionSync().applyRemoteCollectionItem(
+        copyOf("item-new", "base1-58", 3, {{"quantity", "2"}, {"isFavorite", "0"}}));
 
     const auto stored = item("item-new");
     ASSERT_TRUE(stored);
@@ -54,9 +55,9 @@ TEST_F(SyncAppliersTest, AnOwnedCopyFindsItsCardByPortableIdentityAndQueuesNothi
 
 TEST_F(SyncAppliersTest, AParkedCopyIsAppliedInItsNewestVersionWhenItsCardArrives)
 {
-    sync().applyRemoteCollectionItem(copyOf("item-wait", "base1-200", 1, {{"quantity", "1"}}));
-    sync().applyRemoteCollectionItem(copyOf("item-wait", "base1-200", 3, {{"quantity", "5"}}));
-    sync().applyRemoteCollectionItem(copyOf("item-wait", "base1-200", 2, {{"quantity", "3"}}));
+    collectionSync().applyRemoteCollectionItem(copyOf("item-wait", "base1-200", 1, {{"quantity", "1"}}));
+    collectionSync().applyRemoteCollectionItem(copyOf("item-wait", "base1-200", 3, {{"quantity", "5"}}));
+    collectionSync().applyRemoteCollectionItem(copyOf("item-wait", "base1-200", 2, {{"quantity", "3"}}));
     EXPECT_EQ(count("pending_catalog_links"), 1);
     EXPECT_FALSE(item("item-wait"));
     EXPECT_FALSE(outbox().entityMetadataRaw(SyncEntityType::collectionItem, "item-wait"));
@@ -73,8 +74,8 @@ TEST_F(SyncAppliersTest, AParkedCopyIsAppliedInItsNewestVersionWhenItsCardArrive
 
 TEST_F(SyncAppliersTest, ATombstoneForAParkedCopyKeepsItDeletedWhenItsCardArrives)
 {
-    sync().applyRemoteCollectionItem(copyOf("item-gone", "base1-200", 1));
-    sync().applyRemoteCollectionItem(tombstone(SyncEntityType::collectionItem, "item-gone"));
+    collectionSync().applyRemoteCollectionItem(copyOf("item-gone", "base1-200", 1));
+    collectionSync().applyRemoteCollectionItem(tombstone(SyncEntityType::collectionItem, "item-gone"));
     EXPECT_EQ(count("pending_catalog_links"), 0);
     EXPECT_TRUE(outbox().entityMetadataRaw(SyncEntityType::collectionItem, "item-gone")->deletedAt);
     EXPECT_EQ(count("sync_outbox", "entity_id = 'item-gone' AND operation = 'delete' AND status = 'acknowledged'"), 1);
@@ -84,12 +85,12 @@ TEST_F(SyncAppliersTest, ATombstoneForAParkedCopyKeepsItDeletedWhenItsCardArrive
     EXPECT_FALSE(item("item-gone"));
 
     // A repeated tombstone deletes nothing, even an item that came back under the id.
-    sync().applyRemoteCollectionItem(tombstone(SyncEntityType::collectionItem, "item-charizard-1", 5));
+    collectionSync().applyRemoteCollectionItem(tombstone(SyncEntityType::collectionItem, "item-charizard-1", 5));
     EXPECT_FALSE(item("item-charizard-1"));
     db().execute("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES "
                  "('item-charizard-1', 'card.tcgdex.base1-4', 1, '2025-01-01T00:00:00.000Z', "
                  "'2025-01-01T00:00:00.000Z');");
-    sync().applyRemoteCollectionItem(tombstone(SyncEntityType::collectionItem, "item-charizard-1", 6));
+    collectionSync().applyRemoteCollectionItem(tombstone(SyncEntityType::collectionItem, "item-charizard-1", 6));
     EXPECT_TRUE(item("item-charizard-1"));
 }
 
@@ -99,7 +100,7 @@ TEST_F(SyncAppliersTest, ACloudRecordKeepsWhatOnlyThePhoneCarriesAndClearsWhatIt
                  "quantity = 4 WHERE id = 'item-pikachu-1';");
     auto copy = copyOf("item-pikachu-1", "base1-58", 2, {{"quantity", "lots"}, {"foilType", "standard"}});
 
-    sync().applyRemoteCollectionItem(copy);
+    collectionSync().applyRemoteCollectionItem(copy);
 
     const auto stored = item("item-pikachu-1");
     ASSERT_TRUE(stored);
@@ -113,7 +114,7 @@ TEST_F(SyncAppliersTest, ACloudRecordKeepsWhatOnlyThePhoneCarriesAndClearsWhatIt
 
     copy.fields["quantity"] = "-3";
     copy.syncVersion = 3;
-    sync().applyRemoteCollectionItem(copy);
+    collectionSync().applyRemoteCollectionItem(copy);
     EXPECT_EQ(item("item-pikachu-1")->quantity, 1);
 }
 

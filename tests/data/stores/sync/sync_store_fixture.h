@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
 #include "data/stores/sync/phone_sync_state_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
@@ -19,6 +20,7 @@ protected:
 
     SQLiteDatabase& db() { return m_catalog.database(); }
     SyncStore sync() { return SyncStore(db()); }
+    CollectionSyncApplier collectionSync() { return CollectionSyncApplier(db()); }
     SyncOutboxStore outbox() { return SyncOutboxStore(db()); }
     CloudSyncStateStore cloudState() { return CloudSyncStateStore(db()); }
     PhoneSyncStateStore phone() { return PhoneSyncStateStore(db()); }

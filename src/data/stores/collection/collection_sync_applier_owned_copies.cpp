@@ -4,6 +4,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/peer_item_inserts.h"
+#include "data/stores/sync/quantity_event_store.h"
 #include "data/stores/sync/sync_record_values.h"
 #include "data/stores/sync/sync_store.h"
 #include "foundation/money/decimal_money.h"
@@ -49,18 +50,17 @@ std::optional<Value> appliedOrExisting(std::optional<Value> value, const std::op
 
 } // namespace
 
-void SyncStore::applyRemoteCollectionItem(const PersonalSyncRecord& record,
-                                          const std::optional<PersonalSyncRecord>* live)
+void CollectionSyncApplier::applyRemoteCollectionItem(const PersonalSyncRecord& record,
+                                                      const std::optional<PersonalSyncRecord>* live)
 {
     const auto lock = m_db.exclusiveAccess();
-    CollectionSyncApplier applier(m_db);
     const CollectionItemID itemID(record.recordName);
     if (record.deleted) {
-        applier.applyRemoteDelete(itemID, record);
+        applyRemoteDelete(itemID, record);
         return;
     }
     std::optional<PersonalSyncRecord> read;
-    const auto& local = live ? *live : (read = localSyncRecord(itemID));
+    const auto& local = live ? *live : (read = SyncStore(m_db).localSyncRecord(itemID));
     if (local && record.hasSameSemanticPayload(*local)) {
         if (!m_outbox.entityMetadataRaw(record.recordType, record.recordName)) {
             m_outbox.upsertEntityMetadata(record, false);
@@ -70,9 +70,9 @@ void SyncStore::applyRemoteCollectionItem(const PersonalSyncRecord& record,
         m_db.run("DELETE FROM pending_catalog_links WHERE entity_id = ?;", bindValues(record.recordName));
         return;
     }
-    const auto cards = applier.catalogCards(record.catalog.value_or(PortableCatalogIdentity{}));
+    const auto cards = catalogCards(record.catalog.value_or(PortableCatalogIdentity{}));
     if (cards.size() != 1) {
-        applier.parkForCatalog(record);
+        parkForCatalog(record);
         return;
     }
     CollectionStore collection(m_db);
@@ -91,14 +91,14 @@ void SyncStore::applyRemoteCollectionItem(const PersonalSyncRecord& record,
             m_quantityEvents.insertQuantityEvent(event);
         }
     }
-    applier.recordSynced(record);
+    recordSynced(record);
     m_db.run("DELETE FROM pending_catalog_links WHERE entity_id = ?;", bindValues(record.recordName));
 }
 
 // The item the table of received values gives: the approved keys always travel, so an absent one clears its value;
 // the keys only the phone link carries keep the local value when a record comes without them.
-CollectionItem SyncStore::pulledCollectionItem(const PersonalSyncRecord& record, const CardID& cardID,
-                                               const std::optional<CollectionItem>& existing)
+CollectionItem CollectionSyncApplier::pulledCollectionItem(const PersonalSyncRecord& record, const CardID& cardID,
+                                                           const std::optional<CollectionItem>& existing)
 {
     const auto& fields = record.fields;
     const auto kept = [&](auto member) {
@@ -169,7 +169,7 @@ CollectionItem SyncStore::pulledCollectionItem(const PersonalSyncRecord& record,
     return item;
 }
 
-std::optional<Timestamp> SyncStore::earliestAdditionDate(const CollectionItemID& itemID)
+std::optional<Timestamp> CollectionSyncApplier::earliestAdditionDate(const CollectionItemID& itemID)
 {
     const auto earliest =
         m_db.queryOne("SELECT MIN(created_at) FROM collection_activity WHERE collection_item_id = ? AND event_type = "
