@@ -2,6 +2,7 @@
 #include "data/stores/artwork/personal_image_sync_applier.h"
 #include "data/stores/catalog/user_created_card_sync_applier.h"
 #include "data/stores/collection/card_flag_sync_applier.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/collection_progress/collection_progress_sync_applier.h"
@@ -250,7 +251,7 @@ void CloudSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
         CollectionProgressSyncApplier(*m_options.database).applyRemoteMasterRule(record);
         break;
     case SyncEntityType::activity:
-        m_store.applyRemoteActivity(record);
+        CollectionActivityRecorder(*m_options.database).applyRemoteActivity(record);
         break;
     case SyncEntityType::userCreatedCard:
         UserCreatedCardSyncApplier(*m_options.database).applyUserCreatedCardRecord(record);
@@ -293,13 +294,13 @@ void CloudSyncCoordinator::applyCollectionRecord(const PersonalSyncRecord& recor
 
 void CloudSyncCoordinator::rehydrateOrphanActivities()
 {
-    const auto names = m_store.orphanActivityRecordNames();
+    const auto names = CollectionActivityRecorder(*m_options.database).orphanActivityRecordNames();
     if (names.empty()) {
         return;
     }
     const auto lookup = m_options.provider->fetchRecords(names, passCancellation());
     for (const auto& record : lookup.records) {
-        m_store.applyRemoteActivity(record);
+        CollectionActivityRecorder(*m_options.database).applyRemoteActivity(record);
     }
     for (const auto& name : lookup.missingRecordNames) {
         PersonalSyncApplier(*m_options.database).applyRemoteDeletion(name);

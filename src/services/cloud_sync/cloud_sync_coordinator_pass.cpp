@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -265,7 +266,7 @@ CloudSyncCoordinator::BootstrapOutcome CloudSyncCoordinator::runBootstrap(Pass& 
 void CloudSyncCoordinator::runExchange(Pass& pass)
 {
     m_store.enqueueExistingPersonalEntitiesIfNeeded();
-    m_store.enqueueActivityCreatedAtBackfill();
+    CollectionActivityRecorder(*m_options.database).enqueueActivityCreatedAtBackfill();
     const auto candidates = m_outbox.pendingOutboxCount();
     updateReport([&](CloudSyncPassReport& report) { report.localCandidates = candidates; });
     pass.marketQueued = m_outbox.pendingOutboxCount(SyncEntityType::marketObservation);
@@ -285,7 +286,7 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
     }
     if (!pass.decision.bootstrap) {
         rehydrateOrphanActivities();
-        m_store.repairImportedAdditionHistory();
+        CollectionActivityRecorder(*m_options.database).repairImportedAdditionHistory();
     }
     PersonalSyncApplier(*m_options.database).reassociatePendingCatalogLinks();
     if (m_outbox.explicitDeleteEverywhereArmed() && m_outbox.pendingDeleteOutboxCount() == 0) {

@@ -3,17 +3,20 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "models/collection/collection_activity.h"
+#include "models/sync/collection_activity_history.h"
 #include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessavane {
 
-// Writes the collection's activity history and, for the entries sync carries, their "activity" records.
+// Writes the collection's activity history and, for the entries sync carries, their "activity" records; applies the
+// entries other devices send, queues this device's entries sync has not carried yet and repairs imported history.
 class CollectionActivityRecorder {
 public:
     explicit CollectionActivityRecorder(SQLiteDatabase& database)
@@ -39,10 +42,23 @@ public:
                                        const std::optional<std::int64_t>& quantityDelta, const SyncFieldMap& oldValues,
                                        const SyncFieldMap& newValues);
 
+    // ---- Activity entries from elsewhere, their backfill and repair (collection_activity_recorder_sync.cpp) ----
+    // Writes or deletes an entry another device sent and marks it synced; nothing is queued.
+    void applyRemoteActivity(const PersonalSyncRecord& record);
+    // Entries whose live metadata survived their row, for the engine to fetch again.
+    std::vector<std::string> orphanActivityRecordNames();
+    // Queues the entries of this device whose time is not in their newest queued payload.
+    void enqueueActivityCreatedAtBackfill();
+    // Retires fabricated "cardAdded" entries and moves items' creation times back to their earliest addition.
+    AdditionHistoryRepair repairImportedAdditionHistory();
+
 private:
     // The entry's collection_activity row under a fresh id, and its sync record without an origin.
     PersonalSyncRecord writeActivityRow(const CollectionActivityEntry& entry);
     bool cloudSyncEnabled();
+    void noteActivityDelivery(const PersonalSyncRecord& record);
+    bool activityTimestampIsLocalOrigin(std::string_view id);
+    bool retireFabricatedActivity(const std::string& id);
 
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;

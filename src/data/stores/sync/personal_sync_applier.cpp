@@ -1,6 +1,7 @@
 #include "data/stores/sync/personal_sync_applier.h"
 
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/collection_progress/collection_progress_sync_applier.h"
 #include "data/stores/locations/location_sync_applier.h"
@@ -38,7 +39,7 @@ void PersonalSyncApplier::applyRemoteDeletion(std::string_view recordName)
         CollectionProgressSyncApplier(m_db).applyRemoteMasterRule(tombstone);
         return;
     case SyncEntityType::activity:
-        m_sync.applyRemoteActivity(tombstone);
+        CollectionActivityRecorder(m_db).applyRemoteActivity(tombstone);
         return;
     case SyncEntityType::personalImage:
     case SyncEntityType::unidentifiedScan:

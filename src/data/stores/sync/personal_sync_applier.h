@@ -3,7 +3,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_store.h"
 
 #include <cstdint>
 #include <string_view>
@@ -17,7 +16,6 @@ public:
     explicit PersonalSyncApplier(SQLiteDatabase& database)
         : m_db(database)
         , m_outbox(database)
-        , m_sync(database)
         , m_collectionSync(database)
     {
     }
@@ -32,7 +30,6 @@ public:
 private:
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;
-    SyncStore m_sync;
     CollectionSyncApplier m_collectionSync;
 };
 

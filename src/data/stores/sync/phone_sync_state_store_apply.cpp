@@ -3,6 +3,7 @@
 #include "data/stores/catalog/user_created_card_sync_applier.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/card_flag_sync_applier.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection_progress/collection_progress_sync_applier.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/locations/location_sync_applier.h"
@@ -366,7 +367,7 @@ void PhoneSyncStateStore::writePeerRecord(const PersonalSyncRecord& record,
         CollectionProgressSyncApplier(m_db).applyRemoteMasterRule(record);
         return;
     case SyncEntityType::activity:
-        m_sync.applyRemoteActivity(record);
+        CollectionActivityRecorder(m_db).applyRemoteActivity(record);
         return;
     case SyncEntityType::personalImage:
         PersonalImageSyncApplier(m_db).applyPersonalImageMetadata(record);

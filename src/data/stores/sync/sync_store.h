@@ -28,10 +28,8 @@ namespace tessavane {
 
 struct CollectionItemSyncSource;
 
-// The sync records the local tables give (owned copies, activity entries and the other kinds), the queueing of
-// existing data, and the appliers of owned copies and activity entries. The appliers write through the areas' stores
-// without queueing anything and mark the applied version synced; none opens a transaction of its own, so a caller
-// applying a page keeps it in one.
+// The sync records the local tables give (owned copies, activity entries and the other kinds) and the queueing of
+// existing data.
 class SyncStore {
 public:
     explicit SyncStore(SQLiteDatabase& database)
@@ -68,15 +66,6 @@ public:
     PortableCatalogIdentity catalogIdentity(const CardID& cardID,
                                             const std::optional<std::string>& fallbackName = std::nullopt,
                                             const std::optional<std::string>& fallbackSet = std::nullopt);
-
-    // ---- Activity entries from elsewhere, their backfill and repair (sync_store_activity.cpp) ----
-    void applyRemoteActivity(const PersonalSyncRecord& record);
-    // Entries whose live metadata survived their row, for the engine to fetch again.
-    std::vector<std::string> orphanActivityRecordNames();
-    // Queues the entries of this device whose time is not in their newest queued payload.
-    void enqueueActivityCreatedAtBackfill();
-    // Retires fabricated "cardAdded" entries and moves items' creation times back to their earliest addition.
-    AdditionHistoryRepair repairImportedAdditionHistory();
 
     // ---- Existing data (sync_store_existing_data.cpp) ----
     // Queues, once, the personal data the cloud has never acknowledged and the outbox does not hold: items, owned
@@ -115,9 +104,6 @@ private:
     PersonalSyncRecord personalRecord(const CollectionItemSyncSource& source,
                                       const std::optional<SyncEntityMetadata>& metadata,
                                       std::vector<QuantityEvent> events, const std::string& origin);
-    void noteActivityDelivery(const PersonalSyncRecord& record);
-    bool activityTimestampIsLocalOrigin(std::string_view id);
-    bool retireFabricatedActivity(const std::string& id);
     // The live record of one entity from the local tables and its metadata already read, without the tombstone
     // fallback.
     std::optional<PersonalSyncRecord> liveLocalRecord(SyncEntityType type, std::string_view id,

@@ -389,7 +389,7 @@ TEST_F(SyncOutboxStoreTest, AnActivityWrittenWhileSyncIsOffIsQueuedByTheFirstBac
     EXPECT_EQ(count("sync_entity_metadata", "entity_type = 'activity' AND entity_id = '" + id + "'"), 1);
 
     setCloudSync(true);
-    sync().enqueueActivityCreatedAtBackfill();
+    activity().enqueueActivityCreatedAtBackfill();
     ASSERT_EQ(count("sync_outbox", "entity_type = 'activity' AND operation = 'create'"), 1);
     const auto payload = nlohmann::json::parse(*text("SELECT payload_json FROM sync_outbox;"));
     EXPECT_EQ(payload["fields"]["createdAt"],
@@ -397,7 +397,7 @@ TEST_F(SyncOutboxStoreTest, AnActivityWrittenWhileSyncIsOffIsQueuedByTheFirstBac
     EXPECT_EQ(payload["fields"]["eventType"], "markedFavorite");
     EXPECT_EQ(payload["syncVersion"], 2);
 
-    sync().enqueueActivityCreatedAtBackfill();
+    activity().enqueueActivityCreatedAtBackfill();
     EXPECT_EQ(count("sync_outbox"), 1);
 }
 

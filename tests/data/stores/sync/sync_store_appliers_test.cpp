@@ -129,7 +129,7 @@ TEST_F(SyncAppliersTest, TheAdditionRepairRetiresFabricatedEntriesAndBackdatesTh
                  "('add-later', 'item-pikachu-1', 'cardAdded', 1, 'system', '2025-01-01T11:00:00.000Z');");
     outbox().upsertEntityMetadata(record(SyncEntityType::activity, "add-later"), false);
 
-    const auto repair = sync().repairImportedAdditionHistory();
+    const auto repair = activity().repairImportedAdditionHistory();
 
     EXPECT_EQ(repair,
               (AdditionHistoryRepair{.retiredActivityCount = 1, .queuedDeletionCount = 1, .repairedItemCount = 1}));
@@ -138,8 +138,8 @@ TEST_F(SyncAppliersTest, TheAdditionRepairRetiresFabricatedEntriesAndBackdatesTh
     EXPECT_EQ(text("SELECT created_at FROM collection_items WHERE id = 'item-pikachu-1';"), "2025-01-01T09:59:59.500Z");
     // With the item dated by the import, the program's own entry at the old time is a later addition now: it goes
     // too, with nothing to queue (it never had a record).
-    EXPECT_EQ(sync().repairImportedAdditionHistory(), (AdditionHistoryRepair{.retiredActivityCount = 1}));
-    EXPECT_EQ(sync().repairImportedAdditionHistory(), AdditionHistoryRepair{});
+    EXPECT_EQ(activity().repairImportedAdditionHistory(), (AdditionHistoryRepair{.retiredActivityCount = 1}));
+    EXPECT_EQ(activity().repairImportedAdditionHistory(), AdditionHistoryRepair{});
 }
 
 TEST_F(SyncAppliersTest, ExistingPersonalDataIsQueuedOnce)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
 #include "data/stores/sync/phone_sync_state_store.h"
@@ -21,6 +22,7 @@ protected:
     SQLiteDatabase& db() { return m_catalog.database(); }
     SyncStore sync() { return SyncStore(db()); }
     CollectionSyncApplier collectionSync() { return CollectionSyncApplier(db()); }
+    CollectionActivityRecorder activity() { return CollectionActivityRecorder(db()); }
     SyncOutboxStore outbox() { return SyncOutboxStore(db()); }
     CloudSyncStateStore cloudState() { return CloudSyncStateStore(db()); }
     PhoneSyncStateStore phone() { return PhoneSyncStateStore(db()); }

@@ -3,7 +3,8 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/sync_record_values.h"
-#include "data/stores/sync/sync_store.h"
+#include "foundation/time/iso8601.h"
+#include "models/sync/collection_activity_history.h"
 #include "models/sync/sync_json.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ std::string activityEventWord(const std::optional<std::string>& text)
 
 } // namespace
 
-void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)
+void CollectionActivityRecorder::applyRemoteActivity(const PersonalSyncRecord& record)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::activity, record.recordName);
@@ -70,7 +71,7 @@ void SyncStore::applyRemoteActivity(const PersonalSyncRecord& record)
     noteActivityDelivery(record);
 }
 
-void SyncStore::noteActivityDelivery(const PersonalSyncRecord& record)
+void CollectionActivityRecorder::noteActivityDelivery(const PersonalSyncRecord& record)
 {
     const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::activity, record.recordName);
     const auto version = std::max(metadata ? metadata->version : 0, record.syncVersion);
@@ -83,7 +84,7 @@ void SyncStore::noteActivityDelivery(const PersonalSyncRecord& record)
              bindValues(record.recordName, version, record.originDeviceID, record.syncVersion, record.updatedAt));
 }
 
-bool SyncStore::activityTimestampIsLocalOrigin(std::string_view id)
+bool CollectionActivityRecorder::activityTimestampIsLocalOrigin(std::string_view id)
 {
     const auto identity = m_outbox.ensureInstallationIdentity();
     const auto origin = m_db.queryOne(
@@ -97,7 +98,7 @@ bool SyncStore::activityTimestampIsLocalOrigin(std::string_view id)
     return !source || *source != std::optional<std::string>("system");
 }
 
-std::vector<std::string> SyncStore::orphanActivityRecordNames()
+std::vector<std::string> CollectionActivityRecorder::orphanActivityRecordNames()
 {
     return m_db.query("SELECT m.entity_id FROM sync_entity_metadata m WHERE m.entity_type = 'activity' AND "
                       "m.deleted_at IS NULL AND m.entity_id != '' AND NOT EXISTS (SELECT 1 FROM collection_activity a "
@@ -105,7 +106,7 @@ std::vector<std::string> SyncStore::orphanActivityRecordNames()
                       {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
 }
 
-void SyncStore::enqueueActivityCreatedAtBackfill()
+void CollectionActivityRecorder::enqueueActivityCreatedAtBackfill()
 {
     const auto lock = m_db.exclusiveAccess();
     const auto identity = m_outbox.ensureInstallationIdentity();
@@ -163,7 +164,7 @@ void SyncStore::enqueueActivityCreatedAtBackfill()
     }
 }
 
-AdditionHistoryRepair SyncStore::repairImportedAdditionHistory()
+AdditionHistoryRepair CollectionActivityRecorder::repairImportedAdditionHistory()
 {
     const auto lock = m_db.exclusiveAccess();
     struct Addition {
@@ -210,7 +211,7 @@ AdditionHistoryRepair SyncStore::repairImportedAdditionHistory()
     return repair;
 }
 
-bool SyncStore::retireFabricatedActivity(const std::string& id)
+bool CollectionActivityRecorder::retireFabricatedActivity(const std::string& id)
 {
     const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::activity, id);
     m_db.run("DELETE FROM collection_activity WHERE id = ?;", bindValues(id));
