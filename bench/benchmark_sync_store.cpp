@@ -13,8 +13,8 @@
 #include "bare_rows.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/elapsed_milliseconds.h"
@@ -231,7 +231,7 @@ void BM_LocalCollectionSyncRecords(benchmark::State& state)
     db.execute("INSERT INTO collection_quantity_events (id, collection_item_id, delta, created_at, origin_device_id) "
                "SELECT 'qe-' || id, id, 1, '2025-01-01T00:00:00.000Z', 'device' FROM collection_items WHERE rowid % "
                "10 = 0;");
-    SyncStore sync(db);
+    CollectionSyncRecordStore sync(db);
     sqlite3* handle = nullptr;
     sqlite3_open_v2(db.filePath().c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
     const auto raw = [&] {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/providers/cloud_sync/personal_sync_provider.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "foundation/concurrency/cancellable_wait.h"
 #include "foundation/logging/app_logger.h"
 #include "models/settings/app_settings.h"
@@ -217,7 +217,7 @@ private:
     }
 
     Options m_options;
-    SyncStore m_store;
+    CollectionSyncRecordStore m_store;
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;
     AppLogger m_log{AppLogCategory::cloudSync};

@@ -59,7 +59,7 @@ public:
     CloudSyncCoordinator& coordinator() { return *m_coordinator; }
     CouchPersonalSyncProvider& provider() { return *m_provider; }
     RecordingTransport& transport() { return *m_transport; }
-    SyncStore store() { return SyncStore(*m_database); }
+    CollectionSyncRecordStore store() { return CollectionSyncRecordStore(*m_database); }
     SyncOutboxStore outbox() { return SyncOutboxStore(*m_database); }
     CloudSyncStateStore cloudState() { return CloudSyncStateStore(*m_database); }
 

@@ -2,8 +2,8 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/phone_sync_state_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/errors/app_error.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
@@ -26,7 +26,7 @@ struct Side {
     testing::CatalogFixture catalog;
 
     SQLiteDatabase& db() { return catalog.database(); }
-    SyncStore sync() { return SyncStore(db()); }
+    CollectionSyncRecordStore sync() { return CollectionSyncRecordStore(db()); }
     CollectionSyncApplier collectionSync() { return CollectionSyncApplier(db()); }
     PhoneSyncStateStore phoneSync() { return PhoneSyncStateStore(db()); }
 

@@ -6,8 +6,8 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/iso8601.h"
 #include "models/catalog_distribution/catalog_distribution_error.h"
@@ -173,7 +173,7 @@ void CatalogReconciliationStore::moveCollectionItems(const std::string& source, 
     CollectionStore collection(m_db);
     SyncOutboxStore outbox(m_db);
     CloudSyncStateStore cloudState(m_db);
-    SyncStore sync(m_db);
+    CollectionSyncRecordStore sync(m_db);
     const auto targetCopies = copiesOf(m_db, target);
     std::vector<StoredCopy> merged;
     std::vector<StoredCopy> repointed;

@@ -4,7 +4,7 @@
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
@@ -138,7 +138,7 @@ void CollectionInsertBatch::writeHeld()
     } else if (!m_activities.empty()) {
         activity.recordCollectionActivities(m_activities);
     }
-    SyncStore sync(m_db);
+    CollectionSyncRecordStore sync(m_db);
     if (m_options.enqueueSync) {
         // In slices: each reads its copies' sync sources whole, and a large batch would hold them all at once.
         constexpr std::size_t slice = 2048;

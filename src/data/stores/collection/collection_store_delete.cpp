@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
@@ -55,7 +55,7 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
             phase = "sync_snapshot";
             std::optional<PersonalSyncRecord> snapshot;
             if (enqueueSync) {
-                snapshot = SyncStore(m_db).localSyncRecord(id);
+                snapshot = CollectionSyncRecordStore(m_db).localSyncRecord(id);
             }
             phase = "detach_scan_history";
             m_db.run("UPDATE scan_history SET collection_item_id = NULL WHERE collection_item_id = ?;", bindID);

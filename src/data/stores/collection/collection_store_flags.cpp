@@ -3,7 +3,7 @@
 #include "data/stores/collection/collection_edit_changed_fields.h"
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
 
@@ -60,7 +60,7 @@ void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForT
         if (changing.empty()) {
             writeNotes();
             if (notesChanged) {
-                SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"tradeNotes"});
+                CollectionSyncRecordStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"tradeNotes"});
             }
             return;
         }
@@ -87,10 +87,10 @@ void CollectionStore::setCollectionTrade(const CollectionItemID& id, bool isForT
                 fields.emplace_back("tradeNotes");
                 notesQueued = true;
             }
-            SyncStore(m_db).enqueueLocalCollectionChange(changedID, SyncOperation::update, fields);
+            CollectionSyncRecordStore(m_db).enqueueLocalCollectionChange(changedID, SyncOperation::update, fields);
         }
         if (notesChanged && !notesQueued) {
-            SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"tradeNotes"});
+            CollectionSyncRecordStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"tradeNotes"});
         }
     });
 }
@@ -142,7 +142,7 @@ void CollectionStore::setCollectionSale(const CollectionItemID& id, bool isForSa
                 .source = CollectionActivitySource::manual,
             },
             true);
-        SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"isForSale"});
+        CollectionSyncRecordStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"isForSale"});
     });
 }
 

@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
 
@@ -36,7 +36,7 @@ void CollectionStore::moveCollectionItem(const CollectionItemID& id, const std::
             },
             source != CollectionActivitySource::system);
         // Page and slot travel with the location, so only the location is stamped.
-        SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"locationID"});
+        CollectionSyncRecordStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"locationID"});
     });
 }
 

@@ -2,7 +2,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 
 #include <map>
@@ -119,7 +119,8 @@ void CollectionStore::restoreRemovedCollectionItem(const RemovedCollectionItem& 
             },
             true);
         // A live record of a higher version than the delete record supersedes it.
-        SyncStore(m_db).enqueueLocalCollectionChange(removed.id, SyncOperation::create, newItemChangedFields());
+        CollectionSyncRecordStore(m_db).enqueueLocalCollectionChange(removed.id, SyncOperation::create,
+                                                                     newItemChangedFields());
     });
 }
 

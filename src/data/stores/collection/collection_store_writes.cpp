@@ -5,8 +5,8 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/quantity_event_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
@@ -110,7 +110,8 @@ bool CollectionStore::insertCollectionItem(const CollectionItem& item, Collectio
                 source != CollectionActivitySource::system);
         }
         if (enqueueSync) {
-            SyncStore(m_db).enqueueLocalCollectionChange(item.id, SyncOperation::create, newItemChangedFields());
+            CollectionSyncRecordStore(m_db).enqueueLocalCollectionChange(item.id, SyncOperation::create,
+                                                                         newItemChangedFields());
         }
         hydrationQueued = OwnedVariantStore(m_db).enqueueOwnedVariantHydration(item.cardID);
         return true;
@@ -202,7 +203,7 @@ CollectionStore::writeIncrementedQuantity(const CollectionItemID& id, std::int64
         source != CollectionActivitySource::system);
     if (enqueueSync) {
         QuantityEventStore(m_db).recordQuantityEvent(id, by);
-        SyncStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"quantity"});
+        CollectionSyncRecordStore(m_db).enqueueLocalCollectionChange(id, SyncOperation::update, {"quantity"});
     }
     return {cardID, row->variantID};
 }

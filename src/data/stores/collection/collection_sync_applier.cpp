@@ -2,7 +2,7 @@
 
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
@@ -91,7 +91,7 @@ void CollectionSyncApplier::recordSynced(const PersonalSyncRecord& record)
 
 bool CollectionSyncApplier::acknowledgeUnchanged(const PersonalSyncRecord& record)
 {
-    const auto local = SyncStore(m_db).localCollectionRecord(record.recordType, record.recordName);
+    const auto local = CollectionSyncRecordStore(m_db).localCollectionRecord(record.recordType, record.recordName);
     if (!local || !record.hasSameSemanticPayload(*local)) {
         return false;
     }

@@ -33,7 +33,8 @@ public:
     // ---- Owned copies (collection_sync_applier_owned_copies.cpp) ----
     // Writes a pulled copy (parking it while its card does not resolve to exactly one catalog card), its quantity
     // events and its metadata; a tombstone deletes the copy.
-    // `live`, when given, is the item's live local record as SyncStore::localSyncRecord reads it, read already.
+    // `live`, when given, is the item's live local record as CollectionSyncRecordStore::localSyncRecord reads it, read
+    // already.
     void applyRemoteCollectionItem(const PersonalSyncRecord& record,
                                    const std::optional<PersonalSyncRecord>* live = nullptr);
     // The item's earliest "cardAdded" activity time.

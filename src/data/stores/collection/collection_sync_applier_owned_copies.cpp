@@ -3,10 +3,10 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/peer_item_inserts.h"
 #include "data/stores/sync/quantity_event_store.h"
 #include "data/stores/sync/sync_record_values.h"
-#include "data/stores/sync/sync_store.h"
 #include "foundation/money/decimal_money.h"
 #include "models/collection/collection_location.h"
 
@@ -60,7 +60,7 @@ void CollectionSyncApplier::applyRemoteCollectionItem(const PersonalSyncRecord& 
         return;
     }
     std::optional<PersonalSyncRecord> read;
-    const auto& local = live ? *live : (read = SyncStore(m_db).localSyncRecord(itemID));
+    const auto& local = live ? *live : (read = CollectionSyncRecordStore(m_db).localSyncRecord(itemID));
     if (local && record.hasSameSemanticPayload(*local)) {
         if (!m_outbox.entityMetadataRaw(record.recordType, record.recordName)) {
             m_outbox.upsertEntityMetadata(record, false);

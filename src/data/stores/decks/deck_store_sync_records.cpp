@@ -2,8 +2,8 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/decks/deck_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "models/decks/battle_deck_sync_codec.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ std::int64_t nextVersion(SyncOutboxStore& outbox, const BattleDeckID& id)
 PersonalSyncRecord DeckStore::battleDeckSyncRecord(const BattleDeck& deck)
 {
     SyncOutboxStore outbox(m_db);
-    SyncStore sync(m_db);
+    CollectionSyncRecordStore sync(m_db);
     std::vector<BattleDeckSyncCard> cards;
     cards.reserve(deck.cards.size());
     for (const auto& line : deck.cards) {

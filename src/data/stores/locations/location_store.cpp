@@ -3,7 +3,7 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
 
@@ -310,7 +310,8 @@ void LocationStore::deleteLocation(const LocationID& id, const std::optional<Loc
             for (const auto& itemID : movedItems) {
                 CollectionStore(m_db).reindexCollectionItem(itemID);
                 if (enqueueSync) {
-                    SyncStore(m_db).enqueueLocalCollectionChange(itemID, SyncOperation::update, {"locationID"});
+                    CollectionSyncRecordStore(m_db).enqueueLocalCollectionChange(itemID, SyncOperation::update,
+                                                                                 {"locationID"});
                 }
             }
         }

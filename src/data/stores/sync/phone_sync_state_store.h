@@ -3,8 +3,8 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "foundation/time/iso8601.h"
 #include "models/phone_collection_sync/local_collection_batch.h"
 #include "models/phone_collection_sync/local_collection_sync_payloads.h"
@@ -105,7 +105,7 @@ private:
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;
-    SyncStore m_sync;
+    CollectionSyncRecordStore m_sync;
     CollectionSyncApplier m_collectionSync;
 };
 

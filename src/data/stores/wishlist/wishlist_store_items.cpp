@@ -2,8 +2,8 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/money/decimal_money.h"
@@ -156,7 +156,7 @@ WishlistItemID WishlistStore::upsertWishlistItem(const std::optional<WishlistIte
 
     if (enqueueSync) {
         SyncOutboxStore outbox(m_db);
-        SyncStore sync(m_db);
+        CollectionSyncRecordStore sync(m_db);
         const auto catalog = sync.catalogIdentity(cardID);
         auto record = wishlistRecord(outbox, entryID);
         record.originDeviceID = outbox.ensureInstallationIdentity();

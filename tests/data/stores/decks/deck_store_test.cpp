@@ -1,6 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/errors/app_error.h"
 
@@ -321,7 +321,7 @@ TEST_F(DeckStoreSyncRecordTest, ExportedFieldsCarryEmptyTextsForAbsentValuesAndA
     EXPECT_EQ(cards[1]["catalog"], nlohmann::json::object());
     EXPECT_EQ(exported("deck-1").fields.at("cards"), record.fields.at("cards"));
     EXPECT_EQ(store().exportBattleDeckRecords().size(), 1u);
-    EXPECT_EQ(SyncStore(db()).localCollectionRecord(SyncEntityType::battleDeck, "deck-1"), record);
+    EXPECT_EQ(CollectionSyncRecordStore(db()).localCollectionRecord(SyncEntityType::battleDeck, "deck-1"), record);
 }
 
 TEST_F(DeckStoreSyncRecordTest, AnAppliedDeckIsMatchedToTheLocalCatalogAndNeverQueued)

@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
 #include "data/stores/collection/collection_activity_recorder.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/sync_store_fixture.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/time/iso8601.h"

@@ -4,9 +4,9 @@
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/phone_sync_state_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_store.h"
 #include "data/support/catalog_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ protected:
     SyncStoreFixture() { db().execute("DELETE FROM sync_outbox;"); }
 
     SQLiteDatabase& db() { return m_catalog.database(); }
-    SyncStore sync() { return SyncStore(db()); }
+    CollectionSyncRecordStore sync() { return CollectionSyncRecordStore(db()); }
     CollectionSyncApplier collectionSync() { return CollectionSyncApplier(db()); }
     CollectionActivityRecorder activity() { return CollectionActivityRecorder(db()); }
     SyncOutboxStore outbox() { return SyncOutboxStore(db()); }

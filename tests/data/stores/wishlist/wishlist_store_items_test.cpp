@@ -1,4 +1,4 @@
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "data/support/catalog_fixture.h"
 #include "models/sync/sync_json.h"
@@ -126,7 +126,8 @@ TEST(WishlistStoreItemsTest, QueuedChangesAndDeletionsCarryTheirRecords)
     // Saved again without a price or notes: the queued record is the one the sync store's own writer gives.
     store.upsertWishlistItem(std::nullopt, CardID(Keys::charizard), CardVariantID(wishlistStoreItemsHolo),
                              WishlistPriority::low, std::nullopt, std::nullopt, std::nullopt, true);
-    const auto written = SyncStore(db).localCollectionRecord(SyncEntityType::wishlistItem, id.rawValue());
+    const auto written =
+        CollectionSyncRecordStore(db).localCollectionRecord(SyncEntityType::wishlistItem, id.rawValue());
     ASSERT_TRUE(written.has_value());
     const auto queuedRecord =
         SyncJSON::decode(db.queryOne(

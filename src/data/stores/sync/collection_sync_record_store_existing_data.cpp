@@ -1,14 +1,14 @@
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/locations/location_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/sync_record_values.h"
-#include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "models/collection/collection_location.h"
 
 namespace tessavane {
 
-void SyncStore::enqueueExistingPersonalEntitiesIfNeeded()
+void CollectionSyncRecordStore::enqueueExistingPersonalEntitiesIfNeeded()
 {
     const auto lock = m_db.exclusiveAccess();
     enqueueExistingCollectionIfNeeded();

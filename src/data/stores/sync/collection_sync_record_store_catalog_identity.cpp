@@ -1,11 +1,12 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 
 namespace tessavane {
 
-PortableCatalogIdentity SyncStore::catalogIdentity(const CardID& cardID, const std::optional<std::string>& fallbackName,
-                                                   const std::optional<std::string>& fallbackSet)
+PortableCatalogIdentity CollectionSyncRecordStore::catalogIdentity(const CardID& cardID,
+                                                                   const std::optional<std::string>& fallbackName,
+                                                                   const std::optional<std::string>& fallbackSet)
 {
     auto identity = m_db.queryOne(
         "SELECT c.id, c.primary_provider, c.provider_card_id, s.name AS set_name, s.provider_set_id, "

@@ -28,11 +28,11 @@ namespace tessavane {
 
 struct CollectionItemSyncSource;
 
-// The sync records the local tables give (owned copies, activity entries and the other kinds) and the queueing of
-// existing data.
-class SyncStore {
+// The sync records the local tables give (owned copies, activity entries and the other kinds) and their queueing: a
+// copy's change, new copies, and the existing data the cloud never acknowledged.
+class CollectionSyncRecordStore {
 public:
-    explicit SyncStore(SQLiteDatabase& database)
+    explicit CollectionSyncRecordStore(SQLiteDatabase& database)
         : m_db(database)
         , m_outbox(database)
         , m_cloudState(database)
@@ -40,7 +40,7 @@ public:
     {
     }
 
-    // ---- Owned-copy records (sync_store_owned_copies.cpp) ----
+    // ---- Owned-copy records (collection_sync_record_store_owned_copies.cpp) ----
     // The item's record from its joined row; none when the item (or its card, set, series) is missing.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID);
     // Every item's record, read in a few whole-table passes rather than a handful of queries per item.
@@ -67,12 +67,12 @@ public:
                                             const std::optional<std::string>& fallbackName = std::nullopt,
                                             const std::optional<std::string>& fallbackSet = std::nullopt);
 
-    // ---- Existing data (sync_store_existing_data.cpp) ----
+    // ---- Existing data (collection_sync_record_store_existing_data.cpp) ----
     // Queues, once, the personal data the cloud has never acknowledged and the outbox does not hold: items, owned
     // cards' market observations, locations (never "loc-main"), wishlist entries and set goals.
     void enqueueExistingPersonalEntitiesIfNeeded();
 
-    // ---- Local records (sync_store_local_records.cpp) ----
+    // ---- Local records (collection_sync_record_store_local_records.cpp) ----
     // The record the local tables give for the entity (its tombstone when only its deletion is known); none when
     // nothing is known.
     std::optional<PersonalSyncRecord> localCollectionRecord(SyncEntityType type, std::string_view id);

@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/sync_record_values.h"
-#include "data/stores/sync/sync_store.h"
 #include "models/catalog/foil_type.h"
 
 #include <algorithm>
@@ -62,9 +62,10 @@ SyncFieldMap ownedCopyFields(const CollectionItemSyncSource& source)
 
 } // namespace
 
-PersonalSyncRecord SyncStore::personalRecord(const CollectionItemSyncSource& source,
-                                             const std::optional<SyncEntityMetadata>& metadata,
-                                             std::vector<QuantityEvent> events, const std::string& origin)
+PersonalSyncRecord CollectionSyncRecordStore::personalRecord(const CollectionItemSyncSource& source,
+                                                             const std::optional<SyncEntityMetadata>& metadata,
+                                                             std::vector<QuantityEvent> events,
+                                                             const std::string& origin)
 {
     const auto& item = source.item;
     PersonalSyncRecord sync;
@@ -96,14 +97,15 @@ PersonalSyncRecord SyncStore::personalRecord(const CollectionItemSyncSource& sou
     return sync;
 }
 
-std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID)
+std::optional<PersonalSyncRecord> CollectionSyncRecordStore::localSyncRecord(const CollectionItemID& itemID)
 {
     const auto lock = m_db.exclusiveAccess();
     return localSyncRecord(itemID, m_outbox.entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue()));
 }
 
-std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionItemID& itemID,
-                                                             const std::optional<SyncEntityMetadata>& metadata)
+std::optional<PersonalSyncRecord>
+CollectionSyncRecordStore::localSyncRecord(const CollectionItemID& itemID,
+                                           const std::optional<SyncEntityMetadata>& metadata)
 {
     const auto source = CollectionStore(m_db).collectionItemSyncSource(itemID);
     if (!source) {
@@ -113,7 +115,7 @@ std::optional<PersonalSyncRecord> SyncStore::localSyncRecord(const CollectionIte
                           m_outbox.ensureInstallationIdentity());
 }
 
-std::vector<PersonalSyncRecord> SyncStore::localCollectionSyncRecords()
+std::vector<PersonalSyncRecord> CollectionSyncRecordStore::localCollectionSyncRecords()
 {
     const auto lock = m_db.exclusiveAccess();
     std::vector<PersonalSyncRecord> records;
@@ -121,8 +123,8 @@ std::vector<PersonalSyncRecord> SyncStore::localCollectionSyncRecords()
     return records;
 }
 
-void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, SyncOperation operation,
-                                             const std::vector<std::string>& changedFields)
+void CollectionSyncRecordStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, SyncOperation operation,
+                                                             const std::vector<std::string>& changedFields)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::collectionItem, itemID.rawValue());
@@ -144,8 +146,8 @@ void SyncStore::enqueueLocalCollectionChange(const CollectionItemID& itemID, Syn
     m_outbox.enqueueOutbox(*record, operation);
 }
 
-void SyncStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& ids,
-                                          const std::vector<std::string>& changedFields)
+void CollectionSyncRecordStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& ids,
+                                                          const std::vector<std::string>& changedFields)
 {
     if (ids.empty()) {
         return;
@@ -186,7 +188,7 @@ void SyncStore::enqueueNewCollectionItems(const std::vector<CollectionItemID>& i
     });
 }
 
-void SyncStore::enqueueExistingCollectionIfNeeded()
+void CollectionSyncRecordStore::enqueueExistingCollectionIfNeeded()
 {
     const auto lock = m_db.exclusiveAccess();
     // One read finds them: most passes find none, and a question per item would read the outbox thousands of times.
@@ -205,7 +207,8 @@ void SyncStore::enqueueExistingCollectionIfNeeded()
     }
 }
 
-std::int64_t SyncStore::enqueueCollectionUpdatesUnlessWaiting(const std::vector<PersonalSyncRecord>& records)
+std::int64_t
+CollectionSyncRecordStore::enqueueCollectionUpdatesUnlessWaiting(const std::vector<PersonalSyncRecord>& records)
 {
     // A batch per transaction: one commit instead of one per record, and the database is free in between.
     constexpr std::size_t batch = 100;
@@ -248,7 +251,7 @@ std::int64_t SyncStore::enqueueCollectionUpdatesUnlessWaiting(const std::vector<
     return static_cast<std::int64_t>(records.size());
 }
 
-CollectionBootstrapSnapshot SyncStore::collectionBootstrapSnapshot()
+CollectionBootstrapSnapshot CollectionSyncRecordStore::collectionBootstrapSnapshot()
 {
     const auto lock = m_db.exclusiveAccess();
     CollectionBootstrapSnapshot snapshot;
@@ -263,7 +266,7 @@ CollectionBootstrapSnapshot SyncStore::collectionBootstrapSnapshot()
     return snapshot;
 }
 
-CollectionHydrationVerdict SyncStore::collectionHydrationVerdict(std::int64_t remoteCollectionRows)
+CollectionHydrationVerdict CollectionSyncRecordStore::collectionHydrationVerdict(std::int64_t remoteCollectionRows)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto local = m_db.scalarInt("SELECT COUNT(*) FROM collection_items;");

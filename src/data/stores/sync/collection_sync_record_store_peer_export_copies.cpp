@@ -1,6 +1,6 @@
 #include "data/stores/collection/collection_item_sync_source.h"
 #include "data/stores/collection/collection_row_maps.h"
-#include "data/stores/sync/sync_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "foundation/money/decimal_money.h"
 
 #include <chrono>
@@ -82,7 +82,8 @@ CollectionItemSyncSource copyRecordSource(SQLiteStatement& row)
 
 } // namespace
 
-void SyncStore::appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
+void CollectionSyncRecordStore::appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records,
+                                                                 const std::string& origin)
 {
     auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::collectionItem);
     auto events = m_quantityEvents.quantityEventsByItem();

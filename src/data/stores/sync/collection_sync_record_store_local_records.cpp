@@ -5,8 +5,8 @@
 #include "data/stores/locations/location_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/sync_record_values.h"
-#include "data/stores/sync/sync_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 
 #include <algorithm>
@@ -44,15 +44,15 @@ bool localRecordDeletedIn(const std::optional<SyncEntityMetadata>& metadata)
 
 } // namespace
 
-PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_view id,
-                                               const std::optional<SyncEntityMetadata>& metadata)
+PersonalSyncRecord CollectionSyncRecordStore::localRecordShell(SyncEntityType type, std::string_view id,
+                                                               const std::optional<SyncEntityMetadata>& metadata)
 {
     return localRecordShell(type, id, metadata, m_outbox.ensureInstallationIdentity());
 }
 
-PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_view id,
-                                               const std::optional<SyncEntityMetadata>& metadata,
-                                               const std::string& origin)
+PersonalSyncRecord CollectionSyncRecordStore::localRecordShell(SyncEntityType type, std::string_view id,
+                                                               const std::optional<SyncEntityMetadata>& metadata,
+                                                               const std::string& origin)
 {
     PersonalSyncRecord record;
     record.recordType = type;
@@ -69,16 +69,18 @@ PersonalSyncRecord SyncStore::localRecordShell(SyncEntityType type, std::string_
     return record;
 }
 
-std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityType type, std::string_view id)
+std::optional<PersonalSyncRecord> CollectionSyncRecordStore::localCollectionRecord(SyncEntityType type,
+                                                                                   std::string_view id)
 {
     const auto lock = m_db.exclusiveAccess();
     std::optional<PersonalSyncRecord> live;
     return localCollectionRecord(type, id, m_outbox.entityMetadataRaw(type, id), live);
 }
 
-std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityType type, std::string_view id,
-                                                                   const std::optional<SyncEntityMetadata>& metadata,
-                                                                   std::optional<PersonalSyncRecord>& live)
+std::optional<PersonalSyncRecord>
+CollectionSyncRecordStore::localCollectionRecord(SyncEntityType type, std::string_view id,
+                                                 const std::optional<SyncEntityMetadata>& metadata,
+                                                 std::optional<PersonalSyncRecord>& live)
 {
     live = liveLocalRecord(type, id, metadata);
     if (live) {
@@ -93,8 +95,9 @@ std::optional<PersonalSyncRecord> SyncStore::localCollectionRecord(SyncEntityTyp
     return tombstone;
 }
 
-std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type, std::string_view id,
-                                                             const std::optional<SyncEntityMetadata>& metadata)
+std::optional<PersonalSyncRecord>
+CollectionSyncRecordStore::liveLocalRecord(SyncEntityType type, std::string_view id,
+                                           const std::optional<SyncEntityMetadata>& metadata)
 {
     const std::string name(id);
     switch (type) {
@@ -163,7 +166,8 @@ std::optional<PersonalSyncRecord> SyncStore::liveLocalRecord(SyncEntityType type
     return std::nullopt;
 }
 
-std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::optional<std::string>& onlyID)
+std::vector<PersonalSyncRecord>
+CollectionSyncRecordStore::userCreatedCardRecords(const std::optional<std::string>& onlyID)
 {
     const auto lock = m_db.exclusiveAccess();
     struct Card {
@@ -252,7 +256,8 @@ std::vector<PersonalSyncRecord> SyncStore::userCreatedCardRecords(const std::opt
     return records;
 }
 
-std::vector<PersonalSyncRecord> SyncStore::personalImageRecords(const std::optional<std::string>& onlyID)
+std::vector<PersonalSyncRecord>
+CollectionSyncRecordStore::personalImageRecords(const std::optional<std::string>& onlyID)
 {
     const auto lock = m_db.exclusiveAccess();
     std::vector<PersonalSyncRecord> records;
@@ -260,8 +265,9 @@ std::vector<PersonalSyncRecord> SyncStore::personalImageRecords(const std::optio
     return records;
 }
 
-void SyncStore::appendPersonalImageRecords(std::vector<PersonalSyncRecord>& records,
-                                           const std::optional<std::string>& onlyID, const std::string& origin)
+void CollectionSyncRecordStore::appendPersonalImageRecords(std::vector<PersonalSyncRecord>& records,
+                                                           const std::optional<std::string>& onlyID,
+                                                           const std::string& origin)
 {
     const std::string sql =
         std::string("SELECT i.id, i.card_id, i.kind, i.provider, i.local_relative_path, i.checksum_sha256, "
