@@ -8,7 +8,6 @@
 #include "foundation/time/iso8601.h"
 #include "models/collection/collection_activity.h"
 #include "models/collection/collection_item.h"
-#include "models/sync/collection_activity_history.h"
 #include "models/sync/collection_sync_lifecycle.h"
 #include "models/sync/personal_sync_exchange.h"
 #include "models/sync/personal_sync_record.h"
