@@ -42,9 +42,11 @@ CloudSyncAccountModel::CloudSyncAccountModel(std::shared_ptr<CloudSyncAccountSto
 QCoro::Task<void> CloudSyncAccountModel::load()
 {
     const QPointer<CloudSyncAccountModel> self(this);
+    const auto savesBefore = m_saves;
     auto read = runOnWorker([store = m_store] { return store->details(); });
     auto outcome = co_await read;
-    if (!self || !outcome.value) {
+    // A save begun meanwhile holds newer fields than this read.
+    if (!self || !outcome.value || m_saves != savesBefore) {
         co_return;
     }
     m_passwordStored = outcome.value->passwordStored;
@@ -80,6 +82,7 @@ void CloudSyncAccountModel::setMessage(std::optional<std::string> message)
 
 QCoro::Task<bool> CloudSyncAccountModel::save()
 {
+    ++m_saves;
     if (!cloudAccountIsUsable(m_draft)) {
         setMessage("cloud.account_invalid");
         co_return false;

@@ -21,7 +21,8 @@ class CloudSyncAccountModel : public QObject {
 public:
     explicit CloudSyncAccountModel(std::shared_ptr<CloudSyncAccountStore> store, QObject* parent = nullptr);
 
-    // Reads the stored account and fills the fields with it; a failed read leaves them as they are.
+    // Reads the stored account and fills the fields with it; a failed read, or one overtaken by a save, leaves them
+    // as they are.
     QCoro::Task<void> load();
     // Saves the fields, and the password when one was typed. False when nothing could be saved.
     QCoro::Task<bool> save();
@@ -51,6 +52,7 @@ private:
     std::string m_password;
     bool m_passwordStored = false;
     bool m_saving = false;
+    unsigned m_saves = 0;
     std::optional<std::string> m_message;
 };
 

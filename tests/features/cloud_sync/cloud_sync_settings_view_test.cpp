@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -43,13 +45,17 @@ public:
     std::vector<QString> asked;
 };
 
-// An account kept in memory; its password save fails as with no Secret Service running, when told to.
+// An account kept in memory; its password save fails as with no Secret Service running, when told to. Its first
+// read can be held back, as a slow keyring would, and then answers what was stored when it began.
 class CloudPageAccountStore final : public CloudSyncAccountStore {
 public:
     CloudSyncAccountDetails details() override
     {
         auto shown = stored;
         shown.passwordStored = !password.empty();
+        if (reads++ == 0 && holdFirstRead.valid()) {
+            holdFirstRead.wait();
+        }
         return shown;
     }
     void saveDetails(const CloudSyncAccountDetails& details) override { stored = details; }
@@ -64,6 +70,8 @@ public:
     CloudSyncAccountDetails stored;
     std::string password;
     bool keyring = true;
+    std::shared_future<void> holdFirstRead;
+    std::atomic<int> reads = 0;
 };
 
 class CloudSyncSettingsViewTest : public ::testing::Test {
@@ -363,6 +371,24 @@ TEST_F(CloudSyncSettingsViewTest, TheAccountCardSavesValidFieldsAndSaysWhenNoKey
     EXPECT_EQ(account->password, "pikachu");
     EXPECT_EQ(view.accountModel()->messageKey(), std::optional<std::string>("cloud.account_saved"));
     EXPECT_TRUE(view.accountModel()->passwordStored());
+}
+
+TEST_F(CloudSyncSettingsViewTest, AnAccountReadThatEndsAfterASaveLeavesTheSavedFieldsShown)
+{
+    std::promise<void> release;
+    account->holdFirstRead = release.get_future().share();
+    auto& view = shownPage();
+    view.serverField()->setText("https://couch.example");
+    view.usernameField()->setText("ash");
+    view.databaseField()->setText("cards");
+    QCoro::waitFor(view.saveAccount());
+    EXPECT_EQ(account->stored.serverURL, "https://couch.example");
+    release.set_value();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.serverField()->text(), "https://couch.example");
+    EXPECT_EQ(view.usernameField()->text(), "ash");
+    EXPECT_EQ(view.accountModel()->draft().database, "cards");
 }
 
 TEST_F(CloudSyncSettingsViewTest, FlippingAnOptionSavesTheSettingsAndAFailedSaveSaysSo)
