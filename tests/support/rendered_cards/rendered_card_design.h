@@ -27,6 +27,9 @@ enum class RenderedCardLayout {
     // Another printer's hand: a serif font, the header, moves, stats and footer a little elsewhere, other border
     // and panel colours.
     alternate,
+    // A third hand: a condensed sans font, the header lower, a wider and shorter artwork, the moves higher, the footer
+    // lines elsewhere again, a warmer border and panel.
+    condensed,
 };
 
 struct RenderedCardAttack {
