@@ -599,6 +599,12 @@ private:
             break;
         }
         case RenderedCardFooterEra::classic: {
+            // A later printing with its set code puts the line at the bottom left, as the other eras do.
+            if (m_design.setCode) {
+                const double lineRight = drawText(line, identityLeft, identityCenter, identity);
+                drawRaritySymbol(lineRight + rarityOffset, identityCenter);
+                break;
+            }
             // About a digit's width apart, as printed; closer, the symbol reads as one more digit of the total.
             drawRaritySymbol(cardRendererRight - 8, illustratorCenter);
             drawText(line, cardRendererRight - 40, illustratorCenter, identity, CardRendererAlign::right);

@@ -6,6 +6,7 @@
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -117,6 +118,51 @@ TEST(RenderedCardTest, ARaisedIdentityLineMovesUpAndACodedOneStaysAtTheBottomLef
         EXPECT_EQ(raised->x, level->x);
         EXPECT_LT(raised->maxX(), 0.5);
         EXPECT_EQ(renderedTextRegion(renderedCardTexts(design), line), CardOCRRegionKind::collector);
+    }
+}
+
+struct RenderedCodedFooterCase {
+    RenderedCardFooterEra era;
+    // Two-character codes and codes holding digits as well as three letters.
+    std::string code;
+    std::string pattern;
+};
+
+// A coded identity line sits at the bottom left, inside the first footer crop, on every era and face layout, and is
+// drawn once: an older card's number does not appear again at the bottom right.
+TEST(RenderedCardTest, ACodedIdentityLinePrintsAtTheBottomLeftInEveryEraAndLayout)
+{
+    const std::vector<RenderedCodedFooterCase> cases{
+        {RenderedCardFooterEra::classic, "N1", R"(N1 EN [1-9]\d{0,2}/[1-9]\d{1,2})"},
+        {RenderedCardFooterEra::classic, "HT", R"(HT EN [1-9]\d{0,2}/[1-9]\d{1,2})"},
+        {RenderedCardFooterEra::swordShield, "D4", R"(D4 EN \d{3}/\d{3})"},
+        {RenderedCardFooterEra::trainerGallery, "BRS", R"(BRS EN TG\d{2}/TG30)"},
+        {RenderedCardFooterEra::scarletViolet, "S2", R"(S2 EN \d{3}/\d{3})"},
+    };
+    const auto& crop = FooterIdentityPasses::tightTemplate;
+    for (const auto& sample : cases) {
+        for (const auto layout :
+             {RenderedCardLayout::standard, RenderedCardLayout::alternate, RenderedCardLayout::condensed}) {
+            auto design = renderedCardDesign(4, CardFamily::pokemon, sample.era);
+            design.setCode = sample.code;
+            design.language = "EN";
+            design.layout = layout;
+            const auto line = renderedCardFooterLine(design);
+            SCOPED_TRACE(line + " layout " + std::to_string(static_cast<int>(layout)));
+            EXPECT_TRUE(RegularExpression(sample.pattern).matchesWhole(line));
+            const auto texts = renderedCardTexts(design);
+            const auto box = renderedTextBox(texts, line);
+            ASSERT_TRUE(box);
+            EXPECT_GE(box->x, crop.x);
+            EXPECT_GE(box->y, crop.y);
+            EXPECT_LE(box->maxX(), crop.maxX());
+            EXPECT_LE(box->maxY(), crop.maxY());
+            EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                    [&](const RenderedCardText& drawn) {
+                                        return drawn.text.find(design.number + "/") != std::string::npos;
+                                    }),
+                      1);
+        }
     }
 }
 
