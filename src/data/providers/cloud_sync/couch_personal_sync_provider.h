@@ -167,9 +167,12 @@ private:
     // The document of a record; without a revision it is sent as a new document.
     nlohmann::json encode(const PersonalSyncRecord& record, const std::optional<std::string>& revision) const;
     // The revisions last seen of the records' documents in this generation of the zone, in their order: the stored
-    // ones are read at once for all that this process has not seen.
-    std::vector<std::optional<std::string>> knownRevisions(const std::vector<const PersonalSyncRecord*>& records,
-                                                           const std::string& generation) const;
+    // ones are read at once for all that this process has not seen, unless `readAhead` holds what they were when
+    // the push was made ready. Only this provider stores revisions, each kept in memory first, so a revision this
+    // process has not seen still reads as it did then.
+    std::vector<std::optional<std::string>>
+    knownRevisions(const std::vector<const PersonalSyncRecord*>& records, const std::string& generation,
+                   const std::vector<std::optional<std::string>>* readAhead = nullptr) const;
     // Kept in memory and stored in one transaction.
     void rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation);
     // One `_bulk_docs` body encoded ahead, with the revisions it carries.

@@ -101,7 +101,8 @@ std::optional<PersonalSyncRecord> CouchPersonalSyncProvider::decode(const nlohma
 
 std::vector<std::optional<std::string>>
 CouchPersonalSyncProvider::knownRevisions(const std::vector<const PersonalSyncRecord*>& records,
-                                          const std::string& generation) const
+                                          const std::string& generation,
+                                          const std::vector<std::optional<std::string>>* readAhead) const
 {
     std::vector<std::optional<std::string>> revisions(records.size());
     std::vector<std::size_t> unseen;
@@ -116,6 +117,12 @@ CouchPersonalSyncProvider::knownRevisions(const std::vector<const PersonalSyncRe
                 unseen.push_back(index);
             }
         }
+    }
+    if (readAhead && readAhead->size() == records.size()) {
+        for (const auto index : unseen) {
+            revisions[index] = (*readAhead)[index];
+        }
+        return revisions;
     }
     if (m_options.database && !unseen.empty()) {
         std::vector<SyncEntityReference> entities;
@@ -346,8 +353,8 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
     // A revision from before the document vanished on the server makes a conflict with nothing; such documents are
     // sent once more as new.
     for (int round = 0; round < 2 && !sending.empty(); ++round) {
-        const auto revisions =
-            round == 0 ? knownRevisions(sending, generation) : std::vector<std::optional<std::string>>(sending.size());
+        const auto revisions = round == 0 ? knownRevisions(sending, generation, encoded ? &encoded->revisions : nullptr)
+                                          : std::vector<std::optional<std::string>>(sending.size());
         // What was encoded ahead holds while every revision it carries is still the one known.
         auto body =
             round == 0 && encoded && encoded->revisions == revisions ? encoded->body : bulkBody(sending, revisions);
