@@ -253,6 +253,7 @@ CloudSyncCoordinator::PreparedBatch CloudSyncCoordinator::prepareBatch(std::vect
     batch.uploads = OutboxBatchCoalescer::coalesce(prepared);
     if (!batch.uploads.empty()) {
         batch.push = m_options.provider->preparePush(recordsOf(batch.uploads));
+        batch.push->storedWithAnswer = true;
     }
     return batch;
 }
@@ -416,8 +417,10 @@ void CloudSyncCoordinator::settleAnswer(const PreparedBatch& batch, const Person
                                         UploadRun& run, BatchOutcome& outcome)
 {
     const auto& uploads = batch.uploads;
-    // The batch's results are written together: one commit, and rows acknowledged only with their effects.
+    // The batch's results are written together: one commit, and rows acknowledged only with their effects and the
+    // revisions the server gave.
     const auto disposition = m_options.database->transaction([&] {
+        m_options.provider->storePushedState();
         auto settled = dispose(result, uploads, true);
         m_outbox.acknowledgeOutbox(settled.acknowledgedRowIDs);
         return settled;
