@@ -170,7 +170,7 @@ NormalizedCropRegion PeerCameraController::resolveCaptureMarquee(const PeerLinkC
     return m_scannerGeometry.marquee;
 }
 
-void PeerCameraController::handlePhoto(const UUID& captureID, const PeerLinkBytes& data)
+void PeerCameraController::handlePhoto(const UUID&, const PeerLinkBytes& data)
 {
     PeerLinkImageCodec::DecodedStill decoded;
     try {
@@ -187,8 +187,7 @@ void PeerCameraController::handlePhoto(const UUID& captureID, const PeerLinkByte
     m_diagnostics.lastStillWidth = decoded.width;
     m_diagnostics.lastStillHeight = decoded.height;
     publishStillIntoPreview(data, decoded.image);
-    const auto found = m_captureLabels.find(captureID);
-    const auto label = found != m_captureLabels.end() ? found->second : m_lastCaptureLabel;
+    const auto& label = m_lastCaptureLabel;
     PeerLinkCaptureTrace::stage("resourceReceived", label, "bytes=" + std::to_string(data.size()));
     m_log.info("remote_camera_still_received id=" + label + " bytes=" + std::to_string(data.size()));
     finishCapture();

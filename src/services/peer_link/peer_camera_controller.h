@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace tessavane {
@@ -137,7 +136,6 @@ private:
 
     // Internal.
     bool m_previewConsumerStarted = false;
-    std::unordered_map<UUID, std::string> m_captureLabels;
     std::vector<std::pair<std::chrono::system_clock::time_point, std::int64_t>> m_previewBytesWindow;
     std::int64_t m_previewGeneration = 0;
     std::vector<std::chrono::system_clock::time_point> m_generatedFrameTimes;

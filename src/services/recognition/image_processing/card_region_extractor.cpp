@@ -26,20 +26,33 @@ CardRegionSet::Crop regionExtractorEncoded(const ImageBitmap& image, const std::
 
 } // namespace
 
-CardLayoutRegions regions(CardLayoutProfile profile)
+CardRegionRectangles rectanglesOf(CardLayoutProfile profile)
 {
     switch (profile) {
     case CardLayoutProfile::trainer:
     case CardLayoutProfile::energy:
+        return CardRegionRectangles::trainerAndEnergy;
+    case CardLayoutProfile::classic:
+        return CardRegionRectangles::classic;
+    default:
+        return CardRegionRectangles::standard;
+    }
+}
+
+CardLayoutRegions regions(CardLayoutProfile profile)
+{
+    switch (rectanglesOf(profile)) {
+    case CardRegionRectangles::trainerAndEnergy:
         return {{0.06, 0, 0.88, 0.16},    {0.10, 0.14, 0.80, 0.38}, {0.08, 0.50, 0.84, 0.32},
                 {0.04, 0.82, 0.92, 0.18}, {0.74, 0.84, 0.20, 0.12}, std::nullopt};
-    case CardLayoutProfile::classic:
+    case CardRegionRectangles::classic:
         return {{0.04, 0, 0.92, 0.18},    {0.08, 0.16, 0.84, 0.40}, {0.06, 0.54, 0.88, 0.28},
                 {0.04, 0.82, 0.92, 0.18}, {0.72, 0.84, 0.22, 0.12}, NormalizedRect{0.04, 0.52, 0.24, 0.16}};
-    default:
-        return {{0.04, 0, 0.92, 0.20},    {0.08, 0.15, 0.84, 0.45}, {0.06, 0.50, 0.88, 0.35},
-                {0.04, 0.80, 0.92, 0.20}, {0.74, 0.82, 0.20, 0.14}, NormalizedRect{0.04, 0.56, 0.22, 0.14}};
+    case CardRegionRectangles::standard:
+        break;
     }
+    return {{0.04, 0, 0.92, 0.20},    {0.08, 0.15, 0.84, 0.45}, {0.06, 0.50, 0.88, 0.35},
+            {0.04, 0.80, 0.92, 0.20}, {0.74, 0.82, 0.20, 0.14}, NormalizedRect{0.04, 0.56, 0.22, 0.14}};
 }
 
 CardRegionSet extract(std::span<const std::uint8_t> imageData, CardLayoutProfile profile)

@@ -22,6 +22,10 @@ inline constexpr int minimumCropSide = 8;
 // not finite.
 SharedImageBitmap crop(const ImageBitmap& image, const NormalizedRect& rect);
 
+// The rectangle sets: layouts of one set cut a card alike, so their region prints compare.
+enum class CardRegionRectangles { trainerAndEnergy, classic, standard };
+CardRegionRectangles rectanglesOf(CardLayoutProfile profile);
+
 // Where the six regions lie on a card of a layout (fractions of the card, origin top-left). Trainer and energy
 // cards share one set, the first sets have their own, every other layout shares the third; trainer and energy
 // cards have no edition region.

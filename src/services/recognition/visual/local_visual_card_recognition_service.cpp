@@ -2,6 +2,8 @@
 
 #include "foundation/time/elapsed_milliseconds.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/image_processing/card_layout_profile.h"
+#include "services/recognition/image_processing/card_region_extractor.h"
 #include "services/recognition/visual/image_feature_generation_service.h"
 #include "services/recognition/visual/perceptual_hash.h"
 #include "services/recognition/visual/visual_match_thresholds.h"
@@ -27,12 +29,27 @@ bool visualCompareReaches(const std::optional<double>& similarity, double thresh
 
 } // namespace
 
-struct LocalVisualCardRecognitionService::ScanPrints {
-    std::optional<ImageFeatureVector> whole;
+struct LocalVisualCardRecognitionService::RegionPrints {
     std::optional<ImageFeatureVector> artwork;
     std::optional<ImageFeatureVector> header;
     std::optional<ImageFeatureVector> footer;
     std::optional<ImageFeatureVector> symbol;
+};
+
+struct LocalVisualCardRecognitionService::ScanPrints {
+    std::optional<ImageFeatureVector> whole;
+    // One set of region prints per rectangle set among the compared cards, each cut as those cards were cut.
+    std::vector<std::pair<CardRegionExtractor::CardRegionRectangles, RegionPrints>> regions;
+
+    const RegionPrints* regionsFor(CardRegionExtractor::CardRegionRectangles rectangles) const
+    {
+        for (const auto& [cut, prints] : regions) {
+            if (cut == rectangles) {
+                return &prints;
+            }
+        }
+        return nullptr;
+    }
 };
 
 struct LocalVisualCardRecognitionService::Entry {
@@ -40,6 +57,15 @@ struct LocalVisualCardRecognitionService::Entry {
     std::optional<StoredImageFeature> feature;
     std::optional<double> phash;
 };
+
+namespace {
+
+CardRegionExtractor::CardRegionRectangles visualCompareRectangles(const RecognitionCatalogRow& row)
+{
+    return CardRegionExtractor::rectanglesOf(resolveCardLayoutProfile(row.seriesName, row.setName, row.supertype));
+}
+
+} // namespace
 
 LocalVisualCardRecognitionService::LocalVisualCardRecognitionService(
     std::shared_ptr<ImageFeatureGenerationService> features, std::shared_ptr<const ImageSimilarityProvider> similarity,
@@ -50,26 +76,43 @@ LocalVisualCardRecognitionService::LocalVisualCardRecognitionService(
 {
 }
 
+std::optional<ImageFeatureVector> LocalVisualCardRecognitionService::print(const CardRegionSet::Crop& bytes) const
+{
+    if (!bytes) {
+        return std::nullopt;
+    }
+    try {
+        return m_similarity->feature(*bytes);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 LocalVisualCardRecognitionService::ScanPrints
-LocalVisualCardRecognitionService::scanPrints(const RecognizedCardImage& scannedImage, const CardRegionSet& regions,
+LocalVisualCardRecognitionService::scanPrints(const RecognizedCardImage& scannedImage,
+                                              const std::vector<Entry>& compared,
                                               const std::optional<ImageFeatureVector>& wholePrint) const
 {
-    const auto print = [&](const CardRegionSet::Crop& bytes) -> std::optional<ImageFeatureVector> {
-        if (!bytes) {
-            return std::nullopt;
-        }
-        try {
-            return m_similarity->feature(*bytes);
-        } catch (...) {
-            return std::nullopt;
-        }
-    };
+    ScanPrints scan;
     // A print made by another kind of comparison is made again with this one's.
     const bool madeHere = wholePrint && wholePrint->algorithm == m_similarity->algorithm() &&
                           wholePrint->version == m_similarity->version();
-    // No edition print: catalog records hold none to compare it with.
-    return {madeHere ? wholePrint : print(scannedImage.normalizedData), print(regions.artwork), print(regions.header),
-            print(regions.footer), print(regions.symbol)};
+    scan.whole = madeHere ? wholePrint : print(scannedImage.normalizedData);
+    if (!m_regions) {
+        return scan;
+    }
+    for (const auto& entry : compared) {
+        const auto rectangles = visualCompareRectangles(*entry.row);
+        if (!entry.feature || scan.regionsFor(rectangles)) {
+            continue;
+        }
+        const auto regions =
+            m_regions(scannedImage.normalizedData, entry.row->seriesName, entry.row->setName, entry.row->supertype);
+        // No edition print: catalog records hold none to compare it with.
+        scan.regions.emplace_back(rectangles, RegionPrints{print(regions.artwork), print(regions.header),
+                                                           print(regions.footer), print(regions.symbol)});
+    }
+    return scan;
 }
 
 VisualRecognitionResult LocalVisualCardRecognitionService::compareEntry(const Entry& entry, const ScanPrints& scan,
@@ -109,10 +152,13 @@ VisualRecognitionResult LocalVisualCardRecognitionService::compareEntry(const En
         compared = true;
     }
     auto& evidence = result.evidence;
-    evidence.artworkSimilarity = similarity(scan.artwork, record.artworkFeature);
-    evidence.headerSimilarity = similarity(scan.header, record.headerFeature);
-    evidence.footerSimilarity = similarity(scan.footer, record.footerFeature);
-    evidence.setSymbolSimilarity = similarity(scan.symbol, record.symbolFeature);
+    const RegionPrints uncut;
+    const auto* regions = scan.regionsFor(visualCompareRectangles(*entry.row));
+    const auto& cut = regions ? *regions : uncut;
+    evidence.artworkSimilarity = similarity(cut.artwork, record.artworkFeature);
+    evidence.headerSimilarity = similarity(cut.header, record.headerFeature);
+    evidence.footerSimilarity = similarity(cut.footer, record.footerFeature);
+    evidence.setSymbolSimilarity = similarity(cut.symbol, record.symbolFeature);
 
     namespace limits = VisualMatchThresholds;
     const bool artworkNearIdentical = visualCompareReaches(evidence.artworkSimilarity, limits::artworkMatch);
@@ -137,21 +183,16 @@ VisualRecognitionResult LocalVisualCardRecognitionService::compareEntry(const En
     return result;
 }
 
-VisualComparison LocalVisualCardRecognitionService::compare(
-    const RecognizedCardImage& scannedImage, const std::vector<RecognitionCatalogRow>& candidates,
-    const std::vector<CardRecognitionCandidate>& metadataCandidates, const ImageQualityReport&, bool allowNetwork,
-    const CancellationToken& cancellation, const std::optional<ImageFeatureVector>& wholePrint)
+VisualComparison LocalVisualCardRecognitionService::compare(const RecognizedCardImage& scannedImage,
+                                                            const std::vector<RecognitionCatalogRow>& candidates,
+                                                            const std::vector<CardRecognitionCandidate>&,
+                                                            const ImageQualityReport&, bool allowNetwork,
+                                                            const CancellationToken& cancellation,
+                                                            const std::optional<ImageFeatureVector>& wholePrint)
 {
     VisualComparison comparison;
     auto started = VisualCompareClock::now();
     const auto scanHash = visualCompareScanHash(scannedImage.normalizedData);
-    CardRegionSet regions;
-    if (m_regions) {
-        const auto* first = metadataCandidates.empty() ? nullptr : &metadataCandidates.front();
-        regions = m_regions(scannedImage.normalizedData, first ? first->seriesName : std::string(),
-                            first ? first->setName : std::string(),
-                            first ? first->catalogSupertype : std::optional<std::string>());
-    }
     comparison.metrics.phashMS = millisecondsSince(started);
 
     started = VisualCompareClock::now();
@@ -178,17 +219,19 @@ VisualComparison LocalVisualCardRecognitionService::compare(
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.phash.value_or(0) > b.phash.value_or(0); });
 
+    entries.resize(std::min(entries.size(), comparedCandidates));
+
     started = VisualCompareClock::now();
-    const auto scan = scanPrints(scannedImage, regions, wholePrint);
+    const auto scan = scanPrints(scannedImage, entries, wholePrint);
     comparison.metrics.featurePrintMS = millisecondsSince(started);
 
     started = VisualCompareClock::now();
     std::int64_t compared = 0;
     std::int64_t unavailable = 0;
-    for (std::size_t index = 0; index < std::min(entries.size(), comparedCandidates); ++index) {
+    for (const auto& entry : entries) {
         cancellation.throwIfCancelled();
         bool wasCompared = false;
-        comparison.results.push_back(compareEntry(entries[index], scan, wasCompared));
+        comparison.results.push_back(compareEntry(entry, scan, wasCompared));
         compared += wasCompared ? 1 : 0;
         unavailable += comparison.results.back().evidence.availability == VisualMatchAvailability::unavailable ? 1 : 0;
     }

@@ -14,8 +14,9 @@ class ImageFeatureGenerationService;
 
 // Ranks a scan's candidates by perceptual hash against their stored prints and compares the first twelve region by
 // region: whole card, artwork, header, footer and set symbol, each earning its reason at its threshold, and a
-// visual score from the fusion's weights. The scan's regions are cut with the layout of the first metadata
-// candidate's series, set and supertype, as each catalog card was cut with its own. Keeps nothing between calls.
+// visual score from the fusion's weights. Each card's regions are compared with the scan's cut by that card's own
+// rectangles, as its catalog record was cut; the scan is cut and printed once per rectangle set among the compared
+// cards. Keeps nothing between calls.
 class LocalVisualCardRecognitionService final : public VisualCardRecognitionService {
 public:
     static constexpr std::size_t lookupChunkSize = 4;
@@ -34,10 +35,12 @@ public:
                              const std::optional<ImageFeatureVector>& wholePrint = std::nullopt) override;
 
 private:
+    struct RegionPrints;
     struct ScanPrints;
     struct Entry;
 
-    ScanPrints scanPrints(const RecognizedCardImage& scannedImage, const CardRegionSet& regions,
+    std::optional<ImageFeatureVector> print(const CardRegionSet::Crop& bytes) const;
+    ScanPrints scanPrints(const RecognizedCardImage& scannedImage, const std::vector<Entry>& compared,
                           const std::optional<ImageFeatureVector>& wholePrint) const;
     VisualRecognitionResult compareEntry(const Entry& entry, const ScanPrints& scan, bool& compared) const;
 

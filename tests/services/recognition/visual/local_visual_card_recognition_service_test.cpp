@@ -1,6 +1,7 @@
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/visual/cached_candidate_image_provider.h"
+#include "services/recognition/visual/card_region_cutter.h"
 #include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "services/recognition/visual/image_feature_generation_service.h"
 #include "services/recognition/visual/local_visual_card_recognition_service.h"
@@ -8,6 +9,7 @@
 #include "support/captured_log.h"
 #include "support/rendered_cards/card_image_degradation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ std::string visualCompareCardID(int index)
 }
 
 struct VisualCompareCut {
+    std::vector<std::uint8_t> image;
     std::string series;
     std::string set;
     std::optional<std::string> supertype;
@@ -90,7 +93,7 @@ protected:
     std::vector<VisualCompareCut> cuts;
     CardRegionCutter cutter = [this](const std::vector<std::uint8_t>& image, const std::string& series,
                                      const std::string& set, const std::optional<std::string>& supertype) {
-        cuts.push_back({series, set, supertype});
+        cuts.push_back({image, series, set, supertype});
         return visualCompareHalves(image);
     };
     std::shared_ptr<ImageFeatureGenerationService> features = std::make_shared<ImageFeatureGenerationService>(
@@ -102,9 +105,9 @@ protected:
 TEST_F(LocalVisualCardRecognitionServiceTest, OwnCardMatchesStronglyAndACardWithoutArtworkIsUnavailable)
 {
     ::tessavane::testing::CapturedLog log;
-    const auto comparison =
-        service.compare(scanOf(5), rows({"card.no-art", visualCompareCardID(5), visualCompareCardID(6)}),
-                        {firstCandidate()}, {}, false);
+    const auto scan = scanOf(5);
+    const auto comparison = service.compare(scan, rows({"card.no-art", visualCompareCardID(5), visualCompareCardID(6)}),
+                                            {firstCandidate()}, {}, false);
     ASSERT_EQ(comparison.results.size(), 3U);
     const auto& own = comparison.results[0];
     EXPECT_EQ(own.cardID, CardID(visualCompareCardID(5)));
@@ -123,11 +126,70 @@ TEST_F(LocalVisualCardRecognitionServiceTest, OwnCardMatchesStronglyAndACardWith
     EXPECT_EQ(comparison.metrics.candidateCount, 2);
     EXPECT_EQ(log.messages().back(), "visual_compared count=2 unavailable=1");
 
-    // The scan was cut with the first candidate's layout, supertype included.
+    // Every cut, the scan's included, used the compared cards' layout, not the first candidate's; the cards share
+    // one set of rectangles, so the scan was cut once.
     ASSERT_FALSE(cuts.empty());
-    EXPECT_EQ(cuts.front().series, "Scarlet & Violet");
-    EXPECT_EQ(cuts.front().set, "Paldea Evolved");
-    EXPECT_EQ(cuts.front().supertype, "Trainer");
+    for (const auto& cut : cuts) {
+        EXPECT_EQ(cut.series, "Scarlet & Violet");
+        EXPECT_EQ(cut.set, "Scarlet & Violet");
+        EXPECT_EQ(cut.supertype, "Pokemon");
+    }
+    EXPECT_EQ(
+        std::count_if(cuts.begin(), cuts.end(), [&](const auto& cut) { return cut.image == scan.normalizedData; }), 1);
+}
+
+// A name printed in several eras gathers candidates cut by different rectangles; a card compared with the scan cut
+// by another card's rectangles loses its own region evidence.
+TEST_F(LocalVisualCardRecognitionServiceTest, EveryCardsRegionsAreComparedWithTheScanCutByItsOwnLayout)
+{
+    const auto layoutCutter = cardLayoutRegionCutter();
+    LocalVisualCardRecognitionService byLayout{
+        std::make_shared<ImageFeatureGenerationService>(
+            fixture.database(), std::make_shared<CachedCandidateImageProvider>(fixture.cache(), nullptr), provider,
+            std::make_shared<RecognitionCatalogStore>(fixture.database()), layoutCutter),
+        provider, layoutCutter};
+    struct Layout {
+        std::string series;
+        std::string set;
+        std::string supertype;
+    };
+    const struct {
+        int card;
+        Layout own;
+        Layout first;
+    } cases[] = {
+        {3, {"Call of Legends", "Call of Legends Rising", "Pokemon"}, {"Base", "Base Set", "Pokemon"}},
+        {4, {"Base", "Base Set", "Pokemon"}, {"Scarlet & Violet", "Obsidian Flames", "Pokemon"}},
+        {6, {"Sword & Shield", "Fusion Strike", "Trainer"}, {"Sword & Shield", "Fusion Strike", "Pokemon"}},
+    };
+    for (const auto& [card, own, first] : cases) {
+        // Beside the card, another of the first candidate's layout, as a name printed in two eras gathers.
+        auto compared = rows({visualCompareCardID(card), visualCompareCardID(card + 4)});
+        ASSERT_EQ(compared.size(), 2U);
+        for (const auto& [row, layout] : {std::pair{&compared[0], &own}, std::pair{&compared[1], &first}}) {
+            row->seriesName = layout->series;
+            row->setName = layout->set;
+            row->supertype = layout->supertype;
+        }
+        auto firstCandidate = this->firstCandidate();
+        firstCandidate.seriesName = first.series;
+        firstCandidate.setName = first.set;
+        firstCandidate.catalogSupertype = first.supertype;
+        // The scan is the card's own picture, so every region cut alike is the card's own region.
+        RecognizedCardImage scan;
+        scan.normalizedData = CachedCandidateImageProvider::normalized(
+            testing::VisualCatalogFixture::artworkPNG(static_cast<std::uint32_t>(card + 40)));
+        const auto comparison = byLayout.compare(scan, compared, {firstCandidate}, {}, false);
+        const auto result = std::find_if(comparison.results.begin(), comparison.results.end(),
+                                         [&](const auto& each) { return each.cardID == compared[0].id; });
+        ASSERT_NE(result, comparison.results.end()) << own.series;
+        const auto& evidence = result->evidence;
+        for (const auto& similarity : {evidence.artworkSimilarity, evidence.headerSimilarity, evidence.footerSimilarity,
+                                       evidence.setSymbolSimilarity}) {
+            ASSERT_TRUE(similarity) << own.series;
+            EXPECT_GT(*similarity, 0.999) << own.series << " " << own.supertype;
+        }
+    }
 }
 
 TEST_F(LocalVisualCardRecognitionServiceTest, OnlyTheTwelveBestHashesAreComparedAndAnUnreadableScanScoresNone)
