@@ -159,14 +159,17 @@ private:
     // The rows decoded, admitted, stripped of what the settings keep home and coalesced, their push made ready; the
     // rows that cannot go are listed for acknowledging. Writes nothing.
     PreparedBatch prepareBatch(std::vector<SyncOutboxEntry> rows, const UploadRun& run) const;
-    // The batch after `posted`, made ready while `posted` is on its way; none where what the next read finds hangs on
-    // its answer (a probe, held-back deletions) or the read fails (the real read meets the failure).
+    // The batch after `posted`, made ready while `posted` is on its way and its rows claimed (marked in flight) when
+    // none changed since they were read; none where what the next read finds hangs on its answer (a probe, held-back
+    // deletions), the rows changed meanwhile or the read fails (the real read meets the failure).
     std::optional<PreparedBatch> prepareNextBatch(const PreparedBatch& posted, const UploadRun& run);
+    // A claimed batch that is not posted gives its rows back as they were read.
+    void releaseClaim(PreparedBatch& batch);
     // Posts the batch, and each batch after it while the server takes every record of the one before; answers the
     // next batch when it could be made ready meanwhile.
     std::optional<PreparedBatch> uploadBatch(PreparedBatch batch, UploadRun& run);
-    // The batch after `posted` when it still reads as it was made ready and may go before `posted` is written:
-    // `posted` was taken whole, nothing asks to stop, no probe runs.
+    // The claimed batch after `posted` when none of its entities was changed since the claim and it may go before
+    // `posted` is written: `posted` was taken whole, nothing asks to stop, no probe runs.
     bool canPostBefore(const PreparedBatch& posted, const PersonalSyncPushResult& result,
                        const std::optional<PreparedBatch>& next, const UploadRun& run);
     // Writes what the server made of the batch: its results in one commit, then its failures and follow-ups.

@@ -41,6 +41,32 @@ void appendRows(std::vector<SyncOutboxID>& to, const std::vector<SyncOutboxID>& 
     to.insert(to.end(), rows.begin(), rows.end());
 }
 
+// The rows as read that the batch's uploads stand for, and those it rejected.
+std::pair<std::vector<SyncOutboxEntry>, std::vector<SyncOutboxEntry>>
+claimRows(const std::vector<SyncOutboxEntry>& rows, const std::vector<CoalescedOutboxUpload>& uploads,
+          const std::vector<SyncOutboxID>& rejected)
+{
+    std::set<std::string> represented;
+    for (const auto& upload : uploads) {
+        for (const auto& row : upload.representedRowIDs) {
+            represented.insert(row.rawValue());
+        }
+    }
+    std::set<std::string> refused;
+    for (const auto& row : rejected) {
+        refused.insert(row.rawValue());
+    }
+    std::pair<std::vector<SyncOutboxEntry>, std::vector<SyncOutboxEntry>> claim;
+    for (const auto& row : rows) {
+        if (represented.contains(row.id.rawValue())) {
+            claim.first.push_back(row);
+        } else if (refused.contains(row.id.rawValue())) {
+            claim.second.push_back(row);
+        }
+    }
+    return claim;
+}
+
 std::vector<SyncOutboxID> inFlightRows(const std::vector<CoalescedOutboxUpload>& uploads)
 {
     std::vector<SyncOutboxID> rows;
@@ -85,12 +111,14 @@ struct CloudSyncCoordinator::UploadRun {
     std::int64_t uploaded = 0;
 };
 
-// One batch ready to go: the rows as read, those that cannot go, the uploads and their push.
+// One batch ready to go: the rows as read, those that cannot go, the uploads and their push; claimed when its rows
+// were marked in flight (and the rejected ones acknowledged) as they were read.
 struct CloudSyncCoordinator::PreparedBatch {
     std::vector<SyncOutboxEntry> rows;
     std::vector<SyncOutboxID> rejected;
     std::vector<CoalescedOutboxUpload> uploads;
     std::unique_ptr<PreparedPersonalSyncPush> push;
+    bool claimed = false;
 };
 
 // A batch the server took whole, with its answer.
@@ -225,6 +253,7 @@ CloudSyncCoordinator::PreparedBatch CloudSyncCoordinator::prepareBatch(std::vect
     batch.uploads = OutboxBatchCoalescer::coalesce(prepared);
     if (!batch.uploads.empty()) {
         batch.push = m_options.provider->preparePush(recordsOf(batch.uploads));
+        batch.push->storedWithAnswer = true;
     }
     return batch;
 }
@@ -245,10 +274,29 @@ std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::prepare
         if (rows.empty()) {
             return std::nullopt;
         }
-        return prepareBatch(std::move(rows), run);
+        auto batch = prepareBatch(std::move(rows), run);
+        if (batch.uploads.empty()) {
+            return batch;
+        }
+        // Claimed here, off the path between two posts; an edit after the claim queues a row of its own.
+        const auto [inFlight, rejected] = claimRows(batch.rows, batch.uploads, batch.rejected);
+        batch.claimed = m_outbox.claimUnchangedOutboxRows(inFlight, rejected);
+        if (!batch.claimed) {
+            return std::nullopt;
+        }
+        return batch;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+void CloudSyncCoordinator::releaseClaim(PreparedBatch& batch)
+{
+    if (!batch.claimed) {
+        return;
+    }
+    batch.claimed = false;
+    m_outbox.releaseClaimedOutboxRows(claimRows(batch.rows, batch.uploads, batch.rejected).first);
 }
 
 std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::uploadBatch(PreparedBatch batch,
@@ -281,21 +329,27 @@ std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::uploadB
         if (work.settleFailure || postFailure) {
             const auto failure = work.settleFailure ? work.settleFailure : postFailure;
             recordUnsettledRows(inFlightRows(batch.uploads), {}, failure);
+            if (work.next) {
+                try {
+                    releaseClaim(*work.next);
+                } catch (const std::exception&) {
+                    // Left in flight, the rows are sent again by the next pass.
+                }
+            }
             std::rethrow_exception(failure);
         }
         if (canPostBefore(batch, result, work.next, run)) {
+            answered = AnsweredBatch{std::move(batch), std::move(result)};
+            batch = std::move(*work.next);
+            continue;
+        }
+        if (work.next) {
             try {
-                if (!work.next->rejected.empty()) {
-                    m_outbox.acknowledgeOutbox(work.next->rejected);
-                }
-                m_outbox.markOutboxInFlight(inFlightRows(work.next->uploads));
+                releaseClaim(*work.next);
             } catch (...) {
                 recordUnsettledRows(inFlightRows(batch.uploads), {}, std::current_exception());
                 throw;
             }
-            answered = AnsweredBatch{std::move(batch), std::move(result)};
-            batch = std::move(*work.next);
-            continue;
         }
         BatchOutcome outcome;
         outcome.nextHeldRows = run.heldRows;
@@ -314,7 +368,7 @@ std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::uploadB
 bool CloudSyncCoordinator::canPostBefore(const PreparedBatch& posted, const PersonalSyncPushResult& result,
                                          const std::optional<PreparedBatch>& next, const UploadRun& run)
 {
-    if (!next || next->uploads.empty() || run.probe || isCancelled() || !result.conflicts.empty() ||
+    if (!next || !next->claimed || next->uploads.empty() || run.probe || isCancelled() || !result.conflicts.empty() ||
         !result.failures.empty()) {
         return false;
     }
@@ -327,15 +381,15 @@ bool CloudSyncCoordinator::canPostBefore(const PreparedBatch& posted, const Pers
     if (!OutboxBatchCoalescer::hasUniqueRecordIDs(next->uploads)) {
         return false;
     }
-    // The rows as the read after writing the answer would find them: the posted entities' rows are still outstanding
-    // until then, so they are left out here as they were when the batch was made ready.
+    // Its claimed rows are left alone by every writer; an edit since the claim waits in a row of its own, and then
+    // the batch goes as the read after writing the answer finds it.
     try {
-        auto excluded = run.excluded;
-        for (const auto& row : posted.rows) {
-            excluded.insert(row.entityID);
+        std::vector<std::string> entities;
+        entities.reserve(next->rows.size());
+        for (const auto& row : next->rows) {
+            entities.push_back(row.entityID);
         }
-        return m_outbox.pendingOutboxEntityBatch(uploadBatchEntities, excluded, run.heldRows, std::nullopt) ==
-               next->rows;
+        return m_outbox.waitingOutboxRowCount(entities) == 0;
     } catch (const std::exception&) {
         return false;
     }
@@ -363,8 +417,10 @@ void CloudSyncCoordinator::settleAnswer(const PreparedBatch& batch, const Person
                                         UploadRun& run, BatchOutcome& outcome)
 {
     const auto& uploads = batch.uploads;
-    // The batch's results are written together: one commit, and rows acknowledged only with their effects.
+    // The batch's results are written together: one commit, and rows acknowledged only with their effects and the
+    // revisions the server gave.
     const auto disposition = m_options.database->transaction([&] {
+        m_options.provider->storePushedState();
         auto settled = dispose(result, uploads, true);
         m_outbox.acknowledgeOutbox(settled.acknowledgedRowIDs);
         return settled;

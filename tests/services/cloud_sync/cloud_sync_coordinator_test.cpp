@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <tuple>
 
 namespace tessavane {
@@ -94,12 +95,23 @@ public:
         if (onPush) {
             onPush(pushed.size());
         }
-        return ScriptedProvider::push(records, cancellation);
+        auto result = ScriptedProvider::push(records, cancellation);
+        if (pushed.size() == 1 && refuseFirstRecord && !result.savedRecordNames.empty()) {
+            result.failures.push_back({.recordName = result.savedRecordNames.front(),
+                                       .recordType = "Location",
+                                       .code = 15,
+                                       .domain = "CKErrorDomain",
+                                       .ckCodeName = "serverRejectedRequest"});
+            result.savedRecordNames.erase(result.savedRecordNames.begin());
+        }
+        return result;
     }
 
     // The pushes' records; read once the pass is over.
     std::vector<std::vector<PersonalSyncRecord>> pushed;
     std::function<void(std::size_t)> onPush;
+    // The first push refuses its first record.
+    bool refuseFirstRecord = false;
     bool readyAhead = false;
 
 private:
@@ -149,6 +161,8 @@ protected:
         return record;
     }
 
+    void rewriteWhileTheBatchBeforeIsPosted(bool onceInFlight);
+
     static std::set<std::string> namesOf(const std::vector<PersonalSyncRecord>& records)
     {
         std::set<std::string> names;
@@ -165,14 +179,36 @@ protected:
     std::shared_ptr<ScriptedProvider> cloud = std::make_shared<ScriptedProvider>();
 };
 
-// A row rewritten while the batch before it is posted goes as it stands then, not as it was made ready.
+// A row rewritten while the batch before it is posted goes as it stands then, not as it was made ready: whether it
+// is rewritten while its batch is made ready or once its batch was marked in flight behind the one posted.
 TEST_F(CloudSyncCoordinatorTest, ARowRewrittenWhileTheBatchBeforeItIsPostedGoesInItsNewForm)
+{
+    for (const bool onceInFlight : {false, true}) {
+        SCOPED_TRACE(onceInFlight ? "once in flight" : "while made ready");
+        catalog.database().execute("DELETE FROM sync_outbox; DELETE FROM sync_entity_metadata;");
+        rewriteWhileTheBatchBeforeIsPosted(onceInFlight);
+    }
+}
+
+void CloudSyncCoordinatorTest::rewriteWhileTheBatchBeforeIsPosted(bool onceInFlight)
 {
     queueLocations(150, "Box");
     auto ahead = std::make_shared<AheadProvider>();
     ahead->onPush = [&](std::size_t number) {
         if (number != 1) {
             return;
+        }
+        if (onceInFlight) {
+            // No row waits once the batch behind the posted one is marked.
+            const auto waiting = [&] {
+                return catalog.database().scalarInt(
+                    "SELECT COUNT(*) FROM sync_outbox WHERE status IN ('pending', 'failed');");
+            };
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (waiting() > 0 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(1ms);
+            }
+            EXPECT_EQ(waiting(), 0);
         }
         const auto first = namesOf(ahead->pushed[0]);
         for (int index = 0; index < 150; ++index) {
@@ -197,6 +233,57 @@ TEST_F(CloudSyncCoordinatorTest, ARowRewrittenWhileTheBatchBeforeItIsPostedGoesI
     EXPECT_EQ(later +
                   std::count_if(first.begin(), first.end(), [](const auto& name) { return name.starts_with("loc-1"); }),
               150u);
+    EXPECT_EQ(SyncOutboxStore(catalog.database()).syncOutboxCensus().inFlight, 0);
+    EXPECT_EQ(SyncOutboxStore(catalog.database()).pendingOutboxCount(), 0);
+}
+
+// Cancelled while a batch travels that the server then takes whole: that batch is written, the one made ready behind
+// it is left as it was read.
+TEST_F(CloudSyncCoordinatorTest, ABatchMadeReadyBehindAPushCancelledOnItsWayLeavesNoTrace)
+{
+    queueLocations(150, "Box");
+    auto ahead = std::make_shared<AheadProvider>();
+    auto sync = coordinator(ahead);
+    ahead->onPush = [&](std::size_t) { sync->cancel(); };
+    sync->syncNow();
+    EXPECT_TRUE(ahead->readyAhead);
+    ASSERT_EQ(ahead->pushed.size(), 1u);
+    const auto first = namesOf(ahead->pushed[0]);
+    const auto rows = catalog.database().query(
+        "SELECT entity_id, status, attempt_count, last_attempt_at IS NULL FROM sync_outbox;", {},
+        [](SQLiteStatement& row) {
+            return std::make_tuple(row.string(0), row.string(1), row.optionalInt64(2).value_or(-1),
+                                   row.optionalInt64(3).value_or(0) != 0);
+        });
+    EXPECT_GE(rows.size(), 50u);
+    for (const auto& [entity, status, attempts, unmarked] : rows) {
+        EXPECT_FALSE(first.contains(entity)) << entity;
+        EXPECT_EQ(status, "pending") << entity;
+        EXPECT_EQ(attempts, 0) << entity;
+        EXPECT_TRUE(unmarked) << entity;
+    }
+}
+
+// A batch made ready behind one the server took only in part waits for that answer to be written, then goes whole.
+TEST_F(CloudSyncCoordinatorTest, ABatchMadeReadyBehindAPartlyRefusedPushGoesAfterItsAnswerIsWritten)
+{
+    queueLocations(150, "Box");
+    auto ahead = std::make_shared<AheadProvider>();
+    ahead->refuseFirstRecord = true;
+    coordinator(ahead)->syncNow();
+    EXPECT_TRUE(ahead->readyAhead);
+    ASSERT_EQ(ahead->pushed.size(), 2u);
+    const auto first = namesOf(ahead->pushed[0]);
+    const auto second = namesOf(ahead->pushed[1]);
+    const auto locations = [](const std::set<std::string>& names) {
+        return std::count_if(names.begin(), names.end(), [](const auto& name) { return name.starts_with("loc-1"); });
+    };
+    EXPECT_EQ(locations(first) + locations(second), 150);
+    const auto refused = ahead->pushed[0].front().recordName;
+    EXPECT_FALSE(second.contains(refused));
+    const auto rows = catalog.database().query("SELECT entity_id || ' ' || status FROM sync_outbox;", {},
+                                               [](SQLiteStatement& row) { return row.string(0); });
+    EXPECT_EQ(rows, std::vector<std::string>{refused + " failed"});
 }
 
 // A batch made ready while the one before it fails or is cancelled leaves its rows as they were.

@@ -354,19 +354,33 @@ TEST_F(CloudSyncCouchTest, PushedDocumentsReadBackAsSentWhateverTheyHold)
     }
 }
 
+// One batch, then batches whose answers are written while the next one travels.
 TEST_F(CloudSyncCouchTest, ARestartedApplicationUpdatesWithTheStoredRevisions)
 {
     auto& desk = device(0);
-    desk.addCopies(0, 3);
-    ASSERT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
-    desk.restart();
-    desk.transport().clear();
-    desk.editNotes("item-0", "after the restart");
-    desk.editNotes("item-2", "after the restart too");
-    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
-    EXPECT_EQ(desk.transport().conflictAnswers(), 0u);
-    EXPECT_EQ(desk.openOutboxRows(), 0);
-    EXPECT_EQ(serverRecords(desk).at("item-2").fields.at("notes"), "after the restart too");
+    struct Round {
+        int first;
+        int count;
+        std::vector<int> edited;
+    };
+    for (const auto& round : {Round{0, 3, {0, 2}}, Round{3, 250, {3, 153, 252}}}) {
+        SCOPED_TRACE(round.count);
+        desk.addCopies(round.first, round.count);
+        ASSERT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+        desk.restart();
+        desk.transport().clear();
+        for (const auto index : round.edited) {
+            desk.editNotes("item-" + std::to_string(index), "after the restart " + std::to_string(index));
+        }
+        EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+        EXPECT_EQ(desk.transport().conflictAnswers(), 0u);
+        EXPECT_EQ(desk.openOutboxRows(), 0);
+        const auto records = serverRecords(desk);
+        for (const auto index : round.edited) {
+            EXPECT_EQ(records.at("item-" + std::to_string(index)).fields.at("notes"),
+                      "after the restart " + std::to_string(index));
+        }
+    }
 }
 
 // Batches are encoded while the one before them is posted; each still goes with the revisions its documents have.

@@ -94,6 +94,7 @@ public:
     std::unique_ptr<PreparedPersonalSyncPush> preparePush(std::vector<PersonalSyncRecord> records) const override;
     PersonalSyncPushResult pushPrepared(const PreparedPersonalSyncPush& prepared,
                                         const CancellationToken& cancellation = {}) override;
+    void storePushedState() override;
     PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,
                                    const CancellationToken& cancellation = {}) override;
     PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken& cancellation = {}) override;
@@ -167,11 +168,15 @@ private:
     // The document of a record; without a revision it is sent as a new document.
     nlohmann::json encode(const PersonalSyncRecord& record, const std::optional<std::string>& revision) const;
     // The revisions last seen of the records' documents in this generation of the zone, in their order: the stored
-    // ones are read at once for all that this process has not seen.
-    std::vector<std::optional<std::string>> knownRevisions(const std::vector<const PersonalSyncRecord*>& records,
-                                                           const std::string& generation) const;
-    // Kept in memory and stored in one transaction.
-    void rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation);
+    // ones are read at once for all that this process has not seen, unless `readAhead` holds what they were when
+    // the push was made ready. Only this provider stores revisions, each kept in memory first, so a revision this
+    // process has not seen still reads as it did then.
+    std::vector<std::optional<std::string>>
+    knownRevisions(const std::vector<const PersonalSyncRecord*>& records, const std::string& generation,
+                   const std::vector<std::optional<std::string>>* readAhead = nullptr) const;
+    // Kept in memory and stored in one transaction, or with `storeLater` kept for storePushedState.
+    void rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation,
+                           bool storeLater = false);
     // One `_bulk_docs` body encoded ahead, with the revisions it carries.
     struct EncodedBatch {
         std::vector<std::optional<std::string>> revisions;
@@ -186,10 +191,10 @@ private:
                          const std::vector<std::optional<std::string>>& revisions) const;
     // push, sending the bodies encoded ahead (none: encodes every batch itself).
     PersonalSyncPushResult pushRecords(const std::vector<PersonalSyncRecord>& records, const EncodedPush* encoded,
-                                       const CancellationToken& cancellation);
+                                       bool storeLater, const CancellationToken& cancellation);
     PersonalSyncPushResult pushBatch(const CouchSyncLogin& login, const std::string& generation,
                                      const std::vector<const PersonalSyncRecord*>& batch, const EncodedBatch* encoded,
-                                     const CancellationToken& cancellation);
+                                     bool storeLater, const CancellationToken& cancellation);
     // The documents `_all_docs` holds for the names, each handed over as its row arrives with its key and its
     // document (null when the row has none, discarded when the row could not be read); asked in smaller parts when
     // an answer would be larger than one may be, so a row may come twice.
@@ -218,6 +223,8 @@ private:
     // The revisions seen in this process, by record name: the stored ones cover what was seen before it.
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_revisions;
+    // Saves in m_revisions whose storing waits for storePushedState, each with its stored form of the revision.
+    std::vector<SeenRevision> m_unstoredRevisions;
     // By record name, the generation and revision of saves whose change rows are still to come.
     std::map<std::string, std::string> m_awaitedSaves;
     struct KeptZone {

@@ -101,7 +101,8 @@ std::optional<PersonalSyncRecord> CouchPersonalSyncProvider::decode(const nlohma
 
 std::vector<std::optional<std::string>>
 CouchPersonalSyncProvider::knownRevisions(const std::vector<const PersonalSyncRecord*>& records,
-                                          const std::string& generation) const
+                                          const std::string& generation,
+                                          const std::vector<std::optional<std::string>>* readAhead) const
 {
     std::vector<std::optional<std::string>> revisions(records.size());
     std::vector<std::size_t> unseen;
@@ -116,6 +117,12 @@ CouchPersonalSyncProvider::knownRevisions(const std::vector<const PersonalSyncRe
                 unseen.push_back(index);
             }
         }
+    }
+    if (readAhead && readAhead->size() == records.size()) {
+        for (const auto index : unseen) {
+            revisions[index] = (*readAhead)[index];
+        }
+        return revisions;
     }
     if (m_options.database && !unseen.empty()) {
         std::vector<SyncEntityReference> entities;
@@ -138,7 +145,8 @@ CouchPersonalSyncProvider::knownRevisions(const std::vector<const PersonalSyncRe
     return revisions;
 }
 
-void CouchPersonalSyncProvider::rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation)
+void CouchPersonalSyncProvider::rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation,
+                                                  bool storeLater)
 {
     if (seen.empty()) {
         return;
@@ -150,11 +158,42 @@ void CouchPersonalSyncProvider::rememberRevisions(const std::vector<SeenRevision
         for (const auto& revision : seen) {
             auto tag = generationTag(generation, revision.revision);
             m_revisions[revision.name] = tag;
-            tags.push_back({{revision.type, revision.name}, std::move(tag)});
+            if (storeLater && m_options.database) {
+                m_unstoredRevisions.push_back({revision.type, revision.name, std::move(tag)});
+            } else {
+                tags.push_back({{revision.type, revision.name}, std::move(tag)});
+            }
         }
     }
-    if (m_options.database) {
+    if (m_options.database && !tags.empty()) {
         SyncOutboxStore(*m_options.database).setServerChangeTags(tags);
+    }
+}
+
+void CouchPersonalSyncProvider::storePushedState()
+{
+    std::vector<SeenRevision> unstored;
+    std::vector<SyncServerChangeTag> tags;
+    {
+        std::lock_guard lock(m_mutex);
+        unstored.swap(m_unstoredRevisions);
+        // A revision seen since, and stored then, is not overwritten by an older one.
+        for (const auto& revision : unstored) {
+            const auto current = m_revisions.find(revision.name);
+            if (current != m_revisions.end() && current->second == revision.revision) {
+                tags.push_back({{revision.type, revision.name}, revision.revision});
+            }
+        }
+    }
+    if (tags.empty()) {
+        return;
+    }
+    try {
+        SyncOutboxStore(*m_options.database).setServerChangeTags(tags);
+    } catch (...) {
+        std::lock_guard lock(m_mutex);
+        m_unstoredRevisions.insert(m_unstoredRevisions.begin(), unstored.begin(), unstored.end());
+        throw;
     }
 }
 
@@ -273,17 +312,18 @@ CouchPersonalSyncProvider::preparePush(std::vector<PersonalSyncRecord> records) 
 PersonalSyncPushResult CouchPersonalSyncProvider::push(const std::vector<PersonalSyncRecord>& records,
                                                        const CancellationToken& cancellation)
 {
-    return pushRecords(records, nullptr, cancellation);
+    return pushRecords(records, nullptr, false, cancellation);
 }
 
 PersonalSyncPushResult CouchPersonalSyncProvider::pushPrepared(const PreparedPersonalSyncPush& prepared,
                                                                const CancellationToken& cancellation)
 {
-    return pushRecords(prepared.records, dynamic_cast<const EncodedPush*>(&prepared), cancellation);
+    return pushRecords(prepared.records, dynamic_cast<const EncodedPush*>(&prepared), prepared.storedWithAnswer,
+                       cancellation);
 }
 
 PersonalSyncPushResult CouchPersonalSyncProvider::pushRecords(const std::vector<PersonalSyncRecord>& records,
-                                                              const EncodedPush* encoded,
+                                                              const EncodedPush* encoded, bool storeLater,
                                                               const CancellationToken& cancellation)
 {
     const auto login = requireLogin();
@@ -304,7 +344,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushRecords(const std::vector<
                                                            kept.begin() + static_cast<std::ptrdiff_t>(end));
         PersonalSyncPushResult result;
         try {
-            result = pushBatch(login, generation, batch, encodedBatch(start / pushBatchSize), cancellation);
+            result = pushBatch(login, generation, batch, encodedBatch(start / pushBatchSize), storeLater, cancellation);
         } catch (const PersonalSyncError& error) {
             if (error.failureClass() != CloudSyncFailureClass::zoneNotFound || zoneMadeAgain) {
                 throw;
@@ -312,7 +352,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushRecords(const std::vector<
             // The database went away since the zone was last ensured: made again, as for a first push.
             zoneMadeAgain = true;
             generation = ensureZoneGeneration(login, cancellation);
-            result = pushBatch(login, generation, batch, encodedBatch(start / pushBatchSize), cancellation);
+            result = pushBatch(login, generation, batch, encodedBatch(start / pushBatchSize), storeLater, cancellation);
         }
         const bool stop =
             !result.failures.empty() && std::all_of(result.failures.begin(), result.failures.end(),
@@ -330,7 +370,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushRecords(const std::vector<
 
 PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin& login, const std::string& generation,
                                                             const std::vector<const PersonalSyncRecord*>& batch,
-                                                            const EncodedBatch* encoded,
+                                                            const EncodedBatch* encoded, bool storeLater,
                                                             const CancellationToken& cancellation)
 {
     std::map<std::string, const PersonalSyncRecord*> byName;
@@ -346,8 +386,8 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
     // A revision from before the document vanished on the server makes a conflict with nothing; such documents are
     // sent once more as new.
     for (int round = 0; round < 2 && !sending.empty(); ++round) {
-        const auto revisions =
-            round == 0 ? knownRevisions(sending, generation) : std::vector<std::optional<std::string>>(sending.size());
+        const auto revisions = round == 0 ? knownRevisions(sending, generation, encoded ? &encoded->revisions : nullptr)
+                                          : std::vector<std::optional<std::string>>(sending.size());
         // What was encoded ahead holds while every revision it carries is still the one known.
         auto body =
             round == 0 && encoded && encoded->revisions == revisions ? encoded->body : bulkBody(sending, revisions);
@@ -403,7 +443,7 @@ PersonalSyncPushResult CouchPersonalSyncProvider::pushBatch(const CouchSyncLogin
         if (answer.response.status != 201 && answer.response.status != 200) {
             throw CloudSyncFailureMapping::makeError(CouchFailure::fromResponse(answer.response, false));
         }
-        rememberRevisions(seen, generation);
+        rememberRevisions(seen, generation, storeLater);
         awaitSaves(seen, generation);
         seen.clear();
         sending.clear();

@@ -26,6 +26,9 @@ public:
     virtual ~PreparedPersonalSyncPush() = default;
 
     std::vector<PersonalSyncRecord> records;
+    // The caller writes the push's answer in a transaction of its own and runs storePushedState in it: what the push
+    // learned for later pushes is kept in memory until then instead of being stored before the push returns.
+    bool storedWithAnswer = false;
 };
 
 // The cloud side of personal sync: one private database of the signed-in user holding a record per personal record.
@@ -57,6 +60,9 @@ public:
     {
         return push(prepared.records, cancellation);
     }
+    // Stores what pushes prepared with storedWithAnswer learned and kept in memory (the server's revision of each
+    // saved record), inside the caller's open transaction; a failure leaves it kept for the next call.
+    virtual void storePushedState() {}
     // One page of the zone's changes after the position (none: from the beginning). Rows that cannot be read are
     // listed in the page's setAside, and the page's token moves past them.
     virtual PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,

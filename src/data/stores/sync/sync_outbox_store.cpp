@@ -361,6 +361,69 @@ void SyncOutboxStore::markOutboxInFlight(const std::vector<SyncOutboxID>& ids)
              bindValues(ISO8601::nowString(), outboxIDList(ids)));
 }
 
+bool SyncOutboxStore::claimUnchangedOutboxRows(const std::vector<SyncOutboxEntry>& inFlight,
+                                               const std::vector<SyncOutboxEntry>& rejected)
+{
+    const auto asRead = [](const std::vector<SyncOutboxEntry>& entries) {
+        SQLiteInList rows;
+        for (const auto& entry : entries) {
+            rows.addRow(entry.id, std::string(toString(entry.status)), std::string(toString(entry.operation)),
+                        entry.payloadHash);
+        }
+        return rows;
+    };
+    // A row rewritten, settled or taken by another upload since it was read is not claimed: its batch is read again.
+    const std::string unchanged = "sync_outbox.id = row.value ->> 0 AND +status = row.value ->> 1 AND "
+                                  "operation = row.value ->> 2 AND payload_hash = row.value ->> 3";
+    const auto all = static_cast<std::int64_t>(inFlight.size() + rejected.size());
+    return m_db.transaction([&] {
+        const auto matching =
+            m_db.scalarInt("SELECT (SELECT COUNT(*) FROM sync_outbox, json_each(?1) AS row WHERE " + unchanged +
+                               ") + (SELECT COUNT(*) FROM sync_outbox, json_each(?2) AS row WHERE " + unchanged + ");",
+                           bindValues(asRead(inFlight), asRead(rejected)));
+        if (matching != all) {
+            return false;
+        }
+        std::vector<SyncOutboxID> ids;
+        for (const auto& entry : inFlight) {
+            ids.push_back(entry.id);
+        }
+        markOutboxInFlight(ids);
+        ids.clear();
+        for (const auto& entry : rejected) {
+            ids.push_back(entry.id);
+        }
+        acknowledgeOutbox(ids);
+        return true;
+    });
+}
+
+void SyncOutboxStore::releaseClaimedOutboxRows(const std::vector<SyncOutboxEntry>& claimed)
+{
+    if (claimed.empty()) {
+        return;
+    }
+    SQLiteInList rows;
+    for (const auto& entry : claimed) {
+        rows.addRow(entry.id, std::string(toString(entry.status)),
+                    entry.lastAttemptAt ? std::optional(ISO8601::string(*entry.lastAttemptAt)) : std::nullopt);
+    }
+    m_db.run("UPDATE sync_outbox SET status = row.value ->> 1, last_attempt_at = row.value ->> 2 FROM json_each(?) AS "
+             "row\nWHERE sync_outbox.id = row.value ->> 0 AND +status = 'inFlight';",
+             bindValues(rows));
+}
+
+std::int64_t SyncOutboxStore::waitingOutboxRowCount(const std::vector<std::string>& entityIDs)
+{
+    if (entityIDs.empty()) {
+        return 0;
+    }
+    return m_db.scalarInt(
+        "SELECT COUNT(*) FROM sync_outbox INDEXED BY idx_sync_outbox_entity_rows WHERE entity_id IN " +
+            std::string(SQLiteInList::sql) + " AND status IN ('pending', 'failed');",
+        bindValues(SQLiteInList(entityIDs)));
+}
+
 void SyncOutboxStore::acknowledgeOutbox(const std::vector<SyncOutboxID>& ids)
 {
     if (ids.empty()) {

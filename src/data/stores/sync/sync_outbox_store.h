@@ -93,6 +93,14 @@ public:
                                                           bool includePermanentConfiguration = false,
                                                           const std::optional<std::string>& onlyEntityID = {});
     void markOutboxInFlight(const std::vector<SyncOutboxID>& ids);
+    // In one transaction: marks the rows in flight and acknowledges the rejected ones, provided every one is still as
+    // read (same status, operation and payload); otherwise writes nothing and answers false.
+    bool claimUnchangedOutboxRows(const std::vector<SyncOutboxEntry>& inFlight,
+                                  const std::vector<SyncOutboxEntry>& rejected);
+    // Gives claimed rows still in flight back their status and last attempt as read.
+    void releaseClaimedOutboxRows(const std::vector<SyncOutboxEntry>& claimed);
+    // The pending or failed rows of the entities (by entity id alone).
+    std::int64_t waitingOutboxRowCount(const std::vector<std::string>& entityIDs);
     void acknowledgeOutbox(const std::vector<SyncOutboxID>& ids);
     // The entity's pending and failed rows settled without an upload: the user chose the other side's copy.
     void settleOutstandingOutbox(SyncEntityType type, std::string_view id);

@@ -115,6 +115,20 @@ protected:
                  "payload_hash, created_at, status, last_error) VALUES (?, ?, ?, 'update', 1, '{}', 'h', ?, ?, ?);",
                  bindValues(id, type, entity, createdAt, status, lastError));
     }
+
+    std::vector<SyncOutboxID> ids(const std::string& where)
+    {
+        return db().query("SELECT id FROM sync_outbox WHERE " + where + ";", {},
+                          [](SQLiteStatement& row) { return SyncOutboxID(row.string(0)); });
+    }
+
+    // Every row as id, status, payload and last attempt.
+    std::vector<std::string> rowStates()
+    {
+        return db().query("SELECT id || '|' || status || '|' || payload_hash || '|' || COALESCE(last_attempt_at, '') "
+                          "FROM sync_outbox ORDER BY id;",
+                          {}, [](SQLiteStatement& row) { return row.string(0); });
+    }
 };
 
 TEST_F(SyncOutboxStoreTest, APendingEntityKeepsOneRowWithTheNewestPayloadUntilItsRowIsInFlight)
@@ -415,6 +429,66 @@ TEST_F(SyncOutboxStoreTest, AcknowledgedRowsLeaveTheOutboxButADeletionsAndAnActi
     EXPECT_EQ(count("sync_outbox", "entity_id = 'act-1' AND status = 'acknowledged'"), 1);
     EXPECT_EQ(outbox().syncOutboxCensus().acknowledgedRetained, 2);
     EXPECT_EQ(outbox().pendingOutboxCount(), 0);
+}
+
+// A batch read ahead is claimed only while every row is as read; given back, its rows are as they were read.
+TEST_F(SyncOutboxStoreTest, ABatchIsClaimedOnlyAsItWasReadAndGivenBackAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> changeAfterRead;
+        bool claimed;
+    };
+    const std::vector<Case> cases{
+        {"unchanged", [] {}, true},
+        {"rewritten",
+         [&] {
+             outbox().enqueueOutbox(record(SyncEntityType::location, "loc-a", {{"name", "Bin"}}, 2),
+                                    SyncOperation::update);
+         },
+         false},
+        {"settled by the user", [&] { outbox().settleOutstandingOutbox(SyncEntityType::location, "loc-b"); }, false},
+        {"failed meanwhile", [&] { outbox().recordOutboxFailure(ids("entity_id = 'loc-b'"), "again"); }, false},
+        {"rejected row rewritten",
+         [&] {
+             outbox().enqueueOutbox(record(SyncEntityType::location, "loc-c", {{"name", "Tin"}}, 3),
+                                    SyncOperation::update);
+         },
+         false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        db().execute("DELETE FROM sync_outbox;");
+        outbox().enqueueOutbox(record(SyncEntityType::location, "loc-a", {{"name", "Box"}}), SyncOperation::create);
+        outbox().enqueueOutbox(record(SyncEntityType::location, "loc-b", {{"name", "Case"}}), SyncOperation::create);
+        outbox().enqueueOutbox(record(SyncEntityType::location, "loc-c", {{"name", "Jar"}}), SyncOperation::create);
+        auto read = outbox().pendingOutboxEntityBatch(10);
+        ASSERT_EQ(read.size(), 3u);
+        std::vector<SyncOutboxEntry> sent;
+        std::vector<SyncOutboxEntry> rejected;
+        for (const auto& row : read) {
+            (row.entityID == "loc-c" ? rejected : sent).push_back(row);
+        }
+        testCase.changeAfterRead();
+        const auto before = rowStates();
+
+        EXPECT_EQ(outbox().claimUnchangedOutboxRows(sent, rejected), testCase.claimed);
+
+        if (!testCase.claimed) {
+            EXPECT_EQ(rowStates(), before);
+            continue;
+        }
+        EXPECT_EQ(count("sync_outbox", "status = 'inFlight' AND last_attempt_at IS NOT NULL"), 2);
+        EXPECT_EQ(count("sync_outbox", "entity_id = 'loc-c'"), 0);
+        EXPECT_EQ(outbox().waitingOutboxRowCount({"loc-a", "loc-b", "loc-c"}), 0);
+        // An edit after the claim waits in a row of its own, which giving the claim back leaves as it is.
+        outbox().enqueueOutbox(record(SyncEntityType::location, "loc-b", {{"name", "Crate"}}, 2),
+                               SyncOperation::update);
+        EXPECT_EQ(outbox().waitingOutboxRowCount({"loc-a", "loc-b", "loc-c"}), 1);
+        outbox().releaseClaimedOutboxRows(sent);
+        EXPECT_EQ(count("sync_outbox", "status = 'pending' AND last_attempt_at IS NULL"), 3);
+        EXPECT_EQ(count("sync_outbox", "entity_id = 'loc-b'"), 2);
+    }
 }
 
 } // namespace
