@@ -46,7 +46,7 @@ constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
-constexpr std::string_view harderFixtureVersion = "harder-faces-5";
+constexpr std::string_view harderFixtureVersion = "harder-faces-6";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
@@ -687,7 +687,8 @@ std::vector<std::string> fixtureVaryHarderFooter(RenderedCardDesign& design, con
         design.identityRaise = 0.008 + 0.001 * static_cast<double>((face * 7) % 11);
         varied.emplace_back("raised-footer");
     }
-    if (design.era != RenderedCardFooterEra::scarletViolet && set.code && face % 4 < 2) {
+    // By blocks of twenty faces: each era recurs every twenty faces, so every era gets its share.
+    if (design.era != RenderedCardFooterEra::scarletViolet && set.code && (face / 20) % 2 == 0) {
         design.setCode = set.code;
         design.language = "EN";
         varied.emplace_back("code-footer");
