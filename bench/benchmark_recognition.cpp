@@ -10,9 +10,10 @@
 // cases are printed with what was read.
 //
 // TESSAVANE_RECOGNITION_FACES sets the number of faces (default 240). The harder set
-// (TESSAVANE_RECOGNITION_HARDER_FACES, default 240) photographs the same catalog's cards as outside sets are made, half
-// of them in a second face layout, some printing their bottom line higher or with its set code; its figures come per
-// condition (layout and what each photo shows), family and era, with the share of photos whose card outline was found.
+// (TESSAVANE_RECOGNITION_HARDER_FACES, default 240) photographs the same catalog's cards as outside sets are made, a
+// third of them in each of three face layouts, some printing their bottom line higher or with its set code in every
+// era; its figures come per condition (layout and what each photo shows), family and era, with the share of photos
+// whose card outline was found.
 // A labelled set from outside is measured too when TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/)
 // and TESSAVANE_RECOGNITION_CATALOG a catalog database the application installed; that database is copied first through
 // SQLite's backup (what its write-ahead log holds included) and never written. Its truth may name a card by the

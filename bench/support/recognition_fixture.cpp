@@ -39,14 +39,14 @@ namespace tessavane::bench {
 namespace {
 
 // Bump when the catalog or the faces change: an older folder is then made again.
-constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-3";
+constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-4";
 // Design seeds of the catalog's rendered cards, far from the seeds the text-recognition and visual calibrations use
 // (0-299 and 50,000-51,999); photo scenes and camera noise get seeds of their own as well.
 constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
-constexpr std::string_view harderFixtureVersion = "harder-faces-4";
+constexpr std::string_view harderFixtureVersion = "harder-faces-6";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
@@ -61,7 +61,8 @@ struct FixtureSet {
     std::string name;
     std::size_t series = 0;
     FixtureSetStyle style = FixtureSetStyle::classic;
-    // The catalog's abbreviation; printed on the card only in the Scarlet & Violet style.
+    // The catalog's abbreviation; printed on every card only in the Scarlet & Violet style, on some later printings in
+    // the others.
     std::optional<std::string> code;
     std::optional<int> printedTotal;
     int cardCount = 0;
@@ -98,6 +99,8 @@ constexpr std::array<int, 20> fixtureSwordShieldTotals{202, 192, 189, 73,  185, 
 constexpr std::array<std::string_view, 10> fixtureClassicSeriesNames{
     "Base",          "Neo", "EX",         "Diamond & Pearl", "Platinum", "HeartGold & SoulSilver",
     "Black & White", "XY",  "Sun & Moon", "Call of Legends"};
+// The first letter of each older series' codes.
+constexpr std::array<char, 10> fixtureClassicCodeLetters{'B', 'N', 'E', 'D', 'P', 'H', 'W', 'X', 'S', 'C'};
 constexpr std::array<std::string_view, 8> fixtureSetWords{"Legends", "Storm", "Origins", "Rising",
                                                           "Crown",   "Tides", "Shadows", "Frontier"};
 
@@ -128,6 +131,14 @@ constexpr std::array<std::string_view, 8> fixtureIllustrators{
     "Mira Okada", "Tomas Reyes", "Aiko Sato", "Lena Fischer", "Kenji Mori", "Paulo Santos", "Ines Duval", "Ravi Nair"};
 
 // ---- The plan: sets, and which slot of which set each rendered card takes ----
+
+// Older sets carry two-character codes, as the catalog lists them: most a letter and a digit ("N1"), the last two
+// of each series two letters ("NL").
+std::string fixtureClassicCode(std::size_t series, std::size_t index)
+{
+    const char letter = fixtureClassicCodeLetters[series];
+    return index < 6 ? fmt::format("{}{}", letter, index + 1) : fmt::format("{}{}", letter, index == 6 ? 'L' : 'T');
+}
 
 void fixtureAddSets(FixturePlan& plan)
 {
@@ -179,6 +190,7 @@ void fixtureAddSets(FixturePlan& plan)
                  .name = fmt::format("{} {}", fixtureClassicSeriesNames[series], fixtureSetWords[index]),
                  .series = plan.series.size() - 1,
                  .style = FixtureSetStyle::classic,
+                 .code = fixtureClassicCode(series, index),
                  .printedTotal = total,
                  .cardCount = total + total / 20,
                  .year = 1999 + static_cast<int>(series * 2)});
@@ -666,8 +678,8 @@ std::vector<std::string> fixtureTraitNames(const CardPhotoSceneTraits& traits)
 }
 
 // Printings differ in where the bottom line sits and in what it says: every third harder face prints it a little
-// higher, and half of the Sword & Shield cards print their set code and language before the number at the bottom
-// left, as later printings of every era do. The names of what was varied.
+// higher, and half of the cards of the eras that print no set code print their set's code and language before the
+// number at the bottom left, as later printings do. The names of what was varied.
 std::vector<std::string> fixtureVaryHarderFooter(RenderedCardDesign& design, const FixtureSet& set, std::size_t face)
 {
     std::vector<std::string> varied;
@@ -675,7 +687,8 @@ std::vector<std::string> fixtureVaryHarderFooter(RenderedCardDesign& design, con
         design.identityRaise = 0.008 + 0.001 * static_cast<double>((face * 7) % 11);
         varied.emplace_back("raised-footer");
     }
-    if (design.era == RenderedCardFooterEra::swordShield && set.code && face % 4 < 2) {
+    // By blocks of twenty faces: each era recurs every twenty faces, so every era gets its share.
+    if (design.era != RenderedCardFooterEra::scarletViolet && set.code && (face / 20) % 2 == 0) {
         design.setCode = set.code;
         design.language = "EN";
         varied.emplace_back("code-footer");
@@ -683,8 +696,29 @@ std::vector<std::string> fixtureVaryHarderFooter(RenderedCardDesign& design, con
     return varied;
 }
 
-// Harder photos of the rendered cards, every second one in the second face layout; 1,013 is prime to the 2,000
-// cards, so the set differs from the plain faces' cards.
+// The face layouts in turn, three faces each: the raised footers (every third face) fall on every layout.
+RenderedCardLayout fixtureHarderLayout(std::size_t face)
+{
+    constexpr std::array layouts{RenderedCardLayout::standard, RenderedCardLayout::alternate,
+                                 RenderedCardLayout::condensed};
+    return layouts[(face / 3) % layouts.size()];
+}
+
+const char* fixtureLayoutName(RenderedCardLayout layout)
+{
+    switch (layout) {
+    case RenderedCardLayout::alternate:
+        return "alternate";
+    case RenderedCardLayout::condensed:
+        return "condensed";
+    case RenderedCardLayout::standard:
+        break;
+    }
+    return "standard";
+}
+
+// Harder photos of the rendered cards, shared between the three face layouts; 1,013 is prime to the 2,000 cards, so
+// the set differs from the plain faces' cards.
 void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePlan& plan,
                             const std::vector<CardID>& ids, std::size_t faceCount)
 {
@@ -694,7 +728,7 @@ void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePl
     fixtureParallel(faceCount, [&](std::size_t face) {
         const auto card = (face * 1013 + 11) % plan.rendered.size();
         auto design = plan.rendered[card].design;
-        design.layout = face % 2 == 1 ? RenderedCardLayout::alternate : RenderedCardLayout::standard;
+        design.layout = fixtureHarderLayout(face);
         const auto footerTraits = fixtureVaryHarderFooter(design, plan.sets[plan.rendered[card].set], face);
         const auto scene = harderCardPhotoScene(harderFixtureFirstSceneSeed + face);
         const auto photo = cardPhoto(renderCardJPEG(design), scene);
@@ -711,7 +745,7 @@ void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePl
                          {"condition", recognitionFaceConditionName(RecognitionFaceCondition::harderPhoto)},
                          {"family", recognitionFamilyName(design.family)},
                          {"era", fixtureEraName(design.era)},
-                         {"layout", design.layout == RenderedCardLayout::alternate ? "alternate" : "standard"},
+                         {"layout", fixtureLayoutName(design.layout)},
                          {"traits", traits},
                          {"corners", corners},
                          {"scene_seed", harderFixtureFirstSceneSeed + face}};

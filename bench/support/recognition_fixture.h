@@ -35,7 +35,7 @@ struct RecognitionFace {
     std::optional<RecognitionFaceCondition> condition;
     std::optional<std::string> family;
     std::optional<std::string> era;
-    // "standard" or "alternate" (the second face layout); harder faces only.
+    // "standard", "alternate" or "condensed" (the second and third face layouts); harder faces only.
     std::optional<std::string> layout;
     // What the harder photo shows: "landscape", "quarter-turn", "glare", "strong-blur", "clutter-touching",
     // "low-quality", "fine-texture", "photo-edge"; and how its card prints the bottom line: "raised-footer",
@@ -56,7 +56,7 @@ inline constexpr std::size_t recognitionFixtureRenderedCards = 2'000;
 // The generated catalog with at least `faceCount` faces, made on first use (several minutes) and reused after.
 RecognitionFixture recognitionFixture(std::size_t faceCount);
 
-// The same catalog with `faceCount` harder photos of its rendered cards (half in the second face layout), in a
+// The same catalog with `faceCount` harder photos of its rendered cards (a third in each face layout), in a
 // folder of their own beside the other faces; a fixed seed makes the same set every time.
 RecognitionFixture harderRecognitionFixture(std::size_t faceCount);
 

@@ -27,6 +27,9 @@ enum class RenderedCardLayout {
     // Another printer's hand: a serif font, the header, moves, stats and footer a little elsewhere, other border
     // and panel colours.
     alternate,
+    // A third hand: a condensed sans font, the header lower, a wider and shorter artwork, the moves higher, the footer
+    // lines elsewhere again, a warmer border and panel.
+    condensed,
 };
 
 struct RenderedCardAttack {
@@ -66,7 +69,8 @@ struct RenderedCardDesign {
     // The body of a trainer or special energy card; the Supporter rule is added under a Supporter's.
     std::string ruleText;
     RenderedCardFooterEra era = RenderedCardFooterEra::scarletViolet;
-    // Printed only in the Scarlet & Violet era.
+    // Always printed in the Scarlet & Violet era; later printings of the other eras print it too, the line then at the
+    // bottom left.
     std::optional<std::string> setCode;
     std::optional<std::string> language;
     // As printed: "047", "TG05", "58".

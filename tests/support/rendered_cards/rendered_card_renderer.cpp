@@ -75,7 +75,9 @@ struct CardRendererLayout {
     double labelCenter;
     double nameCenter;
     double nameSize;
+    double artLeft;
     double artTop;
+    double artWidth;
     double artHeight;
     double movesTop;
     double statsCenter;
@@ -87,15 +89,66 @@ struct CardRendererLayout {
     double panelWhiteShare;
 };
 
-constexpr CardRendererLayout cardRendererStandardLayout{
-    "DejaVu Sans",      66,  renderedCardNameCenterY, 68, 292, 446, 800, 1228, 1322, 1510, 64, {0.76, 0.77, 0.79},
-    {0.96, 0.80, 0.22}, 0.72};
-constexpr CardRendererLayout cardRendererAlternateLayout{
-    "DejaVu Serif", 58, 134, 62, 276, 470, 806, 1250, 1348, 1498, 78, {0.70, 0.74, 0.80}, {0.92, 0.70, 0.30}, 0.6};
+constexpr CardRendererLayout cardRendererStandardLayout{.fontFamily = "DejaVu Sans",
+                                                        .labelCenter = 66,
+                                                        .nameCenter = renderedCardNameCenterY,
+                                                        .nameSize = 68,
+                                                        .artLeft = 90,
+                                                        .artTop = 292,
+                                                        .artWidth = 945,
+                                                        .artHeight = 446,
+                                                        .movesTop = 800,
+                                                        .statsCenter = 1228,
+                                                        .illustratorCenter = 1322,
+                                                        .identityCenter = 1510,
+                                                        .identityLeft = 64,
+                                                        .silverBorder = {0.76, 0.77, 0.79},
+                                                        .goldBorder = {0.96, 0.80, 0.22},
+                                                        .panelWhiteShare = 0.72};
+constexpr CardRendererLayout cardRendererAlternateLayout{.fontFamily = "DejaVu Serif",
+                                                         .labelCenter = 58,
+                                                         .nameCenter = 134,
+                                                         .nameSize = 62,
+                                                         .artLeft = 90,
+                                                         .artTop = 276,
+                                                         .artWidth = 945,
+                                                         .artHeight = 470,
+                                                         .movesTop = 806,
+                                                         .statsCenter = 1250,
+                                                         .illustratorCenter = 1348,
+                                                         .identityCenter = 1498,
+                                                         .identityLeft = 78,
+                                                         .silverBorder = {0.70, 0.74, 0.80},
+                                                         .goldBorder = {0.92, 0.70, 0.30},
+                                                         .panelWhiteShare = 0.6};
+constexpr CardRendererLayout cardRendererCondensedLayout{.fontFamily = "DejaVu Sans Condensed",
+                                                         .labelCenter = 72,
+                                                         .nameCenter = 156,
+                                                         .nameSize = 72,
+                                                         .artLeft = 78,
+                                                         .artTop = 304,
+                                                         .artWidth = 969,
+                                                         .artHeight = 430,
+                                                         .movesTop = 792,
+                                                         .statsCenter = 1238,
+                                                         .illustratorCenter = 1334,
+                                                         .identityCenter = 1490,
+                                                         .identityLeft = 70,
+                                                         .silverBorder = {0.80, 0.79, 0.74},
+                                                         .goldBorder = {0.86, 0.74, 0.40},
+                                                         .panelWhiteShare = 0.66};
 
 const CardRendererLayout& cardRendererLayout(RenderedCardLayout layout)
 {
-    return layout == RenderedCardLayout::alternate ? cardRendererAlternateLayout : cardRendererStandardLayout;
+    switch (layout) {
+    case RenderedCardLayout::alternate:
+        return cardRendererAlternateLayout;
+    case RenderedCardLayout::condensed:
+        return cardRendererCondensedLayout;
+    case RenderedCardLayout::standard:
+        break;
+    }
+    return cardRendererStandardLayout;
 }
 
 using CardRendererSurface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -299,7 +352,8 @@ private:
     void paintArtwork()
     {
         // Below the header band, so a pass over the header sees no frame.
-        const double left = 90, top = m_layout.artTop, width = 945, height = m_layout.artHeight;
+        const double left = m_layout.artLeft, top = m_layout.artTop, width = m_layout.artWidth,
+                     height = m_layout.artHeight;
         const auto color = cardRendererTypeColor(m_design.type);
         cairo_rectangle(cr(), left, top, width, height);
         setColor(cardRendererTint(color, 0.35));
@@ -545,6 +599,12 @@ private:
             break;
         }
         case RenderedCardFooterEra::classic: {
+            // A later printing with its set code puts the line at the bottom left, as the other eras do.
+            if (m_design.setCode) {
+                const double lineRight = drawText(line, identityLeft, identityCenter, identity);
+                drawRaritySymbol(lineRight + rarityOffset, identityCenter);
+                break;
+            }
             // About a digit's width apart, as printed; closer, the symbol reads as one more digit of the total.
             drawRaritySymbol(cardRendererRight - 8, illustratorCenter);
             drawText(line, cardRendererRight - 40, illustratorCenter, identity, CardRendererAlign::right);

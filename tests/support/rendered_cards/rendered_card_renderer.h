@@ -26,9 +26,9 @@ struct RenderedCardText {
     NormalizedRect box;
 };
 
-// The card drawn on the standard portrait layout: header facts in the header band, moves in the moves region,
+// The card drawn on its portrait layout: header facts in the header band, moves in the moves region,
 // weakness, resistance and retreat in the footer stats band and the identity line in the collector band. Drawn with
-// the system's DejaVu Sans; the same design gives the same bytes.
+// the system's DejaVu fonts (Sans, Serif or Sans Condensed by the layout); the same design gives the same bytes.
 Bytes renderCardPNG(const RenderedCardDesign& design);
 Bytes renderCardJPEG(const RenderedCardDesign& design, int quality = 92);
 

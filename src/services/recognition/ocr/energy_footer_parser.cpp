@@ -20,6 +20,10 @@ constexpr double footerParserSameLine = 0.048;
 constexpr double footerParserLoneNumberConfidence = 0.2;
 // How much more a number with its total weighs than a lone figure at the same place, when no set code is paired.
 constexpr double footerParserTotalWeight = 2;
+// How far apart a set code and its number may be read and still pair: rows, overlap and gap.
+constexpr double footerParserPairRow = 0.024;
+constexpr double footerParserPairOverlap = 0.02;
+constexpr double footerParserPairGap = 0.18;
 
 bool footerParserIsPrintedCodeLength(std::string_view normalized)
 {
@@ -38,6 +42,16 @@ std::size_t footerParserWordCount(std::string_view text)
         inWord = !blank;
     }
     return words;
+}
+
+// Whether a number printed with its total follows the token on its line, near enough to pair with it.
+bool footerParserPrecedesNumberWithTotal(const FooterToken& set, const std::vector<NumberToken>& numberTokens)
+{
+    return std::any_of(numberTokens.begin(), numberTokens.end(), [&](const NumberToken& number) {
+        const double gap = number.token.topDownBounds.x - set.topDownBounds.maxX();
+        return number.total && std::abs(set.topDownCenter.y - number.token.topDownCenter.y) <= footerParserPairRow &&
+               gap >= -footerParserPairOverlap && gap <= footerParserPairGap;
+    });
 }
 
 double footerParserPairScore(const FooterToken& set, const NumberToken& number, double dy, double gap,
@@ -145,7 +159,8 @@ std::optional<FooterPair> bestPair(const std::vector<FooterToken>& setTokens,
         for (const auto& number : numberTokens) {
             const double dy = std::abs(set.topDownCenter.y - number.token.topDownCenter.y);
             const double gap = number.token.topDownBounds.x - set.topDownBounds.maxX();
-            if (dy > 0.024 || gap < -0.02 || gap > 0.18 || number.token.topDownCenter.x < set.topDownCenter.x - 0.01) {
+            if (dy > footerParserPairRow || gap < -footerParserPairOverlap || gap > footerParserPairGap ||
+                number.token.topDownCenter.x < set.topDownCenter.x - 0.01) {
                 continue;
             }
             const double score = footerParserPairScore(set, number, dy, gap, layout, vocabulary);
@@ -206,10 +221,14 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
     std::erase_if(numberTokens, [](const NumberToken& number) {
         return !number.total && number.token.region == CardOCRRegionKind::footerStats;
     });
-    // A lettered number ('TG05/TG30') has the shape of a set code, but it is the number.
+    // A lettered number ('TG05/TG30') has the shape of a set code, but it is the number. A code holding a digit
+    // ("N1", "B2") reads as a lone number as well; printed before a number with its total, it is the set code.
     std::erase_if(setTokens, [&](const FooterToken& set) {
         return std::any_of(numberTokens.begin(), numberTokens.end(), [&](const NumberToken& number) {
-            return set.normalized == number.number || (number.total && set.normalized == *number.total);
+            if (number.total) {
+                return set.normalized == number.number || set.normalized == *number.total;
+            }
+            return set.normalized == number.number && !footerParserPrecedesNumberWithTotal(set, numberTokens);
         });
     });
 

@@ -92,6 +92,32 @@ TEST(EnergyFooterParserTest, ANumberWithItsTotalOutranksTheMarkReadBeforeTheSetC
     EXPECT_EQ(parseFooter({footerParserLine("045", 0.05, 0.93, 0.1, 0.9)}).collectorNumber, "045");
 }
 
+// Two-character codes holding a digit also read as lone numbers; printed before the number and its total they are
+// the set code, on one line or read apart, while a lettered number over its total still has no code.
+TEST(EnergyFooterParserTest, ACodeHoldingADigitBeforeTheNumberIsTheSetCode)
+{
+    const struct {
+        std::vector<OCRObservation> lines;
+        std::optional<std::string> setCode;
+        std::string number;
+        std::optional<std::string> total;
+    } cases[] = {
+        {{footerParserLine("N1 EN 076/111", 0.05, 0.93, 0.24)}, "N1", "076", "111"},
+        {{footerParserLine("B2 EN 12/64", 0.05, 0.93, 0.2)}, "B2", "12", "64"},
+        {{footerParserLine("N1", 0.05, 0.93, 0.04), footerParserLine("76/111", 0.13, 0.93, 0.12)}, "N1", "76", "111"},
+        {{footerParserLine("HT EN 31/61", 0.05, 0.93, 0.2)}, "HT", "31", "61"},
+        {{footerParserLine("TG05/TG30", 0.05, 0.93, 0.16)}, std::nullopt, "TG05", "TG30"},
+        {{footerParserLine("N1", 0.05, 0.93, 0.04)}, std::nullopt, "N1", std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        const auto footer = parseFooter(testCase.lines, {"N1", "B2", "HT"});
+        SCOPED_TRACE(footer.rawOCRText);
+        EXPECT_EQ(footer.normalizedSetCode, testCase.setCode);
+        EXPECT_EQ(footer.collectorNumber, testCase.number);
+        EXPECT_EQ(footer.collectorTotal, testCase.total);
+    }
+}
+
 TEST(EnergyFooterParserTest, SeparateCodeAndNumberMustShareALine)
 {
     const auto separate = [](double numberTop) {

@@ -6,6 +6,8 @@
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <set>
@@ -116,6 +118,98 @@ TEST(RenderedCardTest, ARaisedIdentityLineMovesUpAndACodedOneStaysAtTheBottomLef
         EXPECT_EQ(raised->x, level->x);
         EXPECT_LT(raised->maxX(), 0.5);
         EXPECT_EQ(renderedTextRegion(renderedCardTexts(design), line), CardOCRRegionKind::collector);
+    }
+}
+
+struct RenderedCodedFooterCase {
+    RenderedCardFooterEra era;
+    // Two-character codes and codes holding digits as well as three letters.
+    std::string code;
+    std::string pattern;
+};
+
+// A coded identity line sits at the bottom left, inside the first footer crop, on every era and face layout, and is
+// drawn once: an older card's number does not appear again at the bottom right.
+TEST(RenderedCardTest, ACodedIdentityLinePrintsAtTheBottomLeftInEveryEraAndLayout)
+{
+    const std::vector<RenderedCodedFooterCase> cases{
+        {RenderedCardFooterEra::classic, "N1", R"(N1 EN [1-9]\d{0,2}/[1-9]\d{1,2})"},
+        {RenderedCardFooterEra::classic, "HT", R"(HT EN [1-9]\d{0,2}/[1-9]\d{1,2})"},
+        {RenderedCardFooterEra::swordShield, "D4", R"(D4 EN \d{3}/\d{3})"},
+        {RenderedCardFooterEra::trainerGallery, "BRS", R"(BRS EN TG\d{2}/TG30)"},
+        {RenderedCardFooterEra::scarletViolet, "S2", R"(S2 EN \d{3}/\d{3})"},
+    };
+    const auto& crop = FooterIdentityPasses::tightTemplate;
+    for (const auto& sample : cases) {
+        for (const auto layout :
+             {RenderedCardLayout::standard, RenderedCardLayout::alternate, RenderedCardLayout::condensed}) {
+            auto design = renderedCardDesign(4, CardFamily::pokemon, sample.era);
+            design.setCode = sample.code;
+            design.language = "EN";
+            design.layout = layout;
+            const auto line = renderedCardFooterLine(design);
+            SCOPED_TRACE(line + " layout " + std::to_string(static_cast<int>(layout)));
+            EXPECT_TRUE(RegularExpression(sample.pattern).matchesWhole(line));
+            const auto texts = renderedCardTexts(design);
+            const auto box = renderedTextBox(texts, line);
+            ASSERT_TRUE(box);
+            EXPECT_GE(box->x, crop.x);
+            EXPECT_GE(box->y, crop.y);
+            EXPECT_LE(box->maxX(), crop.maxX());
+            EXPECT_LE(box->maxY(), crop.maxY());
+            EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                    [&](const RenderedCardText& drawn) {
+                                        return drawn.text.find(design.number + "/") != std::string::npos;
+                                    }),
+                      1);
+        }
+    }
+}
+
+// The third face layout is another hand: narrower letters, the header, artwork, moves and footer lines elsewhere than
+// on either other layout, another border colour; every text still lies in the region cards print it in.
+TEST(RenderedCardTest, TheCondensedLayoutDrawsItsFaceInAnotherHand)
+{
+    auto design = renderedCardDesign(5, CardFamily::pokemon, RenderedCardFooterEra::scarletViolet);
+    const auto line = renderedCardFooterLine(design);
+    const auto attack = design.attacks.front().name;
+    struct Drawn {
+        NormalizedRect name, attack, line, illustrator;
+        cv::Vec3b border, artwork;
+    };
+    const auto drawnOn = [&](RenderedCardLayout layout) {
+        design.layout = layout;
+        const auto texts = renderedCardTexts(design);
+        const auto image = renderedCardDecoded(renderCardPNG(design));
+        const auto name = renderedTextBox(texts, design.name);
+        const auto move = renderedTextBox(texts, attack);
+        const auto identity = renderedTextBox(texts, line);
+        const auto illustrator = renderedTextBox(texts, "Illus. " + design.illustrator);
+        EXPECT_TRUE(name && move && identity && illustrator);
+        if (layout == RenderedCardLayout::condensed) {
+            EXPECT_EQ(renderedTextRegion(texts, design.name), CardOCRRegionKind::title);
+            EXPECT_EQ(renderedTextRegion(texts, attack), CardOCRRegionKind::moves);
+            EXPECT_EQ(renderedTextRegion(texts, line), CardOCRRegionKind::collector);
+            EXPECT_EQ(renderedTextRegion(texts, "weakness"), CardOCRRegionKind::footerStats);
+        }
+        // The artwork's frame at its top left on the condensed face: left of and below the others' frames.
+        return Drawn{name.value_or(NormalizedRect{}),     move.value_or(NormalizedRect{}),
+                     identity.value_or(NormalizedRect{}), illustrator.value_or(NormalizedRect{}),
+                     image.at<cv::Vec3b>(12, 12),         image.at<cv::Vec3b>(306, 80)};
+    };
+    const auto condensed = drawnOn(RenderedCardLayout::condensed);
+    for (const auto other : {RenderedCardLayout::standard, RenderedCardLayout::alternate}) {
+        SCOPED_TRACE(static_cast<int>(other));
+        const auto drawn = drawnOn(other);
+        EXPECT_GT(std::abs(condensed.name.y - drawn.name.y), 0.004);
+        EXPECT_GT(std::abs(condensed.attack.y - drawn.attack.y), 0.003);
+        EXPECT_GT(std::abs(condensed.line.y - drawn.line.y), 0.004);
+        EXPECT_GT(std::abs(condensed.line.x - drawn.line.x), 0.004);
+        EXPECT_GT(std::abs(condensed.illustrator.y - drawn.illustrator.y), 0.004);
+        // The same words at the same size take less width in the condensed font.
+        EXPECT_LT(condensed.line.width, drawn.line.width * 0.93);
+        EXPECT_GT(cv::norm(cv::Vec3d(condensed.border) - cv::Vec3d(drawn.border)), 10.0);
+        EXPECT_GT(cv::norm(cv::Vec3d(condensed.artwork) - cv::Vec3d(drawn.artwork)), 30.0);
     }
 }
 
