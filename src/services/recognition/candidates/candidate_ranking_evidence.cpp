@@ -16,8 +16,10 @@ namespace {
 
 using Reason = RecognitionReason;
 
-// Under the score of a strong match: such a printing is at best likely.
-constexpr double evidenceContradictedTotalCap = 0.84;
+// Under the score of a strong match: a printing held there is at best likely.
+constexpr double evidenceBelowStrongCap = 0.84;
+// Under this the number was read no more surely than the recognition's other unsure reads.
+constexpr double evidenceSureLoneNumber = 0.7;
 
 // What every rule reads about the scan and the row.
 struct CandidateRankingFacts {
@@ -426,7 +428,22 @@ bool contradictsTheTotalRead(const std::vector<RecognitionReason>& reasons)
 
 double heldBelowStrongOnAContradictedTotal(const std::vector<RecognitionReason>& reasons, double confidence)
 {
-    return contradictsTheTotalRead(reasons) ? std::min(confidence, evidenceContradictedTotalCap) : confidence;
+    return contradictsTheTotalRead(reasons) ? std::min(confidence, evidenceBelowStrongCap) : confidence;
+}
+
+bool restsOnAnUnsureLoneNumber(const std::vector<RecognitionReason>& reasons, const ExtractedCardMetadata& metadata)
+{
+    const auto holds = [&reasons](Reason reason) { return std::ranges::find(reasons, reason) != reasons.end(); };
+    const bool alone =
+        metadata.collectorNumber && !metadata.setTotal && !holds(Reason::setTotalMatch) && !holds(Reason::setCodeMatch);
+    return holds(Reason::collectorExact) && alone && metadata.collectorConfidence &&
+           *metadata.collectorConfidence < evidenceSureLoneNumber;
+}
+
+double heldBelowStrongOnAnUnsureLoneNumber(const std::vector<RecognitionReason>& reasons,
+                                           const ExtractedCardMetadata& metadata, double confidence)
+{
+    return restsOnAnUnsureLoneNumber(reasons, metadata) ? std::min(confidence, evidenceBelowStrongCap) : confidence;
 }
 
 const TextNormalizer::TitleKey& CandidateRankingScan::rowTitleKey(const std::string& name) const
@@ -478,6 +495,7 @@ double CandidateRankingEvidence::confidence(const CandidateRankingScan& scan) co
         confidence = std::min(confidence, printingKnown ? 0.96 : 0.34);
     }
     confidence = heldBelowStrongOnAContradictedTotal(reasons, confidence);
+    confidence = heldBelowStrongOnAnUnsureLoneNumber(reasons, metadata, confidence);
     if (std::isnan(confidence)) {
         return 0;
     }

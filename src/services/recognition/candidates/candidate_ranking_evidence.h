@@ -87,4 +87,11 @@ bool contradictsTheTotalRead(const std::vector<RecognitionReason>& reasons);
 // The confidence held just under a strong match when the reasons contradict the total read, else unchanged.
 double heldBelowStrongOnAContradictedTotal(const std::vector<RecognitionReason>& reasons, double confidence);
 
+// A number matched exactly that was read alone, without its total or a matching set code, and unsurely: under blur
+// the rest of the line ("68/" of "68/124") is lost and the total's digits stand as the number.
+bool restsOnAnUnsureLoneNumber(const std::vector<RecognitionReason>& reasons, const ExtractedCardMetadata& metadata);
+// The confidence held just under a strong match when it rests on an unsure lone number, else unchanged.
+double heldBelowStrongOnAnUnsureLoneNumber(const std::vector<RecognitionReason>& reasons,
+                                           const ExtractedCardMetadata& metadata, double confidence);
+
 } // namespace tessavane

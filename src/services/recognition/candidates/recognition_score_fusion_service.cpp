@@ -119,7 +119,8 @@ double fusedConfidence(double fused, const CardRecognitionCandidate& candidate, 
         (fusionHasReason(candidate, Reason::collectorExact) || fusionHasReason(candidate, Reason::collectorClose))) {
         confidence *= 0.92 + 0.08 * *extracted.collectorConfidence;
     }
-    return heldBelowStrongOnAContradictedTotal(candidate.reasons, confidence);
+    confidence = heldBelowStrongOnAContradictedTotal(candidate.reasons, confidence);
+    return heldBelowStrongOnAnUnsureLoneNumber(candidate.reasons, extracted, confidence);
 }
 
 template <typename Value> void fusionTakePresent(std::optional<Value>& field, const std::optional<Value>& value)

@@ -121,6 +121,21 @@ bool cardMetadataIsGluedFooterPrefix(std::string_view prefix)
     });
 }
 
+// The first digits of a number glued to the language mark and read as letters that look like them ("PT EN 56/104"
+// read "TENS6/104"): the letters after a glued set code and mark, as digits, when each is such a letter.
+std::optional<std::string> cardMetadataLeadingDigitsAfterTheMark(std::string_view prefix)
+{
+    constexpr std::size_t misreadDigits = 2;
+    for (std::size_t tail = 1; tail <= misreadDigits && tail < prefix.size(); ++tail) {
+        const auto head = prefix.substr(0, prefix.size() - tail);
+        const auto digits = CollectorNumberParser::normalizeComponent(prefix.substr(head.size()));
+        if (cardMetadataIsDigits(digits) && cardMetadataIsGluedFooterPrefix(head)) {
+            return digits;
+        }
+    }
+    return std::nullopt;
+}
+
 // A number that carries letters of its own is printed over a lettered total ("TG05/TG30"); over a plain total, the
 // letters of a glued set code and language mark are no part of the number.
 std::string cardMetadataWithoutGluedFooter(const std::string& number, const std::optional<std::string>& total)
@@ -132,8 +147,15 @@ std::string cardMetadataWithoutGluedFooter(const std::string& number, const std:
     if (digitsStart == 0 || digitsStart == number.size()) {
         return number;
     }
-    return cardMetadataIsGluedFooterPrefix(std::string_view(number).substr(0, digitsStart)) ? number.substr(digitsStart)
-                                                                                            : number;
+    const auto prefix = std::string_view(number).substr(0, digitsStart);
+    const auto digits = number.substr(digitsStart);
+    if (cardMetadataIsGluedFooterPrefix(prefix)) {
+        return digits;
+    }
+    if (const auto leading = cardMetadataLeadingDigitsAfterTheMark(prefix)) {
+        return *leading + digits;
+    }
+    return number;
 }
 
 bool cardMetadataHoldsIdentity(const EnergyFooterMetadata& footer)

@@ -160,6 +160,27 @@ TEST(CardCandidateRankingServiceTest, APrintingSharingNoReadAttackRanksBelowTheO
     EXPECT_TRUE(std::ranges::find(ranked[1].reasons, Reason::attackMatch) == ranked[1].reasons.end());
 }
 
+TEST(CardCandidateRankingServiceTest, AnUnsureLoneNumberIsNeverAStrongMatch)
+{
+    // An Umbreon 68/124 whose blurred footer was read as the lone "124" meets the Umbreon 124/150 of another set.
+    auto other = rankingServiceRow("a-other-set", "Umbreon", "124");
+    other.setTotal = 150;
+    const ExtractedCardMetadata scan{
+        .probableName = "Umbreon", .collectorNumber = "124", .nameConfidence = 0.9, .collectorConfidence = 0.29};
+
+    const auto ranked =
+        CardCandidateRankingService().rank({other, rankingServiceRow("b-read", "Umbreon", "068")}, scan, 10);
+
+    ASSERT_EQ(ranked.size(), 2u);
+    ASSERT_EQ(ranked[0].cardID, other.id);
+    EXPECT_GE(ranked[0].score, 0.88);
+    EXPECT_LE(ranked[0].confidence, 0.84);
+    const auto fused = RecognitionScoreFusionService().fuse(ranked, {}, scan, {});
+    ASSERT_EQ(fused.candidates[0].cardID, other.id);
+    EXPECT_GE(fused.margin, 0.12);
+    EXPECT_NE(fused.category, RecognitionMatchCategory::strong);
+}
+
 TEST(CardCandidateRankingServiceTest, ANumberMatchedAgainstAContradictedTotalIsNeverAStrongMatch)
 {
     // A Water Energy 109/120 read as "108/120": another set's Water Energy 108/119 matches name and number.

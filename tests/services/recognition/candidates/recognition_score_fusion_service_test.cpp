@@ -164,6 +164,53 @@ TEST(RecognitionScoreFusionServiceTest, ANumberMatchedAgainstAContradictedTotalI
     EXPECT_NEAR(unseen.candidates[0].finalScore, 0.55 * 1.0 + 0.45 * 0.5, 1e-12);
 }
 
+struct FusionLoneNumberCase {
+    const char* label;
+    std::optional<std::string> setTotal;
+    std::optional<double> collectorConfidence;
+    Reasons reasons;
+    RecognitionMatchCategory expected;
+};
+
+class RecognitionScoreFusionLoneNumberTest : public ::testing::TestWithParam<FusionLoneNumberCase> {};
+
+// A blurred "68/124" read as the lone "124" meets another printing of the name numbered 124: name and number agree,
+// yet the total that would tell the sets apart was never read.
+TEST_P(RecognitionScoreFusionLoneNumberTest, AnUnsureLoneNumberIsAtBestLikely)
+{
+    const auto& scan = GetParam();
+    const ExtractedCardMetadata extracted{.probableName = "Umbreon",
+                                          .collectorNumber = "124",
+                                          .setTotal = scan.setTotal,
+                                          .collectorConfidence = scan.collectorConfidence};
+    const auto outcome = RecognitionScoreFusionService().fuse(
+        {fusionCandidate("a", 0.95, scan.reasons), fusionCandidate("b", 0.6)}, {}, extracted, fusionCleanPhoto);
+    EXPECT_EQ(outcome.category, scan.expected) << scan.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, RecognitionScoreFusionLoneNumberTest,
+    ::testing::Values(FusionLoneNumberCase{"unsure lone number",
+                                           std::nullopt,
+                                           0.29,
+                                           {Reason::nameExact, Reason::collectorExact},
+                                           RecognitionMatchCategory::likely},
+                      FusionLoneNumberCase{"sure lone number",
+                                           std::nullopt,
+                                           0.72,
+                                           {Reason::nameExact, Reason::collectorExact},
+                                           RecognitionMatchCategory::strong},
+                      FusionLoneNumberCase{"unsure number with its total",
+                                           "150",
+                                           0.29,
+                                           {Reason::nameExact, Reason::collectorExact, Reason::setTotalMatch},
+                                           RecognitionMatchCategory::strong},
+                      FusionLoneNumberCase{"unsure lone number beside its set code",
+                                           std::nullopt,
+                                           0.29,
+                                           {Reason::nameExact, Reason::collectorExact, Reason::setCodeMatch},
+                                           RecognitionMatchCategory::strong}));
+
 struct FusionBlurCase {
     ExtractedCardMetadata scan;
     double metadataWeight;

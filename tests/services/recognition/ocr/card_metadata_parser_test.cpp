@@ -262,10 +262,21 @@ TEST(CardMetadataParserTest, FooterLettersGluedBeforeTheDigitsAreLeftOutOfTheNum
         const char* number;
         const char* total;
     } gluedNumberCases[] = {
-        {"CREN116/142", "116", "142"},  {"VEN047/150", "047", "150"},  {"N153/267", "153", "267"},
-        {"SVIEN047/198", "047", "198"}, {"REFR118/131", "118", "131"}, {"TG05/TG30", "TG05", "TG30"},
-        {"SV045/198", "SV045", "198"},  {"GG05/GG70", "GG05", "GG70"}, {"045/198", "045", "198"},
+        {"CREN116/142", "116", "142"},
+        {"VEN047/150", "047", "150"},
+        {"N153/267", "153", "267"},
+        {"SVIEN047/198", "047", "198"},
+        {"REFR118/131", "118", "131"},
+        {"TG05/TG30", "TG05", "TG30"},
+        {"SV045/198", "SV045", "198"},
+        {"GG05/GG70", "GG05", "GG70"},
+        {"045/198", "045", "198"},
         {"X045/198", "X045", "198"},
+        // The number's first digits glued to the mark read as letters that look like them.
+        {"TENS6/104", "56", "104"},
+        {"NO47/198", "047", "198"},
+        {"CRENI16/142", "116", "142"},
+        {"XS6/104", "XS6", "104"},
     };
     for (const auto& testCase : gluedNumberCases) {
         const auto metadata = cardMetadataParser({"G", "H"}, {"SVI", "SCR"})
