@@ -13,7 +13,7 @@ packages=(
     libcurl4-openssl-dev libcpp-httplib-dev
     libopencv-dev libopencv-contrib-dev libjpeg-dev libpng-dev libwebp-dev libheif-dev libcairo2-dev
     libtesseract-dev tesseract-ocr-eng
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-dejavu-extra
     python3 openssl
 )
 
