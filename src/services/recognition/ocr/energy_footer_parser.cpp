@@ -44,13 +44,19 @@ std::size_t footerParserWordCount(std::string_view text)
     return words;
 }
 
+// Whether the number is read on the code's row, just after it.
+bool footerParserWithinPairReach(const FooterToken& set, const NumberToken& number)
+{
+    const double gap = number.token.topDownBounds.x - set.topDownBounds.maxX();
+    return std::abs(set.topDownCenter.y - number.token.topDownCenter.y) <= footerParserPairRow &&
+           gap >= -footerParserPairOverlap && gap <= footerParserPairGap;
+}
+
 // Whether a number printed with its total follows the token on its line, near enough to pair with it.
 bool footerParserPrecedesNumberWithTotal(const FooterToken& set, const std::vector<NumberToken>& numberTokens)
 {
     return std::any_of(numberTokens.begin(), numberTokens.end(), [&](const NumberToken& number) {
-        const double gap = number.token.topDownBounds.x - set.topDownBounds.maxX();
-        return number.total && std::abs(set.topDownCenter.y - number.token.topDownCenter.y) <= footerParserPairRow &&
-               gap >= -footerParserPairOverlap && gap <= footerParserPairGap;
+        return number.total && footerParserWithinPairReach(set, number);
     });
 }
 
@@ -159,7 +165,7 @@ std::optional<FooterPair> bestPair(const std::vector<FooterToken>& setTokens,
         for (const auto& number : numberTokens) {
             const double dy = std::abs(set.topDownCenter.y - number.token.topDownCenter.y);
             const double gap = number.token.topDownBounds.x - set.topDownBounds.maxX();
-            if (dy > footerParserPairRow || gap < -footerParserPairOverlap || gap > footerParserPairGap ||
+            if (!footerParserWithinPairReach(set, number) ||
                 number.token.topDownCenter.x < set.topDownCenter.x - 0.01) {
                 continue;
             }
