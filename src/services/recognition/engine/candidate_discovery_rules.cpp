@@ -60,6 +60,11 @@ std::int64_t CandidateDiscoveryRules::rankLimit(std::int64_t candidateLimit)
     return std::min<std::int64_t>(candidateLimit, 50);
 }
 
+std::int64_t CandidateDiscoveryRules::sameNameNeighbors(const ExtractedCardMetadata& metadata)
+{
+    return metadata.collectorNumber ? sameNameNeighborLimit : unnumberedSameNameNeighborLimit;
+}
+
 bool CandidateDiscoveryRules::rowsCallForExpansion(std::size_t rowCount, const std::function<double()>& metadataQuality)
 {
     return rowCount < expansionRowThreshold || metadataQuality() < expansionQualityThreshold;

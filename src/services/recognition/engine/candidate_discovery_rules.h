@@ -25,6 +25,9 @@ struct CandidateDiscoveryRules {
     static constexpr double neighborMinimumSimilarity = 0.42;
     // A read name whose printing the footer did not settle brings this many of its printings nearest the scan.
     static constexpr std::int64_t sameNameNeighborLimit = 8;
+    // With no number read only the prints tell a name's printings apart, and the whole-card print barely ranks them on
+    // a small or blurred card: every printing with a print is brought to the comparison, up to this many.
+    static constexpr std::int64_t unnumberedSameNameNeighborLimit = 48;
 
     // How many catalog rows a search may return: few when the card's identity was well read, many when little was.
     static std::int64_t candidateLimit(const ExtractedCardMetadata& metadata);
@@ -36,6 +39,8 @@ struct CandidateDiscoveryRules {
     static std::int64_t neighborLimit(std::int64_t candidateLimit);
     static std::int64_t mergeLimit(std::int64_t candidateLimit);
     static std::int64_t rankLimit(std::int64_t candidateLimit);
+    // How many printings of an open name the expansion brings.
+    static std::int64_t sameNameNeighbors(const ExtractedCardMetadata& metadata);
     // Few rows widen at once; otherwise `metadataQuality` is asked, and only then.
     static bool rowsCallForExpansion(std::size_t rowCount, const std::function<double()>& metadataQuality);
 };

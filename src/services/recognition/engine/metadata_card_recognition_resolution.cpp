@@ -109,7 +109,8 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
         // The printings of the name read come first: the widest search may hold none of them.
         std::vector<VisualNeighbor> neighbors;
         if (openName) {
-            neighbors = m_visualIndex->nearestNamed(print, *openName, CandidateDiscoveryRules::sameNameNeighborLimit,
+            neighbors = m_visualIndex->nearestNamed(print, *openName,
+                                                    CandidateDiscoveryRules::sameNameNeighbors(state.workingMetadata),
                                                     CandidateDiscoveryRules::neighborMinimumSimilarity);
         }
         if (widen) {

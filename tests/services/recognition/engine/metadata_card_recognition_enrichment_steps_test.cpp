@@ -334,6 +334,43 @@ TEST_F(MetadataCardRecognitionExpansionTest, AReadNameBringsItsPrintingNearestTh
     EXPECT_TRUE(std::ranges::all_of(state.candidateRows, [](const auto& row) { return row.name == "Eevee"; }));
 }
 
+// A common card has dozens of printings. With no number read only the prints can tell them apart, and on a blurred
+// photo the whole-card print barely ranks them (here they are drawn alike), so every printing with a print is brought
+// to the comparison; a number read keeps the few nearest, leaving room for the rows it found.
+TEST_F(MetadataCardRecognitionExpansionTest, ANameReadWithoutANumberBringsEveryPrintingOfItWithAPrint)
+{
+    constexpr int printings = 14;
+    ASSERT_GT(printings, CandidateDiscoveryRules::sameNameNeighborLimit);
+    for (int index = 0; index < printings; ++index) {
+        addCardWithPrint("card.lucario-" + std::to_string(index), "Lucario", 20);
+    }
+    for (const bool numberRead : {false, true}) {
+        EnrichmentState state;
+        state.catalogCounts.cards = 6 + printings;
+        state.workingMetadata.probableName = "Lucario";
+        state.workingMetadata.hp = 150;
+        if (numberRead) {
+            state.workingMetadata.collectorNumber = "123";
+        }
+        state.candidateLimit = CandidateDiscoveryRules::candidateLimit(state.workingMetadata);
+        // Enough rows that the widest search is not asked.
+        state.candidateRows =
+            RecognitionCatalogStore(fixture.database())
+                .recognitionRows({CardID("card.lucario-0"), CardID(expansionCardID(0)), CardID(expansionCardID(1))});
+        RecognizedCardImage images;
+        images.normalizedData = artwork(20);
+        service(true).expandFromVisualIndex(state, images);
+
+        const auto brought =
+            std::ranges::count_if(state.candidateRows, [](const auto& row) { return row.name == "Lucario"; });
+        if (numberRead) {
+            EXPECT_LE(brought, CandidateDiscoveryRules::sameNameNeighborLimit + 1);
+        } else {
+            EXPECT_EQ(brought, printings);
+        }
+    }
+}
+
 TEST_F(MetadataCardRecognitionExpansionTest, AScanWithoutAPrintKeepsItsRowsSilently)
 {
     auto state = foundOne();
