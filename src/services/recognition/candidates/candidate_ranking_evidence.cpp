@@ -108,9 +108,9 @@ private:
         const double similarity =
             TextNormalizer::titleSimilarity(*m_facts.scan.name, m_facts.scan.rowTitleKey(m_facts.row.name));
         add(m_facts.weights.name * RankingWeights::confidenceFactor(m_facts.metadata.nameConfidence), similarity);
-        if (similarity >= 0.98) {
+        if (similarity >= RankingWeights::exactNameSimilarity) {
             note(Reason::nameExact);
-        } else if (similarity >= 0.72) {
+        } else if (similarity >= RankingWeights::fuzzyNameSimilarity) {
             note(Reason::nameFuzzy);
         }
         m_evidence.nameScore = similarity;

@@ -29,6 +29,10 @@ struct RankingWeights {
     // its weight, an unknown confidence counts as 0.75, anything above 1 as 1.
     static double confidenceFactor(std::optional<double> confidence);
 
+    // How alike a read name and a catalog name must be for the name to count as read exactly, or as misread.
+    static constexpr double exactNameSimilarity = 0.98;
+    static constexpr double fuzzyNameSimilarity = 0.72;
+
     friend bool operator==(const RankingWeights&, const RankingWeights&) = default;
 };
 

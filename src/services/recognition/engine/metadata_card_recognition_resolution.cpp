@@ -3,6 +3,8 @@
 #include "foundation/text/text_folding.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "models/catalog/energy_type_resolver.h"
+#include "models/catalog/text_normalizer.h"
+#include "services/recognition/candidates/ranking_weights.h"
 #include "services/recognition/engine/candidate_discovery_rules.h"
 #include "services/recognition/engine/collector_number_misread.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
@@ -50,6 +52,26 @@ std::vector<CardID> resolutionNeighborIDs(const std::vector<VisualNeighbor>& nei
     return ids;
 }
 
+// The catalog's spelling of the name read: a name misread by a letter or two ("Darkness Fnergy", "nusaur") names no
+// printing, and the candidate row nearest it does.
+std::string resolutionCatalogSpelling(const std::string& read, const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto key = TextNormalizer::titleKey(read);
+    const RecognitionCatalogRow* nearest = nullptr;
+    double best = 0;
+    for (const auto& row : rows) {
+        const double similarity = TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name));
+        if (similarity >= RankingWeights::exactNameSimilarity) {
+            return read;
+        }
+        if (similarity > best) {
+            best = similarity;
+            nearest = &row;
+        }
+    }
+    return nearest && best >= RankingWeights::fuzzyNameSimilarity ? nearest->name : read;
+}
+
 // The name read, unless the footer already placed a card of that name in its set: then the set and number choose
 // among the printings. A name alone leaves every printing of it open, more than discovery returns for common
 // cards, and the prints tell them apart.
@@ -69,7 +91,7 @@ std::optional<std::string> resolutionOpenName(const EnrichmentState& state)
             return std::nullopt;
         }
     }
-    return metadata.probableName;
+    return resolutionCatalogSpelling(*metadata.probableName, state.candidateRows);
 }
 
 // The texts the footer passes read, those set aside as untrustworthy included.

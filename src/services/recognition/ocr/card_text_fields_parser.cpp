@@ -126,7 +126,9 @@ std::optional<std::string> CardTextFieldsParser::regulationMark(std::string_view
                                                                 const CardOCRRegionLayout& layout,
                                                                 const std::vector<std::string>& regulationCodes)
 {
-    const auto tokens = textFieldsTokens(Text::uppercased(textFieldsRegulationZone(text, observations, layout)));
+    // Marks are printed as capitals: a letter read in lower case is a round symbol, the rarity dot or an energy, read
+    // as "e".
+    const auto tokens = textFieldsTokens(textFieldsRegulationZone(text, observations, layout));
     if (!regulationCodes.empty()) {
         const std::unordered_set<std::string> known(regulationCodes.begin(), regulationCodes.end());
         const auto found = std::ranges::find_if(tokens, [&known](const auto& token) { return known.contains(token); });

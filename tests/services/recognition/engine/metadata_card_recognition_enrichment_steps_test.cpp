@@ -371,6 +371,31 @@ TEST_F(MetadataCardRecognitionExpansionTest, ANameReadWithoutANumberBringsEveryP
     }
 }
 
+// A name misread by a letter or two names no printing; the candidate row nearest it gives the catalog's spelling.
+TEST_F(MetadataCardRecognitionExpansionTest, AMisreadNameBringsThePrintingsOfTheCandidateNameNearestIt)
+{
+    for (int index = 0; index < 4; ++index) {
+        addCardWithPrint("card.venusaur-" + std::to_string(index), "Venusaur", 30);
+    }
+    for (const auto& [read, brought] : {std::pair{"nusaur", 4}, std::pair{"Chansey", 1}}) {
+        EnrichmentState state;
+        state.catalogCounts.cards = 10;
+        state.workingMetadata.probableName = read;
+        state.workingMetadata.hp = 160;
+        state.candidateLimit = CandidateDiscoveryRules::candidateLimit(state.workingMetadata);
+        state.candidateRows =
+            RecognitionCatalogStore(fixture.database())
+                .recognitionRows({CardID("card.venusaur-0"), CardID(expansionCardID(0)), CardID(expansionCardID(1))});
+        RecognizedCardImage images;
+        images.normalizedData = artwork(30);
+        service(true).expandFromVisualIndex(state, images);
+
+        EXPECT_EQ(std::ranges::count_if(state.candidateRows, [](const auto& row) { return row.name == "Venusaur"; }),
+                  brought)
+            << read;
+    }
+}
+
 TEST_F(MetadataCardRecognitionExpansionTest, AScanWithoutAPrintKeepsItsRowsSilently)
 {
     auto state = foundOne();

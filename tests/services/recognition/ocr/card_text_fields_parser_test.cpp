@@ -70,14 +70,18 @@ struct TextFieldsRegulationCase {
     std::optional<std::string> expected;
 };
 
-TEST(CardTextFieldsParserTest, TheRegulationMarkIsTheFirstKnownCodeOrSinglePrintedLetter)
+TEST(CardTextFieldsParserTest, TheRegulationMarkIsTheFirstKnownCodeOrSinglePrintedCapital)
 {
     const std::string padding(130, '.');
     const TextFieldsRegulationCase cases[] = {
         {"a number pair and a single letter", {"025/198", "G"}, "", {}, "G"},
         {"known codes without that letter", {"025/198", "G"}, "", {"D", "E", "F"}, std::nullopt},
-        {"known codes with it", {"SVI EN 025/198", "g"}, "", {"G", "H"}, "G"},
+        {"known codes with it", {"SVI EN 025/198", "G"}, "", {"G", "H"}, "G"},
         {"a known code of two letters", {"SVI EN 025/198", "g"}, "", {"EN"}, "EN"},
+        {"a symbol read in lower case beside the number", {"26/124 e@"}, "", {"D", "E", "F"}, std::nullopt},
+        {"a symbol read in lower case alone", {"DUN EN 106/110", "e"}, "", {"E", "I"}, std::nullopt},
+        {"lower case without known codes", {"045/198 f"}, "", {}, std::nullopt},
+        {"lower case at the end of the full text", {}, "Pikachu\nIllus. 5ban\n045/198 e", {}, std::nullopt},
         {"letters outside D to I", {"A 025/198 C"}, "", {}, std::nullopt},
         {"the first of two letters", {"H 045/198 F"}, "", {}, "H"},
         {"no collector text: the end of the full text", {}, "Pikachu\nIllus. 5ban\n045/198 F", {}, "F"},
