@@ -245,6 +245,24 @@ protected:
     {
         return testing::VisualCatalogFixture::artworkPNG(static_cast<std::uint32_t>(700 + index));
     }
+    // A name read with its hit points, and discovery's rows: `found` and two other cards, enough that the widest
+    // search is not asked.
+    EnrichmentState nameRead(const std::string& name, const std::string& found) const
+    {
+        EnrichmentState state;
+        state.catalogCounts.cards = 6;
+        state.workingMetadata.probableName = name;
+        state.workingMetadata.hp = 150;
+        state.candidateLimit = CandidateDiscoveryRules::candidateLimit(state.workingMetadata);
+        state.candidateRows =
+            RecognitionCatalogStore(fixture.database())
+                .recognitionRows({CardID(found), CardID(expansionCardID(0)), CardID(expansionCardID(1))});
+        return state;
+    }
+    static std::ptrdiff_t rowsNamed(const EnrichmentState& state, const std::string& name)
+    {
+        return std::ranges::count_if(state.candidateRows, [&](const auto& row) { return row.name == name; });
+    }
     // Discovery found card 0 by name; the scan shows card 2.
     EnrichmentState foundOne() const
     {
@@ -345,28 +363,19 @@ TEST_F(MetadataCardRecognitionExpansionTest, ANameReadWithoutANumberBringsEveryP
         addCardWithPrint("card.lucario-" + std::to_string(index), "Lucario", 20);
     }
     for (const bool numberRead : {false, true}) {
-        EnrichmentState state;
-        state.catalogCounts.cards = 6 + printings;
-        state.workingMetadata.probableName = "Lucario";
-        state.workingMetadata.hp = 150;
+        auto state = nameRead("Lucario", "card.lucario-0");
         if (numberRead) {
             state.workingMetadata.collectorNumber = "123";
+            state.candidateLimit = CandidateDiscoveryRules::candidateLimit(state.workingMetadata);
         }
-        state.candidateLimit = CandidateDiscoveryRules::candidateLimit(state.workingMetadata);
-        // Enough rows that the widest search is not asked.
-        state.candidateRows =
-            RecognitionCatalogStore(fixture.database())
-                .recognitionRows({CardID("card.lucario-0"), CardID(expansionCardID(0)), CardID(expansionCardID(1))});
         RecognizedCardImage images;
         images.normalizedData = artwork(20);
         service(true).expandFromVisualIndex(state, images);
 
-        const auto brought =
-            std::ranges::count_if(state.candidateRows, [](const auto& row) { return row.name == "Lucario"; });
         if (numberRead) {
-            EXPECT_LE(brought, CandidateDiscoveryRules::sameNameNeighborLimit + 1);
+            EXPECT_LE(rowsNamed(state, "Lucario"), CandidateDiscoveryRules::sameNameNeighborLimit + 1);
         } else {
-            EXPECT_EQ(brought, printings);
+            EXPECT_EQ(rowsNamed(state, "Lucario"), printings);
         }
     }
 }
@@ -378,21 +387,11 @@ TEST_F(MetadataCardRecognitionExpansionTest, AMisreadNameBringsThePrintingsOfThe
         addCardWithPrint("card.venusaur-" + std::to_string(index), "Venusaur", 30);
     }
     for (const auto& [read, brought] : {std::pair{"nusaur", 4}, std::pair{"Chansey", 1}}) {
-        EnrichmentState state;
-        state.catalogCounts.cards = 10;
-        state.workingMetadata.probableName = read;
-        state.workingMetadata.hp = 160;
-        state.candidateLimit = CandidateDiscoveryRules::candidateLimit(state.workingMetadata);
-        state.candidateRows =
-            RecognitionCatalogStore(fixture.database())
-                .recognitionRows({CardID("card.venusaur-0"), CardID(expansionCardID(0)), CardID(expansionCardID(1))});
+        auto state = nameRead(read, "card.venusaur-0");
         RecognizedCardImage images;
         images.normalizedData = artwork(30);
         service(true).expandFromVisualIndex(state, images);
-
-        EXPECT_EQ(std::ranges::count_if(state.candidateRows, [](const auto& row) { return row.name == "Venusaur"; }),
-                  brought)
-            << read;
+        EXPECT_EQ(rowsNamed(state, "Venusaur"), brought) << read;
     }
 }
 
