@@ -420,10 +420,18 @@ double setCodeMismatchFactor(const std::optional<EnergyFooterMetadata>& footer)
     return 0.9;
 }
 
+namespace {
+
+bool evidenceHolds(const std::vector<RecognitionReason>& reasons, Reason reason)
+{
+    return std::ranges::find(reasons, reason) != reasons.end();
+}
+
+} // namespace
+
 bool contradictsTheTotalRead(const std::vector<RecognitionReason>& reasons)
 {
-    const auto holds = [&reasons](Reason reason) { return std::ranges::find(reasons, reason) != reasons.end(); };
-    return holds(Reason::collectorExact) && holds(Reason::setTotalMismatch);
+    return evidenceHolds(reasons, Reason::collectorExact) && evidenceHolds(reasons, Reason::setTotalMismatch);
 }
 
 double heldBelowStrongOnAContradictedTotal(const std::vector<RecognitionReason>& reasons, double confidence)
@@ -433,10 +441,9 @@ double heldBelowStrongOnAContradictedTotal(const std::vector<RecognitionReason>&
 
 bool restsOnAnUnsureLoneNumber(const std::vector<RecognitionReason>& reasons, const ExtractedCardMetadata& metadata)
 {
-    const auto holds = [&reasons](Reason reason) { return std::ranges::find(reasons, reason) != reasons.end(); };
-    const bool alone =
-        metadata.collectorNumber && !metadata.setTotal && !holds(Reason::setTotalMatch) && !holds(Reason::setCodeMatch);
-    return holds(Reason::collectorExact) && alone && metadata.collectorConfidence &&
+    const bool alone = metadata.collectorNumber && !metadata.setTotal &&
+                       !evidenceHolds(reasons, Reason::setTotalMatch) && !evidenceHolds(reasons, Reason::setCodeMatch);
+    return evidenceHolds(reasons, Reason::collectorExact) && alone && metadata.collectorConfidence &&
            *metadata.collectorConfidence < evidenceSureLoneNumber;
 }
 
@@ -504,7 +511,7 @@ double CandidateRankingEvidence::confidence(const CandidateRankingScan& scan) co
 
 bool CandidateRankingEvidence::has(RecognitionReason reason) const
 {
-    return std::find(reasons.begin(), reasons.end(), reason) != reasons.end();
+    return evidenceHolds(reasons, reason);
 }
 
 CandidateRankingEvidence CandidateRankingEvidence::collect(const RecognitionCatalogRow& row,
