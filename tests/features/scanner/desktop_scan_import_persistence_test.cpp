@@ -6,12 +6,17 @@
 #include "foundation/localization/l10n.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/scanning/scan_intake_store.h"
+#include "support/child_process.h"
 
 #include <QCoroTask>
+#include <QTest>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <set>
 
 namespace tessavane::testing {
@@ -132,6 +137,66 @@ TEST_F(DesktopScanImportPersistenceTest, RemovedClearedAndAddedPhotosDoNotComeBa
     relaunch();
     EXPECT_TRUE(harness.model->jobs().empty());
     EXPECT_TRUE(ScanIntakeStore(harness.queue.imageCache->rootURL()).entries().empty());
+}
+
+// The child's half of the kill test below: the queue of the folder it is given runs until the process is killed,
+// the first recognition told on standard output and every later one held. Skipped unless started by that test.
+TEST(DesktopScanImportKilledChild, RunsTheQueueUntilKilled)
+{
+    const char* folder = std::getenv("TESSAVANE_SCAN_KILL_CHILD_FOLDER");
+    if (!folder) {
+        GTEST_SKIP() << "started only by the kill test";
+    }
+    DesktopScanImportHarness child(folder);
+    child.engine().answer({{Keys::pikachuBase}});
+    child.engine().holdEnrichments(10);
+    child.engine().release();
+    std::vector<std::filesystem::path> files;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(folder) / "drops")) {
+        files.push_back(file.path());
+    }
+    std::ranges::sort(files);
+    child.model->enqueue(files);
+    ASSERT_TRUE(eventually([&] {
+        return std::ranges::any_of(child.model->jobs(), [](const auto& job) { return job.status == Status::review; });
+    }));
+    std::cout << "first-recognised" << std::endl;
+    QTest::qWait(60'000);
+}
+
+TEST(DesktopScanImportKillTest, TenPhotosOutliveASigkillAfterTheFirstRecognitionAndResumeByThemselves)
+{
+    TemporaryDirectory folder;
+    std::multiset<std::string> dropped;
+    std::filesystem::create_directories(folder.path() / "drops");
+    for (int index = 0; index < 10; ++index) {
+        const auto name = "card-" + std::to_string(index) + ".jpg";
+        const auto bytes = scanQueueTestPhoto(Qt::darkGreen);
+        std::ofstream(folder.path() / "drops" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        dropped.insert(name);
+    }
+    {
+        ChildProcess child(
+            "/proc/self/exe", {"--gtest_filter=DesktopScanImportKilledChild.*"},
+            {{"TESSAVANE_SCAN_KILL_CHILD_FOLDER", folder.path().string()}, {"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_TRUE(child.waitForLineStartingWith("first-recognised", std::chrono::seconds(60)));
+        child.signal(SIGKILL);
+        ASSERT_TRUE(child.wait(std::chrono::seconds(10)));
+    }
+    std::filesystem::remove_all(folder.path() / "drops");
+
+    DesktopScanImportHarness relaunched(folder.path());
+    relaunched.engine().answer({{Keys::pikachuBase}});
+    QCoro::waitFor(relaunched.model->loadPersistedQueue());
+
+    EXPECT_EQ(persistenceJobNames(*relaunched.model), dropped);
+    EXPECT_TRUE(relaunched.model->resumedMessage());
+    EXPECT_TRUE(eventually([&] {
+        return relaunched.model->remainingCount() == 0 && relaunched.model->jobs().size() == 10 &&
+               relaunched.model->reviewCount() == 10;
+    }));
+    EXPECT_EQ(persistenceJobNames(*relaunched.model), dropped);
 }
 
 // The recognition's own refusal of what is no usable picture, as the real engine refuses it.
