@@ -78,6 +78,22 @@ bool desktopScanIntakeReadable(const std::filesystem::path& file)
     return info.isFile() && info.isReadable();
 }
 
+// The refusal names the files it speaks of, the first few of a long drop.
+std::string desktopScanIntakeRefusal(const std::vector<std::filesystem::path>& refused)
+{
+    constexpr std::size_t namedAtMost = 3;
+    std::string names;
+    for (std::size_t index = 0; index < std::min(refused.size(), namedAtMost); ++index) {
+        names += (index == 0 ? "" : ", ") + refused[index].filename().string();
+    }
+    if (refused.size() > namedAtMost) {
+        names += L10n::resolved("desktop.and_n_more", " and %lld more",
+                                {static_cast<std::int64_t>(refused.size() - namedAtMost)});
+    }
+    return L10n::text("desktop.invalid_file_type") + " " +
+           L10n::resolved("desktop.not_added_named", "Not added: %@.", {names});
+}
+
 DesktopScanJob::Status desktopScanIntakeRestoredStatus(ScanQueueDisplayState state)
 {
     using Status = DesktopScanJob::Status;
@@ -116,7 +132,7 @@ void DesktopScanImportViewModel::enqueue(const std::vector<std::filesystem::path
 {
     const auto partition = DesktopImageDrop::partition(urls);
     setInvalidDropMessage(partition.rejected.empty() ? std::nullopt
-                                                     : std::optional(L10n::text("desktop.invalid_file_type")));
+                                                     : std::optional(desktopScanIntakeRefusal(partition.rejected)));
     const auto countBefore = m_queue.size();
     for (const auto& url : partition.accepted) {
         if (!desktopScanIntakeReadable(url)) {

@@ -249,7 +249,9 @@ TEST_F(DesktopScanImportViewTest, DroppedItemsAreTakenInOrderAsFilesOrNamedImage
         }));
         EXPECT_EQ(jobNames(), testCase.queued);
         if (testCase.refused) {
-            EXPECT_EQ(shown.model()->invalidDropMessage(), refusal);
+            // The refusal, naming the refused files where the drop had any.
+            EXPECT_TRUE(shown.model()->invalidDropMessage()->starts_with(refusal))
+                << *shown.model()->invalidDropMessage();
         }
     }
     QMimeData empty;
