@@ -111,12 +111,13 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
     setSheetFeedbackOverlayInstaller([workspace = QPointer<DesktopWorkspace>(m_workspace.get())](QWidget* sheet) {
         new UserActionFeedbackOverlay(sheet, workspace ? &workspace->actionFeedback() : nullptr);
     });
-    m_window = std::make_unique<ApplicationWindow>(
-        m_session, m_workspace.get(), options.terminate ? std::move(options.terminate) : defaultTerminate());
+    auto terminate = options.terminate ? std::move(options.terminate) : defaultTerminate();
+    m_window = std::make_unique<ApplicationWindow>(m_session, m_workspace.get(), terminate);
     // The menu commands act on the workspace and reach the container, and the portability view models over it,
     // once launch has built it.
     auto* menus =
         new DesktopMenuBar(*m_workspace, m_session->dependencies(), menuPortability(m_session->dependencies()));
+    menus->commands().setQuitHandler(std::move(terminate));
     m_window->setMenuBar(menus);
     connect(m_session, &ApplicationLaunchSession::dependenciesChanged, menus, [menus, session = m_session] {
         menus->commands().setDependencies(session->dependencies());

@@ -57,6 +57,9 @@ std::vector<DesktopCommand> makeTable()
     DesktopCommand undo =
         item(ID::undo, Menu::edit, "desktop.undo", {QKeySequence(QKeySequence::Undo)}, Rule::undoable);
     undo.pageHandlesShortcut = true;
+    // The main window's own Quit action holds the key wherever focus is; the menu item shows it.
+    DesktopCommand quit = divided(item(ID::quit, Menu::file, "app.quit", keys(ctrl | Qt::Key_Q)));
+    quit.pageHandlesShortcut = true;
     return {
         item(ID::scanWithCamera, Menu::file, "camera.scan_with_camera"),
         item(ID::scanCardImage, Menu::file, "desktop.scan_card_image"),
@@ -65,6 +68,7 @@ std::vector<DesktopCommand> makeTable()
         portabilityItem(ID::exportCollection, "desktop.export_collection"),
         divided(portabilityItem(ID::createBackup, "desktop.create_backup")),
         portabilityItem(ID::restoreBackup, "desktop.restore_backup", Rule::notRestoring),
+        quit,
 
         undo,
         divided(item(ID::focusSearch, Menu::edit, "desktop.focus_search", keys(ctrl | Qt::Key_F))),
@@ -312,9 +316,17 @@ void DesktopCommands::run(DesktopCommandID id)
     case ID::keyboardShortcuts:
         workspace.setShowKeyboardShortcuts(true);
         return;
+    case ID::quit:
+        m_quit();
+        return;
     default:
         return;
     }
+}
+
+void DesktopCommands::setQuitHandler(std::function<void()> quit)
+{
+    m_quit = std::move(quit);
 }
 
 void DesktopCommands::setDependencies(std::shared_ptr<AppDependencies> dependencies)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ enum class DesktopCommandID {
     exportCollection,
     createBackup,
     restoreBackup,
+    quit,
     undo,
     focusSearch,
     selectAll,
@@ -110,6 +113,8 @@ public:
 
     void setDependencies(std::shared_ptr<AppDependencies> dependencies);
     void setPortability(std::shared_ptr<DesktopPortability> portability);
+    // What Quit does; by default the application's event loop ends, as when the last window closes.
+    void setQuitHandler(std::function<void()> quit);
 
     // The File menu's export and backup; each ends with its banner.
     QCoro::Task<void> exportCollection();
@@ -126,6 +131,9 @@ private:
     std::shared_ptr<AppDependencies> m_dependencies;
     std::shared_ptr<DesktopPortability> m_portability;
     std::shared_ptr<TessavaneFilePanels> m_files;
+    std::function<void()> m_quit = [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    };
 };
 
 } // namespace tessavane

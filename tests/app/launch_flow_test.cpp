@@ -256,6 +256,27 @@ TEST_F(LaunchFlowTest, TheFileMenusExportBackupAndRestoreAreEnabledOnceLaunchIsR
     }
 }
 
+TEST_F(LaunchFlowTest, CtrlQAndTheFileMenusQuitEndTheApplicationFromTheScanPage)
+{
+    auto app = launchedWithTheAgreementAccepted();
+    QApplication::setActiveWindow(&app->window());
+    app->workspace().showDestination(DesktopDestination::scanImport);
+    QCoreApplication::processEvents();
+    QWidget* focused = app->window().centralWidget()->findChild<QWidget*>("scanImport.actions.chooseMultiple");
+    ASSERT_NE(focused, nullptr);
+    focused->setFocus();
+    QCoreApplication::processEvents();
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focused, Qt::Key_Q,
+                    Qt::ControlModifier);
+    EXPECT_EQ(terminateCalls, 1);
+    auto* menus = qobject_cast<DesktopMenuBar*>(app->window().menuBar());
+    ASSERT_NE(menus, nullptr);
+    menus->action(DesktopCommandID::quit)->trigger();
+    EXPECT_EQ(terminateCalls, 2);
+    QApplication::setActiveWindow(nullptr);
+}
+
 TEST_F(LaunchFlowTest, TheStoredMemoryUsageSettingReachesTheWorkspaceAndItsSidebar)
 {
     std::filesystem::create_directories(databasePath().parent_path());

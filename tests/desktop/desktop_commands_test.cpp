@@ -425,6 +425,20 @@ TEST_F(DesktopMenuBarTest, MenusFollowTheTableAndTheSelection)
     EXPECT_EQ(bar.findChild<QMenu*>("desktop.menu.edit")->actions().front(), undo);
 }
 
+TEST_F(DesktopMenuBarTest, TheFileMenuEndsWithQuitWhoseKeyTheWindowHolds)
+{
+    int quits = 0;
+    bar.commands().setQuitHandler([&quits] { ++quits; });
+    QAction* quit = bar.action(ID::quit);
+    EXPECT_EQ(bar.findChild<QMenu*>("desktop.menu.file")->actions().back(), quit);
+    EXPECT_EQ(quit->text(), "Quit Tessavane");
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The main window's own Quit action answers the key wherever focus is; two holders would make it ambiguous.
+    EXPECT_EQ(quit->shortcutContext(), Qt::WidgetShortcut);
+    quit->trigger();
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(DesktopMenuBarTest, EveryShortcutIsBoundOnceAndTheSheetListsTheMenuShortcuts)
 {
     std::map<QString, int> bound;

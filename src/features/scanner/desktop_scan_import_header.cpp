@@ -116,13 +116,18 @@ DesktopScanImportActions::DesktopScanImportActions(DesktopScanImportViewModel* m
     row->addWidget(m_message, 0, Qt::AlignVCenter);
     if (m_model) {
         connect(m_model, &DesktopScanImportViewModel::invalidDropMessageChanged, this, &DesktopScanImportActions::sync);
+        connect(m_model, &DesktopScanImportViewModel::resumedMessageChanged, this, &DesktopScanImportActions::sync);
     }
     sync();
 }
 
 void DesktopScanImportActions::sync()
 {
-    const auto& message = m_model ? m_model->invalidDropMessage() : std::optional<std::string>();
+    // A refusal speaks of the drop just made, so it comes before what the launch resumed.
+    auto message = m_model ? m_model->invalidDropMessage() : std::optional<std::string>();
+    if (!message && m_model) {
+        message = m_model->resumedMessage();
+    }
     m_message->setText(message ? QString::fromStdString(*message) : QString());
     m_message->setVisible(message.has_value());
 }

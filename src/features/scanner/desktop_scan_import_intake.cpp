@@ -1,9 +1,11 @@
 #include "data/stores/scans/scan_store.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/logging/app_logger.h"
 #include "foundation/storage/storage_path.h"
 #include "models/scanning/desktop_image_drop.h"
 #include "services/images/image_cache_manager.h"
+#include "services/scanning/scan_intake_store.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/scan_recognition_outcome.h"
 #include "services/scanning/scan_review_image_loader.h"
@@ -46,6 +48,10 @@ struct DesktopScanImportViewModel::RestoredResult {
 
 struct DesktopScanImportViewModel::RestoredQueue {
     std::vector<DesktopScanJob> jobs;
+    // Photos kept since intake that were never recognised, oldest first.
+    std::vector<ScanIntakeStore::Entry> unrecognised;
+    // The kept photo of every other job, by the job's identifier: its file name is the one the user gave.
+    std::unordered_map<std::string, std::filesystem::path> keptPhotos;
     // Every restored job but the newest, whose result comes with the list.
     std::vector<RestoredJob> laterResults;
     // Relative to the storage root.
@@ -55,6 +61,12 @@ struct DesktopScanImportViewModel::RestoredQueue {
 namespace {
 
 constexpr std::int64_t desktopScanIntakeRestoreLimit = 10'000;
+
+const AppLogger& desktopScanIntakeLogger()
+{
+    static const AppLogger log(AppLogCategory::ui);
+    return log;
+}
 // Results rebuilt per main-thread pass after a restore, and stored pictures per preview task.
 constexpr std::size_t desktopScanIntakeResultBatch = 500;
 constexpr std::size_t desktopScanIntakePreviewBatch = 32;
@@ -64,6 +76,22 @@ bool desktopScanIntakeReadable(const std::filesystem::path& file)
 {
     const QFileInfo info(QString::fromStdString(file.string()));
     return info.isFile() && info.isReadable();
+}
+
+// The refusal names the files it speaks of, the first few of a long drop.
+std::string desktopScanIntakeRefusal(const std::vector<std::filesystem::path>& refused)
+{
+    constexpr std::size_t namedAtMost = 3;
+    std::string names;
+    for (std::size_t index = 0; index < std::min(refused.size(), namedAtMost); ++index) {
+        names += (index == 0 ? "" : ", ") + refused[index].filename().string();
+    }
+    if (refused.size() > namedAtMost) {
+        names += L10n::resolved("desktop.and_n_more", " and %lld more",
+                                {static_cast<std::int64_t>(refused.size() - namedAtMost)});
+    }
+    return L10n::text("desktop.invalid_file_type") + " " +
+           L10n::resolved("desktop.not_added_named", "Not added: %@.", {names});
 }
 
 DesktopScanJob::Status desktopScanIntakeRestoredStatus(ScanQueueDisplayState state)
@@ -104,7 +132,7 @@ void DesktopScanImportViewModel::enqueue(const std::vector<std::filesystem::path
 {
     const auto partition = DesktopImageDrop::partition(urls);
     setInvalidDropMessage(partition.rejected.empty() ? std::nullopt
-                                                     : std::optional(L10n::text("desktop.invalid_file_type")));
+                                                     : std::optional(desktopScanIntakeRefusal(partition.rejected)));
     const auto countBefore = m_queue.size();
     for (const auto& url : partition.accepted) {
         if (!desktopScanIntakeReadable(url)) {
@@ -112,12 +140,13 @@ void DesktopScanImportViewModel::enqueue(const std::vector<std::filesystem::path
         }
         DesktopScanJob queued;
         queued.id = UUID::random();
-        queued.url = url;
+        queued.url = keepTakenInFile(queued.id, url);
         // A file job is read from disk when processed, so it holds no bytes whatever its preview.
         queued.imageData = DesktopScanQueueImageRetention::rowPayload(true, {}, {});
         const auto id = queued.id;
+        auto previewed = queued.url;
         m_queue.pushNewest(std::move(queued));
-        startFilePreview(id, url);
+        startFilePreview(id, std::move(previewed));
     }
     if (m_queue.size() > countBefore) {
         focusNewestActive();
@@ -136,6 +165,7 @@ UUID DesktopScanImportViewModel::enqueue(const Bytes& data, const std::string& n
     DesktopScanJob queued;
     queued.id = id;
     queued.url = std::filesystem::path(name);
+    keepTakenInBytes(id, name, data);
     queued.imageData = DesktopScanQueueImageRetention::rowPayload(false, data, {});
     m_queue.pushNewest(std::move(queued));
     // The preview shows the bytes as received, before the re-encoding.
@@ -147,10 +177,105 @@ UUID DesktopScanImportViewModel::enqueue(const Bytes& data, const std::string& n
     return id;
 }
 
+std::filesystem::path DesktopScanImportViewModel::keepTakenInFile(const UUID& id, const std::filesystem::path& file)
+{
+    if (!m_intake) {
+        return file;
+    }
+    try {
+        return m_intake->storeFile(id, file);
+    } catch (const std::exception& error) {
+        // Still scanned this session from where it lies; only a quit before its recognition would lose it.
+        desktopScanIntakeLogger().error("A photo could not be kept for the scan queue: " + std::string(error.what()));
+        return file;
+    }
+}
+
+void DesktopScanImportViewModel::keepTakenInBytes(const UUID& id, const std::string& name, const Bytes& data)
+{
+    if (!m_intake || data.empty()) {
+        return;
+    }
+    try {
+        m_intake->storeBytes(id, name, data);
+    } catch (const std::exception& error) {
+        desktopScanIntakeLogger().error("A photo could not be kept for the scan queue: " + std::string(error.what()));
+    }
+}
+
+void DesktopScanImportViewModel::settleIntake(ScanPersistenceService& persistence, ScanIntakeStore& intake,
+                                              RestoredQueue& restored)
+{
+    for (auto& entry : intake.entries()) {
+        const ScanID scanID(entry.jobID.lowercasedString());
+        const auto row = persistence.scanRecord(scanID);
+        if (!row) {
+            // Begun and without a row: its scan was removed since; never begun: it waited in the queue.
+            if (entry.begun) {
+                intake.remove(entry.jobID);
+            } else {
+                restored.unrecognised.push_back(std::move(entry));
+            }
+            continue;
+        }
+        if (row->recognitionStatus == RecognitionStatus::processing && !row->collectionItemID) {
+            // Cut off mid-recognition: it starts again from its photo, not as a failure.
+            persistence.deleteScan(*row);
+            intake.markBegun(entry.jobID, false);
+            restored.unrecognised.push_back(std::move(entry));
+            continue;
+        }
+        if (row->recognitionStatus == RecognitionStatus::confirmed ||
+            row->recognitionStatus == RecognitionStatus::cancelled) {
+            intake.remove(entry.jobID);
+            continue;
+        }
+        restored.keptPhotos.emplace(scanID.rawValue(), std::move(entry.photo));
+    }
+}
+
+void DesktopScanImportViewModel::resumeIntake(RestoredQueue& restored)
+{
+    if (restored.unrecognised.empty()) {
+        setResumedMessage(std::nullopt);
+        return;
+    }
+    const auto resumed = static_cast<std::int64_t>(restored.unrecognised.size());
+    for (auto& entry : restored.unrecognised) {
+        DesktopScanJob queued;
+        queued.id = entry.jobID;
+        queued.url = std::move(entry.photo);
+        queued.imageData = DesktopScanQueueImageRetention::rowPayload(true, {}, {});
+        auto previewed = queued.url;
+        // Oldest first, so the newest ends at the front as at intake.
+        m_queue.pushNewest(std::move(queued));
+        startFilePreview(entry.jobID, std::move(previewed));
+    }
+    restored.unrecognised.clear();
+    setResumedMessage(L10n::resolved("scanner.resumed_unfinished",
+                                     "%lld photos left unfinished last time are being scanned again.", {resumed}));
+    scheduleQueueProcessing();
+}
+
 QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
 {
     const QPointer<DesktopScanImportViewModel> self(this);
     const auto persistence = m_persistence;
+    auto settling = onWorker([persistence, intake = m_intake] {
+        auto settled = std::make_shared<RestoredQueue>();
+        if (intake) {
+            try {
+                settleIntake(*persistence, *intake, *settled);
+            } catch (...) {
+                // Kept photos stay where they are for the next launch.
+            }
+        }
+        return settled;
+    });
+    const auto settled = co_await std::move(settling);
+    if (!self) {
+        co_return;
+    }
     auto recovering = onWorker([persistence, scans = m_dependencies.scans] {
         try {
             scans->recoverInterruptedImportScans();
@@ -169,12 +294,15 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
     }
     // Results travel as shared pointers: a worker's value is copied on its way back, and 10,000 rows are large.
     // Each stored row becomes its job as it is read, so the rows are never held twice.
-    auto reading = onWorker([persistence] {
+    auto reading = onWorker([persistence, settled] {
         auto queue = std::make_shared<RestoredQueue>();
+        queue->unrecognised = std::move(settled->unrecognised);
+        queue->keptPhotos = std::move(settled->keptPhotos);
         try {
             readRestoredJobs(*persistence, *queue);
         } catch (...) {
-            return std::make_shared<RestoredQueue>();
+            queue->jobs.clear();
+            queue->storedImages.clear();
         }
         return queue;
     });
@@ -213,6 +341,7 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
                          std::make_move_iterator(taken.end()));
     setJobs(std::move(restored.jobs));
     startStoredPreviews(std::move(restored.storedImages));
+    resumeIntake(restored);
     focusNewestActive();
     // Nobody awaits it: the list is usable meanwhile and each batch lands as it is rebuilt.
     detached(rebuildRestoredResults(std::move(restored.laterResults)), "rebuild the restored scans' results");
@@ -224,8 +353,13 @@ void DesktopScanImportViewModel::readRestoredJobs(ScanPersistenceService& persis
     restored.storedImages.reserve(static_cast<std::size_t>(desktopScanIntakeRestoreLimit));
     persistence.forEachPendingQueueItem(desktopScanIntakeRestoreLimit, [&restored](ScanQueueItem&& item) {
         const auto relativePath = ScanPersistenceService::scanFileRelativePath(item.record.id, "original.jpg");
+        const auto kept = restored.keptPhotos.find(item.record.id.rawValue());
         auto& job = restored.jobs.emplace_back();
         desktopScanIntakeFillRestoredJob(job, std::move(item));
+        if (kept != restored.keptPhotos.end()) {
+            // Listed under the name the user gave the photo.
+            job.url = kept->second;
+        }
         if (relativePath) {
             restored.storedImages.emplace_back(job.id, *relativePath);
         }

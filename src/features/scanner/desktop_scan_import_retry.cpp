@@ -9,6 +9,7 @@
 #include "services/images/image_cache_manager.h"
 #include "services/images/local_image_store.h"
 #include "services/recognition/engine/card_recognition_service.h"
+#include "services/scanning/scan_intake_store.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/scan_pipeline_timeout.h"
 #include "services/scanning/scan_recognition_outcome.h"
@@ -134,6 +135,10 @@ void DesktopScanImportViewModel::remove(const UUID& id)
 
 QCoro::Task<void> DesktopScanImportViewModel::removePersisted(UUID id)
 {
+    if (m_intake) {
+        // First, so a quit midway never brings a removed photo back.
+        m_intake->remove(id);
+    }
     const auto* found = job(id);
     if (found && found->scanRecord) {
         const auto row = *found->scanRecord;
@@ -175,9 +180,12 @@ void DesktopScanImportViewModel::clearQueue()
     }
     m_review->supersedeReviewLoad();
     std::vector<Bytes> buffers;
+    std::vector<UUID> clearedIDs;
     buffers.reserve(m_queue.size());
+    clearedIDs.reserve(m_queue.size());
     for (auto& cleared : m_queue.edited()) {
         buffers.push_back(std::move(cleared.imageData));
+        clearedIDs.push_back(cleared.id);
     }
     setJobs({});
     setSelectedID(std::nullopt);
@@ -190,8 +198,15 @@ void DesktopScanImportViewModel::clearQueue()
     m_catalogSearch->reset();
     m_matchComparison->setSuggested(std::nullopt);
     m_matchComparison->setSelected(std::nullopt);
-    // The image bytes are freed on a worker, not on the main thread.
-    static_cast<void>(runOnThreadPool([buffers = std::move(buffers)] {}));
+    // The image bytes are freed on a worker, not on the main thread, with the kept photos.
+    static_cast<void>(
+        runOnThreadPool([buffers = std::move(buffers), clearedIDs = std::move(clearedIDs), intake = m_intake] {
+            for (const auto& id : clearedIDs) {
+                if (intake) {
+                    intake->remove(id);
+                }
+            }
+        }));
     QTimer::singleShot(0, this, [this] {
         if (m_dependencies.scanQueue) {
             detached(m_dependencies.scanQueue->clearPendingQueue(), "clear the pending scan queue");

@@ -189,7 +189,9 @@ QWidget* DesktopScanImportView::buildReviewRegion(std::optional<DesktopScanRevie
     // Live exactly while the review is on screen.
     m_confirmShortcut = new ScanConfirmDefaultActionShortcutHost(
         region, {[this] { return m_state->catalogSearchFocused(); },
-                 [this] { return m_model && m_model->reviewActionsDisabled(); }, [this] { confirmActiveMatch(); }});
+                 // Return never adds past an unsure match.
+                 [this] { return m_model && (m_model->reviewActionsDisabled() || m_model->needsMatchChoice()); },
+                 [this] { confirmActiveMatch(); }});
     return region;
 }
 

@@ -8,6 +8,8 @@
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
 #include "services/feedback/user_facing_failure.h"
+#include "services/images/image_cache_manager.h"
+#include "services/scanning/scan_intake_store.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/scan_recognition_outcome.h"
 #include "ui/properties/assign_property.h"
@@ -46,6 +48,9 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
         m_dependencies.timers = std::make_shared<QtTimerSource>();
     }
     m_persistence = std::make_shared<ScanPersistenceService>(m_dependencies.database, m_dependencies.imageCache);
+    if (m_dependencies.imageCache) {
+        m_intake = std::make_shared<ScanIntakeStore>(m_dependencies.imageCache->rootURL());
+    }
     m_catalogSearch = std::make_unique<CatalogMatchSearchModel>(m_dependencies.search, m_dependencies.timers);
     m_matchComparison = std::make_unique<ScanMatchComparisonState>();
     m_review = std::make_unique<DesktopScanReviewFlow>(
@@ -54,6 +59,7 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
                                                  .scans = m_dependencies.scans,
                                                  .imageCache = m_dependencies.imageCache,
                                                  .scanQueue = m_dependencies.scanQueue,
+                                                 .intake = m_intake,
                                                  .priceRefresh = m_dependencies.priceRefresh,
                                                  .collectionItems = m_dependencies.collectionItems,
                                                  .commitGate = m_dependencies.commitGate,
@@ -71,7 +77,8 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
                                             .recognition = m_dependencies.recognition,
                                             .timers = m_dependencies.timers,
                                             .imageCache = m_dependencies.imageCache,
-                                            .scanQueue = m_dependencies.scanQueue},
+                                            .scanQueue = m_dependencies.scanQueue,
+                                            .intake = m_intake},
         *m_processingHost);
     m_jobsModel = std::make_unique<DesktopScanJobListModel>(*this);
 
@@ -170,6 +177,11 @@ void DesktopScanImportViewModel::setInvalidDropMessage(std::optional<std::string
 {
     assignProperty(this, m_invalidDropMessage, std::move(message),
                    &DesktopScanImportViewModel::invalidDropMessageChanged);
+}
+
+void DesktopScanImportViewModel::setResumedMessage(std::optional<std::string> message)
+{
+    assignProperty(this, m_resumedMessage, std::move(message), &DesktopScanImportViewModel::resumedMessageChanged);
 }
 
 void DesktopScanImportViewModel::setReviewIndex(std::int64_t index)
@@ -278,6 +290,11 @@ std::vector<DesktopScanJob> DesktopScanImportViewModel::reviewable() const
 std::optional<DesktopScanReviewNavigation> DesktopScanImportViewModel::reviewNavigation() const
 {
     return m_review->reviewNavigation();
+}
+
+bool DesktopScanImportViewModel::needsMatchChoice() const
+{
+    return m_review->needsMatchChoice();
 }
 
 bool DesktopScanImportViewModel::reviewActionsDisabled() const

@@ -49,6 +49,7 @@ class ScanCaptureCommitGate;
 class ScanMetadataExtracting;
 struct ExtractedScanPayload;
 class ScanMatchComparisonState;
+class ScanIntakeStore;
 class ScanPersistenceService;
 class ScanQueueService;
 class ScanStore;
@@ -139,6 +140,9 @@ public:
     void setCatalogEmpty(bool empty);
     const std::optional<std::string>& invalidDropMessage() const { return m_invalidDropMessage; }
     void setInvalidDropMessage(std::optional<std::string> message);
+    // What the launch took up again of the photos an earlier run left unfinished; none when nothing.
+    const std::optional<std::string>& resumedMessage() const { return m_resumedMessage; }
+    void setResumedMessage(std::optional<std::string> message);
     std::int64_t reviewIndex() const { return m_review->reviewIndex(); }
     void setReviewIndex(std::int64_t index);
     DesktopScanWorkspaceMode workspaceMode() const { return m_review->workspaceMode(); }
@@ -172,6 +176,7 @@ public:
     // Recognized, review and pendingEnrichment jobs.
     std::int64_t reviewCount() const { return m_queue.reviewCount(); }
     std::int64_t unidentifiedCount() const { return m_queue.unidentifiedCount(); }
+    std::int64_t failedCount() const { return m_queue.failedCount(); }
     // Queued, processing and matching jobs.
     std::int64_t remainingCount() const { return m_queue.remainingCount(); }
 
@@ -195,6 +200,7 @@ public:
     std::vector<DesktopScanJob> reviewable() const;
     std::optional<DesktopScanReviewNavigation> reviewNavigation() const;
     bool reviewActionsDisabled() const;
+    bool needsMatchChoice() const;
     void select(const UUID& id);
     void selectReviewable(std::int64_t offset);
     void applySelection(const UUID& id);
@@ -247,6 +253,7 @@ Q_SIGNALS:
     void dropTargetedChanged();
     void catalogEmptyChanged();
     void invalidDropMessageChanged();
+    void resumedMessageChanged();
     void reviewIndexChanged();
     void workspaceModeChanged();
     void createCardDraftChanged();
@@ -310,6 +317,10 @@ private:
     // The row such a job's result is rebuilt from, as the job held it when its batch began.
     struct RestoredResult;
 
+    // Keeps a taken-in photo under the storage root before its job is listed; returns where the job reads it from
+    // (the file itself when it could not be kept).
+    std::filesystem::path keepTakenInFile(const UUID& id, const std::filesystem::path& file);
+    void keepTakenInBytes(const UUID& id, const std::string& name, const Bytes& data);
     // Makes the job's 160 px preview off the main thread; it lands while the job is there without a preview.
     void startFilePreview(const UUID& id, std::filesystem::path file);
     void startDataPreview(const UUID& id, Bytes data);
@@ -321,6 +332,12 @@ private:
     // The stored queue as jobs, each row made a job as it is read, with the stored image of each. Throws what the
     // read throws.
     static void readRestoredJobs(ScanPersistenceService& persistence, RestoredQueue& restored);
+    // Settles the photos kept since intake against their rows before the rows are recovered: a photo whose
+    // recognition was cut off loses its half-made row, a photo whose job left the queue goes. Returns the photos
+    // still to be recognised and, by job, the kept photo of every other.
+    static void settleIntake(ScanPersistenceService& persistence, ScanIntakeStore& intake, RestoredQueue& restored);
+    // Queues the kept photos that were never recognised, newest first, and says how many resumed.
+    void resumeIntake(RestoredQueue& restored);
     // The restored jobs' results in batches, each landing as one change of `jobs` on a job still as restored.
     QCoro::Task<void> rebuildRestoredResults(std::vector<RestoredJob> pending);
     // The first job with each identifier.
@@ -346,6 +363,7 @@ private:
 
     DesktopScanImportDependencies m_dependencies;
     std::shared_ptr<ScanPersistenceService> m_persistence;
+    std::shared_ptr<ScanIntakeStore> m_intake;
     std::unique_ptr<CatalogMatchSearchModel> m_catalogSearch;
     std::unique_ptr<ScanMatchComparisonState> m_matchComparison;
     // The jobs; every change notifies `jobs`.
@@ -359,6 +377,7 @@ private:
     bool m_dropTargeted = false;
     bool m_catalogEmpty = false;
     std::optional<std::string> m_invalidDropMessage;
+    std::optional<std::string> m_resumedMessage;
     std::optional<Bytes> m_editSourceJPEG;
     std::optional<UserCreatedCardDraft> m_createCardDraft;
     bool m_showCreateCard = false;

@@ -78,6 +78,11 @@ std::int64_t DesktopScanJobQueue::unidentifiedCount() const
     return std::ranges::count(m_jobs, DesktopScanJob::Status::unidentified, &DesktopScanJob::status);
 }
 
+std::int64_t DesktopScanJobQueue::failedCount() const
+{
+    return std::ranges::count(m_jobs, DesktopScanJob::Status::failed, &DesktopScanJob::status);
+}
+
 std::int64_t DesktopScanJobQueue::remainingCount() const
 {
     return std::ranges::count_if(m_jobs, [](const auto& job) { return DesktopScanJob::isRemaining(job.status); });

@@ -55,6 +55,7 @@ public:
     // Recognized, review and pendingEnrichment jobs.
     std::int64_t reviewCount() const;
     std::int64_t unidentifiedCount() const;
+    std::int64_t failedCount() const;
     // Queued, processing and matching jobs.
     std::int64_t remainingCount() const;
 

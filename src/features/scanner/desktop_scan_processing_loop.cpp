@@ -9,8 +9,10 @@
 #include "foundation/localization/l10n.h"
 #include "models/recognition/persisted_scan_draft.h"
 #include "models/recognition/scan_pipeline_error.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "services/images/image_cache_manager.h"
 #include "services/recognition/engine/card_recognition_service.h"
+#include "services/scanning/scan_intake_store.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/scan_recognition_outcome.h"
 #include "services/scanning/scan_recognition_source_resolver.h"
@@ -75,6 +77,34 @@ std::string scanProcessingFailureDescription(const std::exception_ptr& error)
     } catch (...) {
         return describeError(error);
     }
+}
+
+bool scanProcessingImageRefused(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& failure) {
+        return failure.kind() == AppError::Kind::unrecognizedCard;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Why a picture the recognition refused could not be used, read from its header: no picture, too large, or no card.
+std::string scanProcessingRefusalText(const DesktopScanJob::Bytes& image)
+{
+    const auto size = image.empty() ? std::nullopt : PlatformImageCodec::pixelSize(image);
+    if (!size || size->width <= 0 || size->height <= 0) {
+        return L10n::text("scanner.image_unreadable");
+    }
+    const auto pixels = std::int64_t{size->width} * size->height;
+    if (pixels > PlatformImageCodec::maximumDecodePixels) {
+        return L10n::resolved(
+            "scanner.image_too_large",
+            "This picture is too large to open (%lld × %lld pixels). Save a smaller copy and scan it.",
+            {std::int64_t{size->width}, std::int64_t{size->height}});
+    }
+    return L10n::text("scanner.no_card_found");
 }
 
 bool scanProcessingHasDraft(const std::optional<ScanHistoryRecord>& row)
@@ -240,7 +270,7 @@ DesktopScanProcessingLoop::process(std::shared_ptr<DesktopScanTask> task,
         co_await std::move(abandoning);
         co_return AttemptEnd::endRun;
     }
-    auto failing = fail(jobID, failure);
+    auto failing = fail(jobID, failure, attempt.imageData);
     const bool present = co_await std::move(failing);
     co_return present ? AttemptEnd::nextJob : AttemptEnd::nextJobAtOnce;
 }
@@ -277,8 +307,16 @@ QCoro::Task<bool> DesktopScanProcessingLoop::openRow(Attempt& attempt, const Des
         co_return true;
     }
     const QPointer<DesktopScanProcessingLoop> self(this);
-    auto beginning = onWorker(
-        [persistence = m_services.persistence, image = attempt.imageData] { return persistence->beginScan(*image); });
+    auto beginning = onWorker([persistence = m_services.persistence, intake = m_services.intake,
+                               image = attempt.imageData, jobID = attempt.jobID] {
+        // A photo kept since intake gives its row the job's identifier, so a launch can tell how far it got.
+        if (!intake || !intake->photo(jobID)) {
+            return persistence->beginScan(*image);
+        }
+        auto row = persistence->beginScan(*image, ScanID(jobID.lowercasedString()));
+        intake->markBegun(jobID, true);
+        return row;
+    });
     auto row = co_await std::move(beginning);
     if (!self) {
         co_return false;
@@ -442,7 +480,7 @@ QCoro::Task<void> DesktopScanProcessingLoop::closeRecognized(UUID id, ScanHistor
                    [status = desktopScanJobStatus(outcome, category)](DesktopScanJob& job) { job.status = status; });
 }
 
-QCoro::Task<bool> DesktopScanProcessingLoop::fail(UUID id, std::exception_ptr error)
+QCoro::Task<bool> DesktopScanProcessingLoop::fail(UUID id, std::exception_ptr error, std::shared_ptr<const Bytes> image)
 {
     const auto* failed = m_queue.find(id);
     if (!failed) {
@@ -453,7 +491,9 @@ QCoro::Task<bool> DesktopScanProcessingLoop::fail(UUID id, std::exception_ptr er
     m_queue.update(id, [afterDraft](DesktopScanJob& job) {
         job.status = afterDraft ? DesktopScanJob::Status::pendingEnrichment : DesktopScanJob::Status::failed;
     });
-    m_queue.update(id, [message = desktopScanErrorText(error)](DesktopScanJob& job) { job.errorMessage = message; });
+    auto message =
+        image && scanProcessingImageRefused(error) ? scanProcessingRefusalText(*image) : desktopScanErrorText(error);
+    m_queue.update(id, [&message](DesktopScanJob& job) { job.errorMessage = std::move(message); });
     if (row) {
         try {
             auto marking = onWorker([persistence = m_services.persistence, row = *row, afterDraft,
@@ -492,7 +532,13 @@ QCoro::Task<void> DesktopScanProcessingLoop::abandonCancelledCapture(std::option
         co_return;
     }
     try {
-        auto deleting = onWorker([persistence = m_services.persistence, row] { persistence->deleteScan(row); });
+        auto deleting = onWorker([persistence = m_services.persistence, intake = m_services.intake, row] {
+            persistence->deleteScan(row);
+            // Its photo is still kept: the next launch takes it up again from the start.
+            if (const auto jobID = UUID::fromString(row.id.rawValue()); intake && jobID) {
+                intake->markBegun(*jobID, false);
+            }
+        });
         co_await std::move(deleting);
     } catch (...) {
         // The job and the queue's state still go.

@@ -25,6 +25,7 @@ class TimerSource;
 class ImageCacheManager;
 class ScanMetadataExtracting;
 class ScanPersistenceService;
+class ScanIntakeStore;
 class ScanQueueService;
 struct ExtractedScanPayload;
 
@@ -86,6 +87,8 @@ public:
         std::shared_ptr<ImageCacheManager> imageCache;
         // The stored-scan queue, told when a cancelled capture goes.
         std::shared_ptr<ScanQueueService> scanQueue;
+        // The taken-in photos; none: a job's photo is not kept beyond its row.
+        std::shared_ptr<ScanIntakeStore> intake;
     };
 
     DesktopScanProcessingLoop(DesktopScanJobQueue& queue, Services services, DesktopScanProcessingHost& host,
@@ -157,7 +160,8 @@ private:
                                       RecognitionMatchCategory category);
     // A failed job: `pendingEnrichment` with a stored draft, else `failed`; its row marked failed. Never throws.
     // False when the job is gone.
-    QCoro::Task<bool> fail(UUID id, std::exception_ptr error);
+    // The job's picture, when the attempt read it, words a refusal of the picture itself.
+    QCoro::Task<bool> fail(UUID id, std::exception_ptr error, std::shared_ptr<const Bytes> image);
     void endRun(const std::shared_ptr<DesktopScanTask>& task);
 
     DesktopScanJobQueue& m_queue;

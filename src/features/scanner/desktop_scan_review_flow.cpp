@@ -12,6 +12,7 @@
 #include "services/card_details/card_details_later_services.h"
 #include "services/images/image_cache_manager.h"
 #include "services/scanning/scan_capture_commit_gate.h"
+#include "services/scanning/scan_intake_store.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/scan_recognition_source_resolver.h"
 #include "services/scanning/scan_review_image_loader.h"
@@ -200,6 +201,25 @@ bool DesktopScanReviewFlow::reviewActionsDisabled() const
     return m_selectedID && (m_committingJobIDs.contains(*m_selectedID) || m_committedJobIDs.contains(*m_selectedID));
 }
 
+bool DesktopScanReviewFlow::needsMatchChoice() const
+{
+    const auto* job = selected();
+    if (!job || !job->result || m_services.matchComparison->selected()) {
+        return false;
+    }
+    switch (job->result->matchCategory) {
+    case RecognitionMatchCategory::ambiguous:
+    case RecognitionMatchCategory::weak:
+    case RecognitionMatchCategory::none:
+        return true;
+    case RecognitionMatchCategory::strong:
+    case RecognitionMatchCategory::likely:
+    case RecognitionMatchCategory::possible:
+        break;
+    }
+    return false;
+}
+
 void DesktopScanReviewFlow::select(const UUID& id)
 {
     if (reviewActionsDisabled()) {
@@ -267,7 +287,13 @@ void DesktopScanReviewFlow::clearReviewSelection()
 void DesktopScanReviewFlow::focusNewestActive()
 {
     const auto newest = m_queue.newestActiveID();
+    const bool selectionMoved = newest != m_selectedID;
     setSelectedID(newest);
+    if (selectionMoved) {
+        // The picture shown belongs to the scan selected before: it must never stand beside another scan. A load
+        // still running for that one sees the selection move and drops its picture.
+        setReviewDisplayJPEG(std::nullopt);
+    }
     if (!newest) {
         setReviewIndex(0);
         syncCatalogSearch(std::nullopt);
@@ -295,6 +321,10 @@ void DesktopScanReviewFlow::supersedeReviewLoad()
 
 void DesktopScanReviewFlow::releaseCompletedJobFromActiveQueue(const UUID& jobID, const std::optional<ScanID>& scanID)
 {
+    if (m_services.intake) {
+        // In the collection now: its photo is not taken up again.
+        m_services.intake->remove(jobID);
+    }
     if (m_queue.update(jobID, [](DesktopScanJob& job) { job.imageData.clear(); })) {
         m_queue.update(jobID, [](DesktopScanJob& job) { job.result.reset(); });
         m_queue.erase(jobID);
@@ -358,7 +388,7 @@ void DesktopScanReviewFlow::dropReviewLoad(std::uint64_t generation)
 
 QCoro::Task<void> DesktopScanReviewFlow::confirmPrimary()
 {
-    if (reviewActionsDisabled()) {
+    if (reviewActionsDisabled() || needsMatchChoice()) {
         co_return;
     }
     const auto& active = m_services.matchComparison->active();

@@ -32,6 +32,7 @@ class ImageCacheManager;
 class ScanCaptureCommitGate;
 class ScanMatchComparisonState;
 class ScanPersistenceService;
+class ScanIntakeStore;
 class ScanQueueService;
 class ScanStore;
 class SQLiteCardRepository;
@@ -56,6 +57,8 @@ public:
         std::shared_ptr<ImageCacheManager> imageCache;
         // Shares its resolving set; none: every scan can be claimed.
         std::shared_ptr<ScanQueueService> scanQueue;
+        // The taken-in photos, let go once their job is added to the collection.
+        std::shared_ptr<ScanIntakeStore> intake;
         // None: no price refresh follows a confirmation.
         std::shared_ptr<CardPriceRefreshing> priceRefresh;
         // What the add-to-collection form reaches.
@@ -119,6 +122,8 @@ public:
     // While a picture loads, a form is open or a confirmation or advance runs, or the selected job is being or has
     // been committed.
     bool reviewActionsDisabled() const;
+    // The selected scan's best match is too unsure to confirm as it was suggested: the user picks the card first.
+    bool needsMatchChoice() const;
     void select(const UUID& id);
     void selectReviewable(std::int64_t offset);
     // Selects the job in the review and loads its picture unless it was selected already.

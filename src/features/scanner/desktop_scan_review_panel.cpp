@@ -400,7 +400,9 @@ void DesktopScanReviewPanel::syncScannedPicture()
 void DesktopScanReviewPanel::syncEnablement()
 {
     const bool disabled = m_model.reviewActionsDisabled();
-    m_confirm->setEnabled(!disabled);
+    const bool needsChoice = m_model.needsMatchChoice();
+    m_confirm->setEnabled(!disabled && !needsChoice);
+    m_confirm->setToolTip(needsChoice ? localizedText("scanner.confirm_needs_choice") : m_confirm->text());
     m_createCard->setEnabled(!disabled);
     m_otherMatches->setEnabled(!disabled);
 }

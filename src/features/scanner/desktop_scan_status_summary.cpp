@@ -60,6 +60,9 @@ std::int64_t statusSummaryCount(const DesktopScanImportViewModel* model, const c
     if (std::strcmp(titleKey, "desktop.unidentified") == 0) {
         return model->unidentifiedCount();
     }
+    if (std::strcmp(titleKey, "desktop.failed_scans") == 0) {
+        return model->failedCount();
+    }
     return model->remainingCount();
 }
 
@@ -81,9 +84,8 @@ DesktopScanStatusSummary::DesktopScanStatusSummary(DesktopScanImportViewModel* m
     rows->setContentsMargins(statusSummaryInset, statusSummaryInset, statusSummaryInset, statusSummaryInset);
     rows->setSpacing(6);
     const std::pair<const char*, QColor (*)()> definitions[] = {
-        {"desktop.completed", &TessavaneColor::success},
-        {"desktop.needs_review", &TessavaneColor::highlight},
-        {"desktop.unidentified", &TessavaneColor::warning},
+        {"desktop.completed", &TessavaneColor::success},    {"desktop.needs_review", &TessavaneColor::highlight},
+        {"desktop.unidentified", &TessavaneColor::warning}, {"desktop.failed_scans", &TessavaneColor::error},
         {"desktop.remaining", &TessavaneColor::accent},
     };
     for (const auto& [titleKey, tint] : definitions) {
@@ -133,8 +135,8 @@ std::int64_t DesktopScanStatusSummary::shownValue(const char* titleKey) const
 
 void DesktopScanStatusSummary::sync()
 {
-    const auto jobCount = m_model ? static_cast<std::int64_t>(m_model->jobs().size()) : 0;
-    const auto accessory = scanningText(jobCount);
+    // The header speaks of the scans still being worked on, as the Remaining row does.
+    const auto accessory = scanningText(m_model ? m_model->remainingCount() : 0);
     if (accessory != m_header->accessoryText()) {
         replaceHeader(accessory);
     }

@@ -79,13 +79,13 @@ void scanRowsSetRecognitionFields(ScanHistoryRecord& record, const CardRecogniti
 
 } // namespace
 
-ScanHistoryRecord ScanPersistenceService::beginScan(const Bytes& imageData)
+ScanHistoryRecord ScanPersistenceService::beginScan(const Bytes& imageData, std::optional<ScanID> id)
 {
     if (imageData.empty()) {
         throw ScanPipelineError::imageInvalid();
     }
     ScanHistoryRecord record;
-    record.id = ScanID(UUID::random().lowercasedString());
+    record.id = id ? std::move(*id) : ScanID(UUID::random().lowercasedString());
     record.createdAt = scanRowsNow();
     record.recognitionStatus = RecognitionStatus::processing;
     record.recognitionVersion = initialRecognitionVersion;

@@ -69,7 +69,9 @@ public:
 
     // A new scan in "processing" whose original is the re-encoded photo. Empty data throws
     // ScanPipelineError::imageInvalid with nothing written; a failed insert removes the new folder again.
-    ScanHistoryRecord beginScan(const Bytes& imageData);
+    // `id` names the row (a queued photo's job identifier, which ties the row to the stored photo); a new one when
+    // none.
+    ScanHistoryRecord beginScan(const Bytes& imageData, std::optional<ScanID> id = std::nullopt);
     // Records a finished recognition: texts, draft, scores, the status given (or the committed assignment), the
     // images by retention and write policy, and the candidates (one per card, the best-ranked kept) in the same
     // transaction as the row, so a failure leaves both as they were. The run record's failure is ignored.

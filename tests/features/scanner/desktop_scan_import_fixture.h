@@ -20,7 +20,10 @@ inline std::shared_ptr<SQLiteDatabase> desktopScanImportDatabase(const std::file
     auto database = std::make_shared<SQLiteDatabase>(folder / "scan-import.sqlite");
     database->open();
     database->ensureSchema("1.0.0");
-    fillSmallCatalog(*database);
+    // A folder an earlier process of the test filled already keeps its catalog.
+    if (database->scalarInt("SELECT COUNT(*) FROM cards;", {}) == 0) {
+        fillSmallCatalog(*database);
+    }
     return database;
 }
 

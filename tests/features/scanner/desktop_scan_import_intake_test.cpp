@@ -47,14 +47,20 @@ TEST_F(DesktopScanImportIntakeTest, DroppedFilesAreSplitByTypeAndQueuedNewestFir
         std::vector<std::string> dropped;
         std::vector<std::string> queued;
         bool refused;
+        std::string refusedNames;
     } cases[] = {
-        {{"a.jpg", "notes.txt"}, {"a.jpg", "notes.txt"}, {"a.jpg"}, true},
-        {{"A.JPG", "B.HEIC"}, {"A.JPG", "B.HEIC"}, {"B.HEIC", "A.JPG"}, false},
-        {{"scan"}, {"scan"}, {}, true},
-        {{"X.jpg", "Y.png"}, {"X.jpg", "Y.png"}, {"Y.png", "X.jpg"}, false},
+        {{"a.jpg", "notes.txt"}, {"a.jpg", "notes.txt"}, {"a.jpg"}, true, "notes.txt"},
+        {{"A.JPG", "B.HEIC"}, {"A.JPG", "B.HEIC"}, {"B.HEIC", "A.JPG"}, false, ""},
+        {{"scan"}, {"scan"}, {}, true, "scan"},
+        {{"X.jpg", "Y.png"}, {"X.jpg", "Y.png"}, {"Y.png", "X.jpg"}, false, ""},
         // A file that cannot be read is passed over without a message.
-        {{}, {"missing.jpg"}, {}, false},
-        {{}, {}, {}, false},
+        {{}, {"missing.jpg"}, {}, false, ""},
+        {{}, {}, {}, false, ""},
+        {{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"},
+         {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"},
+         {},
+         true,
+         "a.txt, b.txt, c.txt and 2 more"},
     };
     for (const auto& testCase : cases) {
         auto model = harness.makeModel();
@@ -69,7 +75,10 @@ TEST_F(DesktopScanImportIntakeTest, DroppedFilesAreSplitByTypeAndQueuedNewestFir
 
         const auto label = ::testing::PrintToString(testCase.dropped);
         EXPECT_EQ(intakeJobNames(*model), testCase.queued) << label;
-        EXPECT_EQ(model->invalidDropMessage(), testCase.refused ? std::optional(refusal) : std::nullopt) << label;
+        EXPECT_EQ(model->invalidDropMessage(),
+                  testCase.refused ? std::optional(refusal + " Not added: " + testCase.refusedNames + ".")
+                                   : std::nullopt)
+            << label;
         // Processing is asked for even when nothing was queued.
         EXPECT_TRUE(model->hasProcessingTask()) << label;
         EXPECT_EQ(model->selectedID(), testCase.queued.empty() ? std::nullopt : std::optional(model->jobs()[0].id))

@@ -249,7 +249,9 @@ TEST_F(DesktopScanImportViewTest, DroppedItemsAreTakenInOrderAsFilesOrNamedImage
         }));
         EXPECT_EQ(jobNames(), testCase.queued);
         if (testCase.refused) {
-            EXPECT_EQ(shown.model()->invalidDropMessage(), refusal);
+            // The refusal, naming the refused files where the drop had any.
+            EXPECT_TRUE(shown.model()->invalidDropMessage()->starts_with(refusal))
+                << *shown.model()->invalidDropMessage();
         }
     }
     QMimeData empty;
@@ -308,11 +310,16 @@ TEST_F(DesktopScanImportViewTest, TheStatusSummaryCountsTheJobsByStatus)
     EXPECT_EQ(summary->shownValue("desktop.needs_review"), 3);
     EXPECT_EQ(summary->shownValue("desktop.unidentified"), 1);
     EXPECT_EQ(summary->shownValue("desktop.remaining"), 3);
-    EXPECT_EQ(summary->sectionHeader()->accessoryText(), QStringLiteral("Scanning 9 Images"));
+    EXPECT_EQ(summary->shownValue("desktop.failed_scans"), 1);
+    // The header counts what is still being scanned, as Remaining does.
+    EXPECT_EQ(summary->sectionHeader()->accessoryText(), QStringLiteral("Scanning 3 Images"));
 
-    jobs.resize(4);
+    jobs.erase(jobs.begin());
     shown.model()->setJobs(jobs);
-    EXPECT_EQ(summary->sectionHeader()->accessoryText(), QStringLiteral("Scanning 4 Images"));
+    EXPECT_EQ(summary->sectionHeader()->accessoryText(), QStringLiteral("Scanning 2 Images"));
+    jobs.erase(jobs.begin(), jobs.begin() + 2);
+    shown.model()->setJobs(jobs);
+    EXPECT_EQ(summary->sectionHeader()->accessoryText(), std::nullopt);
     shown.model()->setJobs({});
     EXPECT_EQ(summary->sectionHeader()->accessoryText(), std::nullopt);
     EXPECT_EQ(summary->shownValue("desktop.completed"), 5);
@@ -402,7 +409,7 @@ TEST_F(DesktopScanImportViewTest, TheCreateCardSheetEditsTheModelsDraftAndClosin
 class DesktopScanImportReturnKeyTest : public DesktopScanImportViewTest {
 public:
     // A stored, recognised scan under review with its match suggested, its picture loaded.
-    UUID reviewJob()
+    UUID reviewJob(RecognitionMatchCategory category = RecognitionMatchCategory::likely)
     {
         auto job = scanImportViewJob(Status::review);
         job.scanRecord = harness.openScan();
@@ -410,7 +417,7 @@ public:
         result.candidates.push_back(
             {.cardID = CardID(CatalogFixtureKeys::pikachuBase), .cardName = "Pikachu", .confidence = 0.9});
         result.classificationOutcome = ScanClassificationOutcome::autoMatch;
-        result.matchCategory = RecognitionMatchCategory::likely;
+        result.matchCategory = category;
         job.result = result;
         const auto id = job.id;
         page->model()->setJobs({job});
@@ -466,6 +473,32 @@ TEST_F(DesktopScanImportReturnKeyTest, ReturnConfirmsAsTheButtonDoesUnlessTheSea
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.model()->pendingAddModel(), pending);
     EXPECT_EQ(shown.reviewPanel()->addSheet().sheet(), sheet);
+    QApplication::setActiveWindow(nullptr);
+}
+
+TEST_F(DesktopScanImportReturnKeyTest, AnUnsureMatchIsConfirmedNeitherByReturnNorByTheButtonUntilTheCardIsChosen)
+{
+    auto& shown = showPage();
+    QApplication::setActiveWindow(&shown);
+    reviewJob(RecognitionMatchCategory::weak);
+    ASSERT_NE(shown.reviewPanel(), nullptr);
+    EXPECT_TRUE(shown.model()->needsMatchChoice());
+    EXPECT_FALSE(shown.reviewPanel()->confirmButton()->isEnabled());
+
+    shown.reviewRegion()->setFocus();
+    pressReturn(shown.reviewRegion());
+    QCoro::waitFor(shown.model()->confirmPrimary());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.model()->showAdd(), std::nullopt);
+
+    const auto suggested = shown.model()->matchComparison().suggested();
+    ASSERT_TRUE(suggested);
+    shown.model()->matchComparison().setSelected(suggested);
+    EXPECT_FALSE(shown.model()->needsMatchChoice());
+    EXPECT_TRUE(shown.reviewPanel()->confirmButton()->isEnabled());
+    pressReturn(shown.reviewRegion());
+    ASSERT_TRUE(eventually([&] { return shown.model()->showAdd().has_value(); }));
     QApplication::setActiveWindow(nullptr);
 }
 

@@ -1,0 +1,278 @@
+#include "data/stores/scans/scan_store.h"
+#include "features/collection_item/item_sheet_test_fixture.h"
+#include "features/scanner/desktop_scan_import_fixture.h"
+#include "features/scanner/desktop_scan_import_intake_fixture.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/localization/l10n.h"
+#include "services/images/codec/platform_image_codec.h"
+#include "services/scanning/scan_intake_store.h"
+#include "support/child_process.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <set>
+
+namespace tessavane::testing {
+namespace {
+
+namespace Keys = CatalogFixtureKeys;
+using Status = DesktopScanJob::Status;
+
+std::multiset<std::string> persistenceJobNames(const DesktopScanImportViewModel& model)
+{
+    std::multiset<std::string> names;
+    for (const auto& job : model.jobs()) {
+        names.insert(job.url.filename().string());
+    }
+    return names;
+}
+
+// A photo handed to the queue is kept from the moment it is taken in, so stopping the application at any point of
+// the queue loses none, and the next launch recognises what was left without a click.
+class DesktopScanImportPersistenceTest : public ::testing::Test {
+protected:
+    std::vector<std::filesystem::path> photos(int count)
+    {
+        std::vector<std::filesystem::path> files;
+        for (int index = 0; index < count; ++index) {
+            files.push_back(harness.photoFile("card-" + std::to_string(index) + ".jpg"));
+        }
+        return files;
+    }
+    // The application stopped: its model is gone, whatever it was doing, and the user's files with it.
+    void stopAndRemoveTheDroppedFiles()
+    {
+        harness.model.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        std::filesystem::remove_all(harness.folder.path() / "drops");
+    }
+    void relaunch()
+    {
+        harness.model = harness.makeModel();
+        QCoro::waitFor(harness.model->loadPersistedQueue());
+    }
+    bool allRecognised()
+    {
+        return harness.model->remainingCount() == 0 && std::ranges::all_of(harness.model->jobs(), [](const auto& job) {
+                   return job.status == Status::review || job.status == Status::recognized;
+               });
+    }
+
+    DesktopScanIntakeHarness harness;
+};
+
+TEST_F(DesktopScanImportPersistenceTest, TenPhotosOutliveAStopAfterTheFirstRecognitionAndResumeByThemselves)
+{
+    harness.queue.engine->answer({{Keys::pikachuBase}});
+    const auto files = photos(10);
+    std::multiset<std::string> dropped;
+    for (const auto& file : files) {
+        dropped.insert(file.filename().string());
+    }
+    harness.model->enqueue(files);
+    ASSERT_TRUE(eventually([&] {
+        return std::ranges::any_of(harness.model->jobs(), [](const auto& job) { return job.status == Status::review; });
+    }));
+
+    stopAndRemoveTheDroppedFiles();
+    relaunch();
+
+    EXPECT_EQ(persistenceJobNames(*harness.model), dropped);
+    ASSERT_TRUE(harness.model->resumedMessage());
+    EXPECT_TRUE(eventually([&] { return allRecognised(); }));
+    EXPECT_EQ(persistenceJobNames(*harness.model), dropped);
+    EXPECT_EQ(harness.queue.database->scalarInt("SELECT COUNT(*) FROM scan_history;", {}), 10);
+}
+
+TEST_F(DesktopScanImportPersistenceTest, AStopBeforeAnyRecognitionAndOneCutOffMidwayAreRecognisedAgainNotFailed)
+{
+    harness.queue.engine->answer({{Keys::pikachuBase}});
+    // Stopped before the processing loop's first turn: every photo still waits in the queue.
+    harness.model->enqueue(photos(3));
+    const auto cutOff = harness.model->jobs().front().id;
+    // What a recognition cut off by a crash leaves: a half-made row under the job's identifier.
+    ScanIntakeStore intake(harness.queue.imageCache->rootURL());
+    intake.markBegun(cutOff, true);
+    ScanHistoryRecord halfMade;
+    halfMade.id = ScanID(cutOff.lowercasedString());
+    halfMade.recognitionStatus = RecognitionStatus::processing;
+    halfMade.createdAt = std::chrono::system_clock::now();
+    harness.queue.scans->insertScan(halfMade, {});
+
+    stopAndRemoveTheDroppedFiles();
+    relaunch();
+
+    EXPECT_EQ(persistenceJobNames(*harness.model),
+              (std::multiset<std::string>{"card-0.jpg", "card-1.jpg", "card-2.jpg"}));
+    ASSERT_TRUE(eventually([&] { return allRecognised(); }));
+    for (const auto& job : harness.model->jobs()) {
+        EXPECT_NE(job.scanRecord->notes, "interrupted:recovered");
+    }
+}
+
+TEST_F(DesktopScanImportPersistenceTest, RemovedClearedAndAddedPhotosDoNotComeBack)
+{
+    harness.queue.engine->answer({{Keys::pikachuBase}});
+    harness.model->enqueue(photos(3));
+    ASSERT_TRUE(eventually([&] { return allRecognised(); }));
+    harness.model->remove(harness.model->jobs().front().id);
+    ASSERT_TRUE(eventually([&] { return harness.model->jobs().size() == 2; }));
+
+    stopAndRemoveTheDroppedFiles();
+    relaunch();
+    EXPECT_EQ(harness.model->jobs().size(), 2U);
+    EXPECT_FALSE(harness.model->resumedMessage());
+
+    harness.model->clearQueue();
+    ASSERT_TRUE(
+        eventually([&] { return harness.queue.database->scalarInt("SELECT COUNT(*) FROM scan_history;", {}) == 0; }));
+    stopAndRemoveTheDroppedFiles();
+    relaunch();
+    EXPECT_TRUE(harness.model->jobs().empty());
+    EXPECT_TRUE(ScanIntakeStore(harness.queue.imageCache->rootURL()).entries().empty());
+}
+
+// The child's half of the kill test below: the queue of the folder it is given runs until the process is killed,
+// the first recognition told on standard output and every later one held. Skipped unless started by that test.
+TEST(DesktopScanImportKilledChild, RunsTheQueueUntilKilled)
+{
+    const char* folder = std::getenv("TESSAVANE_SCAN_KILL_CHILD_FOLDER");
+    if (!folder) {
+        GTEST_SKIP() << "started only by the kill test";
+    }
+    DesktopScanImportHarness child(folder);
+    child.engine().answer({{Keys::pikachuBase}});
+    child.engine().holdEnrichments(10);
+    child.engine().release();
+    std::vector<std::filesystem::path> files;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(folder) / "drops")) {
+        files.push_back(file.path());
+    }
+    std::ranges::sort(files);
+    child.model->enqueue(files);
+    ASSERT_TRUE(eventually([&] {
+        return std::ranges::any_of(child.model->jobs(), [](const auto& job) { return job.status == Status::review; });
+    }));
+    std::cout << "first-recognised" << std::endl;
+    QTest::qWait(60'000);
+}
+
+TEST(DesktopScanImportKillTest, TenPhotosOutliveASigkillAfterTheFirstRecognitionAndResumeByThemselves)
+{
+    TemporaryDirectory folder;
+    std::multiset<std::string> dropped;
+    std::filesystem::create_directories(folder.path() / "drops");
+    for (int index = 0; index < 10; ++index) {
+        const auto name = "card-" + std::to_string(index) + ".jpg";
+        const auto bytes = scanQueueTestPhoto(Qt::darkGreen);
+        std::ofstream(folder.path() / "drops" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        dropped.insert(name);
+    }
+    {
+        ChildProcess child(
+            "/proc/self/exe", {"--gtest_filter=DesktopScanImportKilledChild.*"},
+            {{"TESSAVANE_SCAN_KILL_CHILD_FOLDER", folder.path().string()}, {"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_TRUE(child.waitForLineStartingWith("first-recognised", std::chrono::seconds(60)));
+        child.signal(SIGKILL);
+        ASSERT_TRUE(child.wait(std::chrono::seconds(10)));
+    }
+    std::filesystem::remove_all(folder.path() / "drops");
+
+    DesktopScanImportHarness relaunched(folder.path());
+    relaunched.engine().answer({{Keys::pikachuBase}});
+    QCoro::waitFor(relaunched.model->loadPersistedQueue());
+
+    EXPECT_EQ(persistenceJobNames(*relaunched.model), dropped);
+    EXPECT_TRUE(relaunched.model->resumedMessage());
+    EXPECT_TRUE(eventually([&] {
+        return relaunched.model->remainingCount() == 0 && relaunched.model->jobs().size() == 10 &&
+               relaunched.model->reviewCount() == 10;
+    }));
+    EXPECT_EQ(persistenceJobNames(*relaunched.model), dropped);
+}
+
+// The recognition's own refusal of what is no usable picture, as the real engine refuses it.
+class PictureCheckingEngine final : public CardRecognitionService {
+public:
+    CardRecognitionResult recognize(std::span<const std::uint8_t> imageData,
+                                    const CancellationToken& cancellation) override
+    {
+        const auto size = PlatformImageCodec::pixelSize(imageData);
+        if (!size || std::int64_t{size->width} * size->height > PlatformImageCodec::maximumDecodePixels) {
+            throw AppError::unrecognizedCard();
+        }
+        return scripted.recognize(imageData, cancellation);
+    }
+
+    ScriptedScanEngine scripted;
+};
+
+class DesktopScanImportFailureWordsTest : public ::testing::Test {
+protected:
+    std::filesystem::path dropped(const std::string& name, std::span<const std::uint8_t> bytes)
+    {
+        const auto file = folder.path() / "drops" / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+    std::filesystem::path photo(const std::string& name) { return dropped(name, scanQueueTestPhoto(Qt::darkGreen)); }
+    // A PNG whose header claims 20000 × 20000 pixels, more than are ever decoded.
+    std::filesystem::path hugePNG()
+    {
+        const std::uint8_t header[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0,    0,
+                                       13,   'I',  'H', 'D', 'R',  0,    0,    0x4e, 0x20, 0,    0,
+                                       0x4e, 0x20, 8,   6,   0,    0,    0,    0x54, 0x8c, 0x1d, 0xa2};
+        return dropped("huge.png", header);
+    }
+    DesktopScanImportViewModel& model() { return *harness.model; }
+
+    TemporaryDirectory folder;
+    std::shared_ptr<PictureCheckingEngine> engine = std::make_shared<PictureCheckingEngine>();
+    DesktopScanImportHarness harness{folder.path(), engine};
+};
+
+TEST_F(DesktopScanImportFailureWordsTest, AFailedScanAfterARecognisedOneShowsNoPictureButItsOwnAndSaysWhy)
+{
+    engine->scripted.answer({{Keys::pikachuBase}});
+    model().enqueue({photo("pikachu.jpg")});
+    ASSERT_TRUE(eventually([&] { return model().remainingCount() == 0 && model().reviewDisplayJPEG(); }));
+
+    const std::string text = "plain text, not a picture";
+    model().enqueue({dropped("fake.jpg", std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))});
+
+    ASSERT_EQ(model().selected()->url.filename(), "fake.jpg");
+    EXPECT_FALSE(model().reviewDisplayJPEG()) << "the recognised scan's picture stays beside the new one";
+    ASSERT_TRUE(eventually([&] { return model().failedCount() == 1; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model().reviewDisplayJPEG());
+    EXPECT_EQ(model().selected()->errorMessage, L10n::text("scanner.image_unreadable"));
+}
+
+TEST_F(DesktopScanImportFailureWordsTest, AMixedBatchCountsEachScanOnceAndSaysWhyAPictureFailed)
+{
+    engine->scripted.answer({{Keys::pikachuBase}, {}});
+    model().enqueue({photo("a.jpg"), photo("b.jpg"), hugePNG()});
+    ASSERT_TRUE(eventually([&] { return model().remainingCount() == 0; }));
+
+    EXPECT_EQ(model().reviewCount(), 1);
+    EXPECT_EQ(model().unidentifiedCount(), 1);
+    EXPECT_EQ(model().failedCount(), 1);
+    const auto failed = std::ranges::find(model().jobs(), Status::failed, &DesktopScanJob::status);
+    ASSERT_NE(failed, model().jobs().end());
+    ASSERT_TRUE(failed->errorMessage);
+    EXPECT_NE(failed->errorMessage->find("20000 × 20000"), std::string::npos) << *failed->errorMessage;
+}
+
+} // namespace
+} // namespace tessavane::testing
