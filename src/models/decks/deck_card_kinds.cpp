@@ -80,11 +80,13 @@ bool isAceSpec(const BattleDeckCard& line)
 
 std::string copyLimitName(std::string_view name, const std::optional<std::string>& stage)
 {
+    // "Professor's Research (Professor Oak)" is a Professor's Research: the game counts the name before the brackets.
+    static const RegularExpression subtitle("\\s*\\([^()]*\\)\\s*$");
     static const RegularExpression apostrophes("['’`]");
     static const RegularExpression breaks("[\\p{P}\\p{White_Space}]+");
     std::string key;
-    for (const auto& word :
-         Text::whitespaceSeparatedWords(breaks.replacingAll(apostrophes.replacingAll(name, ""), " "))) {
+    for (const auto& word : Text::whitespaceSeparatedWords(
+             breaks.replacingAll(apostrophes.replacingAll(subtitle.replacingAll(name, ""), ""), " "))) {
         key += (key.empty() ? "" : " ") + (word == "EX" ? word : Text::lowercased(word));
     }
     if (key.empty() || !stage) {

@@ -72,6 +72,8 @@ TEST(DeckCardKindsTest, TheCopyLimitNameKeepsTheMarksTheGameReads)
         // Fossils restored or evolved, and babies, keep one name.
         {"Aerodactyl", "RESTORED", "Aerodactyl", "Stage1", true},
         {"Nidoran♀", "Basic", "Nidoran♂", "Basic", false},
+        {"Professor's Research (Professor Oak)", std::nullopt, "Professor’s Research", std::nullopt, true},
+        {"Boss's Orders (Giovanni)", std::nullopt, "Boss's Orders (Lysandre)", std::nullopt, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DeckCardKinds::copyLimitName(c.name, c.stage) ==
