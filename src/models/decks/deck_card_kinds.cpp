@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace tessavane::DeckCardKinds {
 namespace {
@@ -84,10 +85,24 @@ std::string copyLimitName(std::string_view name, const std::optional<std::string
     static const RegularExpression subtitle("\\s*\\([^()]*\\)\\s*$");
     static const RegularExpression apostrophes("['’`]");
     static const RegularExpression breaks("[\\p{P}\\p{White_Space}]+");
-    std::string key;
-    for (const auto& word : Text::whitespaceSeparatedWords(
+    static const RegularExpression symbols("\\p{S}+");
+    std::vector<std::string> words;
+    for (auto& word : Text::whitespaceSeparatedWords(
              breaks.replacingAll(apostrophes.replacingAll(subtitle.replacingAll(name, ""), ""), " "))) {
-        key += (key.empty() ? "" : " ") + (word == "EX" ? word : Text::lowercased(word));
+        // δ (Delta Species) marks a Pokémon's type, not its name.
+        if (stage && word == "δ") {
+            continue;
+        }
+        // The catalog prints "Nidoran♀" and "Nidoran ♀" alike.
+        if (!words.empty() && symbols.matchesWhole(word)) {
+            words.back() += word;
+            continue;
+        }
+        words.push_back(word == "EX" ? std::move(word) : Text::lowercased(word));
+    }
+    std::string key;
+    for (const auto& word : words) {
+        key += (key.empty() ? "" : " ") + word;
     }
     if (key.empty() || !stage) {
         return key;

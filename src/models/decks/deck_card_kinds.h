@@ -24,10 +24,10 @@ bool isAceSpec(const BattleDeckCard& line);
 bool isKnownAceSpecPrint(const CardID& cardID);
 
 // The name the copy limit counts by, as the game reads a printed name: case and punctuation folded, apostrophes
-// dropped, every other mark kept ("Lysandre ◇" is not "Lysandre"), and the stage printed beside the name when the
-// catalog keeps it apart ("Dialga" at stage LEVEL-UP is "dialga lv x"), a subtitle in brackets at the end left out. The
-// capital "EX" of a Pokémon-EX stays apart from the "ex" of a Pokémon ex: the game counts them as two names. Empty for
-// a blank name.
+// dropped, every other mark kept ("Lysandre ◇" is not "Lysandre") but a Pokémon's δ, and the stage printed beside the
+// name when the catalog keeps it apart ("Dialga" at stage LEVEL-UP is "dialga lv x"), a subtitle in brackets at the end
+// left out. The capital "EX" of a Pokémon-EX stays apart from the "ex" of a Pokémon ex: the game counts them as two
+// names. Empty for a blank name.
 std::string copyLimitName(std::string_view name, const std::optional<std::string>& stage);
 
 // A Prism Star card ("◇" in its name): a deck holds one of each name.

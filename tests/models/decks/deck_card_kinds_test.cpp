@@ -72,6 +72,9 @@ TEST(DeckCardKindsTest, TheCopyLimitNameKeepsTheMarksTheGameReads)
         // Fossils restored or evolved, and babies, keep one name.
         {"Aerodactyl", "RESTORED", "Aerodactyl", "Stage1", true},
         {"Nidoran♀", "Basic", "Nidoran♂", "Basic", false},
+        {"Nidoran ♀", "Basic", "Nidoran♀", "Basic", true},
+        {"Pikachu δ", "Basic", "Pikachu", "Basic", true},
+        {"Mystery Plate δ", std::nullopt, "Mystery Plate α", std::nullopt, false},
         {"Professor's Research (Professor Oak)", std::nullopt, "Professor’s Research", std::nullopt, true},
         {"Boss's Orders (Giovanni)", std::nullopt, "Boss's Orders (Lysandre)", std::nullopt, true},
     };
