@@ -4,6 +4,7 @@
 #include "support/real_catalog/installed_real_catalog.h"
 #include "support/test_environment.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -37,8 +38,9 @@ TEST(DeckBuilderRealCatalogTest, TheSearchForIonoOffersNoTCGPocketCard)
     everything.text = "Iono";
     everything.limit = DeckBuilderViewModel::searchLimit;
     const auto all = store.search(everything);
-    ASSERT_TRUE(std::any_of(all.begin(), all.end(),
-                            [&](const CatalogCardSummary& card) { return providerSeriesOfCard(*database, card.id) == "tcgp"; }));
+    ASSERT_TRUE(std::any_of(all.begin(), all.end(), [&](const CatalogCardSummary& card) {
+        return providerSeriesOfCard(*database, card.id) == "tcgp";
+    }));
 
     BattleDeck deck;
     deck.id = BattleDeckID("deck.builder.iono");
