@@ -4,6 +4,7 @@
 #include "data/repositories/search_repository.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/text/text_folding.h"
+#include "models/decks/deck_card_kinds.h"
 #include "services/decks/deck_rules_engine.h"
 #include "ui/concurrency/worker_call.h"
 
@@ -125,6 +126,9 @@ SearchQuery DeckBuilderViewModel::searchQuery() const
     query.text = m_queryText;
     query.ownedOnly = m_ownedOnly ? std::optional(true) : std::nullopt;
     query.supertype = CardFamilyResolver::catalogSupertype(m_familyFilter);
+    // A paper deck never takes a digital-only card.
+    query.excludedProviderSeriesIDs.assign(std::begin(DeckCardKinds::digitalOnlySeriesIDs),
+                                           std::end(DeckCardKinds::digitalOnlySeriesIDs));
     query.limit = searchLimit;
     query.offset = 0;
     return query;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessavane {
 
@@ -28,6 +29,8 @@ struct SearchQuery {
     std::optional<PokemonID> pokemonID;
     std::optional<RegulationMarkID> regulationMarkID;
     std::optional<std::string> supertype;
+    // The provider ids of series whose cards the search leaves out ("tcgp" for a paper deck).
+    std::vector<std::string> excludedProviderSeriesIDs;
     int limit = 0;
     int offset = 0;
 

@@ -90,6 +90,13 @@ struct BattleDeckCard {
     // The catalog's energy kind ("Normal", "Special") and rarity: a basic Energy and an ACE SPEC are known by them.
     std::optional<std::string> energyKind;
     std::optional<std::string> rarity;
+    // The card's rule text where the catalog carries it: an ACE SPEC says so there.
+    std::optional<std::string> rulesText;
+    // The provider's id of the card's series ("tcgp" for the digital-only TCG Pocket), and where the print sits,
+    // for findings that name the prints they count.
+    std::optional<std::string> providerSeriesID;
+    std::optional<std::string> setName;
+    std::optional<std::string> collectorNumber;
 
     friend bool operator==(const BattleDeckCard&, const BattleDeckCard&) = default;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "foundation/ids/typed_id.h"
+#include "models/decks/battle_deck.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +19,23 @@ bool isBasicEnergy(std::string_view name, const std::optional<std::string>& ener
 bool isAceSpec(std::string_view name, const std::optional<std::string>& rarity);
 // The rarity alone, for a caller that has folded the name already.
 bool isAceSpecRarity(std::string_view rarity);
+// Also by the card's own rule text, or as one of the Black & White prints the catalog only calls "Rare".
+bool isAceSpec(const BattleDeckCard& line);
+bool isKnownAceSpecPrint(const CardID& cardID);
+
+// The name the copy limit counts by, as the game reads a printed name: case and punctuation folded, apostrophes
+// dropped, every other mark kept ("Lysandre ◇" is not "Lysandre") but a Pokémon's δ, and the stage printed beside the
+// name when the catalog keeps it apart ("Dialga" at stage LEVEL-UP is "dialga lv x"), a subtitle in brackets at the end
+// left out. The capital "EX" of a Pokémon-EX stays apart from the "ex" of a Pokémon ex: the game counts them as two
+// names. Empty for a blank name.
+std::string copyLimitName(std::string_view name, const std::optional<std::string>& stage);
+
+// A Prism Star card ("◇" in its name): a deck holds one of each name.
+bool isPrismStar(std::string_view name);
 
 // The provider identifiers of the series printed only for a digital game (TCG Pocket), whose cards no paper deck
 // may hold.
 inline constexpr std::string_view digitalOnlySeriesIDs[] = {"tcgp"};
+bool isDigitalOnlySeries(const std::optional<std::string>& providerSeriesID);
 
 } // namespace tessavane::DeckCardKinds

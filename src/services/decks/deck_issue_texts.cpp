@@ -3,6 +3,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/text/text_folding.h"
 #include "models/decks/deck_card_kinds.h"
+#include "services/decks/deck_rules_engine.h"
 
 #include <algorithm>
 
@@ -79,12 +80,65 @@ std::pair<std::string, std::int64_t> namesOf(const BattleDeck& deck, bool (*test
 
 bool isAceSpecLine(const BattleDeckCard& line)
 {
-    return DeckCardKinds::isAceSpec(line.name, line.rarity);
+    return DeckCardKinds::isAceSpec(line);
 }
 
 bool isRadiantLine(const BattleDeckCard& line)
 {
     return Text::foldedForm(line.name).find("radiant") != std::string::npos;
+}
+
+// The lines a copy-limit finding counts: every line sharing the card name of the line its code names.
+std::vector<const BattleDeckCard*> countedLines(const DeckValidationIssue& issue, const BattleDeck& deck,
+                                                const BattleFormat& format)
+{
+    const auto key = issue.code.substr(issue.code.find('.') + 1);
+    const auto named = std::find_if(deck.cards.begin(), deck.cards.end(),
+                                    [&](const BattleDeckCard& line) { return DeckRulesEngine::copyKey(line) == key; });
+    if (named == deck.cards.end()) {
+        return concernedLines(issue, deck);
+    }
+    const auto group = DeckRulesEngine::copyGroup(*named);
+    std::vector<const BattleDeckCard*> lines;
+    for (const auto& line : deck.cards) {
+        if (DeckRulesEngine::copyGroup(line) == group && !DeckRulesEngine::isExemptFromCopyLimit(line, format)) {
+            lines.push_back(&line);
+        }
+    }
+    return lines;
+}
+
+// "3 × Pikachu (Ascended Heroes 055)" for each line, joined by ", ".
+std::string countedPrints(const std::vector<const BattleDeckCard*>& lines)
+{
+    std::string joined;
+    for (const auto* line : lines) {
+        const auto name = Text::isBlank(line->name) ? L10n::text("decks.unavailable_card") : line->name;
+        const bool placed = line->setName && line->collectorNumber;
+        const auto print = placed ? L10n::resolved("decks.counted_print", "%lld × %@ (%@ %@)",
+                                                   {line->quantity, name, *line->setName, *line->collectorNumber})
+                                  : L10n::resolved("decks.counted_card", "%lld × %@", {line->quantity, name});
+        joined += (joined.empty() ? "" : ", ") + print;
+    }
+    return joined;
+}
+
+std::string describeCopyLimit(const DeckValidationIssue& issue, const BattleDeck& deck, const BattleFormat& format)
+{
+    const auto lines = countedLines(issue, deck, format);
+    const auto name = cardName(lines);
+    if (issue.code.starts_with("prism-star-limit.")) {
+        return L10n::resolved("decks.issue_prism_star",
+                              "%lld copies of %@: a deck may hold only one Prism Star card of each name",
+                              {copies(lines), name});
+    }
+    if (lines.size() < 2) {
+        return L10n::resolved("decks.issue_copy_limit", "%lld copies of %@: a deck may hold at most %lld of one card",
+                              {copies(lines), name, format.copyLimit});
+    }
+    return L10n::resolved("decks.issue_copy_limit_prints",
+                          "%lld cards named %@ (%@): a deck may hold at most %lld cards of one name",
+                          {copies(lines), name, countedPrints(lines), format.copyLimit});
 }
 
 std::string describeCardIssue(const DeckValidationIssue& issue, const BattleDeck& deck, const BattleFormat& format)
@@ -98,10 +152,14 @@ std::string describeCardIssue(const DeckValidationIssue& issue, const BattleDeck
                               {name, mark, formatName(format)});
     }
     case Kind::illegalCard:
+        if (issue.code.starts_with("digital-only.")) {
+            return L10n::resolved("decks.issue_digital_only",
+                                  "%@: a TCG Pocket card, made for the digital game only, is not legal in %@",
+                                  {name, formatName(format)});
+        }
         return L10n::resolved("decks.issue_illegal", "%@: its set is not legal in %@", {name, formatName(format)});
     case Kind::copyLimit:
-        return L10n::resolved("decks.issue_copy_limit", "%lld copies of %@: a deck may hold at most %lld of one card",
-                              {copies(lines), name, format.copyLimit});
+        return describeCopyLimit(issue, deck, format);
     case Kind::collectionShortage: {
         const auto quantity = lines.empty() ? std::int64_t{0} : lines.front()->quantity;
         return L10n::resolved("decks.issue_owned", "%@: the collection holds fewer than the %lld copies in the deck",

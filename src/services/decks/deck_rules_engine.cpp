@@ -15,9 +15,11 @@ using Kind = DeckValidationIssue::Kind;
 
 struct CopyEntry {
     std::int64_t copies = 0;
-    bool exempt = false;
+    // The copy key of the first line counted, which the finding's code carries.
+    std::string firstKey;
     std::optional<CardID> cardID;
     std::optional<GameplayIdentityID> identityID;
+    bool prismStar = false;
 };
 
 struct Tally {
@@ -32,17 +34,6 @@ struct Tally {
     std::int64_t aceSpec = 0;
     std::int64_t radiant = 0;
 };
-
-std::string copyKey(const BattleDeckCard& line)
-{
-    if (line.gameplayIdentityID) {
-        return line.gameplayIdentityID->rawValue();
-    }
-    if (line.cardID) {
-        return line.cardID->rawValue();
-    }
-    return line.id.rawValue();
-}
 
 bool includes(const std::string& text, std::string_view part)
 {
@@ -86,21 +77,24 @@ void count(const BattleDeckCard& line, const BattleFormat& format, Tally& tally,
     tally.stage1 += includes(stage, "stage1") || includes(stage, "stage 1") ? quantity : 0;
     tally.stage2 += includes(stage, "stage2") || includes(stage, "stage 2") ? quantity : 0;
     tally.rareCandy += includes(name, "rare candy") ? quantity : 0;
-    const bool aceSpec = includes(name, "ace spec") || (line.rarity && DeckCardKinds::isAceSpecRarity(*line.rarity));
-    tally.aceSpec += aceSpec ? quantity : 0;
+    tally.aceSpec += DeckCardKinds::isAceSpec(line) ? quantity : 0;
     tally.radiant += includes(name, "radiant") ? quantity : 0;
     const bool recovery = std::find(line.roles.begin(), line.roles.end(), BattleCardRole::recovery) != line.roles.end();
     tally.recovery += recovery ? quantity : 0;
 
-    const auto key = copyKey(line);
-    auto [entry, inserted] = entries.try_emplace(key);
+    if (DeckRulesEngine::isExemptFromCopyLimit(line, format)) {
+        return;
+    }
+    const auto group = DeckRulesEngine::copyGroup(line);
+    auto [entry, inserted] = entries.try_emplace(group);
     if (inserted) {
+        entry->second.firstKey = DeckRulesEngine::copyKey(line);
         entry->second.cardID = line.cardID;
         entry->second.identityID = line.gameplayIdentityID;
-        keyOrder.push_back(key);
+        entry->second.prismStar = DeckCardKinds::isPrismStar(line.name);
+        keyOrder.push_back(group);
     }
     entry->second.copies += quantity;
-    entry->second.exempt = entry->second.exempt || (format.basicEnergyUnlimited && isBasicEnergy(line));
 }
 
 // Basic Energy is legal in every format, whatever its set.
@@ -109,7 +103,7 @@ std::optional<DeckValidationIssue> legalityIssue(const BattleDeckCard& line, con
     if (isBasicEnergy(line)) {
         return std::nullopt;
     }
-    const auto key = copyKey(line);
+    const auto key = DeckRulesEngine::copyKey(line);
     if (DeckFormatEligibility::isRotated(line.regulationMark, format)) {
         return DeckValidationIssue{Kind::rotatedCard, "rotated." + key, false, line.cardID, line.gameplayIdentityID};
     }
@@ -153,6 +147,29 @@ DeckValidationIssue warning(Kind kind, std::string code)
 
 } // namespace
 
+std::string DeckRulesEngine::copyKey(const BattleDeckCard& line)
+{
+    if (line.gameplayIdentityID) {
+        return line.gameplayIdentityID->rawValue();
+    }
+    if (line.cardID) {
+        return line.cardID->rawValue();
+    }
+    return line.id.rawValue();
+}
+
+std::string DeckRulesEngine::copyGroup(const BattleDeckCard& line)
+{
+    // A basic Energy counts by its identity, so "Basic Fire Energy" and "Fire Energy" stay one card.
+    auto name = isBasicEnergy(line) ? std::string() : DeckCardKinds::copyLimitName(line.name, line.stage);
+    return name.empty() ? "key:" + copyKey(line) : "name:" + name;
+}
+
+bool DeckRulesEngine::isExemptFromCopyLimit(const BattleDeckCard& line, const BattleFormat& format)
+{
+    return format.basicEnergyUnlimited && isBasicEnergy(line);
+}
+
 DeckValidationResult DeckRulesEngine::validate(const BattleDeck& deck, const BattleFormat& format) const
 {
     return validated(deck, format, nullptr);
@@ -175,7 +192,11 @@ DeckValidationResult DeckRulesEngine::validated(const BattleDeck& deck, const Ba
     for (const auto& line : deck.cards) {
         total += line.quantity;
         count(line, format, tally, entries, keyOrder);
-        if (!format.ignoreRotation) {
+        // No paper format takes a digital-only card, whatever its rotation rules.
+        if (DeckCardKinds::isDigitalOnlySeries(line.providerSeriesID)) {
+            result.issues.push_back(
+                {Kind::illegalCard, "digital-only." + copyKey(line), false, line.cardID, line.gameplayIdentityID});
+        } else if (!format.ignoreRotation) {
             if (auto issue = legalityIssue(line, format)) {
                 result.issues.push_back(std::move(*issue));
             }
@@ -190,10 +211,14 @@ DeckValidationResult DeckRulesEngine::validated(const BattleDeck& deck, const Ba
     } else if (total < size) {
         result.issues.push_back(blocking(Kind::size, "incomplete-size"));
     }
-    for (const auto& key : keyOrder) {
-        const auto& entry = entries.at(key);
-        if (!entry.exempt && entry.copies > format.copyLimit) {
-            result.issues.push_back({Kind::copyLimit, "copy-limit." + key, false, entry.cardID, entry.identityID});
+    for (const auto& group : keyOrder) {
+        const auto& entry = entries.at(group);
+        if (entry.prismStar && entry.copies > 1) {
+            result.issues.push_back(
+                {Kind::copyLimit, "prism-star-limit." + entry.firstKey, false, entry.cardID, entry.identityID});
+        } else if (entry.copies > format.copyLimit) {
+            result.issues.push_back(
+                {Kind::copyLimit, "copy-limit." + entry.firstKey, false, entry.cardID, entry.identityID});
         }
     }
     if (format.requireBasicPokemon) {

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tessavane {
 
 // Checks one deck against a format and, given an ownership snapshot, against the collection. Copies are counted
-// per gameplay identity (else card, else line), so reprints share one copy limit. Never fails.
+// per card name as the game reads it, across every print; a line without a name counts by its gameplay identity
+// (else card, else line). Never fails.
 class DeckRulesEngine {
 public:
     DeckValidationResult validate(const BattleDeck& deck, const BattleFormat& format) const;
@@ -24,6 +26,12 @@ public:
     // From the blocking issues alone; warnings never change a status.
     static BattleDeckStatus status(std::int64_t total, std::int64_t size,
                                    const std::vector<DeckValidationIssue>& issues, bool ignoreRotation);
+
+    // The line's identity, else its card, else its own id: what a finding's code names.
+    static std::string copyKey(const BattleDeckCard& line);
+    // The lines one copy limit counts together share it.
+    static std::string copyGroup(const BattleDeckCard& line);
+    static bool isExemptFromCopyLimit(const BattleDeckCard& line, const BattleFormat& format);
 
 private:
     DeckValidationResult validated(const BattleDeck& deck, const BattleFormat& format,

@@ -124,6 +124,8 @@ BattleDeckCard candidateLine(const DeckEngineCard& card, std::int64_t quantity, 
     line.setExpandedLegal = card.setExpandedLegal;
     line.energyKind = card.energyKind;
     line.rarity = card.rarity;
+    line.setName = card.setName;
+    line.collectorNumber = card.collectorNumber;
     return line;
 }
 

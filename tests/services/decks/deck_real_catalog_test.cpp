@@ -160,6 +160,69 @@ TEST_F(DeckRealCatalogTest, PrimeCatcherAndMasterBallAreTwoAceSpecs)
               reasons.end());
 }
 
+TEST_F(DeckRealCatalogTest, PikachuOfTwoPrintsWithOtherAttacksShareOneCopyLimit)
+{
+    const auto deck = savedDeck("deck.pikachu", "unlimited",
+                                {{cardID("me02.5-055"), 3}, {cardID("svp-214"), 2}, {cardID("sv01-257"), 55}});
+    ASSERT_NE(deck.cards[0].gameplayIdentityID, deck.cards[1].gameplayIdentityID);
+    const auto unlimited = format("unlimited");
+    const auto result = DeckRulesEngine().validate(deck, unlimited);
+    EXPECT_EQ(result.status, BattleDeckStatus::illegal);
+    EXPECT_TRUE(hasCode(result, "copy-limit." + deck.cards[0].gameplayIdentityID->rawValue()));
+    EXPECT_EQ(DeckIssueTexts::reasons(result, deck, unlimited),
+              std::vector<std::string>{"5 cards named Pikachu (3 × Pikachu (Ascended Heroes 055), 2 × Pikachu (SVP "
+                                       "Black Star Promos 214)): a deck may hold at most 4 cards of one name"});
+}
+
+TEST_F(DeckRealCatalogTest, APrismStarCardIsANameOfItsOwnAndOneOfItIsAllowed)
+{
+    const auto unlimited = format("unlimited");
+    const auto beside =
+        savedDeck("deck.lysandre", "unlimited",
+                  {{cardID("xy7-78"), 4}, {cardID("sm6-110"), 1}, {cardID("me02.5-055"), 4}, {cardID("sv01-257"), 51}});
+    EXPECT_EQ(DeckRulesEngine().validate(beside, unlimited).status, BattleDeckStatus::legal);
+
+    const auto twice = savedDeck("deck.prism", "unlimited",
+                                 {{cardID("sm6-110"), 2}, {cardID("me02.5-055"), 4}, {cardID("sv01-257"), 54}});
+    const auto result = DeckRulesEngine().validate(twice, unlimited);
+    EXPECT_EQ(result.status, BattleDeckStatus::illegal);
+    EXPECT_EQ(
+        DeckIssueTexts::reasons(result, twice, unlimited),
+        std::vector<std::string>{"2 copies of Lysandre ◇: a deck may hold only one Prism Star card of each name"});
+}
+
+TEST_F(DeckRealCatalogTest, TCGPocketCardsAreLegalInNoPaperFormat)
+{
+    for (const auto* formatID : {"unlimited", "expanded", "standard"}) {
+        const auto deck = savedDeck(std::string("deck.pocket.") + formatID, formatID,
+                                    {{cardID("A1-094"), 4}, {cardID("B2a-089"), 4}, {cardID("sv01-257"), 52}});
+        const auto paper = format(formatID);
+        const auto result = DeckRulesEngine().validate(deck, paper);
+        EXPECT_EQ(result.status, BattleDeckStatus::illegal) << formatID;
+        EXPECT_EQ(
+            DeckIssueTexts::reasons(result, deck, paper),
+            (std::vector<std::string>{
+                "Pikachu: a TCG Pocket card, made for the digital game only, is not legal in " + paper.displayName,
+                "Iono: a TCG Pocket card, made for the digital game only, is not legal in " + paper.displayName}))
+            << formatID;
+    }
+}
+
+TEST_F(DeckRealCatalogTest, BlackAndWhiteAceSpecsMarkedRareAreStillAceSpecs)
+{
+    const auto deck = savedDeck("deck.bw-aces", "unlimited", {{cardID("bw7-137"), 1}, {cardID("bw8-128"), 1}});
+    const auto unlimited = format("unlimited");
+    const auto result = DeckRulesEngine().validate(deck, unlimited);
+    ASSERT_TRUE(hasCode(result, "ace-spec-limit"));
+    const auto reasons = DeckIssueTexts::reasons(result, deck, unlimited);
+    EXPECT_NE(std::find(reasons.begin(), reasons.end(),
+                        "2 ACE SPEC cards (Computer Search, Dowsing Machine): a deck may hold only one"),
+              reasons.end());
+    // Base Set's Computer Search is no ACE SPEC: one of each is allowed.
+    const auto older = savedDeck("deck.old-search", "unlimited", {{cardID("base1-71"), 1}, {cardID("bw8-128"), 1}});
+    EXPECT_FALSE(hasCode(DeckRulesEngine().validate(older, unlimited), "ace-spec-limit"));
+}
+
 TEST_F(DeckRealCatalogTest, NestBallOwnedAcrossTwoPrintsMissesNothing)
 {
     db().execute("INSERT INTO collection_items (id, card_id, quantity, is_for_trade, created_at, updated_at) VALUES "

@@ -242,5 +242,66 @@ TEST(DeckRulesEngineCardKindsTest, BasicEnergyIsPlayableAnywhereAndOnlyItEscapes
               (std::vector<std::string>{"illegal.Darkness Energy", "copy-limit.Darkness Energy", "ace-spec-limit"}));
 }
 
+TEST(DeckRulesEngineNamesTest, CopiesAreCountedByNameAcrossIdentitiesAndPocketCardsAreNeverPlayable)
+{
+    struct NamedLine {
+        const char* identity;
+        const char* name;
+        CardFamily family;
+        std::int64_t quantity;
+        std::optional<std::string> energyKind = std::nullopt;
+        std::optional<std::string> series = std::nullopt;
+    };
+    struct Case {
+        const char* title;
+        std::vector<NamedLine> lines;
+        std::vector<std::string> blockingCodes;
+    };
+    const NamedLine pikachuA{"gi.pikachu-a", "Pikachu", CardFamily::pokemon, 3};
+    const NamedLine pikachuB{"gi.pikachu-b", "Pikachu", CardFamily::pokemon, 2};
+    const NamedLine lysandre{"gi.lysandre", "Lysandre", CardFamily::trainer, 4};
+    const NamedLine prism{"gi.lysandre", "Lysandre ◇", CardFamily::trainer, 1};
+    const std::vector<Case> cases{
+        {"two identities of one name", {pikachuA, pikachuB}, {"copy-limit.gi.pikachu-a"}},
+        {"a Prism Star card beside its namesake", {lysandre, prism}, {}},
+        {"two Prism Star cards of one name",
+         {lysandre, {"gi.lysandre", "Lysandre ◇", CardFamily::trainer, 2}},
+         {"prism-star-limit.gi.lysandre"}},
+        // The basic Darkness Energy is free of the limit; the Special Energy of the same name is not.
+        {"a Special Energy named like a basic one",
+         {{"gi.dark", "Darkness Energy", CardFamily::energy, 20, "Normal"},
+          {"gi.dark-special", "Darkness Energy", CardFamily::energy, 5, "Special"}},
+         {"copy-limit.gi.dark-special"}},
+        {"a TCG Pocket card",
+         {{"gi.iono", "Iono", CardFamily::trainer, 1, std::nullopt, "tcgp"},
+          {"gi.sv-iono", "Iono", CardFamily::trainer, 3}},
+         {"digital-only.gi.iono"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        BattleDeck deck;
+        for (const auto& named : c.lines) {
+            BattleDeckCard line;
+            line.id = BattleDeckCardID("line-" + std::to_string(deck.cards.size()));
+            line.gameplayIdentityID = GameplayIdentityID(named.identity);
+            line.name = named.name;
+            line.family = named.family;
+            line.quantity = named.quantity;
+            line.energyKind = named.energyKind;
+            line.providerSeriesID = named.series;
+            deck.cards.push_back(line);
+        }
+        // Unlimited ignores rotation, so only the limits and the digital-only rule speak.
+        std::vector<std::string> codes;
+        for (const auto& issue :
+             DeckRulesEngine().validate(deck, BattleFormatRules::fallback(BattleFormatID("unlimited"))).issues) {
+            if (!issue.isWarning && issue.kind != DeckValidationIssue::Kind::size) {
+                codes.push_back(issue.code);
+            }
+        }
+        EXPECT_EQ(codes, c.blockingCodes);
+    }
+}
+
 } // namespace
 } // namespace tessavane

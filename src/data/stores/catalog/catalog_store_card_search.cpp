@@ -175,6 +175,16 @@ void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, Search
         sql.append(" AND c.set_id = ?");
         sql.bindText(query.setID->rawValue());
     }
+    if (!query.excludedProviderSeriesIDs.empty()) {
+        std::string marks;
+        for (const auto& series : query.excludedProviderSeriesIDs) {
+            marks += marks.empty() ? "?" : ", ?";
+            sql.bindText(series);
+        }
+        sql.append(" AND c.set_id NOT IN (SELECT xs.id FROM sets xs JOIN series xse ON xse.id = xs.series_id "
+                   "WHERE xse.provider_series_id IN (" +
+                   marks + "))");
+    }
     if (!includeTaxonomy) {
         return;
     }

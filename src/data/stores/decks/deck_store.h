@@ -41,7 +41,8 @@ public:
     // ---- Persistence (deck_store_persistence.cpp) ----
     // Writes the deck row and replaces its lines in one transaction (a savepoint inside an open one). A line
     // without identity takes its card's stored one, else one computed from the card's name and supertype.
-    // Quantities below 1 are stored as 1 and lines are numbered in list order. An existing deck keeps its first
+    // Quantities below 1 are stored as 1, lines of one print and identity merge into the first of them, and lines
+    // are numbered in list order. An existing deck keeps its first
     // creation time. With enqueueSync the deck's record is queued before the transaction ends.
     void upsertBattleDeck(const BattleDeck& deck, bool enqueueSync);
     std::optional<BattleDeck> battleDeck(const BattleDeckID& id);
@@ -95,6 +96,9 @@ public:
 
 private:
     void writeDeckRow(const BattleDeck& deck, const std::string& now);
+    // The lines with their identities resolved and quantities of at least 1, one per slot.
+    std::vector<BattleDeckCard> mergedLines(const std::vector<BattleDeckCard>& lines);
+    // A line of mergedLines.
     void insertLine(const BattleDeck& deck, const BattleDeckCard& line, std::int64_t position);
     std::optional<GameplayIdentityID> resolvedIdentity(const BattleDeckCard& line);
     std::optional<std::string> cardText(const CardID& cardID, const char* sql);

@@ -13,6 +13,7 @@
 #include "models/decks/gameplay_identity.h"
 
 #include <chrono>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tessavane {
@@ -62,6 +63,10 @@ BattleDeckCard lineFromRow(const SQLiteRowReader& row)
     line.setExpandedLegal = legality(row, "expanded_legal");
     line.energyKind = row.text("energy_type");
     line.rarity = row.text("rarity_name");
+    line.rulesText = row.text("rules_text");
+    line.providerSeriesID = row.text("provider_series_id");
+    line.setName = row.text("set_name");
+    line.collectorNumber = row.text("collector_number");
     return line;
 }
 
@@ -140,13 +145,34 @@ void DeckStore::upsertBattleDeck(const BattleDeck& deck, bool enqueueSync)
         writeDeckRow(deck, now);
         m_db.run("DELETE FROM battle_deck_cards WHERE deck_id = ?;", bindValues(deck.id));
         std::int64_t position = 0;
-        for (const auto& line : deck.cards) {
+        for (const auto& line : mergedLines(deck.cards)) {
             insertLine(deck, line, position++);
         }
         if (enqueueSync) {
             enqueueBattleDeck(deck.id);
         }
     });
+}
+
+// A list from a file or another device may name one print on several lines: they become its first line, holding
+// the copies of all of them, as one slot of the deck allows.
+std::vector<BattleDeckCard> DeckStore::mergedLines(const std::vector<BattleDeckCard>& lines)
+{
+    std::vector<BattleDeckCard> merged;
+    std::unordered_map<std::string, std::size_t> slots;
+    for (const auto& line : lines) {
+        auto resolved = line;
+        resolved.gameplayIdentityID = resolvedIdentity(line);
+        resolved.quantity = std::max<std::int64_t>(line.quantity, 1);
+        const auto slot = resolved.gameplayIdentityID.value_or(GameplayIdentityID("")).rawValue() + "|" +
+                          resolved.cardID.value_or(CardID("")).rawValue();
+        if (const auto [found, inserted] = slots.try_emplace(slot, merged.size()); !inserted) {
+            merged[found->second].quantity += resolved.quantity;
+            continue;
+        }
+        merged.push_back(std::move(resolved));
+    }
+    return merged;
 }
 
 void DeckStore::writeDeckRow(const BattleDeck& deck, const std::string& now)
@@ -166,12 +192,12 @@ void DeckStore::writeDeckRow(const BattleDeck& deck, const std::string& now)
 
 void DeckStore::insertLine(const BattleDeck& deck, const BattleDeckCard& line, std::int64_t position)
 {
-    const auto identity = resolvedIdentity(line);
+    const auto& identity = line.gameplayIdentityID;
     m_db.run("INSERT INTO battle_deck_cards (id, deck_id, card_id, gameplay_identity_id, quantity, roles_json, "
              "preferred_collection_variant_id, allocated_collection_item_id, display_order) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);",
              [&](SQLiteStatement& statement) {
-                 bindAll(statement, line.id, deck.id, line.cardID, identity, std::max<std::int64_t>(line.quantity, 1),
+                 bindAll(statement, line.id, deck.id, line.cardID, identity, line.quantity,
                          DeckStoreSupport::encodedTexts(battleCardRoleStrings(line.roles)),
                          line.preferredCollectionVariantID, line.allocatedCollectionItemID, position);
              });
@@ -245,6 +271,8 @@ std::vector<BattleDeckCard> DeckStore::battleDeckCardsForDeckIDs(const std::vect
                                        "bdc.quantity, bdc.roles_json, bdc.preferred_collection_variant_id, "
                                        "bdc.allocated_collection_item_id, bdc.display_order, c.name, c.supertype, "
                                        "c.stage, c.set_id, c.energy_type, ra.name AS rarity_name, rm.code, "
+                                       "c.rules_text, c.collector_number, st.name AS set_name, "
+                                       "se.provider_series_id, "
                                        "COALESCE(c.standard_legal, st.standard_legal) AS standard_legal, "
                                        "COALESCE(c.expanded_legal, st.expanded_legal) AS expanded_legal\n"
                                        "FROM battle_deck_cards bdc\n"
@@ -252,6 +280,7 @@ std::vector<BattleDeckCard> DeckStore::battleDeckCardsForDeckIDs(const std::vect
                                        "LEFT JOIN rarities ra ON ra.id = c.rarity_id\n"
                                        "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id\n"
                                        "LEFT JOIN sets st ON st.id = c.set_id\n"
+                                       "LEFT JOIN series se ON se.id = st.series_id\n"
                                        "WHERE bdc.deck_id IN ") +
                                std::string(SQLiteInList::sql) + "\nORDER BY bdc.deck_id, bdc.display_order, bdc.id;",
                            bindValues(list), byColumnName(lineWithSetFromRow));

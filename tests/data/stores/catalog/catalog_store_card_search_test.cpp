@@ -293,6 +293,25 @@ TEST_F(CardSearchTest, SeriesFilterFollowsTheOverride)
               (std::vector<std::string>{keys::charizardEx}));
 }
 
+TEST_F(CardSearchTest, AnExcludedSeriesLeavesItsCardsOutOfBothSearches)
+{
+    auto query = searchFor("Pikachu");
+    query.excludedProviderSeriesIDs = {"sv", "tcgp"};
+    // A filter bound after the exclusion keeps its place.
+    query.supertype = "Pokemon";
+    for (const auto& found :
+         {CatalogStore(database).searchCards(query), CatalogStore(database).searchCatalogCards(query)}) {
+        const auto ids = catalogStoreCardSearchIdsOf(found);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), keys::pikachuBase), 1);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), keys::pikachuScarletViolet), 0);
+    }
+    EXPECT_EQ(CatalogStore(database).searchCardsCount(query),
+              static_cast<std::int64_t>(CatalogStore(database).searchCards(query).size()));
+    query.excludedProviderSeriesIDs.clear();
+    const auto all = catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(query));
+    EXPECT_EQ(std::count(all.begin(), all.end(), keys::pikachuScarletViolet), 1);
+}
+
 TEST_F(CardSearchTest, CatalogListIgnoresTaxonomyButDeckSearchAppliesIt)
 {
     auto query = searchFor("Pikachu");

@@ -154,18 +154,19 @@ TEST_F(DeckStoreTest, ASaveStoresQuantitiesOfAtLeastOneInListOrderAndKeepsTheFir
     EXPECT_EQ(text("SELECT COUNT(*) FROM battle_deck_cards;"), "1");
 }
 
-TEST_F(DeckStoreTest, TwoLinesOfOneCardAndIdentityFailAndLeaveTheStoredDeck)
+TEST_F(DeckStoreTest, LinesOfOnePrintMergeIntoTheFirstOfThem)
 {
     store().upsertBattleDeck(namedDeck("deck-1", "Kept", {deckLine("l-a", Keys::raichu, 2, "gi.x")}), false);
-    const auto clash = namedDeck(
-        "deck-1", "Clash", {deckLine("l-b", Keys::charizard, 1, "gi.y"), deckLine("l-c", Keys::charizard, 1, "gi.y")});
-    EXPECT_THROW(store().upsertBattleDeck(clash, true), SQLiteError);
-    const auto stored = store().battleDeck(BattleDeckID("deck-1"));
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->name, "Kept");
-    ASSERT_EQ(stored->cards.size(), 1u);
-    EXPECT_EQ(stored->cards[0].id, BattleDeckCardID("l-a"));
-    EXPECT_TRUE(queued("deck-1").empty());
+    // As a list from a file or another device may name one print: twice with its identity, once without it.
+    giveIdentity({Keys::charizard}, "gi.y");
+    const auto repeated = namedDeck("deck-1", "Repeated",
+                                    {deckLine("l-b", Keys::charizard, 1, "gi.y"), deckLine("l-c", Keys::raichu, 1),
+                                     deckLine("l-d", Keys::charizard, 2, "gi.y"), deckLine("l-e", Keys::charizard, 0)});
+    store().upsertBattleDeck(repeated, true);
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(id || ':' || quantity || ':' || display_order, ' ') FROM "
+                   "(SELECT * FROM battle_deck_cards ORDER BY display_order);"),
+              "l-b:4:0 l-c:1:1");
+    EXPECT_EQ(queued("deck-1").size(), 1u);
 }
 
 TEST_F(DeckStoreTest, DuplicatingCopiesTheLinesUnderNewIdsAndAMissingDeckIsAnError)
