@@ -69,6 +69,13 @@ private:
     std::int64_t refreshOwnedCard(const CardID& cardID, const CancellationToken& cancellation);
     // Asks every provider in list order and stores each answer.
     std::int64_t storeQuotesFromEveryProvider(const PricingRequest& request, const CancellationToken& cancellation);
+    // Under the progress lock: one more failed refresh, the first one's reason kept.
+    void countFailure(PricingFailureCategory category);
+    static std::vector<std::optional<CardVariantID>> variantTargets(const PricingRequest& request);
+    void markVariantsFailed(const PricingRequest& request, PricingFailureCategory category,
+                            const std::string& description);
+    // A card that refreshed again is no longer a failure of an earlier run.
+    void clearFailedVariants(const PricingRequest& request);
     std::optional<std::int64_t> missingItemCount();
     void startRun(std::int64_t total);
     void writeStartRow(const std::string& scope);
