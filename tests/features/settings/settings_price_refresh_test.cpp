@@ -2,8 +2,10 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
+#include "desktop/desktop_workspace.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/pricing/loopback_tcgdex_pricing.h"
+#include "features/settings/desktop_settings_workspace.h"
 #include "features/settings/settings_view_model.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/notifications/notification_center.h"
@@ -13,6 +15,10 @@
 #include "support/test_environment.h"
 
 #include <QCoroTask>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +53,13 @@ protected:
         dependencies.storageRoot = root.path();
         dependencies.pricingRefresh =
             std::make_shared<PricingRefreshService>(providers, dependencies.store, nullptr, 2, &notifications);
+    }
+
+    void answerPikachuInFull()
+    {
+        server.route("GET", "/v2/en/cards/base1-58",
+                     LocalHTTPResponse::text(R"({"id":"base1-58","localId":"58","name":"Pikachu","pricing":{
+                         "tcgplayer":{"unit":"USD","normal":{"marketPrice":2.5}}}})"));
     }
 
     testing::TemporaryDirectory root;
@@ -87,14 +100,44 @@ TEST_F(SettingsPriceRefreshTest, ACutOffAnswerEndsInAWarningNamingTheFailedCards
               1);
 
     // Once the source answers in full, a retry succeeds and nothing is counted as failed any more.
-    server.route("GET", "/v2/en/cards/base1-58",
-                 LocalHTTPResponse::text(R"({"id":"base1-58","localId":"58","name":"Pikachu","pricing":{
-                     "tcgplayer":{"unit":"USD","normal":{"marketPrice":2.5}}}})"));
+    answerPikachuInFull();
     QCoro::waitFor(model.refreshPrices());
     ASSERT_TRUE(feedback.current());
     EXPECT_EQ(feedback.current()->kind, UserActionFeedbackKind::success);
     EXPECT_FALSE(model.pricingFailureSummary());
     EXPECT_EQ(PricingStore(*database).catalogPricingCoverage().failedCount, 0);
+}
+
+TEST_F(SettingsPriceRefreshTest, TheSettingsPricingSectionSaysWhatFailedAndItsRetryRefreshesAgain)
+{
+    DesktopWorkspace workspace{DesktopDestination::settings};
+    workspace.setSettingsCategory(DesktopSettingsCategory::pricing);
+    DesktopSettingsServices services;
+    services.model = dependencies;
+    DesktopSettingsWorkspace page(workspace, std::move(services));
+    page.resize(1100, 800);
+    QSignalSpy started(&page, &DesktopSettingsWorkspace::started);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, 10000));
+    page.model()->setFeedback(&feedback);
+    const auto shown = [&](const char* name) -> QWidget* {
+        auto* widget = page.findChild<QWidget*>(name);
+        return widget != nullptr && widget->isVisibleTo(&page) ? widget : nullptr;
+    };
+    EXPECT_EQ(shown("settings.pricing.retry"), nullptr);
+
+    page.findChild<QPushButton*>("settings.pricing.refresh")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("settings.pricing.retry") != nullptr; }, 20000));
+    const auto* failures = qobject_cast<QLabel*>(shown("settings.pricing.failures"));
+    ASSERT_NE(failures, nullptr);
+    EXPECT_TRUE(failures->text().startsWith(QString::fromStdString(PricingRefreshFailureText::title(1))));
+
+    answerPikachuInFull();
+    qobject_cast<QPushButton*>(shown("settings.pricing.retry"))->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return feedback.current() && feedback.current()->kind == UserActionFeedbackKind::success; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("settings.pricing.retry") == nullptr; }, 5000));
+    EXPECT_EQ(server.requestCount("/v2/en/cards/base1-58"), 2U);
 }
 
 } // namespace
