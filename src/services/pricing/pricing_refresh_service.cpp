@@ -82,27 +82,34 @@ void PricingRefreshService::startRun(std::int64_t total)
     m_progress.total = total;
 }
 
-void PricingRefreshService::refresh(const CardID& cardID, const CancellationToken& cancellation)
+std::optional<PricingFailureCategory> PricingRefreshService::refresh(const CardID& cardID,
+                                                                     const CancellationToken& cancellation)
 {
     startRun(1);
     const RunningScope running(*this);
     cancellation.throwIfCancelled();
+    // Kept apart from the shared tally, which another operation may reset meanwhile.
+    std::optional<PricingFailureCategory> unrefreshed;
     if (m_coordinator) {
         const auto result =
             m_coordinator->refreshCard(cardID, std::nullopt, PricingNetworkSource::refresh, {}, cancellation);
+        if (result.failure && result.insertedCount == 0) {
+            unrefreshed = result.failure;
+        }
         const std::lock_guard lock(m_progressLock);
         m_progress.completed = 1;
         (result.insertedCount > 0 ? m_progress.cardsUpdated : m_progress.cardsMissing) = 1;
-        if (result.failure && result.insertedCount == 0) {
-            countFailure(*result.failure);
+        if (unrefreshed) {
+            countFailure(*unrefreshed);
         }
     } else {
         const auto request = m_repository->cardPricingContext(cardID);
         if (!request) {
-            return;
+            return std::nullopt;
         }
         const PricingRequestContext context{std::nullopt, std::nullopt, cancellation};
         std::int64_t stored = 0;
+        std::optional<PricingFailureCategory> firstFailure;
         for (const auto& provider : m_providers) {
             cancellation.throwIfCancelled();
             try {
@@ -110,15 +117,21 @@ void PricingRefreshService::refresh(const CardID& cardID, const CancellationToke
             } catch (const CancellationError&) {
                 throw AppError::cancelled();
             } catch (...) {
+                const auto category = classifyPricingFailure(std::current_exception());
+                firstFailure = firstFailure.value_or(category);
                 const std::lock_guard lock(m_progressLock);
-                ++m_progress.errors;
+                countFailure(category);
             }
+        }
+        if (stored == 0) {
+            unrefreshed = firstFailure;
         }
         const std::lock_guard lock(m_progressLock);
         m_progress.completed = 1;
         (stored > 0 ? m_progress.cardsUpdated : m_progress.cardsMissing) = 1;
     }
     persistState("card:" + cardID.rawValue());
+    return unrefreshed;
 }
 
 void PricingRefreshService::refreshCollection(const CancellationToken& cancellation)

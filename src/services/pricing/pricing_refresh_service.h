@@ -42,8 +42,9 @@ public:
     PricingRefreshService& operator=(const PricingRefreshService&) = delete;
 
     // Writes the "card:<id>" row. Without a coordinator, a failing provider is counted and the next one asked, and a
-    // card that cannot be priced ends the call quietly without a row.
-    void refresh(const CardID& cardID, const CancellationToken& cancellation = {});
+    // card that cannot be priced ends the call quietly without a row. Returns why nothing was stored when a price
+    // source failed; none when prices were stored or no source failed.
+    std::optional<PricingFailureCategory> refresh(const CardID& cardID, const CancellationToken& cancellation = {});
     // Every owned card once, whatever its copies and variants; a failing card is counted, never fails the run. Writes
     // the "collection" row at the start and at the end, then a valuation snapshot.
     void refreshCollection(const CancellationToken& cancellation = {});

@@ -204,14 +204,16 @@ TEST_F(PricingRefreshServiceTest, OneCardRefreshCountsWhatTheCoordinatorReports)
         const char* what;
         ScriptedPricingProvider::Answer gapFill;
         RefreshServiceStateRow row;
+        // What the caller is told: why nothing was stored.
+        std::optional<PricingFailureCategory> failure;
     } cases[] = {
-        {"failure and nothing stored", {}, {1, 0, 1, 1, true}},
-        {"failure but prices stored", refreshServicePricesEverything, {1, 1, 0, 0, true}},
+        {"failure and nothing stored", {}, {1, 0, 1, 1, true}, PricingFailureCategory::connection},
+        {"failure but prices stored", refreshServicePricesEverything, {1, 1, 0, 0, true}, std::nullopt},
     };
     for (const auto& entry : cases) {
         catalog.database().execute("DELETE FROM price_snapshots;");
         auto subject = service(failing, entry.gapFill, true);
-        subject->refresh(Keys::charizard);
+        EXPECT_EQ(subject->refresh(Keys::charizard), entry.failure) << entry.what;
         EXPECT_EQ(stateRow(std::string("card:") + Keys::charizard), entry.row) << entry.what;
     }
 
