@@ -261,6 +261,16 @@ QWidget* valuePanel(const AnalyticsSectionContext& context, QWidget* parent)
     } else {
         rows.push_back(emptyState("intelligence.historical_trend", "intelligence.more_valuation_history", nullptr));
     }
+    if (snapshot.valueHistoryLeftOut > 0) {
+        auto* leftOut = text(QString::fromStdString(L10n::resolved(
+                                 "intelligence.value_history_left_out",
+                                 "%lld stored values in other currencies are left out: no exchange rate is on file.",
+                                 {snapshot.valueHistoryLeftOut})),
+                             AnalyticsFonts::caption2(), &TessavaneColor::textMuted, nullptr);
+        leftOut->setObjectName(QStringLiteral("analytics.value.history_left_out"));
+        leftOut->setWordWrap(true);
+        rows.push_back(leftOut);
+    }
     return panel("intelligence.collection_value", range, column(rows, 8, nullptr), parent);
 }
 
@@ -294,9 +304,9 @@ QWidget* pricingPanel(const AnalyticsSectionContext& context, QWidget* parent)
     lines.push_back(line("intelligence.favorite_value", money(pricing.favoriteValue, currency)));
     lines.push_back(line("intelligence.last_pricing_refresh",
                          pricing.lastPricingRefresh ? dateText(*pricing.lastPricingRefresh, true) : valueDash()));
-    if (const auto& coverage = snapshot.insights.pricedCoverage) {
-        const auto whole = static_cast<std::int64_t>(coverage->toDouble() * 100.0 + 1e-9);
-        lines.push_back(line("dashboard.pricing_coverage", QString::number(whole) + QStringLiteral("%")));
+    if (snapshot.insights.pricedCoverage) {
+        // The same figure, name and form as the value bands' coverage row.
+        lines.push_back(line("intelligence.priced_coverage", percent(snapshot.insights.pricedCoverage)));
     }
     if (pricing.oldestContributingPrice) {
         lines.push_back(

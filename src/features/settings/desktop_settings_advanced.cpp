@@ -23,6 +23,7 @@
 #include "ui/settings/tz_desktop_settings_components.h"
 #include "ui/theme/tessavane_typography.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -387,11 +388,30 @@ QWidget* pricing(DesktopSettingsWorkspace& page)
     auto* progress = caption(QString());
     progress->setObjectName(QStringLiteral("settings.pricing.progress"));
     prices->addRow(progress);
-    page.onRefresh([&page, refresh = QPointer(refresh), progress = QPointer(progress)] {
+    auto* failures = caption(QString());
+    failures->setObjectName(QStringLiteral("settings.pricing.failures"));
+    failures->setWordWrap(true);
+    auto* retry = modelButton(
+        page, localizedText("settings.retry_pricing"), [](SettingsViewModel& model) { return model.refreshPrices(); },
+        "retry the price refresh");
+    retry->setObjectName(QStringLiteral("settings.pricing.retry"));
+    auto* failureRow = new QWidget;
+    auto* failureLayout = new QHBoxLayout(failureRow);
+    failureLayout->setContentsMargins(0, 0, 0, 0);
+    failureLayout->addWidget(failures, 1);
+    failureLayout->addWidget(retry, 0, Qt::AlignVCenter);
+    prices->addRow(failureRow);
+    page.onRefresh([&page, refresh = QPointer(refresh), progress = QPointer(progress), failures = QPointer(failures),
+                    failureRow = QPointer<QWidget>(failureRow)] {
         const auto* model = page.model();
         const bool refreshing = model && model->isRefreshingPrices();
         if (refresh) {
             refresh->setEnabled(!refreshing);
+        }
+        const auto summary = model ? model->pricingFailureSummary() : std::nullopt;
+        if (failureRow && failures) {
+            failureRow->setVisible(summary.has_value() && !refreshing);
+            failures->setText(summary ? QString::fromStdString(*summary) : QString());
         }
         if (progress) {
             progress->setVisible(refreshing);

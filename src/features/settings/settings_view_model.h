@@ -85,6 +85,8 @@ public:
     double prepareProgressFraction() const { return m_prepareProgressFraction; }
     bool isRefreshingPrices() const { return m_isRefreshingPrices; }
     const PricingRefreshProgress& pricingProgress() const { return m_pricingProgress; }
+    // After a price refresh in which cards failed: how many and why; none after one without failures.
+    const std::optional<std::string>& pricingFailureSummary() const { return m_pricingFailureSummary; }
     bool isRefreshingCatalogRelease() const { return m_isRefreshingCatalogRelease; }
 
     // ---- Typed credentials: never filled from the keychain, emptied after a save ----
@@ -155,6 +157,8 @@ private:
     void setPreparing(bool preparing, double fraction);
     void reportFailure(std::string_view titleKey, std::string_view operation, const std::exception_ptr& error);
     void presentSuccess(std::string_view key);
+    // A warning naming the failed cards and why, or the success banner when none failed.
+    void presentPricingOutcome(const PricingRefreshProgress& tally);
     QCoro::Task<void> loadSettingsRecord();
     QCoro::Task<void> loadFolderSizes();
     QCoro::Task<void> loadRecognition();
@@ -199,6 +203,7 @@ private:
     std::string m_priceChartingKey;
     bool m_isRefreshingPrices = false;
     PricingRefreshProgress m_pricingProgress;
+    std::optional<std::string> m_pricingFailureSummary;
     CatalogPriceBuildSnapshot m_catalogBuildSnapshot = CatalogPriceBuildSnapshot::idle();
     std::optional<CatalogImageDownloadJob> m_catalogImageJob;
     std::vector<CatalogImageDownloadHistoryEntry> m_catalogImageHistory;

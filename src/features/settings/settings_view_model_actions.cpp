@@ -4,6 +4,7 @@
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/localization/localizable_resource.h"
+#include "models/pricing/pricing_refresh_failure_text.h"
 #include "services/images/image_cache_manager.h"
 #include "services/pricing/pricing_refresh_service.h"
 #include "services/recognition/visual/image_feature_generation_service.h"
@@ -177,6 +178,7 @@ QCoro::Task<void> SettingsViewModel::refreshPrices()
         co_return;
     }
     assign(m_isRefreshingPrices, true);
+    assign(m_pricingFailureSummary, std::nullopt);
     if (m_feedback) {
         m_feedback->presentProgress(LocalizableResource{"feedback.refreshing_pricing"});
     }
@@ -189,9 +191,23 @@ QCoro::Task<void> SettingsViewModel::refreshPrices()
     } else {
         pollPricingProgress();
         co_await load();
-        presentSuccess("feedback.price_refreshed");
+        presentPricingOutcome(service->progress());
     }
     assign(m_isRefreshingPrices, false);
+}
+
+void SettingsViewModel::presentPricingOutcome(const PricingRefreshProgress& tally)
+{
+    if (tally.errors <= 0) {
+        presentSuccess("feedback.price_refreshed");
+        return;
+    }
+    const auto title = PricingRefreshFailureText::title(tally.errors);
+    const auto detail = PricingRefreshFailureText::detail(tally.firstFailure.value_or(PricingFailureCategory::unknown));
+    assign(m_pricingFailureSummary, title + ". " + detail);
+    if (m_feedback) {
+        m_feedback->present(UserActionFeedback::make(UserActionFeedbackKind::warning, title, detail));
+    }
 }
 
 QCoro::Task<void> SettingsViewModel::storeCredential(std::string_view account, std::string& typed,

@@ -44,8 +44,9 @@ struct AssembledParts {
 };
 
 AnalyticsDashboardSnapshot snapshotOf(const AnalyticsDashboardPayload& payload, const AnalyticsDashboardFilter& filter,
-                                      AssembledParts parts, AnalyticsActivityRange activityRange,
-                                      AnalyticsValueRange valueRange, Timestamp now, const CalendarSettings& calendar)
+                                      AssembledParts parts, const HistoryInCurrency& history,
+                                      AnalyticsActivityRange activityRange, AnalyticsValueRange valueRange,
+                                      Timestamp now, const CalendarSettings& calendar)
 {
     const auto activityStart = startDate(activityRange, now, calendar);
     const auto valueStart = startDate(valueRange, now, calendar);
@@ -63,13 +64,14 @@ AnalyticsDashboardSnapshot snapshotOf(const AnalyticsDashboardPayload& payload, 
     auto activity = activitySeries(payload.activityPoints, activityRange, parts.facts.totalPhysical, now, calendar);
     snapshot.activity = std::move(activity.points);
     snapshot.activityHasHistory = activity.hasHistory;
-    auto value = valueSeries(payload.valuationHistory, valueStart);
+    auto value = valueSeries(history.snapshots, valueStart);
     snapshot.valueHistory = std::move(value.points);
     snapshot.valueHasHistory = value.hasHistory;
+    snapshot.valueHistoryLeftOut = history.leftOut;
     snapshot.setProgress = applySetStrategy(setProgressSummary(payload.setCompletions), payload.insightFacts.matrix);
     snapshot.setsCompletedCore = snapshot.setProgress.setsCompleted;
-    snapshot.valueBySeries = collapsed(parts.distributions.series, shownValueGroups);
-    snapshot.valueBySet = collapsed(parts.distributions.sets, shownValueGroups);
+    snapshot.valueBySeries = withValueShares(collapsed(parts.distributions.series, shownValueGroups));
+    snapshot.valueBySet = withValueShares(collapsed(parts.distributions.sets, shownValueGroups));
     snapshot.series = std::move(parts.distributions.series);
     snapshot.rarities = std::move(parts.distributions.rarities);
     snapshot.foilTypes = std::move(parts.distributions.foils);
@@ -106,6 +108,7 @@ AnalyticsDashboardSnapshot snapshotOf(const AnalyticsDashboardPayload& payload, 
 AnalyticsPricingPanel bundlePricingPanel(const AnalyticsDashboardPayload& payload,
                                          const AnalyticsValuationBundle& bundle, const std::string& currency,
                                          std::vector<AnalyticsNamedMetric> valueByFoil,
+                                         const std::vector<CollectionValuationSnapshot>& history,
                                          const std::optional<Timestamp>& valueStart)
 {
     AnalyticsPricingPanel panel;
@@ -124,7 +127,7 @@ AnalyticsPricingPanel bundlePricingPanel(const AnalyticsDashboardPayload& payloa
     panel.valueByFoil = std::move(valueByFoil);
     panel.lastPricingRefresh = payload.lastPricingRefresh;
     panel.oldestContributingPrice = bundle.oldestContributingPrice;
-    panel.previousPeriodValue = previousValue(payload.valuationHistory, valueStart);
+    panel.previousPeriodValue = previousValue(history, valueStart);
     if (panel.totalMarketValue && panel.previousPeriodValue) {
         panel.dollarChange = *panel.totalMarketValue - *panel.previousPeriodValue;
         if (!panel.previousPeriodValue->isZero()) {
@@ -213,8 +216,9 @@ AnalyticsDashboardSnapshot assembleStreaming(const AnalyticsDashboardPayload& pa
         metricsFromSQLCounts(payload.rarityCounts, bundle.valueByRarity, bundle.hasValueByRarity, totalCopies),
         metricsFromSQLCounts(payload.foilCounts, bundle.valueByFoil, bundle.hasValueByFoil, totalCopies),
         metricsFromSQLCounts(payload.setCounts, bundle.valueBySet, bundle.hasValueBySet, totalCopies)};
+    const auto history = historyInCurrency(payload.valuationHistory, service);
     parts.pricing = bundlePricingPanel(payload, bundle, service.preferredCurrency(), parts.distributions.foils,
-                                       startDate(valueRange, now, calendar));
+                                       history.snapshots, startDate(valueRange, now, calendar));
     parts.condition = conditionSplit(payload.facts, payload.facts.rawCount, payload.facts.gradedCount,
                                      bundle.conditionRawValue, bundle.conditionGradedValue);
     parts.mostValuable = bundle.mostValuable;
@@ -225,7 +229,7 @@ AnalyticsDashboardSnapshot assembleStreaming(const AnalyticsDashboardPayload& pa
     parts.duplicates = bundleDuplicateSummary(payload, bundle);
     parts.valueBandCounts = bundle.valueBandCounts;
     parts.tradeValue = bundle.tradeMarketValue;
-    return snapshotOf(payload, filter, std::move(parts), activityRange, valueRange, now, calendar);
+    return snapshotOf(payload, filter, std::move(parts), history, activityRange, valueRange, now, calendar);
 }
 
 AnalyticsDashboardSnapshot assembleLegacy(const AnalyticsDashboardPayload& payload,
@@ -247,7 +251,8 @@ AnalyticsDashboardSnapshot assembleLegacy(const AnalyticsDashboardPayload& paylo
     const auto& currency = service.preferredCurrency();
     AssembledParts parts;
     parts.facts = applyPricingToFacts(payload.facts, rows, filter);
-    parts.pricing = pricingPanel(items, rows, rowByItem, currency, payload.lastPricingRefresh, payload.valuationHistory,
+    const auto history = historyInCurrency(payload.valuationHistory, service);
+    parts.pricing = pricingPanel(items, rows, rowByItem, currency, payload.lastPricingRefresh, history.snapshots,
                                  startDate(valueRange, now, calendar));
     parts.distributions = rowDistributions(payload, filter, rows, itemByID, parts.facts.totalPhysical);
     std::vector<ItemValuation> rawItems;
@@ -270,7 +275,7 @@ AnalyticsDashboardSnapshot assembleLegacy(const AnalyticsDashboardPayload& paylo
     }
     parts.valueBandCounts = valueBandCounts(units);
     parts.tradeValue = tradeLineValue(items, rows);
-    return snapshotOf(payload, filter, std::move(parts), activityRange, valueRange, now, calendar);
+    return snapshotOf(payload, filter, std::move(parts), history, activityRange, valueRange, now, calendar);
 }
 
 } // namespace tessavane::AnalyticsDashboardAssembler

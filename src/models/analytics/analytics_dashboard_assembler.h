@@ -79,6 +79,9 @@ std::vector<AnalyticsNamedMetric> groupedMetrics(const std::vector<AnalyticsColl
                                                  std::int64_t totalCount);
 // The first `limit` metrics and one "other" metric summing the rest; unchanged at `limit` or fewer.
 std::vector<AnalyticsNamedMetric> collapsed(const std::vector<AnalyticsNamedMetric>& metrics, std::size_t limit);
+// The metrics with each share taken of the list's total value instead of its copies, so the percent beside a value
+// is that value's part; none for a metric without a value, or when the list holds no value.
+std::vector<AnalyticsNamedMetric> withValueShares(std::vector<AnalyticsNamedMetric> metrics);
 // In input order, shares of the list's total; "unspecified", "unassigned", "other" and "ungraded" named in words.
 std::vector<AnalyticsNamedMetric> namedMetrics(const std::vector<NamedCount>& counts);
 // In input order with shares of the list's total; names kept, values dropped.
@@ -195,6 +198,15 @@ struct ActivitySeries {
 };
 ValueSeries valueSeries(const std::vector<CollectionValuationSnapshot>& history,
                         const std::optional<Timestamp>& rangeStart);
+// The stored history in the service's currency: each value is stored with its own currency, so one of another
+// currency is converted at the rate in use, and one with no rate is left out (and counted) rather than read as the
+// current currency.
+struct HistoryInCurrency {
+    std::vector<CollectionValuationSnapshot> snapshots;
+    std::int64_t leftOut = 0;
+};
+HistoryInCurrency historyInCurrency(const std::vector<CollectionValuationSnapshot>& history,
+                                    const CardValuationService& service);
 // Buckets by day, week or month of the calendar; the running total adds each bucket's net change, so it ends at
 // `currentTotal`.
 ActivitySeries activitySeries(const std::vector<AnalyticsActivityRawPoint>& points, AnalyticsActivityRange range,

@@ -231,6 +231,8 @@ struct AnalyticsDashboardSnapshot {
     std::vector<AnalyticsValuePoint> valueHistory;
     // At least two value points.
     bool valueHasHistory = false;
+    // Stored values in another currency with no rate to the current one: left out of the line and the comparison.
+    std::int64_t valueHistoryLeftOut = 0;
     AnalyticsPricingPanel pricing;
     // The first 10 series, then one "other" entry summing the rest.
     std::vector<AnalyticsNamedMetric> valueBySeries;

@@ -156,6 +156,20 @@ std::vector<AnalyticsNamedMetric> collapsed(const std::vector<AnalyticsNamedMetr
     return kept;
 }
 
+std::vector<AnalyticsNamedMetric> withValueShares(std::vector<AnalyticsNamedMetric> metrics)
+{
+    Decimal total;
+    for (const auto& metric : metrics) {
+        total += metric.value.value_or(Decimal());
+    }
+    for (auto& metric : metrics) {
+        metric.share = metric.value && total > Decimal()
+                           ? std::optional(metric.value->divided(total, Decimal::maxScale))
+                           : std::nullopt;
+    }
+    return metrics;
+}
+
 std::vector<AnalyticsNamedMetric> namedMetrics(const std::vector<NamedCount>& counts)
 {
     const auto total = countSum(counts);

@@ -199,6 +199,29 @@ ValueSeries valueSeries(const std::vector<CollectionValuationSnapshot>& history,
     return series;
 }
 
+HistoryInCurrency historyInCurrency(const std::vector<CollectionValuationSnapshot>& history,
+                                    const CardValuationService& service)
+{
+    HistoryInCurrency result;
+    result.snapshots.reserve(history.size());
+    for (const auto& snapshot : history) {
+        if (snapshot.currency == service.preferredCurrency() || !snapshot.estimatedValue) {
+            result.snapshots.push_back(snapshot);
+            result.snapshots.back().currency = service.preferredCurrency();
+            continue;
+        }
+        const auto converted = service.converted(*snapshot.estimatedValue, snapshot.currency);
+        if (!converted) {
+            ++result.leftOut;
+            continue;
+        }
+        result.snapshots.push_back(snapshot);
+        result.snapshots.back().estimatedValue = converted->amount;
+        result.snapshots.back().currency = service.preferredCurrency();
+    }
+    return result;
+}
+
 ActivitySeries activitySeries(const std::vector<AnalyticsActivityRawPoint>& points, AnalyticsActivityRange range,
                               std::int64_t currentTotal, Timestamp now, const CalendarSettings& calendar)
 {

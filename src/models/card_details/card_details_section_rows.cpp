@@ -397,14 +397,18 @@ std::vector<Line> focusedCopyLines(const CardDetailsSnapshot& snapshot)
                       MoneyFormatter::display(entry.valuation.rawMarketReference, entry.valuation.currency)));
     }
     if (entry.unrealizedChange) {
-        const std::optional<std::string> currency =
+        // The change is the line value less the purchase price taken into the valuation's currency, so it is in
+        // that currency whatever the copy was bought in.
+        const auto& currency = entry.valuation.currency;
+        const auto bought =
             entry.purchaseCurrency ? entry.purchaseCurrency : snapshot.focusedCopy->item.purchaseCurrency;
-        if (currency) {
-            result.push_back(marketRow("dashboard.unrealized_change",
-                                       MoneyFormatter::signedDisplay(*entry.unrealizedChange, *currency)));
-            if (const auto percent = MoneyFormatter::percent(entry.unrealizedPercent)) {
-                result.push_back(caption(*percent));
-            }
+        if (entry.costBasis && bought && *bought != currency) {
+            result.push_back(marketRow("dashboard.cost_basis", MoneyFormatter::display(*entry.costBasis, currency)));
+        }
+        result.push_back(
+            marketRow("dashboard.unrealized_change", MoneyFormatter::signedDisplay(*entry.unrealizedChange, currency)));
+        if (const auto percent = MoneyFormatter::percent(entry.unrealizedPercent)) {
+            result.push_back(caption(*percent));
         }
     }
     return result;

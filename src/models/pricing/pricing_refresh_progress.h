@@ -1,6 +1,9 @@
 #pragma once
 
+#include "models/pricing/pricing_failure_category.h"
+
 #include <cstdint>
+#include <optional>
 
 namespace tessavane {
 
@@ -16,6 +19,8 @@ struct PricingRefreshProgress {
     // Missing-price runs only: refreshes that consulted the primary, or a secondary, price source.
     std::int64_t primarySourceAttempts = 0;
     std::int64_t secondarySourceAttempts = 0;
+    // Why the first failed refresh of the run failed; none while none has.
+    std::optional<PricingFailureCategory> firstFailure;
 
     friend bool operator==(const PricingRefreshProgress&, const PricingRefreshProgress&) = default;
 };

@@ -5,8 +5,10 @@
 #include "foundation/ids/uuid.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "models/pricing/catalog_price_build_policy.h"
 #include "models/pricing/collection_valuation_snapshot.h"
 #include "models/pricing/pricing_refresh_state.h"
+#include "models/pricing/pricing_variant_attempt.h"
 #include "models/pricing/unique_owned_card.h"
 #include "services/pricing/pricing_request_coordinator.h"
 
@@ -80,27 +82,34 @@ void PricingRefreshService::startRun(std::int64_t total)
     m_progress.total = total;
 }
 
-void PricingRefreshService::refresh(const CardID& cardID, const CancellationToken& cancellation)
+std::optional<PricingFailureCategory> PricingRefreshService::refresh(const CardID& cardID,
+                                                                     const CancellationToken& cancellation)
 {
     startRun(1);
     const RunningScope running(*this);
     cancellation.throwIfCancelled();
+    // Kept apart from the shared tally, which another operation may reset meanwhile.
+    std::optional<PricingFailureCategory> unrefreshed;
     if (m_coordinator) {
         const auto result =
             m_coordinator->refreshCard(cardID, std::nullopt, PricingNetworkSource::refresh, {}, cancellation);
+        if (result.failure && result.insertedCount == 0) {
+            unrefreshed = result.failure;
+        }
         const std::lock_guard lock(m_progressLock);
         m_progress.completed = 1;
         (result.insertedCount > 0 ? m_progress.cardsUpdated : m_progress.cardsMissing) = 1;
-        if (result.failure && result.insertedCount == 0) {
-            m_progress.errors = 1;
+        if (unrefreshed) {
+            countFailure(*unrefreshed);
         }
     } else {
         const auto request = m_repository->cardPricingContext(cardID);
         if (!request) {
-            return;
+            return std::nullopt;
         }
         const PricingRequestContext context{std::nullopt, std::nullopt, cancellation};
         std::int64_t stored = 0;
+        std::optional<PricingFailureCategory> firstFailure;
         for (const auto& provider : m_providers) {
             cancellation.throwIfCancelled();
             try {
@@ -108,15 +117,21 @@ void PricingRefreshService::refresh(const CardID& cardID, const CancellationToke
             } catch (const CancellationError&) {
                 throw AppError::cancelled();
             } catch (...) {
+                const auto category = classifyPricingFailure(std::current_exception());
+                firstFailure = firstFailure.value_or(category);
                 const std::lock_guard lock(m_progressLock);
-                ++m_progress.errors;
+                countFailure(category);
             }
+        }
+        if (stored == 0) {
+            unrefreshed = firstFailure;
         }
         const std::lock_guard lock(m_progressLock);
         m_progress.completed = 1;
         (stored > 0 ? m_progress.cardsUpdated : m_progress.cardsMissing) = 1;
     }
     persistState("card:" + cardID.rawValue());
+    return unrefreshed;
 }
 
 void PricingRefreshService::refreshCollection(const CancellationToken& cancellation)
@@ -139,15 +154,16 @@ void PricingRefreshService::refreshCollection(const CancellationToken& cancellat
     }
     runWindow(cards.size(), [&](std::size_t index) {
         std::optional<std::int64_t> stored;
+        std::optional<PricingFailureCategory> failure;
         try {
             stored = refreshOwnedCard(cards[index], cancellation);
         } catch (...) {
-            stored.reset();
+            failure = classifyPricingFailure(std::current_exception());
         }
         const std::lock_guard lock(m_progressLock);
         ++m_progress.completed;
         if (!stored) {
-            ++m_progress.errors;
+            countFailure(failure.value_or(PricingFailureCategory::unknown));
         } else {
             ++(*stored > 0 ? m_progress.cardsUpdated : m_progress.cardsMissing);
         }
@@ -160,7 +176,83 @@ std::int64_t PricingRefreshService::refreshOwnedCard(const CardID& cardID, const
 {
     cancellation.throwIfCancelled();
     const auto request = m_repository->cardPricingContext(cardID);
-    return request ? storeQuotesFromEveryProvider(*request, cancellation) : 0;
+    if (!request) {
+        return 0;
+    }
+    std::int64_t stored = 0;
+    try {
+        stored = storeQuotesFromEveryProvider(*request, cancellation);
+    } catch (...) {
+        const auto failure = std::current_exception();
+        markVariantsFailed(*request, classifyPricingFailure(failure), describeError(failure));
+        throw;
+    }
+    clearFailedVariants(*request);
+    return stored;
+}
+
+void PricingRefreshService::countFailure(PricingFailureCategory category)
+{
+    ++m_progress.errors;
+    if (!m_progress.firstFailure) {
+        m_progress.firstFailure = category;
+    }
+}
+
+std::vector<std::optional<CardVariantID>> PricingRefreshService::variantTargets(const PricingRequest& request)
+{
+    std::vector<std::optional<CardVariantID>> targets;
+    for (const auto& variant : request.variants) {
+        targets.emplace_back(variant.id);
+    }
+    if (targets.empty()) {
+        targets.emplace_back(std::nullopt);
+    }
+    return targets;
+}
+
+// The card's variants join the page's failed prices, so they are counted and can be tried again from there.
+void PricingRefreshService::markVariantsFailed(const PricingRequest& request, PricingFailureCategory category,
+                                               const std::string& description)
+{
+    if (category == PricingFailureCategory::cancelled) {
+        return;
+    }
+    try {
+        const Timestamp now = m_now();
+        for (const auto& variantID : variantTargets(request)) {
+            const auto previous = m_repository->pricingVariantAttempt(request.cardID, variantID);
+            PricingVariantAttempt attempt;
+            attempt.cardID = request.cardID;
+            attempt.variantID = variantID;
+            attempt.classification = PricingVariantClassification::failed;
+            attempt.attemptCount = (previous ? previous->attemptCount : 0) + 1;
+            attempt.lastAttemptedAt = now;
+            attempt.nextEligibleAt = now + CatalogPriceBuildPolicy::retryDelay(attempt.attemptCount, category);
+            attempt.failureCategory = category;
+            attempt.retryEligible = true;
+            attempt.lastError = description;
+            m_repository->upsertPricingVariantAttempt(attempt);
+        }
+    } catch (...) {
+        // The failure is still counted in the run's tally.
+        m_log.error("could not record the failed price refresh of " + request.cardID.rawValue());
+    }
+}
+
+void PricingRefreshService::clearFailedVariants(const PricingRequest& request)
+{
+    try {
+        for (const auto& variantID : variantTargets(request)) {
+            const auto previous = m_repository->pricingVariantAttempt(request.cardID, variantID);
+            if (previous && previous->classification == PricingVariantClassification::failed) {
+                m_repository->deletePricingVariantAttempt(request.cardID, variantID);
+            }
+        }
+    } catch (...) {
+        // The prices are stored; a stale failure mark is cleared by the next refresh.
+        m_log.error("could not clear the failed price refresh of " + request.cardID.rawValue());
+    }
 }
 
 std::int64_t PricingRefreshService::storeQuotesFromEveryProvider(const PricingRequest& request,
@@ -244,15 +336,16 @@ void PricingRefreshService::performRefreshMissingCollection()
     writeStartRow(pricingRefreshMissingScope);
     runWindow(selected.size(), [&](std::size_t index) {
         std::optional<MissingPriceAttempt> attempt;
+        std::optional<PricingFailureCategory> failure;
         try {
             attempt = refreshMissingItem(selected[index].first, selected[index].second);
         } catch (...) {
-            attempt.reset();
+            failure = classifyPricingFailure(std::current_exception());
         }
         const std::lock_guard lock(m_progressLock);
         ++m_progress.completed;
         if (!attempt) {
-            ++m_progress.errors;
+            countFailure(failure.value_or(PricingFailureCategory::unknown));
             return;
         }
         m_progress.primarySourceAttempts += attempt->primary;
@@ -311,6 +404,9 @@ void PricingRefreshService::persistState(const std::string& scope)
     state.cardsUpdated = tally.cardsUpdated;
     state.cardsMissing = tally.cardsMissing;
     state.errorCount = tally.errors;
+    if (tally.firstFailure) {
+        state.lastError = std::string(toString(*tally.firstFailure));
+    }
     m_repository->saveRefreshState(state);
 }
 

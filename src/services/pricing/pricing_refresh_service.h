@@ -42,8 +42,9 @@ public:
     PricingRefreshService& operator=(const PricingRefreshService&) = delete;
 
     // Writes the "card:<id>" row. Without a coordinator, a failing provider is counted and the next one asked, and a
-    // card that cannot be priced ends the call quietly without a row.
-    void refresh(const CardID& cardID, const CancellationToken& cancellation = {});
+    // card that cannot be priced ends the call quietly without a row. Returns why nothing was stored when a price
+    // source failed; none when prices were stored or no source failed.
+    std::optional<PricingFailureCategory> refresh(const CardID& cardID, const CancellationToken& cancellation = {});
     // Every owned card once, whatever its copies and variants; a failing card is counted, never fails the run. Writes
     // the "collection" row at the start and at the end, then a valuation snapshot.
     void refreshCollection(const CancellationToken& cancellation = {});
@@ -69,6 +70,13 @@ private:
     std::int64_t refreshOwnedCard(const CardID& cardID, const CancellationToken& cancellation);
     // Asks every provider in list order and stores each answer.
     std::int64_t storeQuotesFromEveryProvider(const PricingRequest& request, const CancellationToken& cancellation);
+    // Under the progress lock: one more failed refresh, the first one's reason kept.
+    void countFailure(PricingFailureCategory category);
+    static std::vector<std::optional<CardVariantID>> variantTargets(const PricingRequest& request);
+    void markVariantsFailed(const PricingRequest& request, PricingFailureCategory category,
+                            const std::string& description);
+    // A card that refreshed again is no longer a failure of an earlier run.
+    void clearFailedVariants(const PricingRequest& request);
     std::optional<std::int64_t> missingItemCount();
     void startRun(std::int64_t total);
     void writeStartRow(const std::string& scope);

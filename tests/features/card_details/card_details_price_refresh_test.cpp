@@ -118,5 +118,27 @@ TEST_F(CardDetailsPriceRefreshTest, APressStoresTheServedPriceAndTheMarketSectio
         2);
 }
 
+TEST_F(CardDetailsPriceRefreshTest, ACutOffAnswerIsShownAsAFailureNotAsARefreshedPrice)
+{
+    testing::ScopedICULocale locale("en_US");
+    LocalHTTPResponse cut = LocalHTTPResponse::text(std::string(4000, ' ') + R"({"id":"base1-4"})");
+    cut.dropConnection = true;
+    server.route("GET", "/v2/en/cards/base1-4", cut);
+    CardDetailsView page(CardDetailsIdentity::catalog(CardID(testing::CatalogFixtureKeys::charizard)),
+                         CardDetailOrigin::catalog, services());
+    page.resize(900, 1200);
+    page.show();
+    ASSERT_TRUE(eventually([&] { return page.state() == CardDetailsView::State::loaded; }));
+    auto* refresh = page.findChild<QAbstractButton*>(QStringLiteral("cardDetails.refreshPrice"));
+    ASSERT_NE(refresh, nullptr);
+
+    refresh->click();
+
+    ASSERT_TRUE(
+        eventually([&] { return center.current() && center.current()->kind == UserActionFeedbackKind::error; }));
+    EXPECT_EQ(center.current()->title, LocalizableResource{"feedback.unable_to_refresh_price"}.resolve());
+    EXPECT_EQ(server.requestCount("/v2/en/cards/base1-4"), 1u);
+}
+
 } // namespace
 } // namespace tessavane

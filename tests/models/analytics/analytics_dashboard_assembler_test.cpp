@@ -1,5 +1,6 @@
 #include "models/analytics/analytics_dashboard_assembler.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -291,6 +292,44 @@ TEST(AnalyticsDashboardAssemblerTest, AnEmptyPayloadAssemblesAnEmptyPage)
     EXPECT_NE(Assembler::assemble(payload, {}, service, AnalyticsActivityRange::thirtyDays, AnalyticsValueRange::all,
                                   now + std::chrono::seconds(1), assemblerCalendar),
               legacy);
+}
+
+TEST(AnalyticsDashboardAssemblerTest, TheValueDistributionsSharesAreEachGroupsPartOfTheValue)
+{
+    // Base holds few copies but most of the value; the share beside each value is of the value.
+    AnalyticsDashboardPayload payload;
+    payload.facts.totalPhysical = 100;
+    payload.seriesCounts = {{"base", "Base", 15, 15, std::nullopt},
+                            {"sv", "Scarlet & Violet", 80, 80, std::nullopt},
+                            {"xy", "XY", 5, 5, std::nullopt}};
+    payload.setCounts = {{"base1", "Base Set", 15, 15, std::nullopt},
+                         {"sv01", "Scarlet & Violet", 85, 85, std::nullopt}};
+    AnalyticsValuationBundle bundle;
+    bundle.valueBySeries = {{"base", assemblerAmount("300")}, {"sv", assemblerAmount("100")}};
+    bundle.hasValueBySeries = {"base", "sv"};
+    bundle.valueBySet = {{"base1", assemblerAmount("300")}, {"sv01", assemblerAmount("100")}};
+    bundle.hasValueBySet = {"base1", "sv01"};
+    payload.valuationBundle = bundle;
+    const CardValuationService service(PreferredPricingMarket::tcgplayer, "USD", {});
+    const auto snapshot =
+        Assembler::assemble(payload, {}, service, AnalyticsActivityRange::thirtyDays, AnalyticsValueRange::all,
+                            assemblerAt("2024-05-31T12:00:00.000Z"), assemblerCalendar);
+
+    for (const auto* list : {&snapshot.valueBySeries, &snapshot.valueBySet}) {
+        Decimal sum;
+        for (const auto& metric : *list) {
+            if (metric.value && !metric.value->isZero()) {
+                ASSERT_TRUE(metric.share) << metric.id;
+                EXPECT_EQ(*metric.share, metric.value->divided(assemblerAmount("400"), Decimal::maxScale)) << metric.id;
+            }
+            sum += metric.share.value_or(Decimal());
+        }
+        EXPECT_EQ(sum, Decimal(1));
+    }
+    const auto base = std::ranges::find(snapshot.valueBySeries, std::string("base"), &AnalyticsNamedMetric::id);
+    ASSERT_NE(base, snapshot.valueBySeries.end());
+    EXPECT_EQ(base->share, assemblerAmount("0.75"));
+    EXPECT_EQ(base->count, 15);
 }
 
 TEST(AnalyticsDashboardAssemblerTest, TheRowPathValuesRowsUnderThePricingChoice)

@@ -3,6 +3,7 @@
 #include "foundation/scoped_icu_locale.h"
 #include "foundation/time/date_display_format.h"
 #include "models/card_details/card_details_section_rows.h"
+#include "models/pricing/card_valuation_service.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -335,12 +336,51 @@ TEST(CardDetailsMarketRulesTest, FocusedCopyShowsGradedNoticeAndSignedChange)
     EXPECT_EQ(lines[0].kind, CardDetailsMarketRules::Line::Kind::notice);
     EXPECT_EQ(lines[1].row.value, "$4.00");
     EXPECT_EQ(lines[2].row.titleKey, "dashboard.unrealized_change");
-    EXPECT_EQ(lines[2].row.value, "-€1.50");
+    // In the valuation's currency, which the change was computed in.
+    EXPECT_EQ(lines[2].row.value, "-$1.50");
     EXPECT_EQ(lines[3].row.value, MoneyFormatter::percent(Decimal::fromString("-0.125")));
 
+    // A purchase without a currency was made in the valuation's; without a change nothing is shown.
     snapshot.focusedCopy->item.purchaseCurrency.reset();
     snapshot.focusedCopy->item.isGraded = false;
+    const auto plain = CardDetailsMarketRules::focusedCopyLines(snapshot);
+    ASSERT_EQ(plain.size(), 2U);
+    EXPECT_EQ(plain[0].row.value, "-$1.50");
+    snapshot.copyValuations.begin()->second.unrealizedChange.reset();
     EXPECT_TRUE(CardDetailsMarketRules::focusedCopyLines(snapshot).empty());
+}
+
+TEST(CardDetailsMarketRulesTest, ACopyBoughtInEurosAndValuedInDollarsShowsItsGainInDollars)
+{
+    testing::ScopedICULocale locale("en_US");
+    const CardValuationService service(PreferredPricingMarket::tcgplayer, "USD",
+                                       {{CurrencyRateID("fx-eur-usd"), "EUR", "USD", *Decimal::fromString("1.09"),
+                                         *ISO8601::date("2026-08-01T00:00:00.000Z"), "seed"}});
+    OwnedValuationRow row;
+    row.itemID = CollectionItemID("item-1");
+    row.cardID = CardID("card-1");
+    row.quantity = 1;
+    row.purchasePrice = Decimal::fromString("245.25");
+    row.purchaseCurrency = "EUR";
+    row.manualEstimatedValue = Decimal::fromString("272.50");
+    row.manualValueCurrency = "USD";
+    row.valuationSourcePreference = ItemValuationPreference::manual;
+    CardDetailsSnapshot snapshot;
+    CollectionItemRecord copy;
+    copy.item.id = row.itemID;
+    copy.item.purchasePrice = row.purchasePrice;
+    copy.item.purchaseCurrency = "EUR";
+    snapshot.focusedCopy = copy;
+    snapshot.copyValuations.emplace(copy.item.id, service.itemValuation(row, {}));
+
+    const auto lines = CardDetailsMarketRules::focusedCopyLines(snapshot);
+    ASSERT_EQ(lines.size(), 3U);
+    // The €245.25 paid is $267.32 at the rate in use; the gain over $272.50 is in dollars, as is its base.
+    EXPECT_EQ(lines[0].row.titleKey, "dashboard.cost_basis");
+    EXPECT_EQ(lines[0].row.value, "$267.32");
+    EXPECT_EQ(lines[1].row.titleKey, "dashboard.unrealized_change");
+    EXPECT_EQ(lines[1].row.value, "+$5.18");
+    EXPECT_EQ(lines[2].row.value, MoneyFormatter::percent(Decimal::fromString("0.0193")));
 }
 
 } // namespace

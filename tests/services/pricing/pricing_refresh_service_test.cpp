@@ -159,6 +159,42 @@ TEST_F(PricingRefreshServiceTest, CollectionRefreshAsksEachCardOnceAndCountsFail
     EXPECT_EQ(snapshotCount(), 1);
 }
 
+TEST_F(PricingRefreshServiceTest, CardsThatFailACollectionRunAreMarkedFailedWithTheirReasonUntilTheyRefresh)
+{
+    bool pikachuDown = true;
+    auto subject = service([&](const PricingRequest& request, const PricingRequestContext& context) {
+        if (pikachuDown && request.cardID == CardID(Keys::pikachuBase)) {
+            throw AppError::offline();
+        }
+        return refreshServicePricesEverything(request, context);
+    });
+    const auto failedRows = [&] {
+        return catalog.database().query(
+            "SELECT card_id, failure_category, retry_eligible FROM pricing_variant_status "
+            "WHERE classification = 'failed';",
+            {}, [](SQLiteStatement& row) { return row.string(0) + "|" + row.string(1) + "|" + row.string(2); });
+    };
+    const auto lastError = [&] {
+        return catalog.database()
+            .queryOne("SELECT last_error FROM price_refresh_state WHERE id = 'collection';", {},
+                      [](SQLiteStatement& row) { return row.text(0); })
+            .value_or(std::nullopt);
+    };
+
+    subject->refreshCollection();
+    EXPECT_EQ(subject->progress().errors, 1);
+    EXPECT_EQ(subject->progress().firstFailure, PricingFailureCategory::connection);
+    EXPECT_EQ(failedRows(), (std::vector<std::string>{std::string(Keys::pikachuBase) + "|connection|1"}));
+    EXPECT_EQ(lastError(), "connection");
+
+    pikachuDown = false;
+    subject->refreshCollection();
+    EXPECT_EQ(subject->progress().errors, 0);
+    EXPECT_EQ(subject->progress().firstFailure, std::nullopt);
+    EXPECT_TRUE(failedRows().empty());
+    EXPECT_EQ(lastError(), std::nullopt);
+}
+
 TEST_F(PricingRefreshServiceTest, OneCardRefreshCountsWhatTheCoordinatorReports)
 {
     const auto failing = [](const PricingRequest&, const PricingRequestContext&) -> PricingAcquisitionResult {
@@ -168,14 +204,16 @@ TEST_F(PricingRefreshServiceTest, OneCardRefreshCountsWhatTheCoordinatorReports)
         const char* what;
         ScriptedPricingProvider::Answer gapFill;
         RefreshServiceStateRow row;
+        // What the caller is told: why nothing was stored.
+        std::optional<PricingFailureCategory> failure;
     } cases[] = {
-        {"failure and nothing stored", {}, {1, 0, 1, 1, true}},
-        {"failure but prices stored", refreshServicePricesEverything, {1, 1, 0, 0, true}},
+        {"failure and nothing stored", {}, {1, 0, 1, 1, true}, PricingFailureCategory::connection},
+        {"failure but prices stored", refreshServicePricesEverything, {1, 1, 0, 0, true}, std::nullopt},
     };
     for (const auto& entry : cases) {
         catalog.database().execute("DELETE FROM price_snapshots;");
         auto subject = service(failing, entry.gapFill, true);
-        subject->refresh(Keys::charizard);
+        EXPECT_EQ(subject->refresh(Keys::charizard), entry.failure) << entry.what;
         EXPECT_EQ(stateRow(std::string("card:") + Keys::charizard), entry.row) << entry.what;
     }
 

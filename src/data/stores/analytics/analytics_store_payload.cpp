@@ -299,7 +299,7 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
         payload.filterOptions = analyticsFilterOptions();
         return;
     case PayloadStep::lastPricingRefresh:
-        payload.lastPricingRefresh = PricingStore(m_db).refreshState("collection").lastCompletedAt;
+        payload.lastPricingRefresh = PricingStore(m_db).lastCollectionRefresh();
         return;
     case PayloadStep::recent:
         payload.recent = analyticsRecentlyAdded(filter, payloadListLimit);

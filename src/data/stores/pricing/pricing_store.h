@@ -198,6 +198,8 @@ public:
     void saveRefreshState(const PricingRefreshState& state);
     // The empty state (scope "collection") when the scope was never written.
     PricingRefreshState refreshState(const std::string& scope);
+    // When a collection-wide refresh last completed, whether of every owned card or of those missing a price.
+    std::optional<Timestamp> lastCollectionRefresh();
     // With `dedupeSameDay`, nothing when a snapshot of the same calendar day (UTC) is stored already, whatever took
     // it; the day check and the insert run in one transaction.
     void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay);

@@ -58,6 +58,18 @@ PricingRefreshState PricingStore::refreshState(const std::string& scope)
     return rows.empty() ? PricingRefreshState::empty() : rows.front();
 }
 
+std::optional<Timestamp> PricingStore::lastCollectionRefresh()
+{
+    std::optional<Timestamp> latest;
+    for (const char* scope : {"collection", "collection-missing"}) {
+        const auto completed = refreshState(scope).lastCompletedAt;
+        if (completed && (!latest || *completed > *latest)) {
+            latest = completed;
+        }
+    }
+    return latest;
+}
+
 void PricingStore::recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay)
 {
     const auto capturedAt = ISO8601::string(snapshot.capturedAt);

@@ -2,6 +2,7 @@
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/analytics_fixture.h"
+#include "models/pricing/pricing_refresh_state.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -226,6 +227,37 @@ TEST_F(AnalyticsPayloadTest, AFilterMatchingNothingStillReportsTheWholeCollectio
     EXPECT_EQ(payload.filterOptions.sets[0], (AnalyticsFilterOption{"set-a", "Set A"}));
     EXPECT_EQ(payload.valuationHistory.size(), 1U);
     EXPECT_EQ(payload.lastPricingRefresh, std::nullopt);
+}
+
+TEST_F(AnalyticsPayloadTest, TheLastPriceRefreshIsTheNewestCompletedCollectionWideRunOfEitherKind)
+{
+    const auto refreshed = [&](const char* scope, const char* completedAt) {
+        PricingRefreshState state;
+        state.scope = scope;
+        state.lastStartedAt = ISO8601::date(completedAt);
+        state.lastCompletedAt = ISO8601::date(completedAt);
+        PricingStore(fixture.database()).saveRefreshState(state);
+    };
+    const auto lastRefresh = [&] {
+        return payloadStore(fixture)
+            .loadAnalyticsDashboardPayload({}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays,
+                                           AnalyticsValueRange::all, std::nullopt)
+            .lastPricingRefresh;
+    };
+
+    // A Refresh Missing run alone is the last refresh.
+    refreshed("collection-missing", "2024-05-10T08:00:00.000Z");
+    EXPECT_EQ(lastRefresh(), ISO8601::date("2024-05-10T08:00:00.000Z"));
+    refreshed("collection", "2024-05-20T08:00:00.000Z");
+    EXPECT_EQ(lastRefresh(), ISO8601::date("2024-05-20T08:00:00.000Z"));
+    refreshed("collection-missing", "2024-05-25T08:00:00.000Z");
+    EXPECT_EQ(lastRefresh(), ISO8601::date("2024-05-25T08:00:00.000Z"));
+    // A run still under way has no completion and leaves the last one standing.
+    PricingRefreshState started;
+    started.scope = "collection";
+    started.lastStartedAt = ISO8601::date("2024-05-30T08:00:00.000Z");
+    PricingStore(fixture.database()).saveRefreshState(started);
+    EXPECT_EQ(lastRefresh(), ISO8601::date("2024-05-25T08:00:00.000Z"));
 }
 
 TEST_F(AnalyticsPayloadTest, TheValueHistoryReachesAWeekBeforeTheValueRange)
