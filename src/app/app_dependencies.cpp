@@ -91,14 +91,14 @@ AppDependencies::~AppDependencies()
 {
     AppLogger(AppLogCategory::app).info("[Shutdown] stopping services");
     // What the areas handed to other threads ends before any area goes: a release download is cancelled with its
-    // controller, then the pool jobs (a manifest fetch, a release step, the channel refresh) are waited for. Then the
-    // artwork: the fetches waiting on the TCGdex scheduler end, the image cache refuses and waits for its downloads,
-    // and the loads and registrations still running over the caches end. The areas then end their own threads as
-    // they go, the last built first.
+    // controller, the TCGdex scheduler closes (its fetches and retry waits end, later ones fail at once), then the
+    // pool jobs (a manifest fetch, a release step, the channel refresh, catalog work) are waited for. Then the
+    // artwork: the image cache refuses and waits for its downloads, and the loads and registrations still running
+    // over the caches end. The areas then end their own threads as they go, the last built first.
     m_catalog->cancelReleaseWork();
     m_cloudSync->cancelPasses();
+    m_core->tcgdexScheduler()->close();
     m_core->background()->closeAndWait();
-    m_core->tcgdexScheduler()->cancelAll();
     m_core->imageCache()->finishDownloads();
     CatalogArtworkImageLoader::waitForBackgroundWork();
     CatalogImageLoading::waitForBackgroundLoads();

@@ -43,10 +43,12 @@ QCoro::Task<void> CloudSyncAccountModel::load()
 {
     const QPointer<CloudSyncAccountModel> self(this);
     const auto savesBefore = m_saves;
+    // A save under way may write after this read: its fields are newer than what the read finds.
+    const bool savingBefore = m_saving;
     auto read = runOnWorker([store = m_store] { return store->details(); });
     auto outcome = co_await read;
     // A save begun meanwhile holds newer fields than this read.
-    if (!self || !outcome.value || m_saves != savesBefore) {
+    if (!self || !outcome.value || savingBefore || m_saving || m_saves != savesBefore) {
         co_return;
     }
     m_passwordStored = outcome.value->passwordStored;

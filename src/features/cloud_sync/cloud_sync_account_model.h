@@ -21,8 +21,8 @@ class CloudSyncAccountModel : public QObject {
 public:
     explicit CloudSyncAccountModel(std::shared_ptr<CloudSyncAccountStore> store, QObject* parent = nullptr);
 
-    // Reads the stored account and fills the fields with it; a failed read, or one overtaken by a save, leaves them
-    // as they are.
+    // Reads the stored account and fills the fields with it; a failed read, or one that met a save (begun before
+    // or during it), leaves them as they are.
     QCoro::Task<void> load();
     // Saves the fields, and the password when one was typed. False when nothing could be saved.
     QCoro::Task<bool> save();

@@ -94,7 +94,8 @@ std::pair<std::int64_t, std::int64_t> CloudSyncCoordinator::downloadRemote(const
             m_log.info("download_batch");
             return {downloaded, conflicts};
         }
-        if (fetch.records.empty() && fetch.deletedRecordNames.empty() && fetch.ownSavesPassed == 0) {
+        if (fetch.records.empty() && fetch.deletedRecordNames.empty() && fetch.setAside.empty() &&
+            fetch.ownSavesPassed == 0) {
             throw PersonalSyncError::classified(CloudSyncFailureClass::partialFailure, std::nullopt,
                                                 "change_feed_stalled");
         }

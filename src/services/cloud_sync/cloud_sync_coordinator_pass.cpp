@@ -374,6 +374,12 @@ void CloudSyncCoordinator::logPassSummary(const Pass&)
 
 void CloudSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr failure)
 {
+    const auto cancelled = [&] {
+        setStatus(CollectionCloudSyncStatus::of(Kind::idle));
+        pass.run.errors = 0;
+        pass.run.errorClass.reset();
+        pass.run.result = "cancelled";
+    };
     const auto classifiedFailure = [&](const PersonalSyncError& error) {
         const auto failureClass = *error.failureClass();
         const std::string className(CloudSyncFailureClasses::rawValue(failureClass));
@@ -390,9 +396,13 @@ void CloudSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr failure)
         pass.run.errorClass = className;
         const auto retryAfter = error.retryAfter();
         if (retryAfter && *retryAfter > 0 && *retryAfter <= maximumRetryWaitSeconds) {
-            // A cancelled wait ends the wait, not the rest of the failure's bookkeeping.
             const auto longest = std::chrono::milliseconds(static_cast<std::int64_t>(maximumRetryWaitSeconds * 1000));
             m_options.wait->wait(CancellableWait::fromSeconds(*retryAfter, longest), passCancellation());
+            // A pass stopped while it waits out the server's advice was cancelled, whatever it waited for.
+            if (isCancelled()) {
+                cancelled();
+                return;
+            }
         }
         m_log.info("retry");
         persistFailure(error.text().empty() ? className : error.text(), className);
@@ -407,8 +417,7 @@ void CloudSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const CancellationError&) {
-        setStatus(CollectionCloudSyncStatus::of(Kind::idle));
-        pass.run.result = "cancelled";
+        cancelled();
     } catch (const PersonalSyncError& error) {
         switch (error.kind()) {
         case PersonalSyncError::Kind::transient:

@@ -27,6 +27,20 @@ std::string strangePayload(const std::string& name, const std::function<void(std
     return payload;
 }
 
+// Writes the documents as another client of the server would.
+void writeDocuments(const CouchTestServer& server, const std::string& database, const nlohmann::json& documents)
+{
+    CurlHTTPTransport admin;
+    const auto written =
+        admin.send({.method = "POST",
+                    .url = server.url() + "/" + database + "/_bulk_docs",
+                    .headers = {{"Authorization", CouchPersonalSyncProvider::basicAuthorization(
+                                                      {server.url(), server.username(), server.password(), database})},
+                                {"Content-Type", "application/json"}},
+                    .body = documents.dump()});
+    ASSERT_EQ(written.status, 201) << written.body.substr(0, 200);
+}
+
 TEST(CloudSyncUnreadableRecordsTest, UnreadableDocumentsOnTheServerStopNoDeviceAndANewOneRestoresTheRest)
 {
     if (!CouchTestServer::isAvailable()) {
@@ -54,15 +68,7 @@ TEST(CloudSyncUnreadableRecordsTest, UnreadableDocumentsOnTheServerStopNoDeviceA
                                           text.replace(text.find(R"("syncVersion":1)"), 15, R"("syncVersion":"1")");
                                       })}},
           {{"_id", "text"}, {"payload", "{\"recordType\":"}}}}};
-    CurlHTTPTransport admin;
-    const auto written =
-        admin.send({.method = "POST",
-                    .url = server.url() + "/" + database + "/_bulk_docs",
-                    .headers = {{"Authorization", CouchPersonalSyncProvider::basicAuthorization(
-                                                      {server.url(), server.username(), server.password(), database})},
-                                {"Content-Type", "application/json"}},
-                    .body = documents.dump()});
-    ASSERT_EQ(written.status, 201) << written.body;
+    writeDocuments(server, database, documents);
 
     // The device that wrote the readable ones goes on, and a new one restores them.
     EXPECT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
@@ -87,6 +93,47 @@ TEST(CloudSyncUnreadableRecordsTest, UnreadableDocumentsOnTheServerStopNoDeviceA
     }
     second.coordinator().resetSyncState();
     EXPECT_EQ(second.coordinator().diagnostics().setAsideRecords, 0);
+}
+
+TEST(CloudSyncUnreadableRecordsTest, ADocumentLargerThanAnyAnswerIsSetAsideWithItsSizeAndEveryOtherCopySyncs)
+{
+    if (!CouchTestServer::isAvailable()) {
+        GTEST_SKIP() << "the CouchDB-protocol test server is not installed";
+    }
+    CouchTestServer server;
+    const auto database = CouchTestServer::freshDatabaseName();
+    SyncDevice first(server, database);
+    first.db().execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
+    first.addCopies(0, 30);
+    ASSERT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+
+    // 50 MB: more than one answer may hold, even alone.
+    const std::size_t fillerBytes = 50u * 1024 * 1024;
+    writeDocuments(server, database,
+                   {{"docs",
+                     {{{"_id", "huge"},
+                       {"payload", strangePayload("huge", [](std::string&) {})},
+                       {"filler", std::string(fillerBytes, 'x')}}}}});
+
+    // The device meets it among changes read past its own new saves, a new one in its restore.
+    first.addCopies(30, 9);
+    EXPECT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(first.lastRunResult(), "ok");
+    SyncDevice second(server, database);
+    EXPECT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(second.lastRunResult(), "ok");
+    EXPECT_EQ(second.copies(), 39);
+
+    for (auto* device : {&first, &second}) {
+        const auto setAside = device->cloudState().setAsideRecords(10);
+        ASSERT_EQ(setAside.size(), 1u);
+        EXPECT_EQ(setAside.front().recordName, "huge");
+        EXPECT_TRUE(setAside.front().reason.starts_with("document_too_large bytes=")) << setAside.front().reason;
+        const auto bytes = std::stoull(setAside.front().reason.substr(setAside.front().reason.find('=') + 1));
+        EXPECT_GT(bytes, fillerBytes);
+        EXPECT_EQ(device->coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+        EXPECT_EQ(device->lastRunResult(), "ok");
+    }
 }
 
 } // namespace

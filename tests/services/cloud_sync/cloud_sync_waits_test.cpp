@@ -150,7 +150,7 @@ TEST_F(CloudSyncWaitsTest, CancelDisableAndQuitEndAPassWaitingOutTheServerWithin
         EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s) << testCase.name;
         pass.get();
         EXPECT_EQ(observed->started().front(), testCase.inThePass ? 5s : 30s) << testCase.name;
-        EXPECT_EQ(lastRunResult(), testCase.inThePass ? "classified" : "cancelled") << testCase.name;
+        EXPECT_EQ(lastRunResult(), "cancelled") << testCase.name;
     }
 }
 

@@ -47,7 +47,8 @@ struct CouchSyncLogin {
 // Server answers map once onto the cloud error codes. The revision of each saved or fetched document is kept in the
 // entity's sync metadata, so an update after a restart carries it. While change rows of this process's own saves are
 // still to come, a page of the feed is read without documents and only the documents of the others are read after
-// it: what the server acknowledged is not read back. Answers are read as they arrive, row by row and
+// it: what the server acknowledged is not read back. So is a page too large with its documents, and a document too
+// large for one answer alone is set aside by name with its size. Answers are read as they arrive, row by row and
 // within maximumAnswerBytes, every member type-checked before it is read; a change row that cannot be read is set
 // aside by name with its reason instead of failing its page.
 class CouchPersonalSyncProvider : public PersonalSyncProvider {
@@ -75,8 +76,8 @@ public:
     static constexpr std::chrono::seconds accountTimeout{3};
     // Larger image files travel without their bytes.
     static constexpr std::uint64_t maximumAssetBytes = 32ull * 1024 * 1024;
-    // The most of one answer (a page of changes, a lookup) read; a larger one is refused as a server failure without
-    // being held, after the page or lookup was asked again in smaller parts.
+    // The most of one answer (a page of changes, a lookup) read, never held whole: a larger one is asked again in
+    // smaller parts, and a document larger alone is set aside by name with its size.
     static constexpr std::uint64_t maximumAnswerBytes = 16ull * 1024 * 1024;
     // What one document or change row may build once read.
     static constexpr std::size_t maximumRowBytes = 4u * 1024 * 1024;
@@ -196,18 +197,27 @@ private:
                                      const std::vector<const PersonalSyncRecord*>& batch, const EncodedBatch* encoded,
                                      bool storeLater, const CancellationToken& cancellation);
     // The documents `_all_docs` holds for the names, each handed over as its row arrives with its key and its
-    // document (null when the row has none, discarded when the row could not be read); asked in smaller parts when
-    // an answer would be larger than one may be, so a row may come twice.
+    // document (null when the row has none, discarded when the row could not be read). An answer that runs over
+    // its budget is asked again from its first row not read whole, so a row may come twice; a document larger alone
+    // than an answer goes to `onTooLarge` (none: the lookup fails).
     using DocumentHandler = std::function<void(const std::string& key, const nlohmann::json& document)>;
+    using TooLargeHandler = std::function<void(const std::string& key)>;
     void allDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names,
-                      const DocumentHandler& onDocument, const CancellationToken& cancellation) const;
+                      const DocumentHandler& onDocument, const CancellationToken& cancellation,
+                      const TooLargeHandler& onTooLarge = {}) const;
     // One page of the change feed after the token; `passOwnSaves` leaves out the rows of this process's saves.
     PersonalSyncFetch changesAfter(const std::optional<std::vector<std::uint8_t>>& token, bool passOwnSaves,
                                    const CancellationToken& cancellation);
     // One page of the change feed with at most `limit` rows; none when its answer is larger than one may be.
+    // Without its documents, those of others' changes are read after it.
     std::optional<PersonalSyncFetch> changesPage(const CouchSyncLogin& login, const std::string& generation,
                                                  const std::string& since, int limit, bool passOwnSaves,
-                                                 const CancellationToken& cancellation);
+                                                 bool withDocuments, const CancellationToken& cancellation);
+    // The document's size as the server tells it without sending it; none when it does not.
+    std::optional<std::uint64_t> documentBytes(const CouchSyncLogin& login, const std::string& name,
+                                               const CancellationToken& cancellation) const;
+    // Why a document is set aside when it is larger than one answer may be, with its size when known.
+    static std::string tooLargeReason(std::optional<std::uint64_t> bytes);
     // The records of the named documents, read into the page in the order of the names.
     void readChangedDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names,
                               PersonalSyncFetch& page, const CancellationToken& cancellation) const;

@@ -3,6 +3,7 @@
 #include "foundation/text/percent_encoding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -201,15 +202,23 @@ PersonalSyncFetch CouchPersonalSyncProvider::changesAfter(const std::optional<st
         return restartPage();
     }
     // Rows without their documents are small, so pages passing this device's own saves hold more of them.
+    const bool passing = passOwnSaves && awaitsSaves(generation);
     const int pageSize =
-        passOwnSaves && awaitsSaves(generation)
-            ? std::min(m_options.changesPageSize, INT_MAX / bareChangesPageFactor) * bareChangesPageFactor
-            : m_options.changesPageSize;
-    for (std::optional<int> limit = pageSize; limit; limit = couchSmallerPart(*limit)) {
-        if (auto page = changesPage(login, generation, *since, *limit, passOwnSaves, cancellation)) {
+        passing ? std::min(m_options.changesPageSize, INT_MAX / bareChangesPageFactor) * bareChangesPageFactor
+                : m_options.changesPageSize;
+    // A page too large with its documents is read without them, and its documents after it, each as far as it fits:
+    // one too large alone is set aside, and the feed moves past it.
+    bool withDocuments = !passing;
+    for (std::optional<int> limit = pageSize; limit;) {
+        if (auto page = changesPage(login, generation, *since, *limit, passOwnSaves, withDocuments, cancellation)) {
             return std::move(*page);
         }
         m_log.info("change_feed_page_too_large limit=" + std::to_string(*limit));
+        if (withDocuments) {
+            withDocuments = false;
+        } else {
+            limit = couchSmallerPart(*limit);
+        }
     }
     throwCouchAnswerTooLarge();
 }
@@ -217,11 +226,10 @@ PersonalSyncFetch CouchPersonalSyncProvider::changesAfter(const std::optional<st
 std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const CouchSyncLogin& login,
                                                                         const std::string& generation,
                                                                         const std::string& since, int limit,
-                                                                        bool passOwnSaves,
+                                                                        bool passOwnSaves, bool withDocuments,
                                                                         const CancellationToken& cancellation)
 {
-    // Without saves of its own to pass over, a page comes with its documents in one answer.
-    const bool bare = passOwnSaves && awaitsSaves(generation);
+    const bool bare = !withDocuments;
     const std::string path = databasePath(login) + (bare ? "/_changes?since=" : "/_changes?include_docs=true&since=") +
                              PercentEncoding::encodedQueryValue(since) + "&limit=" + std::to_string(limit);
     JSONCoding::JSONArrayStream::Options options;
@@ -238,7 +246,7 @@ std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const Co
         if (!name) {
             return;
         }
-        if (takeAwaitedSave(*name, couchChangeRowRevision(row), generation)) {
+        if (passOwnSaves && takeAwaitedSave(*name, couchChangeRowRevision(row), generation)) {
             ++page.ownSavesPassed;
         } else {
             changed.push_back(*name);
@@ -361,11 +369,18 @@ void CouchPersonalSyncProvider::readChangedDocuments(const CouchSyncLogin& login
         return;
     }
     std::map<std::string, nlohmann::json> documents;
+    std::set<std::string> tooLarge;
     allDocuments(
         login, names,
         [&](const std::string& name, const nlohmann::json& document) { documents.try_emplace(name, document); },
-        cancellation);
+        cancellation, [&](const std::string& name) { tooLarge.insert(name); });
     for (const auto& name : names) {
+        if (tooLarge.contains(name)) {
+            const auto bytes = documentBytes(login, name, cancellation);
+            m_log.notice("change_feed_document_too_large bytes=" + (bytes ? std::to_string(*bytes) : "unknown"));
+            page.setAside.push_back({name, tooLargeReason(bytes)});
+            continue;
+        }
         const auto found = documents.find(name);
         // A document gone since its row was written comes again as a deletion further on in the feed.
         if (found == documents.end() || found->second.is_null()) {
@@ -450,14 +465,16 @@ PersonalSyncRecordLookup CouchPersonalSyncProvider::fetchRecords(const std::vect
 }
 
 void CouchPersonalSyncProvider::allDocuments(const CouchSyncLogin& login, const std::vector<std::string>& names,
-                                             const DocumentHandler& onDocument,
-                                             const CancellationToken& cancellation) const
+                                             const DocumentHandler& onDocument, const CancellationToken& cancellation,
+                                             const TooLargeHandler& onTooLarge) const
 {
     JSONCoding::JSONArrayStream::Options options;
     options.arrayPath = {"rows"};
     options.members = couchLookupRowMembers();
     options.elementBytes = maximumRowBytes;
     options.inputBytes = maximumAnswerBytes;
+    // The names of the part whose rows were read whole.
+    std::set<std::string> readWhole;
     const auto handleRow = [&](nlohmann::json&& row, std::size_t) {
         const auto key = row.is_object() ? row.find("key") : row.end();
         if (!row.is_object() || key == row.end() || !key->is_string()) {
@@ -465,6 +482,7 @@ void CouchPersonalSyncProvider::allDocuments(const CouchSyncLogin& login, const 
         }
         const auto document = row.find("doc");
         onDocument(key->get<std::string>(), document != row.end() ? *document : nlohmann::json());
+        readWhole.insert(key->get<std::string>());
     };
     const auto refusedRow = [&](JSONCoding::JSONArrayStream::Refusal&& refusal) {
         const auto key = refusal.partial.is_object() ? refusal.partial.find("key") : refusal.partial.end();
@@ -478,7 +496,7 @@ void CouchPersonalSyncProvider::allDocuments(const CouchSyncLogin& login, const 
         const auto end = std::min(names.size(), start + static_cast<std::size_t>(chunk));
         const std::vector<std::string> part(names.begin() + static_cast<std::ptrdiff_t>(start),
                                             names.begin() + static_cast<std::ptrdiff_t>(end));
-        // The rows of a part that turned out too large that did arrive come again with the smaller parts.
+        readWhole.clear();
         StreamedAnswer answer;
         try {
             answer = streamArray(login,
@@ -487,11 +505,22 @@ void CouchPersonalSyncProvider::allDocuments(const CouchSyncLogin& login, const 
                                   .body = nlohmann::json{{"keys", part}}.dump()},
                                  options, handleRow, refusedRow, cancellation);
         } catch (const AnswerTooLarge&) {
-            const auto smaller = couchSmallerPart(chunk);
-            if (!smaller) {
+            // Rows come in the order of the names: the next part starts with the first one not read whole, and an
+            // answer refused before any row (its announced size too large) is asked again for half as many.
+            std::size_t read = 0;
+            while (read < part.size() && readWhole.contains(part[read])) {
+                ++read;
+            }
+            if (read > 0) {
+                start += read;
+            } else if (part.size() > 1) {
+                chunk = static_cast<int>(part.size() / 2);
+            } else if (onTooLarge) {
+                onTooLarge(part.front());
+                start = end;
+            } else {
                 throwCouchAnswerTooLarge();
             }
-            chunk = *smaller;
             continue;
         } catch (const UnreadableAnswer&) {
             throw CloudSyncFailureMapping::makeError(
@@ -502,6 +531,31 @@ void CouchPersonalSyncProvider::allDocuments(const CouchSyncLogin& login, const 
         }
         start = end;
     }
+}
+
+std::optional<std::uint64_t> CouchPersonalSyncProvider::documentBytes(const CouchSyncLogin& login,
+                                                                      const std::string& name,
+                                                                      const CancellationToken& cancellation) const
+{
+    const auto head =
+        send(login, {.method = "HEAD", .path = documentPath(login, name), .maximumBodyBytes = 0}, cancellation);
+    const auto length = head.header("content-length");
+    if (head.status != 200 || !length) {
+        return std::nullopt;
+    }
+    std::uint64_t bytes = 0;
+    const char* end = length->data() + length->size();
+    const auto [stop, error] = std::from_chars(length->data(), end, bytes);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string CouchPersonalSyncProvider::tooLargeReason(std::optional<std::uint64_t> bytes)
+{
+    return bytes ? "document_too_large bytes=" + std::to_string(*bytes)
+                 : "document_too_large bytes>" + std::to_string(maximumAnswerBytes);
 }
 
 std::optional<std::vector<std::uint8_t>> CouchPersonalSyncProvider::fetchAsset(const std::string& recordName,

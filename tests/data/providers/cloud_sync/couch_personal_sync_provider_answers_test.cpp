@@ -196,38 +196,57 @@ TEST(CouchProviderAnswersTest, EveryMemberOfTheFeedIsTypeCheckedBeforeItIsRead)
     EXPECT_EQ(canned.limits().back(), 500);
 }
 
-TEST(CouchProviderAnswersTest, AnAnswerOverItsBudgetIsAskedForAgainInSmallerPagesThenRefused)
+// A body sent without a length, so only reading it tells its size.
+LocalHTTPResponse unannouncedAnswer(std::string body)
 {
-    // Far more than the answer budget, sent without a length so only reading it tells its size.
-    std::string hugeRow = answerRow(1, "item-1", answerDocument("item-1", std::string(900'000, 'x')).dump());
-    std::vector<std::string> hugeRows(20, hugeRow);
-    LocalHTTPResponse huge = LocalHTTPResponse::text(changesAnswer(hugeRows, "20-x"));
-    huge.omitContentLength = true;
-    huge.chunkBytes = 256 * 1024;
-    const auto small = LocalHTTPResponse::text(changesAnswer(
-        {answerRow(1, "item-1", answerDocument("item-1", SyncJSON::encode(answerCopy("item-1"))).dump())}, "1-x", 4));
+    auto answer = LocalHTTPResponse::text(std::move(body));
+    answer.omitContentLength = true;
+    answer.chunkBytes = 256 * 1024;
+    return answer;
+}
 
+TEST(CouchProviderAnswersTest, APageOverItsBudgetIsReadWithoutItsDocumentsAndADocumentTooLargeAloneIsSetAside)
+{
+    // Far more than the answer budget with the documents; small without them.
+    std::string hugeRow = answerRow(1, "item-1", answerDocument("item-1", std::string(900'000, 'x')).dump());
+    const auto huge = unannouncedAnswer(changesAnswer(std::vector<std::string>(20, hugeRow), "20-x"));
+    const auto bare = LocalHTTPResponse::text(R"({"results":[{"seq":"1-x","id":"item-1","changes":[{"rev":"1-a"}]}],)"
+                                              R"("last_seq":"1-x","pending":4})");
     CannedFeedServer canned;
     const auto provider = canned.provider();
     canned.server.route("GET", "/db/_changes", [&](const LocalHTTPRequest& request) {
-        return request.target.find("limit=5&") != std::string::npos || request.target.ends_with("limit=5") ? small
-                                                                                                           : huge;
+        return request.target.find("include_docs=true") != std::string::npos ? huge : bare;
     });
+    const auto lookup = [](const std::string& payload) {
+        return nlohmann::json{
+            {"rows", {{{"key", "item-1"}, {"id", "item-1"}, {"doc", answerDocument("item-1", payload)}}}}}
+            .dump();
+    };
+    canned.server.route("POST", "/db/_all_docs",
+                        LocalHTTPResponse::text(lookup(SyncJSON::encode(answerCopy("item-1")))));
     const auto page = provider->fetchChanges(std::nullopt);
-    EXPECT_EQ(canned.limits(), (std::vector<int>{500, 50, 5}));
+    EXPECT_EQ(canned.limits(), (std::vector<int>{500, 500}));
     EXPECT_EQ(namesOf(page.records), std::vector<std::string>{"item-1"});
+    EXPECT_TRUE(page.setAside.empty());
     EXPECT_TRUE(page.moreComing);
 
-    canned.server.clearRequests();
-    canned.server.route("GET", "/db/_changes", huge);
+    // Alone larger than an answer may be: named with what is known of its size, and the feed moves past it.
+    canned.server.route("POST", "/db/_all_docs",
+                        unannouncedAnswer(lookup(std::string(CouchPersonalSyncProvider::maximumAnswerBytes, 'x'))));
+    const auto past = provider->fetchChanges(std::nullopt);
+    EXPECT_TRUE(past.records.empty());
+    EXPECT_EQ(past.setAside,
+              (std::vector<PersonalSyncSetAsideRecord>{{"item-1", "document_too_large bytes>16777216"}}));
+    EXPECT_EQ(tokenText(past), "gen|1-x");
+
+    // A lookup of the record itself still fails rather than call it missing.
     try {
-        provider->fetchChanges(std::nullopt);
+        provider->fetchRecords({"item-1"});
         ADD_FAILURE() << "an answer over the budget was read";
     } catch (const PersonalSyncError& error) {
         EXPECT_EQ(error, PersonalSyncError::classified(CloudSyncFailureClass::serviceUnavailable, std::nullopt,
                                                        "server_answer_too_large"));
     }
-    EXPECT_EQ(canned.limits(), (std::vector<int>{500, 50, 5, 1}));
 }
 
 TEST(CouchProviderAnswersTest, ABusyZoneWaitsAtMostTwoMinutesAndACancelEndsTheWaitAtOnce)

@@ -136,6 +136,9 @@ std::string TCGdexRequestScheduler::fetch(const std::string& url, TCGdexRequestC
     std::shared_ptr<InflightRequest> record;
     {
         std::unique_lock lock(m_mutex);
+        if (m_closed) {
+            throw CatalogProviderError::cancelled();
+        }
         if (const auto existing = m_inflightByKey.find(key); existing != m_inflightByKey.end()) {
             const auto shared = existing->second->result;
             promoteLocked(key, priority);
@@ -197,6 +200,15 @@ void TCGdexRequestScheduler::cancelAll()
     m_inflightByKey.clear();
     m_pendingPromotions.clear();
     m_changed.notify_all();
+}
+
+void TCGdexRequestScheduler::close()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    cancelAll();
 }
 
 void TCGdexRequestScheduler::acquireSlot(TCGdexRequestClass requestClass, InflightRequest& record)

@@ -88,6 +88,9 @@ public:
     void promote(const std::string& dedupeKey, CatalogRequestPriority priority);
     // Cancels every request in flight and forgets pending promotions; each gives its slot back as it unwinds.
     void cancelAll();
+    // cancelAll for good, at quit: every later fetch fails at once as cancelled, so work still running sends
+    // nothing more and waits out no retry.
+    void close();
 
 private:
     struct InflightRequest;
@@ -112,6 +115,7 @@ private:
     std::unordered_map<TCGdexSpacingLane, double> m_lastStartByLane;
     std::optional<double> m_lastGlobalStart;
     std::optional<double> m_cooldownUntil;
+    bool m_closed = false;
     std::int64_t m_inFlightCount = 0;
     std::int64_t m_inFlightInteractive = 0;
     std::int64_t m_inFlightBackground = 0;

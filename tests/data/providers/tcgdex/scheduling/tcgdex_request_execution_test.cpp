@@ -249,5 +249,22 @@ TEST_F(TCGdexRequestExecutionTest, OurOwnCancellationDuringASendIsACancelledRequ
               CatalogProviderError::cancelled());
 }
 
+TEST_F(TCGdexRequestExecutionTest, AClosedSchedulerEndsARetryWaitAndSendsNothingMore)
+{
+    // An unreachable host: every attempt times out, and the scheduler closes while the first retry waits.
+    ScriptedPerform perform({failure(URLError(URLErrorCode::timedOut, "The request timed out.")),
+                             failure(URLError(URLErrorCode::timedOut, "The request timed out.")),
+                             failure(URLError(URLErrorCode::timedOut, "The request timed out.")),
+                             failure(URLError(URLErrorCode::timedOut, "The request timed out."))});
+    clock->onSleep = [&](CatalogDuration) { scheduler.close(); };
+    EXPECT_THROW(fetch(perform), CancellationError);
+    EXPECT_EQ(perform.requests.size(), 1U);
+
+    // Work still running after the quit asks again: refused before anything is sent.
+    ScriptedPerform later({httpResponse(200, "{}")});
+    EXPECT_EQ(providerErrorOf([&] { fetch(later); }), CatalogProviderError::cancelled());
+    EXPECT_TRUE(later.requests.empty());
+}
+
 } // namespace
 } // namespace tessavane
