@@ -5,15 +5,18 @@
 #include "catalog_builder/catalog_builder.h"
 #include "catalog_builder/catalog_document_cache.h"
 #include "data/providers/tcgdex/client/tcgdex_endpoint.h"
+#include "support/local_http_server.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,16 +30,21 @@ constexpr int cardCount = 25'000;
 // Nothing listens there: a document missing from the cache fails the run instead of reaching out.
 constexpr char baseURL[] = "http://127.0.0.1:9/v2";
 
-void put(const std::filesystem::path& cacheFolder, const std::string& url, const std::string& bytes)
+// Where each generated document goes, by the URL the builder asks for it at.
+using DocumentSink = std::function<void(const std::string& url, const std::string& bytes)>;
+
+DocumentSink cacheSink(const std::filesystem::path& cacheFolder)
 {
-    const auto path = cacheFolder / CatalogDocumentCache::relativePath(url);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    return [cacheFolder](const std::string& url, const std::string& bytes) {
+        const auto path = cacheFolder / CatalogDocumentCache::relativePath(url);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
 }
 
 // Cards shaped like the real API's: most are Pokémon with attacks, weaknesses and prices, the rest trainers and
 // energies.
-void writeCache(const std::filesystem::path& cacheFolder)
+void writeDocuments(const DocumentSink& put, const std::string& base, int setTotal, int cardTotal)
 {
     const auto language = CatalogLanguage::english;
     static const std::vector<std::string> names{"Pikachu", "Ho-Oh", "Farfetch’d", "Flabébé", "Latias δ",
@@ -48,13 +56,13 @@ void writeCache(const std::filesystem::path& cacheFolder)
     for (int index = 0; index < seriesCount; ++index) {
         series.push_back({{"id", "s" + std::to_string(index)}, {"name", "Series " + std::to_string(index)}});
     }
-    put(cacheFolder, TCGdexEndpoint::series(language).url(baseURL), series.dump());
+    put(TCGdexEndpoint::series(language).url(base), series.dump());
 
     json sets = json::array();
     int card = 0;
-    for (int setIndex = 0; setIndex < setCount; ++setIndex) {
+    for (int setIndex = 0; setIndex < setTotal; ++setIndex) {
         const auto setID = "set" + std::to_string(setIndex);
-        const int size = cardCount / setCount;
+        const int size = cardTotal / setTotal;
         sets.push_back({{"id", setID}, {"name", "Set " + std::to_string(setIndex)}});
         json briefs = json::array();
         for (int number = 1; number <= size; ++number, ++card) {
@@ -92,7 +100,7 @@ void writeCache(const std::filesystem::path& cacheFolder)
                 document["trainerType"] = "Item";
                 document["effect"] = "Draw 2 cards.";
             }
-            put(cacheFolder, TCGdexEndpoint::card(cardID, language).url(baseURL), document.dump());
+            put(TCGdexEndpoint::card(cardID, language).url(base), document.dump());
             briefs.push_back({{"id", cardID}, {"localId", std::to_string(number)}, {"name", document["name"]}});
         }
         json setDocument{{"id", setID},
@@ -101,16 +109,16 @@ void writeCache(const std::filesystem::path& cacheFolder)
                          {"cardCount", {{"official", size}, {"total", size}}},
                          {"serie", {{"id", "s" + std::to_string(setIndex % seriesCount)}}},
                          {"cards", briefs}};
-        put(cacheFolder, TCGdexEndpoint::set(setID, language).url(baseURL), setDocument.dump());
+        put(TCGdexEndpoint::set(setID, language).url(base), setDocument.dump());
     }
-    put(cacheFolder, TCGdexEndpoint::sets(language).url(baseURL), sets.dump());
+    put(TCGdexEndpoint::sets(language).url(base), sets.dump());
 }
 
 void BM_CatalogBuildFromCache(benchmark::State& state)
 {
     const auto folder = std::filesystem::temp_directory_path() / "tessavane-bench-catalog-builder";
     std::filesystem::remove_all(folder);
-    writeCache(folder / CatalogBuilder::cacheFolderName);
+    writeDocuments(cacheSink(folder / CatalogBuilder::cacheFolderName), baseURL, setCount, cardCount);
 
     CatalogBuilderOptions options;
     options.outputFolder = folder;
@@ -137,5 +145,50 @@ void BM_CatalogBuildFromCache(benchmark::State& state)
 }
 
 BENCHMARK(BM_CatalogBuildFromCache)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A first build at the builder's default pace from a card API on 127.0.0.1 that answers every document after 100 ms,
+// about as a distant public server does: 2,000 documents (the series and set lists, 19 sets, 1,976 cards). A whole
+// English catalog is about 23,766 documents, so 20 minutes' share of it is 101 s. Counters: documents, documents_per_s.
+void BM_CatalogFirstBuildAtTheDefaultPace(benchmark::State& state)
+{
+    using namespace std::chrono_literals;
+    constexpr int pacedSets = 19;
+    constexpr int pacedCards = 1976;
+    testing::LocalHTTPServer server;
+    server.start();
+    const auto base = server.url("/v2");
+    std::int64_t documents = 0;
+    const auto origin = server.url("");
+    writeDocuments(
+        [&](const std::string& url, const std::string& bytes) {
+            server.route("GET", url.substr(origin.size()), [bytes](const testing::LocalHTTPRequest&) {
+                std::this_thread::sleep_for(100ms);
+                return testing::LocalHTTPResponse::text(bytes);
+            });
+            ++documents;
+        },
+        base, pacedSets, pacedCards);
+    const auto folder = std::filesystem::temp_directory_path() / "tessavane-bench-catalog-builder-paced";
+    for (auto _ : state) {
+        std::filesystem::remove_all(folder);
+        CatalogBuilderOptions options;
+        options.outputFolder = folder;
+        const auto configuration = TCGdexConfiguration(base, 20, TCGdexConfiguration::defaultMaximumAttempts,
+                                                       CatalogDuration(0), options.throttle(), "Tessavane benchmark");
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = CatalogBuilder(options, configuration).build(CancellationToken());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        if (result.cardCount != pacedCards) {
+            state.SkipWithError("the build did not fetch every card");
+            break;
+        }
+        state.counters["documents"] = static_cast<double>(result.requests);
+        state.counters["documents_per_s"] = static_cast<double>(result.requests) / seconds;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(BM_CatalogFirstBuildAtTheDefaultPace)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -106,18 +106,21 @@ std::string CatalogBuilderOptions::usage()
            "\"SHA256SUMS\". Fetched documents are kept in DIR/cache, so a build that was cut short fetches only what "
            "it\n"
            "lacks the next time; --refresh fetches everything again. The API and picture hosts come from\n"
-           "TESSAVANE_TCGDEX_API_URL and TESSAVANE_TCGDEX_ASSETS_URL, as for the application.\n";
+           "TESSAVANE_TCGDEX_API_URL and TESSAVANE_TCGDEX_ASSETS_URL, as for the application.\n"
+           "\n"
+           "By default at most 25 requests a second, 8 at a time: the whole English catalog in about 16 minutes. A\n"
+           "server that answers 429 or 503 slows it down as long as it asks. --max-requests-per-second 2 is gentler\n"
+           "(about 3 hours).\n";
 }
 
 TCGdexThrottlePolicy CatalogBuilderOptions::throttle() const
 {
-    if (!maximumRequestsPerSecond) {
-        return TCGdexThrottlePolicy::production();
-    }
-    const auto spacing =
-        std::chrono::duration_cast<CatalogDuration>(std::chrono::duration<double>(1.0 / *maximumRequestsPerSecond));
-    const auto concurrent = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(*maximumRequestsPerSecond)), 1,
-                                                     mostConcurrentRequests);
+    // The application's own background pace (2 a second) would make a first catalog build take hours.
+    const auto rate = maximumRequestsPerSecond.value_or(defaultRequestsPerSecond);
+    const auto spacing = std::chrono::duration_cast<CatalogDuration>(std::chrono::duration<double>(1.0 / rate));
+    const auto concurrent =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(rate)), 1,
+                                 maximumRequestsPerSecond ? mostConcurrentRequests : defaultConcurrentRequests);
     return TCGdexThrottlePolicy{
         .taxonomySpacing = spacing,
         .seriesSpacing = spacing,

@@ -26,13 +26,18 @@ struct CatalogBuilderOptions {
     std::vector<std::string> setIDs;
     // Absent: the release after the one the folder's channel names, or the first.
     std::optional<std::string> release;
-    // Absent: the background pacing of the application.
+    // Absent: `defaultRequestsPerSecond`.
     std::optional<double> maximumRequestsPerSecond;
     // Fetch every document again instead of reading the cache.
     bool refresh = false;
     // Cards whose document may fail without failing the build; they are left out of the package.
     std::int64_t allowedMissingCards = 0;
     bool showHelp = false;
+
+    // A whole English catalog (about 24,000 documents) in about 16 minutes from a server answering in 100 ms, at most 8
+    // requests in flight; the server's 429 and 503 answers and their Retry-After slow it further.
+    static constexpr double defaultRequestsPerSecond = 25;
+    static constexpr std::int64_t defaultConcurrentRequests = 8;
 
     // The arguments after the program name. Throws CatalogBuilderUsageError.
     static CatalogBuilderOptions parse(const std::vector<std::string>& arguments);

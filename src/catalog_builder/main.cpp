@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -47,9 +48,20 @@ int main(int argc, char** argv)
     auto configuration =
         TCGdexConfiguration::production(std::string("Tessavane/") + build::applicationVersion + " (catalog-builder)");
     CatalogBuilder builder(options, configuration);
+    // On a terminal the progress is one line written over; in a log, a line per set.
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    const char* const afterProgress = terminal ? "\n" : "";
     try {
-        const auto result = builder.build(
-            interruption(), [](const CatalogBuildProgress& progress) { std::cerr << progress.line() << std::endl; });
+        const auto result = builder.build(interruption(), [terminal](const CatalogBuildProgress& progress) {
+            if (terminal) {
+                std::cerr << "\r\x1b[K" << progress.line() << std::flush;
+            } else {
+                std::cerr << progress.line() << std::endl;
+            }
+        });
+        if (terminal) {
+            std::cerr << "\n";
+        }
         for (const auto& card : result.missingCards) {
             std::cerr << "left out card " << card.cardID << ": " << card.description() << "\n";
         }
@@ -59,10 +71,11 @@ int main(int argc, char** argv)
                   << "channel " << result.channelPath.string() << "\n";
         return 0;
     } catch (const CancellationError&) {
-        std::cerr << "tessavane-catalog-builder: interrupted; the fetched documents stay in the cache\n";
+        std::cerr << afterProgress
+                  << "tessavane-catalog-builder: interrupted; the fetched documents stay in the cache\n";
         return 130;
     } catch (const std::exception& error) {
-        std::cerr << "tessavane-catalog-builder: " << error.what() << "\n";
+        std::cerr << afterProgress << "tessavane-catalog-builder: " << error.what() << "\n";
         return 1;
     }
 }

@@ -16,6 +16,7 @@
 #include "features/wishlist/wishlist_tracked_session.h"
 #include "foundation/localization/localized_format.h"
 #include "foundation/notifications/notification_names.h"
+#include "ui/buttons/tz_buttons.h"
 #include "ui/components/tz_catalog_logo.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
@@ -39,21 +40,14 @@ namespace tessavane {
 namespace {
 
 // The page's prominent buttons: accent fill, large control size.
-QPushButton* prominentButton(const QString& title, std::optional<std::string_view> symbol, QWidget* parent)
+// The page's main action: filled with the accent of the appearance shown, drawn flat, so its title keeps its contrast
+// through every appearance switch.
+QAbstractButton* prominentButton(const QString& title, std::optional<QString> symbol, QWidget* parent)
 {
-    auto* button = new QPushButton(title, parent);
-    if (symbol) {
-        button->setIcon(symbolIcon(*symbol));
-    }
+    auto* button = new TzPrimaryButton(title, std::move(symbol));
+    button->setParent(parent);
     button->setMinimumHeight(32);
     button->setCursor(Qt::PointingHandCursor);
-    QPalette colors = button->palette();
-    colors.setColor(QPalette::Button, TessavaneColor::accent());
-    colors.setColor(QPalette::ButtonText, TessavaneColor::onAccent());
-    button->setPalette(colors);
-    QFont font = TessavaneTypography::body();
-    font.setWeight(QFont::DemiBold);
-    button->setFont(font);
     return button;
 }
 
@@ -114,7 +108,8 @@ DesktopHomeView::DesktopHomeView(DesktopWorkspace& workspace, CatalogSetupState 
                                         &TessavaneColor::textPrimary, content));
     header->addSpacing(12);
     header->addStretch(1);
-    m_scanImport = prominentButton(localizedText("desktop.scan_import"), "photo.on.rectangle.angled", content);
+    m_scanImport =
+        prominentButton(localizedText("desktop.scan_import"), QStringLiteral("photo.on.rectangle.angled"), content);
     connect(m_scanImport, &QAbstractButton::clicked, this,
             [this] { m_workspace.setDestination(DesktopDestination::scanImport); });
     header->addWidget(m_scanImport);

@@ -39,10 +39,15 @@ TEST(CatalogBuilderOptionsTest, RefusesWhatItCannotRun)
     }
 }
 
-TEST(CatalogBuilderOptionsTest, PacesLikeTheApplicationUnlessARateIsGiven)
+TEST(CatalogBuilderOptionsTest, FetchesACatalogInASittingUnlessARateIsGiven)
 {
     CatalogBuilderOptions options;
-    EXPECT_EQ(options.throttle(), TCGdexThrottlePolicy::production());
+    const auto paced = options.throttle();
+    // 23,766 documents within 20 minutes needs about 20 a second; few enough in flight for a public server.
+    EXPECT_EQ(paced.globalMinimumStartInterval, std::chrono::milliseconds(40));
+    EXPECT_EQ(paced.cardSpacing, std::chrono::milliseconds(40));
+    EXPECT_EQ(paced.maximumConcurrent(TCGdexRequestClass::card), 8);
+    EXPECT_NE(paced, TCGdexThrottlePolicy::production());
 
     options.maximumRequestsPerSecond = 4;
     const auto throttle = options.throttle();

@@ -153,6 +153,25 @@ TEST(CatalogBuilderTest, AnInterruptedBuildResumesFromItsCacheWithTheSameRows)
               catalogRows(whole.packagePath, root.path() / "rows-whole"));
 }
 
+TEST(CatalogBuilderTest, ARateLimitedAnswerSlowsTheBuildForItsRetryAfterAndLosesNoCard)
+{
+    TCGdexFixtureServer server;
+    TemporaryDirectory root;
+    server.rateLimitCardRequest(3, 1);
+    // Retried, as the builder's own configuration retries.
+    const TCGdexConfiguration retrying(server.baseURL(), 5, 3, CatalogDuration(0), TCGdexThrottlePolicy::unthrottled(),
+                                       "Tessavane tests");
+
+    const auto result = CatalogBuilder(fixtureOptions(root.path() / "out"), retrying).build(CancellationToken());
+
+    EXPECT_EQ(result.cardCount, static_cast<std::int64_t>(server.cards().size()));
+    const auto limited = server.rateLimitedCard();
+    ASSERT_TRUE(limited);
+    const auto times = server.cardRequestTimes(*limited);
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_GE(times[1] - times[0], std::chrono::milliseconds(950)) << "the retry came before the server's Retry-After";
+}
+
 TEST(CatalogBuilderTest, AMalformedCardFailsTheBuildByItsIdUnlessAllowedMissing)
 {
     struct Case {

@@ -113,6 +113,16 @@ TCGdexFixtureServer::TCGdexFixtureServer()
         const auto document = cardDocument(card, index);
         m_server.route("GET", "/v2/en/cards/" + card.id, [this, card, document](const LocalHTTPRequest&) {
             const auto count = ++m_cardRequests;
+            {
+                std::lock_guard lock(m_timesMutex);
+                m_cardRequestTimes[card.id].push_back(std::chrono::steady_clock::now());
+                if (static_cast<long>(count) == m_rateLimited.load()) {
+                    m_rateLimitedCard = card.id;
+                    auto limited = LocalHTTPResponse::text("{}", 429);
+                    limited.headers.push_back({"Retry-After", std::to_string(m_retryAfterSeconds.load())});
+                    return limited;
+                }
+            }
             const auto dropAfter = m_dropAfter.load();
             if (dropAfter >= 0 && count > static_cast<std::size_t>(dropAfter)) {
                 auto response = LocalHTTPResponse::text(document);
@@ -186,6 +196,26 @@ void TCGdexFixtureServer::dropCardRequestsAfter(std::optional<std::size_t> count
 {
     m_cardRequests = 0;
     m_dropAfter = count ? static_cast<long>(*count) : -1;
+}
+
+void TCGdexFixtureServer::rateLimitCardRequest(std::size_t which, int retryAfterSeconds)
+{
+    m_cardRequests = 0;
+    m_retryAfterSeconds = retryAfterSeconds;
+    m_rateLimited = static_cast<long>(which);
+}
+
+std::vector<std::chrono::steady_clock::time_point> TCGdexFixtureServer::cardRequestTimes(const std::string& id) const
+{
+    std::lock_guard lock(m_timesMutex);
+    const auto found = m_cardRequestTimes.find(id);
+    return found == m_cardRequestTimes.end() ? std::vector<std::chrono::steady_clock::time_point>{} : found->second;
+}
+
+std::optional<std::string> TCGdexFixtureServer::rateLimitedCard() const
+{
+    std::lock_guard lock(m_timesMutex);
+    return m_rateLimitedCard;
 }
 
 void TCGdexFixtureServer::serveMalformedCard(const std::string& id)

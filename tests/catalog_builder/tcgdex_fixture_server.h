@@ -3,7 +3,10 @@
 #include "support/local_http_server.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +34,12 @@ public:
     // From the next card request on, every card request past the first `count` has its connection dropped
     // half-way; none lifts that.
     void dropCardRequestsAfter(std::optional<std::size_t> count);
+    // The `which`-th card request from now on (from 1) is answered 429 with "Retry-After: <seconds>".
+    void rateLimitCardRequest(std::size_t which, int retryAfterSeconds);
+    // When each request for the card arrived, in order.
+    std::vector<std::chrono::steady_clock::time_point> cardRequestTimes(const std::string& id) const;
+    // The card of the request answered 429, once it was.
+    std::optional<std::string> rateLimitedCard() const;
     // The card's document lacks its name, which every card has.
     void serveMalformedCard(const std::string& id);
     std::size_t cardRequests() const { return m_cardRequests.load(); }
@@ -43,6 +52,11 @@ private:
     std::atomic<std::size_t> m_cardRequests{0};
     std::atomic<long> m_dropAfter{-1};
     std::string m_malformedCard;
+    std::atomic<long> m_rateLimited{-1};
+    std::atomic<int> m_retryAfterSeconds{0};
+    mutable std::mutex m_timesMutex;
+    std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> m_cardRequestTimes;
+    std::optional<std::string> m_rateLimitedCard;
 };
 
 } // namespace tessavane::testing

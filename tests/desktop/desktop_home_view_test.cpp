@@ -12,10 +12,15 @@
 #include "features/owned_copies/collection_item_view_model.h"
 #include "features/owned_copies/owned_copies_fixture.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
+#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "services/catalog_distribution/release_controller_harness.h"
+#include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
+#include "support/test_environment.h"
+#include "ui/theme/app_appearance.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -76,6 +81,24 @@ protected:
     std::shared_ptr<testing::ManualTimerSource> timers = std::make_shared<testing::ManualTimerSource>();
     DesktopWorkspace workspace{DesktopDestination::home};
 };
+
+TEST_F(DesktopHomeViewTest, TheScanImportButtonReadsInBothAppearancesAfterEachSwitch)
+{
+    testing::TemporaryDirectory folder;
+    UserDefaults defaults(folder / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    auto page = makePage();
+    showAndLoad(*page);
+    for (const auto appearance :
+         {AppAppearance::dark, AppAppearance::light, AppAppearance::dark, AppAppearance::light}) {
+        theme.setAppearance(appearance);
+        QApplication::processEvents();
+        // Its rounded corners show the page: they are left out.
+        const auto drawn = testing::drawnColours(*page->scanImportButton(), 4);
+        EXPECT_GE(drawn.contrast(), 4.5) << storedText(appearance) << ": " << drawn.ink.name().toStdString() << " on "
+                                         << drawn.background.name().toStdString();
+    }
+}
 
 TEST_F(DesktopHomeViewTest, LoadedCatalogShowsTheDashboardSections)
 {

@@ -15,6 +15,7 @@
 #include "models/catalog/expansion_set.h"
 #include "models/catalog/pokemon_species.h"
 #include "models/catalog/series.h"
+#include "models/catalog_distribution/installed_catalog_identity.h"
 #include "models/collection/home_activity_period.h"
 #include "models/pricing/collection_pricing_ledger_builder.h"
 
@@ -518,6 +519,19 @@ void SQLiteCardRepository::save(const AppSettings& settings)
     SettingsStore(*m_database).saveSettings(settings);
 }
 
+namespace {
+
+// The later of two moments, either of which may be unknown.
+std::optional<Timestamp> latestOf(std::optional<Timestamp> first, std::optional<Timestamp> second)
+{
+    if (!first || !second) {
+        return first ? first : second;
+    }
+    return std::max(*first, *second);
+}
+
+} // namespace
+
 DatabaseInformation SQLiteCardRepository::databaseInformation()
 {
     // One moment of the database: no other caller's write lands between the reads.
@@ -530,7 +544,9 @@ DatabaseInformation SQLiteCardRepository::databaseInformation()
     information.schemaVersion = m_database->schemaVersion();
     information.createdAt = ISO8601::date(SettingsStore(*m_database).metadata("created_at"));
     information.applicationVersion = SettingsStore(*m_database).metadata("application_version").value_or("1.0.0");
-    information.lastCatalogUpdate = CatalogStore(*m_database).lastSyncDate(SyncKind::catalog);
+    information.lastCatalogUpdate =
+        latestOf(CatalogStore(*m_database).lastSyncDate(SyncKind::catalog),
+                 ISO8601::date(SettingsStore(*m_database).metadata(CatalogMetadataKey::installedAt)));
     information.lastPricingUpdate = CatalogStore(*m_database).lastSyncDate(SyncKind::pricing);
     information.imageCacheByteCount = 0;
     return information;

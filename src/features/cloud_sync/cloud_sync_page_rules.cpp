@@ -125,7 +125,10 @@ std::vector<CloudSyncMetric> statusMetrics(const CloudSyncSettingsViewModel* mod
         {"pending", "cloud.pending_changes", std::to_string(pending), diagnostics && pending > 0},
     };
     if (model && model->showsLocalItems() && model->preview()) {
-        metrics.push_back({"local", "cloud.local_items", std::to_string(model->preview()->localItems), false});
+        // Cards are what a collector counts; entries are what the sync sends, one per copy record.
+        metrics.push_back({"local", "cloud.local_items", std::to_string(model->preview()->localCards), false});
+        metrics.push_back(
+            {"local-entries", "cloud.local_entries", std::to_string(model->preview()->localItems), false});
     }
     return metrics;
 }

@@ -25,6 +25,8 @@ namespace CatalogMetadataKey {
 inline constexpr std::string_view installedRelease = "vellor_catalog_release";
 inline constexpr std::string_view installedSchemaVersion = "vellor_catalog_schema_version";
 inline constexpr std::string_view installedSHA256 = "vellor_catalog_sha256";
+// When the installed release was put in place.
+inline constexpr std::string_view installedAt = "vellor_catalog_installed_at";
 inline constexpr std::string_view reconciledRelease = "vellor_catalog_reconciled_release";
 // The release whose species, energy types and card facts the main database has been given.
 inline constexpr std::string_view factsRelease = "vellor_catalog_facts_release";

@@ -6,6 +6,7 @@
 #include "ui/theme/tessavane_color.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStyle>
 #include <QWidget>
 
@@ -27,6 +28,19 @@ std::unique_ptr<SystemColorSchemeSource> desktopSource()
         return nullptr; // no event loop to hear the portal on
     }
     return std::make_unique<FreedesktopColorSchemePortal>();
+}
+
+// A rich text's links take the application palette's link colour when the text is parsed, not when it is painted:
+// the text is set again so they follow the new palette.
+void refreshRichTextLinks(QWidget* widget)
+{
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (!label || label->textFormat() == Qt::PlainText || !label->text().contains(QStringLiteral("<a "))) {
+        return;
+    }
+    const QString text = label->text();
+    label->clear();
+    label->setText(text);
 }
 
 void setColors(QPalette& palette, QPalette::ColorRole role, const QColor& color)
@@ -115,6 +129,7 @@ void ThemeController::applyToApplication() const
             widget->style()->unpolish(widget);
             widget->style()->polish(widget);
         }
+        refreshRichTextLinks(widget);
         widget->update();
     }
 }

@@ -172,14 +172,18 @@ TEST_F(CloudSyncSettingsViewModelTest, AFailedDiagnosticsReadLeavesNoFiguresAndT
     backend->settings.cloudSyncEnabled = true;
     backend->diagnosticsValue.reset();
     backend->preview.localItems = 5;
+    backend->preview.localCards = 9;
     QCoro::waitFor(model.load());
     const auto state = model.screenState();
     EXPECT_EQ(state.phase, Phase::of(PhaseKind::ready));
     EXPECT_EQ(state.pendingCount, 0);
     EXPECT_EQ(model.lastSyncText(), L10n::text("dashboard.never_updated"));
-    // Nothing synced yet and local cards: the extra figure shows.
+    // Nothing synced yet and local cards: the figures show, the cards apart from the entries holding them.
     EXPECT_TRUE(model.showsLocalItems());
-    EXPECT_EQ(CloudSyncPageRules::statusMetrics(&model).size(), 4u);
+    const auto metrics = CloudSyncPageRules::statusMetrics(&model);
+    ASSERT_EQ(metrics.size(), 5u);
+    EXPECT_EQ(metrics[3].value, "9");
+    EXPECT_EQ(metrics[4].value, "5");
 }
 
 TEST_F(CloudSyncSettingsViewModelTest, OnlyTheNewestOfOverlappingLoadsIsKept)

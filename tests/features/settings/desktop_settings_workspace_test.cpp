@@ -136,6 +136,39 @@ TEST_F(DesktopSettingsWorkspaceTest, EveryCategoryRowReadsAgainstItsBackgroundAf
     }
 }
 
+TEST_F(DesktopSettingsWorkspaceTest, EveryLinkAndCaptionOfGeneralReadsAfterEachAppearanceSwitch)
+{
+    UserDefaults defaults(root / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    auto made = services();
+    made.install = DesktopInstallServices{
+        nullptr,
+        DesktopInstallTelemetryClient([](const HTTPRequest&) -> HTTPResponse { throw std::runtime_error("offline"); }),
+        secrets.store(),
+        {"1.4.2", "57", "12.0.0"}};
+    const auto page = makePage(std::move(made));
+    open(*page);
+    for (const auto appearance :
+         {AppAppearance::dark, AppAppearance::light, AppAppearance::dark, AppAppearance::light}) {
+        theme.setAppearance(appearance);
+        QApplication::processEvents();
+        int links = 0;
+        for (auto* label : page->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(page.get()) || label->text().isEmpty() || label->width() < 4 ||
+                label->height() < 4) {
+                continue;
+            }
+            links += label->text().contains(QStringLiteral("<a ")) ? 1 : 0;
+            const auto drawn = testing::drawnColours(*label);
+            EXPECT_GE(drawn.contrast(), 4.5)
+                << label->objectName().toStdString() << " \"" << label->text().left(40).toStdString() << "\" in "
+                << storedText(appearance) << ": " << drawn.ink.name().toStdString() << " on "
+                << drawn.background.name().toStdString();
+        }
+        EXPECT_GE(links, 1) << storedText(appearance);
+    }
+}
+
 TEST_F(DesktopSettingsWorkspaceTest, ThePageFollowsTheWorkspacesCategoryAndWritesTheUsersChoiceBack)
 {
     workspace.setSettingsCategory(DesktopSettingsCategory::catalog);

@@ -845,7 +845,9 @@ TEST_F(WishlistViewTest, EveryCaptionOfTheTrackedTabReadsAtFourAndAHalfToOneInBo
     WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
     WishlistView& page = shownPage();
     ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->trackedBanner() != nullptr; }));
-    for (const auto appearance : {AppAppearance::light, AppAppearance::dark}) {
+    // Each switch, both ways: what follows the theme must be re-applied, not only drawn first right.
+    for (const auto appearance :
+         {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
         theme.setAppearance(appearance);
         QCoreApplication::processEvents();
         for (auto* label : page.content()->trackedBanner()->findChildren<QLabel*>()) {

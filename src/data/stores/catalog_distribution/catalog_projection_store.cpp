@@ -8,6 +8,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/file_uri.h"
+#include "foundation/time/iso8601.h"
 #include "models/catalog_distribution/catalog_distribution_error.h"
 #include "models/catalog_distribution/installed_catalog_identity.h"
 
@@ -272,6 +273,7 @@ void CatalogProjectionStore::projectVellorCatalog(const std::filesystem::path& c
         settings.setMetadata("vellor_catalog_schema_version", "1");
         settings.setMetadata("vellor_catalog_sha256", sha256);
         settings.setMetadata(CatalogMetadataKey::factsRelease, release);
+        settings.setMetadata(CatalogMetadataKey::installedAt, ISO8601::nowString());
     });
 }
 

@@ -79,6 +79,8 @@ public:
     std::int64_t ownedQuantity(const CardID& cardID);
     // Rows of collection_items: copies as stored, not their quantities.
     std::int64_t collectionItemCount();
+    // The cards those entries hold: the sum of their quantities.
+    std::int64_t collectionCardCount();
     std::vector<CollectionLanguage> collectionLanguages();
 
     // ---- Duplicates (collection_store_duplicates.cpp) ----

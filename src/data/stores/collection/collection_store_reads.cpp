@@ -415,4 +415,9 @@ std::int64_t CollectionStore::collectionItemCount()
     return m_db.scalarInt("SELECT COUNT(*) FROM collection_items;");
 }
 
+std::int64_t CollectionStore::collectionCardCount()
+{
+    return checkedQuantitySum(m_db, "");
+}
+
 } // namespace tessavane

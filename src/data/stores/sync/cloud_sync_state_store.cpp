@@ -192,6 +192,7 @@ SyncEnablementPreview CloudSyncStateStore::syncEnablementPreview()
     const auto lock = m_db.exclusiveAccess();
     return SyncEnablementPreview{
         .localItems = CollectionStore(m_db).collectionItemCount(),
+        .localCards = CollectionStore(m_db).collectionCardCount(),
         .localWishlist = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items;"),
         .localGoals = m_db.scalarInt("SELECT COUNT(*) FROM set_goals;"),
         .pendingUploads = m_outbox.pendingOutboxCount(),

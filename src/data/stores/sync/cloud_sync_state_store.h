@@ -15,7 +15,9 @@ namespace tessavane {
 
 // What is counted before cloud sync is switched on.
 struct SyncEnablementPreview {
+    // Entries, and the cards they hold.
     std::int64_t localItems = 0;
+    std::int64_t localCards = 0;
     std::int64_t localWishlist = 0;
     std::int64_t localGoals = 0;
     std::int64_t pendingUploads = 0;

@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/evolution/evolution_store.h"
@@ -61,6 +62,19 @@ TEST_F(CatalogProjectionStoreTest, CopiesCatalogRowsAndRecordsTheRelease)
     EXPECT_EQ(count(main, "SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'Blastoise';"), 1);
     EXPECT_EQ(count(main, "SELECT COUNT(*) FROM cards_fts;"), count(main, "SELECT COUNT(*) FROM cards;"));
     EXPECT_EQ(count(main, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'vellor';"), 0);
+}
+
+TEST_F(CatalogProjectionStoreTest, TheInstalledReleaseIsTheLastCatalogUpdate)
+{
+    SQLiteCardRepository repository(std::shared_ptr<SQLiteDatabase>(&main, [](SQLiteDatabase*) {}));
+    EXPECT_EQ(repository.databaseInformation().lastCatalogUpdate, std::nullopt);
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+
+    project(testing::vellorCatalogRows);
+
+    const auto updated = repository.databaseInformation().lastCatalogUpdate;
+    ASSERT_TRUE(updated);
+    EXPECT_GE(*updated, before);
 }
 
 TEST_F(CatalogProjectionStoreTest, TheProjectedCatalogIsRecordedCheckedForTheNextLaunch)
