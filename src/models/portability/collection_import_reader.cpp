@@ -543,8 +543,10 @@ std::optional<FoilType> CSVColumns::finishOf(const std::optional<std::string>& f
                                              const std::optional<std::string>& foilCell,
                                              const std::optional<std::string>& reverseCell)
 {
-    if (const auto type = parseFoilType(finishCell)) {
-        return type;
+    // A finish word other than plain decides; a yes in a "Reverse Holo" or "Foil" column outweighs a plain one.
+    const auto named = parseFoilType(finishCell);
+    if (named && *named != FoilType::standard) {
+        return named;
     }
     const auto reverse = reverseCell ? markOf(*reverseCell) : std::nullopt;
     if (reverse == true) {
@@ -560,7 +562,7 @@ std::optional<FoilType> CSVColumns::finishOf(const std::optional<std::string>& f
             return type;
         }
     }
-    if (foil == false || reverse == false) {
+    if (named || foil == false || reverse == false) {
         return FoilType::standard;
     }
     return std::nullopt;

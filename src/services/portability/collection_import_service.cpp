@@ -375,11 +375,14 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
         contents = CollectionImportReader::readFile(file, format, [&](CollectionExportItem&& item) {
             const auto row = matcher.match(static_cast<std::size_t>(rows->count()), std::move(item));
             count(preview, row.matchKind);
+            preview.remarked += row.remarks.empty() ? 0 : 1;
             rows->append(row);
         });
     });
     preview.enrichedVariants = std::move(contents.enrichedVariants);
     preview.locations = std::move(contents.locations);
+    preview.encoding = std::move(contents.encoding);
+    preview.unreadColumns = std::move(contents.unreadColumns);
     preview.rowsTotal = rows->count();
     preview.rows = std::move(rows);
     return preview;

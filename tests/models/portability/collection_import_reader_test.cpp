@@ -175,6 +175,7 @@ TEST(CollectionImportReader, ReadsFinishAndDateColumnsIntoTheCopysFields)
         {"Name,Foil,Reverse Holo\nPikachu,,", std::nullopt},
         {"Name,reverse holo\nPikachu,TRUE", "reverse_holofoil"},
         {"Name,Printing,Foil\nPikachu,Holofoil,no", "holofoil"},
+        {"Name,Printing,Reverse Holo\nPikachu,Normal,Yes", "reverse_holofoil"},
     };
     for (const auto& [csv, foilType] : cases) {
         EXPECT_EQ(onlyItem(csv).foilType, foilType) << csv;
