@@ -2,12 +2,17 @@
 // ends with through the collection store, one insertCollectionItem each in one transaction, in the same run on the
 // same generated catalog (25,000 cards): 10,000 rows of one card (each two rows merging into one copy) and 10,000
 // rows of distinct cards. Then the resident rise of a 64 MB JSON document's whole import over the process's size
-// before it.
+// before it. Last, files as other tools write them, matched by name, set and number on the real English catalog
+// stored card by card: 10,000 rows of distinct cards against the same copies' inserts, and 10,000 and 80,000 rows of
+// one card that do not merge (each its own note), whose times should grow with the row count. Those skip when the
+// real catalog fixture is absent.
 #include "data/stores/collection/collection_store.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/text/text_folding.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "generated_collection.h"
 #include "models/portability/collection_csv.h"
+#include "real_catalog.h"
 #include "resident_peak_watch.h"
 #include "scratch_database.h"
 #include "services/portability/collection_import_service.h"
@@ -15,7 +20,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -89,13 +96,15 @@ Workload workload(const std::vector<Row>& rows)
     return work;
 }
 
-void importAgainstStoreInserts(benchmark::State& state, const Workload& work)
+template <typename Data>
+void importAgainstStoreInserts(benchmark::State& state, Data& data, const std::string& csv,
+                               const std::vector<CollectionItem>& expected)
 {
-    auto& data = fixture();
     const auto path = data.file("rows.csv");
-    std::ofstream(path, std::ios::binary) << work.csv;
+    std::ofstream(path, std::ios::binary) << csv;
     NotificationCenter notifications;
     double imported = 0;
+    double parsed = 0;
     double inserted = 0;
     std::int64_t copies = 0;
     for (auto _ : state) {
@@ -105,7 +114,7 @@ void importAgainstStoreInserts(benchmark::State& state, const Workload& work)
         auto start = Clock::now();
         data.db().transaction([&] {
             CollectionStore store(data.db());
-            for (auto copy : work.copies) {
+            for (auto copy : expected) {
                 copy.createdAt = std::chrono::system_clock::now();
                 copy.updatedAt = copy.createdAt;
                 static_cast<void>(store.insertCollectionItem(copy, CollectionActivitySource::import, {}));
@@ -117,16 +126,18 @@ void importAgainstStoreInserts(benchmark::State& state, const Workload& work)
         state.ResumeTiming();
         start = Clock::now();
         CollectionImportService service(data.db(), notifications);
-        const auto result = service.commit(service.parse(path, "rows.csv", ImportCollisionPolicy::incrementCompatible),
-                                           ImportCollisionPolicy::incrementCompatible);
+        const auto preview = service.parse(path, "rows.csv", ImportCollisionPolicy::incrementCompatible);
+        parsed = millisecondsSince(start);
+        const auto result = service.commit(preview, ImportCollisionPolicy::incrementCompatible);
         imported = millisecondsSince(start);
         state.SetIterationTime(imported / 1000);
         copies = data.db().scalarInt("SELECT COUNT(*) FROM collection_items;");
-        if (result.failed + result.needsReview > 0 || copies != static_cast<std::int64_t>(work.copies.size())) {
+        if (result.failed + result.needsReview > 0 || copies != static_cast<std::int64_t>(expected.size())) {
             state.SkipWithError("the import did not end with the same copies");
         }
     }
     state.counters["import_ms"] = imported;
+    state.counters["preview_ms"] = parsed;
     state.counters["store_insert_ms"] = inserted;
     state.counters["ratio"] = inserted > 0 ? imported / inserted : 0;
     state.counters["copies"] = static_cast<double>(copies);
@@ -138,7 +149,8 @@ void BM_ImportTenThousandRowsOfOneCard(benchmark::State& state)
     for (int index = 0; index < 10'000; ++index) {
         rows.push_back({"card-1", "copy " + std::to_string(index / 2)});
     }
-    importAgainstStoreInserts(state, workload(rows));
+    const auto work = workload(rows);
+    importAgainstStoreInserts(state, fixture(), work.csv, work.copies);
 }
 BENCHMARK(BM_ImportTenThousandRowsOfOneCard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -148,7 +160,8 @@ void BM_ImportTenThousandDistinctCards(benchmark::State& state)
     for (int index = 1; index <= 10'000; ++index) {
         rows.push_back({"card-" + std::to_string(index), "kept, \"as is\""});
     }
-    importAgainstStoreInserts(state, workload(rows));
+    const auto work = workload(rows);
+    importAgainstStoreInserts(state, fixture(), work.csv, work.copies);
 }
 BENCHMARK(BM_ImportTenThousandDistinctCards)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -201,5 +214,139 @@ void BM_ImportLargeJSONResidentRise(benchmark::State& state)
     state.counters["imported"] = static_cast<double>(imported);
 }
 BENCHMARK(BM_ImportLargeJSONResidentRise)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The real catalog stored card by card, with no copies; its cards by name, set name and collector number.
+class RealCatalogImport {
+public:
+    struct Card {
+        std::string id;
+        std::string name;
+        std::string set;
+        std::string number;
+    };
+
+    RealCatalogImport()
+        : m_scratch("collection-import-real")
+    {
+        const auto catalog = bench::readFullCatalog();
+        if (!catalog) {
+            return;
+        }
+        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts;");
+        static_cast<void>(bench::storeCatalogCardByCard(db(), *catalog));
+        empty();
+        m_cards = db().query("SELECT c.id, c.name, st.name, c.collector_number FROM cards c JOIN sets st ON st.id = "
+                             "c.set_id WHERE c.primary_provider != 'user' AND c.collector_number <> '' ORDER BY c.id;",
+                             {}, [](SQLiteStatement& row) {
+                                 return Card{row.string(0), row.string(1), row.string(2), row.string(3)};
+                             });
+    }
+
+    bool ready() const { return !m_cards.empty(); }
+    SQLiteDatabase& db() { return *m_scratch.database; }
+    std::filesystem::path file(const std::string& name) const { return m_scratch.folder() / name; }
+    const std::vector<Card>& cards() const { return m_cards; }
+
+    void empty()
+    {
+        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts; DELETE FROM sync_outbox; "
+                     "DELETE FROM collection_activity; DELETE FROM collection_stacks; DELETE FROM import_issues; "
+                     "DELETE FROM import_sessions; DELETE FROM collection_card_flags;");
+        db().checkpointWAL();
+    }
+
+private:
+    bench::ScratchDatabase m_scratch;
+    std::vector<Card> m_cards;
+};
+
+RealCatalogImport& realCatalog()
+{
+    static RealCatalogImport shared;
+    return shared;
+}
+
+// A file as another tool writes it, with no identifiers: name, set, number, quantity, condition, a note each.
+std::string namedRowsCSV(const std::vector<const RealCatalogImport::Card*>& rows)
+{
+    std::string csv = "Name,Set,Number,Quantity,Condition,Notes\n";
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        csv += CollectionCSV::row({rows[index]->name, rows[index]->set, rows[index]->number, "1", "Near Mint",
+                                   "row " + std::to_string(index)}) +
+               "\n";
+    }
+    return csv;
+}
+
+std::vector<CollectionItem> copiesOf(const std::vector<const RealCatalogImport::Card*>& rows)
+{
+    std::vector<CollectionItem> copies;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        CollectionItem copy;
+        copy.id = CollectionItemID("copy-" + std::to_string(index));
+        copy.cardID = CardID(rows[index]->id);
+        copy.quantity = 1;
+        copy.conditionID = ConditionID("cond-near-mint");
+        copy.language = "en";
+        copy.languageID = LanguageID("lang-en");
+        copy.locationID = LocationID("loc-main");
+        copy.notes = "row " + std::to_string(index);
+        copy.purchaseSource = "import";
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+// Cards whose name, set and number name them alone, so every row matches.
+std::vector<const RealCatalogImport::Card*> uniquelyNamedCards(const RealCatalogImport& data)
+{
+    std::map<std::tuple<std::string, std::string, std::string>, int> uses;
+    for (const auto& card : data.cards()) {
+        ++uses[{Text::lowercased(card.set), card.number, card.name}];
+    }
+    std::vector<const RealCatalogImport::Card*> unique;
+    for (const auto& card : data.cards()) {
+        if (uses[{Text::lowercased(card.set), card.number, card.name}] == 1) {
+            unique.push_back(&card);
+        }
+    }
+    return unique;
+}
+
+void BM_ImportTenThousandNamedRowsOfTheRealCatalog(benchmark::State& state)
+{
+    auto& data = realCatalog();
+    if (!data.ready()) {
+        state.SkipWithError("the real catalog fixture is absent");
+        return;
+    }
+    const auto unique = uniquelyNamedCards(data);
+    std::vector<const RealCatalogImport::Card*> rows;
+    for (std::size_t index = 0; index < 10'000 && !unique.empty(); ++index) {
+        rows.push_back(unique[index * unique.size() / 10'000]);
+    }
+    importAgainstStoreInserts(state, data, namedRowsCSV(rows), copiesOf(rows));
+}
+BENCHMARK(BM_ImportTenThousandNamedRowsOfTheRealCatalog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ImportNamedRowsOfOneRealCard(benchmark::State& state)
+{
+    auto& data = realCatalog();
+    if (!data.ready()) {
+        state.SkipWithError("the real catalog fixture is absent");
+        return;
+    }
+    const auto unique = uniquelyNamedCards(data);
+    const std::vector<const RealCatalogImport::Card*> rows(static_cast<std::size_t>(state.range(0)),
+                                                           unique[unique.size() / 2]);
+    importAgainstStoreInserts(state, data, namedRowsCSV(rows), copiesOf(rows));
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_ImportNamedRowsOfOneRealCard)
+    ->Arg(10'000)
+    ->Arg(80'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

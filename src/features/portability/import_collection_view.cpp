@@ -4,6 +4,7 @@
 #include "features/portability/import_view_model.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
+#include "services/portability/import_row_matcher.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
@@ -89,9 +90,9 @@ QString reasonText(const std::string& reason)
     return QString::fromStdString(reason);
 }
 
-// "Row 3 · Pikachu (Base Set 58) · reason", the row counted from 1 among the file's rows.
-QString issueLine(const std::string& rowID, const std::string& cardName, const std::string& setName,
-                  const std::optional<std::string>& number, const std::string& reason)
+// "Row 3 · Pikachu (Base Set 58)", the row counted from 1 among the file's rows.
+QString rowLabel(const std::string& rowID, const std::string& cardName, const std::string& setName,
+                 const std::optional<std::string>& number)
 {
     const auto position = rowID.rfind('-');
     const auto row = position == std::string::npos ? 0 : std::stoll(rowID.substr(position + 1)) + 1;
@@ -104,7 +105,55 @@ QString issueLine(const std::string& rowID, const std::string& cardName, const s
         card += " (" + place + ")";
     }
     return QString::fromStdString(L10n::resolved("intelligence.import_row_number", "Row %lld", {row})) +
-           QStringLiteral(" \u00B7 ") + QString::fromStdString(card) + QStringLiteral(" \u00B7 ") + reasonText(reason);
+           QStringLiteral(" \u00B7 ") + QString::fromStdString(card);
+}
+
+// "Row 3 · Pikachu (Base Set 58) · reason".
+QString issueLine(const std::string& rowID, const std::string& cardName, const std::string& setName,
+                  const std::optional<std::string>& number, const std::string& reason)
+{
+    return rowLabel(rowID, cardName, setName, number) + QStringLiteral(" \u00B7 ") + reasonText(reason);
+}
+
+// "taken as Pikachu", "condition “Excellent” read as Lightly Played": what a remark says was taken on trust.
+QString remarkText(const std::string& remark, const std::optional<std::string>& conditionCode)
+{
+    const auto rest = [&](std::string_view prefix) { return remark.substr(prefix.size()); };
+    if (remark.starts_with(ImportRowMatcher::probableNameRemark)) {
+        return QString::fromStdString(L10n::resolved("intelligence.import_check_probable_name", "taken as %@",
+                                                     {rest(ImportRowMatcher::probableNameRemark)}));
+    }
+    if (remark.starts_with(ImportRowMatcher::conditionWordRemark)) {
+        const auto grade = conditionCode ? L10n::text("condition." + *conditionCode) : std::string();
+        return QString::fromStdString(L10n::resolved("intelligence.import_check_condition_word",
+                                                     "condition \u201C%@\u201D read as %@",
+                                                     {rest(ImportRowMatcher::conditionWordRemark), grade}));
+    }
+    return QString::fromStdString(remark);
+}
+
+// The matched rows of a preview that carry remarks, with a title line first; none while a result is shown.
+QStringList checkText(const ImportPreview* preview, bool resultShown)
+{
+    if (!preview || resultShown || preview->remarked == 0 || !preview->rows) {
+        return {};
+    }
+    QStringList lines{localizedText("intelligence.import_check_rows")};
+    for (const auto& row : preview->rows->remarkedRows(listedIssueRows)) {
+        const auto item = row.payload();
+        QStringList said;
+        for (const auto& remark : row.remarks) {
+            said << remarkText(remark, item.conditionCode);
+        }
+        lines << rowLabel(row.id, item.cardName, item.setName, item.collectorNumber) + QStringLiteral(" \u00B7 ") +
+                     said.join(QStringLiteral("; "));
+    }
+    if (preview->remarked > static_cast<std::int64_t>(listedIssueRows)) {
+        lines << QString::fromStdString(
+            L10n::resolved("intelligence.import_more_rows", "and %lld more",
+                           {preview->remarked - static_cast<std::int64_t>(listedIssueRows)}));
+    }
+    return lines;
 }
 
 // The rows a preview leaves for review, or those the last import did not take, with a title line first.
@@ -217,6 +266,8 @@ ImportCollectionView::ImportCollectionView(PortabilityPresentation presentation,
     layout->addWidget(m_resultLines);
     m_issueLines = lineColumn("import.issueLines", this);
     layout->addWidget(m_issueLines);
+    m_checkLines = lineColumn("import.checkLines", this);
+    layout->addWidget(m_checkLines);
     m_error = desktopBrandLabel(QString(), TessavaneTypography::callout(), &TessavaneColor::warning, this);
     m_error->setObjectName("import.error");
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -278,7 +329,17 @@ void ImportCollectionView::render()
                     << countLine("intelligence.exact_matches", preview->exact)
                     << countLine("intelligence.probable_matches", preview->probable)
                     << countLine("intelligence.unresolved", preview->unresolved)
-                    << countLine("intelligence.invalid_rows", preview->invalid);
+                    << countLine("intelligence.invalid_rows", preview->invalid)
+                    << QString::fromStdString(
+                           L10n::resolved("intelligence.import_encoding", "Text read as %@", {preview->encoding}));
+        if (!preview->unreadColumns.empty()) {
+            std::string names;
+            for (const auto& name : preview->unreadColumns) {
+                names += (names.empty() ? "" : ", ") + name;
+            }
+            previewText << QString::fromStdString(
+                L10n::resolved("intelligence.import_unread_columns", "Columns not read: %@", {names}));
+        }
     }
     fillLines(m_previewLines, previewText);
     m_import->setVisible(preview != nullptr);
@@ -293,6 +354,7 @@ void ImportCollectionView::render()
     }
     fillLines(m_resultLines, resultText);
     fillLines(m_issueLines, issueText(preview, m_model ? m_model->result() : std::nullopt));
+    fillLines(m_checkLines, checkText(preview, m_model && m_model->result().has_value()));
     m_progress->setVisible(m_model && (m_model->isPreviewing() || m_model->isCommitting()));
     const QString error =
         m_model && m_model->errorMessage() ? QString::fromStdString(*m_model->errorMessage()) : QString();
@@ -313,6 +375,11 @@ QStringList ImportCollectionView::resultLines() const
 QStringList ImportCollectionView::issueLines() const
 {
     return linesOf(m_issueLines);
+}
+
+QStringList ImportCollectionView::checkLines() const
+{
+    return linesOf(m_checkLines);
 }
 
 void ImportCollectionView::chooseFile()
@@ -341,8 +408,8 @@ QCoro::Task<void> ImportCollectionView::runImport()
     }
     if (imported && m_model->result()) {
         const ImportResult& result = *m_model->result();
-        // A row that failed is never shown as plain success.
-        const bool partial = result.skipped > 0 || result.needsReview > 0 || result.failed > 0;
+        // A row that failed, or a run that imported nothing, is never shown as plain success.
+        const bool partial = result.imported == 0 || result.skipped > 0 || result.needsReview > 0 || result.failed > 0;
         UserActionFeedback banner;
         banner.id = UUID::random();
         banner.kind = partial ? UserActionFeedbackKind::warning : UserActionFeedbackKind::success;
@@ -350,6 +417,8 @@ QCoro::Task<void> ImportCollectionView::runImport()
         if (result.failed > 0) {
             banner.detail =
                 L10n::resolved("feedback.import_failed_rows", "%lld rows could not be imported", {result.failed});
+        } else if (result.imported == 0) {
+            banner.detail = L10n::text("feedback.import_nothing_imported");
         }
         portabilityFeedback(m_environment).present(std::move(banner));
     } else if (!imported && m_model->errorMessage()) {

@@ -42,12 +42,15 @@ public:
     QComboBox* policyPicker() const { return m_policy; }
     QPushButton* chooseFileButton() const { return m_chooseFile; }
     QPushButton* importButton() const { return m_import; }
-    // The preview's five lines and the result's four, as shown; empty while absent.
+    // The preview's counts, the encoding its text was read in and the columns it did not read, and the result's four
+    // counts, as shown; empty while absent.
     QStringList previewLines() const;
     QStringList resultLines() const;
     // A title, then the rows a preview leaves for review or, after an import, the rows it did not take (failed or
     // left for review): row, card and reason each; empty when there are none.
     QStringList issueLines() const;
+    // The matched rows a preview took on trust (a near name, a condition word of another scale), titled.
+    QStringList checkLines() const;
     QLabel* errorLabel() const { return m_error; }
 
     void chooseFile();
@@ -69,6 +72,7 @@ private:
     QPushButton* m_import;
     QWidget* m_resultLines;
     QWidget* m_issueLines;
+    QWidget* m_checkLines;
     QLabel* m_error;
 };
 

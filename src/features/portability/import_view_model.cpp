@@ -24,7 +24,9 @@ void ImportViewModel::setPolicy(ImportCollisionPolicy policy)
 
 bool ImportViewModel::canCommit() const
 {
-    return m_preview && !m_previewing && !m_committing && m_committedSession != m_preview->sessionID;
+    // A preview without rows has nothing to import.
+    return m_preview && m_preview->rowsTotal > 0 && !m_previewing && !m_committing &&
+           m_committedSession != m_preview->sessionID;
 }
 
 QCoro::Task<void> ImportViewModel::previewFile(std::filesystem::path file)
@@ -62,7 +64,7 @@ QCoro::Task<bool> ImportViewModel::commit()
         co_return false;
     }
     setErrorMessage(std::nullopt);
-    if (!m_preview) {
+    if (!m_preview || m_preview->rowsTotal == 0) {
         co_return false;
     }
     if (m_committedSession == m_preview->sessionID) {

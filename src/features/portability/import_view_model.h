@@ -36,11 +36,12 @@ public:
     const std::optional<std::string>& errorMessage() const { return m_errorMessage; }
     bool isPreviewing() const { return m_previewing; }
     bool isCommitting() const { return m_committing; }
-    // A preview not yet imported, with nothing running.
+    // A preview with rows not yet imported, with nothing running.
     bool canCommit() const;
 
     QCoro::Task<void> previewFile(std::filesystem::path file);
-    // True when the preview was imported; false without a message when there is nothing to commit or one runs.
+    // True when the preview was imported; false without a message when there is nothing to commit (no preview, or
+    // one without rows) or one runs.
     QCoro::Task<bool> commit();
 
 signals:

@@ -74,6 +74,8 @@ struct CatalogPreservationSnapshot {
     std::int64_t officialFtsRows = 0;
     std::int64_t priceSnapshots = 0;
     std::string catalogFingerprint;
+    // Every official row's content, so an edit that keeps a row's dates is still seen.
+    std::string officialRowsDigest;
     std::optional<std::string> catalogVersion;
     std::optional<std::string> catalogSource;
     std::optional<std::string> catalogContentFingerprint;

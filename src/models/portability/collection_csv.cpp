@@ -120,13 +120,14 @@ void Reader::feed(std::string_view text)
             }
             continue;
         }
+        if (character == m_delimiter) {
+            endCell();
+            continue;
+        }
         switch (character) {
         case '"':
             m_inQuotes = true;
             m_quoteLine = m_line;
-            break;
-        case ',':
-            endCell();
             break;
         case '\n':
             endRow();
@@ -183,6 +184,30 @@ void Reader::endRow()
         m_onRow(std::move(m_row));
     }
     m_row.clear();
+}
+
+char detectDelimiter(std::string_view text)
+{
+    std::size_t commas = 0;
+    std::size_t semicolons = 0;
+    std::size_t tabs = 0;
+    bool inQuotes = false;
+    for (const char character : text) {
+        if (character == '"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes) {
+            if (character == '\n') {
+                break;
+            }
+            commas += character == ',' ? 1 : 0;
+            semicolons += character == ';' ? 1 : 0;
+            tabs += character == '\t' ? 1 : 0;
+        }
+    }
+    if (semicolons > commas && semicolons >= tabs) {
+        return ';';
+    }
+    return tabs > commas ? '\t' : ',';
 }
 
 std::vector<std::vector<std::string>> parse(std::string_view text)

@@ -40,9 +40,11 @@ public:
         : m_onRow(std::move(onRow))
     {
     }
-    Reader(RowHandler onRow, Limits limits)
+    // `delimiter` separates the cells: "," in our files, ";" or a tab in those of spreadsheets in other locales.
+    Reader(RowHandler onRow, Limits limits, char delimiter = ',')
         : m_onRow(std::move(onRow))
         , m_limits(limits)
+        , m_delimiter(delimiter)
     {
     }
 
@@ -58,6 +60,7 @@ private:
 
     RowHandler m_onRow;
     Limits m_limits;
+    char m_delimiter = ',';
     // Set once the cell passed its limit: the rest is scanned, not kept, so an unclosed quote is still told apart.
     bool m_cellOverflow = false;
     std::vector<std::string> m_row;
@@ -67,6 +70,10 @@ private:
     std::int64_t m_line = 1;
     std::int64_t m_quoteLine = 0;
 };
+
+// The cell delimiter of a file whose header is the text's first line: of ",", ";" and a tab, the one that line holds
+// most often outside quotes; "," when it holds none.
+char detectDelimiter(std::string_view text);
 
 // Every row of a whole text, as Reader reads it.
 std::vector<std::vector<std::string>> parse(std::string_view text);

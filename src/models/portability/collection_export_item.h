@@ -50,6 +50,8 @@ struct CollectionExportItem {
     std::optional<std::string> suggestedConditionMin;
     std::optional<std::string> suggestedConditionMax;
     std::optional<std::string> conditionAnalyzedAt;
+    // Set by a reader whose quantity cell held no count it could read; never written to a file.
+    bool quantityUnreadable = false;
 
     // The finish the first of foilType, variantKey and variantName that names one gives (blank fields skipped).
     std::optional<FoilType> resolvedFoilType() const;

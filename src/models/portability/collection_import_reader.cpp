@@ -5,6 +5,7 @@
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_documents.h"
 #include "foundation/json/json_fields.h"
+#include "foundation/text/legacy_encoding.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/text/utf8_validation.h"
 #include "models/portability/collection_csv.h"
@@ -55,6 +56,8 @@ enum Column : int {
     pricingSource,
     pricingUpdatedAt,
     setCode,
+    foilFlag,
+    reverseHoloFlag,
     columnCount,
 };
 
@@ -87,35 +90,9 @@ constexpr std::array<std::string_view, columnCount> columnNames{"Internal Card I
                                                                 "Estimated Value",
                                                                 "Pricing Source",
                                                                 "Pricing Updated At",
-                                                                "Set Code"};
-
-// The names other collection tools head the same columns with.
-constexpr std::array<std::pair<std::string_view, Column>, 5> columnAliases{{
-    {"Name", cardName},
-    {"Number", collectorNumber},
-    {"Card Number", collectorNumber},
-    {"Qty", quantity},
-    {"Count", quantity},
-}};
-
-// A header cell's column: its name as written, a blank around it and a byte-order mark before it ignored.
-std::optional<Column> columnNamed(std::string_view name)
-{
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (name.starts_with(byteOrderMark)) {
-        name.remove_prefix(byteOrderMark.size());
-    }
-    name = Text::trimmedView(name);
-    if (const auto known = std::find(columnNames.begin(), columnNames.end(), name); known != columnNames.end()) {
-        return static_cast<Column>(known - columnNames.begin());
-    }
-    for (const auto& [alias, column] : columnAliases) {
-        if (alias == name) {
-            return column;
-        }
-    }
-    return std::nullopt;
-}
+                                                                "Set Code",
+                                                                "Foil",
+                                                                "Reverse Holo"};
 
 [[noreturn]] void refuse(const std::string& reason)
 {
@@ -137,6 +114,121 @@ std::optional<std::int64_t> decimalInteger(std::string_view text)
         return std::nullopt;
     }
     return value;
+}
+
+// The names other collection tools and spreadsheets head the same columns with.
+constexpr std::array<std::pair<std::string_view, Column>, 18> columnAliases{{
+    {"Name", cardName},
+    {"Product Name", cardName},
+    {"Card", cardName},
+    {"Expansion", setName},
+    {"Number", collectorNumber},
+    {"Card Number", collectorNumber},
+    {"Collector #", collectorNumber},
+    {"Qty", quantity},
+    {"Count", quantity},
+    {"Printing", finish},
+    {"Reverse Holofoil", reverseHoloFlag},
+    {"Card Condition", condition},
+    {"Lang", language},
+    {"Date Acquired", purchaseDate},
+    {"Acquired", purchaseDate},
+    {"Date Added", purchaseDate},
+    {"Added", purchaseDate},
+    {"Price Paid", purchasePrice},
+}};
+
+// A header cell as it names its column: a blank around it and a byte-order mark before it dropped.
+std::string_view headerName(std::string_view name)
+{
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (name.starts_with(byteOrderMark)) {
+        name.remove_prefix(byteOrderMark.size());
+    }
+    return Text::trimmedView(name);
+}
+
+// A header cell's column, its name in any letter case.
+std::optional<Column> columnNamed(std::string_view name)
+{
+    const auto lowered = Text::lowercased(headerName(name));
+    for (std::size_t index = 0; index < columnNames.size(); ++index) {
+        if (Text::lowercased(columnNames[index]) == lowered) {
+            return static_cast<Column>(index);
+        }
+    }
+    for (const auto& [alias, column] : columnAliases) {
+        if (Text::lowercased(alias) == lowered) {
+            return column;
+        }
+    }
+    return std::nullopt;
+}
+
+// A whole number as spreadsheets and other tools write a count: "3", "+3", "2x", "x 3", "1,000" (groups of three),
+// "4.0". With decimal commas the roles of "," and "." swap. None for anything else or an overflow.
+std::optional<std::int64_t> countOf(std::string_view text, bool decimalComma)
+{
+    text = Text::trimmedView(text);
+    if (!text.empty() && (text.front() == 'x' || text.front() == 'X')) {
+        text = Text::trimmedView(text.substr(1));
+    } else if (!text.empty() && (text.back() == 'x' || text.back() == 'X')) {
+        text = Text::trimmedView(text.substr(0, text.size() - 1));
+    }
+    const char grouping = decimalComma ? '.' : ',';
+    const char point = decimalComma ? ',' : '.';
+    if (const auto decimal = text.find(point); decimal != std::string_view::npos) {
+        const auto fraction = text.substr(decimal + 1);
+        if (fraction.empty() || fraction.find_first_not_of('0') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        text = text.substr(0, decimal);
+    }
+    std::string digits;
+    std::size_t groupLength = 0;
+    bool grouped = false;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const char character = text[index];
+        if (character == grouping) {
+            // Every group but the first holds three digits; the first one to three.
+            if (groupLength == 0 || groupLength > 3 || (grouped && groupLength != 3)) {
+                return std::nullopt;
+            }
+            grouped = true;
+            groupLength = 0;
+            continue;
+        }
+        if ((character == '+' || character == '-') && index == 0) {
+            digits += character;
+            continue;
+        }
+        if (character < '0' || character > '9') {
+            return std::nullopt;
+        }
+        digits += character;
+        ++groupLength;
+    }
+    if (grouped && groupLength != 3) {
+        return std::nullopt;
+    }
+    return decimalInteger(digits);
+}
+
+// What a yes/no finish column says: true for a mark, false for a blank or a no, none for another word.
+std::optional<bool> markOf(std::string_view text)
+{
+    const auto word = Text::lowercased(Text::trimmedView(text));
+    for (const std::string_view yes : {"yes", "y", "true", "1", "x"}) {
+        if (word == yes) {
+            return true;
+        }
+    }
+    for (const std::string_view no : {"no", "n", "false", "0", ""}) {
+        if (word == no) {
+            return false;
+        }
+    }
+    return std::nullopt;
 }
 
 void requireRoom(std::size_t rows)
@@ -363,8 +455,8 @@ Contents readJSON(std::istream& input, const ItemSink& sink)
 
 Contents readCSV(std::istream& input, const ItemSink& sink)
 {
-    // The encoding is judged on the whole text before any row is read: text that is not UTF-8 is no CSV file of ours
-    // and gives no rows, not rows with its bytes replaced.
+    // The encoding is judged on the whole text before any row is read: text that is not UTF-8 is read as
+    // Windows-1252, the code page spreadsheets save in, never with its bytes replaced.
     const auto begin = input.tellg();
     if (begin == std::istream::pos_type(-1)) {
         throw std::logic_error("an import is read from a seekable stream");
@@ -375,33 +467,47 @@ Contents readCSV(std::istream& input, const ItemSink& sink)
            (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0)) {
         utf8.feed(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount())));
     }
-    if (!utf8.valid()) {
-        return {};
-    }
+    const bool windows1252 = !utf8.valid();
     input.clear();
     input.seekg(begin);
 
     Contents contents;
+    contents.encoding = windows1252 ? TextEncoding::windows1252 : TextEncoding::utf8;
     ItemDelivery deliver(contents, sink);
     std::optional<CSVColumns> columns;
-    CollectionCSV::Reader reader(
-        [&](std::vector<std::string>&& cells) {
-            if (!columns) {
-                columns.emplace(cells);
-                return;
-            }
-            deliver(columns->item(cells));
-        },
-        {.maximumCellBytes = maximumCellBytes, .maximumCellsPerRow = maximumCellsPerRow});
+    std::optional<CollectionCSV::Reader> reader;
     while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
-        reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount())));
+        const std::string_view piece(chunk.data(), static_cast<std::size_t>(input.gcount()));
+        const auto text = windows1252 ? LegacyEncoding::windows1252ToUTF8(piece) : std::string(piece);
+        if (!reader) {
+            // The header line says how the cells are separated; a semicolon file writes its decimals with commas.
+            const char delimiter = CollectionCSV::detectDelimiter(text);
+            reader.emplace(
+                [&, decimalComma = delimiter == ';'](std::vector<std::string>&& cells) {
+                    if (!columns) {
+                        columns.emplace(cells, decimalComma);
+                        return;
+                    }
+                    deliver(columns->item(cells));
+                },
+                CollectionCSV::Reader::Limits{.maximumCellBytes = maximumCellBytes,
+                                              .maximumCellsPerRow = maximumCellsPerRow},
+                delimiter);
+        }
+        reader->feed(text);
     }
-    reader.finish();
+    if (reader) {
+        reader->finish();
+    }
+    if (columns) {
+        contents.unreadColumns = columns->unreadColumns();
+    }
     return contents;
 }
 
-CSVColumns::CSVColumns(const std::vector<std::string>& header)
+CSVColumns::CSVColumns(const std::vector<std::string>& header, bool decimalComma)
     : m_columns(columnCount, -1)
+    , m_decimalComma(decimalComma)
 {
     std::set<std::string_view> seen;
     std::vector<std::string> repeated;
@@ -414,9 +520,11 @@ CSVColumns::CSVColumns(const std::vector<std::string>& header)
             repeated.push_back(name);
             continue;
         }
-        // Of two names for one column the first in the header counts.
+        // Of two names for one column the first in the header counts; the other is not read.
         if (const auto column = columnNamed(name); column && m_columns[static_cast<std::size_t>(*column)] < 0) {
             m_columns[static_cast<std::size_t>(*column)] = static_cast<int>(position);
+        } else if (!Text::isBlank(headerName(name))) {
+            m_unread.emplace_back(headerName(name));
         }
     }
     if (!repeated.empty()) {
@@ -429,6 +537,35 @@ CSVColumns::CSVColumns(const std::vector<std::string>& header)
     if (m_columns[cardName] < 0 && m_columns[internalCardID] < 0 && m_columns[catalogProviderID] < 0) {
         refuse("import-header: none of Card Name, Internal Card ID, Catalog Provider ID");
     }
+}
+
+std::optional<FoilType> CSVColumns::finishOf(const std::optional<std::string>& finishCell,
+                                             const std::optional<std::string>& foilCell,
+                                             const std::optional<std::string>& reverseCell)
+{
+    // A finish word other than plain decides; a yes in a "Reverse Holo" or "Foil" column outweighs a plain one.
+    const auto named = parseFoilType(finishCell);
+    if (named && *named != FoilType::standard) {
+        return named;
+    }
+    const auto reverse = reverseCell ? markOf(*reverseCell) : std::nullopt;
+    if (reverse == true) {
+        return FoilType::reverseHolofoil;
+    }
+    // A "Foil" column holds a mark or, in some tools, the finish's own word.
+    const auto foil = foilCell ? markOf(*foilCell) : std::nullopt;
+    if (foil == true) {
+        return FoilType::holofoil;
+    }
+    if (!foil && foilCell) {
+        if (const auto type = parseFoilType(foilCell)) {
+            return type;
+        }
+    }
+    if (named || foil == false || reverse == false) {
+        return FoilType::standard;
+    }
+    return std::nullopt;
 }
 
 const std::string* CSVColumns::cell(const std::vector<std::string>& cells, std::initializer_list<int> columns) const
@@ -459,17 +596,24 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) con
     item.seriesName = text({series}).value_or("");
     item.collectorNumber = text({collectorNumber});
     const auto finishCell = text({foilType, variant, finish});
-    if (const auto type = parseFoilType(finishCell)) {
+    if (const auto type = finishOf(finishCell, text({foilFlag}), text({reverseHoloFlag}))) {
         item.variantKey = std::string(canonicalVariantKey(*type));
         item.variantName = std::string(displayName(*type));
         item.foilType = std::string(toString(*type));
     } else {
         item.variantName = finishCell;
     }
-    const auto quantityCell = text({quantity});
-    item.quantity = (quantityCell ? decimalInteger(*quantityCell) : std::nullopt).value_or(1);
+    if (const auto quantityCell = text({quantity})) {
+        const auto count = countOf(*quantityCell, m_decimalComma);
+        item.quantity = count.value_or(0);
+        item.quantityUnreadable = !count;
+    }
     item.conditionCode = text({condition});
     item.languageCode = text({language});
+    // A file without a language column holds cards in the default language.
+    if (m_columns[static_cast<std::size_t>(language)] < 0) {
+        item.languageCode = std::string(defaultLanguageCode);
+    }
     item.isGraded = exactly(rawGraded, "graded");
     item.gradingCompany = text({gradingCompany});
     item.grade = text({grade});

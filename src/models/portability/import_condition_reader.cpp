@@ -58,4 +58,10 @@ std::optional<std::string> conditionCode(std::string_view text)
     return std::nullopt;
 }
 
+bool isNearestGrade(std::string_view text)
+{
+    const auto form = comparable(text);
+    return form == "excellent" || form == "ex";
+}
+
 } // namespace tessavane::ImportConditionReader

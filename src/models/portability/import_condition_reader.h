@@ -10,5 +10,8 @@ namespace tessavane::ImportConditionReader {
 // words and abbreviations collectors write (Mint, Near Mint/NM, Lightly Played/LP/Excellent, Moderately Played/MP,
 // Heavily Played/HP, Damaged/DMG), in any case, blanks, hyphens and underscores alike. None for any other text.
 std::optional<std::string> conditionCode(std::string_view text);
+// Whether the text is a word of another grading scale taken as its nearest grade here ("Excellent" as Lightly
+// Played), which a collector may want to check.
+bool isNearestGrade(std::string_view text);
 
 } // namespace tessavane::ImportConditionReader

@@ -52,6 +52,9 @@ struct ImportPreviewRow {
     std::string payloadJSON;
     // "ambiguous", "no-match", "name-differs", "invalid-quantity" or "unknown-condition".
     std::optional<std::string> reason;
+    // What a matched row was taken as on trust, for a collector to check: "probable-name:" and the catalog's name of
+    // a card whose name the row spells differently, "condition-word:" and a condition word read as a near grade.
+    std::vector<std::string> remarks;
 
     CollectionExportItem payload() const;
     void setPayload(const CollectionExportItem& item);
@@ -68,6 +71,8 @@ public:
     virtual std::vector<ImportPreviewRow> page(std::int64_t first, std::size_t count) const = 0;
     // The first `count` rows left for review (ambiguous, unresolved, invalid), in file order.
     virtual std::vector<ImportPreviewRow> reviewRows(std::size_t count) const = 0;
+    // The first `count` matched rows that carry remarks, in file order.
+    virtual std::vector<ImportPreviewRow> remarkedRows(std::size_t count) const = 0;
 };
 
 // A file read and matched against the catalog; nothing of the collection changed yet.
@@ -78,6 +83,12 @@ struct ImportPreview {
     std::int64_t probable = 0;
     std::int64_t unresolved = 0;
     std::int64_t invalid = 0;
+    // Rows counted above whose match carries remarks.
+    std::int64_t remarked = 0;
+    // The encoding the file's text was read in, "UTF-8" or "Windows-1252".
+    std::string encoding = "UTF-8";
+    // The columns of a CSV file that were not read, as its header names them.
+    std::vector<std::string> unreadColumns;
     // The rowsTotal rows, shared by the preview's copies; none only for a preview made without rows.
     std::shared_ptr<const ImportPreviewRows> rows;
     std::vector<OwnedVariantExportRecord> enrichedVariants;

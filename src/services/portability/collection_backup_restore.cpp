@@ -208,6 +208,7 @@ void CollectionBackupService::stageDatabase(const CollectionRestoreSwitch& resto
         probe("stage-catalog");
         collection_backup_parts::mergeIntoLiveCatalog(currentDatabase, backup, staged);
         DatabaseFileSteps::removeIfPresent(backup);
+        DatabaseFileSteps::removeSidecars(backup);
     }
     prepareRestoredDatabase(staged, deviceID, cloudSyncSwitchedOn(currentDatabase));
 }
@@ -261,10 +262,15 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
     } catch (...) {
         // Either the live file stands as it was, or the restored one is in place and the launch's recovery moves
         // the pictures that did not follow yet.
+        if (!restoreSwitch.databaseMoved()) {
+            restoreSwitch.discardStaged();
+        }
         currentDatabase.open();
         throw;
     }
     currentDatabase.open();
+    // Nothing the restore staged outlives it.
+    restoreSwitch.discardStaged();
     RestoreSafetyCopies::markMade(safety);
     RestoreSafetyCopies::keepNewest(destination, RestoreSafetyCopies::keptAfterRestore);
     CollectionStore(currentDatabase).realignCollectionSearchRows();

@@ -7,6 +7,7 @@
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
+#include "data/stores/portability/import_merge_index.h"
 #include "data/stores/portability/import_preview_row_store.h"
 #include "data/stores/portability/portability_store.h"
 #include "foundation/checksum/checksum.h"
@@ -28,6 +29,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tessavane {
 namespace {
@@ -165,24 +167,28 @@ public:
             ++m_heldCopies;
             return true;
         }
-        auto key = mergeKey(copy);
-        auto& copies = mergeableCopies(cardID);
-        if (const auto found = copies.find(key); found != copies.end()) {
+        auto key = cardKey(cardID, mergeKey(copy));
+        if (auto* target = mergeTarget(cardID, key)) {
             if (m_policy == ImportCollisionPolicy::skipExisting) {
                 return false;
             }
-            addTo(found->second, copy.quantity);
+            addTo(*target, copy.quantity);
             return true;
         }
         static_cast<void>(m_batch.insert(copy));
-        copies.emplace(std::move(key), Target{copy.id, copy.quantity, true});
+        m_index.add(key, copy.id.rawValue(), copy.quantity);
+        m_slice.emplace(std::move(key), Target{copy.id, copy.quantity, true});
         ++m_heldCopies;
         return true;
     }
 
-    // Once the batch and the merge index hold a slice of copies, writes what the new ones share and the sums added to
-    // stored ones, and lets the index go: the commit then holds one slice however many rows the file has. Later rows
-    // read their card's copies again; a copy whose rows fall in two slices takes a second write.
+    // Runs the rows' work with the merge index written as one.
+    template <typename Body> void writingIndex(Body&& body) { m_index.writing(std::forward<Body>(body)); }
+
+    // Once the batch and the slice hold a slice of copies, writes what the new ones share and the sums added to
+    // stored ones, and lets the slice go: the commit then holds one slice however many rows the file has. The merge
+    // index keeps every copy's key, so later rows find their copy there, never by reading the card's copies again; a
+    // copy whose rows fall in two slices takes a second write.
     void settle()
     {
         if (m_heldCopies < copiesPerSlice) {
@@ -190,7 +196,10 @@ public:
         }
         m_batch.writeHeld();
         writeIncrements();
-        m_copies.clear();
+        for (const auto& [key, target] : m_slice) {
+            m_index.setQuantity(key, target.quantity);
+        }
+        m_slice.clear();
         m_heldCopies = 0;
     }
 
@@ -215,7 +224,6 @@ private:
         // Position in m_increments once something is added to a copy stored before.
         std::optional<std::size_t> increment;
     };
-    using Copies = std::unordered_map<std::string, Target>;
 
     CollectionItem copyOf(const CollectionExportItem& item, const CardID& cardID)
     {
@@ -253,21 +261,32 @@ private:
         return copy;
     }
 
-    // The card's stored ungraded copies by what the merge compares, the oldest winning; read once per card.
-    Copies& mergeableCopies(const CardID& cardID)
+    static std::string cardKey(const CardID& cardID, const std::string& mergeKey)
     {
-        const auto known = m_copies.find(cardID.rawValue());
-        if (known != m_copies.end()) {
-            return known->second;
+        return cardID.rawValue() + '\x1f' + mergeKey;
+    }
+
+    // The copy a row merges into: one of this slice, else one the index holds. A card's stored ungraded copies go
+    // into the index the first time the card is met, the oldest winning a key.
+    Target* mergeTarget(const CardID& cardID, const std::string& key)
+    {
+        if (const auto held = m_slice.find(key); held != m_slice.end()) {
+            return &held->second;
         }
-        Copies copies;
-        for (auto& stored : m_collection.mergeableCopies(cardID)) {
-            copies.emplace(mergeKey(stored.variantID, stored.conditionID, stored.languageID, stored.locationID,
-                                    stored.purchasePrice, stored.notes),
-                           Target{std::move(stored.id), stored.quantity, false});
-            ++m_heldCopies;
+        if (m_indexedCards.insert(cardID.rawValue()).second) {
+            for (const auto& stored : m_collection.mergeableCopies(cardID)) {
+                m_index.add(cardKey(cardID, mergeKey(stored.variantID, stored.conditionID, stored.languageID,
+                                                     stored.locationID, stored.purchasePrice, stored.notes)),
+                            stored.id.rawValue(), stored.quantity);
+            }
         }
-        return m_copies.emplace(cardID.rawValue(), std::move(copies)).first->second;
+        auto entry = m_index.find(key);
+        if (!entry) {
+            return nullptr;
+        }
+        ++m_heldCopies;
+        return &m_slice.emplace(key, Target{CollectionItemID(std::move(entry->copyID)), entry->quantity, false})
+                    .first->second;
     }
 
     void writeIncrements()
@@ -301,7 +320,11 @@ private:
     ReferenceCache<ConditionID> m_conditions;
     ReferenceCache<GradingCompanyID> m_companies;
     ReferenceCache<LanguageID> m_languages;
-    std::unordered_map<std::string, Copies> m_copies;
+    ImportMergeIndex m_index;
+    // The cards whose stored copies the index holds.
+    std::unordered_set<std::string> m_indexedCards;
+    // The copies this slice added to or made, by card and merge key.
+    std::unordered_map<std::string, Target> m_slice;
     std::vector<std::pair<CollectionItemID, std::int64_t>> m_increments;
     // Copies in the batch or the merge index since the last slice.
     std::size_t m_heldCopies = 0;
@@ -375,11 +398,14 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
         contents = CollectionImportReader::readFile(file, format, [&](CollectionExportItem&& item) {
             const auto row = matcher.match(static_cast<std::size_t>(rows->count()), std::move(item));
             count(preview, row.matchKind);
+            preview.remarked += row.remarks.empty() ? 0 : 1;
             rows->append(row);
         });
     });
     preview.enrichedVariants = std::move(contents.enrichedVariants);
     preview.locations = std::move(contents.locations);
+    preview.encoding = std::move(contents.encoding);
+    preview.unreadColumns = std::move(contents.unreadColumns);
     preview.rowsTotal = rows->count();
     preview.rows = std::move(rows);
     return preview;
@@ -399,12 +425,14 @@ ImportResult CollectionImportService::commit(const ImportPreview& preview, Impor
         }
         ImportCommit commit(m_db, policy, static_cast<std::size_t>(preview.rowsTotal));
         commit.adoptLocations(preview.locations);
-        for (std::int64_t first = 0; preview.rows && first < preview.rowsTotal; first += rowsPerPage) {
-            for (const auto& row : preview.rows->page(first, rowsPerPage)) {
-                commitRow(commit, preview.sessionID, row, result);
+        commit.writingIndex([&] {
+            for (std::int64_t first = 0; preview.rows && first < preview.rowsTotal; first += rowsPerPage) {
+                for (const auto& row : preview.rows->page(first, rowsPerPage)) {
+                    commitRow(commit, preview.sessionID, row, result);
+                }
+                commit.settle();
             }
-            commit.settle();
-        }
+        });
         commit.finish();
         store.completeImportSession(preview.sessionID, preview.rowsTotal, result);
     });

@@ -6,6 +6,7 @@
 #include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/storage_path.h"
+#include "services/portability/restore_safety_copies.h"
 
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -134,17 +135,37 @@ void CollectionRestoreSwitch::discardStaged() const
     }
     DatabaseFileSteps::removeIfPresent(m_imageRoot / stagedFolderName);
     DatabaseFileSteps::removeIfPresent(m_imageRoot / setAsideFolderName);
+    for (const auto& unfinished : unfinishedMarks()) {
+        DatabaseFileSteps::removeIfPresent(unfinished);
+    }
+}
+
+std::vector<fs::path> CollectionRestoreSwitch::unfinishedMarks() const
+{
+    // The temporary files a mark is written through, left by a stop before its rename.
+    const auto prefix = "." + markPath().filename().string() + ".tmp-";
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(markPath().parent_path(), error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        if (entry->path().filename().string().starts_with(prefix)) {
+            found.push_back(entry->path());
+        }
+    }
+    return found;
 }
 
 bool CollectionRestoreSwitch::hasStagedFiles() const
 {
     for (const auto& path :
          {stagedDatabasePath(), stagedBackupPath(), m_imageRoot / stagedFolderName, m_imageRoot / setAsideFolderName}) {
-        if (fs::exists(fs::symlink_status(path))) {
-            return true;
+        for (const char* side : {"", "-wal", "-shm"}) {
+            if (fs::exists(fs::symlink_status(path.string() + side))) {
+                return true;
+            }
         }
     }
-    return false;
+    return !unfinishedMarks().empty();
 }
 
 bool CollectionRestoreSwitch::databaseMoved() const
@@ -171,6 +192,10 @@ void CollectionRestoreSwitch::switchTo(const fs::path& safetyPath, const std::ve
         probe("move-database");
         DatabaseFileSteps::moveOverLive(stagedDatabasePath(), m_databasePath);
     } catch (...) {
+        // The live file stands: its second name would only keep the same data twice.
+        if (!databaseMoved()) {
+            DatabaseFileSteps::removeIfPresent(safetyPath);
+        }
         discardStaged();
         DatabaseFileSteps::removeIfPresent(markPath());
         throw;
@@ -226,6 +251,7 @@ void CollectionRestoreSwitch::recoverInterrupted() const
     if (!databaseMoved()) {
         log.info("interrupted restore: the live data was not replaced; the staged files are dropped");
         discardStaged();
+        RestoreSafetyCopies::removeSecondNamesOf(m_databasePath);
         DatabaseFileSteps::removeIfPresent(markPath());
         return;
     }
@@ -240,8 +266,8 @@ void CollectionRestoreSwitch::recoverInterrupted() const
     log.info("interrupted restore: the restored database is in place; its picture folders are finished");
     finishFolders(folders, noProbe);
     DatabaseFileSteps::removeIfPresent(markPath());
-    DatabaseFileSteps::removeIfPresent(m_imageRoot / setAsideFolderName);
-    DatabaseFileSteps::removeIfPresent(m_imageRoot / stagedFolderName);
+    discardStaged();
+    RestoreSafetyCopies::keepNewest(m_databasePath.parent_path(), RestoreSafetyCopies::keptAfterRestore);
 }
 
 } // namespace tessavane

@@ -51,6 +51,7 @@ public:
 
 private:
     bool hasStagedFiles() const;
+    std::vector<std::filesystem::path> unfinishedMarks() const;
     void finishFolders(const std::vector<RestoredPictureFolder>& folders, const StepProbe& probe) const;
     std::vector<RestoredPictureFolder> markedFolders() const;
 

@@ -29,16 +29,23 @@ ImportPreviewRow ImportRowMatcher::match(std::size_t position, CollectionExportI
 {
     ImportPreviewRow row;
     row.id = "row-" + std::to_string(position);
-    if (item.quantity <= 0 && item.notes != "missing") {
+    if (item.quantityUnreadable || (item.quantity <= 0 && item.notes != "missing")) {
         review(row, ImportMatchKind::invalid, "invalid-quantity");
     } else if (item.conditionCode && !Text::isBlank(*item.conditionCode) &&
                !ImportConditionReader::conditionCode(*item.conditionCode)) {
         review(row, ImportMatchKind::invalid, "unknown-condition");
     } else {
+        std::optional<std::string> nearestGrade;
         if (item.conditionCode && !Text::isBlank(*item.conditionCode)) {
+            if (ImportConditionReader::isNearestGrade(*item.conditionCode)) {
+                nearestGrade = Text::trimmed(*item.conditionCode);
+            }
             item.conditionCode = ImportConditionReader::conditionCode(*item.conditionCode);
         }
         classify(row, item);
+        if (nearestGrade && !leavesForReview(row.matchKind)) {
+            row.remarks.push_back(std::string(conditionWordRemark) + *nearestGrade);
+        }
     }
     row.setPayload(item);
     return row;
@@ -49,8 +56,9 @@ void ImportRowMatcher::classify(ImportPreviewRow& row, const CollectionExportIte
     row.candidateIDs = m_catalog.matchCatalogCards(item.internalCardID, item.provider, item.providerCardID,
                                                    std::nullopt, std::nullopt, std::nullopt);
     bool nameDiffers = false;
+    std::optional<std::string> catalogName;
     if (row.candidateIDs.empty()) {
-        row.candidateIDs = bySetAndNumber(item, nameDiffers);
+        row.candidateIDs = bySetAndNumber(item, nameDiffers, catalogName);
     }
     if (row.candidateIDs.empty()) {
         review(row, ImportMatchKind::unresolved, "no-match");
@@ -67,10 +75,14 @@ void ImportRowMatcher::classify(ImportPreviewRow& row, const CollectionExportIte
         } else {
             row.matchKind = ImportMatchKind::setAndNumber;
         }
+        if (catalogName && *catalogName != item.cardName) {
+            row.remarks.push_back(std::string(probableNameRemark) + *catalogName);
+        }
     }
 }
 
-std::vector<CardID> ImportRowMatcher::bySetAndNumber(const CollectionExportItem& item, bool& nameDiffers)
+std::vector<CardID> ImportRowMatcher::bySetAndNumber(const CollectionExportItem& item, bool& nameDiffers,
+                                                     std::optional<std::string>& catalogName)
 {
     if (item.setName.empty() || !given(item.collectorNumber)) {
         return {};
@@ -87,6 +99,10 @@ std::vector<CardID> ImportRowMatcher::bySetAndNumber(const CollectionExportItem&
         value = std::stoll(printed);
     }
     auto cards = m_catalog.cardsBySetAndNumbers(item.setName, forms, value);
+    // A gallery number ("TG05") written under its main set is printed in the set's subset.
+    if (cards.empty() && hasLetterPrefix(printed)) {
+        cards = m_catalog.cardsInSubsetsByNumbers(item.setName, forms);
+    }
     const bool named = !item.cardName.empty();
     if (cards.size() > 1 && named) {
         // The name as written first, then in its folded form.
@@ -103,6 +119,9 @@ std::vector<CardID> ImportRowMatcher::bySetAndNumber(const CollectionExportItem&
         }
     }
     nameDiffers = cards.size() == 1 && named && !namesAgree(item.cardName, cards.front().name);
+    if (cards.size() == 1 && named) {
+        catalogName = cards.front().name;
+    }
     std::vector<CardID> ids;
     for (auto& card : cards) {
         ids.push_back(std::move(card.id));
@@ -129,7 +148,32 @@ std::vector<std::string> ImportRowMatcher::numberForms(const std::string& number
         const auto first = printed.find_first_not_of('0');
         add(first == std::string::npos ? std::string("0") : printed.substr(first));
     }
+    // "SV001", "SV01" and "SV1" name one card: the prefix's digits in every width the catalog writes them.
+    if (hasLetterPrefix(printed)) {
+        const auto split = printed.find_first_of("0123456789");
+        auto prefix = printed.substr(0, split);
+        std::transform(prefix.begin(), prefix.end(), prefix.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        const auto firstDigit = printed.find_first_not_of('0', split);
+        const auto value = firstDigit == std::string::npos ? std::string("0") : printed.substr(firstDigit);
+        for (std::size_t width = value.size(); width <= 3; ++width) {
+            add(prefix + std::string(width - value.size(), '0') + value);
+        }
+        add(prefix + value);
+    }
     return forms;
+}
+
+bool ImportRowMatcher::hasLetterPrefix(const std::string& number)
+{
+    const auto split = number.find_first_of("0123456789");
+    if (split == 0 || split == std::string::npos || split > 4) {
+        return false;
+    }
+    const auto isLetter = [](unsigned char c) { return std::isalpha(c) != 0; };
+    const auto isDigit = [](unsigned char c) { return std::isdigit(c) != 0; };
+    return std::all_of(number.begin(), number.begin() + static_cast<std::ptrdiff_t>(split), isLetter) &&
+           std::all_of(number.begin() + static_cast<std::ptrdiff_t>(split), number.end(), isDigit);
 }
 
 bool ImportRowMatcher::namesAgree(const std::string& given, const std::string& catalog)

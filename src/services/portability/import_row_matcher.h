@@ -15,9 +15,14 @@ namespace tessavane {
 // provider identity) is matched as the card store matches portable identities. Otherwise its set (name in any case,
 // set code or provider set id) and collector number decide, "58/102", "058" and "58" all naming 58; the name narrows
 // several candidates and is matched loosely against a single one: a misspelling passes, another card's name leaves
-// the row for review. A condition is read in collectors' words; one that cannot be read leaves the row for review.
+// the row for review; a number not in the set is looked for in the set's subsets (its Trainer Gallery, ...). A
+// condition is read in collectors' words; one that cannot be read leaves the row for review.
 class ImportRowMatcher {
 public:
+    // The beginnings of a row's remarks (ImportPreviewRow::remarks).
+    static constexpr std::string_view probableNameRemark = "probable-name:";
+    static constexpr std::string_view conditionWordRemark = "condition-word:";
+
     explicit ImportRowMatcher(SQLiteDatabase& database)
         : m_catalog(database)
     {
@@ -25,15 +30,20 @@ public:
 
     ImportPreviewRow match(std::size_t position, CollectionExportItem item);
 
-    // The forms of a collector number to look for: as written, before a "/" and without leading zeros.
+    // The forms of a collector number to look for: as written, before a "/" and without leading zeros, a letter
+    // prefix's digits ("TG05") also in the other widths up to three.
     static std::vector<std::string> numberForms(const std::string& number);
+    // Letters then digits, as gallery and vault numbers are printed ("TG05", "SV1", "GG12").
+    static bool hasLetterPrefix(const std::string& number);
     // Whether a row's card name stands for the catalog's name of a card whose set and number it gave.
     static bool namesAgree(const std::string& given, const std::string& catalog);
 
 private:
     void classify(ImportPreviewRow& row, const CollectionExportItem& item);
     // The candidates of the set and number, narrowed by name; `nameDiffers` when one remains under another name.
-    std::vector<CardID> bySetAndNumber(const CollectionExportItem& item, bool& nameDiffers);
+    // `catalogName` is the name of the one card left, when the row named one.
+    std::vector<CardID> bySetAndNumber(const CollectionExportItem& item, bool& nameDiffers,
+                                       std::optional<std::string>& catalogName);
 
     CatalogStore m_catalog;
 };

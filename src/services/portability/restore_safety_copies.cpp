@@ -76,4 +76,17 @@ void keepNewest(const fs::path& folder, std::size_t kept)
     }
 }
 
+void removeSecondNamesOf(const fs::path& databasePath)
+{
+    for (const auto& copy : inFolder(databasePath.parent_path())) {
+        std::error_code error;
+        if (fs::equivalent(copy, databasePath, error) && !error) {
+            fs::remove(copy, error);
+        }
+        if (error) {
+            AppLogger(AppLogCategory::database).error("restore safety copy could not be checked: " + error.message());
+        }
+    }
+}
+
 } // namespace tessavane::RestoreSafetyCopies

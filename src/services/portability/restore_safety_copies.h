@@ -26,6 +26,9 @@ std::vector<std::filesystem::path> inFolder(const std::filesystem::path& folder)
 void markMade(const std::filesystem::path& copy);
 // Removes all but the newest `kept`; a copy that cannot be removed is logged and left.
 void keepNewest(const std::filesystem::path& folder, std::size_t kept);
+// Removes the copies beside the database that are second names of the live file itself: made by a restore that
+// stopped before its database moved in, they hold nothing the live file does not.
+void removeSecondNamesOf(const std::filesystem::path& databasePath);
 
 } // namespace RestoreSafetyCopies
 

@@ -153,7 +153,7 @@ TEST_F(PortabilityScreensTest, TheImportShowsItsPreviewThenImportsWithASummaryBa
         ASSERT_TRUE(
             screensPortabilityEventually([&] { return view.model()->preview() && !view.model()->isPreviewing(); }));
         EXPECT_FALSE(banner().has_value()) << "a preview shows no banner";
-        EXPECT_EQ(view.previewLines().size(), 5);
+        EXPECT_EQ(view.previewLines().size(), 6);
         ASSERT_FALSE(view.importButton()->isHidden());
         ASSERT_TRUE(view.importButton()->isEnabled());
         QCoro::waitFor(view.runImport());
@@ -167,6 +167,51 @@ TEST_F(PortabilityScreensTest, TheImportShowsItsPreviewThenImportsWithASummaryBa
     }
     EXPECT_EQ(panels->openedTypes.back(),
               (std::vector<FileContentType>{FileContentType::json, FileContentType::commaSeparatedText}));
+}
+
+TEST_F(PortabilityScreensTest, TheImportPreviewSaysWhatItReadAndCommitsNoEmptyFile)
+{
+    ImportCollectionView view(PortabilityPresentation::embedded, environment());
+    shown(view);
+    const auto previewOf = [&](const char* name, const std::string& contents) {
+        panels->chosen = fixture.folder.path() / name;
+        testing::writeFile(*panels->chosen, contents);
+        QTest::mouseClick(view.chooseFileButton(), Qt::LeftButton);
+        return screensPortabilityEventually([&] {
+            return view.model()->preview() && !view.model()->isPreviewing() && view.model()->preview()->rows != nullptr;
+        });
+    };
+    // Saved by a spreadsheet in Windows-1252, with a column the import does not read.
+    ASSERT_TRUE(previewOf("latin.csv", "Name,Set,Number,Rarity,Condition\r\n"
+                                       "Pikachuu,Base Set,58,Common,Excellent\r\n"
+                                       "Flab\xE9"
+                                       "b\xE9,Base Set,999,Common,NM\r\n"));
+    const auto lines = view.previewLines();
+    EXPECT_TRUE(lines.contains(
+        QString::fromStdString(L10n::resolved("intelligence.import_encoding", "", {std::string("Windows-1252")}))))
+        << lines.join("; ").toStdString();
+    EXPECT_TRUE(lines.contains(
+        QString::fromStdString(L10n::resolved("intelligence.import_unread_columns", "", {std::string("Rarity")}))))
+        << lines.join("; ").toStdString();
+    EXPECT_TRUE(view.issueLines().join("; ").contains(QString::fromUtf8("Flab\u00E9b\u00E9 (Base Set 999)")))
+        << view.issueLines().join("; ").toStdString();
+    const auto checks = view.checkLines();
+    ASSERT_EQ(checks.size(), 2) << checks.join("; ").toStdString();
+    EXPECT_EQ(checks[0].toStdString(), L10n::text("intelligence.import_check_rows"));
+    EXPECT_TRUE(checks[1].contains("Pikachuu (Base Set 58)")) << checks[1].toStdString();
+    EXPECT_TRUE(checks[1].contains(QString::fromStdString(
+        L10n::resolved("intelligence.import_check_probable_name", "", {std::string("Pikachu")}))))
+        << checks[1].toStdString();
+    EXPECT_TRUE(checks[1].contains(
+        QString::fromStdString(L10n::resolved("intelligence.import_check_condition_word", "",
+                                              {std::string("Excellent"), L10n::text("condition.lightly_played")}))))
+        << checks[1].toStdString();
+
+    ASSERT_TRUE(previewOf("header-only.csv", "Card Name,Set,Collector Number\n"));
+    EXPECT_EQ(view.model()->preview()->rowsTotal, 0);
+    EXPECT_FALSE(view.importButton()->isEnabled()) << "an empty preview has nothing to import";
+    QCoro::waitFor(view.runImport());
+    EXPECT_FALSE(banner().has_value()) << "nothing imported is never shown as success";
 }
 
 TEST_F(PortabilityScreensTest, RowsLeftForReviewAndFailedRowsAreListedAndNeverShownAsPlainSuccess)

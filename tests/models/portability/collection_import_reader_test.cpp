@@ -22,11 +22,11 @@ TEST(CollectionImportReader, ReadsCSVCellsByHeaderName)
     const struct {
         const char* quantity;
         std::int64_t expected;
-    } quantities[] = {{"3", 3}, {"abc", 1}, {" 3", 1}, {"2.5", 1},
-                      {"0", 0}, {"-2", -2}, {"+4", 4}, {"99999999999999999999", 1},
-                      {"", 1}};
+    } quantities[] = {{"3", 3}, {"0", 0}, {"-2", -2}, {"+4", 4}, {"", 1}};
     for (const auto& [quantity, expected] : quantities) {
-        EXPECT_EQ(onlyItem(std::string("Card Name,Quantity\nPikachu,") + quantity).quantity, expected) << quantity;
+        const auto item = onlyItem(std::string("Card Name,Quantity\nPikachu,") + quantity);
+        EXPECT_EQ(item.quantity, expected) << quantity;
+        EXPECT_FALSE(item.quantityUnreadable) << quantity;
     }
 
     const auto item = onlyItem("Card Name,Set,Set Name,Raw/Graded,Favorite,Foil Type,Notes,Extra\n"
@@ -41,7 +41,6 @@ TEST(CollectionImportReader, ReadsCSVCellsByHeaderName)
     const auto unknownFinish = onlyItem("Card Name,Variant\nPikachu,Shadowless");
     EXPECT_EQ(unknownFinish.variantName, "Shadowless");
     EXPECT_FALSE(unknownFinish.variantKey || unknownFinish.foilType);
-    EXPECT_EQ(onlyItem("card name,Internal Card ID\nPikachu,card.x").cardName, "");
 }
 
 TEST(CollectionImportReader, TakesTheHeadersOfOtherCollectionTools)
@@ -87,23 +86,118 @@ TEST(CollectionImportReader, ReadsConditionsInCollectorsWords)
     }
 }
 
-TEST(CollectionImportReader, CSVNotInUTF8ReachesNoSink)
+TEST(CollectionImportReader, CSVNotInUTF8IsReadAsWindows1252FromItsFirstRow)
 {
-    std::string latin = "Card Name,Notes\nPikachu,plain\n";
+    // As a spreadsheet saves it in its Western code page: accents, a euro sign and CRLF line ends, the only byte that
+    // is not UTF-8 far past the first piece read.
+    std::string saved = "Card Name,Set,Notes\r\nPikachu,Base Set,plain\r\n";
     for (int row = 0; row < 5000; ++row) {
-        latin += "Pikachu,fine " + std::to_string(row) + "\n";
+        saved += "Pikachu,Base Set,fine " + std::to_string(row) + "\r\n";
     }
-    latin += "Pikachu,caf\xE9 cr\xE8me";
-    std::istringstream input(latin);
-    std::size_t delivered = 0;
-    const auto contents = CollectionImportReader::readCSV(input, [&](CollectionExportItem&&) { ++delivered; });
-    EXPECT_EQ(delivered, 0u) << "the encoding is judged before the first row";
-    EXPECT_TRUE(contents.items.empty());
+    saved += "Flab\xE9"
+             "b\xE9,Pok\xE9mon GO,caf\xE9 cr\xE8me \x80"
+             "5\r\n";
+    std::istringstream input(saved);
+    std::vector<CollectionExportItem> delivered;
+    const auto contents =
+        CollectionImportReader::readCSV(input, [&](CollectionExportItem&& item) { delivered.push_back(item); });
+    ASSERT_EQ(delivered.size(), 5002u);
+    EXPECT_EQ(delivered.front().notes, "plain");
+    EXPECT_EQ(delivered.back().cardName, "Flab\u00E9b\u00E9");
+    EXPECT_EQ(delivered.back().setName, "Pok\u00E9mon GO");
+    EXPECT_EQ(delivered.back().notes, "caf\u00E9 cr\u00E8me \u20AC5");
+    EXPECT_EQ(contents.encoding, "Windows-1252");
+
+    std::istringstream utf8("Card Name\nFlab\u00E9b\u00E9");
+    EXPECT_EQ(CollectionImportReader::readCSV(utf8).encoding, "UTF-8");
 }
 
-TEST(CollectionImportReader, CSVWithoutRowsOrInUTF8GivesNoItems)
+TEST(CollectionImportReader, ReadsCountsAsOtherToolsWriteThemAndMarksTheRest)
 {
-    for (const char* csv : {"", "Card Name,Set", "Card Name\n\xff\xfe"}) {
+    const struct {
+        const char* csv;
+        std::optional<std::int64_t> count;
+    } cases[] = {
+        {"Card Name,Quantity\nPikachu,2x", 2},
+        {"Card Name,Quantity\nPikachu,x3", 3},
+        {"Card Name,Quantity\nPikachu,X 3", 3},
+        {"Card Name,Quantity\nPikachu,\"1,000\"", 1000},
+        {"Card Name,Quantity\nPikachu,\"12,345,678\"", 12345678},
+        {"Card Name,Quantity\nPikachu,4.0", 4},
+        {"Card Name,Quantity\nPikachu, 3 ", 3},
+        {"Card Name;Quantity\nPikachu;1.000", 1000},
+        {"Card Name;Quantity\nPikachu;4,0", 4},
+        {"Card Name,Quantity\nPikachu,2.5", std::nullopt},
+        {"Card Name,Quantity\nPikachu,\"1,00\"", std::nullopt},
+        {"Card Name,Quantity\nPikachu,\"10,00,0\"", std::nullopt},
+        {"Card Name,Quantity\nPikachu,abc", std::nullopt},
+        {"Card Name,Quantity\nPikachu,x", std::nullopt},
+        {"Card Name,Quantity\nPikachu,2xx", std::nullopt},
+        {"Card Name,Quantity\nPikachu,99999999999999999999", std::nullopt},
+    };
+    for (const auto& [csv, count] : cases) {
+        const auto item = onlyItem(csv);
+        EXPECT_EQ(item.quantityUnreadable, !count) << csv;
+        EXPECT_EQ(item.quantity, count.value_or(0)) << csv << ": an unread count is never taken as 1";
+    }
+}
+
+TEST(CollectionImportReader, ReadsASpreadsheetsDialectAndHeaderInAnyCase)
+{
+    const auto semicolons = onlyItem("CARD NAME; set ;COLLECTOR NUMBER;QTY;Purchase price\r\n"
+                                     "\"Pikachu; Jr\";Base Set;58;2;12,50\r\n");
+    EXPECT_EQ(semicolons.cardName, "Pikachu; Jr");
+    EXPECT_EQ(semicolons.setName, "Base Set");
+    EXPECT_EQ(semicolons.collectorNumber, "58");
+    EXPECT_EQ(semicolons.quantity, 2);
+    EXPECT_EQ(semicolons.purchasePrice, "12,50");
+
+    const auto tabs = onlyItem("product name\tExpansion\tnumber\nPikachu, the mouse\tBase Set\t58");
+    EXPECT_EQ(tabs.cardName, "Pikachu, the mouse");
+    EXPECT_EQ(tabs.setName, "Base Set");
+    EXPECT_EQ(tabs.collectorNumber, "58");
+    EXPECT_EQ(onlyItem("Name,Note;s\nPikachu,a;b").cardName, "Pikachu") << "a header with more commas is commas";
+}
+
+TEST(CollectionImportReader, ReadsFinishAndDateColumnsIntoTheCopysFields)
+{
+    const struct {
+        const char* csv;
+        std::optional<std::string> foilType;
+    } cases[] = {
+        {"Name,Printing\nPikachu,Holofoil", "holofoil"},
+        {"Name,Printing\nPikachu,Reverse Holofoil", "reverse_holofoil"},
+        {"Name,Printing\nPikachu,Normal", "standard"},
+        {"Name,Foil\nPikachu,Yes", "holofoil"},
+        {"Name,Foil\nPikachu,no", "standard"},
+        {"Name,Foil\nPikachu,Reverse Holo", "reverse_holofoil"},
+        {"Name,Foil,Reverse Holo\nPikachu,no,yes", "reverse_holofoil"},
+        {"Name,Foil,Reverse Holo\nPikachu,,", std::nullopt},
+        {"Name,reverse holo\nPikachu,TRUE", "reverse_holofoil"},
+        {"Name,Printing,Foil\nPikachu,Holofoil,no", "holofoil"},
+        {"Name,Printing,Reverse Holo\nPikachu,Normal,Yes", "reverse_holofoil"},
+    };
+    for (const auto& [csv, foilType] : cases) {
+        EXPECT_EQ(onlyItem(csv).foilType, foilType) << csv;
+    }
+    EXPECT_EQ(onlyItem("Name,Date Acquired\nPikachu,2021-06-30").purchaseDate, "2021-06-30");
+}
+
+TEST(CollectionImportReader, NamesTheColumnsItDoesNotReadAndDefaultsTheLanguage)
+{
+    std::istringstream input(
+        "\xEF\xBB\xBFName,Set,Rarity, Market Price ,Product Name,,Number\nPikachu,Base Set,C,1,x,,58");
+    const auto contents = CollectionImportReader::readCSV(input);
+    EXPECT_EQ(contents.unreadColumns, (std::vector<std::string>{"Rarity", "Market Price", "Product Name"}));
+    ASSERT_EQ(contents.items.size(), 1u);
+    EXPECT_EQ(contents.items[0].languageCode, "en") << "a file naming no language holds English cards";
+    EXPECT_FALSE(onlyItem("Name,Language\nPikachu,").languageCode) << "an empty language cell stays unsaid";
+    EXPECT_EQ(onlyItem("Name,Lang\nPikachu,ja").languageCode, "ja");
+}
+
+TEST(CollectionImportReader, CSVWithoutRowsGivesNoItems)
+{
+    for (const char* csv : {"", "Card Name,Set"}) {
         std::istringstream input(csv);
         EXPECT_TRUE(CollectionImportReader::readCSV(input).items.empty()) << csv;
     }

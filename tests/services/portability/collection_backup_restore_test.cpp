@@ -155,13 +155,19 @@ protected:
         return names;
     }
 
-    // Whatever a restore stages beside the live data.
+    // Whatever a restore stages beside the live data: its databases with their logs, its mark and the temporary
+    // files the mark is written through, its picture folders.
     std::vector<fs::path> stagedLeftovers()
     {
-        const CollectionRestoreSwitch restoreSwitch(db().filePath(), root());
         std::vector<fs::path> found;
-        for (const auto& path : {restoreSwitch.stagedDatabasePath(), restoreSwitch.stagedBackupPath(),
-                                 root() / ".restore-staged", root() / ".restore-replaced"}) {
+        for (const auto& entry : fs::directory_iterator(root())) {
+            const auto name = entry.path().filename().string();
+            if (name.starts_with("catalog.restore-") || name.starts_with(".catalog-restore.inprogress") ||
+                name.starts_with("catalog-restore.inprogress")) {
+                found.push_back(entry.path());
+            }
+        }
+        for (const auto& path : {root() / ".restore-staged", root() / ".restore-replaced"}) {
             if (fs::exists(path)) {
                 found.push_back(path);
             }
@@ -209,6 +215,7 @@ TEST_F(CollectionRestoreTest, PutsTheBackupInPlaceWithThisInstallationsIdentityA
     for (int restore = 0; restore < 3; ++restore) {
         service().restore(m_backup, db());
         kept.push_back(safetyCopies());
+        EXPECT_EQ(stagedLeftovers(), std::vector<fs::path>{}) << "restore " << restore;
     }
     EXPECT_EQ(kept[0].size(), 2u);
     EXPECT_EQ(kept[1].size(), 2u);
@@ -449,8 +456,11 @@ TEST_F(CollectionRestoreTest, RefusalsAndFailuresBeforeTheSwitchLeaveTheLiveData
                 throw std::runtime_error("the disk went away");
             }
         });
+        const auto copiesBefore = safetyCopies();
         EXPECT_ANY_THROW(failing.restore(m_backup, db())) << step;
         expectLiveDataAsItWas();
+        EXPECT_EQ(safetyCopies(), copiesBefore) << step << ": a rolled-back restore keeps no copy of the same data";
+        EXPECT_EQ(stagedLeftovers(), std::vector<fs::path>{}) << step;
         EXPECT_FALSE(fs::exists(CollectionRestoreSwitch(db().filePath(), root()).markPath())) << step;
     }
 }
@@ -465,6 +475,7 @@ TEST_F(CollectionRestoreTest, AProcessStoppedAtAnyFileStepRecoversToTheOldDataOr
          {"stage-catalog", "write-mark", "keep-safety-copy", "remove-sidecars", "move-database",
           "remove-replaced:Images/Collection", "move-pictures:Images/Collection", "remove-mark"}) {
         SCOPED_TRACE(step);
+        const auto copiesBefore = safetyCopies();
         // Closed first: a connection's log-copying thread would not survive the fork.
         db().close();
         EXPECT_EXIT(
@@ -487,6 +498,10 @@ TEST_F(CollectionRestoreTest, AProcessStoppedAtAnyFileStepRecoversToTheOldDataOr
         const auto restored = items() == backupItems;
         outcomes.insert(restored);
         EXPECT_TRUE(restored || items() == m_liveItems);
+        EXPECT_LE(safetyCopies().size(), 2u) << "only the last two restores' copies stay";
+        if (!restored) {
+            EXPECT_EQ(safetyCopies(), copiesBefore) << "a rolled-back restore keeps no copy of the same data";
+        }
         EXPECT_EQ(readFileContents(photo()), restored ? "backed-up photo" : "live photo");
         EXPECT_EQ(readFileContents(unchangedPhoto()), "unchanged back");
         EXPECT_EQ(fs::hard_link_count(unchangedPhoto()), 1u);

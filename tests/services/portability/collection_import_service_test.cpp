@@ -414,6 +414,85 @@ TEST_F(CollectionImportServiceTest, APreviewListsItsRowsForReviewFromWhereItKeep
     EXPECT_EQ(rows.rows->page(0, 10).size(), 3U);
 }
 
+TEST_F(CollectionImportServiceTest, ASpreadsheetSavedInItsOwnCodePageAndDialectComesInWhole)
+{
+    // As a spreadsheet in a semicolon locale saves it: Windows-1252, CRLF, an upper-case header, decimal commas, yes/no
+    // finish columns and a column of its own.
+    const std::string saved =
+        "CARD NAME;SET;NUMBER;QTY;PRINTING;REVERSE HOLO;PURCHASE PRICE;DATE ACQUIRED;NOTES;RARITY\r\n"
+        "Pikachu;Scarlet & Violet;062/198;2x;Normal;yes;12,50;2023-04-01;trouv\xE9 \xE0 Gen\xE8ve;C\r\n"
+        "Charizard;Base Set;4;\"1.000\";Holofoil;;1.234,50;;;R\r\n"
+        "Pikachu;Base Set;58;4,0;;no;;;;C\r\n"
+        "Raichu;Base Set;14;two;;;;;;R\r\n";
+    const auto read = preview("Sammlung.csv", saved);
+    EXPECT_EQ(read.encoding, "Windows-1252");
+    EXPECT_EQ(read.unreadColumns, (std::vector<std::string>{"RARITY"}));
+    EXPECT_EQ(read.rowsTotal, 4);
+    EXPECT_EQ(read.invalid, 1);
+    const auto result = service().commit(read, ImportCollisionPolicy::addAsNew);
+    EXPECT_EQ(result.imported, 3);
+    ASSERT_EQ(result.issues.size(), 1u);
+    EXPECT_EQ(result.issues[0].rowID + " " + result.issues[0].reason, "row-3 invalid-quantity")
+        << "an unreadable count is never taken as 1";
+    EXPECT_EQ(
+        collectionLines(),
+        (std::vector<std::string>{"card.tcgdex.base1-4|holo|1000|0|-|-|loc-main|-|1234.5",
+                                  "card.tcgdex.base1-58|normal|4|0|-|-|loc-main|-|-",
+                                  "card.tcgdex.sv01-62|reverse|2|0|-|-|loc-main|trouv\u00E9 \u00E0 Gen\u00E8ve|12.5"}));
+    EXPECT_EQ(count("collection_items", "language = 'en' AND language_id = 'lang-en'"), 3)
+        << "a file naming no language holds English cards";
+    EXPECT_EQ(text("SELECT substr(acquired_at, 1, 10) FROM collection_items WHERE card_id = 'card.tcgdex.sv01-62';"),
+              "2023-04-01");
+}
+
+TEST_F(CollectionImportServiceTest, GalleryAndVaultNumbersUnderTheMainSetFindTheirSubset)
+{
+    db().execute(R"(
+INSERT INTO sets (id, provider, provider_set_id, series_id, name) VALUES
+    ('set.tcgdex.sv01tg', 'tcgdex', 'sv01tg', 'series.tcgdex.sv', 'Scarlet & Violet Trainer Gallery'),
+    ('set.tcgdex.base1sv', 'tcgdex', 'base1sv', 'series.tcgdex.sv', 'Base Set Shiny Vault');
+INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, created_at, updated_at)
+VALUES ('card.tcgdex.sv01tg-TG05', 'tcgdex', 'sv01tg-TG05', 'set.tcgdex.sv01tg', 'Pikachu', 'TG05', 'x', 'x'),
+       ('card.tcgdex.sv01tg-SV1', 'tcgdex', 'sv01tg-SV1', 'set.tcgdex.sv01tg', 'Mew', 'SV1', 'x', 'x'),
+       ('card.tcgdex.base1sv-SV2', 'tcgdex', 'base1sv-SV2', 'set.tcgdex.base1sv', 'Mew', 'SV2', 'x', 'x');)");
+    const auto read = preview("gallery.csv", "Name,Set,Number\n"
+                                             "Pikachu,Scarlet & Violet,TG05\n"
+                                             "Pikachu,Scarlet & Violet,tg5\n"
+                                             "Mew,Scarlet & Violet,SV001\n"
+                                             "Mew,SVI,SV01\n"
+                                             "Mew,Base Set,SV2\n"
+                                             "Pikachu,Scarlet & Violet,TG06\n");
+    std::vector<std::string> matched;
+    for (const auto& row : read.rows->page(0, 10)) {
+        matched.push_back(row.id + " " + (row.cardID ? row.cardID->rawValue() : row.reason.value_or("-")));
+    }
+    EXPECT_EQ(matched, (std::vector<std::string>{"row-0 card.tcgdex.sv01tg-TG05", "row-1 card.tcgdex.sv01tg-TG05",
+                                                 "row-2 card.tcgdex.sv01tg-SV1", "row-3 card.tcgdex.sv01tg-SV1",
+                                                 "row-4 no-match", "row-5 no-match"}))
+        << "a subset is a set of the same series named after the main one";
+}
+
+TEST_F(CollectionImportServiceTest, ProbableNamesAndConditionWordsOfAnotherScaleAreListedToCheck)
+{
+    const auto read = preview("check.csv", "Name,Set,Number,Condition\n"
+                                           "Pikachuu,Base Set,58,Excellent\n"
+                                           "Pikachu,Base Set,58,NM\n"
+                                           "Charizard,Base Set,4,EX\n"
+                                           "Blastoise,Base Set,58,Excellent\n");
+    EXPECT_EQ(read.remarked, 2);
+    std::vector<std::string> checks;
+    for (const auto& row : read.rows->remarkedRows(10)) {
+        std::string line = row.id;
+        for (const auto& remark : row.remarks) {
+            line += " " + remark;
+        }
+        checks.push_back(line);
+    }
+    EXPECT_EQ(checks, (std::vector<std::string>{"row-0 probable-name:Pikachu condition-word:Excellent",
+                                                "row-2 condition-word:EX"}))
+        << "a row left for review is listed there, not here";
+}
+
 TEST_F(CollectionImportServiceTest, ACommittedPreviewCommitsNothingAgain)
 {
     const auto once = preview("once.csv", "Card Name,Set,Collector Number\nCharizard,Base Set,4");

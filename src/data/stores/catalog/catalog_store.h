@@ -60,6 +60,9 @@ public:
     // whose collector number is one of `numbers`, or is digits of the value `numberValue` ("062" for 62).
     std::vector<NamedCard> cardsBySetAndNumbers(const std::string& set, const std::vector<std::string>& numbers,
                                                 std::optional<std::int64_t> numberValue);
+    // The same cards in the set's subsets: the sets of its series named after it and something more ("Silver
+    // Tempest Trainer Gallery" of "Silver Tempest").
+    std::vector<NamedCard> cardsInSubsetsByNumbers(const std::string& set, const std::vector<std::string>& numbers);
     // The card's variant a variant key names: a finish ("holofoil", "Reverse Holo", ...) by any of its catalog keys,
     // another key as it is. None for an absent or empty key.
     std::optional<CardVariantID> variantID(const CardID& cardID, const std::optional<std::string>& key);

@@ -87,6 +87,37 @@ std::vector<CatalogStore::NamedCard> CatalogStore::cardsBySetAndNumbers(const st
         });
 }
 
+std::vector<CatalogStore::NamedCard> CatalogStore::cardsInSubsetsByNumbers(const std::string& set,
+                                                                           const std::vector<std::string>& numbers)
+{
+    if (set.empty() || numbers.empty()) {
+        return {};
+    }
+    std::string places;
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        places += index == 0 ? "?" : ", ?";
+    }
+    const auto sql = "SELECT DISTINCT c.id, c.name FROM sets parent JOIN sets st ON st.series_id = parent.series_id "
+                     "AND st.id <> parent.id AND length(st.name) > length(parent.name) + 1 "
+                     "AND substr(st.name, 1, length(parent.name) + 1) = parent.name || ' ' "
+                     "JOIN cards c ON c.set_id = st.id "
+                     "WHERE (parent.name = ?1 COLLATE NOCASE OR parent.set_code = ?1 COLLATE NOCASE "
+                     "OR parent.provider_set_id = ?1 COLLATE NOCASE) AND c.collector_number IN (" +
+                     places + ") ORDER BY c.id;";
+    const auto lock = m_db.exclusiveAccess();
+    return m_db.query(
+        sql,
+        [&](SQLiteStatement& s) {
+            s.bind(set, 1);
+            for (std::size_t index = 0; index < numbers.size(); ++index) {
+                s.bind(numbers[index], static_cast<int>(index) + 2);
+            }
+        },
+        [](SQLiteStatement& row) {
+            return NamedCard{CardID(row.text(0).value_or("")), row.text(1).value_or("")};
+        });
+}
+
 std::optional<CardVariantID> CatalogStore::variantID(const CardID& cardID, const std::optional<std::string>& key)
 {
     if (!portableMatchGiven(key)) {

@@ -2,6 +2,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/personal_data/personal_data_purge_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "foundation/checksum/checksum.h"
 
 #include <algorithm>
 
@@ -14,6 +15,32 @@ constexpr char purgePlanUserProvider[] = "user";
 std::int64_t purgePlanCount(SQLiteDatabase& db, std::string_view sql)
 {
     return db.scalarInt(sql, bindValues(std::string(purgePlanUserProvider)));
+}
+
+// A digest of every official series, set, card and card variant as stored, each column of each row: an edit in place
+// that leaves the row's counts and dates alone still changes it.
+std::string officialCatalogDigest(SQLiteDatabase& db)
+{
+    Checksum::SHA256Stream digest;
+    for (const std::string_view sql :
+         {"SELECT * FROM series WHERE provider != ?1 ORDER BY id;",
+          "SELECT * FROM sets WHERE provider != ?1 ORDER BY id;",
+          "SELECT * FROM cards WHERE primary_provider != ?1 ORDER BY id;",
+          "SELECT v.* FROM cards c JOIN card_variants v ON v.card_id = c.id WHERE c.primary_provider != ?1 "
+          "ORDER BY v.id;"}) {
+        // The rows are hashed as they are read; only a byte a row is kept.
+        static_cast<void>(db.query(sql, bindValues(std::string(purgePlanUserProvider)), [&](SQLiteStatement& row) {
+            for (int column = 0; column < row.columnCount(); ++column) {
+                const auto value = row.text(column);
+                // The length first, so no two rows' cells run together into the same text.
+                const auto cell = value ? std::to_string(value->size()) + ":" + *value : std::string("-");
+                digest.update(cell);
+            }
+            digest.update("\n");
+            return '\0';
+        }));
+    }
+    return digest.hexDigest();
 }
 
 } // namespace
@@ -55,6 +82,7 @@ CatalogPreservationSnapshot PersonalDataPurgeStore::catalogPreservationSnapshot(
         purgePlanCount(m_db, "SELECT COUNT(*) FROM price_snapshots p WHERE p.card_id IS NULL OR EXISTS "
                              "(SELECT 1 FROM cards c WHERE c.id = p.card_id AND c.primary_provider != ?1);");
     snapshot.catalogFingerprint = catalog.catalogContentFingerprint();
+    snapshot.officialRowsDigest = officialCatalogDigest(m_db);
     snapshot.catalogVersion = settings.metadata("catalog_version");
     snapshot.catalogSource = settings.metadata("catalog_source");
     snapshot.catalogContentFingerprint = settings.metadata("catalog_content_fingerprint");

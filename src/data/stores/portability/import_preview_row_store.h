@@ -24,6 +24,7 @@ public:
 
     std::vector<ImportPreviewRow> page(std::int64_t first, std::size_t count) const override;
     std::vector<ImportPreviewRow> reviewRows(std::size_t count) const override;
+    std::vector<ImportPreviewRow> remarkedRows(std::size_t count) const override;
 
 private:
     mutable SQLiteDatabase m_db;

@@ -221,6 +221,10 @@ TEST_F(PersonalDataPurgeStoreTest, AChangedCatalogFailsThePurgeWithNothingRemove
     } cases[] = {
         {"official full-text row", "DELETE FROM cards_fts WHERE card_id = 'card.tcgdex.base1-4';"},
         {"official card", "UPDATE cards SET updated_at = '2099-01-01' WHERE id = 'card.tcgdex.base1-14';"},
+        {"official card edited in place", "UPDATE cards SET hp = 999 WHERE id = 'card.tcgdex.base1-14';"},
+        {"official variant renamed",
+         "UPDATE card_variants SET display_name = 'x' WHERE card_id = 'card.tcgdex.base1-4';"},
+        {"official set renamed", "UPDATE sets SET name = 'Base Set ' WHERE id = 'set.tcgdex.base1';"},
         {"catalog metadata", "INSERT OR REPLACE INTO database_metadata (key, value) VALUES ('catalog_source', 'x');"},
     };
     for (const auto& testCase : cases) {
