@@ -206,6 +206,9 @@ private:
     void keepSetAside(const PersonalSyncFetch& fetch);
     // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.
     SyncConflictResolver::LocalEdits localEdits(const PersonalSyncRecord& record, std::int64_t pendingRows);
+    // The copy last agreed with the server, as the local copy reads (with its implied values).
+    std::optional<PersonalSyncRecord> syncedBase(const std::optional<PersonalSyncRecord>& local,
+                                                 SyncConflictResolver::LocalEdits edits);
     void rehydrateOrphanActivities();
     void writePersonalImage(const PersonalSyncRecord& record, const std::vector<std::uint8_t>& data);
     std::int64_t reconcileCollectionSnapshot();

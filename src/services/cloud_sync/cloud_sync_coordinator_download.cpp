@@ -141,15 +141,18 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
             local->hasSameSemanticPayload(received)) {
             continue;
         }
-        const auto resolution = m_options.resolver.resolve(local, received, localEdits(record, pending));
+        const auto edits = localEdits(record, pending);
+        const auto resolution = m_options.resolver.resolve(local, received, edits, syncedBase(local, edits));
         switch (resolution.kind) {
         case SyncResolution::Kind::applyRemote:
         case SyncResolution::Kind::merged: {
             const auto& chosen = *resolution.record;
             applyCollectionRecord(chosen);
-            if (pending > 0) {
+            // What the server lacks goes up, so every device ends with the merged copy.
+            if (pending > 0 || !chosen.hasSameSemanticPayload(received)) {
                 m_outbox.enqueueOutbox(chosen, chosen.deleted ? SyncOperation::remove : SyncOperation::update, true);
             }
+            m_outbox.setSyncedBases({record});
             stats.downloaded += 1;
             break;
         }
@@ -163,6 +166,7 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
             break;
         }
         case SyncResolution::Kind::keepLocal:
+            m_outbox.setSyncedBases({record});
             break;
         }
     }
@@ -223,6 +227,22 @@ SyncConflictResolver::LocalEdits CloudSyncCoordinator::localEdits(const Personal
     const auto metadata = m_outbox.entityMetadataRaw(record.recordType, record.recordName);
     const bool acknowledged = metadata && metadata->lastSynced && metadata->version <= *metadata->lastSynced;
     return acknowledged ? SyncConflictResolver::LocalEdits::none : SyncConflictResolver::LocalEdits::present;
+}
+
+std::optional<PersonalSyncRecord> CloudSyncCoordinator::syncedBase(const std::optional<PersonalSyncRecord>& local,
+                                                                   SyncConflictResolver::LocalEdits edits)
+{
+    if (!local) {
+        return std::nullopt;
+    }
+    if (auto stored = m_outbox.syncedBase(local->recordType, local->recordName)) {
+        return withImpliedOwnedCopyValues(std::move(*stored));
+    }
+    // Agreed before bases were kept: a live copy nobody edited since is itself the agreed copy.
+    if (edits == SyncConflictResolver::LocalEdits::none && !local->deleted) {
+        return local;
+    }
+    return std::nullopt;
 }
 
 void CloudSyncCoordinator::applyByKind(const PersonalSyncRecord& record)

@@ -202,6 +202,49 @@ void SyncOutboxStore::markEntitiesSynced(const std::vector<SyncedEntityVersion>&
              bindValues(lastValueRows(entities, [](const SyncedEntityVersion& synced) { return synced.version; })));
 }
 
+std::optional<PersonalSyncRecord> SyncOutboxStore::syncedBase(SyncEntityType type, std::string_view id)
+{
+    const auto text =
+        m_db.queryOne(
+                "SELECT synced_base_json FROM sync_entity_metadata WHERE entity_type = ? AND entity_id = ?;",
+                [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
+                [](SQLiteStatement& row) { return row.text(0); })
+            .value_or(std::nullopt);
+    if (!text) {
+        return std::nullopt;
+    }
+    auto base = SyncJSON::decodeRecord(*text);
+    if (!base || base->recordType != type || base->recordName != id || base->deleted) {
+        return std::nullopt;
+    }
+    return base;
+}
+
+void SyncOutboxStore::setSyncedBases(const std::vector<std::reference_wrapper<const PersonalSyncRecord>>& records)
+{
+    struct Base {
+        SyncEntityReference entity;
+        std::string payload;
+    };
+    std::vector<Base> bases;
+    for (const PersonalSyncRecord& record : records) {
+        if (record.deleted) {
+            continue;
+        }
+        // Times and the server's own keys are bookkeeping no comparison with the base reads.
+        auto content = record;
+        content.fieldModifiedAt.clear();
+        content.unknownFields.clear();
+        bases.push_back({{record.recordType, record.recordName}, SyncJSON::encode(content)});
+    }
+    if (bases.empty()) {
+        return;
+    }
+    m_db.run("UPDATE sync_entity_metadata SET synced_base_json = base.value ->> 2 FROM json_each(?) AS base\n"
+             "WHERE entity_type = base.value ->> 0 AND entity_id = base.value ->> 1;",
+             bindValues(lastValueRows(bases, [](const Base& base) { return base.payload; })));
+}
+
 void SyncOutboxStore::bumpLocalCollectionRevision(std::int64_t by)
 {
     const auto lock = m_db.exclusiveAccess();
