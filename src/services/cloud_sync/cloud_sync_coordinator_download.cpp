@@ -170,6 +170,8 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
             break;
         }
     }
+    // The revisions of the records applied, so a push after a restart updates them instead of conflicting.
+    m_options.provider->storePushedState();
     OwnedVariantStore(*m_options.database).retryDeferredMarketObservations(std::nullopt, std::nullopt);
     if (stats.completed) {
         for (const auto& name : fetch.deletedRecordNames) {

@@ -94,6 +94,10 @@ TEST_P(CloudSyncSyncedBaseTest, ACopyAddedAfterTheFirstSyncAndDeletedElsewhereIs
         // The deleting application was started again since it took the copy.
         each[deleting]->restart();
         each[deleting]->deleteCopy(name);
+        // The revision the feed brought was kept: the deletion updates it at the first try.
+        each[deleting]->transport().clear();
+        each[deleting]->coordinator().syncNow();
+        EXPECT_EQ(each[deleting]->transport().conflictAnswers(), 0u) << name;
         passes(2);
         expectAllEqualWithoutConflicts("SELECT COUNT(*) FROM collection_items WHERE id = '" + name + "';", "0");
         EXPECT_FALSE(liveOnServer(name)) << name;
