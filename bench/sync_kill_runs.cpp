@@ -21,6 +21,7 @@
 #include "support/couch_test_server.h"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -52,6 +53,10 @@ std::shared_ptr<SQLiteDatabase> openDatabase(const std::filesystem::path& file)
 
 int runOnePass(const std::filesystem::path& file, const CouchSyncLogin& login)
 {
+    // The passes' log lines stay beside the database, for a run that ends unequal.
+    if (!std::freopen((file.parent_path() / "passes.log").c_str(), "a", stderr)) {
+        return 3;
+    }
     const auto database = openDatabase(file);
     NotificationCenter notifications;
     auto provider = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
@@ -86,6 +91,11 @@ public:
         const auto database = openDatabase(file);
         bench::fillGeneratedCollection(
             *database, {.cards = generatedCards, .items = withCopies ? firstCopies : 0, .ownedInTurn = true});
+        if (!withCopies) {
+            // The generator makes at least one copy.
+            database->execute("DELETE FROM collection_items;");
+            CollectionStore(*database).realignCollectionStacks();
+        }
         SettingsStore(*database).setSetting("cloud_sync_enabled", "1");
     }
 
@@ -147,6 +157,20 @@ public:
         std::int64_t conflicts = 0;
         std::int64_t waiting = 0;
     };
+
+    // The open conflicts and waiting rows, for a run that ends unequal.
+    void describe()
+    {
+        const auto database = openDatabase(file);
+        for (const auto& line :
+             database->query("SELECT 'conflict ' || entity_id || ' ' || conflict_type FROM sync_conflicts UNION ALL "
+                             "SELECT 'waiting ' || entity_id || ' ' || operation || ' ' || status || ' ' || "
+                             "COALESCE(last_error, '') FROM sync_outbox WHERE status != 'acknowledged';",
+                             {}, [](SQLiteStatement& row) { return row.string(0); })) {
+            std::cout << "  " << name << ": " << line << std::endl;
+        }
+        std::cout << "  " << name << ": log " << (file.parent_path() / "passes.log").string() << std::endl;
+    }
 
     State state()
     {
@@ -251,6 +275,10 @@ RunResult oneRun(int run, const testing::CouchTestServer& server, const std::str
               << " server_equal=" << (onServer == expectedNames ? "yes" : "no") << " conflicts=" << a.conflicts << "/"
               << b.conflicts << " waiting=" << a.waiting << "/" << b.waiting
               << " equal=" << (result.equal ? "yes" : "NO") << std::endl;
+    if (!result.equal) {
+        first.describe();
+        second.describe();
+    }
     return result;
 }
 
@@ -273,11 +301,16 @@ int runAll(int runs, unsigned seed)
         unequal += result.equal ? 0 : 1;
         killed += result.killed;
         passes += result.passes;
-        std::error_code ignored;
-        std::filesystem::remove_all(folder / std::to_string(run), ignored);
+        // An unequal run's files are kept to be read.
+        if (result.equal) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder / std::to_string(run), ignored);
+        }
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    if (unequal == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
     std::cout << "runs=" << runs << " passes=" << passes << " killed=" << killed << " unequal=" << unequal << std::endl;
     return unequal == 0 ? 0 : 1;
 }

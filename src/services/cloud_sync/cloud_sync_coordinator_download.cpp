@@ -143,32 +143,8 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
         }
         const auto edits = localEdits(record, pending);
         const auto resolution = m_options.resolver.resolve(local, received, edits, syncedBase(local, edits));
-        switch (resolution.kind) {
-        case SyncResolution::Kind::applyRemote:
-        case SyncResolution::Kind::merged: {
-            const auto& chosen = *resolution.record;
-            applyCollectionRecord(chosen);
-            // What the server lacks goes up, so every device ends with the merged copy.
-            if (pending > 0 || !chosen.hasSameSemanticPayload(received)) {
-                m_outbox.enqueueOutbox(chosen, chosen.deleted ? SyncOperation::remove : SyncOperation::update, true);
-            }
-            m_outbox.setSyncedBases({record});
-            stats.downloaded += 1;
-            break;
-        }
-        case SyncResolution::Kind::needsReview: {
-            bool inserted = false;
-            recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
-            if (inserted) {
-                m_conflictLog.info("conflict_detected");
-                stats.conflicts += 1;
-            }
-            break;
-        }
-        case SyncResolution::Kind::keepLocal:
-            m_outbox.setSyncedBases({record});
-            break;
-        }
+        // The copy, the row that sends the merge on and the agreed copy are written together.
+        m_options.database->transaction([&] { settleDownloaded(record, received, resolution, pending, stats); });
     }
     // The revisions of the records applied, so a push after a restart updates them instead of conflicting.
     m_options.provider->storePushedState();
@@ -204,6 +180,38 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
         }
     }
     return stats;
+}
+
+void CloudSyncCoordinator::settleDownloaded(const PersonalSyncRecord& record, const PersonalSyncRecord& received,
+                                            const SyncResolution& resolution, std::int64_t pending,
+                                            DownloadPageStats& stats)
+{
+    switch (resolution.kind) {
+    case SyncResolution::Kind::applyRemote:
+    case SyncResolution::Kind::merged: {
+        const auto& chosen = *resolution.record;
+        applyCollectionRecord(chosen);
+        // What the server lacks goes up, so every device ends with the merged copy.
+        if (pending > 0 || !chosen.hasSameSemanticPayload(received)) {
+            m_outbox.enqueueOutbox(chosen, chosen.deleted ? SyncOperation::remove : SyncOperation::update, true);
+        }
+        m_outbox.setSyncedBases({record});
+        stats.downloaded += 1;
+        break;
+    }
+    case SyncResolution::Kind::needsReview: {
+        bool inserted = false;
+        recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
+        if (inserted) {
+            m_conflictLog.info("conflict_detected");
+            stats.conflicts += 1;
+        }
+        break;
+    }
+    case SyncResolution::Kind::keepLocal:
+        m_outbox.setSyncedBases({record});
+        break;
+    }
 }
 
 void CloudSyncCoordinator::keepSetAside(const PersonalSyncFetch& fetch)
