@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 namespace tessavane {
@@ -222,27 +223,34 @@ std::optional<PersonalSyncRecord> SyncOutboxStore::syncedBase(SyncEntityType typ
 
 void SyncOutboxStore::setSyncedBases(const std::vector<std::reference_wrapper<const PersonalSyncRecord>>& records)
 {
-    struct Base {
-        SyncEntityReference entity;
-        std::string payload;
-    };
-    std::vector<Base> bases;
+    // Of an entity named twice the later record holds.
+    std::map<std::pair<SyncEntityType, std::string_view>, const PersonalSyncRecord*> last;
     for (const PersonalSyncRecord& record : records) {
-        if (record.deleted) {
-            continue;
+        if (!record.deleted) {
+            last[{record.recordType, record.recordName}] = &record;
         }
-        // Times and the server's own keys are bookkeeping no comparison with the base reads.
-        auto content = record;
-        content.fieldModifiedAt.clear();
-        content.unknownFields.clear();
-        bases.push_back({{record.recordType, record.recordName}, SyncJSON::encode(content)});
     }
-    if (bases.empty()) {
+    if (last.empty()) {
         return;
     }
+    // [type, id, record] rows, each record written as its own JSON object rather than as a quoted text of it.
+    std::string rows = "[";
+    for (const auto& [entity, record] : last) {
+        if (rows.size() > 1) {
+            rows += ',';
+        }
+        rows += '[';
+        rows += nlohmann::json(std::string(toString(entity.first))).dump();
+        rows += ',';
+        rows += nlohmann::json(record->recordName).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        rows += ',';
+        SyncJSON::appendEncoded(rows, *record);
+        rows += ']';
+    }
+    rows += ']';
     m_db.run("UPDATE sync_entity_metadata SET synced_base_json = base.value ->> 2 FROM json_each(?) AS base\n"
              "WHERE entity_type = base.value ->> 0 AND entity_id = base.value ->> 1;",
-             bindValues(lastValueRows(bases, [](const Base& base) { return base.payload; })));
+             bindValues(rows));
 }
 
 void SyncOutboxStore::bumpLocalCollectionRevision(std::int64_t by)
