@@ -39,6 +39,9 @@ struct AdditiveColumn {
 constexpr AdditiveColumn additiveColumns[] = {
     // The server's revision of the entity's record, sent with the next push of it.
     {"sync_entity_metadata", "server_change_tag", "TEXT"},
+    // The live copy of the record this installation last agreed with the server on, as JSON: what "changed here"
+    // and "changed there" are judged against.
+    {"sync_entity_metadata", "synced_base_json", "TEXT"},
 };
 
 void addAdditiveColumns(SQLiteDatabase& database)

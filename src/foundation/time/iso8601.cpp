@@ -1,7 +1,9 @@
 #include "foundation/time/iso8601.h"
 
+#include "foundation/time/clock_offset.h"
 #include "foundation/time/internet_date_time.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <ctime>
@@ -185,9 +187,18 @@ std::string string(Timestamp instant)
                        time.hours().count(), time.minutes().count(), time.seconds().count(), millis);
 }
 
+namespace {
+std::atomic<std::int64_t> clockOffsetMilliseconds{0};
+} // namespace
+
 std::string nowString()
 {
-    return string(system_clock::now());
+    return string(system_clock::now() + milliseconds(clockOffsetMilliseconds.load(std::memory_order_relaxed)));
+}
+
+void setClockOffset(std::chrono::milliseconds offset)
+{
+    clockOffsetMilliseconds.store(offset.count(), std::memory_order_relaxed);
 }
 
 std::optional<Timestamp> date(std::optional<std::string_view> text)

@@ -365,6 +365,10 @@ void CloudSyncCoordinator::resolveConflict(const SyncConflictID& id, bool keepLo
     }
     const auto local = decodedPayload(conflict->localPayloadJSON);
     const auto remote = decodedPayload(conflict->remotePayloadJSON);
+    // The user decided over the server's copy shown: later meetings are judged against it.
+    if (remote) {
+        m_outbox.setSyncedBases({*remote});
+    }
     if (keepLocal && local) {
         auto kept = *local;
         // Written over the server's copy the user saw, so the choice is not met as a new conflict.

@@ -205,7 +205,14 @@ private:
     // The page's unreadable records kept by name for the sync issues; those that arrived readable are dropped.
     void keepSetAside(const PersonalSyncFetch& fetch);
     // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.
+    // Writes what the verdict on a downloaded owned copy decided: the copy, its follow-up upload, the agreed copy or
+    // the conflict.
+    void settleDownloaded(const PersonalSyncRecord& record, const PersonalSyncRecord& received,
+                          const SyncResolution& resolution, std::int64_t pending, DownloadPageStats& stats);
     SyncConflictResolver::LocalEdits localEdits(const PersonalSyncRecord& record, std::int64_t pendingRows);
+    // The copy last agreed with the server, as the local copy reads (with its implied values).
+    std::optional<PersonalSyncRecord> syncedBase(const std::optional<PersonalSyncRecord>& local,
+                                                 SyncConflictResolver::LocalEdits edits);
     void rehydrateOrphanActivities();
     void writePersonalImage(const PersonalSyncRecord& record, const std::vector<std::uint8_t>& data);
     std::int64_t reconcileCollectionSnapshot();

@@ -142,31 +142,13 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
             local->hasSameSemanticPayload(received)) {
             continue;
         }
-        const auto resolution = m_options.resolver.resolve(local, received, localEdits(record, pending));
-        switch (resolution.kind) {
-        case SyncResolution::Kind::applyRemote:
-        case SyncResolution::Kind::merged: {
-            const auto& chosen = *resolution.record;
-            applyCollectionRecord(chosen);
-            if (pending > 0) {
-                m_outbox.enqueueOutbox(chosen, chosen.deleted ? SyncOperation::remove : SyncOperation::update, true);
-            }
-            stats.downloaded += 1;
-            break;
-        }
-        case SyncResolution::Kind::needsReview: {
-            bool inserted = false;
-            recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
-            if (inserted) {
-                m_conflictLog.info("conflict_detected");
-                stats.conflicts += 1;
-            }
-            break;
-        }
-        case SyncResolution::Kind::keepLocal:
-            break;
-        }
+        const auto edits = localEdits(record, pending);
+        const auto resolution = m_options.resolver.resolve(local, received, edits, syncedBase(local, edits));
+        // The copy, the row that sends the merge on and the agreed copy are written together.
+        m_options.database->transaction([&] { settleDownloaded(record, received, resolution, pending, stats); });
     }
+    // The revisions of the records applied, so a push after a restart updates them instead of conflicting.
+    m_options.provider->storePushedState();
     OwnedVariantStore(*m_options.database).retryDeferredMarketObservations(std::nullopt, std::nullopt);
     if (stats.completed) {
         for (const auto& name : fetch.deletedRecordNames) {
@@ -201,6 +183,38 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
     return stats;
 }
 
+void CloudSyncCoordinator::settleDownloaded(const PersonalSyncRecord& record, const PersonalSyncRecord& received,
+                                            const SyncResolution& resolution, std::int64_t pending,
+                                            DownloadPageStats& stats)
+{
+    switch (resolution.kind) {
+    case SyncResolution::Kind::applyRemote:
+    case SyncResolution::Kind::merged: {
+        const auto& chosen = *resolution.record;
+        applyCollectionRecord(chosen);
+        // What the server lacks goes up, so every device ends with the merged copy.
+        if (pending > 0 || !chosen.hasSameSemanticPayload(received)) {
+            m_outbox.enqueueOutbox(chosen, chosen.deleted ? SyncOperation::remove : SyncOperation::update, true);
+        }
+        m_outbox.setSyncedBases({record});
+        stats.downloaded += 1;
+        break;
+    }
+    case SyncResolution::Kind::needsReview: {
+        bool inserted = false;
+        recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
+        if (inserted) {
+            m_conflictLog.info("conflict_detected");
+            stats.conflicts += 1;
+        }
+        break;
+    }
+    case SyncResolution::Kind::keepLocal:
+        m_outbox.setSyncedBases({record});
+        break;
+    }
+}
+
 void CloudSyncCoordinator::keepSetAside(const PersonalSyncFetch& fetch)
 {
     std::vector<std::string> readable = fetch.deletedRecordNames;
@@ -224,6 +238,22 @@ SyncConflictResolver::LocalEdits CloudSyncCoordinator::localEdits(const Personal
     const auto metadata = m_outbox.entityMetadataRaw(record.recordType, record.recordName);
     const bool acknowledged = metadata && metadata->lastSynced && metadata->version <= *metadata->lastSynced;
     return acknowledged ? SyncConflictResolver::LocalEdits::none : SyncConflictResolver::LocalEdits::present;
+}
+
+std::optional<PersonalSyncRecord> CloudSyncCoordinator::syncedBase(const std::optional<PersonalSyncRecord>& local,
+                                                                   SyncConflictResolver::LocalEdits edits)
+{
+    if (!local) {
+        return std::nullopt;
+    }
+    if (auto stored = m_outbox.syncedBase(local->recordType, local->recordName)) {
+        return withImpliedOwnedCopyValues(std::move(*stored));
+    }
+    // Agreed before bases were kept: a live copy nobody edited since is itself the agreed copy.
+    if (edits == SyncConflictResolver::LocalEdits::none && !local->deleted) {
+        return local;
+    }
+    return std::nullopt;
 }
 
 void CloudSyncCoordinator::applyByKind(const PersonalSyncRecord& record)

@@ -555,6 +555,13 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
     const auto attempted = static_cast<std::int64_t>(uploads.size());
     // Written together once every upload is decided: one statement for the batch.
     std::vector<SyncedEntityVersion> synced;
+    // The copies the server now holds of the owned copies, saved or met, against which the next meeting is judged.
+    std::vector<std::reference_wrapper<const PersonalSyncRecord>> agreed;
+    const auto agree = [&](const PersonalSyncRecord& record) {
+        if (record.recordType == SyncEntityType::collectionItem) {
+            agreed.emplace_back(record);
+        }
+    };
 
     for (const auto& upload : uploads) {
         const auto& local = upload.record;
@@ -581,6 +588,7 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
             }
             appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
             synced.push_back({{local.recordType, name}, local.syncVersion});
+            agree(local);
             continue;
         }
         const auto copy = serverCopies.find(name);
@@ -601,6 +609,7 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
         }
         const auto& server = *copy->second;
         if (server.hasSameSemanticPayload(local)) {
+            agree(server);
             synced.push_back({{server.recordType, server.recordName}, std::max(server.syncVersion, local.syncVersion)});
             appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
             continue;
@@ -608,10 +617,18 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
         const bool sameOrigin = !local.originDeviceID.empty() && local.originDeviceID == server.originDeviceID &&
                                 server.syncVersion < local.syncVersion && !(server.deleted && !local.deleted);
         if (sameOrigin) {
+            agree(server);
             followUp(local, server);
             continue;
         }
-        const auto resolution = m_options.resolver.resolve(local, server);
+        const auto base = local.recordType == SyncEntityType::collectionItem
+                              ? m_outbox.syncedBase(local.recordType, name)
+                              : std::nullopt;
+        const auto resolution =
+            m_options.resolver.resolve(local, server, SyncConflictResolver::LocalEdits::present, base);
+        if (resolution.kind != SyncResolution::Kind::needsReview) {
+            agree(server);
+        }
         switch (resolution.kind) {
         case SyncResolution::Kind::applyRemote:
             applyByKind(*resolution.record);
@@ -632,6 +649,7 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
         }
     }
     m_outbox.markEntitiesSynced(synced);
+    m_outbox.setSyncedBases(agreed);
     return disposition;
 }
 

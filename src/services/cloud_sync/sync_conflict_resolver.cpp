@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -248,14 +249,21 @@ bool hasEvents(const PersonalSyncRecord& local, const PersonalSyncRecord& remote
     return !local.quantityEvents.empty() || !remote.quantityEvents.empty();
 }
 
+// Whether the copy holds what the base held: nothing changed on its side since the agreement.
+bool unchangedSince(const PersonalSyncRecord& copy, const std::optional<PersonalSyncRecord>& base)
+{
+    return base && copy.hasSameSemanticPayload(*base);
+}
+
 std::optional<SyncResolution> resolveDeletion(const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
-                                              SyncConflictResolver::LocalEdits edits)
+                                              SyncConflictResolver::LocalEdits edits,
+                                              const std::optional<PersonalSyncRecord>& base)
 {
     if (local.deleted && remote.deleted) {
         return SyncResolution::keepLocal();
     }
     if (!local.deleted && remote.deleted) {
-        if (edits == SyncConflictResolver::LocalEdits::none) {
+        if (edits == SyncConflictResolver::LocalEdits::none || unchangedSince(local, base)) {
             return SyncResolution::applyRemote(remote);
         }
         if (hasEvents(local, remote)) {
@@ -267,6 +275,10 @@ std::optional<SyncResolution> resolveDeletion(const PersonalSyncRecord& local, c
         return SyncResolution::needsReview(SyncConflictType::deleteVersusEdit, local, remote);
     }
     if (local.deleted && !remote.deleted) {
+        // The live copy the deletion was made from, met again (a page applied twice, a push that crossed it).
+        if (unchangedSince(remote, base)) {
+            return SyncResolution::keepLocal();
+        }
         return SyncResolution::needsReview(
             hasEvents(local, remote) ? SyncConflictType::quantity : SyncConflictType::deleteVersusEdit, local, remote);
     }
@@ -276,7 +288,8 @@ std::optional<SyncResolution> resolveDeletion(const PersonalSyncRecord& local, c
 } // namespace
 
 SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRecord>& localCopy,
-                                             const PersonalSyncRecord& remote, LocalEdits edits) const
+                                             const PersonalSyncRecord& remote, LocalEdits edits,
+                                             const std::optional<PersonalSyncRecord>& base) const
 {
     if (!localCopy) {
         return SyncResolution::applyRemote(remote);
@@ -285,37 +298,56 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
     if (local.hasSameSemanticPayload(remote)) {
         return SyncResolution::keepLocal();
     }
-    if (auto deletion = resolveDeletion(local, remote, edits)) {
+    if (auto deletion = resolveDeletion(local, remote, edits, base)) {
         return *deletion;
     }
 
     SyncFieldMap fields = local.fields;
     SyncFieldMap times = local.fieldModifiedAt;
-    // Keys only the local copy has keep their value, so only the remote keys are visited, in sorted order, walking
-    // the local fields beside them.
-    auto localField = local.fields.begin();
-    // A field taken from the remote side differs from the local one; only the quantity may be set back later.
-    bool otherFieldTaken = false;
-    for (const auto& [key, remoteValue] : remote.fields) {
-        while (localField != local.fields.end() && localField->first < key) {
-            ++localField;
+    const auto& key = quantityName();
+    const auto changedOnBothSides = [&](const std::string& name, const std::string* localValue,
+                                        const std::string* remoteValue) {
+        const std::string* baseValue = lookup(base->fields, name);
+        return !sameText(localValue, baseValue) && !sameText(remoteValue, baseValue);
+    };
+    // Every key of either side, in sorted order.
+    std::set<std::string_view> keys;
+    for (const auto* map : {&local.fields, &remote.fields}) {
+        for (const auto& entry : *map) {
+            keys.insert(entry.first);
         }
-        const std::string* localValue =
-            localField != local.fields.end() && localField->first == key ? &localField->second : nullptr;
-        if (localValue && *localValue == remoteValue) {
+    }
+    for (const auto name : keys) {
+        const std::string keyText(name);
+        const std::string* localValue = lookup(local.fields, keyText);
+        const std::string* remoteValue = lookup(remote.fields, keyText);
+        if (sameText(localValue, remoteValue)) {
             continue;
         }
-        const std::string* localTime = lookup(local.fieldModifiedAt, key);
-        const std::string* remoteTime = lookup(remote.fieldModifiedAt, key);
+        const std::string* localTime = lookup(local.fieldModifiedAt, keyText);
+        const std::string* remoteTime = lookup(remote.fieldModifiedAt, keyText);
         const auto takeRemote = [&] {
-            otherFieldTaken = otherFieldTaken || key != quantityKey;
-            fields[key] = remoteValue;
-            if (remoteTime) {
-                times[key] = *remoteTime;
+            if (remoteValue) {
+                fields[keyText] = *remoteValue;
             } else {
-                times.erase(key);
+                fields.erase(keyText);
+            }
+            if (remoteTime) {
+                times[keyText] = *remoteTime;
+            } else {
+                times.erase(keyText);
             }
         };
+        if (base && !changedOnBothSides(keyText, localValue, remoteValue)) {
+            // Changed on one side only: that side's value, the other side's clock never asked.
+            if (!sameText(remoteValue, lookup(base->fields, keyText))) {
+                takeRemote();
+            }
+            continue;
+        }
+        if (!remoteValue) {
+            continue;
+        }
         if (!localValue) {
             takeRemote();
             continue;
@@ -323,21 +355,28 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
         if (!remoteTime) {
             continue;
         }
-        if (const auto review = reviewType(key)) {
+        if (const auto review = reviewType(keyText)) {
             if (localTime) {
                 return SyncResolution::needsReview(*review, local, remote);
             }
             takeRemote();
             continue;
         }
-        if (!localTime || *localTime < *remoteTime) {
+        // With a base both devices meet the same two edits, so a tie is settled by the values, the same on each.
+        if (!localTime || *localTime < *remoteTime ||
+            (base && *localTime == *remoteTime && *localValue < *remoteValue)) {
             takeRemote();
         }
     }
 
     const auto localOnly = eventsMissingFrom(local.quantityEvents, EventIDs(remote.quantityEvents));
     const auto remoteOnly = eventsMissingFrom(remote.quantityEvents, EventIDs(local.quantityEvents));
-    applyQuantityAuthority(local, remote, localOnly, remoteOnly, fields, times);
+    // A quantity changed on one side only, with no events the other lacks, was settled with the other fields.
+    const bool quantitySettled = base && localOnly.empty() && remoteOnly.empty() &&
+                                 !changedOnBothSides(key, lookup(local.fields, key), lookup(remote.fields, key));
+    if (!quantitySettled) {
+        applyQuantityAuthority(local, remote, localOnly, remoteOnly, fields, times);
+    }
 
     auto checksum = local.checksum;
     auto asset = local.asset;
@@ -352,10 +391,8 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
         imageChanged = checksum != local.checksum || assetChecksum(asset) != assetChecksum(local.asset);
     }
 
-    const auto& key = quantityName();
     // The merged events differ from the local ones exactly when the remote side brings one the local lacks.
-    const bool changed = otherFieldTaken || !sameText(lookup(fields, key), lookup(local.fields, key)) ||
-                         !remoteOnly.empty() || imageChanged ||
+    const bool changed = fields != local.fields || !remoteOnly.empty() || imageChanged ||
                          !sameText(lookup(times, key), lookup(local.fieldModifiedAt, key));
     if (!changed) {
         return SyncResolution::keepLocal();

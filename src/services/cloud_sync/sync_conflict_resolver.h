@@ -8,8 +8,11 @@
 namespace tessavane {
 
 // What happens when a local copy of a personal record meets a copy from elsewhere (the cloud or the phone): keep the
-// local one, take the other, merge field by field by modification time, or leave it to the user. Pure and stateless.
-// Field keys are visited in sorted order, so two review fields in conflict always report the first of them.
+// local one, take the other, merge field by field, or leave it to the user. Pure and stateless.
+// Given the copy both sides last agreed on (the base), a field changed on one side only takes that side's value and
+// only a field changed on both goes to the rules (the later time for quantities and other values, the user for the
+// review fields); without a base every differing field goes to the rules. Field keys are visited in sorted order,
+// so two review fields in conflict always report the first of them.
 class SyncConflictResolver {
 public:
     // Whether the local copy changed since the version the other side last acknowledged. A copy nobody edited since
@@ -17,7 +20,8 @@ public:
     enum class LocalEdits { present, none };
 
     SyncResolution resolve(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote,
-                           LocalEdits edits = LocalEdits::present) const;
+                           LocalEdits edits = LocalEdits::present,
+                           const std::optional<PersonalSyncRecord>& base = std::nullopt) const;
 };
 
 } // namespace tessavane

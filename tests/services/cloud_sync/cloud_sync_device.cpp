@@ -175,6 +175,41 @@ void SyncDevice::addCopies(int first, int count)
     }
 }
 
+void SyncDevice::addCopyByHand(int index)
+{
+    CollectionItem item;
+    item.id = CollectionItemID("item-" + std::to_string(index));
+    item.cardID = CardID(catalogCards()[static_cast<std::size_t>(index) % catalogCards().size()]);
+    item.quantity = 1;
+    item.createdAt = std::chrono::sys_days{std::chrono::year{2025} / 2 / 1} + std::chrono::minutes(index);
+    item.updatedAt = item.createdAt;
+    static_cast<void>(CollectionStore(*m_database)
+                          .insertCollectionItem(item, CollectionActivitySource::manual,
+                                                {.enqueueSync = true, .recordsActivity = false}));
+}
+
+void SyncDevice::editPurchasePrice(const std::string& itemID, int price)
+{
+    CollectionStore collection(*m_database);
+    auto item = collection.collectionItem(CollectionItemID(itemID));
+    ASSERT_TRUE(item.has_value());
+    item->purchasePrice = Decimal(price);
+    item->purchaseCurrency = "EUR";
+    collection.updateCollectionItem(*item, {.enqueueSync = true, .recordsActivity = false});
+}
+
+std::optional<std::vector<std::uint8_t>> SyncDevice::changeToken()
+{
+    return cloudState().syncState(CloudSyncCoordinator::collectionScope).serverChangeToken;
+}
+
+void SyncDevice::setChangeToken(const std::optional<std::vector<std::uint8_t>>& token)
+{
+    auto state = cloudState().syncState(CloudSyncCoordinator::collectionScope);
+    state.serverChangeToken = token;
+    cloudState().saveSyncState(state);
+}
+
 void SyncDevice::editNotes(const std::string& itemID, const std::string& notes)
 {
     CollectionStore collection(*m_database);

@@ -68,7 +68,12 @@ public:
 
     // Copies "item-<n>" of the catalog's cards, queued for sync as an edit would.
     void addCopies(int first, int count);
+    // A copy "item-<n>" added as the user adds one, queued for sync at once.
+    void addCopyByHand(int index);
     void editNotes(const std::string& itemID, const std::string& notes);
+    void editPurchasePrice(const std::string& itemID, int price);
+    std::optional<std::vector<std::uint8_t>> changeToken();
+    void setChangeToken(const std::optional<std::vector<std::uint8_t>>& token);
     // Removes the copy as the user would, queued for sync.
     void deleteCopy(const std::string& itemID);
     std::int64_t copies() { return scalar("SELECT COUNT(*) FROM collection_items;"); }

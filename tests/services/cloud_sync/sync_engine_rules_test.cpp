@@ -86,6 +86,86 @@ TEST(SyncConflictResolverTest, DeletionsMeetingEditsOrEventsAskForReview)
     }
 }
 
+TEST(SyncConflictResolverTest, AgainstTheAgreedCopyOnlyAFieldChangedOnBothSidesGoesToTheRules)
+{
+    const SyncConflictResolver resolver;
+    const auto base = copy({{"notes", "first"}, {"purchasePrice", "10"}, {"quantity", "2"}});
+    struct Case {
+        const char* what;
+        PersonalSyncRecord local;
+        PersonalSyncRecord remote;
+        SyncResolution::Kind kind;
+        SyncFieldMap fields;
+    };
+    const Case cases[] = {
+        {"notes edited there only, both stamped",
+         copy({{"notes", "first"}, {"purchasePrice", "10"}, {"quantity", "2"}}, {{"notes", t1}}),
+         copy({{"notes", "second"}, {"purchasePrice", "10"}, {"quantity", "2"}}, {{"notes", t2}}),
+         SyncResolution::Kind::merged,
+         {{"notes", "second"}, {"purchasePrice", "10"}, {"quantity", "2"}}},
+        {"a price set there under an older clock",
+         copy({{"notes", "first"}, {"purchasePrice", "10"}, {"quantity", "2"}}, {{"purchasePrice", t2}}),
+         copy({{"notes", "first"}, {"purchasePrice", "20"}, {"quantity", "2"}}, {{"purchasePrice", t1}}),
+         SyncResolution::Kind::merged,
+         {{"notes", "first"}, {"purchasePrice", "20"}, {"quantity", "2"}}},
+        {"a quantity set there under an older clock",
+         copy({{"notes", "first"}, {"purchasePrice", "10"}, {"quantity", "2"}}, {{"quantity", t2}}),
+         copy({{"notes", "first"}, {"purchasePrice", "10"}, {"quantity", "4"}}, {{"quantity", t1}}),
+         SyncResolution::Kind::merged,
+         {{"notes", "first"}, {"purchasePrice", "10"}, {"quantity", "4"}}},
+        {"notes cleared there",
+         copy({{"notes", "first"}, {"purchasePrice", "10"}, {"quantity", "2"}}, {{"notes", t1}}),
+         copy({{"purchasePrice", "10"}, {"quantity", "2"}}, {{"notes", t2}}),
+         SyncResolution::Kind::merged,
+         {{"purchasePrice", "10"}, {"quantity", "2"}}},
+        {"notes edited here only",
+         copy({{"notes", "mine"}, {"purchasePrice", "10"}, {"quantity", "2"}}, {{"notes", t1}}),
+         copy({{"notes", "first"}, {"purchasePrice", "10"}, {"quantity", "2"}}, {{"notes", t2}}),
+         SyncResolution::Kind::keepLocal,
+         {}},
+        {"different fields on each side",
+         copy({{"notes", "mine"}, {"purchasePrice", "10"}, {"quantity", "2"}}, {{"notes", t2}}),
+         copy({{"notes", "first"}, {"purchasePrice", "20"}, {"quantity", "2"}}, {{"purchasePrice", t1}}),
+         SyncResolution::Kind::merged,
+         {{"notes", "mine"}, {"purchasePrice", "20"}, {"quantity", "2"}}},
+        {"notes edited on both sides",
+         copy({{"notes", "mine"}, {"purchasePrice", "10"}, {"quantity", "2"}}, {{"notes", t1}}),
+         copy({{"notes", "theirs"}, {"purchasePrice", "10"}, {"quantity", "2"}}, {{"notes", t2}}),
+         SyncResolution::Kind::needsReview,
+         {}},
+        {"a price set on both sides: the later time",
+         copy({{"notes", "first"}, {"purchasePrice", "15"}, {"quantity", "2"}}, {{"purchasePrice", t2}}),
+         copy({{"notes", "first"}, {"purchasePrice", "20"}, {"quantity", "2"}}, {{"purchasePrice", t1}}),
+         SyncResolution::Kind::keepLocal,
+         {}},
+    };
+    for (const auto& testCase : cases) {
+        const auto resolution =
+            resolver.resolve(testCase.local, testCase.remote, SyncConflictResolver::LocalEdits::present, base);
+        EXPECT_EQ(resolution.kind, testCase.kind) << testCase.what;
+        if (resolution.kind == SyncResolution::Kind::merged) {
+            EXPECT_EQ(resolution.record->fields, testCase.fields) << testCase.what;
+        }
+    }
+}
+
+TEST(SyncConflictResolverTest, ADeletionWinsOverTheCopyItWasMadeFromAndMeetsARealEditAsAConflict)
+{
+    const SyncConflictResolver resolver;
+    const auto base = copy({{"notes", "first"}, {"quantity", "2"}});
+    auto tombstone = copy({}, {}, 2);
+    tombstone.deleted = true;
+    auto edited = copy({{"notes", "second"}, {"quantity", "2"}}, {{"notes", t2}}, 2);
+    EXPECT_EQ(resolver.resolve(tombstone, base, SyncConflictResolver::LocalEdits::present, base).kind,
+              SyncResolution::Kind::keepLocal);
+    EXPECT_EQ(resolver.resolve(tombstone, edited, SyncConflictResolver::LocalEdits::present, base).conflictType,
+              SyncConflictType::deleteVersusEdit);
+    EXPECT_EQ(resolver.resolve(base, tombstone, SyncConflictResolver::LocalEdits::present, base).kind,
+              SyncResolution::Kind::applyRemote);
+    EXPECT_EQ(resolver.resolve(edited, tombstone, SyncConflictResolver::LocalEdits::present, base).conflictType,
+              SyncConflictType::deleteVersusEdit);
+}
+
 SyncOutboxEntry row(std::string id, SyncOperation operation, std::int64_t version, int second)
 {
     SyncOutboxEntry entry;

@@ -298,7 +298,8 @@ std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const Co
             seen.push_back({record.recordType, record.recordName, revision->second});
         }
     }
-    rememberRevisions(seen, generation);
+    // Stored once the caller applied the page: a record first met here has no metadata to hold its revision yet.
+    rememberRevisions(seen, generation, true);
     if (!page.setAside.empty()) {
         m_log.notice("change_feed_rows_set_aside count=" + std::to_string(page.setAside.size()));
     }

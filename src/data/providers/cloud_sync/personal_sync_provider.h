@@ -60,8 +60,9 @@ public:
     {
         return push(prepared.records, cancellation);
     }
-    // Stores what pushes prepared with storedWithAnswer learned and kept in memory (the server's revision of each
-    // saved record), inside the caller's open transaction; a failure leaves it kept for the next call.
+    // Stores what pushes prepared with storedWithAnswer and pages of the change feed learned and kept in memory (the
+    // server's revision of each saved or changed record), inside the caller's open transaction; a failure leaves it
+    // kept for the next call. The caller runs it after applying a page, once its new records have their metadata.
     virtual void storePushedState() {}
     // One page of the zone's changes after the position (none: from the beginning). Rows that cannot be read are
     // listed in the page's setAside, and the page's token moves past them.

@@ -17,13 +17,17 @@ void CollectionSyncApplier::applyRemoteDelete(const CollectionItemID& itemID,
 {
     const auto lock = m_db.exclusiveAccess();
     const auto record = incoming ? *incoming : bareTombstone(SyncEntityType::collectionItem, itemID.rawValue());
-    if (!persistIncomingTombstone(record)) {
-        return;
-    }
-    CollectionStore collection(m_db);
-    if (collection.collectionItem(itemID)) {
-        collection.deleteCollectionItem(itemID, false, CollectionActivitySource::system);
-    }
+    // One write: a process ended between the two would keep a copy its stored tombstone says is gone, and the
+    // tombstone met again would leave it so.
+    m_db.transaction([&] {
+        if (!persistIncomingTombstone(record)) {
+            return;
+        }
+        CollectionStore collection(m_db);
+        if (collection.collectionItem(itemID)) {
+            collection.deleteCollectionItem(itemID, false, CollectionActivitySource::system);
+        }
+    });
 }
 
 bool CollectionSyncApplier::persistIncomingTombstone(const PersonalSyncRecord& record)

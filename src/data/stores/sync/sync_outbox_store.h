@@ -7,6 +7,7 @@
 #include "models/sync/sync_entity_metadata.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -67,6 +68,12 @@ public:
     // Sets many revisions in one statement, as a page of saves or changes brings them; of an entity named twice the
     // later revision holds.
     void setServerChangeTags(const std::vector<SyncServerChangeTag>& tags);
+    // The live copy of the record last agreed with the server (pushed and saved, or received and taken); none before
+    // the first agreement or when the stored text cannot be read.
+    std::optional<PersonalSyncRecord> syncedBase(SyncEntityType type, std::string_view id);
+    // Stores each live record as its entity's agreed copy, in one statement; tombstones are passed over, so a
+    // deleted entity keeps the live copy its deletion was made from. Entities without metadata stay without.
+    void setSyncedBases(const std::vector<std::reference_wrapper<const PersonalSyncRecord>>& records);
     // Raises database_metadata "local_collection_revision" by `by`.
     void bumpLocalCollectionRevision(std::int64_t by = 1);
 

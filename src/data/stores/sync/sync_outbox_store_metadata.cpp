@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 namespace tessavane {
@@ -200,6 +201,56 @@ void SyncOutboxStore::markEntitiesSynced(const std::vector<SyncedEntityVersion>&
     m_db.run("UPDATE sync_entity_metadata SET last_synced_version = synced.value ->> 2 FROM json_each(?) AS synced\n"
              "WHERE entity_type = synced.value ->> 0 AND entity_id = synced.value ->> 1;",
              bindValues(lastValueRows(entities, [](const SyncedEntityVersion& synced) { return synced.version; })));
+}
+
+std::optional<PersonalSyncRecord> SyncOutboxStore::syncedBase(SyncEntityType type, std::string_view id)
+{
+    const auto text =
+        m_db.queryOne(
+                "SELECT synced_base_json FROM sync_entity_metadata WHERE entity_type = ? AND entity_id = ?;",
+                [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
+                [](SQLiteStatement& row) { return row.text(0); })
+            .value_or(std::nullopt);
+    if (!text) {
+        return std::nullopt;
+    }
+    auto base = SyncJSON::decodeRecord(*text);
+    if (!base || base->recordType != type || base->recordName != id || base->deleted) {
+        return std::nullopt;
+    }
+    return base;
+}
+
+void SyncOutboxStore::setSyncedBases(const std::vector<std::reference_wrapper<const PersonalSyncRecord>>& records)
+{
+    // Of an entity named twice the later record holds.
+    std::map<std::pair<SyncEntityType, std::string_view>, const PersonalSyncRecord*> last;
+    for (const PersonalSyncRecord& record : records) {
+        if (!record.deleted) {
+            last[{record.recordType, record.recordName}] = &record;
+        }
+    }
+    if (last.empty()) {
+        return;
+    }
+    // [type, id, record] rows, each record written as its own JSON object rather than as a quoted text of it.
+    std::string rows = "[";
+    for (const auto& [entity, record] : last) {
+        if (rows.size() > 1) {
+            rows += ',';
+        }
+        rows += '[';
+        rows += nlohmann::json(std::string(toString(entity.first))).dump();
+        rows += ',';
+        rows += nlohmann::json(record->recordName).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        rows += ',';
+        SyncJSON::appendEncoded(rows, *record);
+        rows += ']';
+    }
+    rows += ']';
+    m_db.run("UPDATE sync_entity_metadata SET synced_base_json = base.value ->> 2 FROM json_each(?) AS base\n"
+             "WHERE entity_type = base.value ->> 0 AND entity_id = base.value ->> 1;",
+             bindValues(rows));
 }
 
 void SyncOutboxStore::bumpLocalCollectionRevision(std::int64_t by)

@@ -65,5 +65,22 @@ TEST_F(PersonalSyncApplierTest, BareDeletionsRemoveEntitiesOfEveryKindWithoutQue
     EXPECT_EQ(count("sync_outbox", "status != 'acknowledged'"), 0);
 }
 
+TEST_F(PersonalSyncApplierTest, ADeletionCutShortLeavesNothingOfItSoTheSameDeletionMetAgainRemovesTheCopy)
+{
+    // The copy's removal fails after its tombstone would have been stored, as a process ended between the two.
+    db().execute("CREATE TEMP TRIGGER refuse_removal BEFORE DELETE ON collection_items "
+                 "BEGIN SELECT RAISE(ABORT, 'cut short'); END;");
+    EXPECT_ANY_THROW(PersonalSyncApplier(db()).applyRemoteDeletion("item-charizard-1"));
+    EXPECT_FALSE(outbox()
+                     .entityMetadataRaw(SyncEntityType::collectionItem, "item-charizard-1")
+                     .value_or(SyncEntityMetadata{})
+                     .deletedAt);
+
+    db().execute("DROP TRIGGER refuse_removal;");
+    PersonalSyncApplier(db()).applyRemoteDeletion("item-charizard-1");
+    EXPECT_FALSE(item("item-charizard-1"));
+    EXPECT_TRUE(outbox().entityMetadataRaw(SyncEntityType::collectionItem, "item-charizard-1")->deletedAt);
+}
+
 } // namespace
 } // namespace tessavane
