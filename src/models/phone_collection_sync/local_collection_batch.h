@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/time/iso8601.h"
+#include "models/phone_collection_sync/local_collection_sync_payloads.h"
 #include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ struct LocalCollectionApplyResult {
     std::int64_t conflicts = 0;
     std::int64_t skipped = 0;
     std::int64_t pricingChanges = 0;
+    // Records set aside or applied without a field, in apply order.
+    std::vector<LocalCollectionRecordIssue> issues;
 
     friend bool operator==(const LocalCollectionApplyResult&, const LocalCollectionApplyResult&) = default;
 };

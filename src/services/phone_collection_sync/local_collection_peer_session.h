@@ -327,6 +327,9 @@ private:
     bool m_applyingRemoteMutation = false;
     bool m_hasStartedBatchExchange = false;
     bool m_didFinishCurrentSession = false;
+    // Both batches of the running sync are applied (the initiator holds the responder's completion, the responder
+    // has sent its own): the link closing now ends nothing, and the run records its success.
+    bool m_bothSidesApplied = false;
     std::string m_sessionRole = "none";
     // The time-out of each file wait by its generation, dropped once the wait ends.
     std::map<std::int64_t, std::unique_ptr<TimerSource::Timer>> m_fileWaitTimers;

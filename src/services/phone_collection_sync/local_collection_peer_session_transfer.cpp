@@ -17,6 +17,7 @@
 #include "services/phone_collection_sync/local_collection_payload_verifier.h"
 #include "services/phone_collection_sync/local_collection_peer_session.h"
 #include "services/phone_collection_sync/local_collection_peer_session_parts.h"
+#include "services/phone_collection_sync/outgoing_image_facts.h"
 
 #include <algorithm>
 #include <sched.h>
@@ -173,6 +174,7 @@ CollectionSyncTask LocalCollectionPeerSession::runSendBatch(std::shared_ptr<Loca
         assign(m_outboundBatchTransferID, std::optional<UUID>(transferID));
         auto stagedStep = onBackground<LocalCollectionPayloadVerifier::StagedBatch>([batch, transferID,
                                                                                      directory = m_directory] {
+            OutgoingImageFacts::fill(*batch, directory);
             return LocalCollectionPayloadVerifier::stageJSON(encodeLocalCollectionBatch(*batch), transferID, directory);
         });
         const auto staged = co_await stagedStep;

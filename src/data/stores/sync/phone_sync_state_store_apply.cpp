@@ -1,4 +1,6 @@
 #include "data/database/bounded_page_cache.h"
+#include "data/database/sqlite_error.h"
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/personal_image_sync_applier.h"
 #include "data/stores/catalog/user_created_card_sync_applier.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
@@ -12,6 +14,7 @@
 #include "data/stores/sync/peer_item_inserts.h"
 #include "data/stores/sync/personal_sync_applier.h"
 #include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/sync/record_set_aside.h"
 #include "data/stores/wishlist/wishlist_sync_applier.h"
 #include "foundation/json/json_coding.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
@@ -24,6 +27,8 @@
 
 #include <algorithm>
 #include <set>
+#include <sqlite3.h>
+#include <utility>
 
 namespace tessavane {
 
@@ -149,6 +154,47 @@ void requireAcceptedImagePaths(const PersonalSyncRecord& record)
 // this they go to the write-ahead log early, which the commit writes them to anyway.
 constexpr std::int64_t applyPageCacheKiB = 16 * 1024;
 
+// A live copy's photo as the record names it: the photo's own record may come later in the same batch.
+std::optional<std::pair<std::string, std::string>> namedPhotoLink(const PersonalSyncRecord& record)
+{
+    if (record.deleted || record.recordType != SyncEntityType::collectionItem) {
+        return std::nullopt;
+    }
+    const auto photo = record.fields.find("userPhotoImageID");
+    if (photo == record.fields.end() || photo->second.empty()) {
+        return std::nullopt;
+    }
+    return std::pair(record.recordName, photo->second);
+}
+
+LocalCollectionRecordIssue setAsideIssue(const PersonalSyncRecord& record, std::string reason)
+{
+    return LocalCollectionRecordIssue{.recordType = std::string(toString(record.recordType)),
+                                      .recordName = record.recordName,
+                                      .outcome = "setAside",
+                                      .field = std::nullopt,
+                                      .reason = std::move(reason)};
+}
+
+void logIssue(const LocalCollectionRecordIssue& issue)
+{
+    CollectionSyncLog::recordIssue("[collection.sync.merge] record-issue", issue.outcome, issue.recordType,
+                                   issue.recordName, issue.field.value_or("-"), issue.reason);
+}
+
+// Clears the appliers' note of issues however the apply ends.
+struct IssueNotes {
+    IssueNotes(CollectionSyncApplier& applier, std::vector<LocalCollectionRecordIssue>& issues)
+        : applier(applier)
+    {
+        applier.noteIssuesIn(&issues);
+    }
+    ~IssueNotes() { applier.noteIssuesIn(nullptr); }
+    IssueNotes(const IssueNotes&) = delete;
+    IssueNotes& operator=(const IssueNotes&) = delete;
+    CollectionSyncApplier& applier;
+};
+
 } // namespace
 
 // What the apply reads of a batch, whether it is held whole or read in pieces.
@@ -229,11 +275,16 @@ LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatchBody(
     const auto before = snapshots.capturePersonalDataIntegritySnapshot();
     LocalCollectionApplyResult result;
     MarketObservationSyncStats pricing;
+    std::vector<std::pair<std::string, std::string>> photoLinks;
     {
+        const IssueNotes notes(m_collectionSync, result.issues);
         PeerItemInserts inserts(m_db);
         batch.forEachInApplyOrder([&](const PersonalSyncRecord& record) {
             // A path refused here rolls back what the batch wrote before it.
             requireAcceptedImagePaths(record);
+            if (auto link = namedPhotoLink(record)) {
+                photoLinks.push_back(std::move(*link));
+            }
             if (record.recordType == SyncEntityType::marketObservation) {
                 applyPeerMarketObservation(record, result, pricing);
             } else {
@@ -246,6 +297,10 @@ LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatchBody(
     OwnedVariantStore(m_db).retryDeferredMarketObservations(std::nullopt, std::nullopt);
     PersonalSyncApplier(m_db).reassociatePendingCatalogLinks();
     LocationSyncApplier(m_db).reassociatePendingParents();
+    linkNamedPhotos(photoLinks, result);
+    for (const auto& issue : result.issues) {
+        logIssue(issue);
+    }
     LocalCollectionSyncIntegrityGuard::validateAgainstCollapse(before,
                                                                snapshots.capturePersonalDataIntegritySnapshot());
     if (pricing.received > 0) {
@@ -283,8 +338,7 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
             m_collectionSync.persistIncomingTombstone(remote);
             ++result.skipped;
         } else {
-            writePeerRecord(remote, &live);
-            ++result.applied;
+            writeOrSetAside(remote, &live, result);
         }
         return;
     }
@@ -310,8 +364,7 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
         if (local && chosen.hasSameSemanticPayload(*local)) {
             ++result.skipped;
         } else {
-            writePeerRecord(chosen, &live);
-            ++result.applied;
+            writeOrSetAside(chosen, &live, result);
         }
         return;
     }
@@ -323,8 +376,7 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
             ++result.conflicts;
         } else if (!local || LocalCollectionRecordOrder::isLater(remote.updatedAt, local->updatedAt) ||
                    isOneSidedRemoteEdit(local, remote, lastSuccessfulSync)) {
-            writePeerRecord(remote, &live);
-            ++result.applied;
+            writeOrSetAside(remote, &live, result);
         } else {
             ++result.skipped;
         }
@@ -332,6 +384,50 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
     case SyncResolution::Kind::keepLocal:
         ++result.skipped;
         return;
+    }
+}
+
+void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
+                                          const std::optional<PersonalSyncRecord>* live,
+                                          LocalCollectionApplyResult& result)
+{
+    // Each record in a savepoint of its own: one that points at what is missing here is left out alone, and the
+    // sender is told, rather than the whole batch rolled back.
+    try {
+        m_db.transaction([&] { writePeerRecord(record, live); });
+        ++result.applied;
+    } catch (const RecordSetAside& refused) {
+        result.issues.push_back(setAsideIssue(record, refused.what()));
+        ++result.skipped;
+    } catch (const SQLiteError& error) {
+        if ((error.code & 0xff) != SQLITE_CONSTRAINT || m_db.transactionDepth() == 0) {
+            throw;
+        }
+        result.issues.push_back(setAsideIssue(record, "not applicable here: " + error.message.substr(0, 160)));
+        ++result.skipped;
+    }
+}
+
+// Links each copy to the photo its record names once the batch's photos are in, wherever in the batch they came,
+// and mends a link the copy lacks here while the photo is held; a photo that is still missing is noted.
+void PhoneSyncStateStore::linkNamedPhotos(const std::vector<std::pair<std::string, std::string>>& links,
+                                          LocalCollectionApplyResult& result)
+{
+    for (const auto& [itemID, imageID] : links) {
+        if (m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE id = ?;", bindValues(imageID)) == 0) {
+            if (m_db.scalarInt("SELECT COUNT(*) FROM collection_items WHERE id = ?;", bindValues(itemID)) > 0) {
+                result.issues.push_back(LocalCollectionRecordIssue{
+                    .recordType = "collectionItem",
+                    .recordName = itemID,
+                    .outcome = "fieldDropped",
+                    .field = "userPhotoImageID",
+                    .reason = "userPhotoImageID \"" + imageID.substr(0, 64) + "\" names no photo here or in the batch",
+                });
+            }
+            continue;
+        }
+        m_db.run("UPDATE collection_items SET user_photo_image_id = ? WHERE id = ? AND user_photo_image_id IS NULL;",
+                 bindValues(imageID, itemID));
     }
 }
 
