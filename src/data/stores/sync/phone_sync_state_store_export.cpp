@@ -19,8 +19,6 @@ namespace tessavane {
 
 namespace {
 
-constexpr const char* distantPast = "1970-01-01T00:00:00.000Z";
-
 template <typename Records> void appendAll(std::vector<PersonalSyncRecord>& records, Records&& more)
 {
     records.insert(records.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
@@ -80,12 +78,6 @@ LocalCollectionBatch PhoneSyncStateStore::exportLocalCollectionBatch(const std::
     appendAll(records, OwnedVariantStore(m_db).exportOwnedVariantRecords());
     appendAll(records, PricingStore(m_db).ownedMarketObservationRecords(std::nullopt));
     appendAll(records, exportTombstones(records, origin));
-    // Every record carries a date; one without a readable time counts as the distant past on both sides.
-    for (auto& record : records) {
-        if (!ISO8601::date(record.updatedAt)) {
-            record.updatedAt = distantPast;
-        }
-    }
     // Written in the order the receiver applies them, so it reads the file once and holds nothing waiting.
     std::stable_sort(records.begin(), records.end(), [](const PersonalSyncRecord& a, const PersonalSyncRecord& b) {
         return LocalCollectionRecordOrder::applyGroup(a) < LocalCollectionRecordOrder::applyGroup(b);
@@ -126,10 +118,7 @@ void PhoneSyncStateStore::exportCardFlagRecords(std::vector<PersonalSyncRecord>&
         const auto cardID = row.text(0).value_or("");
         auto record = m_sync.localRecordShell(SyncEntityType::cardFlag, cardID, metadataOf(metadata, cardID), origin);
         record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
-        // A flag set here before it was ever synced has no sync time of its own yet.
-        if (record.updatedAt.empty() || !ISO8601::date(record.updatedAt)) {
-            record.updatedAt = row.text(1).value_or("");
-        }
+        CollectionSyncRecordStore::preferRowTime(record, metadataOf(metadata, cardID), row.text(1));
         records.push_back(std::move(record));
     }
 }
