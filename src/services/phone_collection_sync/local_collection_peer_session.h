@@ -223,6 +223,8 @@ private:
     applyInboundBatch(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
                       std::optional<Timestamp> lastSuccessfulSync);
     void consumeIncomingBatch(const std::filesystem::path& file);
+    // Runs off the executor, after the batch that named `paths` (relative to `root`) was committed.
+    static void removeDeletedPhotoFiles(const std::filesystem::path& root, const std::vector<std::string>& paths);
     CollectionSyncWait<bool> installImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch);
     CollectionSyncTask runInstallImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
                                         CollectionSyncWaiter<bool> done);

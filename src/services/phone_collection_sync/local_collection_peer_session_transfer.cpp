@@ -7,6 +7,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "foundation/storage/storage_path.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
+#include "models/phone_collection_sync/local_collection_image_path.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
 #include "models/phone_collection_sync/local_collection_sync_limits.h"
 #include "models/phone_collection_sync/local_collection_sync_protocol.h"
@@ -361,11 +362,13 @@ LocalCollectionPeerSession::applyInboundBatch(std::shared_ptr<const LocalCollect
     return CollectionSyncWait<LocalCollectionApplyResult>([this, batch, lastSuccessfulSync](
                                                               CollectionSyncWaiter<LocalCollectionApplyResult> resume) {
         offExecutor<LocalCollectionApplyResult>(
-            [&database = m_database, batch, lastSuccessfulSync] {
+            [&database = m_database, batch, lastSuccessfulSync, root = m_directory] {
                 const SyncConflictResolver resolver;
-                return PhoneSyncStateStore(database).applyLocalCollectionBatch(
+                auto result = PhoneSyncStateStore(database).applyLocalCollectionBatch(
                     *batch, lastSuccessfulSync,
                     [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
+                removeDeletedPhotoFiles(root, result.removedImagePaths);
+                return result;
             },
             [this, resume = std::move(resume)](const LocalCollectionApplyResult& result, std::exception_ptr failure) {
                 assign(m_applyingRemoteMutation, false);
@@ -380,6 +383,24 @@ LocalCollectionPeerSession::applyInboundBatch(std::shared_ptr<const LocalCollect
                 resume(result, nullptr);
             });
     });
+}
+
+// The batch is committed: the files of the photos its tombstones removed go too, never a path outside the personal
+// image folders.
+void LocalCollectionPeerSession::removeDeletedPhotoFiles(const std::filesystem::path& root,
+                                                         const std::vector<std::string>& paths)
+{
+    for (const auto& path : paths) {
+        if (!LocalCollectionImagePath::isAccepted(path)) {
+            continue;
+        }
+        if (const auto file = StoragePath::resolve(root, path)) {
+            std::error_code error;
+            if (std::filesystem::remove(*file, error)) {
+                CollectionSyncLog::image("removed", "-", 0);
+            }
+        }
+    }
 }
 
 void LocalCollectionPeerSession::consumeIncomingBatch(const std::filesystem::path& file)

@@ -100,6 +100,8 @@ private:
     // Writes the record in a savepoint, counting it applied, or leaves it out with its reason in `result`.
     void writeOrSetAside(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live,
                          LocalCollectionApplyResult& result);
+    std::optional<std::string> imagePathOf(const std::string& imageID);
+    void keepOnlyUnusedImagePaths(std::vector<std::string>& paths);
     // `links` are (copy id, photo id) pairs as the batch's copies name them.
     void linkNamedPhotos(const std::vector<std::pair<std::string, std::string>>& links,
                          LocalCollectionApplyResult& result);

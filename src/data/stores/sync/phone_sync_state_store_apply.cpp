@@ -298,6 +298,7 @@ LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatchBody(
     PersonalSyncApplier(m_db).reassociatePendingCatalogLinks();
     LocationSyncApplier(m_db).reassociatePendingParents();
     linkNamedPhotos(photoLinks, result);
+    keepOnlyUnusedImagePaths(result.removedImagePaths);
     for (const auto& issue : result.issues) {
         logIssue(issue);
     }
@@ -394,8 +395,14 @@ void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
     // Each record in a savepoint of its own: one that points at what is missing here is left out alone, and the
     // sender is told, rather than the whole batch rolled back.
     try {
+        const auto removedFile = record.deleted && record.recordType == SyncEntityType::personalImage
+                                     ? imagePathOf(record.recordName)
+                                     : std::nullopt;
         m_db.transaction([&] { writePeerRecord(record, live); });
         ++result.applied;
+        if (removedFile) {
+            result.removedImagePaths.push_back(*removedFile);
+        }
     } catch (const RecordSetAside& refused) {
         result.issues.push_back(setAsideIssue(record, refused.what()));
         ++result.skipped;
@@ -406,6 +413,22 @@ void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
         result.issues.push_back(setAsideIssue(record, "not applicable here: " + error.message.substr(0, 160)));
         ++result.skipped;
     }
+}
+
+std::optional<std::string> PhoneSyncStateStore::imagePathOf(const std::string& imageID)
+{
+    return m_db
+        .queryOne("SELECT local_relative_path FROM card_images WHERE id = ?;", bindValues(imageID),
+                  [](SQLiteStatement& row) { return row.text(0); })
+        .value_or(std::nullopt);
+}
+
+// A file another row still names stays (two photos may share one file).
+void PhoneSyncStateStore::keepOnlyUnusedImagePaths(std::vector<std::string>& paths)
+{
+    std::erase_if(paths, [&](const std::string& path) {
+        return m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE local_relative_path = ?;", bindValues(path)) > 0;
+    });
 }
 
 // Links each copy to the photo its record names once the batch's photos are in, wherever in the batch they came,
