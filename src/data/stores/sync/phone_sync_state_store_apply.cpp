@@ -154,17 +154,19 @@ void requireAcceptedImagePaths(const PersonalSyncRecord& record)
 // this they go to the write-ahead log early, which the commit writes them to anyway.
 constexpr std::int64_t applyPageCacheKiB = 16 * 1024;
 
-// A live copy's photo as the record names it: the photo's own record may come later in the same batch.
+// A (copy, photo) link as a live record names it: a copy by its photo, a photo by its copy. Either may come before
+// the other in the batch, and a copy new here is written only after the batch's records.
 std::optional<std::pair<std::string, std::string>> namedPhotoLink(const PersonalSyncRecord& record)
 {
-    if (record.deleted || record.recordType != SyncEntityType::collectionItem) {
+    const bool copy = record.recordType == SyncEntityType::collectionItem;
+    if (record.deleted || (!copy && record.recordType != SyncEntityType::personalImage)) {
         return std::nullopt;
     }
-    const auto photo = record.fields.find("userPhotoImageID");
-    if (photo == record.fields.end() || photo->second.empty()) {
+    const auto other = record.fields.find(copy ? "userPhotoImageID" : "itemID");
+    if (other == record.fields.end() || other->second.empty()) {
         return std::nullopt;
     }
-    return std::pair(record.recordName, photo->second);
+    return copy ? std::pair(record.recordName, other->second) : std::pair(other->second, record.recordName);
 }
 
 LocalCollectionRecordIssue setAsideIssue(const PersonalSyncRecord& record, std::string reason)
