@@ -451,6 +451,30 @@ TEST_F(LocalCollectionPeerSessionTest, APhotoDeletedOnThePhoneGoesFromTheDesktop
     EXPECT_TRUE(fs::exists(desktop.root() / "Images/Collection/item-desk/front.jpg"));
 }
 
+TEST_F(LocalCollectionPeerSessionTest, AResponderClosingRightAfterItsCompletionLeavesTheSyncDone)
+{
+    fillDesktopCollection(desktop.db(), desktop.root());
+    fillPhoneCollection(phone.db(), phone.root());
+    trustEachOther();
+    connect();
+    // The link goes the moment the phone's completion is on its way, before the desktop has answered it.
+    phone.transport->afterSend = [&](const LocalCollectionSyncEnvelope& envelope) {
+        if (envelope.kind == Kind::collectionComplete) {
+            desktop.transport->stream.yield(Events::Disconnected{{phone.fingerprint}});
+        }
+    };
+
+    desktop.peer->syncNow();
+    settle();
+
+    for (auto* side : {&desktop, &phone}) {
+        EXPECT_EQ(side->peer->sessionPhase(), Phase::completed) << side->name;
+        EXPECT_EQ(side->peer->lastError(), std::nullopt) << side->name;
+        EXPECT_EQ(side->state().currentSyncState, LocalCollectionSyncRuntimeState::completed) << side->name;
+        EXPECT_TRUE(side->state().lastSuccessfulSync) << side->name;
+    }
+}
+
 TEST_F(LocalCollectionPeerSessionTest, AThousandPhotosCrossInMessagesThatEachFitOneFrame)
 {
     // More photos than a single message could list the checksums of.
