@@ -7,6 +7,8 @@
 //   code <six digits>              when a pairing waits for this side's user
 //   connected <fp> / peer-disconnected
 //   collection-message <json> / collection-file <uuid> <sha256> / collection-file-failed <uuid>
+//   collection-record <type> <name> updatedAt=<text> byteCount=<n|-> mimeType=<text|->   for each record of a
+//                                  received batch file, before its collection-file line
 //   sent <uuid> ok|failed <error>
 //   trusted <count> [<fp> ...]
 //   log <message>                  every line the link logs
@@ -21,6 +23,7 @@
 //
 // With --collection <database>, the phone also holds a collection (its photos under <storage>/root) and syncs it:
 //   collection-phase <phase> / collection-error <code>
+// With --disconnect-after-complete 1 as well, the phone closes the link as soon as it has sent its completion.
 //
 // Commands: accept, reject, disconnect, trusted, send-collection <json>, send-collection-file <path> <uuid>,
 // catalog-accept, catalog-reject, catalog-push <version> (the phone's catalog sent unasked; "catalog-pushed" once its
@@ -32,6 +35,7 @@
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/defaults/user_defaults.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
@@ -53,6 +57,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -71,6 +76,27 @@ void say(const std::string& line)
     std::cout << line << std::endl;
 }
 
+// What a test checks of each record the desktop sent: its dates and the facts of its image.
+void sayBatchRecords(const std::filesystem::path& file)
+{
+    try {
+        const auto bytes = readFileContents(file);
+        const auto batch = JSONCoding::parse(bytes.value_or(""));
+        for (const auto& record : batch.at("records")) {
+            const auto asset = record.value("asset", nlohmann::json::object());
+            const auto fields = record.value("fields", nlohmann::json::object());
+            const auto byteCount = asset.value("byteCount", std::int64_t{-1});
+            say("collection-record " + record.value("recordType", std::string("-")) + " " +
+                record.value("recordName", std::string("-")) +
+                " updatedAt=" + record.value("updatedAt", std::string("-")) +
+                " byteCount=" + (byteCount < 0 ? std::string("-") : std::to_string(byteCount)) +
+                " mimeType=" + fields.value("mimeType", std::string("-")));
+        }
+    } catch (const std::exception& error) {
+        say(std::string("collection-batch-unreadable ") + error.what());
+    }
+}
+
 class PrintingCollectionHandler final : public LocalCollectionPeerEventHandling {
 public:
     void handlePeerConnected() override { say("peer-connected"); }
@@ -81,6 +107,9 @@ public:
     }
     void handleCollectionFile(const UUID& transferID, const std::filesystem::path& fileURL) override
     {
+        if (fileURL.extension() == ".json") {
+            sayBatchRecords(fileURL);
+        }
         say("collection-file " + transferID.uuidString() + " " + Checksum::sha256File(fileURL));
     }
     void handleCollectionFileFailed(const UUID& transferID) override
@@ -365,6 +394,13 @@ int main(int argc, char** argv)
         return handler;
     };
     auto& session = runtime.acquire(std::move(acquisition));
+    if (options.count("--disconnect-after-complete")) {
+        AppLogger::addObserver([&executor, &session](const AppLogRecord& record) {
+            if (record.message.find("] ACK SENT") != std::string::npos) {
+                executor.post([&session] { session.disconnectPeer(); });
+            }
+        });
+    }
     if (catalog) {
         session.start(false);
     }

@@ -1,5 +1,6 @@
 #include "models/phone_collection_sync/collection_sync_log.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tessavane {
@@ -47,6 +48,26 @@ void CollectionSyncLog::image(std::string_view event, std::string_view checksumP
 {
     logger().info("[collection.sync.image] event=" + std::string(event) + " checksum=" + std::string(checksumPrefix) +
                   " bytes=" + std::to_string(bytes));
+}
+
+namespace {
+
+// Outside text cut to `length` with control characters replaced, so one event stays one line.
+std::string oneLine(std::string_view text, std::size_t length)
+{
+    std::string line(text.substr(0, length));
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
+    return line;
+}
+
+} // namespace
+
+void CollectionSyncLog::recordIssue(std::string_view tag, std::string_view outcome, std::string_view type,
+                                    std::string_view id, std::string_view field, std::string_view reason)
+{
+    logger().notice(std::string(tag) + " outcome=" + oneLine(outcome, 16) + " type=" + oneLine(type, 32) +
+                    " id=" + oneLine(id, 16) + " field=" + oneLine(field, 32) + " reason=" + oneLine(reason, 200));
 }
 
 } // namespace tessavane

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tessavane {
@@ -21,6 +22,10 @@ void peer(bool connected, bool trusted, const std::optional<std::string_view>& n
 void merge(std::int64_t applied, std::int64_t conflicts, std::int64_t skipped);
 void conflict(std::string_view entityType, std::string_view entityIDPrefix);
 void image(std::string_view event, std::string_view checksumPrefix, std::int64_t bytes);
+// A record's issue as this side noted it ("[collection.sync.merge] event=setAside ...") or as the peer told it
+// ("[collection.sync.complete] peer-issue ..."); the texts are cut and kept on one line.
+void recordIssue(std::string_view tag, std::string_view outcome, std::string_view type, std::string_view id,
+                 std::string_view field, std::string_view reason);
 
 } // namespace CollectionSyncLog
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/time/iso8601.h"
+#include "models/phone_collection_sync/local_collection_sync_payloads.h"
 #include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
@@ -46,6 +47,11 @@ struct LocalCollectionApplyResult {
     std::int64_t conflicts = 0;
     std::int64_t skipped = 0;
     std::int64_t pricingChanges = 0;
+    // Records set aside or applied without a field, in apply order.
+    std::vector<LocalCollectionRecordIssue> issues;
+    // Photo files (relative to the storage root) whose rows the batch's tombstones removed and that no row names any
+    // more; the caller deletes them once the batch is committed.
+    std::vector<std::string> removedImagePaths;
 
     friend bool operator==(const LocalCollectionApplyResult&, const LocalCollectionApplyResult&) = default;
 };

@@ -229,6 +229,10 @@ void to_json(nlohmann::json& json, const LocalCollectionCompletePayload& payload
         {"conflicts", payload.conflicts},
         {"syncToken", payload.syncToken},
     };
+    if (payload.recordIssueCount > 0) {
+        json["recordIssueCount"] = payload.recordIssueCount;
+        json["recordIssues"] = payload.recordIssues;
+    }
 }
 
 void from_json(const nlohmann::json& json, LocalCollectionCompletePayload& payload)
@@ -244,6 +248,37 @@ void from_json(const nlohmann::json& json, LocalCollectionCompletePayload& paylo
         .conflicts = requiredInteger(json, "conflicts"),
         .syncToken = requiredText(json, "syncToken"),
     };
+    if (const auto count = json.find("recordIssueCount"); count != json.end() && count->is_number_integer()) {
+        payload.recordIssueCount = count->get<std::int64_t>();
+    }
+    if (const auto issues = json.find("recordIssues"); issues != json.end() && issues->is_array()) {
+        // Only what one message can list is read.
+        for (const auto& issue : *issues) {
+            if (payload.recordIssues.size() == LocalCollectionCompletePayload::maxListedIssues) {
+                break;
+            }
+            payload.recordIssues.push_back(issue.get<LocalCollectionRecordIssue>());
+        }
+    }
+}
+
+void to_json(nlohmann::json& json, const LocalCollectionRecordIssue& issue)
+{
+    json = nlohmann::json{{"recordType", issue.recordType},
+                          {"recordName", issue.recordName},
+                          {"outcome", issue.outcome},
+                          {"reason", issue.reason}};
+    putIfPresent(json, "field", issue.field);
+}
+
+void from_json(const nlohmann::json& json, LocalCollectionRecordIssue& issue)
+{
+    requireObject(json, "recordIssue");
+    issue = LocalCollectionRecordIssue{.recordType = requiredText(json, "recordType"),
+                                       .recordName = requiredText(json, "recordName"),
+                                       .outcome = requiredText(json, "outcome"),
+                                       .field = optionalText(json, "field"),
+                                       .reason = requiredText(json, "reason")};
 }
 
 void to_json(nlohmann::json& json, const LocalCollectionErrorPayload& payload)

@@ -3,6 +3,7 @@
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -95,6 +96,18 @@ struct LocalCollectionImagesNeededPayload {
                            const LocalCollectionImagesNeededPayload&) = default;
 };
 
+// A received record that was not applied as sent: set aside whole ("setAside"), or applied without one field whose
+// value names nothing here ("fieldDropped").
+struct LocalCollectionRecordIssue {
+    std::string recordType;
+    std::string recordName;
+    std::string outcome;
+    std::optional<std::string> field;
+    std::string reason;
+
+    friend bool operator==(const LocalCollectionRecordIssue&, const LocalCollectionRecordIssue&) = default;
+};
+
 struct LocalCollectionCompletePayload {
     UUID transferID;
     std::string deviceID;
@@ -104,6 +117,11 @@ struct LocalCollectionCompletePayload {
     std::int64_t imagesTransferred = 0;
     std::int64_t conflicts = 0;
     std::string syncToken;
+    // What this side did not apply as sent of the batch it received, at most `maxListedIssues` of them, and how many
+    // there were in all; both left out of the message when there were none.
+    std::vector<LocalCollectionRecordIssue> recordIssues;
+    std::int64_t recordIssueCount = 0;
+    static constexpr std::size_t maxListedIssues = 100;
 
     friend bool operator==(const LocalCollectionCompletePayload&, const LocalCollectionCompletePayload&) = default;
 };
@@ -131,6 +149,8 @@ void to_json(nlohmann::json& json, const LocalCollectionImagesNeededPayload& pay
 void from_json(const nlohmann::json& json, LocalCollectionImagesNeededPayload& payload);
 void to_json(nlohmann::json& json, const LocalCollectionCompletePayload& payload);
 void from_json(const nlohmann::json& json, LocalCollectionCompletePayload& payload);
+void to_json(nlohmann::json& json, const LocalCollectionRecordIssue& issue);
+void from_json(const nlohmann::json& json, LocalCollectionRecordIssue& issue);
 void to_json(nlohmann::json& json, const LocalCollectionErrorPayload& payload);
 void from_json(const nlohmann::json& json, LocalCollectionErrorPayload& payload);
 

@@ -52,9 +52,11 @@ PhoneCatalogSharingCoordinator::PhoneCatalogSharingCoordinator(
 
 PhoneCatalogSharingCoordinator::~PhoneCatalogSharingCoordinator()
 {
-    if (m_catalogChangeObserver) {
-        auto& center = m_environment.notifications ? *m_environment.notifications : NotificationCenter::shared();
-        center.removeObserver(*m_catalogChangeObserver);
+    auto& center = m_environment.notifications ? *m_environment.notifications : NotificationCenter::shared();
+    for (const auto& observer : {m_catalogChangeObserver, m_catalogReplaceObserver}) {
+        if (observer) {
+            center.removeObserver(*observer);
+        }
     }
 }
 
@@ -241,8 +243,8 @@ void PhoneCatalogSharingCoordinator::listenForCatalogMutations()
     std::weak_ptr<PhoneCatalogSharingCoordinator> weak = weak_from_this();
     auto& executor = m_environment.executor;
     // Delivered on the poster's thread: the work is posted to the executor. The service debounces.
-    m_catalogChangeObserver = center.addObserver(NotificationName::catalogContentDidChange, [weak, &executor](auto&) {
-        executor.post([weak] {
+    const auto reseal = [weak, &executor](bool replaced) {
+        executor.post([weak, replaced] {
             const auto self = weak.lock();
             if (!self || !self->m_sharingEnabled) {
                 return;
@@ -250,8 +252,17 @@ void PhoneCatalogSharingCoordinator::listenForCatalogMutations()
             self->scheduleBackgroundPrepare();
             self->assign(self->m_snapshotReadiness, CatalogSnapshotReadiness::outOfDate);
             self->notifyIfChanged();
+            if (replaced) {
+                self->refreshLocal({});
+            }
         });
-    });
+    };
+    m_catalogChangeObserver =
+        center.addObserver(NotificationName::catalogContentDidChange, [reseal](auto&) { reseal(false); });
+    // An installed release (the first one among them) or a restored backup replaces the catalog whole; the snapshot
+    // follows it in the same session. A replacement whose content is the same keeps the snapshot already sealed.
+    m_catalogReplaceObserver =
+        center.addObserver(NotificationName::catalogStoreDidReplace, [reseal](auto&) { reseal(true); });
 }
 
 // ---- Cancelling ----

@@ -248,6 +248,7 @@ private:
 
     // Internal.
     std::optional<std::uint64_t> m_catalogChangeObserver;
+    std::optional<std::uint64_t> m_catalogReplaceObserver;
     std::shared_ptr<CatalogPeerSession> m_catalogSession;
     ObservedFields m_observed;
     OwnedTimers m_timers;

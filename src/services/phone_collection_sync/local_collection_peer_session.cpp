@@ -199,6 +199,14 @@ void LocalCollectionPeerSession::sendStatusWith(const StatusFacts& facts, bool t
 
 void LocalCollectionPeerSession::handlePeerDisconnected()
 {
+    const auto name = connectedPeerName();
+    if ((m_bothSidesApplied && isActive()) || (m_sessionPhase == SyncPhase::completed && m_didFinishCurrentSession)) {
+        // The peer closed once everything was exchanged: the sync stands and its run finishes on its own.
+        CollectionSyncLog::session(m_activeSyncTransferID, "PEER DISCONNECTED", "after=complete");
+        CollectionSyncLog::peer(false, false, name ? std::optional<std::string_view>(*name) : std::nullopt);
+        publishChanges();
+        return;
+    }
     if (m_syncTask) {
         m_syncTask->cancelled = true;
         m_syncTask.reset();
@@ -218,7 +226,6 @@ void LocalCollectionPeerSession::handlePeerDisconnected()
     }
     cleanupStagedCollectionFiles();
     CollectionSyncLog::session(m_activeSyncTransferID, "PEER DISCONNECTED", "");
-    const auto name = connectedPeerName();
     CollectionSyncLog::peer(false, false, name ? std::optional<std::string_view>(*name) : std::nullopt);
     publishChanges();
 }

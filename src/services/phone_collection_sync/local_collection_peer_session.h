@@ -223,6 +223,8 @@ private:
     applyInboundBatch(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
                       std::optional<Timestamp> lastSuccessfulSync);
     void consumeIncomingBatch(const std::filesystem::path& file);
+    // Runs off the executor, after the batch that named `paths` (relative to `root`) was committed.
+    static void removeDeletedPhotoFiles(const std::filesystem::path& root, const std::vector<std::string>& paths);
     CollectionSyncWait<bool> installImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch);
     CollectionSyncTask runInstallImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
                                         CollectionSyncWaiter<bool> done);
@@ -327,6 +329,9 @@ private:
     bool m_applyingRemoteMutation = false;
     bool m_hasStartedBatchExchange = false;
     bool m_didFinishCurrentSession = false;
+    // Both batches of the running sync are applied (the initiator holds the responder's completion, the responder
+    // has sent its own): the link closing now ends nothing, and the run records its success.
+    bool m_bothSidesApplied = false;
     std::string m_sessionRole = "none";
     // The time-out of each file wait by its generation, dropped once the wait ends.
     std::map<std::int64_t, std::unique_ptr<TimerSource::Timer>> m_fileWaitTimers;

@@ -40,6 +40,20 @@ void logSummary(std::int64_t uploaded, std::int64_t downloaded, std::int64_t ima
                                      " conflicts=" + std::to_string(conflicts));
 }
 
+// What the peer did not apply of this side's batch, as it told.
+void logPeerIssues(const LocalCollectionCompletePayload& payload)
+{
+    if (payload.recordIssueCount <= 0 && payload.recordIssues.empty()) {
+        return;
+    }
+    CollectionSyncLog::logger().notice("[collection.sync.complete] peer-issues count=" +
+                                       std::to_string(payload.recordIssueCount));
+    for (const auto& issue : payload.recordIssues) {
+        CollectionSyncLog::recordIssue("[collection.sync.complete] peer-issue", issue.outcome, issue.recordType,
+                                       issue.recordName, issue.field.value_or("-"), issue.reason);
+    }
+}
+
 } // namespace
 
 std::optional<std::string> LocalCollectionPeerSession::peerDeviceID() const
@@ -89,11 +103,25 @@ CollectionSyncWait<bool> LocalCollectionPeerSession::sendComplete(std::int64_t u
                 payload.imagesTransferred = m_lastImagesTransferred;
                 payload.conflicts = conflicts;
                 payload.syncToken = syncToken;
+                if (m_lastApplyResult) {
+                    const auto& issues = m_lastApplyResult->issues;
+                    payload.recordIssueCount = std::int64_t(issues.size());
+                    payload.recordIssues.assign(
+                        issues.begin(),
+                        issues.begin() + std::min(issues.size(), LocalCollectionCompletePayload::maxListedIssues));
+                }
                 try {
                     m_session.transport().sendCollection(LocalCollectionSyncEnvelope::completeMessage(payload));
                 } catch (...) {
-                    resume(std::nullopt, std::current_exception());
-                    return;
+                    // The peer that sent its completion has applied both batches: it needs nothing more.
+                    if (!m_bothSidesApplied) {
+                        resume(std::nullopt, std::current_exception());
+                        return;
+                    }
+                    CollectionSyncLog::session(transfer, "COMPLETE NOT DELIVERED", "peer-already-complete");
+                }
+                if (m_sessionRole == "responder") {
+                    m_bothSidesApplied = true;
                 }
                 resume(true, nullptr);
             });
@@ -145,12 +173,19 @@ void LocalCollectionPeerSession::acceptComplete(const std::optional<LocalCollect
     logCompletion("received complete", transfer, exchangedBatchID(),
                   payload ? std::optional<std::string>(payload->deviceID) : std::nullopt, m_deviceID);
     if (payload) {
+        // A responder is done before the initiator's completion comes, which still tells what it set aside.
+        logPeerIssues(*payload);
         if (m_completedTransferIDs.contains(transfer) && m_didFinishCurrentSession &&
             m_activeSyncTransferID == std::optional<UUID>(transfer)) {
             CollectionSyncLog::session(transfer, "IGNORE DUPLICATE ACK", "");
             return;
         }
         rememberCompleted(transfer);
+        if (m_activeSyncTransferID == std::optional<UUID>(transfer) && isActive() && m_sessionRole == "initiator") {
+            // The responder completes only once it has applied this side's batch, and this side applied its batch
+            // before sending it.
+            m_bothSidesApplied = true;
+        }
         if (m_activeSyncTransferID == std::optional<UUID>(transfer) && isActive()) {
             assign(m_lastError, std::optional<LocalCollectionSyncError>());
             setPhase(SyncPhase::acknowledging);

@@ -225,6 +225,7 @@ std::int64_t LocalCollectionPeerSession::beginNewTransfer(const UUID& id, const 
     assign(m_outboundBatchTransferID, std::optional<UUID>());
     assign(m_hasStartedBatchExchange, false);
     assign(m_didFinishCurrentSession, false);
+    m_bothSidesApplied = false;
     assign(m_applyingRemoteMutation, false);
     assign(m_sessionRole, role);
     assign(m_activeSyncTransferID, std::optional<UUID>(id));

@@ -7,6 +7,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "foundation/storage/storage_path.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
+#include "models/phone_collection_sync/local_collection_image_path.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
 #include "models/phone_collection_sync/local_collection_sync_limits.h"
 #include "models/phone_collection_sync/local_collection_sync_protocol.h"
@@ -17,6 +18,7 @@
 #include "services/phone_collection_sync/local_collection_payload_verifier.h"
 #include "services/phone_collection_sync/local_collection_peer_session.h"
 #include "services/phone_collection_sync/local_collection_peer_session_parts.h"
+#include "services/phone_collection_sync/outgoing_image_facts.h"
 
 #include <algorithm>
 #include <sched.h>
@@ -173,6 +175,7 @@ CollectionSyncTask LocalCollectionPeerSession::runSendBatch(std::shared_ptr<Loca
         assign(m_outboundBatchTransferID, std::optional<UUID>(transferID));
         auto stagedStep = onBackground<LocalCollectionPayloadVerifier::StagedBatch>([batch, transferID,
                                                                                      directory = m_directory] {
+            OutgoingImageFacts::fill(*batch, directory);
             return LocalCollectionPayloadVerifier::stageJSON(encodeLocalCollectionBatch(*batch), transferID, directory);
         });
         const auto staged = co_await stagedStep;
@@ -359,11 +362,13 @@ LocalCollectionPeerSession::applyInboundBatch(std::shared_ptr<const LocalCollect
     return CollectionSyncWait<LocalCollectionApplyResult>([this, batch, lastSuccessfulSync](
                                                               CollectionSyncWaiter<LocalCollectionApplyResult> resume) {
         offExecutor<LocalCollectionApplyResult>(
-            [&database = m_database, batch, lastSuccessfulSync] {
+            [&database = m_database, batch, lastSuccessfulSync, root = m_directory] {
                 const SyncConflictResolver resolver;
-                return PhoneSyncStateStore(database).applyLocalCollectionBatch(
+                auto result = PhoneSyncStateStore(database).applyLocalCollectionBatch(
                     *batch, lastSuccessfulSync,
                     [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
+                removeDeletedPhotoFiles(root, result.removedImagePaths);
+                return result;
             },
             [this, resume = std::move(resume)](const LocalCollectionApplyResult& result, std::exception_ptr failure) {
                 assign(m_applyingRemoteMutation, false);
@@ -378,6 +383,24 @@ LocalCollectionPeerSession::applyInboundBatch(std::shared_ptr<const LocalCollect
                 resume(result, nullptr);
             });
     });
+}
+
+// The batch is committed: the files of the photos its tombstones removed go too, never a path outside the personal
+// image folders.
+void LocalCollectionPeerSession::removeDeletedPhotoFiles(const std::filesystem::path& root,
+                                                         const std::vector<std::string>& paths)
+{
+    for (const auto& path : paths) {
+        if (!LocalCollectionImagePath::isAccepted(path)) {
+            continue;
+        }
+        if (const auto file = StoragePath::resolve(root, path)) {
+            std::error_code error;
+            if (std::filesystem::remove(*file, error)) {
+                CollectionSyncLog::image("removed", "-", 0);
+            }
+        }
+    }
 }
 
 void LocalCollectionPeerSession::consumeIncomingBatch(const std::filesystem::path& file)

@@ -512,6 +512,9 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::finishObservedSuccess()
         auto recordSuccessStep = recordSuccess();
         co_await recordSuccessStep;
     }
+    // A sync the phone started changed the collection as much as one started here: the card's counts follow.
+    auto refreshedStep = refreshed();
+    co_await refreshedStep;
     notifyIfChanged();
 }
 

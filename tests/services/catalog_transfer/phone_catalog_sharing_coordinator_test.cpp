@@ -256,6 +256,31 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, SwitchingSharingOffDeletesTheSnapshot
     EXPECT_TRUE(coordinator->canSendCatalog());
 }
 
+TEST_F(PhoneCatalogSharingCoordinatorTest, ACatalogInstalledAfterStartIsWhatTheNextSnapshotHolds)
+{
+    bootstrap();
+    snapshotTimers.advance(CatalogSnapshotService::backgroundDelay);
+    settle();
+    ASSERT_TRUE(snapshots.cachedSnapshot());
+    const auto early = snapshots.cachedSnapshot()->manifest;
+
+    // A release installed in the same session replaces the catalog with more cards.
+    desktop.database().execute(
+        "CREATE TEMP TABLE added AS SELECT * FROM cards WHERE id = 'card.tcgdex.base1-4'; UPDATE added SET id = "
+        "'card.tcgdex.base1-999', provider_card_id = 'base1-999', collector_number = '999', updated_at = "
+        "'2031-01-01T00:00:00.000Z'; INSERT INTO cards SELECT * FROM added; DROP TABLE added;");
+    notifications.post(NotificationName::catalogStoreDidReplace);
+    settle();
+    snapshotTimers.advance(CatalogSnapshotService::backgroundDelay);
+    settle();
+
+    ASSERT_TRUE(snapshots.cachedSnapshot());
+    const auto& sealed = snapshots.cachedSnapshot()->manifest;
+    EXPECT_EQ(sealed.cardCount, early.cardCount + 1);
+    EXPECT_EQ(sealed.contentFingerprint, CatalogStore(desktop.database()).catalogContentFingerprint());
+    EXPECT_EQ(coordinator->snapshotSizeBytes(), std::optional(sealed.databaseSize));
+}
+
 TEST_F(PhoneCatalogSharingCoordinatorTest, ASendTheyApproveEndsCompletedWithTheSentCatalogRecorded)
 {
     bootstrap();

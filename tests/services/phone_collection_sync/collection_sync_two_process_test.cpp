@@ -1,6 +1,7 @@
 #include "collection_sync_device.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/files/file_contents.h"
+#include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/images/image_cache_manager.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sqlite3.h>
+#include <sstream>
 #include <thread>
 
 namespace tessavane::testing {
@@ -25,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using RuntimeState = LocalCollectionSyncRuntimeState;
+namespace Keys = CatalogFixtureKeys;
 
 // Every column of each copy by its id, but `created_at`: a received copy's row is created when it arrives, as the
 // record carries no creation time.
@@ -116,7 +119,7 @@ public:
 // The phone's storage: a database with the small catalog and its own collection, photos under its root.
 class CollectionPhone {
 public:
-    explicit CollectionPhone(int extraCopies = 0)
+    explicit CollectionPhone(int extraCopies = 0, const std::function<void(SQLiteDatabase&)>& alsoHeld = {})
     {
         fs::create_directories(root());
         SQLiteDatabase db(database);
@@ -124,6 +127,9 @@ public:
         db.ensureSchema("1.0.0");
         fillSmallCatalog(db);
         fillPhoneCollection(db, root());
+        if (alsoHeld) {
+            alsoHeld(db);
+        }
         if (extraCopies > 0) {
             // Enough copies and photo bytes that the batch and the images take a while on the link.
             // Copies of the phone's favourite card are favourites, as marking the card leaves every copy.
@@ -142,10 +148,10 @@ public:
         db.close();
     }
 
-    std::unique_ptr<PhoneProcess> start(CollectionDesktop& desktop)
+    std::unique_ptr<PhoneProcess> start(CollectionDesktop& desktop, std::vector<std::string> options = {})
     {
-        return std::make_unique<PhoneProcess>(storage.path(), "Phone", desktop.browsePort(),
-                                              std::vector<std::string>{"--collection", database.string()});
+        options.insert(options.begin(), {"--collection", database.string()});
+        return std::make_unique<PhoneProcess>(storage.path(), "Phone", desktop.browsePort(), std::move(options));
     }
 
     std::map<std::string, std::vector<std::string>> collection() const
@@ -180,6 +186,27 @@ public:
     std::map<std::string, std::vector<std::string>> before;
     std::map<std::string, std::string> beforeItems;
 };
+
+// The photo each copy with one points at, by copy id.
+std::map<std::string, std::string> photoLinks(SQLiteDatabase& database)
+{
+    std::map<std::string, std::string> links;
+    for (const auto& [item, photo] :
+         database.query("SELECT id, user_photo_image_id FROM collection_items WHERE user_photo_image_id IS NOT NULL;",
+                        {}, [](SQLiteStatement& row) { return std::pair(row.string(0), row.string(1)); })) {
+        links[item] = photo;
+    }
+    return links;
+}
+
+// Runs one sync the desktop starts and waits until both sides are done with it.
+void syncFromDesktop(CollectionDesktop& desktop, PhoneProcess& phone)
+{
+    std::atomic<bool> done = false;
+    desktop.call([&] { desktop.coordinator->syncNow([&] { done = true; }); });
+    ASSERT_TRUE(desktop.waitUntil([&] { return done.load(); }));
+    ASSERT_TRUE(phone.waitFor("collection-phase completed")) << phone.transcript();
+}
 
 std::vector<std::string> unionOf(const std::vector<std::string>& first, const std::vector<std::string>& second)
 {
@@ -303,6 +330,147 @@ TEST(CollectionSyncTwoProcessTest, APhoneKilledMidSyncLeavesEachSideWholeAndTheF
         const auto phoneItems = phoneSide.items();
         EXPECT_TRUE(phoneItems == phoneSide.beforeItems || phoneItems == whole) << phoneItems.size();
     }
+}
+
+TEST(CollectionSyncTwoProcessTest, ACopyAndItsPhotoInOneBatchEndLinkedAndALinkMissingOnOneSideIsMended)
+{
+    TemporaryDirectory storage;
+    CollectionDesktop desktop(storage.path());
+    CollectionPhone phoneSide;
+    auto phone = phoneSide.start(desktop);
+    desktop.pair(*phone);
+
+    syncFromDesktop(desktop, *phone);
+    const auto linked = std::map<std::string, std::string>{{"item-desk", "img-item-desk-front.jpg"},
+                                                           {"item-phone", "img-item-phone-front.jpg"}};
+    EXPECT_EQ(desktop.call([&] { return photoLinks(desktop.catalog.database()); }), linked);
+    {
+        SQLiteDatabase db(phoneSide.database);
+        db.open();
+        EXPECT_EQ(photoLinks(db), linked);
+    }
+    // The desktop's next batch names the photo of the copy it received.
+    const auto next =
+        desktop.call([&] { return PhoneSyncStateStore(desktop.catalog.database()).exportLocalCollectionBatch({}); });
+    const auto copy = std::find_if(next.records.begin(), next.records.end(), [](const PersonalSyncRecord& record) {
+        return record.recordType == SyncEntityType::collectionItem && record.recordName == "item-phone";
+    });
+    ASSERT_NE(copy, next.records.end());
+    EXPECT_EQ(copy->fields.count("userPhotoImageID") ? copy->fields.at("userPhotoImageID") : "-",
+              "img-item-phone-front.jpg");
+
+    // A link lost here comes back with the next sync, the phone's copy still naming its photo.
+    desktop.call([&] {
+        desktop.catalog.database().execute("UPDATE collection_items SET user_photo_image_id = NULL WHERE id = "
+                                           "'item-phone';");
+    });
+    syncFromDesktop(desktop, *phone);
+    EXPECT_EQ(desktop.call([&] { return photoLinks(desktop.catalog.database()); }), linked);
+    phone->quit();
+}
+
+TEST(CollectionSyncTwoProcessTest, ARecordThatCannotBeAppliedIsSetAsideAloneAndThePhoneIsToldWhich)
+{
+    TemporaryDirectory storage;
+    CollectionDesktop desktop(storage.path());
+    // Ids the desktop does not know, as a phone with ids of its own would send them.
+    CollectionPhone phoneSide(0, [](SQLiteDatabase& db) {
+        db.execute("PRAGMA foreign_keys = OFF;");
+        addCopy(db, "item-odd", CatalogFixtureKeys::hoOh, 1);
+        addCopy(db, "item-lost", CatalogFixtureKeys::hoOh, 1);
+        db.execute("UPDATE collection_items SET condition_id = 'nearMint' WHERE id = 'item-odd'; UPDATE "
+                   "collection_items SET location_id = 'loc-gone' WHERE id = 'item-lost'; PRAGMA foreign_keys = ON;");
+    });
+    auto phone = phoneSide.start(desktop);
+    desktop.pair(*phone);
+
+    syncFromDesktop(desktop, *phone);
+    EXPECT_EQ(desktop.call([&] { return desktop.coordinator->persistent().currentSyncState; }),
+              RuntimeState::completed);
+    const auto held = desktop.call([&] { return collectionOf(desktop.catalog.database()); });
+    // Everything else of the phone's batch applied: its copy, wishlist entry, favourite and photo.
+    for (const auto& [kind, rows] : phoneSide.before) {
+        for (const auto& row : rows) {
+            if (row.starts_with("item-lost")) {
+                continue;
+            }
+            EXPECT_NE(std::find(held.at(kind).begin(), held.at(kind).end(), row), held.at(kind).end()) << row;
+        }
+    }
+    EXPECT_EQ(desktop.call([&] {
+        return desktop.catalog.database().query(
+            "SELECT id || ':' || COALESCE(condition_id, '-') FROM collection_items WHERE id IN ('item-odd', "
+            "'item-lost');",
+            {}, [](SQLiteStatement& row) { return row.string(0); });
+    }),
+              std::vector<std::string>{"item-odd:-"});
+    EXPECT_TRUE(phone->logged("peer-issue outcome=fieldDropped type=collectionItem id=item-odd field=conditionID"))
+        << phone->transcript();
+    EXPECT_TRUE(phone->logged("peer-issue outcome=setAside type=collectionItem id=item-lost")) << phone->transcript();
+    phone->quit();
+}
+
+TEST(CollectionSyncTwoProcessTest, TheDesktopsBatchCarriesDatesAndEachImagesTrueSizeAndType)
+{
+    TemporaryDirectory storage;
+    CollectionDesktop desktop(storage.path());
+    // A PNG kept without its type, as photos taken before the type was stored are.
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(126, 'p');
+    desktop.call(
+        [&] { addPhoto(desktop.catalog.database(), desktop.root(), "item-desk", Keys::raichu, png, "b.png"); });
+    // The phone without a collection of its own prints each record of the batch it receives.
+    PhoneProcess phone(storage.path() / "phone", "Phone", desktop.browsePort());
+    desktop.pair(phone);
+
+    LocalCollectionChangesRequest request;
+    request.transferID = UUID::random();
+    phone.send("send-collection " +
+               JSONCoding::encodeToString(encode(LocalCollectionSyncEnvelope::syncRequest(request))));
+    ASSERT_TRUE(phone.waitFor("collection-file ")) << phone.transcript();
+
+    std::set<std::string> kinds;
+    for (const auto& line : phone.lines()) {
+        if (!line.starts_with("collection-record ")) {
+            continue;
+        }
+        std::istringstream words(line);
+        std::string word, type, name, updatedAt, byteCount, mimeType;
+        words >> word >> type >> name >> updatedAt >> byteCount >> mimeType;
+        kinds.insert(type);
+        EXPECT_TRUE(ISO8601::date(updatedAt.substr(std::string("updatedAt=").size()))) << line;
+        if (type == "personalImage") {
+            const bool isPNG = name == "img-item-desk-b.png";
+            EXPECT_EQ(byteCount,
+                      "byteCount=" + std::to_string(isPNG ? png.size() : std::string("desk photo bytes").size()))
+                << line;
+            // Bytes of no known format keep the type stored with them.
+            EXPECT_EQ(mimeType, isPNG ? "mimeType=image/png" : "mimeType=image/jpeg") << line;
+        }
+    }
+    EXPECT_TRUE(kinds.contains("cardFlag") && kinds.contains("personalImage")) << phone.transcript();
+    phone.quit();
+}
+
+TEST(CollectionSyncTwoProcessTest, AResponderClosingRightAfterItsCompletionLeavesTheSyncRecordedAsDone)
+{
+    TemporaryDirectory storage;
+    CollectionDesktop desktop(storage.path());
+    CollectionPhone phoneSide;
+    auto phone = phoneSide.start(desktop, {"--disconnect-after-complete", "1"});
+    desktop.pair(*phone);
+    const auto before = desktop.call([&] { return desktop.coordinator->persistent().lastSuccessfulSync; });
+
+    syncFromDesktop(desktop, *phone);
+    ASSERT_TRUE(phone->logged("PEER DISCONNECTED")) << phone->transcript();
+    ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.coordinator->isSyncing(); }));
+    const auto state = desktop.call([&] { return desktop.coordinator->persistent(); });
+    EXPECT_EQ(state.currentSyncState, RuntimeState::completed);
+    EXPECT_TRUE(state.lastSuccessfulSync && state.lastSuccessfulSync != before);
+    EXPECT_EQ(desktop.call([&] { return desktop.coordinator->lastErrorMessage(); }), std::nullopt);
+    const auto stored =
+        desktop.call([&] { return PhoneSyncStateStore(desktop.catalog.database()).loadLocalCollectionSyncState(); });
+    EXPECT_EQ(stored.currentSyncState, RuntimeState::completed);
+    phone->quit();
 }
 
 } // namespace

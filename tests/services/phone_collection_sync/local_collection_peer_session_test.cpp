@@ -417,6 +417,64 @@ TEST_F(LocalCollectionPeerSessionTest, OnlyImagesWithinTheSizeLimitAreSent)
     EXPECT_FALSE(fs::exists(phone.root() / "Images/Collection/item-c/front.jpg"));
 }
 
+TEST_F(LocalCollectionPeerSessionTest, APhotoDeletedOnThePhoneGoesFromTheDesktopWithItsFile)
+{
+    fillDesktopCollection(desktop.db(), desktop.root());
+    fillPhoneCollection(phone.db(), phone.root());
+    trustEachOther();
+    connect();
+    desktop.peer->syncNow();
+    settle();
+    const auto file = desktop.root() / "Images/Collection/item-phone/front.jpg";
+    ASSERT_TRUE(fs::exists(file));
+
+    // The phone deletes the photo: its row goes, a bare tombstone stays to tell the desktop.
+    PersonalSyncRecord tombstone;
+    tombstone.recordType = SyncEntityType::personalImage;
+    tombstone.recordName = "img-item-phone-front.jpg";
+    tombstone.syncVersion = 2;
+    tombstone.deleted = true;
+    tombstone.deletedAt = ISO8601::nowString();
+    tombstone.updatedAt = *tombstone.deletedAt;
+    tombstone.originDeviceID = "phone";
+    SyncOutboxStore(phone.db()).upsertEntityMetadata(tombstone, true);
+    phone.db().execute("UPDATE collection_items SET user_photo_image_id = NULL WHERE id = 'item-phone'; DELETE FROM "
+                       "card_images WHERE id = 'img-item-phone-front.jpg';");
+    fs::remove(phone.root() / "Images/Collection/item-phone/front.jpg");
+    desktop.peer->syncNow();
+    settle();
+
+    EXPECT_EQ(desktop.peer->sessionPhase(), Phase::completed);
+    EXPECT_EQ(desktop.db().scalarInt("SELECT COUNT(*) FROM card_images WHERE id = 'img-item-phone-front.jpg';"), 0);
+    EXPECT_FALSE(fs::exists(file));
+    // The desktop's own photo stays.
+    EXPECT_TRUE(fs::exists(desktop.root() / "Images/Collection/item-desk/front.jpg"));
+}
+
+TEST_F(LocalCollectionPeerSessionTest, AResponderClosingRightAfterItsCompletionLeavesTheSyncDone)
+{
+    fillDesktopCollection(desktop.db(), desktop.root());
+    fillPhoneCollection(phone.db(), phone.root());
+    trustEachOther();
+    connect();
+    // The link goes the moment the phone's completion is on its way, before the desktop has answered it.
+    phone.transport->afterSend = [&](const LocalCollectionSyncEnvelope& envelope) {
+        if (envelope.kind == Kind::collectionComplete) {
+            desktop.transport->stream.yield(Events::Disconnected{{phone.fingerprint}});
+        }
+    };
+
+    desktop.peer->syncNow();
+    settle();
+
+    for (auto* side : {&desktop, &phone}) {
+        EXPECT_EQ(side->peer->sessionPhase(), Phase::completed) << side->name;
+        EXPECT_EQ(side->peer->lastError(), std::nullopt) << side->name;
+        EXPECT_EQ(side->state().currentSyncState, LocalCollectionSyncRuntimeState::completed) << side->name;
+        EXPECT_TRUE(side->state().lastSuccessfulSync) << side->name;
+    }
+}
+
 TEST_F(LocalCollectionPeerSessionTest, AThousandPhotosCrossInMessagesThatEachFitOneFrame)
 {
     // More photos than a single message could list the checksums of.

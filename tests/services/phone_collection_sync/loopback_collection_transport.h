@@ -5,6 +5,7 @@
 #include "services/peer_link/loopback_peer_transport.h"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
         sent.push_back(decodeLocalCollectionSyncEnvelope(JSONCoding::parse(text)));
         if (!dropped.contains(envelope.kind) && other) {
             other->stream.yield(PeerLinkTransportEvents::CollectionMessage{sent.back()});
+        }
+        if (afterSend) {
+            afterSend(sent.back());
         }
     }
     void sendCollectionFile(const std::filesystem::path& file, const UUID& transferID,
@@ -58,6 +62,8 @@ public:
     const std::filesystem::path& incomingFolder() const { return m_temporaryFolder; }
 
     std::set<LocalCollectionSyncMessageKind> dropped;
+    // Runs after each message has gone to the other end.
+    std::function<void(const LocalCollectionSyncEnvelope&)> afterSend;
     bool dropBatchFiles = false;
     bool dropImageFiles = false;
 };

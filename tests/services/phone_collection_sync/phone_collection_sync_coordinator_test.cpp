@@ -125,6 +125,28 @@ TEST_F(PhoneCollectionSyncCoordinatorTest, ASyncStartedHereIsFollowedToItsDurabl
     EXPECT_EQ(coordinator->localCounts(), PhoneSyncStateStore(catalog.database()).localCollectionEntityCounts());
 }
 
+TEST_F(PhoneCollectionSyncCoordinatorTest, ASyncThePhoneStartedMovesLastSyncedAndTheCounts)
+{
+    fillPhoneCollection(phone.db(), phone.root());
+    launch();
+    runtime.session()->trustedPeers().remember(phone.fingerprint, phone.name);
+    phone.link->trustedPeers().remember(desktopFingerprint, "Desk");
+    connect();
+    const auto before = coordinator->localCounts();
+
+    phone.peer->syncNow();
+    for (int pause = 0; pause < 50 && coordinator->persistent().currentSyncState != RuntimeState::completed; ++pause) {
+        advance(PhoneCollectionSyncCoordinator::pollPause);
+    }
+
+    EXPECT_EQ(phone.peer->sessionPhase(), LocalCollectionSyncSessionPhase::completed);
+    EXPECT_EQ(coordinator->persistent().currentSyncState, RuntimeState::completed);
+    EXPECT_TRUE(coordinator->persistent().lastSuccessfulSync);
+    const auto now = PhoneSyncStateStore(catalog.database()).localCollectionEntityCounts();
+    EXPECT_GT(now.collectionItems, before.collectionItems);
+    EXPECT_EQ(coordinator->localCounts(), now);
+}
+
 TEST_F(PhoneCollectionSyncCoordinatorTest, AnUntrustedPhoneFailsTheSyncAtOnce)
 {
     launch();

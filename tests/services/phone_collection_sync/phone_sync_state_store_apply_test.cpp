@@ -239,5 +239,26 @@ TEST_F(PhoneSyncStateStoreApplyTest, ImagePathsLeavingThePersonalFoldersRefuseTh
     }
 }
 
+// However a phone names the link, from the copy or from the photo, a copy new here ends linked to its photo.
+TEST_F(PhoneSyncStateStoreApplyTest, ACopyNewHereIsLinkedToItsPhotoByEitherRecord)
+{
+    phone.addItem("item-new", Keys::hoOh);
+    testing::addPhoto(phone.db(), folder.path(), "item-new", Keys::hoOh, "photo bytes");
+    const auto sent = phone.phoneSync().exportLocalCollectionBatch({});
+    for (const bool fromCopy : {true, false}) {
+        SCOPED_TRACE(fromCopy ? "the copy names its photo" : "the photo names its copy");
+        Side side;
+        auto batch = sent;
+        for (auto& record : batch.records) {
+            record.fields.erase(fromCopy ? "itemID" : "userPhotoImageID");
+        }
+        const auto result = side.apply(batch);
+        EXPECT_EQ(side.db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE id = 'item-new' AND "
+                                      "user_photo_image_id = 'img-item-new-front.jpg';"),
+                  1);
+        EXPECT_EQ(result.issues, std::vector<LocalCollectionRecordIssue>());
+    }
+}
+
 } // namespace
 } // namespace tessavane

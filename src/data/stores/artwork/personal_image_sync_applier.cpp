@@ -32,6 +32,9 @@ void PersonalImageSyncApplier::applyPersonalImageMetadata(const PersonalSyncReco
             m_db.run("UPDATE collection_items SET user_photo_image_id = NULL WHERE id = ? AND user_photo_image_id = ?;",
                      bindValues(*itemID, record.recordName));
         }
+        // A bare tombstone names no copy; whichever copy still shows the photo loses it, or the row could never go.
+        m_db.run("UPDATE collection_items SET user_photo_image_id = NULL WHERE user_photo_image_id = ?;",
+                 bindValues(record.recordName));
         m_db.run("DELETE FROM card_images WHERE id = ?;", bindValues(record.recordName));
         m_collectionSync.persistIncomingTombstone(record);
         return;

@@ -7,6 +7,7 @@
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 #include "models/collection/collection_item.h"
+#include "models/phone_collection_sync/local_collection_sync_payloads.h"
 #include "models/sync/personal_sync_record.h"
 #include "models/sync/sync_bookkeeping.h"
 
@@ -66,7 +67,13 @@ public:
     // The catalog cards the identity names.
     std::vector<CardID> catalogCards(const PortableCatalogIdentity& catalog);
 
+    // While set, a copy's optional ids that name nothing here are dropped and noted there, and a copy whose location
+    // is missing is refused with RecordSetAside; without it such a copy fails on the database's constraints.
+    void noteIssuesIn(std::vector<LocalCollectionRecordIssue>* issues) { m_issues = issues; }
+
 private:
+    template <typename ID>
+    void dropUnknownID(std::optional<ID>& id, const PersonalSyncRecord& record, const char* field, const char* table);
     CollectionItem pulledCollectionItem(const PersonalSyncRecord& record, const CardID& cardID,
                                         const std::optional<CollectionItem>& existing);
 
@@ -74,6 +81,7 @@ private:
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;
     QuantityEventStore m_quantityEvents;
+    std::vector<LocalCollectionRecordIssue>* m_issues = nullptr;
 };
 
 } // namespace tessavane

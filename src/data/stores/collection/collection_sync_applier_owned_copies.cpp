@@ -6,6 +6,7 @@
 #include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/peer_item_inserts.h"
 #include "data/stores/sync/quantity_event_store.h"
+#include "data/stores/sync/record_set_aside.h"
 #include "data/stores/sync/sync_record_values.h"
 #include "foundation/money/decimal_money.h"
 #include "models/collection/collection_location.h"
@@ -40,6 +41,12 @@ std::optional<Timestamp> appliedTimeField(const SyncFieldMap& fields, const std:
 {
     const auto value = SyncRecordValues::field(fields, key);
     return value && !value->empty() ? ISO8601::date(*value) : std::nullopt;
+}
+
+// `table` is one of this file's own table names, never outside text.
+bool rowExists(SQLiteDatabase& database, const char* table, const std::string& id)
+{
+    return database.scalarInt("SELECT COUNT(*) FROM " + std::string(table) + " WHERE id = ?;", bindValues(id)) > 0;
 }
 
 template <typename Value>
@@ -95,6 +102,24 @@ void CollectionSyncApplier::applyRemoteCollectionItem(const PersonalSyncRecord& 
     m_db.run("DELETE FROM pending_catalog_links WHERE entity_id = ?;", bindValues(record.recordName));
 }
 
+template <typename ID>
+void CollectionSyncApplier::dropUnknownID(std::optional<ID>& id, const PersonalSyncRecord& record, const char* field,
+                                          const char* table)
+{
+    if (!m_issues || !id || rowExists(m_db, table, id->rawValue())) {
+        return;
+    }
+    m_issues->push_back(LocalCollectionRecordIssue{
+        .recordType = std::string(toString(record.recordType)),
+        .recordName = record.recordName,
+        .outcome = "fieldDropped",
+        .field = field,
+        .reason = std::string(field) + " \"" + id->rawValue().substr(0, 64) +
+                  "\" is not a known id; the copy was kept without it",
+    });
+    id.reset();
+}
+
 // The item the table of received values gives: the approved keys always travel, so an absent one clears its value;
 // the keys only the phone link carries keep the local value when a record comes without them.
 CollectionItem CollectionSyncApplier::pulledCollectionItem(const PersonalSyncRecord& record, const CardID& cardID,
@@ -110,6 +135,7 @@ CollectionItem CollectionSyncApplier::pulledCollectionItem(const PersonalSyncRec
     item.id = CollectionItemID(record.recordName);
     item.cardID = cardID;
     item.cardVariantID = appliedIDField<CardVariantID>(fields, "variantID");
+    dropUnknownID(item.cardVariantID, record, "variantID", "card_variants");
     if (!item.cardVariantID) {
         try {
             item.cardVariantID = CatalogStore(m_db).variantID(item.cardID, SyncRecordValues::field(fields, "foilType"));
@@ -120,12 +146,15 @@ CollectionItem CollectionSyncApplier::pulledCollectionItem(const PersonalSyncRec
     const auto quantity = SyncRecordValues::integerText(SyncRecordValues::field(fields, "quantity"));
     item.quantity = std::max<std::int64_t>(quantity.value_or(existing ? existing->quantity : 1), 1);
     item.conditionID = appliedIDField<ConditionID>(fields, "conditionID");
+    dropUnknownID(item.conditionID, record, "conditionID", "conditions");
     item.isGraded = appliedFlagField(fields, "isGraded");
     item.gradingCompanyID = appliedIDField<GradingCompanyID>(fields, "gradingCompanyID");
+    dropUnknownID(item.gradingCompanyID, record, "gradingCompanyID", "grading_companies");
     item.grade = SyncRecordValues::field(fields, "grade");
     item.certificationNumber = SyncRecordValues::field(fields, "certificationNumber");
     item.language = appliedOrExisting(SyncRecordValues::field(fields, "language"), kept(&CollectionItem::language));
     item.languageID = appliedIDField<LanguageID>(fields, "languageID");
+    dropUnknownID(item.languageID, record, "languageID", "languages");
     // Times and texts that older senders did not carry keep the local value when absent.
     item.acquiredAt = appliedOrExisting(appliedTimeField(fields, "acquiredAt"), kept(&CollectionItem::acquiredAt));
     item.purchasePrice = appliedDecimalField(fields, "purchasePrice");
@@ -133,6 +162,9 @@ CollectionItem CollectionSyncApplier::pulledCollectionItem(const PersonalSyncRec
     item.purchaseSource =
         appliedOrExisting(SyncRecordValues::field(fields, "purchaseSource"), kept(&CollectionItem::purchaseSource));
     item.locationID = appliedIDField<LocationID>(fields, "locationID").value_or(CollectionLocation::mainID);
+    if (m_issues && !rowExists(m_db, "collection_locations", item.locationID->rawValue())) {
+        throw RecordSetAside("locationID \"" + item.locationID->rawValue().substr(0, 64) + "\" names no location");
+    }
     item.binder = appliedOrExisting(SyncRecordValues::field(fields, "binder"), kept(&CollectionItem::binder));
     item.page = appliedOrExisting(SyncRecordValues::integerText(SyncRecordValues::field(fields, "page")),
                                   kept(&CollectionItem::page));

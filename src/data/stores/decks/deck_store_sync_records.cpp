@@ -47,7 +47,9 @@ PersonalSyncRecord DeckStore::battleDeckSyncRecord(const BattleDeck& deck)
     record.syncVersion = metadata ? metadata->version : 1;
     record.deletedAt = metadata ? metadata->deletedAt : std::nullopt;
     record.deleted = record.deletedAt.has_value();
-    record.updatedAt = metadata ? metadata->updatedAt.value_or("") : "";
+    // A deck never synced is dated by its own last change: a record always carries a date.
+    const auto synced = metadata ? metadata->updatedAt : std::nullopt;
+    record.updatedAt = synced && ISO8601::date(*synced) ? *synced : ISO8601::string(deck.updatedAt);
     record.fieldModifiedAt = outbox.fieldModifiedMap(SyncEntityType::battleDeck, deck.id.rawValue());
     return record;
 }

@@ -90,7 +90,11 @@ public:
     std::optional<PersonalSyncRecord> localCollectionRecord(SyncEntityType type, std::string_view id,
                                                             const std::optional<SyncEntityMetadata>& metadata,
                                                             std::optional<PersonalSyncRecord>& live);
-    // A record of the entity with this device as origin and the metadata's version, times and field stamps.
+    // Dates a record never synced here by its row's own time (`rowTime`), when that reads as a date.
+    static void preferRowTime(PersonalSyncRecord& record, const std::optional<SyncEntityMetadata>& metadata,
+                              const std::optional<std::string>& rowTime);
+    // A record of the entity with this device as origin and the metadata's version, times and field stamps; dated
+    // the distant past (1970-01-01) while the entity has no readable sync time.
     PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,
                                         const std::optional<SyncEntityMetadata>& metadata);
     PersonalSyncRecord localRecordShell(SyncEntityType type, std::string_view id,

@@ -15,6 +15,8 @@ namespace tessavane {
 
 namespace {
 
+constexpr const char* distantPast = "1970-01-01T00:00:00.000Z";
+
 // Whether `a` is a later time than `b`; an absent `b` is always earlier, an unreadable text is the distant past.
 bool localRecordIsLater(const std::string& a, const std::optional<std::string>& b)
 {
@@ -44,6 +46,16 @@ bool localRecordDeletedIn(const std::optional<SyncEntityMetadata>& metadata)
 
 } // namespace
 
+void CollectionSyncRecordStore::preferRowTime(PersonalSyncRecord& record,
+                                              const std::optional<SyncEntityMetadata>& metadata,
+                                              const std::optional<std::string>& rowTime)
+{
+    const bool synced = metadata && metadata->updatedAt && ISO8601::date(*metadata->updatedAt);
+    if (!synced && rowTime && ISO8601::date(*rowTime)) {
+        record.updatedAt = *rowTime;
+    }
+}
+
 PersonalSyncRecord CollectionSyncRecordStore::localRecordShell(SyncEntityType type, std::string_view id,
                                                                const std::optional<SyncEntityMetadata>& metadata)
 {
@@ -63,7 +75,10 @@ PersonalSyncRecord CollectionSyncRecordStore::localRecordShell(SyncEntityType ty
         record.deletedAt = metadata->deletedAt;
     }
     record.originDeviceID = origin;
-    record.updatedAt = metadata ? metadata->updatedAt.value_or("") : "";
+    // A record never synced has no sync time of its own: it goes out dated the distant past, which is what an
+    // empty time means to a reader, as a date.
+    const auto stored = metadata ? metadata->updatedAt : std::nullopt;
+    record.updatedAt = stored && ISO8601::date(*stored) ? *stored : std::string(distantPast);
     record.fieldModifiedAt = m_outbox.storedFieldModifiedMap(metadata);
     record.payloadVersion = 1;
     return record;
@@ -120,6 +135,10 @@ CollectionSyncRecordStore::liveLocalRecord(SyncEntityType type, std::string_view
         }
         auto record = localRecordShell(type, id, metadata);
         record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
+        preferRowTime(record, metadata,
+                      m_db.queryOne("SELECT updated_at FROM collection_card_flags WHERE card_id = ?;",
+                                    bindValues(cardID), [](SQLiteStatement& row) { return row.text(0); })
+                          .value_or(std::nullopt));
         return record;
     }
     case SyncEntityType::wishlistItem: {
@@ -250,7 +269,9 @@ CollectionSyncRecordStore::userCreatedCardRecords(const std::optional<std::strin
             record.checksum = *card.artworkChecksum;
             record.asset = PersonalSyncAsset{.checksum = *card.artworkChecksum, .relativePath = card.artworkPath};
         }
-        record.updatedAt = card.updatedAt;
+        if (ISO8601::date(card.updatedAt)) {
+            record.updatedAt = card.updatedAt;
+        }
         records.push_back(std::move(record));
     }
     return records;
@@ -305,8 +326,6 @@ void CollectionSyncRecordStore::appendPersonalImageRecords(std::vector<PersonalS
         if (!updatedAt.empty()) {
             const bool metadataLater = stored && !stored->empty() && localRecordIsLater(*stored, updatedAt);
             record.updatedAt = metadataLater ? *stored : updatedAt;
-        } else {
-            record.updatedAt = stored.value_or("");
         }
         records.push_back(std::move(record));
     }

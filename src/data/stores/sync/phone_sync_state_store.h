@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -96,6 +97,14 @@ private:
                                     MarketObservationSyncStats& pricing);
     void applyPeerRecord(const PersonalSyncRecord& remote, const std::optional<Timestamp>& lastSuccessfulSync,
                          const SyncRecordResolver& resolver, LocalCollectionApplyResult& result);
+    // Writes the record in a savepoint, counting it applied, or leaves it out with its reason in `result`.
+    void writeOrSetAside(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live,
+                         LocalCollectionApplyResult& result);
+    std::optional<std::string> imagePathOf(const std::string& imageID);
+    void keepOnlyUnusedImagePaths(std::vector<std::string>& paths);
+    // `links` are (copy id, photo id) pairs as the batch's copies name them.
+    void linkNamedPhotos(const std::vector<std::pair<std::string, std::string>>& links,
+                         LocalCollectionApplyResult& result);
     void recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
                             const PersonalSyncRecord& remote);
     // The record's kind's writer; it writes or removes the entity and keeps its books.

@@ -1,4 +1,6 @@
 #include "data/database/bounded_page_cache.h"
+#include "data/database/sqlite_error.h"
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/personal_image_sync_applier.h"
 #include "data/stores/catalog/user_created_card_sync_applier.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
@@ -12,6 +14,7 @@
 #include "data/stores/sync/peer_item_inserts.h"
 #include "data/stores/sync/personal_sync_applier.h"
 #include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/sync/record_set_aside.h"
 #include "data/stores/wishlist/wishlist_sync_applier.h"
 #include "foundation/json/json_coding.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
@@ -24,6 +27,8 @@
 
 #include <algorithm>
 #include <set>
+#include <sqlite3.h>
+#include <utility>
 
 namespace tessavane {
 
@@ -149,6 +154,49 @@ void requireAcceptedImagePaths(const PersonalSyncRecord& record)
 // this they go to the write-ahead log early, which the commit writes them to anyway.
 constexpr std::int64_t applyPageCacheKiB = 16 * 1024;
 
+// A (copy, photo) link as a live record names it: a copy by its photo, a photo by its copy. Either may come before
+// the other in the batch, and a copy new here is written only after the batch's records.
+std::optional<std::pair<std::string, std::string>> namedPhotoLink(const PersonalSyncRecord& record)
+{
+    const bool copy = record.recordType == SyncEntityType::collectionItem;
+    if (record.deleted || (!copy && record.recordType != SyncEntityType::personalImage)) {
+        return std::nullopt;
+    }
+    const auto other = record.fields.find(copy ? "userPhotoImageID" : "itemID");
+    if (other == record.fields.end() || other->second.empty()) {
+        return std::nullopt;
+    }
+    return copy ? std::pair(record.recordName, other->second) : std::pair(other->second, record.recordName);
+}
+
+LocalCollectionRecordIssue setAsideIssue(const PersonalSyncRecord& record, std::string reason)
+{
+    return LocalCollectionRecordIssue{.recordType = std::string(toString(record.recordType)),
+                                      .recordName = record.recordName,
+                                      .outcome = "setAside",
+                                      .field = std::nullopt,
+                                      .reason = std::move(reason)};
+}
+
+void logIssue(const LocalCollectionRecordIssue& issue)
+{
+    CollectionSyncLog::recordIssue("[collection.sync.merge] record-issue", issue.outcome, issue.recordType,
+                                   issue.recordName, issue.field.value_or("-"), issue.reason);
+}
+
+// Clears the appliers' note of issues however the apply ends.
+struct IssueNotes {
+    IssueNotes(CollectionSyncApplier& applier, std::vector<LocalCollectionRecordIssue>& issues)
+        : applier(applier)
+    {
+        applier.noteIssuesIn(&issues);
+    }
+    ~IssueNotes() { applier.noteIssuesIn(nullptr); }
+    IssueNotes(const IssueNotes&) = delete;
+    IssueNotes& operator=(const IssueNotes&) = delete;
+    CollectionSyncApplier& applier;
+};
+
 } // namespace
 
 // What the apply reads of a batch, whether it is held whole or read in pieces.
@@ -229,11 +277,16 @@ LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatchBody(
     const auto before = snapshots.capturePersonalDataIntegritySnapshot();
     LocalCollectionApplyResult result;
     MarketObservationSyncStats pricing;
+    std::vector<std::pair<std::string, std::string>> photoLinks;
     {
+        const IssueNotes notes(m_collectionSync, result.issues);
         PeerItemInserts inserts(m_db);
         batch.forEachInApplyOrder([&](const PersonalSyncRecord& record) {
             // A path refused here rolls back what the batch wrote before it.
             requireAcceptedImagePaths(record);
+            if (auto link = namedPhotoLink(record)) {
+                photoLinks.push_back(std::move(*link));
+            }
             if (record.recordType == SyncEntityType::marketObservation) {
                 applyPeerMarketObservation(record, result, pricing);
             } else {
@@ -246,6 +299,11 @@ LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatchBody(
     OwnedVariantStore(m_db).retryDeferredMarketObservations(std::nullopt, std::nullopt);
     PersonalSyncApplier(m_db).reassociatePendingCatalogLinks();
     LocationSyncApplier(m_db).reassociatePendingParents();
+    linkNamedPhotos(photoLinks, result);
+    keepOnlyUnusedImagePaths(result.removedImagePaths);
+    for (const auto& issue : result.issues) {
+        logIssue(issue);
+    }
     LocalCollectionSyncIntegrityGuard::validateAgainstCollapse(before,
                                                                snapshots.capturePersonalDataIntegritySnapshot());
     if (pricing.received > 0) {
@@ -283,8 +341,7 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
             m_collectionSync.persistIncomingTombstone(remote);
             ++result.skipped;
         } else {
-            writePeerRecord(remote, &live);
-            ++result.applied;
+            writeOrSetAside(remote, &live, result);
         }
         return;
     }
@@ -310,8 +367,7 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
         if (local && chosen.hasSameSemanticPayload(*local)) {
             ++result.skipped;
         } else {
-            writePeerRecord(chosen, &live);
-            ++result.applied;
+            writeOrSetAside(chosen, &live, result);
         }
         return;
     }
@@ -323,8 +379,7 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
             ++result.conflicts;
         } else if (!local || LocalCollectionRecordOrder::isLater(remote.updatedAt, local->updatedAt) ||
                    isOneSidedRemoteEdit(local, remote, lastSuccessfulSync)) {
-            writePeerRecord(remote, &live);
-            ++result.applied;
+            writeOrSetAside(remote, &live, result);
         } else {
             ++result.skipped;
         }
@@ -332,6 +387,72 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
     case SyncResolution::Kind::keepLocal:
         ++result.skipped;
         return;
+    }
+}
+
+void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
+                                          const std::optional<PersonalSyncRecord>* live,
+                                          LocalCollectionApplyResult& result)
+{
+    // Each record in a savepoint of its own: one that points at what is missing here is left out alone, and the
+    // sender is told, rather than the whole batch rolled back.
+    try {
+        const auto removedFile = record.deleted && record.recordType == SyncEntityType::personalImage
+                                     ? imagePathOf(record.recordName)
+                                     : std::nullopt;
+        m_db.transaction([&] { writePeerRecord(record, live); });
+        ++result.applied;
+        if (removedFile) {
+            result.removedImagePaths.push_back(*removedFile);
+        }
+    } catch (const RecordSetAside& refused) {
+        result.issues.push_back(setAsideIssue(record, refused.what()));
+        ++result.skipped;
+    } catch (const SQLiteError& error) {
+        if ((error.code & 0xff) != SQLITE_CONSTRAINT || m_db.transactionDepth() == 0) {
+            throw;
+        }
+        result.issues.push_back(setAsideIssue(record, "not applicable here: " + error.message.substr(0, 160)));
+        ++result.skipped;
+    }
+}
+
+std::optional<std::string> PhoneSyncStateStore::imagePathOf(const std::string& imageID)
+{
+    return m_db
+        .queryOne("SELECT local_relative_path FROM card_images WHERE id = ?;", bindValues(imageID),
+                  [](SQLiteStatement& row) { return row.text(0); })
+        .value_or(std::nullopt);
+}
+
+// A file another row still names stays (two photos may share one file).
+void PhoneSyncStateStore::keepOnlyUnusedImagePaths(std::vector<std::string>& paths)
+{
+    std::erase_if(paths, [&](const std::string& path) {
+        return m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE local_relative_path = ?;", bindValues(path)) > 0;
+    });
+}
+
+// Links each copy to the photo its record names once the batch's photos are in, wherever in the batch they came,
+// and mends a link the copy lacks here while the photo is held; a photo that is still missing is noted.
+void PhoneSyncStateStore::linkNamedPhotos(const std::vector<std::pair<std::string, std::string>>& links,
+                                          LocalCollectionApplyResult& result)
+{
+    for (const auto& [itemID, imageID] : links) {
+        if (m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE id = ?;", bindValues(imageID)) == 0) {
+            if (m_db.scalarInt("SELECT COUNT(*) FROM collection_items WHERE id = ?;", bindValues(itemID)) > 0) {
+                result.issues.push_back(LocalCollectionRecordIssue{
+                    .recordType = "collectionItem",
+                    .recordName = itemID,
+                    .outcome = "fieldDropped",
+                    .field = "userPhotoImageID",
+                    .reason = "userPhotoImageID \"" + imageID.substr(0, 64) + "\" names no photo here or in the batch",
+                });
+            }
+            continue;
+        }
+        m_db.run("UPDATE collection_items SET user_photo_image_id = ? WHERE id = ? AND user_photo_image_id IS NULL;",
+                 bindValues(imageID, itemID));
     }
 }
 

@@ -113,11 +113,12 @@ void PhoneSyncStateStore::exportLocationRecords(std::vector<PersonalSyncRecord>&
 void PhoneSyncStateStore::exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
     const auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::cardFlag);
-    auto row = m_db.prepare("SELECT card_id FROM collection_card_flags WHERE is_favorite = 1;");
+    auto row = m_db.prepare("SELECT card_id, updated_at FROM collection_card_flags WHERE is_favorite = 1;");
     while (row.step()) {
         const auto cardID = row.text(0).value_or("");
         auto record = m_sync.localRecordShell(SyncEntityType::cardFlag, cardID, metadataOf(metadata, cardID), origin);
         record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
+        CollectionSyncRecordStore::preferRowTime(record, metadataOf(metadata, cardID), row.text(1));
         records.push_back(std::move(record));
     }
 }
