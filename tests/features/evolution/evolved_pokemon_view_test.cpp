@@ -183,3 +183,32 @@ TEST_F(EvolvedPokemonViewTest, CancellingTheEditorClosesTheSession)
 
 } // namespace
 } // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+TEST_F(EvolvedPokemonViewTest, TwoUserChainsFromOneBasicDrawTwoFamilies)
+{
+    for (const char* stage1 : {Keys::raichu, Keys::pikachuBase}) {
+        UserEvolutionChainDraft draft;
+        draft.displayName = std::string("Farfetch'd \u2192 ") + stage1;
+        draft.basicCardID = CardID(Keys::farfetchdBase);
+        draft.stage1CardID = CardID(stage1);
+        fixture.evolution.saveUserEvolutionChain(draft);
+    }
+    const auto page = shownPage();
+    EXPECT_EQ(page->pageRange()->text(), QStringLiteral("1\u20134 of 4"));
+    ASSERT_EQ(page->familyGrid()->cards().size(), 4u);
+    std::set<std::string> ids;
+    for (const EvolutionFamilyCard* card : page->familyGrid()->cards()) {
+        ids.insert(card->evaluation().id());
+        fprintf(stderr, "CARD %s visible=%d h=%d w=%d stages=%zu\n", card->evaluation().id().c_str(), card->isVisible(), card->height(), card->width(), card->evaluation().stages.size());
+        for (const auto& stage : card->evaluation().stages) {
+            fprintf(stderr, "   stage %s rep=%s\n", stage.id().rawValue().c_str(), stage.representative() ? stage.representative()->id.rawValue().c_str() : "-");
+        }
+    }
+    EXPECT_EQ(ids.size(), 4u);
+}
+
+} // namespace
+} // namespace tessavane
