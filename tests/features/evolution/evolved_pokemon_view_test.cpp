@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace tessavane {
 namespace {
@@ -181,12 +182,7 @@ TEST_F(EvolvedPokemonViewTest, CancellingTheEditorClosesTheSession)
     EXPECT_TRUE(evolutionEventually([&] { return page->editorView() == nullptr; }));
 }
 
-} // namespace
-} // namespace tessavane
-
-namespace tessavane {
-namespace {
-
+// Each chain is a family of its own; the page used to lay them out for two columns and draw one.
 TEST_F(EvolvedPokemonViewTest, TwoUserChainsFromOneBasicDrawTwoFamilies)
 {
     for (const char* stage1 : {Keys::raichu, Keys::pikachuBase}) {
@@ -199,13 +195,14 @@ TEST_F(EvolvedPokemonViewTest, TwoUserChainsFromOneBasicDrawTwoFamilies)
     const auto page = shownPage();
     EXPECT_EQ(page->pageRange()->text(), QStringLiteral("1\u20134 of 4"));
     ASSERT_EQ(page->familyGrid()->cards().size(), 4u);
+    EXPECT_EQ(page->familyGrid()->height(), page->familyGrid()->heightForWidth(page->familyGrid()->width()));
     std::set<std::string> ids;
+    QCoreApplication::processEvents();
+    const QRect grid = page->familyGrid()->rect();
     for (const EvolutionFamilyCard* card : page->familyGrid()->cards()) {
         ids.insert(card->evaluation().id());
-        fprintf(stderr, "CARD %s visible=%d h=%d w=%d stages=%zu\n", card->evaluation().id().c_str(), card->isVisible(), card->height(), card->width(), card->evaluation().stages.size());
-        for (const auto& stage : card->evaluation().stages) {
-            fprintf(stderr, "   stage %s rep=%s\n", stage.id().rawValue().c_str(), stage.representative() ? stage.representative()->id.rawValue().c_str() : "-");
-        }
+        // Drawn means inside the grid: a card laid out past its bottom is clipped away.
+        EXPECT_TRUE(grid.contains(card->geometry())) << card->evaluation().id();
     }
     EXPECT_EQ(ids.size(), 4u);
 }
