@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoroTask>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QThreadPool>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -52,10 +54,21 @@ protected:
             return name.contains(QLatin1String("tile")) || name.contains(QLatin1String("row")) ||
                    name.contains(QLatin1String("card"));
         };
+        // What lies in a page's scrolled content (its items) comes before its fixed chrome (actions, filters).
+        const auto scrolled = [](const QWidget& widget) {
+            for (const QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+                if (up->objectName() == QLatin1String("qt_scrollarea_viewport")) {
+                    return true;
+                }
+            }
+            return false;
+        };
         std::vector<QPointer<QWidget>> found;
-        for (const bool byCursor : {true, false}) {
+        for (const auto& [byCursor, inContent] :
+             {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
             for (QWidget* widget : page.findChildren<QWidget*>()) {
-                const bool fits = byCursor ? widget->cursor().shape() == Qt::PointingHandCursor : named(*widget);
+                const bool fits = (byCursor ? widget->cursor().shape() == Qt::PointingHandCursor : named(*widget)) &&
+                                  scrolled(*widget) == inContent;
                 if (fits && widget->isVisible() && !qobject_cast<QAbstractButton*>(widget) && found.size() < 16 &&
                     std::find(found.begin(), found.end(), widget) == found.end()) {
                     found.emplace_back(widget);
@@ -77,11 +90,19 @@ protected:
                 if (!item || !item->isVisible() || column.depth() > 0) {
                     break;
                 }
-                QTest::mouseMove(item);
+                // As a hand would: on the item's first line of text, else on the item.
+                QWidget* target = item.data();
+                for (QLabel* text : item->findChildren<QLabel*>()) {
+                    if (text->isVisible() && !text->text().isEmpty()) {
+                        target = text;
+                        break;
+                    }
+                }
+                QTest::mouseMove(target);
                 if (twice) {
-                    QTest::mouseDClick(item, Qt::LeftButton);
+                    QTest::mouseDClick(target, Qt::LeftButton);
                 } else {
-                    QTest::mouseClick(item, Qt::LeftButton);
+                    QTest::mouseClick(target, Qt::LeftButton);
                 }
                 QTest::qWait(20);
             }
