@@ -7,11 +7,13 @@
 #include "features/storage/storage_fixture.h"
 #include "features/storage/storage_location_views.h"
 #include "features/storage/storage_view.h"
+#include "features/storage/storage_view_model.h"
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,50 @@ TEST_F(DesktopStoragePagesTest, TheStoragePageOpensALocationWhoseCopyOpensItsCar
     ASSERT_EQ(column.depth(), 1);
     click(location->findChildren<QWidget*>("location.copy.row").front());
     EXPECT_EQ(column.depth(), 2);
+}
+
+TEST_F(DesktopStoragePagesTest, EveryKindOfLocationOpensFromStorageAndAnotherOpensAfterGoingBack)
+{
+    // One location of every kind, a binder nested in a box among them, beside the two fixed ones.
+    int order = 1;
+    for (const LocationKind kind : allLocationKinds) {
+        fixture.addLocation("loc-" + std::to_string(order), std::nullopt, "Place " + std::to_string(order), kind,
+                            order);
+        ++order;
+    }
+    fixture.addLocation("nested", std::string("loc-4"), "Nested Binder", LocationKind::binder, order);
+    fixture.addCopy("copy", Keys::charizard, "loc-3");
+    const auto view = makeView();
+    view->resize(1600, 1600);
+    DesktopDetailColumn& column = view->detailColumn();
+    workspace.setDestination(DesktopDestination::storage);
+    auto* storage = qobject_cast<StorageView*>(column.rootPage());
+    ASSERT_NE(storage, nullptr);
+    ASSERT_TRUE(testing::StorageFixture::eventually([&] { return storage->collection() != nullptr; }));
+    std::vector<CollectionLocation> locations = storage->model()->locations();
+    ASSERT_GE(locations.size(), allLocationKinds.size() + 2);
+
+    for (const CollectionLocation& location : locations) {
+        StorageLocationItem* item = nullptr;
+        ASSERT_TRUE(testing::StorageFixture::eventually([&] {
+            item = storage->collection() ? storage->collection()->item(location.id) : nullptr;
+            return item != nullptr && item->isVisible();
+        })) << location.name;
+        // The pointer rests on the name, so the tile is drawn hovered when the click hides the page.
+        auto* name = item->findChild<QWidget*>("storage.location.name");
+        ASSERT_NE(name, nullptr);
+        QTest::mouseMove(name);
+        QTest::mouseClick(name, Qt::LeftButton);
+        ASSERT_EQ(column.depth(), 1) << location.name;
+        auto* page = qobject_cast<LocationDetailView*>(column.currentPage());
+        ASSERT_NE(page, nullptr) << location.name;
+        EXPECT_TRUE(testing::StorageFixture::eventually([&] { return page->isVisible(); })) << location.name;
+        EXPECT_TRUE(testing::StorageFixture::eventually([&] {
+            return page->navigationTitle() == QString::fromStdString(location.name);
+        })) << location.name;
+        column.goBack();
+        ASSERT_EQ(column.depth(), 0);
+    }
 }
 
 TEST_F(DesktopStoragePagesTest, ACopyOpenedFromALocationUnderTheAuditPageHasTheAuditOrigin)

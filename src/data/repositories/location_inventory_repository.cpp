@@ -22,6 +22,11 @@ std::int64_t StoreLocationInventoryRepository::subtreeCardCount(const LocationID
     return LocationStore(*m_database).subtreeCardCount(id);
 }
 
+std::int64_t StoreLocationInventoryRepository::unplacedCardCount()
+{
+    return LocationStore(*m_database).unplacedCardCount();
+}
+
 std::vector<CollectionLocation> StoreLocationInventoryRepository::childLocations(const LocationID& parentID)
 {
     return LocationStore(*m_database).childLocations(parentID);

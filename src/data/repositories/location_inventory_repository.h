@@ -22,6 +22,8 @@ public:
 
     virtual LocationInventory locationInventory(const LocationID& id) = 0;
     virtual std::int64_t subtreeCardCount(const LocationID& id) = 0;
+    // The cards stored nowhere: no location, or one that no longer exists.
+    virtual std::int64_t unplacedCardCount() = 0;
     virtual std::vector<CollectionLocation> childLocations(const LocationID& parentID) = 0;
     // At most one copy per pocket 1 to `pocketCount`, in pocket order.
     virtual std::vector<CollectionItemRecord> binderPocketRecords(const LocationID& id, std::int64_t pocketCount) = 0;
@@ -34,6 +36,7 @@ public:
 
     LocationInventory locationInventory(const LocationID& id) override;
     std::int64_t subtreeCardCount(const LocationID& id) override;
+    std::int64_t unplacedCardCount() override;
     std::vector<CollectionLocation> childLocations(const LocationID& parentID) override;
     std::vector<CollectionItemRecord> binderPocketRecords(const LocationID& id, std::int64_t pocketCount) override;
 

@@ -70,7 +70,16 @@ CollectionRecordRowTexts CollectionRecordRowTexts::make(const CollectionItemReco
     const std::int64_t owned = record.stackQuantity.value_or(record.item.quantity);
     texts.ownedText = L10n::resolved("collection.owned_times", "Owned ×%lld", {owned});
     const auto foil = collectionRecordFoilText(record);
-    texts.conditionLine = record.conditionName.value_or("") + std::string(collectionRecordRowSeparator) + foil;
+    // Only the parts there are: a copy without a condition reads "Standard", not " · Standard".
+    for (const std::string& part : {record.conditionName.value_or(""), foil}) {
+        if (part.empty()) {
+            continue;
+        }
+        if (!texts.conditionLine.empty()) {
+            texts.conditionLine += collectionRecordRowSeparator;
+        }
+        texts.conditionLine += part;
+    }
     if (record.item.isForSale && record.item.askingPrice) {
         texts.priceText =
             MoneyFormatter::display(record.item.askingPrice, record.item.purchaseCurrency.value_or("USD"));

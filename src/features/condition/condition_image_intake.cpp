@@ -51,6 +51,11 @@ Outcome readFile(const std::filesystem::path& file)
     if (handle.error() != QFileDevice::NoError) {
         return refused(Refusal::invalidFileType);
     }
+    // A picture's extension on bytes that are no picture: refused here, so the slot says so instead of emptying.
+    if (!PlatformImageCodec::pixelSize(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                 static_cast<std::size_t>(bytes.size())))) {
+        return refused(Refusal::invalidFileType);
+    }
     return {std::move(bytes), QString::fromStdString(file.filename().string()), std::nullopt};
 }
 

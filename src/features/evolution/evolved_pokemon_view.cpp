@@ -261,7 +261,10 @@ void EvolvedPokemonView::buildContent()
     m_content = new QWidget(column);
     m_content->setObjectName(QStringLiteral("evolution.content"));
     m_content->setMaximumWidth(browserMaximumContentWidth);
-    columnLayout->addWidget(m_content, 1, Qt::AlignTop | Qt::AlignLeft);
+    // Only the vertical alignment: a horizontally aligned item is laid at its size hint's width while its height is
+    // asked for the whole width, so a family grid got the height of two columns and drew one, clipping the rest.
+    // Without it the content takes the width up to its maximum and still starts at the left.
+    columnLayout->addWidget(m_content, 1, Qt::AlignTop);
     column->installEventFilter(this);
 
     auto* stack = new QVBoxLayout(m_content);

@@ -3,6 +3,7 @@
 #include "data/repositories/catalog_repositories.h"
 #include "data/repositories/collection_audit_repository.h"
 #include "foundation/ids/uuid.h"
+#include "foundation/localization/l10n.h"
 #include "services/collection/pagination_preference.h"
 #include "ui/properties/assign_property.h"
 
@@ -72,6 +73,36 @@ AuditResolution InventoryIssuesModel::resolution(const AuditIssue& issue, AuditR
     resolution.createdAt = now;
     resolution.targetLocationID = issue.observation.observedLocationID;
     return resolution;
+}
+
+std::string InventoryIssuesModel::cardName(const AuditIssue& issue)
+{
+    return issue.expectedName.value_or(issue.itemCardName.value_or(issue.observedName.value_or("")));
+}
+
+std::string InventoryIssuesModel::placeLine(const AuditIssue& issue)
+{
+    if (issue.observation.result == AuditObservationResult::wrongLocation && issue.observedLocationName) {
+        return L10n::resolved("audit.found_in", "Found in %@", {*issue.observedLocationName});
+    }
+    return issue.locationName.value_or("");
+}
+
+std::pair<std::string, std::string> InventoryIssuesModel::removalQuestion(const AuditIssue& issue)
+{
+    const std::string name = cardName(issue);
+    const std::int64_t copies = issue.itemQuantity.value_or(1);
+    std::string title = L10n::resolved("audit.remove_question", "Remove %@ from the collection?", {name});
+    std::string message =
+        issue.locationName
+            ? L10n::resolved(
+                  "audit.remove_question_detail_in",
+                  "The copy of %@ (\u00D7%lld) recorded in %@ is deleted from the collection. This cannot be undone.",
+                  {FormatArgument{name}, FormatArgument{copies}, FormatArgument{*issue.locationName}})
+            : L10n::resolved("audit.remove_question_detail",
+                             "The copy of %@ (\u00D7%lld) is deleted from the collection. This cannot be undone.",
+                             {FormatArgument{name}, FormatArgument{copies}});
+    return {std::move(title), std::move(message)};
 }
 
 void InventoryIssuesModel::setSelectedIssueID(std::optional<AuditObservationID> id)

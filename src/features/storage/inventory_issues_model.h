@@ -47,6 +47,12 @@ public:
     // What a button records: a new lower-case id, the observation's session, copy and expected item, the observed
     // location as target.
     static AuditResolution resolution(const AuditIssue& issue, AuditResolutionKind kind, Timestamp now);
+    // The row's first line: the expected card's name, else the owned copy's, else the observed card's.
+    static std::string cardName(const AuditIssue& issue);
+    // The row's second line: where a wrongly placed card was found, else the expected location.
+    static std::string placeLine(const AuditIssue& issue);
+    // The title and message asking before a removal: the card, the number of copies and the location.
+    static std::pair<std::string, std::string> removalQuestion(const AuditIssue& issue);
 
     const std::vector<AuditIssue>& issues() const { return m_issues; }
     const PageWindow& page() const { return m_page; }
@@ -57,6 +63,8 @@ public:
     // The page shown, by kind; kinds without an issue on it are left out.
     std::vector<AuditIssueGroup> grouped() const;
     bool isResolving(const AuditObservationID& id) const { return m_resolving.contains(id.rawValue()); }
+    // A resolution runs, or the list reloads after one.
+    bool isBusy() const { return !m_resolving.empty(); }
 
     // Reads every issue (none when that fails) and the page size (25 when it cannot be read), keeping the first issue
     // shown on screen.

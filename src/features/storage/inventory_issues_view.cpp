@@ -4,6 +4,7 @@
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/components/user_confirming.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
@@ -21,10 +22,20 @@
 namespace tessavane {
 namespace {
 
-// One issue: the card's name, the expected location and the actions; clicking selects it.
+// A resolution button that ignores the second press of a double click.
+class AuditIssueButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+// One issue: the card's name, where it concerns and the actions; clicking selects it.
 class InventoryIssueRow : public QWidget {
 public:
-    InventoryIssueRow(const AuditIssue& issue, InventoryIssuesModel& model, QWidget* parent)
+    InventoryIssueRow(const AuditIssue& issue, InventoryIssuesModel& model, AuditIssueActions::Chosen chosen,
+                      QWidget* parent)
         : QWidget(parent)
         , m_id(issue.id())
         , m_model(model)
@@ -33,16 +44,15 @@ public:
         auto* stack = new QVBoxLayout(this);
         stack->setContentsMargins(12, 8, 12, 8);
         stack->setSpacing(4);
-        const std::string name = issue.expectedName.value_or(issue.observedName.value_or(""));
-        QLabel* title = desktopBrandLabel(QString::fromStdString(name), TessavaneTypography::body(),
-                                          &TessavaneColor::textPrimary, this);
+        QLabel* title = desktopBrandLabel(QString::fromStdString(InventoryIssuesModel::cardName(issue)),
+                                          TessavaneTypography::body(), &TessavaneColor::textPrimary, this);
         title->setObjectName(QStringLiteral("audit.issue.name"));
         stack->addWidget(title);
-        QLabel* location = desktopBrandLabel(QString::fromStdString(issue.locationName.value_or("")),
+        QLabel* location = desktopBrandLabel(QString::fromStdString(InventoryIssuesModel::placeLine(issue)),
                                              TessavaneTypography::caption(), &TessavaneColor::textSecondary, this);
         location->setObjectName(QStringLiteral("audit.issue.location"));
         stack->addWidget(location);
-        stack->addWidget(new AuditIssueActions(issue, model, this));
+        stack->addWidget(new AuditIssueActions(issue, model, std::move(chosen), this));
     }
 
     bool isSelected() const { return m_model.selectedIssueID() == m_id; }
@@ -72,7 +82,8 @@ private:
 
 } // namespace
 
-AuditIssueActions::AuditIssueActions(const AuditIssue& issue, InventoryIssuesModel& model, QWidget* parent)
+AuditIssueActions::AuditIssueActions(const AuditIssue& issue, InventoryIssuesModel& model, Chosen chosen,
+                                     QWidget* parent)
     : QWidget(parent)
     , m_issue(issue)
     , m_model(model)
@@ -81,7 +92,7 @@ AuditIssueActions::AuditIssueActions(const AuditIssue& issue, InventoryIssuesMod
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     for (const AuditIssueAction& action : InventoryIssuesModel::actions(issue.observation.result)) {
-        auto* button = new QPushButton(localizedText(action.titleKey), this);
+        QPushButton* button = new AuditIssueButton(localizedText(action.titleKey), this);
         button->setObjectName(QString::fromStdString(action.titleKey));
         button->setFlat(true);
         button->setAutoDefault(false);
@@ -91,10 +102,10 @@ AuditIssueActions::AuditIssueActions(const AuditIssue& issue, InventoryIssuesMod
             palette.setColor(QPalette::ButtonText, TessavaneColor::error());
             button->setPalette(palette);
         }
-        const QPointer<InventoryIssuesModel> target(&model);
-        connect(button, &QPushButton::clicked, this, [target, issue, kind = action.kind] {
-            if (target) {
-                detached(target->resolve(issue, kind), "resolve an inventory issue");
+        connect(button, &QPushButton::clicked, this, [this, chosen, action] {
+            // A click queued behind the one that started a resolution finds the list busy.
+            if (!m_model.isBusy() && chosen) {
+                chosen(m_issue, action);
             }
         });
         row->addWidget(button);
@@ -107,7 +118,7 @@ AuditIssueActions::AuditIssueActions(const AuditIssue& issue, InventoryIssuesMod
 
 void AuditIssueActions::followResolving()
 {
-    const bool running = m_model.isResolving(m_issue.id());
+    const bool running = m_model.isBusy();
     for (QPushButton* button : m_buttons) {
         button->setEnabled(!running);
     }
@@ -120,6 +131,9 @@ InventoryIssuesView::InventoryIssuesView(StoragePageServices services, QWidget* 
     , m_pagination(new PaginationBarModel({}, this))
 {
     setObjectName(QStringLiteral("audit.page"));
+    if (!m_services.confirmations) {
+        m_services.confirmations = std::make_shared<MessageBoxUserConfirming>();
+    }
     setWindowTitle(localizedText("audit.inventory_issues"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -204,12 +218,35 @@ void InventoryIssuesView::rebuild()
         m_sections->addWidget(title);
         m_titles.push_back(title);
         for (const AuditIssue& issue : group.issues) {
-            auto* row = new InventoryIssueRow(issue, *m_model, m_list);
+            auto* row = new InventoryIssueRow(
+                issue, *m_model,
+                [this](const AuditIssue& chosen, const AuditIssueAction& action) { choose(chosen, action); }, m_list);
             m_sections->addWidget(row);
             m_rows.push_back(row);
         }
     }
     m_sections->addStretch(1);
+}
+
+void InventoryIssuesView::choose(const AuditIssue& issue, const AuditIssueAction& action)
+{
+    const QPointer<InventoryIssuesModel> model(m_model);
+    if (action.kind != AuditResolutionKind::ownershipRemoved) {
+        detached(m_model->resolve(issue, action.kind), "resolve an inventory issue");
+        return;
+    }
+    const auto [title, message] = InventoryIssuesModel::removalQuestion(issue);
+    UserConfirmation question;
+    question.title = QString::fromStdString(title);
+    question.message = QString::fromStdString(message);
+    question.confirmTitle = localizedText("audit.remove_ownership");
+    question.cancelTitle = localizedText("settings.cancel");
+    question.destructive = true;
+    m_services.confirmations->ask(this, question, [model, issue](bool confirmed) {
+        if (confirmed && model) {
+            detached(model->resolve(issue, AuditResolutionKind::ownershipRemoved), "remove a missing copy");
+        }
+    });
 }
 
 void InventoryIssuesView::followSelection()

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -17,12 +18,16 @@ class PaginationBarModel;
 class TzEmptyState;
 class TzPaginationBar;
 
-// The resolution buttons of one issue; each is disabled while a resolution of the issue runs.
+// The resolution buttons of one issue. Every button of the list is disabled while any resolution runs and the list
+// reloads, and the second press of a double click is ignored: the list is rebuilt after a resolution, so that press
+// would otherwise land on another issue's button moved under the pointer.
 class AuditIssueActions : public QWidget {
     Q_OBJECT
 
 public:
-    AuditIssueActions(const AuditIssue& issue, InventoryIssuesModel& model, QWidget* parent = nullptr);
+    using Chosen = std::function<void(const AuditIssue& issue, const AuditIssueAction& action)>;
+
+    AuditIssueActions(const AuditIssue& issue, InventoryIssuesModel& model, Chosen chosen, QWidget* parent = nullptr);
 
     // In table order; each named by its title key.
     const std::vector<QPushButton*>& buttons() const { return m_buttons; }
@@ -57,6 +62,8 @@ protected:
 private:
     void rebuild();
     void followSelection();
+    // Resolves at once, or after the user confirms a removal that names the copy it deletes.
+    void choose(const AuditIssue& issue, const AuditIssueAction& action);
 
     StoragePageServices m_services;
     InventoryIssuesModel* m_model;

@@ -242,7 +242,7 @@ void LocationDetailView::rebuild()
     m_edit->setEnabled(snapshot.location.has_value());
 
     if (snapshot.location) {
-        m_column->addWidget(new LocationDetailSummaryCard(*snapshot.location, snapshot.recordCount, m_content));
+        m_column->addWidget(new LocationDetailSummaryCard(*snapshot.location, snapshot.cardCount, m_content));
     }
     m_metrics = new LocationDetailMetricGrid(m_content);
     m_metrics->setMetrics(m_model ? m_model->metrics() : LocationDetailPresentation::metrics(0, std::nullopt, 0));
@@ -337,8 +337,7 @@ void LocationDetailView::addCopies()
     m_paginationBar = new TzPaginationBar(*m_pagination, cards);
     m_paginationBar->setObjectName(QStringLiteral("location.pagination"));
     stack->addWidget(m_paginationBar);
-    const QString count =
-        QString::fromStdString(L10n::resolved("sets.card_count", "%lld Cards", {snapshot.recordCount}));
+    const QString count = QString::fromStdString(L10n::resolved("sets.card_count", "%lld Cards", {snapshot.cardCount}));
     m_column->addWidget(new LocationDetailSection("collection.cards_column", count, cards, m_content));
 }
 

@@ -61,6 +61,7 @@ LocationDetailSnapshot readLocationDetail(const StorageServices& services, const
         readOr([&] { return services.inventory->locationInventory(locationID); }, LocationInventory{});
     snapshot.location = inventory.location;
     snapshot.recordCount = inventory.copyCount;
+    snapshot.cardCount = inventory.cardCount;
     page.setPageSize(storedPageSize(services));
     page.updateTotalCount(snapshot.recordCount);
     snapshot.page = page;
@@ -97,7 +98,8 @@ LocationDetailViewModel::LocationDetailViewModel(LocationID locationID, std::opt
 
 std::vector<LocationDetailMetric> LocationDetailViewModel::metrics() const
 {
-    return LocationDetailPresentation::metrics(m_snapshot.recordCount, m_snapshot.latestAudit, m_snapshot.issueCount);
+    // The tile reads as cards, so it counts cards, not copy rows.
+    return LocationDetailPresentation::metrics(m_snapshot.cardCount, m_snapshot.latestAudit, m_snapshot.issueCount);
 }
 
 void LocationDetailViewModel::apply(LocationDetailSnapshot snapshot)

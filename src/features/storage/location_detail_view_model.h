@@ -24,6 +24,8 @@ struct LocationDetailSnapshot {
     std::vector<CollectionItemRecord> records;
     // All of them.
     std::int64_t recordCount = 0;
+    // Their quantities added up: the cards the location holds.
+    std::int64_t cardCount = 0;
     // The copy each binder pocket shows; read only for locations that show a binder page.
     std::vector<CollectionItemRecord> pocketRecords;
     std::optional<AuditSession> latestAudit;

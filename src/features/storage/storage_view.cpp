@@ -5,6 +5,7 @@
 #include "features/storage/storage_toolbar.h"
 #include "features/storage/storage_view_model.h"
 #include "foundation/defaults/user_defaults.h"
+#include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/user_confirming.h"
@@ -17,6 +18,35 @@
 #include <QVBoxLayout>
 
 namespace tessavane {
+namespace {
+
+// The question's detail: how many cards, which locations go with it, and where moving would put the cards.
+QString deletionDetail(const StorageViewModel::DeleteQuestion& facts)
+{
+    std::vector<std::string> lines;
+    lines.push_back(L10n::resolved("collection.delete_location_count", "Cards stored here: %lld", {facts.cardCount}));
+    if (!facts.subLocationNames.empty()) {
+        std::string names;
+        for (const auto& name : facts.subLocationNames) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        lines.push_back(
+            L10n::resolved("collection.delete_location_also", "Also deleted, with the cards inside them: %@", {names}));
+    }
+    lines.push_back(facts.destinationName
+                        ? L10n::resolved("collection.delete_location_destination",
+                                         "Moving puts the cards in %@; deleting leaves them without a location.",
+                                         {*facts.destinationName})
+                        : L10n::resolved("collection.delete_location_no_destination",
+                                         "Deleting leaves the cards without a location.", {}));
+    QString detail;
+    for (const auto& line : lines) {
+        detail += (detail.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(line);
+    }
+    return detail;
+}
+
+} // namespace
 
 StorageView::StorageView(StoragePageServices services, QWidget* parent)
     : QWidget(parent)
@@ -170,19 +200,25 @@ void StorageView::askAboutDeletion()
     if (!m_model || !m_model->confirmDelete()) {
         return;
     }
+    const StorageViewModel::DeleteQuestion facts = m_model->deleteQuestion();
     UserChoice question;
     question.title = localizedText("collection.location_occupied");
-    question.options = {{localizedText("collection.move_cards"), false},
-                        {localizedText("collection.delete_location"), true}};
+    question.message = deletionDetail(facts);
+    // Without a location left to take the cards, moving them is not offered.
+    if (facts.destinationName) {
+        question.options.push_back({localizedText("collection.move_cards"), false});
+    }
+    question.options.push_back({localizedText("collection.delete_location"), true});
     question.cancelTitle = localizedText("settings.cancel");
     const QPointer<StorageViewModel> model = m_model;
-    m_services.confirmations->choose(this, question, [model](std::optional<std::size_t> option) {
+    const bool offersMove = facts.destinationName.has_value();
+    m_services.confirmations->choose(this, question, [model, offersMove](std::optional<std::size_t> option) {
         if (!model) {
             return;
         }
-        if (option == 0U) {
+        if (offersMove && option == 0U) {
             detached(model->deleteMovingCards(), "delete a location moving its cards");
-        } else if (option == 1U) {
+        } else if (option == (offersMove ? 1U : 0U)) {
             detached(model->deleteLeavingCards(), "delete a location leaving its cards");
         } else {
             model->cancelDelete();

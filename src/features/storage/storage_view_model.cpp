@@ -59,17 +59,41 @@ std::int64_t StorageViewModel::storedCardCount() const
     for (const auto& location : m_locations) {
         total += location.cardCount;
     }
-    return total;
+    return total + m_unplacedCardCount;
 }
 
 std::int64_t StorageViewModel::unassignedCardCount() const
 {
     for (const auto& location : m_locations) {
         if (location.id == CollectionLocation::unknownID) {
-            return location.cardCount;
+            return location.cardCount + m_unplacedCardCount;
         }
     }
-    return 0;
+    return m_unplacedCardCount;
+}
+
+StorageViewModel::DeleteQuestion StorageViewModel::deleteQuestion() const
+{
+    DeleteQuestion question;
+    if (!m_confirmDelete) {
+        return question;
+    }
+    question.cardCount = m_confirmDeleteCardCount;
+    const auto inside = subtreeIDs(m_locations, m_confirmDelete->id);
+    for (const auto& location : m_locations) {
+        if (location.id != m_confirmDelete->id && inside.contains(location.id.rawValue())) {
+            question.subLocationNames.push_back(location.name);
+        }
+    }
+    if (const auto destination = moveCardsDestination(m_locations, m_confirmDelete->id)) {
+        for (const auto& location : m_locations) {
+            if (location.id == *destination) {
+                question.destinationName = location.name;
+                break;
+            }
+        }
+    }
+    return question;
 }
 
 void StorageViewModel::setConfirmDelete(std::optional<CollectionLocation> location)
@@ -93,9 +117,10 @@ void StorageViewModel::setEditing(std::optional<CollectionLocation> location)
     }
 }
 
-void StorageViewModel::setLocations(std::vector<CollectionLocation> locations)
+void StorageViewModel::setLocations(std::vector<CollectionLocation> locations, std::int64_t unplacedCardCount)
 {
-    if (storageAssign(m_locations, std::move(locations))) {
+    const bool listChanged = storageAssign(m_locations, std::move(locations));
+    if (storageAssign(m_unplacedCardCount, unplacedCardCount) || listChanged) {
         emit locationsChanged();
     }
 }
@@ -113,8 +138,21 @@ QCoro::Task<void> StorageViewModel::load()
     } catch (...) {
         loaded.clear();
     }
+    if (!self) {
+        co_return;
+    }
+    std::int64_t unplaced = 0;
+    if (self->m_services->inventory) {
+        try {
+            auto counting = storageCall(*self->m_services,
+                                        [](const StorageServices& s) { return s.inventory->unplacedCardCount(); });
+            unplaced = co_await counting;
+        } catch (...) {
+            unplaced = 0;
+        }
+    }
     if (self) {
-        self->setLocations(std::move(loaded));
+        self->setLocations(std::move(loaded), unplaced);
     }
 }
 
@@ -160,6 +198,7 @@ QCoro::Task<void> StorageViewModel::requestDelete(CollectionLocation location)
         co_return;
     }
     if (held > 0) {
+        self->m_confirmDeleteCardCount = held;
         self->setConfirmDelete(std::move(location));
         co_return;
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tessavane {
@@ -32,10 +33,22 @@ public:
     const std::optional<LocationID>& moveDestination() const { return m_moveDestination; }
     CollectionViewStyle viewStyle() const { return m_viewStyle; }
     const std::optional<CollectionLocation>& editing() const { return m_editing; }
-    // Every location's own cards, "loc-unknown" included.
+    // Every location's own cards, "loc-unknown" included, and the cards stored nowhere, so the total is the
+    // collection's.
     std::int64_t storedCardCount() const;
-    // The cards of "loc-unknown"; 0 without it.
+    // The cards of "loc-unknown" and the cards stored nowhere (no location, or a deleted one).
     std::int64_t unassignedCardCount() const;
+    // The cards stored nowhere, as last loaded.
+    std::int64_t unplacedCardCount() const { return m_unplacedCardCount; }
+
+    // What the deletion question names: the cards of the location and of every location inside it, those locations,
+    // and where "move the cards" takes them (none: they would be left without a location).
+    struct DeleteQuestion {
+        std::int64_t cardCount = 0;
+        std::vector<std::string> subLocationNames;
+        std::optional<std::string> destinationName;
+    };
+    DeleteQuestion deleteQuestion() const;
 
     void setConfirmDelete(std::optional<CollectionLocation> location);
     void setMoveDestination(std::optional<LocationID> destination);
@@ -71,14 +84,16 @@ signals:
 
 private:
     QCoro::Task<void> deleteWithFeedback(CollectionLocation location, std::optional<LocationID> movingTo);
-    void setLocations(std::vector<CollectionLocation> locations);
+    void setLocations(std::vector<CollectionLocation> locations, std::int64_t unplacedCardCount);
     UserActionFeedbackCenter& feedback() const;
 
     std::optional<StorageServices> m_services;
     UserDefaults& m_defaults;
     UserActionFeedbackCenter* m_feedback;
     std::vector<CollectionLocation> m_locations;
+    std::int64_t m_unplacedCardCount = 0;
     std::optional<CollectionLocation> m_confirmDelete;
+    std::int64_t m_confirmDeleteCardCount = 0;
     std::optional<LocationID> m_moveDestination;
     CollectionViewStyle m_viewStyle;
     std::optional<CollectionLocation> m_editing;

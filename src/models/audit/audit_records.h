@@ -89,6 +89,11 @@ struct AuditIssue {
     std::optional<std::string> observedName;
     // The expected location's name.
     std::optional<std::string> locationName;
+    // The name of the location where the card was observed.
+    std::optional<std::string> observedLocationName;
+    // The catalog name and quantity of the owned copy the finding is about, while it exists.
+    std::optional<std::string> itemCardName;
+    std::optional<std::int64_t> itemQuantity;
     Timestamp sessionStartedAt{};
 
     const AuditObservationID& id() const { return observation.id; }

@@ -73,17 +73,20 @@ void TessavaneSurface::setSelected(bool selected)
         return;
     }
     m_selected = selected;
-    // The glow lies outside the widget, so it is drawn by an effect that paints beyond its bounds.
-    if (selected) {
-        auto* glow = new QGraphicsDropShadowEffect(this);
-        glow->setBlurRadius(glowRadius * 2);
-        glow->setOffset(0, 0);
+    // The glow lies outside the widget, so it is drawn by an effect that paints beyond its bounds. The effect is
+    // made once and only switched: selection follows the pointer, and Qt sends the pointer's leave while it hides
+    // the surface's children, so deleting a child then would pull it from under that walk.
+    if (selected && !m_glow) {
+        m_glow = new QGraphicsDropShadowEffect(this);
+        m_glow->setBlurRadius(glowRadius * 2);
+        m_glow->setOffset(0, 0);
         QColor color = TessavaneColor::accent();
         color.setAlphaF(static_cast<float>(glowOpacity));
-        glow->setColor(color);
-        setGraphicsEffect(glow);
-    } else {
-        setGraphicsEffect(nullptr);
+        m_glow->setColor(color);
+        setGraphicsEffect(m_glow);
+    }
+    if (m_glow) {
+        m_glow->setEnabled(selected);
     }
     update();
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
+class QGraphicsDropShadowEffect;
 class QPainter;
 class QRectF;
 
@@ -34,6 +35,7 @@ private:
     FillRole m_fill;
     qreal m_radius;
     bool m_selected;
+    QGraphicsDropShadowEffect* m_glow = nullptr;
 };
 
 // A plain rounded fill behind its children, without the surface's border: the inset cards of sheets and sections.

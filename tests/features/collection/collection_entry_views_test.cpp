@@ -100,7 +100,10 @@ TEST_F(CollectionEntryViewsTest, RecordRowLeavesOutMissingParts)
     bare.variantName.reset();
     bare.collectorNumber = "";
     const auto texts = CollectionRecordRowTexts::make(bare);
-    EXPECT_EQ(texts.conditionLine, " \u00B7 ");
+    EXPECT_EQ(texts.conditionLine, "");
+    auto standard = bare;
+    standard.variantName = "Standard";
+    EXPECT_EQ(CollectionRecordRowTexts::make(standard).conditionLine, "Standard");
     EXPECT_EQ(texts.voiceOverLabel, "Charizard, Base Set, Owned ×1");
     CollectionRecordRow row(bare);
     EXPECT_TRUE(row.findChildren<TzBadge*>().isEmpty());

@@ -194,6 +194,17 @@ TEST_F(DesktopConditionWorkspaceTest, ADropTakesExactlyOneImageFileOrImageData)
     QMimeData text;
     text.setText(QStringLiteral("not a picture"));
     EXPECT_FALSE(conditionDrop(back->loadedCard(), text));
+
+    // A picture's name on bytes that are none is refused with the same words, and the slot keeps its picture.
+    const auto broken = collection.folder / "broken.jpg";
+    std::ofstream(broken, std::ios::binary) << "not a picture at all";
+    EXPECT_EQ(ConditionImageIntake::readFile(broken).refusal, ConditionImageIntake::Refusal::invalidFileType);
+    shown.model()->setSlotValidationMessage(std::nullopt);
+    EXPECT_TRUE(dropFile(CardSide::back, broken));
+    ASSERT_TRUE(conditionEventually([&] { return shown.model()->slotValidationMessage().has_value(); }));
+    EXPECT_EQ(shown.model()->slotValidationMessage(), localizedText("desktop.invalid_file_type"));
+    EXPECT_EQ(shown.model()->backData(), before);
+    EXPECT_TRUE(back->showsLoadedCard());
 }
 
 TEST_F(DesktopConditionWorkspaceTest, AFileAboveTheSizeCapIsRefusedUnread)

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace tessavane {
 namespace {
@@ -179,6 +180,31 @@ TEST_F(EvolvedPokemonViewTest, CancellingTheEditorClosesTheSession)
     page->editorView()->cancelButton()->click();
     EXPECT_EQ(page->model()->editor(), std::nullopt);
     EXPECT_TRUE(evolutionEventually([&] { return page->editorView() == nullptr; }));
+}
+
+// Each chain is a family of its own; the page used to lay them out for two columns and draw one.
+TEST_F(EvolvedPokemonViewTest, TwoUserChainsFromOneBasicDrawTwoFamilies)
+{
+    for (const char* stage1 : {Keys::raichu, Keys::pikachuBase}) {
+        UserEvolutionChainDraft draft;
+        draft.displayName = std::string("Farfetch'd \u2192 ") + stage1;
+        draft.basicCardID = CardID(Keys::farfetchdBase);
+        draft.stage1CardID = CardID(stage1);
+        fixture.evolution.saveUserEvolutionChain(draft);
+    }
+    const auto page = shownPage();
+    EXPECT_EQ(page->pageRange()->text(), QStringLiteral("1\u20134 of 4"));
+    ASSERT_EQ(page->familyGrid()->cards().size(), 4u);
+    EXPECT_EQ(page->familyGrid()->height(), page->familyGrid()->heightForWidth(page->familyGrid()->width()));
+    std::set<std::string> ids;
+    QCoreApplication::processEvents();
+    const QRect grid = page->familyGrid()->rect();
+    for (const EvolutionFamilyCard* card : page->familyGrid()->cards()) {
+        ids.insert(card->evaluation().id());
+        // Drawn means inside the grid: a card laid out past its bottom is clipped away.
+        EXPECT_TRUE(grid.contains(card->geometry())) << card->evaluation().id();
+    }
+    EXPECT_EQ(ids.size(), 4u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "foundation/text/text_folding.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
+#include "ui/components/user_confirming.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,6 +41,25 @@ public:
 
 private:
     std::shared_ptr<AuditStore> m_store;
+};
+
+// Answers every question at once, and keeps it.
+class AnsweringConfirmations final : public UserConfirming {
+public:
+    explicit AnsweringConfirmations(bool answer)
+        : m_answer(answer)
+    {
+    }
+    void ask(QWidget*, const UserConfirmation& question, std::function<void(bool)> answered) override
+    {
+        asked.push_back(question);
+        answered(m_answer);
+    }
+
+    std::vector<UserConfirmation> asked;
+
+private:
+    bool m_answer;
 };
 
 class InventoryIssuesTest : public ::testing::Test {
@@ -153,6 +173,7 @@ TEST_F(InventoryIssuesTest, ThePageShowsTheEmptyStateWithoutIssuesAndTheSections
 {
     StoragePageServices services;
     services.storage = fixture.services();
+    services.confirmations = std::make_shared<AnsweringConfirmations>(true);
     InventoryIssuesView empty(services);
     empty.resize(900, 700);
     empty.show();
@@ -177,6 +198,66 @@ TEST_F(InventoryIssuesTest, ThePageShowsTheEmptyStateWithoutIssuesAndTheSections
     remove->click();
     ASSERT_TRUE(testing::StorageFixture::eventually([&] { return page.issueRows().size() == 1; }));
     EXPECT_EQ(fixture.scalar("SELECT COUNT(*) FROM collection_items WHERE id = 'copy';"), 0);
+}
+
+// The list is rebuilt after the first press, so the second press of a double click lands on the next issue's button.
+TEST_F(InventoryIssuesTest, ADoubleClickOnAResolutionButtonResolvesOnlyTheIssueItWasDrawnFor)
+{
+    for (const char* kind : {"audit.remove_ownership", "audit.keep_in_collection"}) {
+        SCOPED_TRACE(kind);
+        fixture.db().execute("DELETE FROM audit_observations; DELETE FROM audit_resolutions;");
+        fixture.db().execute("DELETE FROM collection_items;");
+        fixture.addCopy("first", Keys::pikachuBase, "binder", 4);
+        fixture.addCopy("second", Keys::charizard, "binder");
+        observe("second-missing", "missing", 1, "'second'");
+        observe("first-missing", "missing", 2, "'first'");
+        const auto confirmations = std::make_shared<AnsweringConfirmations>(true);
+        StoragePageServices services;
+        services.storage = fixture.services();
+        services.confirmations = confirmations;
+        InventoryIssuesView page(services);
+        page.resize(900, 700);
+        page.show();
+        ASSERT_TRUE(testing::StorageFixture::eventually([&] { return page.issueRows().size() == 2; }));
+        auto* button = page.issueRows().front()->findChild<QPushButton*>(kind);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(testing::StorageFixture::eventually([&] { return page.issueRows().size() == 1; }));
+        // The second press of the double click, on the next issue's button now drawn where the first one was.
+        auto* moved = page.issueRows().front()->findChild<QPushButton*>(kind);
+        ASSERT_NE(moved, nullptr);
+        QTest::mouseDClick(moved, Qt::LeftButton);
+        QTest::mouseRelease(moved, Qt::LeftButton);
+        QTest::qWait(200);
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+
+        EXPECT_EQ(fixture.scalar("SELECT COUNT(*) FROM audit_resolutions;"), 1);
+        EXPECT_EQ(page.issueRows().size(), 1U);
+        EXPECT_EQ(fixture.scalar("SELECT COUNT(*) FROM collection_items WHERE id = 'second';"), 1);
+        if (std::string(kind) == "audit.remove_ownership") {
+            EXPECT_EQ(fixture.scalar("SELECT COUNT(*) FROM collection_items WHERE id = 'first';"), 0);
+            // The question names the card, the copies and where they were recorded.
+            ASSERT_EQ(confirmations->asked.size(), 1U);
+            EXPECT_TRUE(confirmations->asked.front().title.contains(QStringLiteral("Pikachu")));
+            EXPECT_TRUE(confirmations->asked.front().message.contains(QStringLiteral("\u00D74")));
+            EXPECT_TRUE(confirmations->asked.front().message.contains(QStringLiteral("Red Binder")));
+        }
+    }
+}
+
+TEST_F(InventoryIssuesTest, IssuesNameTheCopysCardAndAWronglyPlacedCardSaysWhereItWasFound)
+{
+    fixture.addLocation("box", std::nullopt, "Shoe Box");
+    fixture.addCopy("copy", Keys::charizard, "binder");
+    observe("lost", "missing", 1, "'copy'");
+    observe("moved", "wrongLocation", 2, "'copy'", "'box'");
+    const auto model = loaded();
+    ASSERT_EQ(model->issues().size(), 2U);
+    const auto ordered = model->orderedIssues();
+    EXPECT_EQ(InventoryIssuesModel::cardName(ordered[0]), "Charizard");
+    EXPECT_EQ(InventoryIssuesModel::placeLine(ordered[0]), "Red Binder");
+    EXPECT_EQ(InventoryIssuesModel::placeLine(ordered[1]), "Found in Shoe Box");
 }
 
 TEST_F(InventoryIssuesTest, ExportsAreTheReportOfTheSessionOrElseTheChecklistOfTheLocation)

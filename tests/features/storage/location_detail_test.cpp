@@ -245,7 +245,8 @@ TEST_F(LocationDetailTest, ALoadReadsTheLocationItsDirectChildrenAndTheFirstPage
     EXPECT_EQ(model.snapshot().recordCount, 30);
     EXPECT_EQ(model.snapshot().records.size(), 25U);
     EXPECT_EQ(model.snapshot().records.front().item.id, CollectionItemID("shelf-0"));
-    EXPECT_EQ(model.metrics()[0].value, "30");
+    // Thirty copies of two cards each.
+    EXPECT_EQ(model.metrics()[0].value, "60");
     EXPECT_EQ(model.metrics()[1].value, L10n::text("audit.never_audited"));
     EXPECT_EQ(model.snapshot().issueCount, 0);
 
@@ -254,6 +255,19 @@ TEST_F(LocationDetailTest, ALoadReadsTheLocationItsDirectChildrenAndTheFirstPage
     QCoro::waitFor(model.showPage(second));
     EXPECT_EQ(model.page().pageIndex, 1);
     EXPECT_EQ(model.snapshot().records.size(), 5U);
+}
+
+TEST_F(LocationDetailTest, TheQuantityTileCountsCardsNotCopyRows)
+{
+    for (const char* id : {"a", "b", "c"}) {
+        fixture.addCopy(id, Keys::raichu, "shelf", 4);
+    }
+    auto& model = loaded("shelf");
+    EXPECT_EQ(model.snapshot().recordCount, 3);
+    ASSERT_FALSE(model.metrics().empty());
+    EXPECT_EQ(model.metrics()[0].id, "quantity");
+    EXPECT_EQ(model.metrics()[0].value, "12");
+    EXPECT_EQ(model.metrics()[0].accessibilityText, "Quantity, 12 cards");
 }
 
 TEST_F(LocationDetailTest, ANestedLocationReadsItsPathAuditAndBinderPockets)

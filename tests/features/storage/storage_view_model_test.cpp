@@ -94,7 +94,7 @@ TEST_F(StorageViewModelTest, TheStyleIsListOnlyForTheExactStoredTextAndIsWritten
     EXPECT_EQ(fixture.defaults.textValue("storage.viewStyle"), "list");
 }
 
-TEST_F(StorageViewModelTest, CountsSumEveryLocationsOwnCardsAndTakeTheUnassignedOnesFromLocUnknown)
+TEST_F(StorageViewModelTest, CountsSumEveryLocationsOwnCardsAndTheCardsStoredNowhereAreUnassigned)
 {
     fixture.addLocation("shelf", std::nullopt, "Shelf");
     fixture.addCopy("i1", Keys::charizard, "loc-main", 3);
@@ -103,8 +103,9 @@ TEST_F(StorageViewModelTest, CountsSumEveryLocationsOwnCardsAndTakeTheUnassigned
     fixture.addCopy("loose", Keys::hoOh, std::nullopt, 4);
     const auto model = makeModel();
     EXPECT_EQ(ids(*model), (std::vector<std::string>{"loc-main", "shelf", "loc-unknown"}));
-    EXPECT_EQ(model->storedCardCount(), 10);
-    EXPECT_EQ(model->unassignedCardCount(), 5);
+    // The loose copy counts too, so the total is the collection's.
+    EXPECT_EQ(model->storedCardCount(), 14);
+    EXPECT_EQ(model->unassignedCardCount(), 9);
 
     StorageViewModel empty(std::nullopt, fixture.defaults);
     EXPECT_EQ(empty.storedCardCount(), 0);
@@ -175,13 +176,19 @@ TEST_F(StorageViewModelTest, MovingTheCardsSkipsLocationsInsideTheDeletedOne)
 
 TEST_F(StorageViewModelTest, DeletingLeavingTheCardsUnplacesThemAndTheFixedLocationsAreNeverDeleted)
 {
-    fixture.addLocation("shelf", std::nullopt, "Shelf");
-    fixture.addCopy("i1", Keys::charizard, "shelf", 2);
+    fixture.addLocation("shelf", std::nullopt, "Shelf", LocationKind::binder);
+    fixture.addCopy("i1", Keys::charizard, "shelf", 2, 3, 4);
+    fixture.addCopy("i2", Keys::raichu, "loc-main", 1);
     const auto model = makeModel();
+    EXPECT_EQ(model->storedCardCount(), 3);
     QCoro::waitFor(model->requestDelete(*loaded(*model, "shelf")));
     QCoro::waitFor(model->deleteLeavingCards());
     EXPECT_EQ(fixture.text("SELECT location_id FROM collection_items WHERE id = 'i1';"), std::nullopt);
-    EXPECT_EQ(model->storedCardCount(), 0);
+    // The binder's page and slot went with it.
+    EXPECT_EQ(fixture.text("SELECT COALESCE(page, '-') || COALESCE(slot, '-') FROM collection_items WHERE id = 'i1';"),
+              "--");
+    EXPECT_EQ(model->storedCardCount(), fixture.scalar("SELECT SUM(quantity) FROM collection_items;"));
+    EXPECT_EQ(model->unassignedCardCount(), 2);
 
     for (const char* fixed : {"loc-main", "loc-unknown"}) {
         QCoro::waitFor(model->requestDelete(*loaded(*model, fixed)));

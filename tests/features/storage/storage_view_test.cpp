@@ -150,12 +150,19 @@ TEST_F(StorageViewTest, DeletingALocationWithCardsAsksWhereTheyGo)
     fixture.addLocation("shelf", std::nullopt, "Shelf");
     fixture.addLocation("box", std::string("shelf"), "Box");
     fixture.addCopy("i1", Keys::charizard, "box", 2);
+    fixture.addCopy("i2", Keys::raichu, "shelf", 3);
     const auto page = show();
     ASSERT_TRUE(listed(*page, 4));
     emit page->collection()->item(LocationID("shelf"))->deleteRequested();
     ASSERT_TRUE(testing::StorageFixture::eventually([&] { return !choices->asked.empty(); }));
     const UserChoice& question = choices->asked.front();
     EXPECT_EQ(question.title, QString::fromStdString(L10n::text("collection.location_occupied")));
+    // It names the cards of the whole subtree, the sub-location that goes too, and where moving puts the cards.
+    EXPECT_EQ(question.message.split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("Cards stored here: 5"),
+                           QStringLiteral("Also deleted, with the cards inside them: Box"),
+                           QStringLiteral("Moving puts the cards in Main Collection; deleting leaves them without a "
+                                          "location.")}));
     ASSERT_EQ(question.options.size(), 2U);
     EXPECT_EQ(question.options[0].title, QString::fromStdString(L10n::text("collection.move_cards")));
     EXPECT_TRUE(question.options[1].destructive);

@@ -6,7 +6,9 @@
 #include "ui/theme/tessavane_surface.h"
 #include "ui/theme/theme_controller.h"
 
+#include <QGraphicsEffect>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -107,9 +109,41 @@ TEST_F(TessavaneSurfaceTest, WidgetPaintsTheFillOfTheCurrentScheme)
               TessavaneColor::surfaceElevated(ColorScheme::light).rgb());
 
     surface.setSelected(true);
-    EXPECT_NE(surface.graphicsEffect(), nullptr);
+    ASSERT_NE(surface.graphicsEffect(), nullptr);
+    EXPECT_TRUE(surface.graphicsEffect()->isEnabled());
     surface.setSelected(false);
-    EXPECT_EQ(surface.graphicsEffect(), nullptr);
+    EXPECT_TRUE(!surface.graphicsEffect() || !surface.graphicsEffect()->isEnabled());
+}
+
+// Hover ends while Qt hides a page, between two of the surface's children: the glow must still be there for the rest
+// of that walk.
+TEST_F(TessavaneSurfaceTest, DeselectingWhileItsChildrenAreHiddenKeepsTheHideSafe)
+{
+    QWidget page;
+    auto* surface = new TessavaneSurface(&TessavaneColor::surfaceElevated, 12, false, &page);
+    auto* label = new QLabel(QStringLiteral("Binder A"), surface);
+    surface->setSelected(true);
+    page.show();
+    struct DeselectOnHide : QObject {
+        TessavaneSurface* surface;
+        explicit DeselectOnHide(TessavaneSurface* target)
+            : surface(target)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide) {
+                surface->setSelected(false);
+            }
+            return false;
+        }
+    } deselect(surface);
+    label->installEventFilter(&deselect);
+
+    page.hide();
+    EXPECT_FALSE(surface->isSelected());
+    surface->setSelected(true);
+    EXPECT_TRUE(surface->isSelected());
 }
 
 } // namespace

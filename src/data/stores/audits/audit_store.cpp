@@ -123,23 +123,32 @@ std::vector<AuditObservation> AuditStore::auditObservations(const AuditSessionID
 
 std::vector<AuditIssue> AuditStore::unresolvedAuditIssues()
 {
-    return m_db.query("SELECT " + observationColumns("o.") +
-                          ",\ne.card_name, oc.name AS observed_name, loc.name AS location_name, s.started_at\n"
-                          "FROM audit_observations o\n"
-                          "JOIN audit_sessions s ON s.id = o.audit_session_id\n"
-                          "LEFT JOIN audit_expected_items e ON e.id = o.expected_item_id\n"
-                          "LEFT JOIN cards oc ON oc.id = o.observed_card_id\n"
-                          "LEFT JOIN collection_locations loc ON loc.id = o.expected_location_id\n" +
-                          openIssueFilter + "ORDER BY o.created_at DESC;",
-                      {}, byColumnName([](const SQLiteRowReader& row) {
-                          return AuditIssue{
-                              .observation = mapObservation(row),
-                              .expectedName = row.text("card_name"),
-                              .observedName = row.text("observed_name"),
-                              .locationName = row.text("location_name"),
-                              .sessionStartedAt = requiredTime(row, "started_at"),
-                          };
-                      }));
+    return m_db.query(
+        "SELECT " + observationColumns("o.") +
+            ",\ne.card_name, oc.name AS observed_name, loc.name AS location_name,\n"
+            "seen.name AS observed_location_name, ic.name AS item_card_name, ci.quantity AS item_quantity,\n"
+            "s.started_at\n"
+            "FROM audit_observations o\n"
+            "JOIN audit_sessions s ON s.id = o.audit_session_id\n"
+            "LEFT JOIN audit_expected_items e ON e.id = o.expected_item_id\n"
+            "LEFT JOIN cards oc ON oc.id = o.observed_card_id\n"
+            "LEFT JOIN collection_locations loc ON loc.id = o.expected_location_id\n"
+            "LEFT JOIN collection_locations seen ON seen.id = o.observed_location_id\n"
+            "LEFT JOIN collection_items ci ON ci.id = o.collection_item_id\n"
+            "LEFT JOIN cards ic ON ic.id = ci.card_id\n" +
+            openIssueFilter + "ORDER BY o.created_at DESC;",
+        {}, byColumnName([](const SQLiteRowReader& row) {
+            return AuditIssue{
+                .observation = mapObservation(row),
+                .expectedName = row.text("card_name"),
+                .observedName = row.text("observed_name"),
+                .locationName = row.text("location_name"),
+                .observedLocationName = row.text("observed_location_name"),
+                .itemCardName = row.text("item_card_name"),
+                .itemQuantity = row.optionalInt64("item_quantity"),
+                .sessionStartedAt = requiredTime(row, "started_at"),
+            };
+        }));
 }
 
 std::int64_t AuditStore::unresolvedAuditIssueCount()

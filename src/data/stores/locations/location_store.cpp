@@ -176,6 +176,12 @@ std::int64_t LocationStore::subtreeCardCount(const LocationID& id)
         bindValues(id));
 }
 
+std::int64_t LocationStore::unplacedCardCount()
+{
+    return m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items\n"
+                          "WHERE location_id IS NULL OR location_id NOT IN (SELECT id FROM collection_locations);");
+}
+
 std::vector<LocationID> LocationStore::locationIDs(const LocationID& rootID)
 {
     // UNION (not UNION ALL) drops ids already reached, so a cycle cannot keep the walk going.
@@ -304,7 +310,9 @@ void LocationStore::deleteLocation(const LocationID& id, const std::optional<Loc
                    [](SQLiteStatement& row) { return CollectionItemID(row.string(0)); });
     m_db.transaction([&] {
         if (!movedItems.empty()) {
-            m_db.run("UPDATE collection_items SET location_id = ?, updated_at = ? WHERE " + inSubtree + ";",
+            // The deleted binders' page and slot numbers mean nothing at the destination.
+            m_db.run("UPDATE collection_items SET location_id = ?, page = NULL, slot = NULL, updated_at = ? WHERE " +
+                         inSubtree + ";",
                      bindValues(target, ISO8601::nowString(), subtreeList));
             // The location path is part of the search row and of the item's synced fields.
             for (const auto& itemID : movedItems) {

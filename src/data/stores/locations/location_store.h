@@ -30,6 +30,8 @@ public:
     std::vector<CollectionLocation> childLocations(const LocationID& parentID);
     // The total quantity of the copies stored in the location or in any location inside it; 0 for an unknown id.
     std::int64_t subtreeCardCount(const LocationID& id);
+    // The total quantity of the copies stored nowhere: without a location, or naming one that no longer exists.
+    std::int64_t unplacedCardCount();
     // Write transaction (joining an open one). A parent that is the location itself or one of its descendants throws
     // AppError::validation, an unknown parent AppError::notFound; "loc-main" is never queued for sync.
     void insertLocation(const CollectionLocation& location, bool enqueueSync);
