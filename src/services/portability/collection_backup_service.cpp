@@ -19,6 +19,7 @@
 #include "services/portability/backup_file_scanner.h"
 #include "services/portability/backup_path_security.h"
 #include "services/portability/collection_backup_parts.h"
+#include "services/portability/collection_restore_switch.h"
 
 #include <array>
 #include <chrono>
@@ -214,6 +215,13 @@ void checkLayout(const fs::path& root, const BackupManifest& manifest)
     }
     if (manifest.format != BackupManifest::formatName || manifest.version != BackupManifest::currentVersion) {
         refuse("manifest");
+    }
+    // A restore replaces the folder of each user card named here: a name of another shape could make it a folder of
+    // the catalog's artwork.
+    for (const auto& entry : manifest.checksums) {
+        if (entry.first.starts_with("Images/Cards/") && !CollectionRestoreSwitch::isUserCardPictureName(entry.first)) {
+            refuse("manifest");
+        }
     }
     if (!fs::is_regular_file(fs::symlink_status(BackupPathSecurity::resolvedURL("collection.sqlite", root)))) {
         refuse("database");
