@@ -10,7 +10,6 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
-#include "foundation/files/file_contents.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_documents.h"
@@ -23,6 +22,7 @@
 
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace tessavane {
@@ -300,12 +300,13 @@ BackupManifest CollectionBackupService::readManifest(const fs::path& folder)
     if (!fs::is_regular_file(fs::symlink_status(file)) || fs::file_size(file) > maximumManifestBytes) {
         refuse("manifest");
     }
-    const auto text = readFileContents(file);
-    if (!text) {
+    // Read as it is parsed: neither its text nor a document of it is held beside the manifest.
+    std::ifstream input(file, std::ios::binary);
+    if (!input) {
         refuse("manifest");
     }
     try {
-        return BackupManifestCoding::decode(JSONCoding::parse(*text, deepestManifestNesting));
+        return BackupManifestCoding::decode(input, deepestManifestNesting);
     } catch (const JSONCoding::DecodingError&) {
         refuse("manifest");
     }
