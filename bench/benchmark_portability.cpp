@@ -5,6 +5,7 @@
 // rise against the file's size.
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
+#include "foundation/json/json_documents.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "foundation/time/iso8601.h"
@@ -472,5 +473,46 @@ void BM_Restore(benchmark::State& state)
         state, [&] { bareRestore(backup, data.file("bare-restore")); }, [&] { service.restore(backup, data.db()); });
 }
 BENCHMARK(BM_Restore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A backup manifest of 460,000 pictures, about 60 MB as a backup writes it, read back: the resident rise against the
+// file's size, the manifest read included.
+void BM_BackupManifestReadResidentRise(benchmark::State& state)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("tessavane-manifest-" + UUID::random().uuidString());
+    std::filesystem::create_directories(folder);
+    {
+        BackupManifest manifest;
+        std::uint64_t seed = 0x9e3779b97f4a7c15ULL;
+        const auto digest = [&] {
+            std::string hex;
+            while (hex.size() < 64) {
+                seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+                char word[17];
+                std::snprintf(word, sizeof word, "%016llx", static_cast<unsigned long long>(seed));
+                hex += word;
+            }
+            return hex;
+        };
+        for (int index = 0; index < 460'000; ++index) {
+            manifest.checksums.emplace("Images/Collection/" + UUID::random().lowercasedString() + "/front.jpg",
+                                       digest());
+        }
+        std::ofstream(folder / "manifest.json", std::ios::binary)
+            << JSONCoding::prettyText(BackupManifestCoding::encode(manifest));
+    }
+    const auto fileMegabytes = static_cast<double>(std::filesystem::file_size(folder / "manifest.json")) / (1 << 20);
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        bench::ResidentPeakWatch watch;
+        const auto manifest = CollectionBackupService::readManifest(folder);
+        entries = manifest.checksums.size();
+        state.counters["rise_mb"] = watch.riseMegabytes();
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["file_mb"] = fileMegabytes;
+    state.counters["rise_per_file"] = state.counters["rise_mb"] / fileMegabytes;
+}
+BENCHMARK(BM_BackupManifestReadResidentRise)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -124,6 +124,25 @@ nlohmann::json parse(std::string_view text, int depthLimit)
     }
 }
 
+nlohmann::json parse(std::istream& input, int depthLimit, const ParseFilter& filter)
+{
+    const nlohmann::json::parser_callback_t bounded = [&](int depth, nlohmann::json::parse_event_t event,
+                                                          nlohmann::json& parsed) {
+        // A container opening at depth d is the (d + 1)th one inside another.
+        const bool opens =
+            event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth >= depthLimit) {
+            throw DecodingError(deeperThanMessage(depthLimit));
+        }
+        return filter(depth, event, parsed);
+    };
+    try {
+        return nlohmann::json::parse(input, bounded);
+    } catch (const nlohmann::json::exception& error) {
+        throw DecodingError(error.what());
+    }
+}
+
 std::optional<nlohmann::json> parseIfValid(std::string_view text, int depthLimit)
 {
     if (nestsDeeperThan(text, depthLimit)) {

@@ -2,6 +2,8 @@
 
 #include "foundation/time/iso8601.h"
 
+#include <functional>
+#include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +43,13 @@ inline constexpr int maximumDepth = 64;
 nlohmann::json parse(std::string_view text, int depthLimit = maximumDepth);
 // As parse, none where parse throws.
 std::optional<nlohmann::json> parseIfValid(std::string_view text, int depthLimit = maximumDepth);
+
+// Sees each value as it is read: the library's parse event, its depth (the members of the outermost container at 1)
+// and the value; returning false leaves it out of the document, so a large part can go straight into another form.
+using ParseFilter = std::function<bool(int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed)>;
+// As parse, reading the text from `input` as it goes instead of holding it whole; a container deeper than the limit
+// is refused when it opens. DecodingError thrown by the filter comes out as it is.
+nlohmann::json parse(std::istream& input, int depthLimit, const ParseFilter& filter);
 
 } // namespace JSONCoding
 

@@ -15,7 +15,7 @@ icu::BreakIterator& characterBreaks()
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> created(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+            icu::BreakIterator::createCharacterInstance(icu_text::rootLocale(), status));
         if (U_FAILURE(status) || !created) {
             throw std::runtime_error("Unicode character break data is unavailable");
         }

@@ -51,4 +51,12 @@ inline const icu::Normalizer2& canonicalNormalizer(bool composed)
     return decomposing;
 }
 
+// ICU's root locale. ICU fills its table of common locales once behind atomics of its own as well; the static's guard
+// orders that fill before any other thread reads a locale of it.
+inline const icu::Locale& rootLocale()
+{
+    static const icu::Locale& root = icu::Locale::getRoot();
+    return root;
+}
+
 } // namespace tessavane::icu_text

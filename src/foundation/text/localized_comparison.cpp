@@ -22,7 +22,7 @@ icu::Locale collationLocale()
     const icu::Locale& locale = icu::Locale::getDefault();
     const std::string_view variant = locale.getVariant();
     if (variant == "POSIX" || std::string_view(locale.getLanguage()).empty()) {
-        return icu::Locale::getRoot();
+        return icu_text::rootLocale();
     }
     return locale;
 }

@@ -71,7 +71,7 @@ std::string capitalized(std::string_view text)
         if (atWordStart) {
             result.append(u_totitle(character));
         } else {
-            result.append(piece.toLower(icu::Locale::getRoot()));
+            result.append(piece.toLower(icu_text::rootLocale()));
         }
         atWordStart = false;
     }
@@ -81,14 +81,14 @@ std::string capitalized(std::string_view text)
 std::string lowercased(std::string_view text)
 {
     auto unicode = icu_text::toUnicode(text);
-    unicode.toLower(icu::Locale::getRoot());
+    unicode.toLower(icu_text::rootLocale());
     return icu_text::toUtf8(unicode);
 }
 
 std::string uppercased(std::string_view text)
 {
     auto unicode = icu_text::toUnicode(text);
-    unicode.toUpper(icu::Locale::getRoot());
+    unicode.toUpper(icu_text::rootLocale());
     return icu_text::toUtf8(unicode);
 }
 

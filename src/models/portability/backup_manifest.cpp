@@ -1,5 +1,6 @@
 #include "models/portability/backup_manifest.h"
 
+#include "foundation/json/json_coding.h"
 #include "foundation/json/json_fields.h"
 
 #include <nlohmann/json.hpp>
@@ -78,6 +79,45 @@ BackupManifest decode(const nlohmann::json& object)
     for (const auto& [path, digest] : checksums.items()) {
         manifest.checksums.emplace(path, JSONFields::text(digest, "checksums"));
     }
+    return manifest;
+}
+
+BackupManifest decode(std::istream& input, int depthLimit)
+{
+    using Event = nlohmann::json::parse_event_t;
+    std::map<std::string, std::string> checksums;
+    std::string member;
+    bool inChecksums = false;
+    std::string path;
+    const auto takeChecksums = [&](int depth, Event event, nlohmann::json& parsed) {
+        if (depth == 1) {
+            if (event == Event::key) {
+                member = parsed.get<std::string>();
+                // A repeated member counts as the last one, as in a document.
+                if (member == "checksums") {
+                    checksums.clear();
+                }
+            }
+            inChecksums =
+                event == Event::object_start ? member == "checksums" : inChecksums && event != Event::object_end;
+            return true;
+        }
+        if (!inChecksums || depth != 2) {
+            return true;
+        }
+        if (event == Event::key) {
+            path = std::move(parsed.get_ref<std::string&>());
+            return false;
+        }
+        if (event != Event::value || !parsed.is_string()) {
+            static_cast<void>(JSONFields::text(parsed, "checksums"));
+            throw JSONCoding::DecodingError("Expected a text: checksums");
+        }
+        checksums.insert_or_assign(std::move(path), std::move(parsed.get_ref<std::string&>()));
+        return false;
+    };
+    auto manifest = decode(JSONCoding::parse(input, depthLimit, takeChecksums));
+    manifest.checksums = std::move(checksums);
     return manifest;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -58,6 +59,10 @@ nlohmann::json encode(const BackupManifest& manifest);
 // The twelve counts and switches that older writers left out may be missing; a missing required key or a value of
 // the wrong type throws JSONCoding::DecodingError.
 BackupManifest decode(const nlohmann::json& object);
+// As decode, reading the manifest's text from `input` as it goes: the checksums are taken straight into the manifest,
+// never built as a document, so reading holds little more than the manifest it returns. Nesting deeper than
+// `depthLimit` throws JSONCoding::DecodingError, as malformed text does.
+BackupManifest decode(std::istream& input, int depthLimit);
 
 } // namespace BackupManifestCoding
 

@@ -4,6 +4,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_package_store.h"
+#include "data/stores/catalog_snapshot/catalog_schema_shape.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/checksum/trailing_file_sha256.h"
@@ -56,6 +57,11 @@ void checkSchema(SQLiteDatabase& database, const CatalogManifest& expected, std:
     }
     const auto version = database.schemaVersion();
     if (version != supportedSchema || version != expected.schemaVersion) {
+        throw CatalogSyncError::incompatibleSchema(version);
+    }
+    // Every index, constraint and statement of the file becomes the user's database's own once it is installed.
+    if (const auto difference = CatalogSchemaShape::firstDifference(database)) {
+        CatalogSyncLog::logger().error("[catalog.sync.manifest] snapshot refused: " + *difference);
         throw CatalogSyncError::incompatibleSchema(version);
     }
 }

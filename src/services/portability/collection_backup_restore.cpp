@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 namespace tessavane {
@@ -55,14 +56,15 @@ std::vector<RestoredPictureFolder> backupFolders(const BackupManifest& manifest)
             folders.push_back({folder, std::move(files)});
         }
     }
+    // Only ever one user card's folder: the checked names below "Images/Cards" are all one card's pictures.
+    std::set<std::string_view> cardFolders;
     for (const auto& entry : manifest.checksums) {
-        static constexpr std::string_view cards = "Images/Cards/card.user.";
-        if (entry.first.starts_with(cards)) {
-            const auto folder = entry.first.substr(0, entry.first.rfind('/'));
-            if (folders.empty() || folders.back().relative != folder) {
-                folders.push_back({folder, filesBelow(folder)});
-            }
+        if (CollectionRestoreSwitch::isUserCardPictureName(entry.first)) {
+            cardFolders.insert(CollectionRestoreSwitch::userCardFolderOf(entry.first));
         }
+    }
+    for (const auto folder : cardFolders) {
+        folders.push_back({std::string(folder), filesBelow(std::string(folder))});
     }
     return folders;
 }

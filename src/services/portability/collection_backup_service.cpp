@@ -10,7 +10,6 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
-#include "foundation/files/file_contents.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_documents.h"
@@ -19,9 +18,11 @@
 #include "services/portability/backup_file_scanner.h"
 #include "services/portability/backup_path_security.h"
 #include "services/portability/collection_backup_parts.h"
+#include "services/portability/collection_restore_switch.h"
 
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace tessavane {
@@ -215,6 +216,13 @@ void checkLayout(const fs::path& root, const BackupManifest& manifest)
     if (manifest.format != BackupManifest::formatName || manifest.version != BackupManifest::currentVersion) {
         refuse("manifest");
     }
+    // A restore replaces the folder of each user card named here: a name of another shape could make it a folder of
+    // the catalog's artwork.
+    for (const auto& entry : manifest.checksums) {
+        if (entry.first.starts_with("Images/Cards/") && !CollectionRestoreSwitch::isUserCardPictureName(entry.first)) {
+            refuse("manifest");
+        }
+    }
     if (!fs::is_regular_file(fs::symlink_status(BackupPathSecurity::resolvedURL("collection.sqlite", root)))) {
         refuse("database");
     }
@@ -292,12 +300,13 @@ BackupManifest CollectionBackupService::readManifest(const fs::path& folder)
     if (!fs::is_regular_file(fs::symlink_status(file)) || fs::file_size(file) > maximumManifestBytes) {
         refuse("manifest");
     }
-    const auto text = readFileContents(file);
-    if (!text) {
+    // Read as it is parsed: neither its text nor a document of it is held beside the manifest.
+    std::ifstream input(file, std::ios::binary);
+    if (!input) {
         refuse("manifest");
     }
     try {
-        return BackupManifestCoding::decode(JSONCoding::parse(*text, deepestManifestNesting));
+        return BackupManifestCoding::decode(input, deepestManifestNesting);
     } catch (const JSONCoding::DecodingError&) {
         refuse("manifest");
     }

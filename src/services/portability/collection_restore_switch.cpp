@@ -6,6 +6,7 @@
 #include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/storage_path.h"
+#include "services/portability/collection_backup_parts.h"
 #include "services/portability/restore_safety_copies.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,34 @@ fs::path folderUnder(const fs::path& root, std::string_view relative)
 }
 
 void noProbe(std::string_view) {}
+
+constexpr std::string_view userCardFolders = "Images/Cards/";
+constexpr std::string_view userCardPrefix = "card.user.";
+
+// One file or folder name: no separator, no NUL, neither "." nor "..".
+bool isOneName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+// Whether every folder from the root down to `relative` is a real folder or not there yet: never a link, which would
+// take the replacement elsewhere.
+bool reachesWithoutLinks(const fs::path& root, std::string_view relative)
+{
+    auto folder = root;
+    for (std::size_t start = 0; start <= relative.size();) {
+        const auto end = std::min(relative.find('/', start), relative.size());
+        folder /= fs::path(relative.substr(start, end - start));
+        std::error_code error;
+        const auto status = fs::symlink_status(folder, error);
+        if (fs::exists(status) && !fs::is_directory(status)) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
 
 // The regular files below a folder, as paths relative to it: what an earlier build staged whole.
 std::vector<std::string> filesBelow(const fs::path& folder)
@@ -219,12 +248,46 @@ void CollectionRestoreSwitch::finishFolders(const std::vector<RestoredPictureFol
     }
 }
 
+bool CollectionRestoreSwitch::isReplaceableFolder(std::string_view relative)
+{
+    for (const char* folder : collection_backup_parts::personalImageFolders) {
+        if (relative == folder) {
+            return true;
+        }
+    }
+    if (!relative.starts_with(userCardFolders)) {
+        return false;
+    }
+    const auto card = relative.substr(userCardFolders.size());
+    return card.size() > userCardPrefix.size() && card.starts_with(userCardPrefix) && isOneName(card);
+}
+
+std::string_view CollectionRestoreSwitch::userCardFolderOf(std::string_view relative)
+{
+    const auto slash = relative.find('/', userCardFolders.size());
+    return relative.substr(0, slash);
+}
+
+bool CollectionRestoreSwitch::isUserCardPictureName(std::string_view relative)
+{
+    if (!relative.starts_with(userCardFolders)) {
+        return false;
+    }
+    const auto folder = userCardFolderOf(relative);
+    return folder.size() < relative.size() && isReplaceableFolder(folder) &&
+           isOneName(relative.substr(folder.size() + 1));
+}
+
 std::vector<RestoredPictureFolder> CollectionRestoreSwitch::markedFolders() const
 {
     const auto mark = JSONCoding::parse(readFileContents(markPath()).value_or(""));
     const auto files = mark.value("files", nlohmann::json::object());
     std::vector<RestoredPictureFolder> folders;
     for (auto& relative : mark.at("folders").get<std::vector<std::string>>()) {
+        if (!isReplaceableFolder(relative) || !reachesWithoutLinks(m_imageRoot, relative) ||
+            !reachesWithoutLinks(m_imageRoot, std::string(stagedFolderName) + "/" + relative)) {
+            throw std::runtime_error("the mark names a folder a restore never replaces: " + relative.substr(0, 80));
+        }
         if (files.contains(relative)) {
             folders.push_back({relative, files.at(relative).get<std::vector<std::string>>()});
             continue;
@@ -259,8 +322,9 @@ void CollectionRestoreSwitch::recoverInterrupted() const
     try {
         folders = markedFolders();
     } catch (const std::exception& error) {
-        // The database is the restored one; pictures still staged stay where they are for a later look.
-        log.error("interrupted restore: its mark cannot be read", error);
+        // The database is the restored one; no picture is removed on the word of a mark this build did not write.
+        log.error("interrupted restore: a damaged mark is set aside;", error);
+        setDamagedMarkAside();
         return;
     }
     log.info("interrupted restore: the restored database is in place; its picture folders are finished");
@@ -268,6 +332,21 @@ void CollectionRestoreSwitch::recoverInterrupted() const
     DatabaseFileSteps::removeIfPresent(markPath());
     discardStaged();
     RestoreSafetyCopies::keepNewest(m_databasePath.parent_path(), RestoreSafetyCopies::keptAfterRestore);
+}
+
+fs::path CollectionRestoreSwitch::damagedMarkPath() const
+{
+    return markPath().string() + ".damaged";
+}
+
+void CollectionRestoreSwitch::setDamagedMarkAside() const
+{
+    std::error_code error;
+    fs::rename(markPath(), damagedMarkPath(), error);
+    if (error) {
+        AppLogger{AppLogCategory::database}.error("interrupted restore: its damaged mark cannot be set aside: " +
+                                                  error.message());
+    }
 }
 
 } // namespace tessavane

@@ -46,14 +46,27 @@ public:
     bool databaseMoved() const;
 
     // At launch, before the database opens: finishes a switch whose database had moved, or drops one whose
-    // database had not. Without a mark no restore reached its switch: whatever one staged is dropped.
+    // database had not. Without a mark no restore reached its switch: whatever one staged is dropped. A mark that
+    // cannot be read, or names a folder a restore never replaces or one reached through a link, is set aside under
+    // damagedMarkPath with a log line and nothing is removed; it never fails the launch.
     void recoverInterrupted() const;
+    std::filesystem::path damagedMarkPath() const;
+
+    // Whether a restore may replace that folder whole: one of the personal picture folders, or one user card's
+    // folder ("Images/Cards/card.user.<id>"); never a folder above or below them.
+    static bool isReplaceableFolder(std::string_view relative);
+    // Whether a backup's name below "Images/Cards" is one picture of one user card:
+    // "Images/Cards/card.user.<id>/<file>", as backups write them.
+    static bool isUserCardPictureName(std::string_view relative);
+    // The user card's folder of such a name.
+    static std::string_view userCardFolderOf(std::string_view relative);
 
 private:
     bool hasStagedFiles() const;
     std::vector<std::filesystem::path> unfinishedMarks() const;
     void finishFolders(const std::vector<RestoredPictureFolder>& folders, const StepProbe& probe) const;
     std::vector<RestoredPictureFolder> markedFolders() const;
+    void setDamagedMarkAside() const;
 
     std::filesystem::path m_databasePath;
     std::filesystem::path m_imageRoot;

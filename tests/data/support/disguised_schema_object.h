@@ -39,4 +39,14 @@ inline std::string costlyIndex(std::string_view table, int cases)
     return "CREATE INDEX idx_costly ON " + std::string(table) + " ((" + costlyExpression(cases) + "));";
 }
 
+// SQL that makes the stored statement of index `name` carry a second statement after its own, which writes the
+// metadata row "forged" when it runs, as a forged file could hold; reopen the connection to read it. Only the first
+// statement of a stored text is ever parsed, so the file still opens and the index still works.
+inline std::string forgedSecondStatement(std::string_view name)
+{
+    return "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = sql || '; INSERT OR REPLACE INTO "
+           "database_metadata (key, value) VALUES (''forged'', ''1'')' WHERE name = '" +
+           std::string(name) + "'; PRAGMA writable_schema = OFF;";
+}
+
 } // namespace tessavane::testing

@@ -4,6 +4,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
+#include "data/support/disguised_schema_object.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
@@ -189,6 +190,52 @@ TEST_F(CatalogImportServiceTest, ASnapshotWithATriggerIsRefusedBeforeAnythingIsW
         EXPECT_EQ(quarantined(receiver.folder()), 1u);
         EXPECT_TRUE(steps.empty());
     }
+}
+
+TEST_F(CatalogImportServiceTest, ASnapshotWhoseIndexesAreNotOursIsRefusedAndASecondCopyStillAdds)
+{
+    struct Case {
+        const char* name;
+        std::string change;
+        const char* reason;
+    };
+    for (const auto& [name, change, reason] : {
+             Case{"unique index", "CREATE UNIQUE INDEX idx_one_copy ON collection_items (card_id);",
+                  "extra index idx_one_copy"},
+             Case{"second statement", testing::forgedSecondStatement("idx_cards_name_nocase"),
+                  "altered index idx_cards_name_nocase"},
+             Case{"missing index", "DROP INDEX idx_collection_items_created_desc;",
+                  "missing index idx_collection_items_created_desc"},
+         }) {
+        SCOPED_TRACE(name);
+        fs::copy_file(sealed.url, incoming(), fs::copy_options::overwrite_existing);
+        {
+            SQLiteDatabase hostile(incoming());
+            hostile.open();
+            hostile.execute(change);
+            hostile.close();
+        }
+        auto manifest = sealed.manifest;
+        manifest.databaseSize = static_cast<std::int64_t>(fs::file_size(incoming()));
+        manifest.checksum = Checksum::sha256File(incoming());
+        CapturedLog log;
+        try {
+            service.importSnapshot(incoming(), manifest, live(), CatalogVersionDecision::remoteNewer);
+            FAIL();
+        } catch (const CatalogSyncError& error) {
+            EXPECT_EQ(error.kind(), CatalogSyncError::Kind::incompatibleSchema);
+        }
+        const auto messages = log.messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(),
+                            std::string("[catalog.sync.manifest] snapshot refused: ") + reason),
+                  messages.end());
+        expectLiveUntouched();
+    }
+    EXPECT_EQ(live().scalarInt("SELECT COUNT(*) FROM database_metadata WHERE key = 'forged';"), 0);
+    live().execute("INSERT INTO collection_items (id, card_id, quantity, is_for_trade, created_at, updated_at) "
+                   "VALUES ('item-charmander-2', 'card.tcgdex.base1-46', 1, 0, '2024-04-02T00:00:00.000Z', "
+                   "'2024-04-02T00:00:00.000Z');");
+    EXPECT_EQ(live().scalarInt("SELECT COUNT(*) FROM collection_items WHERE card_id = 'card.tcgdex.base1-46';"), 2);
 }
 
 TEST_F(CatalogImportServiceTest, TheChecksOfTheFileDecideThoughTheStagingRanBesideThem)

@@ -278,6 +278,54 @@ TEST_F(CollectionRestoreTest, TheLaunchFinishesAnEarlierBuildsSwitchOfWholeStage
     EXPECT_FALSE(fs::exists(restoreSwitch.markPath()));
 }
 
+TEST_F(CollectionRestoreTest, ABackupNamingAPictureOutsideAUserCardsFolderIsRefusedAndTheArtworkStays)
+{
+    const auto artwork = root() / "Images" / "Cards" / "card.tcgdex.base1-4" / "large.jpg";
+    const auto otherUserCard = root() / "Images" / "Cards" / "card.user.other" / "front.jpg";
+    write(artwork, "catalog artwork");
+    write(otherUserCard, "another user card");
+    const auto pristine = readFileContents(m_backup / "manifest.json").value_or("");
+    for (const std::string name : {"Images/Cards/card.user.x", "Images/Cards/card.user.x/sub/front.jpg",
+                                   "Images/Cards/card.tcgdex.base1-4/large.jpg", "Images/Cards/card.user./front.jpg"}) {
+        SCOPED_TRACE(name);
+        write(m_backup / "manifest.json", pristine);
+        write(m_backup / fs::path(name), "forged");
+        auto manifest = CollectionBackupService::readManifest(m_backup);
+        manifest.checksums[name] = Checksum::sha256File(m_backup / fs::path(name));
+        write(m_backup / "manifest.json", JSONCoding::prettyText(BackupManifestCoding::encode(manifest)));
+
+        EXPECT_EQ(reason([&] { service().restore(m_backup, db()); }), "manifest");
+        expectLiveDataAsItWas();
+        EXPECT_EQ(readFileContents(artwork), "catalog artwork");
+        EXPECT_EQ(readFileContents(otherUserCard), "another user card");
+        fs::remove_all(m_backup / "Images" / "Cards");
+    }
+}
+
+TEST_F(CollectionRestoreTest, ADamagedRestoreMarkIsSetAsideAndDeletesNothing)
+{
+    const auto artwork = root() / "Images" / "Cards" / "card.tcgdex.base1-4" / "large.jpg";
+    write(artwork, "catalog artwork");
+    // The live photos' folder is a link to a folder outside the storage root.
+    const auto outside = root().parent_path() / (root().filename().string() + "-outside");
+    fs::rename(root() / "Images" / "Collection", outside);
+    fs::create_directory_symlink(outside, root() / "Images" / "Collection");
+    const CollectionRestoreSwitch restoreSwitch(db().filePath(), root());
+    for (const char* folder : {"Images", "Images/Cards", "Images/Collection", "Images/Cards/card.tcgdex.base1-4"}) {
+        SCOPED_TRACE(folder);
+        write(restoreSwitch.markPath(),
+              std::string(R"({"folders":[")") + folder + R"("],"files":{")" + folder + R"(":[]}})");
+
+        EXPECT_NO_THROW(restoreSwitch.recoverInterrupted());
+        EXPECT_EQ(readFileContents(artwork), "catalog artwork");
+        EXPECT_EQ(readFileContents(outside / "kept" / "front.jpg"), "live photo");
+        EXPECT_FALSE(fs::exists(restoreSwitch.markPath()));
+        EXPECT_TRUE(fs::exists(restoreSwitch.damagedMarkPath()));
+    }
+    fs::remove(root() / "Images" / "Collection");
+    fs::remove_all(outside);
+}
+
 TEST_F(CollectionRestoreTest, SyncIsPausedOnlyWhereItWasOn)
 {
     SettingsStore(db()).setSetting("cloud_sync_enabled", "0");

@@ -3,6 +3,7 @@
 #include "data/catalog_distribution/installed_catalog_identity_reader.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_package_store.h"
+#include "data/stores/catalog_snapshot/catalog_schema_shape.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -377,9 +378,15 @@ std::vector<std::string> CatalogProjectionStore::dropIndexesOfEmptyTables(const 
             "AND name IN (SELECT name FROM pragma_index_list(?1, 'main') WHERE \"unique\" = 0);",
             [&](SQLiteStatement& statement) { statement.bind(table, 1); },
             [](SQLiteStatement& row) { return std::pair(row.string(0), row.string(1)); });
-        for (const auto& [name, definition] : indexes) {
+        for (const auto& [name, stored] : indexes) {
+            // Only our own indexes are set aside, to be made again from our own statements: a text read from the
+            // database never runs.
+            auto definition = CatalogSchemaShape::ownIndexDefinition(name, stored);
+            if (!definition) {
+                continue;
+            }
             m_db.execute("DROP INDEX main." + quotedName(name) + ";");
-            definitions.push_back(definition);
+            definitions.push_back(std::move(*definition));
         }
     }
     return definitions;
@@ -388,7 +395,7 @@ std::vector<std::string> CatalogProjectionStore::dropIndexesOfEmptyTables(const 
 void CatalogProjectionStore::restoreIndexes(const std::vector<std::string>& definitions)
 {
     for (const auto& definition : definitions) {
-        m_db.execute(definition + ";");
+        m_db.run(definition);
     }
 }
 

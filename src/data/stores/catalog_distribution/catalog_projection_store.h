@@ -66,9 +66,10 @@ private:
     bool copyCardFacts();
     static std::vector<std::string> cardFactTableNames();
     void checkFactsArrived(const std::string& table, const std::string& incomingRows, const std::string& storedRows);
-    // Drops the secondary indexes of those tables that hold no row yet, as on a first install, and returns their
-    // definitions for restoreIndexes once the rows are in: an index built over the whole table at once costs less
-    // than one kept up row by row. Both run inside the projection's transaction.
+    // Drops the secondary indexes of our own schema of those tables that hold no row yet, as on a first install, and
+    // returns this build's statements for them for restoreIndexes once the rows are in: an index built over the whole
+    // table at once costs less than one kept up row by row. Both run inside the projection's transaction; an index
+    // of another name or statement stays as it is.
     std::vector<std::string> dropIndexesOfEmptyTables(const std::vector<std::string>& tables);
     void restoreIndexes(const std::vector<std::string>& definitions);
     // A table or index name as an SQL identifier in double quotes.

@@ -54,6 +54,9 @@ public:
     // first failure ends the run and is thrown, the replacements before it stay.
     std::int64_t replaceAllExactProvisionalMatches();
 
+    // Made on the first pass; the schema comparison of catalog files knows it from here.
+    void ensureReconciliationTable();
+
 private:
     struct ProvisionalRow {
         std::string cardID;
@@ -75,7 +78,6 @@ private:
         friend bool operator==(const PreservationSnapshot&, const PreservationSnapshot&) = default;
     };
 
-    void ensureReconciliationTable();
     std::vector<OfficialCardIdentity> officialIdentities();
     std::vector<ProvisionalRow> provisionalIdentities();
     std::optional<ReconciliationRow> reconciliationRow(const std::string& sourceCardID);

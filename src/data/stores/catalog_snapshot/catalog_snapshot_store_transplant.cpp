@@ -1,6 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/catalog_distribution/catalog_package_store.h"
+#include "data/stores/catalog_snapshot/catalog_schema_shape.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/catalog_snapshot/catalog_user_owned_rows.h"
 #include "data/stores/collection/usable_price_sql.h"
@@ -77,18 +78,21 @@ void insertLiveRows(SQLiteDatabase& database, std::string_view verb, std::string
                      (whereSQL.empty() ? "" : " WHERE " + std::string(whereSQL)) + ";");
 }
 
-// The table's own indexes, those a CREATE INDEX made (a constraint's index has no statement), each with the one
-// statement that makes it again; a name or statement of another shape is left standing.
+// The table's indexes of our own schema, each with this build's statement for it; any other index (a constraint's
+// has no statement) is left standing, so no text read from the file ever runs.
 std::vector<std::pair<std::string, std::string>> rebuildableIndexes(SQLiteDatabase& database, std::string_view table)
 {
-    auto indexes = database.query(
+    const auto stored = database.query(
         "SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL;",
         [&](SQLiteStatement& statement) { bindAll(statement, std::string(table)); },
         [](SQLiteStatement& row) { return std::pair(row.text(0).value_or(""), row.text(1).value_or("")); });
-    std::erase_if(indexes, [](const auto& index) {
-        return !isUsableTableName(index.first) ||
-               !(index.second.starts_with("CREATE INDEX ") || index.second.starts_with("CREATE UNIQUE INDEX "));
-    });
+    std::vector<std::pair<std::string, std::string>> indexes;
+    for (const auto& [name, sql] : stored) {
+        if (auto definition = CatalogSchemaShape::ownIndexDefinition(name, sql);
+            definition && isUsableTableName(name)) {
+            indexes.emplace_back(name, std::move(*definition));
+        }
+    }
     return indexes;
 }
 
@@ -102,7 +106,6 @@ void insertLiveRowsBeforeIndexes(SQLiteDatabase& database, std::string_view tabl
     }
     insertLiveRows(database, "INSERT", table);
     for (const auto& index : indexes) {
-        // One prepared statement: nothing after the first statement of the stored text runs.
         database.run(index.second);
     }
 }

@@ -1,5 +1,7 @@
 #include "data/stores/collection/collection_index_rebuild.h"
 
+#include "data/stores/catalog_snapshot/catalog_schema_shape.h"
+
 #include <stdexcept>
 
 namespace tessavane {
@@ -41,9 +43,15 @@ CollectionIndexRebuild::CollectionIndexRebuild(SQLiteDatabase& database, std::si
     }
     const auto indexes = m_db.query(setAsideIndexesSQL, {},
                                     [](SQLiteStatement& row) { return std::pair(row.string(0), row.string(1)); });
-    for (const auto& [name, definition] : indexes) {
+    for (const auto& [name, stored] : indexes) {
+        // Only an index of our own schema is set aside, to be made again from our own statement: a text read from the
+        // file never runs.
+        auto definition = CatalogSchemaShape::ownIndexDefinition(name, stored);
+        if (!definition) {
+            continue;
+        }
         m_db.execute("DROP INDEX " + quotedIdentifier(name) + ";");
-        m_definitions.push_back(definition);
+        m_definitions.push_back(std::move(*definition));
     }
 }
 
@@ -51,7 +59,7 @@ void CollectionIndexRebuild::restore()
 {
     const auto lock = m_db.exclusiveAccess();
     for (const auto& definition : m_definitions) {
-        m_db.execute(definition + ";");
+        m_db.run(definition);
     }
     m_definitions.clear();
 }

@@ -11,7 +11,8 @@ namespace tessavane {
 // The secondary indexes of the copies' table set aside while a batch that is large against the table is written,
 // and created again, identical, before the batch's transaction commits: an index built from the finished table costs
 // a fraction of keeping two dozen of them in step row by row. Unique indexes stay, so every constraint holds for
-// each row; so do those led by the card, which the batch's own lookups and stack totals read, and partial ones. Drops
+// each row; so do those led by the card, which the batch's own lookups and stack totals read, and partial ones, and
+// any index that is not of our own schema: the set-aside ones are made again from our own statements. Drops
 // and creations belong to the caller's transaction: a failure rolls back both.
 class CollectionIndexRebuild {
 public:

@@ -315,6 +315,23 @@ TEST_F(CatalogFactProjectionTest, AFirstInstallLeavesEveryIndexAsItFoundIt)
     EXPECT_EQ(main.foreignKeyViolationCount(), 0);
 }
 
+TEST_F(CatalogFactProjectionTest, AnIndexTextHoldingASecondStatementNeverRunsAtAnInstall)
+{
+    // One of our own indexes and one of another name on tables a first install fills, as a forged catalog snapshot
+    // could have left them in the main database.
+    main.execute("CREATE INDEX idx_forged_attacks ON card_attacks (name);" +
+                 testing::forgedSecondStatement("idx_card_types_type") +
+                 testing::forgedSecondStatement("idx_forged_attacks"));
+    main.close();
+    main.open();
+
+    project("", "r202405");
+
+    EXPECT_EQ(count(main, "SELECT COUNT(*) FROM database_metadata WHERE key = 'forged';"), 0);
+    EXPECT_EQ(attacksOf("card.tcgdex.base1-4"), "Fire Spin");
+    EXPECT_EQ(main.integrityCheck(), "ok");
+}
+
 TEST_F(CatalogFactProjectionTest, BringsMechanicLinksAndGameplayIdentitiesAndNamesATableItDoesNotKnowOnce)
 {
     testing::CapturedLog log;

@@ -1,5 +1,6 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_index_rebuild.h"
+#include "data/support/disguised_schema_object.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,27 @@ TEST_F(CollectionIndexRebuildTest, KeepsUniqueCardLedAndPartialIndexesAndRebuild
     }));
     EXPECT_EQ(schema(), before) << "a failed batch's rollback brings the indexes back";
     EXPECT_THROW(CollectionIndexRebuild(db(), CollectionIndexRebuild::minimumBatch), std::logic_error);
+}
+
+TEST_F(CollectionIndexRebuildTest, AnIndexTextHoldingASecondStatementNeverRuns)
+{
+    // One of our own indexes and one of another name, both as a forged file could leave them in the database.
+    db().execute("CREATE INDEX idx_forged_notes ON collection_items (notes);" +
+                 testing::forgedSecondStatement("idx_collection_items_created_desc") +
+                 testing::forgedSecondStatement("idx_forged_notes"));
+    db().close();
+    db().open();
+    storeCopies(3);
+    db().transaction([&] {
+        CollectionIndexRebuild rebuild(db(), CollectionIndexRebuild::minimumBatch);
+        EXPECT_EQ(rebuild.isSuspended(), true);
+        const auto kept = indexNames();
+        EXPECT_NE(std::ranges::find(kept, "idx_collection_items_created_desc"), kept.end());
+        EXPECT_NE(std::ranges::find(kept, "idx_forged_notes"), kept.end());
+        rebuild.restore();
+    });
+    EXPECT_EQ(count("database_metadata", "key = 'forged'"), 0);
+    EXPECT_EQ(db().integrityCheck(), "ok");
 }
 
 } // namespace
