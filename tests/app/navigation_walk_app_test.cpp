@@ -6,6 +6,7 @@
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
+#include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 #include "ui/navigation/desktop_destination.h"
 
@@ -32,17 +33,10 @@ namespace Keys = testing::CatalogFixtureKeys;
 // left twice over through real mouse events.
 class NavigationWalkAppTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_previousDataHome = previous ? previous : "";
-        setenv("XDG_DATA_HOME", (m_folder.path() / "data").c_str(), 1);
-    }
     void TearDown() override
     {
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1);
     }
 
     // The shown widgets of a page that read as items to open: pointing-hand widgets, then tiles, rows and cards by
@@ -115,7 +109,7 @@ protected:
 
 private:
     testing::TemporaryDirectory m_folder;
-    std::string m_previousDataHome;
+    testing::ScopedEnvironmentVariable m_dataHome{"XDG_DATA_HOME", (m_folder.path() / "data").string()};
 };
 
 TEST_F(NavigationWalkAppTest, EverySidebarPageAndItsFirstDetailOpenTwiceWithoutACrash)
@@ -158,8 +152,12 @@ INSERT INTO collection_items (id, card_id, quantity, location_id, page, slot, cr
         view->sidebar().row(destination)->click();
         ASSERT_EQ(workspace.destination(), destination);
         QTest::qWait(150);
+        // Storage's locations must open: its page is given time to load them, however busy the machine.
+        const bool mustOpen = destination == DesktopDestination::storage;
         for (int round = 0; round < 2; ++round) {
-            if (!openFirstDetail(column)) {
+            const bool openedOne =
+                mustOpen ? QTest::qWaitFor([&] { return openFirstDetail(column); }, 10000) : openFirstDetail(column);
+            if (!openedOne) {
                 break;
             }
             opened.push_back(destination);

@@ -5,6 +5,7 @@
 #include "models/pricing/missing_price_row_status_names.h"
 #include "services/pricing/catalog_price_build_controls.h"
 #include "services/pricing/collection_missing_price_refreshing.h"
+#include "services/pricing/pricing_failure_error.h"
 #include "services/pricing/pricing_page_repository.h"
 #include "services/pricing/pricing_request_coordinator.h"
 #include "ui/concurrency/worker_call.h"
@@ -18,18 +19,8 @@ namespace {
 // A request that stored nothing because its source failed is a failure to the user, not a refreshed price.
 void throwWhenNothingWasPriced(const PricingCardFetchResult& result)
 {
-    if (!result.failure || result.insertedCount > 0 || !result.pricedVariantIDs.empty()) {
-        return;
-    }
-    switch (*result.failure) {
-    case PricingFailureCategory::cancelled:
-        throw CancellationError();
-    case PricingFailureCategory::connection:
-        throw AppError::offline();
-    case PricingFailureCategory::rateLimited:
-        throw AppError::throttled(std::nullopt);
-    default:
-        throw AppError::apiUnavailable("pricing");
+    if (result.failure && result.insertedCount == 0 && result.pricedVariantIDs.empty()) {
+        throwPricingFailure(*result.failure);
     }
 }
 
