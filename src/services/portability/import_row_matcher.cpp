@@ -98,11 +98,19 @@ std::vector<CardID> ImportRowMatcher::bySetAndNumber(const CollectionExportItem&
         std::all_of(printed.begin(), printed.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
         value = std::stoll(printed);
     }
-    auto cards = m_catalog.cardsBySetAndNumbers(item.setName, forms, value);
-    // A gallery number ("TG05") written under its main set is printed in the set's subset.
-    if (cards.empty() && hasLetterPrefix(printed)) {
-        cards = m_catalog.cardsInSubsetsByNumbers(item.setName, forms);
+    // Rows of one print in a file ask the catalog once; a file of ever new prints keeps only the latest.
+    if (m_setNumberCards.size() >= setNumberCardsKept) {
+        m_setNumberCards.clear();
     }
+    auto [known, fresh] = m_setNumberCards.try_emplace({item.setName, *item.collectorNumber});
+    if (fresh) {
+        known->second = m_catalog.cardsBySetAndNumbers(item.setName, forms, value);
+        // A gallery number ("TG05") written under its main set is printed in the set's subset.
+        if (known->second.empty() && hasLetterPrefix(printed)) {
+            known->second = m_catalog.cardsInSubsetsByNumbers(item.setName, forms);
+        }
+    }
+    auto cards = known->second;
     const bool named = !item.cardName.empty();
     if (cards.size() > 1 && named) {
         // The name as written first, then in its folded form.

@@ -6,7 +6,9 @@
 #include "models/portability/import_preview.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -46,6 +48,9 @@ private:
                                        std::optional<std::string>& catalogName);
 
     CatalogStore m_catalog;
+    static constexpr std::size_t setNumberCardsKept = 4096;
+    // The catalog's cards for each set and number the file gave, as asked once; one preview's worth.
+    std::map<std::pair<std::string, std::string>, std::vector<CatalogStore::NamedCard>> m_setNumberCards;
 };
 
 } // namespace tessavane
