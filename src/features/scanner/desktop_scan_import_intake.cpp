@@ -218,7 +218,10 @@ void DesktopScanImportViewModel::settleIntake(ScanPersistenceService& persistenc
             }
             continue;
         }
-        if (row->recognitionStatus == RecognitionStatus::processing && !row->collectionItemID) {
+        // The launch's own recovery may have marked it already, before the page opened.
+        const bool cutOff = row->recognitionStatus == RecognitionStatus::processing ||
+                            (entry.begun && row->notes == std::optional<std::string>("interrupted:recovered"));
+        if (cutOff && !row->collectionItemID) {
             // Cut off mid-recognition: it starts again from its photo, not as a failure.
             persistence.deleteScan(*row);
             intake.markBegun(entry.jobID, false);

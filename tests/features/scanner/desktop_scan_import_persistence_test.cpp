@@ -96,15 +96,21 @@ TEST_F(DesktopScanImportPersistenceTest, AStopBeforeAnyRecognitionAndOneCutOffMi
     harness.queue.engine->answer({{Keys::pikachuBase}});
     // Stopped before the processing loop's first turn: every photo still waits in the queue.
     harness.model->enqueue(photos(3));
-    const auto cutOff = harness.model->jobs().front().id;
-    // What a recognition cut off by a crash leaves: a half-made row under the job's identifier.
+    // What a recognition cut off by a crash leaves: a half-made row under the job's identifier, as it was left, and
+    // as the launch's own recovery marks it before the page opens.
     ScanIntakeStore intake(harness.queue.imageCache->rootURL());
-    intake.markBegun(cutOff, true);
-    ScanHistoryRecord halfMade;
-    halfMade.id = ScanID(cutOff.lowercasedString());
-    halfMade.recognitionStatus = RecognitionStatus::processing;
-    halfMade.createdAt = std::chrono::system_clock::now();
-    harness.queue.scans->insertScan(halfMade, {});
+    for (const auto& [job, recovered] :
+         {std::pair{harness.model->jobs()[0].id, false}, std::pair{harness.model->jobs()[1].id, true}}) {
+        intake.markBegun(job, true);
+        ScanHistoryRecord halfMade;
+        halfMade.id = ScanID(job.lowercasedString());
+        halfMade.recognitionStatus = recovered ? RecognitionStatus::unidentified : RecognitionStatus::processing;
+        if (recovered) {
+            halfMade.notes = "interrupted:recovered";
+        }
+        halfMade.createdAt = std::chrono::system_clock::now();
+        harness.queue.scans->insertScan(halfMade, {});
+    }
 
     stopAndRemoveTheDroppedFiles();
     relaunch();
