@@ -1,8 +1,9 @@
 // Resident size of the application over the real English catalog (stored as a catalog package projects it, with
-// 1,000 copies in the collection, spread over the catalog): the launched main window offscreen, then every sidebar
-// destination opened once in order, each given a few seconds to load, then the card page of an owned card.
-// Counters: rss_mb_<destination> after each, rss_mb_at_rest after the launch, rss_mb_card_page after the card page,
-// rss_mb_after_all at the end of the walk (the budget is 350 MB) and rss_mb_in_background once the window is minimised.
+// 1,000 copies in the collection, spread over the catalog): the launched main window offscreen, then four tours, each
+// opening every sidebar destination in order (a few seconds each to load), a Home quick look, a set page and the card
+// page of an owned card. Counters: rss_mb_at_rest after the launch, rss_mb_<page> after each page of the first tour,
+// rss_mb_tour_<n> after each tour (each at most 350 MB, tour 4 within 10 % of tour 1), rss_mb_peak the highest
+// resident size of the run (below 400 MB) and rss_mb_in_background once the window is minimised.
 // Run with QT_QPA_PLATFORM=offscreen. Skips without the real catalog fixture.
 #include "app/app_dependencies.h"
 #include "app/application_window.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -63,7 +65,18 @@ std::string residentParts()
                      std::to_string(std::stoll(line.substr(line.find(':') + 1)) / 1024) + "MB";
         }
     }
+    const auto heap = mallinfo2();
+    parts += " heap_in_use=" + std::to_string(heap.uordblks / (1024 * 1024)) +
+             "MB heap_free=" + std::to_string(heap.fordblks / (1024 * 1024)) + "MB";
     return parts;
+}
+
+// Outside a running event loop Qt never delivers the deletions that deleteLater() posted from this level, so a left
+// page would stay alive here although the application's own loop deletes it: they are delivered on every turn.
+void pumpOnce()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void pumpEvents(std::chrono::milliseconds duration)
@@ -71,7 +84,7 @@ void pumpEvents(std::chrono::milliseconds duration)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < duration.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        pumpOnce();
     }
 }
 
@@ -80,7 +93,7 @@ bool pumpUntil(const std::function<bool()>& condition, std::chrono::seconds limi
     QElapsedTimer timer;
     timer.start();
     while (!condition() && timer.elapsed() < std::chrono::milliseconds(limit).count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        pumpOnce();
     }
     return condition();
 }
@@ -124,15 +137,78 @@ bool writeCatalogDatabaseApart(const std::filesystem::path& file)
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-CardID firstOwnedCard(const std::filesystem::path& file)
+struct OwnedCopy {
+    CollectionItemID item;
+    CardID card;
+    SetID set;
+};
+
+// The first owned copy: its card's page, its Home quick look and its set's page are part of each tour.
+OwnedCopy firstOwnedItem(const std::filesystem::path& file)
 {
     SQLiteDatabase database(file);
     database.openReadOnly();
-    const auto id = database.queryOne(
-        "SELECT card_id FROM collection_items ORDER BY id LIMIT 1;", [](SQLiteStatement&) {},
-        [](SQLiteStatement& row) { return row.string(0); });
+    const auto row = database.queryOne(
+        "SELECT collection_items.id, collection_items.card_id, cards.set_id FROM collection_items JOIN cards ON "
+        "cards.id = collection_items.card_id ORDER BY collection_items.id LIMIT 1;",
+        [](SQLiteStatement&) {},
+        [](SQLiteStatement& row) {
+            return OwnedCopy{CollectionItemID(row.string(0)), CardID(row.string(1)), SetID(row.string(2))};
+        });
     database.close();
-    return CardID(id.value_or(""));
+    return row.value_or(OwnedCopy{CollectionItemID(""), CardID(""), SetID("")});
+}
+
+// The highest resident size so far (VmHWM).
+double peakResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return static_cast<double>(std::stoll(line.substr(line.find(':') + 1))) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+constexpr int tours = 4;
+
+// Every sidebar destination in order, each given a few seconds to load, then a Home quick look, a set page and a card
+// page. The first tour also records the size after each page.
+void walkOneTour(TessavaneDesktopApp& app, const OwnedCopy& owned, benchmark::State* perPage)
+{
+    const auto settle = [] { pumpEvents(std::chrono::seconds(4)); };
+    const auto note = [&](const std::string& name) {
+        if (perPage) {
+            const double resident = residentMegabytes();
+            perPage->counters["rss_mb_" + name] = resident;
+            std::printf("after %s: %.1f MB, peak %.1f MB%s\n", name.c_str(), resident, peakResidentMegabytes(),
+                        residentParts().c_str());
+            std::fflush(stdout);
+        }
+    };
+    // As a sidebar click does: the pages pushed over the last destination are left too.
+    for (const auto destination : allDesktopDestinations) {
+        app.workspace().showDestination(destination);
+        settle();
+        note(std::string(toString(destination)));
+    }
+    app.workspace().showDestination(DesktopDestination::home);
+    settle();
+    app.workspace().setHomeQuickLookItemID(owned.item);
+    settle();
+    note("quick_look");
+    app.workspace().closeHomeQuickLook();
+    app.workspace().setShowSetDetail(owned.set);
+    settle();
+    note("set_page");
+    app.workspace().setShowSetDetail(std::nullopt);
+    app.workspace().setShowCardDetail(owned.card);
+    settle();
+    note("card_page");
+    app.workspace().setShowCardDetail(std::nullopt);
+    pumpEvents(std::chrono::seconds(1));
 }
 
 void walkEveryDestination(benchmark::State& state)
@@ -150,6 +226,7 @@ void walkEveryDestination(benchmark::State& state)
         state.SkipWithError("the real catalog could not be stored");
         return;
     }
+    std::printf("before the launch: %.1f MB, peak %.1f MB\n", residentMegabytes(), peakResidentMegabytes());
     TessavaneDesktopApp::installEmbeddedResources();
     TessavaneDesktopApp::installTypeSymbolRenderer();
     UserDefaults defaults(folder / "config" / "defaults.json");
@@ -169,21 +246,28 @@ void walkEveryDestination(benchmark::State& state)
         }
         pumpEvents(std::chrono::seconds(5));
         state.counters["rss_mb_at_rest"] = residentMegabytes();
-        std::printf("at rest: %.1f MB%s\n", residentMegabytes(), residentParts().c_str());
-        for (const auto destination : allDesktopDestinations) {
-            app.workspace().setDestination(destination);
-            pumpEvents(std::chrono::seconds(4));
+        std::printf("at rest: %.1f MB, peak %.1f MB%s\n", residentMegabytes(), peakResidentMegabytes(),
+                    residentParts().c_str());
+        const auto catalogFile = folder / "data" / "Tessavane" / "catalog.sqlite";
+        const auto owned = firstOwnedItem(catalogFile);
+        double firstTour = 0;
+        double highestTour = 0;
+        for (int tour = 1; tour <= tours; ++tour) {
+            walkOneTour(app, owned, tour == 1 ? &state : nullptr);
             const double resident = residentMegabytes();
-            state.counters["rss_mb_" + std::string(toString(destination))] = resident;
-            std::printf("after %s: %.1f MB%s\n", std::string(toString(destination)).c_str(), resident,
+            firstTour = tour == 1 ? resident : firstTour;
+            highestTour = std::max(highestTour, resident);
+            state.counters["rss_mb_tour_" + std::to_string(tour)] = resident;
+            std::printf("after tour %d: %.1f MB, peak %.1f MB%s\n", tour, resident, peakResidentMegabytes(),
                         residentParts().c_str());
             std::fflush(stdout);
         }
-        app.workspace().setShowCardDetail(firstOwnedCard(folder / "data" / "Tessavane" / "catalog.sqlite"));
-        pumpEvents(std::chrono::seconds(4));
-        state.counters["rss_mb_card_page"] = residentMegabytes();
-        std::printf("after a card page: %.1f MB%s\n", residentMegabytes(), residentParts().c_str());
-        state.counters["rss_mb_after_all"] = residentMegabytes();
+        const double lastTour = state.counters["rss_mb_tour_" + std::to_string(tours)];
+        state.counters["rss_mb_peak"] = peakResidentMegabytes();
+        state.counters["tour_growth_percent"] = firstTour > 0 ? (lastTour / firstTour - 1.0) * 100.0 : 0;
+        std::printf("tour %d against tour 1: %+.1f %% (budget 10 %%); highest %.1f MB (budget 350); peak %.1f MB "
+                    "(budget below 400)\n",
+                    tours, state.counters["tour_growth_percent"].value, highestTour, peakResidentMegabytes());
         // Minimised: the application goes to the background and its memory is reclaimed.
         app.window().showMinimized();
         pumpEvents(std::chrono::seconds(6));
@@ -201,7 +285,7 @@ const bool registered = [] {
     if (!bench::fullCatalogPresent()) {
         return false;
     }
-    benchmark::RegisterBenchmark("BM_EveryDestinationOnceOverTheRealCatalog", walkEveryDestination)
+    benchmark::RegisterBenchmark("BM_FourToursOfEveryDestinationOverTheRealCatalog", walkEveryDestination)
         ->Unit(benchmark::kSecond)
         ->Iterations(1);
     return true;

@@ -38,6 +38,13 @@ const std::vector<PictureCase>& pictureCases()
         {"LosslessWebP16383", [] { return testing::losslessWebPBomb(16383, 16383); }},
         {"PNG16384x8192RGBA", [] { return testing::flatPNG({.width = 16384, .height = 8192}); }},
         {"PNG16384x8192RGBA16Bit", [] { return testing::flatPNG({.width = 16384, .height = 8192, .bitDepth = 16}); }},
+        // Cut short before its last rows: the codec refuses it, after decoding what it holds.
+        {"PNG16384x8192RGBATruncated",
+         [] {
+             auto bytes = testing::flatPNG({.width = 16384, .height = 8192});
+             bytes.resize(bytes.size() * 9 / 10);
+             return bytes;
+         }},
         {"PNG16384x8192RGBAInterlaced",
          [] { return testing::flatPNG({.width = 16384, .height = 8192, .interlaced = true}); }},
     };
