@@ -1,5 +1,7 @@
 #include "features/feedback/qt_timer_source.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 namespace tessavane {
@@ -19,6 +21,12 @@ public:
     ~QtTimer() override
     {
         m_timer->stop();
+        // While the application object goes, it drops the events still posted under a lock that deleteLater would
+        // take again (a handle held by such an event would wait for ever); nothing emits by then.
+        if (QCoreApplication::closingDown() && m_timer->thread() == QThread::currentThread()) {
+            delete m_timer;
+            return;
+        }
         m_timer->deleteLater();
     }
 
