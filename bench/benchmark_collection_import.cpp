@@ -30,6 +30,15 @@ namespace {
 using namespace tessavane;
 using Clock = std::chrono::steady_clock;
 
+// No copies and nothing they left behind, as a new profile has.
+void emptyCollection(SQLiteDatabase& database)
+{
+    database.execute("DELETE FROM collection_items; DELETE FROM collection_fts; DELETE FROM sync_outbox; "
+                     "DELETE FROM collection_activity; DELETE FROM collection_stacks; DELETE FROM import_issues; "
+                     "DELETE FROM import_sessions; DELETE FROM collection_card_flags;");
+    database.checkpointWAL();
+}
+
 class ImportFixture {
 public:
     ImportFixture()
@@ -42,14 +51,7 @@ public:
     SQLiteDatabase& db() { return *m_scratch.database; }
     std::filesystem::path file(const std::string& name) const { return m_scratch.folder() / name; }
 
-    // No copies and nothing they left behind, as a new profile has.
-    void empty()
-    {
-        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts; DELETE FROM sync_outbox; "
-                     "DELETE FROM collection_activity; DELETE FROM collection_stacks; DELETE FROM import_issues; "
-                     "DELETE FROM import_sessions; DELETE FROM collection_card_flags;");
-        db().checkpointWAL();
-    }
+    void empty() { emptyCollection(db()); }
 
 private:
     bench::ScratchDatabase m_scratch;
@@ -247,13 +249,7 @@ public:
     std::filesystem::path file(const std::string& name) const { return m_scratch.folder() / name; }
     const std::vector<Card>& cards() const { return m_cards; }
 
-    void empty()
-    {
-        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts; DELETE FROM sync_outbox; "
-                     "DELETE FROM collection_activity; DELETE FROM collection_stacks; DELETE FROM import_issues; "
-                     "DELETE FROM import_sessions; DELETE FROM collection_card_flags;");
-        db().checkpointWAL();
-    }
+    void empty() { emptyCollection(db()); }
 
 private:
     bench::ScratchDatabase m_scratch;
