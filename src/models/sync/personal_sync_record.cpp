@@ -179,4 +179,17 @@ PersonalSyncRecord withImpliedOwnedCopyValues(PersonalSyncRecord record)
     return record;
 }
 
+PersonalSyncRecord withoutImpliedLocation(PersonalSyncRecord chosen, bool receivedCarriedLocation,
+                                          bool localCarriedLocation)
+{
+    if (chosen.recordType != SyncEntityType::collectionItem || receivedCarriedLocation || localCarriedLocation) {
+        return chosen;
+    }
+    const auto location = chosen.fields.find("locationID");
+    if (location != chosen.fields.end() && location->second == CollectionLocation::mainID.rawValue()) {
+        chosen.fields.erase(location);
+    }
+    return chosen;
+}
+
 } // namespace tessavane

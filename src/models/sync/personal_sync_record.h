@@ -111,6 +111,11 @@ struct PersonalSyncRecord {
 // form with the local copy keeps an unchanged copy from looking edited.
 PersonalSyncRecord withImpliedOwnedCopyValues(PersonalSyncRecord record);
 
+// The copy chosen from two compared in the implied form, with the implied location taken out again where neither the
+// received record nor the local one (when there is one) carried a location, so a copy with no place keeps none.
+PersonalSyncRecord withoutImpliedLocation(PersonalSyncRecord chosen, bool receivedCarriedLocation,
+                                          bool localCarriedLocation);
+
 // Sorts a page of records by the apply rank of their kinds; records of one kind keep their order.
 void sortForApply(std::vector<PersonalSyncRecord>& records);
 

@@ -204,11 +204,16 @@ private:
     void applyByKind(const PersonalSyncRecord& record);
     // The page's unreadable records kept by name for the sync issues; those that arrived readable are dropped.
     void keepSetAside(const PersonalSyncFetch& fetch);
-    // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.
+    // What the download knows of the local copy before it compares: its queued rows, and whether it had a place.
+    struct LocalSide {
+        std::int64_t pendingRows = 0;
+        bool carriedLocation = false;
+    };
     // Writes what the verdict on a downloaded owned copy decided: the copy, its follow-up upload, the agreed copy or
     // the conflict.
     void settleDownloaded(const PersonalSyncRecord& record, const PersonalSyncRecord& received,
-                          const SyncResolution& resolution, std::int64_t pending, DownloadPageStats& stats);
+                          const SyncResolution& resolution, LocalSide local, DownloadPageStats& stats);
+    // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.
     SyncConflictResolver::LocalEdits localEdits(const PersonalSyncRecord& record, std::int64_t pendingRows);
     // The copy last agreed with the server, as the local copy reads (with its implied values).
     std::optional<PersonalSyncRecord> syncedBase(const std::optional<PersonalSyncRecord>& local,

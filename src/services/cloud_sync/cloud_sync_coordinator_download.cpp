@@ -134,6 +134,7 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
             continue;
         }
         auto local = m_store.localSyncRecord(CollectionItemID(record.recordName));
+        const bool localCarriedLocation = local && local->fields.contains("locationID");
         if (local) {
             local = withImpliedOwnedCopyValues(std::move(*local));
         }
@@ -145,7 +146,9 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
         const auto edits = localEdits(record, pending);
         const auto resolution = m_options.resolver.resolve(local, received, edits, syncedBase(local, edits));
         // The copy, the row that sends the merge on and the agreed copy are written together.
-        m_options.database->transaction([&] { settleDownloaded(record, received, resolution, pending, stats); });
+        m_options.database->transaction([&] {
+            settleDownloaded(record, received, resolution, {pending, localCarriedLocation}, stats);
+        });
     }
     // The revisions of the records applied, so a push after a restart updates them instead of conflicting.
     m_options.provider->storePushedState();
@@ -184,16 +187,16 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
 }
 
 void CloudSyncCoordinator::settleDownloaded(const PersonalSyncRecord& record, const PersonalSyncRecord& received,
-                                            const SyncResolution& resolution, std::int64_t pending,
-                                            DownloadPageStats& stats)
+                                            const SyncResolution& resolution, LocalSide local, DownloadPageStats& stats)
 {
     switch (resolution.kind) {
     case SyncResolution::Kind::applyRemote:
     case SyncResolution::Kind::merged: {
         const auto& chosen = *resolution.record;
-        applyCollectionRecord(chosen);
+        applyCollectionRecord(
+            withoutImpliedLocation(chosen, record.fields.contains("locationID"), local.carriedLocation));
         // What the server lacks goes up, so every device ends with the merged copy.
-        if (pending > 0 || !chosen.hasSameSemanticPayload(received)) {
+        if (local.pendingRows > 0 || !chosen.hasSameSemanticPayload(received)) {
             m_outbox.enqueueOutbox(chosen, chosen.deleted ? SyncOperation::remove : SyncOperation::update, true);
         }
         m_outbox.setSyncedBases({record});
@@ -259,9 +262,12 @@ std::optional<PersonalSyncRecord> CloudSyncCoordinator::syncedBase(const std::op
 void CloudSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
 {
     switch (record.recordType) {
-    case SyncEntityType::collectionItem:
-        CollectionSyncApplier(*m_options.database).applyRemoteCollectionItem(record);
+    case SyncEntityType::collectionItem: {
+        CollectionSyncApplier applier(*m_options.database);
+        applier.keepAbsentLocations();
+        applier.applyRemoteCollectionItem(record);
         break;
+    }
     case SyncEntityType::personalImage:
         PersonalImageSyncApplier(*m_options.database).applyPersonalImageMetadata(record);
         break;
@@ -398,10 +404,10 @@ std::int64_t CloudSyncCoordinator::reconcileCollectionSnapshot()
             changed.push_back(name);
             continue;
         }
-        // Each name is planned once, so its record is moved rather than copied.
+        // Each name is planned once, so its record is moved rather than copied. It keeps its own time: only this
+        // computer has it, and the others will store that time as theirs.
         auto record = std::move(*known->second);
         record.syncVersion += 1;
-        record.updatedAt = now;
         onlyHere.push_back(std::move(record));
     }
     // A copy only this device has is read once with the others; a row already waiting for it is left to carry it.

@@ -42,10 +42,15 @@ CollectionSnapshotPlan plan(const std::vector<PersonalSyncRecord>& local, const 
         serverNames.insert(serverRecord.recordName);
         auto remote = prepared(serverRecord);
         const auto found = localIndex.find(serverRecord.recordName);
+        const bool serverCarriedLocation = serverRecord.fields.contains("locationID");
         if (found == localIndex.end()) {
-            result.apply.push_back(std::move(remote));
+            result.apply.push_back(withoutImpliedLocation(std::move(remote), serverCarriedLocation, false));
             continue;
         }
+        const bool localCarriedLocation = found->second->fields.contains("locationID");
+        const auto stored = [&](const PersonalSyncRecord& chosen) {
+            return withoutImpliedLocation(chosen, serverCarriedLocation, localCarriedLocation);
+        };
         const auto localRecord = prepared(*found->second);
         if (localRecord.hasSameSemanticPayload(remote)) {
             continue;
@@ -53,10 +58,10 @@ CollectionSnapshotPlan plan(const std::vector<PersonalSyncRecord>& local, const 
         const auto resolution = resolver.resolve(localRecord, remote);
         switch (resolution.kind) {
         case SyncResolution::Kind::applyRemote:
-            result.apply.push_back(*resolution.record);
+            result.apply.push_back(stored(*resolution.record));
             break;
         case SyncResolution::Kind::merged:
-            result.apply.push_back(*resolution.record);
+            result.apply.push_back(stored(*resolution.record));
             if (!resolution.record->hasSameSemanticPayload(remote)) {
                 result.upload.push_back(serverRecord.recordName);
             }

@@ -216,6 +216,8 @@ void SyncDevice::editNotes(const std::string& itemID, const std::string& notes)
     auto item = collection.collectionItem(CollectionItemID(itemID));
     ASSERT_TRUE(item.has_value());
     item->notes = notes;
+    // Stamped as the application's edits stamp a copy.
+    item->updatedAt = *ISO8601::date(ISO8601::nowString());
     collection.updateCollectionItem(*item, {.enqueueSync = true, .recordsActivity = false});
 }
 

@@ -117,19 +117,19 @@ TEST_F(CloudSyncRecordRulesTest, ADeletionMeetingAnEditIsOneConflictOnTheEditing
     }
 }
 
-// Every column of a copy but those a device keeps to itself (prices fetched here, its capture, when it last wrote
-// the row) or the phone link alone carries.
+// Every column of a copy but those a device keeps to itself (prices fetched here, its capture) or the phone link
+// alone carries.
 constexpr char copyColumns[] =
     "SELECT id, card_id, card_variant_id, quantity, condition_id, is_graded, grading_company_id, grade, "
     "certification_number, language_id, acquired_at, purchase_price, purchase_currency, purchase_source, "
-    "location_id, notes, is_favorite, is_for_trade, is_for_sale, created_at FROM collection_items "
+    "location_id, notes, is_favorite, is_for_trade, is_for_sale, created_at, updated_at FROM collection_items "
     "ORDER BY id;";
 
 std::vector<std::vector<std::optional<std::string>>> rows(SyncDevice& device)
 {
     return device.db().query(copyColumns, {}, [](SQLiteStatement& row) {
         std::vector<std::optional<std::string>> values;
-        for (int column = 0; column < 20; ++column) {
+        for (int column = 0; column < 21; ++column) {
             values.push_back(row.text(column));
         }
         return values;
@@ -153,7 +153,7 @@ TEST_F(CloudSyncRecordRulesTest, ARestoredCopyEqualsTheFirstDevicesInEveryFieldA
     second.transport().clear();
     EXPECT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
     EXPECT_TRUE(second.transport().bulkDocsSizes().empty());
-    first.db().execute("UPDATE collection_items SET location_id = 'loc-main' WHERE location_id IS NULL;");
+    // A copy with no place stays without one, and every copy keeps the time it was last changed.
     EXPECT_EQ(rows(second), rows(first));
 
     // Another pass on each sends nothing either: no revision differs from the server's.

@@ -70,6 +70,9 @@ public:
     // While set, a copy's optional ids that name nothing here are dropped and noted there, and a copy whose location
     // is missing is refused with RecordSetAside; without it such a copy fails on the database's constraints.
     void noteIssuesIn(std::vector<LocalCollectionRecordIssue>* issues) { m_issues = issues; }
+    // While set, a copy that comes without a location is stored without one, as the cloud carries such copies; without
+    // it (the phone link) such a copy is in the main location.
+    void keepAbsentLocations() { m_keepsAbsentLocations = true; }
 
 private:
     template <typename ID>
@@ -82,6 +85,7 @@ private:
     CloudSyncStateStore m_cloudState;
     QuantityEventStore m_quantityEvents;
     std::vector<LocalCollectionRecordIssue>* m_issues = nullptr;
+    bool m_keepsAbsentLocations = false;
 };
 
 } // namespace tessavane

@@ -161,8 +161,11 @@ CollectionItem CollectionSyncApplier::pulledCollectionItem(const PersonalSyncRec
     item.purchaseCurrency = SyncRecordValues::field(fields, "purchaseCurrency");
     item.purchaseSource =
         appliedOrExisting(SyncRecordValues::field(fields, "purchaseSource"), kept(&CollectionItem::purchaseSource));
-    item.locationID = appliedIDField<LocationID>(fields, "locationID").value_or(CollectionLocation::mainID);
-    if (m_issues && !rowExists(m_db, "collection_locations", item.locationID->rawValue())) {
+    item.locationID = appliedIDField<LocationID>(fields, "locationID");
+    if (!item.locationID && !m_keepsAbsentLocations) {
+        item.locationID = CollectionLocation::mainID;
+    }
+    if (m_issues && item.locationID && !rowExists(m_db, "collection_locations", item.locationID->rawValue())) {
         throw RecordSetAside("locationID \"" + item.locationID->rawValue().substr(0, 64) + "\" names no location");
     }
     item.binder = appliedOrExisting(SyncRecordValues::field(fields, "binder"), kept(&CollectionItem::binder));

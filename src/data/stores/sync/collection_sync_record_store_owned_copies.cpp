@@ -60,6 +60,16 @@ SyncFieldMap ownedCopyFields(const CollectionItemSyncSource& source)
     return fields;
 }
 
+bool wasStampedSinceItLastTravelled(const PersonalSyncRecord& record, const std::optional<SyncEntityMetadata>& metadata)
+{
+    if (!metadata || !metadata->updatedAt || metadata->updatedAt->empty()) {
+        return !record.updatedAt.empty();
+    }
+    const auto stamped = ISO8601::date(record.updatedAt);
+    const auto travelled = ISO8601::date(*metadata->updatedAt);
+    return stamped && travelled && *stamped > *travelled;
+}
+
 } // namespace
 
 PersonalSyncRecord CollectionSyncRecordStore::personalRecord(const CollectionItemSyncSource& source,
@@ -142,7 +152,11 @@ void CollectionSyncRecordStore::enqueueLocalCollectionChange(const CollectionIte
         record->deletedAt.reset();
     }
     record->syncVersion = SyncRecordValues::nextVersion(metadata);
-    record->updatedAt = now;
+    // Every other computer stores the time a change travels with as the copy's own: a change whose writer stamped the
+    // row travels with the row's time, one left unstamped with now.
+    if (!wasStampedSinceItLastTravelled(*record, metadata)) {
+        record->updatedAt = now;
+    }
     m_outbox.enqueueOutbox(*record, operation);
 }
 
@@ -178,8 +192,8 @@ void CollectionSyncRecordStore::enqueueNewCollectionItems(const std::vector<Coll
             // A fresh id has neither metadata, quantity events nor outbox rows.
             auto record = personalRecord(*found, std::nullopt, {}, origin);
             record.fieldModifiedAt = fieldModifiedAt;
+            // A new copy travels with the time it was made, as its row holds it.
             record.syncVersion = SyncRecordValues::nextVersion(std::nullopt);
-            record.updatedAt = now;
             m_outbox.writeOutboxRow(record, SyncOperation::create, SyncOutboxStore::OutboxHistory::none);
             written.push_back(std::move(record.recordName));
         }
