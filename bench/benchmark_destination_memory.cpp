@@ -175,18 +175,18 @@ double peakResidentMegabytes()
 constexpr int tours = 4;
 
 // Every sidebar destination in order, each given a few seconds to load, then a Home quick look, a set page and a card
-// page. The first tour also records the size after each page.
+// page. The size after each page is printed; the first tour's are the counters.
 void walkOneTour(TessavaneDesktopApp& app, const OwnedCopy& owned, benchmark::State* perPage)
 {
     const auto settle = [] { pumpEvents(std::chrono::seconds(4)); };
     const auto note = [&](const std::string& name) {
+        const double resident = residentMegabytes();
         if (perPage) {
-            const double resident = residentMegabytes();
             perPage->counters["rss_mb_" + name] = resident;
-            std::printf("after %s: %.1f MB, peak %.1f MB%s\n", name.c_str(), resident, peakResidentMegabytes(),
-                        residentParts().c_str());
-            std::fflush(stdout);
         }
+        std::printf("after %s: %.1f MB, peak %.1f MB%s\n", name.c_str(), resident, peakResidentMegabytes(),
+                    residentParts().c_str());
+        std::fflush(stdout);
     };
     // As a sidebar click does: the pages pushed over the last destination are left too.
     for (const auto destination : allDesktopDestinations) {

@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_detail_requests.h"
 #include "desktop/desktop_workspace.h"
+#include "foundation/memory/process_heap.h"
 #include "ui/components/page_search_field.h"
 #include "ui/localization/localized_text.h"
 #include "ui/navigation/navigation_path.h"
@@ -13,13 +14,36 @@
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 
 namespace tessavane {
+
 namespace {
+
+// At most one release waits to run: pages left in quick succession share it.
+std::atomic_bool releaseQueued = false;
+
+// What a left page held stays resident in the allocator's arenas after the page is deleted, so tours of the pages
+// would keep the largest of everything each page once needed. Once the page is gone those free pages go back to the
+// system, on a pool thread: handing them back walks every arena, which the main thread need not wait for. The task
+// touches nothing but the allocator.
+void returnFreePagesOnceGone(QObject& page)
+{
+    QObject::connect(&page, &QObject::destroyed, [] {
+        if (releaseQueued.exchange(true)) {
+            return;
+        }
+        QThreadPool::globalInstance()->start([] {
+            releaseQueued = false;
+            ProcessHeap::returnFreePages();
+        });
+    });
+}
 
 std::optional<NavigationRoute> boundRoute(std::string_view type, const auto& identifier)
 {
@@ -142,6 +166,7 @@ void DesktopDetailColumn::rebuildRootPage()
         // The page may be the one whose action changed the destination: it goes once that action has returned.
         m_rootHolder->layout()->removeWidget(m_rootPage);
         m_rootPage->hide();
+        returnFreePagesOnceGone(*m_rootPage);
         m_rootPage->deleteLater();
     }
     m_rootPage = m_pages.makePage(m_workspace->destination(), m_rootHolder);
@@ -226,6 +251,7 @@ void DesktopDetailColumn::removeEntryAt(std::size_t index)
     QWidget* page = m_entries[index].page;
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
     m_stack->removeWidget(page);
+    returnFreePagesOnceGone(*page);
     page->deleteLater();
 }
 
