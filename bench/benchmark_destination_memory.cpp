@@ -14,6 +14,7 @@
 #include "desktop/desktop_workspace.h"
 #include "features/launch/launch_hold_clock.h"
 #include "foundation/defaults/user_defaults.h"
+#include "foundation/memory/process_heap.h"
 #include "foundation/memory/process_memory_footprint.h"
 #include "real_catalog.h"
 #include "services/license/license_acceptance_store.h"
@@ -227,6 +228,8 @@ void walkEveryDestination(benchmark::State& state)
         return;
     }
     std::printf("before the launch: %.1f MB, peak %.1f MB\n", residentMegabytes(), peakResidentMegabytes());
+    // As the application's main does.
+    ProcessHeap::limitArenas();
     TessavaneDesktopApp::installEmbeddedResources();
     TessavaneDesktopApp::installTypeSymbolRenderer();
     UserDefaults defaults(folder / "config" / "defaults.json");

@@ -2,6 +2,7 @@
 #include "app/termination_signal_watcher.h"
 #include "app/tessavane_desktop_app.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/memory/process_heap.h"
 #include "foundation/storage/storage_root.h"
 #include "tessavane/build_config.h"
 #include "ui/concurrency/worker_pool.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts, so every thread shares the few arenas.
+    tessavane::ProcessHeap::limitArenas();
     QApplication application(argc, argv);
     tessavane::reserveWorkerPoolThreads();
     QApplication::setApplicationName(QString::fromUtf8(tessavane::build::productName));

@@ -9,4 +9,9 @@ bool returnFreePages()
     return malloc_trim(0) != 0;
 }
 
+void limitArenas(int arenas)
+{
+    mallopt(M_ARENA_MAX, arenas);
+}
+
 } // namespace tessavane::ProcessHeap

@@ -7,4 +7,10 @@ namespace tessavane::ProcessHeap {
 // True when any page went back.
 bool returnFreePages();
 
+// The allocator arenas the process's threads share. By default each new thread may get an arena of its own (up to
+// eight per core); the pools' threads come and go, and what one arena frees stays there, so free memory builds up
+// spread over many arenas while the memory in use stays the same. Called once, before the worker pools start.
+inline constexpr int sharedArenas = 2;
+void limitArenas(int arenas = sharedArenas);
+
 } // namespace tessavane::ProcessHeap
