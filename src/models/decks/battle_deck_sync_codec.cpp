@@ -171,6 +171,26 @@ std::vector<BattleDeckSyncCard> decodedCards(const std::string& text)
     return cards;
 }
 
+std::optional<std::string> unreadableCardsReason(const PersonalSyncRecord& record)
+{
+    const auto cardsText = field(record, "cards");
+    if (!cardsText || cardsText->empty()) {
+        return std::nullopt;
+    }
+    const auto parsed = JSONCoding::parseIfValid(*cardsText);
+    if (!parsed || !parsed->is_array()) {
+        return "cards is not a JSON array";
+    }
+    std::size_t position = 0;
+    for (const auto& element : *parsed) {
+        if (!decodedCard(element)) {
+            return "cards entry " + std::to_string(position) + " is unreadable";
+        }
+        ++position;
+    }
+    return std::nullopt;
+}
+
 std::vector<BattleDeckSyncCard> receivedCards(const PersonalSyncRecord& record)
 {
     const auto cardsText = field(record, "cards");

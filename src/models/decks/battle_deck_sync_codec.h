@@ -31,6 +31,9 @@ SyncFieldMap fields(const BattleDeck& deck, const std::vector<BattleDeckSyncCard
 std::string encodedCards(const std::vector<BattleDeckSyncCard>& cards);
 // Every element readable, or no lines at all.
 std::vector<BattleDeckSyncCard> decodedCards(const std::string& text);
+// Why a received record's "cards" cannot be read whole (with the first entry that fails); none when it can, or when
+// the record holds no cards.
+std::optional<std::string> unreadableCardsReason(const PersonalSyncRecord& record);
 // The portable lines of a received record; none without a "cards" field.
 std::vector<BattleDeckSyncCard> receivedCards(const PersonalSyncRecord& record);
 // The deck a received record describes, without its lines: those are matched against the catalog by the store.

@@ -83,6 +83,10 @@ LocalCollectionSyncError LocalCollectionSyncError::fromWire(std::string_view cod
     if (code == "unknown") {
         return LocalCollectionSyncError(ErrorKind::unknown);
     }
+    // A version mismatch goes out spelled so, by this side as by the catalog's, and reads as what it stands for.
+    if (code == "incompatible-protocol") {
+        return LocalCollectionSyncError(ErrorKind::incompatibleProtocol);
+    }
     for (const auto& [kind, mapped] : kindCodes) {
         if (textOf(mapped).name == code) {
             return LocalCollectionSyncError(kind);

@@ -186,6 +186,7 @@ private:
     std::shared_ptr<CatalogPeerSession> makeCatalogSession(PeerLinkSession& session,
                                                            const std::filesystem::path& directory);
     PeerDiscoveryMonitor::Owner discoveryOwner();
+    CatalogSyncRuntimeState mirroredSyncState(bool active);
 
     // Sending and confirming (catalog_sync_coordinator_send.cpp).
     void sendStarted(Done done);
@@ -250,6 +251,8 @@ private:
     std::optional<std::uint64_t> m_catalogChangeObserver;
     std::optional<std::uint64_t> m_catalogReplaceObserver;
     std::shared_ptr<CatalogPeerSession> m_catalogSession;
+    // The shown state was taken from a running transfer's stage, not from a recorded run.
+    bool m_stateFollowsTransfer = false;
     ObservedFields m_observed;
     OwnedTimers m_timers;
     // Holds the link's fields shown above.

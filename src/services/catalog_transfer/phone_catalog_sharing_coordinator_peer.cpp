@@ -164,7 +164,8 @@ void PhoneCatalogSharingCoordinator::refreshPeerState()
     assign(m_pendingInstall, catalog ? catalog->pendingInstall() : std::nullopt);
     assign(m_transferProgress, catalog ? catalog->transferProgress() : CatalogSyncProgress{});
     // A serve asked for counts from the push on, before it claims the sending side: no second send slips in.
-    assign(m_isTransferring, catalog && (catalog->isSending() || catalog->isReceiving() || catalog->isServing()));
+    const bool active = catalog && (catalog->isSending() || catalog->isReceiving() || catalog->isServing());
+    assign(m_isTransferring, active);
 
     const auto& stage = m_transferProgress.stage;
     if (stage == "complete") {
@@ -172,21 +173,44 @@ void PhoneCatalogSharingCoordinator::refreshPeerState()
     } else if (catalog && catalog->lastError()) {
         assign(m_lastErrorMessage, std::optional(L10n::text(catalog->lastError()->userMessageKey())));
     }
+    assign(m_persistent.currentSyncState, mirroredSyncState(active));
+}
 
+CatalogSyncRuntimeState PhoneCatalogSharingCoordinator::mirroredSyncState(bool active)
+{
     using State = CatalogSyncRuntimeState;
-    auto state = m_persistent.currentSyncState;
-    if (stage == "preparing" || stage == "preparing-pricing") {
-        state = State::preparing;
-    } else if (stage == "waiting" || stage == "confirming") {
-        state = State::waitingForApproval;
-    } else if (stage == "transfer") {
-        state = catalog && catalog->isSending() ? State::sending : State::receiving;
-    } else if (stage == "validating") {
-        state = State::validating;
-    } else if (stage == "installing" || stage == "restoring-personal" || stage == "finalizing") {
-        state = State::installing;
+    const auto& stage = m_transferProgress.stage;
+    const auto catalog = catalogSession();
+    if (stage == "waiting" || stage == "confirming") {
+        return State::waitingForApproval;
     }
-    assign(m_persistent.currentSyncState, state);
+    std::optional<State> staged;
+    if (stage == "preparing" || stage == "preparing-pricing") {
+        staged = State::preparing;
+    } else if (stage == "transfer") {
+        staged = catalog && catalog->isSending() ? State::sending : State::receiving;
+    } else if (stage == "validating") {
+        staged = State::validating;
+    } else if (stage == "installing" || stage == "restoring-personal" || stage == "finalizing") {
+        staged = State::installing;
+    }
+    if (staged && active) {
+        m_stateFollowsTransfer = true;
+        return *staged;
+    }
+    if (!m_stateFollowsTransfer) {
+        return m_persistent.currentSyncState;
+    }
+    // The transfer shown has ended, and a serve the phone asked for records nothing of its own: its end is shown
+    // instead of the stage it was last seen in. A run this side records replaces it once recorded.
+    m_stateFollowsTransfer = false;
+    if (stage == "complete") {
+        return State::completed;
+    }
+    if (const auto error = catalog ? catalog->lastError() : std::nullopt) {
+        return *error == CatalogSyncError::cancelled() ? State::cancelled : State::failed;
+    }
+    return State::idle;
 }
 
 } // namespace tessavane

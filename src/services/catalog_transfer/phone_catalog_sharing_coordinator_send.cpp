@@ -266,6 +266,7 @@ void PhoneCatalogSharingCoordinator::recordAttempt(CatalogSyncRuntimeState state
     edited.lastSyncFailureCode.reset();
     edited.lastSyncFailureMessage.reset();
     assign(m_persistent, edited);
+    m_stateFollowsTransfer = false;
     persistDurableState(std::string(toString(state)), std::move(done));
 }
 
@@ -313,6 +314,7 @@ void PhoneCatalogSharingCoordinator::recordSuccessWith(const SuccessFacts& facts
     edited.lastSyncFailureCode.reset();
     edited.lastSyncFailureMessage.reset();
     assign(m_persistent, edited);
+    m_stateFollowsTransfer = false;
     assign(m_lastErrorMessage, std::optional<std::string>{});
     persistDurableState("completed", std::move(done));
 }
@@ -325,6 +327,7 @@ void PhoneCatalogSharingCoordinator::recordCancelled(Done done)
     edited.lastSyncFailureCode = CatalogSyncFailureCode::cancelled;
     edited.lastSyncFailureMessage = L10n::text("catalog_sync.cancelled");
     assign(m_persistent, edited);
+    m_stateFollowsTransfer = false;
     assign(m_lastErrorMessage, std::optional<std::string>{});
     persistDurableState("cancelled", std::move(done));
 }
@@ -339,6 +342,7 @@ void PhoneCatalogSharingCoordinator::recordFailure(const CatalogSyncError& error
     edited.lastSyncFailureCode = code;
     edited.lastSyncFailureMessage = L10n::text(error.userMessageKey());
     assign(m_persistent, edited);
+    m_stateFollowsTransfer = false;
     assign(m_lastErrorMessage, edited.lastSyncFailureMessage);
     const auto stage = std::string(toString(state));
     persistDurableState(stage, [code, stage, done, role = std::string(role)] {

@@ -7,6 +7,7 @@
 #include "services/peer_link/peer_link_event_stream.h"
 #include "services/peer_link/peer_transfer_io.h"
 
+#include <algorithm>
 #include <fcntl.h>
 
 namespace tessavane {
@@ -23,15 +24,13 @@ bool isCollectionKind(PeerResourceKind kind)
 
 } // namespace
 
-// A resource arriving: where its bytes go and how far it has come. One whose name or size was refused is
-// discarded: its chunks are still checked, never stored.
+// A resource arriving: where its bytes go and how far it has come.
 struct PeerIncomingResources::Incoming {
     std::uint32_t resource = 0;
     std::string name;
     std::optional<PeerResourceIdentity> identity;
     std::int64_t size = 0;
     std::int64_t received = 0;
-    bool discarded = false;
     // Storing failed on our side; the sender learns it at the end.
     bool failed = false;
     PeerFileDescriptor file;
@@ -60,7 +59,7 @@ PeerIncomingResources::~PeerIncomingResources() = default;
 
 bool PeerIncomingResources::open(const PeerLinkControl& control)
 {
-    if (m_incoming.count(control.resource)) {
+    if (m_incoming.count(control.resource) || m_refused.count(control.resource)) {
         return m_connection.refuse("duplicate_resource");
     }
     if (m_incoming.size() >= openLimit) {
@@ -93,7 +92,6 @@ bool PeerIncomingResources::open(const PeerLinkControl& control)
     if (refusal) {
         m_log.info("peer_link_resource_refused connection=" + std::to_string(m_connectionNumber) +
                    " name=" + PeerConnectionText::printable(control.resourceName) + " reason=" + *refusal);
-        incoming->discarded = true;
         if (incoming->identity) {
             const auto error = *refusal == "too_large" && incoming->identity->kind == PeerResourceKind::photo
                                    ? PeerLinkError::Kind::oversizedImage
@@ -101,21 +99,23 @@ bool PeerIncomingResources::open(const PeerLinkControl& control)
             publishFailure(*incoming, error);
         }
         m_connection.sendReceipt(control.resource, false);
-    } else {
-        if (isCollectionKind(incoming->identity->kind)) {
-            incoming->checksum = std::make_shared<Checksum::SHA256Stream>();
-            incoming->checksumOnWorker = incoming->size > inlineChecksumLimit;
-            if (incoming->checksumOnWorker && !m_checksums) {
-                m_checksums = std::make_unique<PeerChecksumWorker>();
-            }
-        } else if (incoming->identity->kind == PeerResourceKind::catalogSnapshot) {
-            // A large snapshot's blocks are taken at once rather than page by page as its chunks are written; for a
-            // small file the extra call costs more than it saves.
-            if (incoming->size >= Checksum::TrailingFileSHA256::threadThreshold) {
-                VolumeSpace::reserve(incoming->file.get(), incoming->size);
-            }
-            incoming->catalogChecksum = std::make_shared<Checksum::TrailingFileSHA256>(incoming->partialPath);
+        // The refusal frees its slot at once: the sender stops on the receipt, and what it sent before is ignored.
+        rememberRefused(control.resource);
+        return true;
+    }
+    if (isCollectionKind(incoming->identity->kind)) {
+        incoming->checksum = std::make_shared<Checksum::SHA256Stream>();
+        incoming->checksumOnWorker = incoming->size > inlineChecksumLimit;
+        if (incoming->checksumOnWorker && !m_checksums) {
+            m_checksums = std::make_unique<PeerChecksumWorker>();
         }
+    } else if (incoming->identity->kind == PeerResourceKind::catalogSnapshot) {
+        // A large snapshot's blocks are taken at once rather than page by page as its chunks are written; for a
+        // small file the extra call costs more than it saves.
+        if (incoming->size >= Checksum::TrailingFileSHA256::threadThreshold) {
+            VolumeSpace::reserve(incoming->file.get(), incoming->size);
+        }
+        incoming->catalogChecksum = std::make_shared<Checksum::TrailingFileSHA256>(incoming->partialPath);
     }
     m_incoming.emplace(control.resource, std::move(incoming));
     return true;
@@ -138,7 +138,7 @@ bool PeerIncomingResources::handleChunk(PeerLinkBytes& body)
     const auto header = PeerLinkFraming::chunkHeader(body);
     const auto found = header ? m_incoming.find(header->resource) : m_incoming.end();
     if (found == m_incoming.end()) {
-        return m_connection.refuse("unannounced_resource");
+        return header && m_refused.count(header->resource) ? true : m_connection.refuse("unannounced_resource");
     }
     auto& incoming = *found->second;
     const auto data = std::span(body).subspan(PeerLinkFraming::chunkHeaderSize);
@@ -148,7 +148,7 @@ bool PeerIncomingResources::handleChunk(PeerLinkBytes& body)
     if (static_cast<std::uint64_t>(incoming.size - incoming.received) < data.size()) {
         return m_connection.refuse("past_size");
     }
-    if (!incoming.discarded && !incoming.failed) {
+    if (!incoming.failed) {
         if (!PeerTransferIO::writeAll(incoming.file.get(), data.data(), data.size())) {
             m_log.error("peer_link_resource_store_failed connection=" + std::to_string(m_connectionNumber));
             incoming.failed = true;
@@ -157,12 +157,12 @@ bool PeerIncomingResources::handleChunk(PeerLinkBytes& body)
         }
     }
     incoming.received += static_cast<std::int64_t>(data.size());
-    if (incoming.catalogChecksum && !incoming.discarded && !incoming.failed) {
+    if (incoming.catalogChecksum && !incoming.failed) {
         incoming.catalogChecksum->written(incoming.received);
     }
     // The first sample comes with the first chunk; a file that has come whole has no sample left to take, and one
     // that came in a single chunk none at all.
-    if (!incoming.discarded && incoming.received < incoming.size) {
+    if (incoming.received < incoming.size) {
         reportProgress(incoming, false);
     }
     return true;
@@ -187,13 +187,10 @@ bool PeerIncomingResources::end(std::uint32_t resource)
 {
     const auto found = m_incoming.find(resource);
     if (found == m_incoming.end()) {
-        return m_connection.refuse("unannounced_resource");
+        return forgetRefused(resource) || m_connection.refuse("unannounced_resource");
     }
     auto incoming = std::move(found->second);
     m_incoming.erase(found);
-    if (incoming->discarded) {
-        return true;
-    }
     const bool whole = incoming->received == incoming->size && !incoming->failed;
     if (!whole) {
         incoming->file.reset();
@@ -215,7 +212,7 @@ bool PeerIncomingResources::end(std::uint32_t resource)
 bool PeerIncomingResources::cancel(std::uint32_t resource)
 {
     if (!m_incoming.count(resource)) {
-        return m_connection.refuse("unannounced_resource");
+        return forgetRefused(resource) || m_connection.refuse("unannounced_resource");
     }
     drop(resource, true);
     return true;
@@ -246,10 +243,28 @@ void PeerIncomingResources::drop(std::uint32_t resource, bool linkOpen)
         std::filesystem::remove(incoming->partialPath, ignored);
     }
     // A photo cut off with its link is covered by the disconnect itself.
-    if (!incoming->discarded && incoming->identity &&
-        (incoming->identity->kind != PeerResourceKind::photo || linkOpen)) {
+    if (incoming->identity && (incoming->identity->kind != PeerResourceKind::photo || linkOpen)) {
         publishFailure(*incoming, PeerLinkError::Kind::transferFailed);
     }
+}
+
+void PeerIncomingResources::rememberRefused(std::uint32_t resource)
+{
+    if (m_refusedOrder.size() >= refusedMemory) {
+        m_refused.erase(m_refusedOrder.front());
+        m_refusedOrder.pop_front();
+    }
+    m_refused.insert(resource);
+    m_refusedOrder.push_back(resource);
+}
+
+bool PeerIncomingResources::forgetRefused(std::uint32_t resource)
+{
+    if (!m_refused.erase(resource)) {
+        return false;
+    }
+    m_refusedOrder.erase(std::find(m_refusedOrder.begin(), m_refusedOrder.end(), resource));
+    return true;
 }
 
 void PeerIncomingResources::publishFailure(const Incoming& incoming, PeerLinkError::Kind error)

@@ -12,10 +12,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -48,8 +50,10 @@ public:
         ~Connection() = default;
     };
 
-    // The most resources the sender may keep open at once.
+    // The most resources the sender may keep open at once; a refused one is not open.
     static constexpr std::size_t openLimit = 4;
+    // The most refused resources whose late chunks, end or cancel are still recognised and ignored.
+    static constexpr std::size_t refusedMemory = 64;
     // Collection files up to this size are hashed on the connection's thread, bigger ones beside it.
     static constexpr std::int64_t inlineChecksumLimit = 1024 * 1024;
 
@@ -76,6 +80,9 @@ private:
     std::optional<std::int64_t> partialFolderSpace() const;
     void hashChunk(Incoming& incoming, PeerLinkBytes body, std::int64_t receivedAfter);
     void drop(std::uint32_t resource, bool linkOpen);
+    void rememberRefused(std::uint32_t resource);
+    // True when `resource` was refused here; it is forgotten.
+    bool forgetRefused(std::uint32_t resource);
     void publishFailure(const Incoming& incoming, PeerLinkError::Kind error);
     void publish(Incoming& incoming);
     void reportProgress(Incoming& incoming, bool force);
@@ -86,6 +93,9 @@ private:
     std::uint64_t m_connectionNumber;
     AppLogger m_log{AppLogCategory::network};
     std::map<std::uint32_t, std::unique_ptr<Incoming>> m_incoming;
+    // Refused resources, oldest first.
+    std::set<std::uint32_t> m_refused;
+    std::deque<std::uint32_t> m_refusedOrder;
     // Made with the first large collection file received.
     std::unique_ptr<PeerChecksumWorker> m_checksums;
     std::atomic_bool m_silenceCatalogProgress{false};

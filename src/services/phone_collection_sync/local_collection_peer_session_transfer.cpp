@@ -206,7 +206,11 @@ CollectionSyncTask LocalCollectionPeerSession::runSendBatch(std::shared_ptr<Loca
         std::error_code ignored;
         std::filesystem::remove(staged.url, ignored);
         m_pendingImages = batch->images;
+        // Every image the batch lists is pushed: one asked for while it is on its way is not sent again.
         m_answeredImageHashes.clear();
+        for (const auto& image : batch->images) {
+            m_answeredImageHashes.insert(image.checksum);
+        }
         CollectionSyncLog::image("resources-sent", std::to_string(images), 0);
         if (images == 0) {
             CollectionSyncLog::image("peer-already-has-all", "0", 0);
@@ -296,17 +300,27 @@ CollectionSyncTask LocalCollectionPeerSession::sendImages(std::vector<std::strin
     if (hashes.empty()) {
         co_return;
     }
-    // Only images the batch sent in this sync listed are given, each once: a request for anything else is
-    // answered with nothing.
+    // Only images the batch sent in this sync listed are given, each once (a pushed one counts as given): a request
+    // for anything else is answered with nothing.
+    const std::set<std::string> requested(hashes.begin(), hashes.end());
+    std::vector<LocalCollectionImageDescriptor> owed;
+    for (const auto& image : m_pendingImages) {
+        if (requested.contains(image.checksum) && !m_answeredImageHashes.contains(image.checksum)) {
+            owed.push_back(image);
+        }
+    }
+    if (owed.empty()) {
+        CollectionSyncLog::image("request-answered-with-nothing", std::to_string(hashes.size()), 0);
+        co_return;
+    }
     std::vector<LocalCollectionImageDescriptor> candidates;
     try {
         auto candidatesStep = onBackground<std::vector<LocalCollectionImageDescriptor>>(
-            [images = m_pendingImages, root = m_directory] { return verifiedImages(images, root); });
+            [owed, root = m_directory] { return verifiedImages(owed, root); });
         candidates = co_await candidatesStep;
     } catch (...) {
-        candidates = m_pendingImages;
+        candidates = owed;
     }
-    const std::set<std::string> requested(hashes.begin(), hashes.end());
     std::int64_t sent = 0;
     for (const auto& image : candidates) {
         if (!requested.contains(image.checksum) || !m_answeredImageHashes.insert(image.checksum).second) {
@@ -495,7 +509,7 @@ LocalCollectionPeerSession::runInstallImages(std::shared_ptr<const LocalCollecti
             }
         }
         // A copy pushed with the batch and already received whole is installed from where it waits; only the images
-        // still missing are asked for, so none crosses twice.
+        // still missing are asked for, and the sender sends none twice, a pushed one included.
         std::vector<std::string> hashes;
         for (const auto& image : install) {
             if (!m_incomingImagesByChecksum.contains(image.checksum)) {

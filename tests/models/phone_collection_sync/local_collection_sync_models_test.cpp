@@ -34,7 +34,6 @@ TEST(LocalCollectionSyncErrorTest, WireCodesReadBackExactlyAndEveryCodeHasItsMes
         {"unknown", Kind::unknown, "collection_sync.sync_failed"},
         {"", Kind::unknown, "collection_sync.sync_failed"},
         {"PeerUnavailable", Kind::unknown, "collection_sync.sync_failed"},
-        {"incompatible-protocol", Kind::unknown, "collection_sync.sync_failed"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.wire);
@@ -46,6 +45,9 @@ TEST(LocalCollectionSyncErrorTest, WireCodesReadBackExactlyAndEveryCodeHasItsMes
         }
     }
     EXPECT_EQ(LocalCollectionSyncError::fromWire("incompatibleProtocol"),
+              LocalCollectionSyncError(Kind::incompatibleProtocol, 0));
+    // The version mismatch as it is sent.
+    EXPECT_EQ(LocalCollectionSyncError::fromWire("incompatible-protocol"),
               LocalCollectionSyncError(Kind::incompatibleProtocol, 0));
     EXPECT_FALSE(LocalCollectionSyncError(Kind::incompatibleProtocol, 2) ==
                  LocalCollectionSyncError(Kind::incompatibleProtocol, 3));

@@ -5,6 +5,7 @@
 #include "services/peer_link/loopback_peer_transport.h"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,11 +63,33 @@ public:
         }
         const auto kept =
             keepAtOther(file, "CatalogSyncIncoming", "qvd-catalog-" + transferID.uuidString() + ".sqlite");
-        other->stream.yield(PeerLinkTransportEvents::CatalogFileReceived{transferID, kept, nullptr});
-        completeLater(completion);
+        auto deliver = [this, transferID, kept, completion] {
+            other->stream.yield(PeerLinkTransportEvents::CatalogFileReceived{transferID, kept, nullptr});
+            completeLater(completion);
+        };
+        if (!holdFiles) {
+            deliver();
+            return;
+        }
+        // Half of it is on its way, as the real link reports while a large file goes out.
+        const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file));
+        stream.yield(PeerLinkTransportEvents::CatalogFileProgress{{transferID, 0.5, size / 2, size}});
+        heldFile = std::move(deliver);
+    }
+    // Lets the held file arrive at the other end.
+    void releaseHeldFile()
+    {
+        auto deliver = std::move(heldFile);
+        heldFile = nullptr;
+        if (deliver) {
+            deliver();
+        }
     }
 
     bool failResources = false;
+    // While set, a file sent stays on its way until `releaseHeldFile`.
+    bool holdFiles = false;
+    std::function<void()> heldFile;
     int chunksSent = 0;
     int fullQueues = 0;
     int chunkOffers = 0;

@@ -275,7 +275,7 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, ACatalogInstalledAfterStartIsWhatTheN
     settle();
 
     ASSERT_TRUE(snapshots.cachedSnapshot());
-    const auto& sealed = snapshots.cachedSnapshot()->manifest;
+    const auto sealed = snapshots.cachedSnapshot()->manifest;
     EXPECT_EQ(sealed.cardCount, early.cardCount + 1);
     EXPECT_EQ(sealed.contentFingerprint, CatalogStore(desktop.database()).catalogContentFingerprint());
     EXPECT_EQ(coordinator->snapshotSizeBytes(), std::optional(sealed.databaseSize));
@@ -308,6 +308,46 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, ASendTheyApproveEndsCompletedWithTheS
     EXPECT_FALSE(coordinator->isTransferring());
     EXPECT_FALSE(coordinator->lastErrorMessage());
     EXPECT_EQ(coordinator->diagnostics().peerName, "Phone");
+}
+
+TEST_F(PhoneCatalogSharingCoordinatorTest, TheCardLeavesSendingOnceAServeThePhoneAskedForAndASendHaveEnded)
+{
+    bootstrap();
+    connectPhone();
+    desktopLink->holdFiles = true;
+    // The card is read between monitor passes, as the page does while a large file goes out and after.
+    const auto shownWhileHeld = [this] {
+        drive(std::chrono::seconds(1));
+        const auto key = coordinator->statusTitle().key;
+        desktopLink->releaseHeldFile();
+        return key;
+    };
+    const auto phoneHoldsTheCatalog = [this] {
+        return CatalogStore(phone.catalog.database()).catalogContentFingerprint() ==
+               CatalogStore(desktop.database()).catalogContentFingerprint();
+    };
+
+    CatalogSyncEnvelope request;
+    request.kind = CatalogSyncMessageKind::catalogSnapshotRequest;
+    request.sentAt = std::chrono::system_clock::now();
+    phone.transport->sendCatalog(request);
+    ASSERT_TRUE(driveUntil([&] { return desktopLink->heldFile != nullptr; }));
+    EXPECT_EQ(shownWhileHeld(), "catalog_sync.transferring");
+    ASSERT_TRUE(driveUntil(phoneHoldsTheCatalog));
+    drive(std::chrono::seconds(2));
+    EXPECT_NE(coordinator->statusTitle().key, "catalog_sync.transferring");
+    EXPECT_FALSE(coordinator->canCancelTransfer());
+
+    send();
+    ASSERT_TRUE(offered());
+    phone.answerOffer(true);
+    ASSERT_TRUE(driveUntil([&] { return desktopLink->heldFile != nullptr; }));
+    EXPECT_EQ(shownWhileHeld(), "catalog_sync.transferring");
+    ASSERT_TRUE(driveUntil([&] { return sent; }));
+    drive(std::chrono::seconds(2));
+    EXPECT_EQ(coordinator->statusTitle().key, "catalog_sync.catalog_up_to_date");
+    EXPECT_EQ(stored().currentSyncState, CatalogSyncRuntimeState::completed);
+    EXPECT_FALSE(coordinator->canCancelTransfer());
 }
 
 TEST_F(PhoneCatalogSharingCoordinatorTest, ASendEndsAsTheServeEnds)

@@ -219,6 +219,17 @@ TEST_F(TrustedPhoneFixture, HostileFramesAreRefusedByTheirReason)
              link.sendControl(PeerLinkControl::ofResource(PeerLinkControl::Type::end, 1), PeerLinkChannel::resource);
          },
          "reason=unknown_name", false},
+        {"refused resources whose sender stops at the refusal",
+         [](RawPeerLink& link) {
+             // More than may be open at once: a refusal frees its slot, and a chunk sent before it came is ignored.
+             for (std::uint32_t resource = 1; resource <= 6; ++resource) {
+                 link.sendControl(PeerLinkControl::open(resource, "../refused-" + std::to_string(resource), 4),
+                                  PeerLinkChannel::resource);
+                 link.sendFrame(PeerLinkChannel::chunk, chunkBody(resource, 0, 4));
+             }
+             link.sendControl(PeerLinkControl::ofResource(PeerLinkControl::Type::cancel, 6), PeerLinkChannel::resource);
+         },
+         "reason=unknown_name", false},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);

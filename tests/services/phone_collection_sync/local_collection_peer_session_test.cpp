@@ -475,6 +475,41 @@ TEST_F(LocalCollectionPeerSessionTest, AResponderClosingRightAfterItsCompletionL
     }
 }
 
+TEST_F(LocalCollectionPeerSessionTest, ImagesAskedForThatWereNotListedOrAlreadyPushedAreAnsweredWithNothing)
+{
+    fillDesktopCollection(desktop.db(), desktop.root());
+    fillPhoneCollection(phone.db(), phone.root());
+    trustEachOther();
+    connect();
+    // Once the desktop's batch is out, the phone asks for an image it never listed, then for the pushed one again.
+    const auto pushed = Checksum::sha256(std::string("desk photo bytes"));
+    bool asked = false;
+    desktop.transport->afterSend = [&](const LocalCollectionSyncEnvelope& envelope) {
+        if (envelope.kind != Kind::collectionBatchEnd || asked) {
+            return;
+        }
+        asked = true;
+        for (const auto& hashes : {std::string(64, '0'), pushed}) {
+            for (const auto& message : LocalCollectionSyncLimits::imagesNeededMessages({hashes})) {
+                phone.transport->sendCollection(message);
+            }
+        }
+    };
+
+    desktop.peer->syncNow();
+    settle();
+
+    ASSERT_TRUE(asked);
+    for (auto* side : {&desktop, &phone}) {
+        EXPECT_EQ(side->peer->sessionPhase(), Phase::completed) << side->name;
+        EXPECT_EQ(side->peer->lastError(), std::nullopt) << side->name;
+    }
+    const auto images = desktop.transport->sentOf(Kind::collectionImageBegin);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].imageBegin->checksum, pushed);
+    EXPECT_EQ(phone.collection(), desktop.collection());
+}
+
 TEST_F(LocalCollectionPeerSessionTest, AThousandPhotosCrossInMessagesThatEachFitOneFrame)
 {
     // More photos than a single message could list the checksums of.
@@ -509,8 +544,8 @@ TEST_F(LocalCollectionPeerSessionTest, AThousandPhotosCrossInMessagesThatEachFit
     }
     EXPECT_GT(requested.size(), std::size_t(photos / 2));
     EXPECT_TRUE(std::includes(checksums.begin(), checksums.end(), requested.begin(), requested.end()));
-    // Each photo went once with the batch, and once more only when asked for.
-    EXPECT_EQ(desktop.transport->sentOf(Kind::collectionImageBegin).size(), photos + requested.size());
+    // Each photo went once, with the batch: one asked for while it was on its way is not sent again.
+    EXPECT_EQ(desktop.transport->sentOf(Kind::collectionImageBegin).size(), std::size_t(photos));
 
     // Now both hold every photo and list more than fit: the lists are cut, the sync still succeeds and neither side
     // installs anything again.

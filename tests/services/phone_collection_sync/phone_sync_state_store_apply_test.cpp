@@ -2,18 +2,23 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
+#include "data/stores/decks/deck_store.h"
 #include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/phone_sync_state_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/time/iso8601.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
 #include "models/phone_collection_sync/local_collection_sync_error.h"
 #include "services/cloud_sync/sync_conflict_resolver.h"
 #include "services/phone_collection_sync/local_collection_payload_verifier.h"
 #include "support/test_environment.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace tessavane {
 namespace {
@@ -257,6 +262,68 @@ TEST_F(PhoneSyncStateStoreApplyTest, ACopyNewHereIsLinkedToItsPhotoByEitherRecor
                                       "user_photo_image_id = 'img-item-new-front.jpg';"),
                   1);
         EXPECT_EQ(result.issues, std::vector<LocalCollectionRecordIssue>());
+    }
+}
+
+TEST_F(PhoneSyncStateStoreApplyTest, ADeckWhoseCardsCannotAllBeReadIsSetAsideAndTheDeckHereKeepsItsCards)
+{
+    BattleDeck deck;
+    deck.id = BattleDeckID("deck-1");
+    deck.name = "Fire";
+    deck.formatID = BattleFormatID("standard");
+    deck.createdAt = *ISO8601::date("2025-03-01T10:00:00.000Z");
+    deck.updatedAt = deck.createdAt;
+    for (const auto& [line, card] : {std::pair{"l-a", Keys::charizard}, std::pair{"l-b", Keys::raichu}}) {
+        BattleDeckCard added;
+        added.id = BattleDeckCardID(line);
+        added.cardID = CardID(card);
+        added.quantity = 2;
+        deck.cards.push_back(added);
+    }
+    DeckStore(phone.db()).upsertBattleDeck(deck, false);
+    phone.addItem("item-new", Keys::hoOh);
+    const auto sent = phone.phoneSync().exportLocalCollectionBatch({});
+
+    const struct {
+        const char* name;
+        std::function<void(nlohmann::json&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"an entry without its quantity", [](auto& cards) { cards[1].erase("quantity"); },
+         "cards entry 1 is unreadable"},
+        {"a role that is no text", [](auto& cards) { cards[0]["roles"] = {7}; }, "cards entry 0 is unreadable"},
+        {"cards that are no list", [](auto& cards) { cards = nlohmann::json::object(); }, "cards is not a JSON array"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Side side;
+        auto kept = deck;
+        kept.name = "Fire here";
+        DeckStore(side.db()).upsertBattleDeck(kept, false);
+        auto batch = sent;
+        for (auto& record : batch.records) {
+            if (record.recordType == SyncEntityType::battleDeck) {
+                auto cards = nlohmann::json::parse(record.fields.at("cards"));
+                testCase.spoil(cards);
+                record.fields["cards"] = cards.dump();
+                record.fields["name"] = "Fire renamed";
+                record.updatedAt = "2099-01-01T00:00:00.000Z";
+                for (const auto& [key, value] : record.fields) {
+                    record.fieldModifiedAt[key] = record.updatedAt;
+                }
+            }
+        }
+        const auto result = side.apply(batch);
+
+        EXPECT_EQ(side.count("battle_decks", "id = 'deck-1' AND name = 'Fire here'"), 1);
+        EXPECT_EQ(side.count("battle_deck_cards", "deck_id = 'deck-1'"), 2);
+        EXPECT_EQ(side.count("collection_items", "id = 'item-new'"), 1);
+        const auto issue = std::find_if(result.issues.begin(), result.issues.end(),
+                                        [](const auto& found) { return found.recordName == "deck-1"; });
+        ASSERT_NE(issue, result.issues.end());
+        EXPECT_EQ(issue->recordType, "battleDeck");
+        EXPECT_EQ(issue->outcome, "setAside");
+        EXPECT_EQ(issue->reason, testCase.reason);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "data/stores/sync/record_set_aside.h"
 #include "data/stores/wishlist/wishlist_sync_applier.h"
 #include "foundation/json/json_coding.h"
+#include "models/decks/battle_deck_sync_codec.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
 #include "models/phone_collection_sync/local_collection_image_path.h"
@@ -497,6 +498,11 @@ void PhoneSyncStateStore::writePeerRecord(const PersonalSyncRecord& record,
         UserCreatedCardSyncApplier(m_db).applyUserCreatedCardRecord(record);
         return;
     case SyncEntityType::battleDeck:
+        // A deck whose cards cannot all be read would be written without them: the deck here stays as it is.
+        if (const auto unreadable =
+                record.deleted ? std::nullopt : BattleDeckSyncCodec::unreadableCardsReason(record)) {
+            throw RecordSetAside(*unreadable);
+        }
         DeckStore(m_db).applyRemoteBattleDeck(record);
         return;
     case SyncEntityType::cardVariant:
