@@ -29,7 +29,8 @@ constexpr double locatorColourReach = 40;
 // Mean fine-detail level (grey levels) at which the inside counts as fully detailed.
 constexpr double locatorFullDetail = 14;
 constexpr int locatorDetectorResults = 12;
-// A card across 45 % of a landscape photo's short side covers 11 % of it; a judged outline may be that small.
+// A card some 750 x 1000 px in a 4032 x 3024 photo covers 6 % of it, and one a little farther away 5 %; a judged
+// outline may be a little smaller still.
 constexpr double locatorMinimumCoverage = 0.04;
 constexpr double locatorAspectTolerance = 0.22;
 // An outline whose every side lies this close to the photo's (share of the photo's side) hugs its border.
