@@ -38,11 +38,9 @@ constexpr double locatorBorderHugReach = 0.03;
 // An outline with a side this close to one of the photo's (share of the photo's side) may go on beyond the photo: a
 // neighbour on a binder page, cut by the frame.
 constexpr double locatorCutReach = 0.015;
-// An outline this detailed inside holds printing, not a flat sheet of clutter.
-constexpr double locatorCardDetail = 0.3;
-// An outline whose sides go on along longer lines is a card only this detailed inside: a card among its neighbours on
-// a binder page, not a tile or a square of ruled paper.
-constexpr double locatorGridCardDetail = 0.45;
+// An outline this detailed inside holds printing, not a sheet of clutter, however grainy: it may be a card among its
+// neighbours on a binder page whose sides go on along theirs, and it comes before a shape the photo's edge cuts.
+constexpr double locatorCardDetail = 0.45;
 constexpr double locatorWindowWidestSpan = 1.06;
 constexpr double locatorInsideSlack = 0.015;
 
@@ -322,7 +320,7 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
         const cv::Mat inside = locatorProbe(colour, hypothesis.quad.points, 1);
         const cv::Mat grown = locatorProbe(colour, hypothesis.quad.points, grow);
         hypothesis.detail = locatorDetail(inside);
-        if (quad.continuesAlongLines && hypothesis.detail < locatorGridCardDetail) {
+        if (quad.continuesAlongLines && hypothesis.detail < locatorCardDetail) {
             continue;
         }
         hypothesis.border = locatorBorder(inside, grown, grow);
