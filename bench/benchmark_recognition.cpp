@@ -46,8 +46,10 @@
 #include "support/real_catalog_fixture.h"
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -168,6 +170,8 @@ struct RecognitionBenchSample {
     std::optional<std::string> readName;
     std::optional<std::string> readNumber;
     bool outlineFound = false;
+    // Whether the outline straightened lies on the card's true corners, where the truth gives them.
+    std::optional<bool> outlineOnCard;
     std::string error;
 
     double totalMS() const { return extractionMS + enrichmentMS; }
@@ -221,6 +225,38 @@ bool recognitionBenchOutlineInside(const RecognizedCardImage& images)
            box.y + box.height < normalization.originalHeight - reachY;
 }
 
+// The straightened outline's bounds against the true corners' bounds: each corner within this share of the card's
+// diagonal. Bounds, so a card lying sideways or listed from another corner matches all the same.
+constexpr double recognitionBenchCornerReach = 0.05;
+
+bool recognitionBenchOutlineOnCard(const RecognizedCardImage& images, const std::array<FramePoint, 4>& truth)
+{
+    const auto& normalization = images.normalization;
+    if ((!images.didDetectQuad && !normalization.usedMarqueeCrop) || !normalization.detectedBounds) {
+        return false;
+    }
+    double minX = truth[0].x;
+    double maxX = truth[0].x;
+    double minY = truth[0].y;
+    double maxY = truth[0].y;
+    for (const auto& corner : truth) {
+        minX = std::min(minX, corner.x);
+        maxX = std::max(maxX, corner.x);
+        minY = std::min(minY, corner.y);
+        maxY = std::max(maxY, corner.y);
+    }
+    const double diagonal = std::max(1.0, std::hypot(std::hypot(truth[1].x - truth[0].x, truth[1].y - truth[0].y),
+                                                     std::hypot(truth[3].x - truth[0].x, truth[3].y - truth[0].y)));
+    const auto& box = *normalization.detectedBounds;
+    const double boxMinX = std::min(box.x, box.x + box.width);
+    const double boxMinY = std::min(box.y, box.y + box.height);
+    const double boxMaxX = std::max(box.x, box.x + box.width);
+    const double boxMaxY = std::max(box.y, box.y + box.height);
+    const double reach = recognitionBenchCornerReach * diagonal;
+    return std::hypot(boxMinX - minX, boxMinY - minY) <= reach && std::hypot(boxMaxX - maxX, boxMinY - minY) <= reach &&
+           std::hypot(boxMaxX - maxX, boxMaxY - maxY) <= reach && std::hypot(boxMinX - minX, boxMaxY - maxY) <= reach;
+}
+
 RecognitionBenchSample recognitionBenchMeasure(RecognitionBenchStack& stack, TesseractTextRecognizer& tesseract,
                                                const RecognitionFace& face)
 {
@@ -254,6 +290,9 @@ RecognitionBenchSample recognitionBenchMeasure(RecognitionBenchStack& stack, Tes
         sample.readName = payload.metadata.probableName;
         sample.readNumber = payload.metadata.collectorNumber;
         sample.outlineFound = recognitionBenchOutlineInside(payload.images);
+        if (face.corners) {
+            sample.outlineOnCard = recognitionBenchOutlineOnCard(payload.images, *face.corners);
+        }
         sample.tesseractPasses = stack.recognizer->passes();
         sample.tesseractMS = stack.recognizer->milliseconds();
         sample.plainPassMS = recognitionBenchPlainPass(tesseract, payload.images.ocrData);
@@ -415,6 +454,14 @@ RecognitionBenchTally recognitionBenchPrintAccuracy(const std::vector<Recognitio
                 belowFloor.empty() ? "met" : "MISSED in ", listed.c_str());
     const auto outlines = std::count_if(samples.begin(), samples.end(), [](const auto& s) { return s.outlineFound; });
     std::printf("card outline found: %zu of %zu\n", static_cast<std::size_t>(outlines), samples.size());
+    const auto withCorners =
+        std::count_if(samples.begin(), samples.end(), [](const auto& s) { return s.outlineOnCard.has_value(); });
+    if (withCorners > 0) {
+        const auto onCard = std::count_if(samples.begin(), samples.end(),
+                                          [](const auto& s) { return s.outlineOnCard.value_or(false); });
+        std::printf("card outline on the true corners: %zu of %zu\n", static_cast<std::size_t>(onCard),
+                    static_cast<std::size_t>(withCorners));
+    }
     return all;
 }
 
@@ -437,6 +484,9 @@ std::string recognitionBenchCause(const RecognitionBenchSample& sample, const Re
     }
     if ((sample.row == "photo" || sample.row == "harder") && !sample.outlineFound) {
         return "no card outline found";
+    }
+    if (sample.outlineOnCard == false) {
+        return "card outline off the card";
     }
     if (!truth) {
         return "card not in the catalog";
@@ -598,6 +648,9 @@ void recognitionBenchCounters(benchmark::State& state, const std::vector<Recogni
     state.counters["top5_pct"] = verdict.tally.share(verdict.tally.topFive);
     state.counters["wrong_strong_pct"] = verdict.tally.share(verdict.tally.wrongStrong);
     state.counters["faces"] = static_cast<double>(samples.size());
+    const auto onCard =
+        std::count_if(samples.begin(), samples.end(), [](const auto& s) { return s.outlineOnCard.value_or(false); });
+    state.counters["outline_on_card"] = static_cast<double>(onCard);
 }
 
 std::size_t recognitionBenchFaceCount(const char* variable, std::size_t fallback)
@@ -746,9 +799,9 @@ BENCHMARK(BM_RecognitionOutsideSet)->Unit(benchmark::kMillisecond)->Iterations(1
 
 // The outside photos kept beside the real catalog fixture, against that catalog installed as a first start installs
 // it.
-void BM_RecognitionOutsidePhotos(benchmark::State& state)
+void recognitionBenchOutsidePhotos(benchmark::State& state, const char* folderName)
 {
-    const auto setFolder = testing::realCatalogFixturePath().parent_path() / "outside-photos";
+    const auto setFolder = testing::realCatalogFixturePath().parent_path() / folderName;
     std::error_code error;
     if (!std::filesystem::is_regular_file(setFolder / "truth.json", error)) {
         state.SkipWithError("the outside photos are absent; skipped");
@@ -761,7 +814,19 @@ void BM_RecognitionOutsidePhotos(benchmark::State& state)
     }
     recognitionBenchOutsideFaces(state, setFolder, catalog->databasePath());
 }
+
+void BM_RecognitionOutsidePhotos(benchmark::State& state)
+{
+    recognitionBenchOutsidePhotos(state, "outside-photos");
+}
 BENCHMARK(BM_RecognitionOutsidePhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Another photographer's: older layouts, binder pages, small cards in phone-sized frames, fingers over corners.
+void BM_RecognitionOutsidePhotosSecondKind(benchmark::State& state)
+{
+    recognitionBenchOutsidePhotos(state, "outside-photos-2");
+}
+BENCHMARK(BM_RecognitionOutsidePhotosSecondKind)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace tessavane

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
 #include <fstream>
@@ -776,6 +777,27 @@ std::optional<RecognitionFaceCondition> fixtureConditionNamed(const std::string&
     return std::nullopt;
 }
 
+// Four [x, y] pairs of finite numbers, or nothing.
+std::optional<std::array<FramePoint, 4>> fixtureTruthCorners(const nlohmann::json& entry)
+{
+    const auto listed = entry.find("corners");
+    if (listed == entry.end() || !listed->is_array() || listed->size() != 4) {
+        return std::nullopt;
+    }
+    std::array<FramePoint, 4> corners;
+    for (std::size_t index = 0; index < 4; ++index) {
+        const auto& pair = (*listed)[index];
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number() || !pair[1].is_number()) {
+            return std::nullopt;
+        }
+        corners[index] = {pair[0].get<double>(), pair[1].get<double>()};
+        if (!std::isfinite(corners[index].x) || !std::isfinite(corners[index].y)) {
+            return std::nullopt;
+        }
+    }
+    return corners;
+}
+
 } // namespace
 
 const char* recognitionFaceConditionName(RecognitionFaceCondition condition)
@@ -871,7 +893,8 @@ std::vector<RecognitionFace> readRecognitionTruth(const std::filesystem::path& f
                          .family = optionalText(entry, "family"),
                          .era = optionalText(entry, "era"),
                          .layout = optionalText(entry, "layout"),
-                         .traits = std::move(traits)});
+                         .traits = std::move(traits),
+                         .corners = fixtureTruthCorners(entry)});
     }
     return faces;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "models/catalog/card_family.h"
+#include "models/scanning/frame_geometry.h"
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -41,6 +43,8 @@ struct RecognitionFace {
     // "low-quality", "fine-texture", "photo-edge"; and how its card prints the bottom line: "raised-footer",
     // "code-footer".
     std::vector<std::string> traits;
+    // The card's four corners in photo pixels, when the truth gives them ("corners": four [x, y] pairs).
+    std::optional<std::array<FramePoint, 4>> corners;
 };
 
 struct RecognitionFixture {

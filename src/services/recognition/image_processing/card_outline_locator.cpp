@@ -29,11 +29,20 @@ constexpr double locatorColourReach = 40;
 // Mean fine-detail level (grey levels) at which the inside counts as fully detailed.
 constexpr double locatorFullDetail = 14;
 constexpr int locatorDetectorResults = 12;
-// A card across 45 % of a landscape photo's short side covers 11 % of it; a judged outline may be that small.
-constexpr double locatorMinimumCoverage = 0.08;
+// A card some 750 x 1000 px in a 4032 x 3024 photo covers 6 % of it, and one a little farther away 5 %; a judged
+// outline may be a little smaller still.
+constexpr double locatorMinimumCoverage = 0.04;
 constexpr double locatorAspectTolerance = 0.22;
 // An outline whose every side lies this close to the photo's (share of the photo's side) hugs its border.
 constexpr double locatorBorderHugReach = 0.03;
+// An outline with a side this close to one of the photo's (share of the photo's side) may go on beyond the photo: a
+// neighbour on a binder page, cut by the frame.
+constexpr double locatorCutReach = 0.015;
+// An outline this detailed inside holds printing, not a sheet of clutter, however grainy: it may be a card among its
+// neighbours on a binder page whose sides go on along theirs, and it comes before a shape the photo's edge cuts.
+constexpr double locatorCardDetail = 0.45;
+constexpr double locatorWindowWidestSpan = 1.06;
+constexpr double locatorInsideSlack = 0.015;
 
 cv::Mat locatorColour(const ImageBitmap& image)
 {
@@ -144,9 +153,12 @@ bool locatorInside(const ScoredCardQuad& inner, const ScoredCardQuad& outer)
     for (const auto& point : outer.points) {
         polygon.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
     }
+    // An outline sharing the other's sides may reach a pixel or two past them.
+    const auto box = outer.bounds();
+    const double slack = locatorInsideSlack * std::min(box.width, box.height);
     return std::all_of(inner.points.begin(), inner.points.end(), [&](const FramePoint& point) {
         return cv::pointPolygonTest(polygon, cv::Point2f(static_cast<float>(point.x), static_cast<float>(point.y)),
-                                    false) >= 0;
+                                    true) >= -slack;
     });
 }
 
@@ -203,7 +215,8 @@ void locatorDropArtworkWindows(std::vector<CardOutlineHypothesis>& judged)
                 continue;
             }
             const auto placement = locatorPlacement(judged[inner].quad, judged[outer].quad);
-            window[inner] = placement.spanAcross >= 0.7 && placement.spanAcross <= 1.0 &&
+            // A window or panel running from side to side of the card shares its sides, so spans a hair over them.
+            window[inner] = placement.spanAcross >= 0.7 && placement.spanAcross <= locatorWindowWidestSpan &&
                             placement.offsetAlong >= 0.08 && placement.offsetAlong <= 0.32;
         }
     }
@@ -219,6 +232,59 @@ bool locatorHugsBorder(const ScoredCardQuad& quad, const FrameSize& size)
         return (point.x <= reachX || point.x >= size.width - reachX) &&
                (point.y <= reachY || point.y >= size.height - reachY);
     });
+}
+
+// Two neighbouring corners lie along the same edge of the photo.
+bool locatorCutByPhotoEdge(const ScoredCardQuad& quad, const FrameSize& size)
+{
+    const double reachX = locatorCutReach * size.width;
+    const double reachY = locatorCutReach * size.height;
+    const auto near = [&](const FramePoint& point, int edge) {
+        switch (edge) {
+        case 0:
+            return point.x <= reachX;
+        case 1:
+            return point.y <= reachY;
+        case 2:
+            return point.x >= size.width - reachX;
+        default:
+            return point.y >= size.height - reachY;
+        }
+    };
+    for (int side = 0; side < 4; ++side) {
+        const auto& from = quad.points[side];
+        const auto& to = quad.points[(side + 1) % 4];
+        for (int edge = 0; edge < 4; ++edge) {
+            if (near(from, edge) && near(to, edge)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// What the photo shows of a shape it cuts says little of its shape: half a neighbouring card looks like a card lying
+// sideways. Such shapes come after every whole one that holds printing.
+void locatorCutShapesLast(std::vector<CardOutlineHypothesis>& judged, const FrameSize& size)
+{
+    std::vector<bool> cut;
+    bool wholeCard = false;
+    for (const auto& hypothesis : judged) {
+        cut.push_back(locatorCutByPhotoEdge(hypothesis.quad, size));
+        wholeCard = wholeCard || (!cut.back() && hypothesis.detail >= locatorCardDetail);
+    }
+    if (!wholeCard) {
+        return;
+    }
+    std::vector<CardOutlineHypothesis> ordered;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t index = 0; index < judged.size(); ++index) {
+            if (cut[index] == (pass == 1)) {
+                ordered.push_back(judged[index]);
+            }
+        }
+    }
+    judged = std::move(ordered);
 }
 
 std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const cv::Mat& colour,
@@ -254,6 +320,9 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
         const cv::Mat inside = locatorProbe(colour, hypothesis.quad.points, 1);
         const cv::Mat grown = locatorProbe(colour, hypothesis.quad.points, grow);
         hypothesis.detail = locatorDetail(inside);
+        if (quad.continuesAlongLines && hypothesis.detail < locatorCardDetail) {
+            continue;
+        }
         hypothesis.border = locatorBorder(inside, grown, grow);
         hypothesis.evidence = 0.35 * hypothesis.aspect + 0.25 * hypothesis.detail + 0.2 * hypothesis.border +
                               0.1 * std::min(scored.coverage / 0.3, 1.0) + 0.1 * quad.confidence;
@@ -268,16 +337,37 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
 std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
 {
     const cv::Mat colour = locatorColour(image);
-    auto judged =
-        locatorJudged(image, colour, CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults}));
+    const FrameSize size{static_cast<double>(image.width()), static_cast<double>(image.height())};
+    const auto byEvidence = [](std::vector<CardOutlineHypothesis>& list) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const auto& a, const auto& b) { return a.evidence > b.evidence; });
+    };
+    auto judged = locatorJudged(
+        image, colour,
+        CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults, .keepContinuedOutlines = true}));
+    byEvidence(judged);
     if (judged.empty()) {
         // No closed outline was a card's: one touching clutter may still show its four sides.
-        judged = locatorJudged(
-            image, colour,
-            CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults, .followStraightRuns = true}));
+        judged = locatorJudged(image, colour,
+                               CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults,
+                                                                .followStraightRuns = true,
+                                                                .keepContinuedOutlines = true}));
+        byEvidence(judged);
+    } else if (liesSideways(judged.front().quad)) {
+        // A card lying sideways, or the upper part of an upright card whose own outline did not close (a thumb over
+        // a corner, clutter against a side): its sides are sought around that part, and the part gives way to the
+        // card as an artwork window does.
+        auto around = locatorJudged(image, colour,
+                                    CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults,
+                                                                     .followStraightRuns = true,
+                                                                     .straightRunsAround = judged.front().quad.bounds(),
+                                                                     .keepContinuedOutlines = true}));
+        if (!around.empty()) {
+            judged = std::move(around);
+            byEvidence(judged);
+        }
     }
-    std::stable_sort(judged.begin(), judged.end(),
-                     [](const auto& a, const auto& b) { return a.evidence > b.evidence; });
+    locatorCutShapesLast(judged, size);
     if (judged.size() > limit) {
         judged.resize(limit);
     }

@@ -26,7 +26,7 @@ struct CardOutlineHypothesis {
 namespace CardOutlineLocator {
 
 // The judged hypotheses, best first, at most `limit`; only outlines of a card's shape (within 0.22 of 63:88) that
-// cover at least 8 % of the photo.
+// cover at least 4 % of the photo. Whole outlines that hold printing come before those cut by the photo's edge.
 std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit = 4);
 
 // The best hypothesis, if any.

@@ -32,6 +32,11 @@ constexpr double quadDetectorMinimumSideSupport = 0.5;
 constexpr double quadDetectorRunTolerance = 2.5;
 constexpr double quadDetectorShortestRunShare = 0.5;
 constexpr std::size_t quadDetectorMostRuns = 12;
+// Of the rectangles a contour's runs make, at most this many are fitted and judged.
+constexpr std::size_t quadDetectorMostRunRectangles = 64;
+// A rectangle of runs whose least backed side has less on edges than this is not fitted: the fitting and the moves
+// outward cost more than everything else together.
+constexpr double quadDetectorRunRectangleSupport = 0.4;
 // Runs this close in direction (degrees) and place (pixels) follow one edge; runs this close in direction are
 // opposite sides.
 constexpr double quadDetectorSameLineDegrees = 3;
@@ -467,6 +472,7 @@ struct QuadDetectorCandidate {
     double area = 0;
     // Found on the coarse copy, so its corners are only as exact as that copy's pixels.
     bool coarse = false;
+    bool continued = false;
 };
 
 bool quadDetectorSameOutline(const QuadDetectorCandidate& a, const QuadDetectorCandidate& b, double distance)
@@ -494,8 +500,11 @@ std::optional<QuadDetectorCandidate> quadDetectorAccepted(const std::array<cv::P
                                                           double toWorking)
 {
     auto corners = quadDetectorPushedOut(outline, joined);
-    if (!quadDetectorFits(corners, joined.size(), limits) ||
-        quadDetectorContinuation(corners, joined) >= quadDetectorContinuationLimit) {
+    if (!quadDetectorFits(corners, joined.size(), limits)) {
+        return std::nullopt;
+    }
+    const bool continued = quadDetectorContinuation(corners, joined) >= quadDetectorContinuationLimit;
+    if (continued && !limits.keepContinuedOutlines) {
         return std::nullopt;
     }
     // A side without edges is not seen: the photo's border or a guess across a gap.
@@ -508,7 +517,7 @@ std::optional<QuadDetectorCandidate> quadDetectorAccepted(const std::array<cv::P
         corner = (corner + cv::Point2d(0.5, 0.5)) * toWorking - cv::Point2d(0.5, 0.5);
     }
     std::vector<cv::Point2f> points(corners.begin(), corners.end());
-    return QuadDetectorCandidate{corners, support.perimeter, cv::contourArea(points), toWorking > 1};
+    return QuadDetectorCandidate{corners, support.perimeter, cv::contourArea(points), toWorking > 1, continued};
 }
 
 struct QuadDetectorStraightRun {
@@ -572,6 +581,29 @@ std::vector<QuadDetectorStraightRun> quadDetectorStraightRuns(const std::vector<
     return kept;
 }
 
+// A run's line refitted to the contour points along its middle, once for every rectangle it is a side of; the run's
+// own line when too few points lie along it.
+cv::Vec4f quadDetectorFittedRun(const QuadDetectorStraightRun& run, const std::vector<cv::Point>& contour)
+{
+    const cv::Point2d direction = (run.to - run.from) * (1.0 / std::max(run.length, 1e-9));
+    const double tolerance = std::max(2.0, run.length * 0.02);
+    std::vector<cv::Point2f> near;
+    for (const auto& point : contour) {
+        const cv::Point2d offset = cv::Point2d(point) - run.from;
+        const double along = offset.dot(direction);
+        const double across = std::abs(offset.x * direction.y - offset.y * direction.x);
+        if (along > run.length * 0.12 && along < run.length * 0.88 && across <= tolerance) {
+            near.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
+        }
+    }
+    if (near.size() < 8) {
+        return quadDetectorLineOf(run);
+    }
+    cv::Vec4f line;
+    cv::fitLine(near, line, cv::DIST_HUBER, 0, 0.01, 0.01);
+    return line;
+}
+
 // Where a card touches clutter, its outline and the clutter's close into one contour with more than four corners,
 // yet the card's sides are still among that contour's long straight runs: every two pairs of parallel runs across
 // each other are an outline to try.
@@ -581,6 +613,10 @@ std::vector<QuadDetectorCandidate> quadDetectorFromStraightRuns(const std::vecto
 {
     const double shortest = limits.minimumSize * std::min(joined.cols, joined.rows);
     const auto runs = quadDetectorStraightRuns(contour, quadDetectorShortestRunShare * shortest);
+    std::vector<cv::Vec4f> fittedLines;
+    for (const auto& run : runs) {
+        fittedLines.push_back(quadDetectorFittedRun(run, contour));
+    }
     std::vector<std::pair<std::size_t, std::size_t>> parallel;
     for (std::size_t first = 0; first < runs.size(); ++first) {
         for (std::size_t second = first + 1; second < runs.size(); ++second) {
@@ -591,6 +627,7 @@ std::vector<QuadDetectorCandidate> quadDetectorFromStraightRuns(const std::vecto
             }
         }
     }
+    std::vector<std::array<cv::Point2d, 4>> rectangles;
     std::vector<QuadDetectorCandidate> candidates;
     for (std::size_t one = 0; one < parallel.size(); ++one) {
         for (std::size_t other = one + 1; other < parallel.size(); ++other) {
@@ -600,32 +637,73 @@ std::vector<QuadDetectorCandidate> quadDetectorFromStraightRuns(const std::vecto
                 continue;
             }
             std::array<cv::Point2d, 4> corners;
+            std::array<cv::Point2d, 4> fittedCorners;
             bool crossed = true;
             const std::array<std::pair<std::size_t, std::size_t>, 4> meetings{std::pair(a, c), std::pair(c, b),
                                                                               std::pair(b, d), std::pair(d, a)};
             for (int corner = 0; corner < 4 && crossed; ++corner) {
-                const auto crossing = quadDetectorIntersection(quadDetectorLineOf(runs[meetings[corner].first]),
-                                                               quadDetectorLineOf(runs[meetings[corner].second]));
-                crossed = crossing.has_value();
+                const auto [first, second] = meetings[corner];
+                const auto crossing =
+                    quadDetectorIntersection(quadDetectorLineOf(runs[first]), quadDetectorLineOf(runs[second]));
+                const auto fittedCrossing = quadDetectorIntersection(fittedLines[first], fittedLines[second]);
+                crossed = crossing.has_value() && fittedCrossing.has_value();
                 corners[corner] = crossing.value_or(cv::Point2d());
+                fittedCorners[corner] = fittedCrossing.value_or(cv::Point2d());
             }
-            const auto ordered = quadDetectorOrdered(corners);
-            // Most pairings are no rectangle at all; only the rest are worth fitting to the contour.
-            if (crossed && quadDetectorFits(ordered, joined.size(), limits)) {
-                // Each side refitted to the contour along it, as a closed outline's is.
-                const auto fitted = quadDetectorOrdered(quadDetectorFitted(ordered, contour));
-                if (auto found = quadDetectorAccepted(fitted, joined, limits, toWorking)) {
-                    candidates.push_back(*found);
+            // Most pairings are no rectangle at all, and many others lie where no edges are; only the rest are worth
+            // judging, each side on its run's line fitted to the contour.
+            if (crossed && quadDetectorFits(quadDetectorOrdered(corners), joined.size(), limits) &&
+                quadDetectorEdgeSupport(quadDetectorOrdered(corners), joined).weakestSide >=
+                    quadDetectorRunRectangleSupport) {
+                rectangles.push_back(quadDetectorOrdered(fittedCorners));
+            }
+        }
+    }
+    // A contour around much clutter pairs its runs in hundreds of ways, many of them the same rectangle.
+    const double duplicate = quadDetectorDuplicateDistance * std::min(joined.cols, joined.rows);
+    std::vector<std::array<cv::Point2d, 4>> tried;
+    for (const auto& rectangle : rectangles) {
+        if (tried.size() >= quadDetectorMostRunRectangles) {
+            break;
+        }
+        const bool seen = std::any_of(tried.begin(), tried.end(), [&](const auto& other) {
+            for (int corner = 0; corner < 4; ++corner) {
+                if (quadDetectorDistance(rectangle[corner], other[corner]) > duplicate) {
+                    return false;
                 }
             }
+            return true;
+        });
+        if (seen) {
+            continue;
+        }
+        tried.push_back(rectangle);
+        if (auto found = quadDetectorAccepted(rectangle, joined, limits, toWorking)) {
+            candidates.push_back(*found);
         }
     }
     return candidates;
 }
 
-// The outlines in the joined edge map, corners in pixels of a copy `toWorking` times larger.
+// A box a few percent smaller than `around` (photo pixels) in pixels of a copy `fromPhoto` times the photo's size: a
+// contour holding it surrounds the outline the box was taken from.
+cv::Rect2d quadDetectorHeldBox(const FrameRect& around, double fromPhoto)
+{
+    constexpr double slack = 0.03;
+    return {(around.x + slack * around.width) * fromPhoto, (around.y + slack * around.height) * fromPhoto,
+            (1 - 2 * slack) * around.width * fromPhoto, (1 - 2 * slack) * around.height * fromPhoto};
+}
+
+bool quadDetectorHolds(const cv::Rect& bounds, const cv::Rect2d& box)
+{
+    return bounds.x <= box.x && bounds.y <= box.y && bounds.x + bounds.width >= box.x + box.width &&
+           bounds.y + bounds.height >= box.y + box.height;
+}
+
+// The outlines in the joined edge map, corners in pixels of a copy `toWorking` times larger; that copy is `fromPhoto`
+// times the photo's size.
 std::vector<QuadDetectorCandidate> quadDetectorCandidates(const cv::Mat& joined, const CardQuadDetectionLimits& limits,
-                                                          double toWorking)
+                                                          double toWorking, double fromPhoto)
 {
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(joined, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
@@ -646,7 +724,9 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const cv::Mat& joined,
             candidates.push_back(*found);
             continue;
         }
-        if (!limits.followStraightRuns) {
+        if (!limits.followStraightRuns ||
+            (limits.straightRunsAround &&
+             !quadDetectorHolds(bounds, quadDetectorHeldBox(*limits.straightRunsAround, fromPhoto / toWorking)))) {
             continue;
         }
         for (const auto& fromRuns : quadDetectorFromStraightRuns(contour, joined, limits, toWorking)) {
@@ -664,7 +744,7 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
     const auto working = quadDetectorWorkingImage(colour);
     const cv::Size size = working.colour.size();
     const cv::Mat joined = quadDetectorJoinedEdges(working.colour);
-    auto candidates = quadDetectorCandidates(joined, limits, 1);
+    auto candidates = quadDetectorCandidates(joined, limits, 1, working.scale);
     const cv::Size coarseSize(size.width / quadDetectorCoarseFactor, size.height / quadDetectorCoarseFactor);
     if (std::min(coarseSize.width, coarseSize.height) >= 64) {
         cv::Mat coarse;
@@ -673,7 +753,7 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
         const std::size_t fine = candidates.size();
         // A coarse outline within a few coarse pixels of one the working image found is that one.
         const double seenReach = 3 * toWorking;
-        for (auto found : quadDetectorCandidates(quadDetectorJoinedEdges(coarse), limits, toWorking)) {
+        for (auto found : quadDetectorCandidates(quadDetectorJoinedEdges(coarse), limits, toWorking, working.scale)) {
             const bool seen =
                 std::any_of(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(fine),
                             [&](const auto& other) { return quadDetectorSameOutline(found, other, seenReach); });
@@ -684,6 +764,9 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        if (a.continued != b.continued) {
+            return b.continued;
+        }
         return a.confidence != b.confidence ? a.confidence > b.confidence : a.area > b.area;
     });
 
@@ -713,6 +796,7 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
                                     (candidate.corners[corner].y + 0.5) / working.scale};
         }
         quad.confidence = std::clamp(candidate.confidence, 0.0, 1.0);
+        quad.continuesAlongLines = candidate.continued;
         quads.push_back(quad);
     }
     return quads;

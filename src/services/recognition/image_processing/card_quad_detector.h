@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct DetectedCardQuad {
     std::array<FramePoint, 4> corners;
     // 0...1: the share of the outline's perimeter that lies on an edge of the image.
     double confidence = 0;
+    // Its sides go on past its corners along longer lines: a tile of a grid, a square of ruled paper, a card among
+    // its neighbours on a binder page.
+    bool continuesAlongLines = false;
 };
 
 // What a quadrilateral must look like to count as a rectangle seen in perspective.
@@ -32,6 +36,12 @@ struct CardQuadDetectionLimits {
     // touching clutter); slower, and offering more shapes that are not a card, so asked for only when nothing else
     // was found.
     bool followStraightRuns = false;
+    // When set, only contours whose bounds hold this box (photo pixels) are followed along their straight runs: the
+    // search for a card around an outline already found, at a fraction of the cost of following every contour.
+    std::optional<FrameRect> straightRunsAround;
+    // Also offer outlines whose sides go on along longer lines, after all the others, marked as such; left out
+    // otherwise.
+    bool keepContinuedOutlines = false;
 };
 
 // Finds rectangles (cards, mostly) in a picture from its edges: contours of the edge map approximated by convex

@@ -220,5 +220,147 @@ TEST(CardOutlineLocatorTest, OnAFinelyTexturedSurfaceTheCardWinsOverThePhotosOwn
     }
 }
 
+TEST(CardOutlineLocatorTest, ASmallCardInALargePhotoIsFoundAtItsOwnScale)
+{
+    struct Case {
+        int width;
+        int height;
+        // The card's height as a share of the photo's smaller side, and where its centre lies.
+        double cardSize;
+        double centreX;
+        double centreY;
+    };
+    // A card some 750 x 1000 px (5-7 % of the frame) among clutter in phone photos of either orientation.
+    for (const auto& [width, height, cardSize, centreX, centreY] :
+         {Case{4032, 3024, 0.33, 0.7, 0.3}, Case{4032, 3024, 0.3, 0.35, 0.6}, Case{3024, 4032, 0.35, 0.6, 0.75}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " card " + std::to_string(cardSize));
+        auto scene = harderCardPhotoScene(8'400'000 + static_cast<std::uint64_t>(width + 100 * cardSize));
+        scene.width = width;
+        scene.height = height;
+        scene.quarterTurns = 0;
+        scene.cardSize = cardSize;
+        scene.centreX = centreX;
+        scene.centreY = centreY;
+        scene.edgeCrossing = 0;
+        scene.glare = 0;
+        const auto photo = cardPhoto(renderCardJPEG(outlineTestDesign(5)), scene);
+
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        ASSERT_TRUE(outline);
+        EXPECT_LE(outlineTestError(outline->points, photo.corners, false), 0.02);
+    }
+}
+
+// A binder page: rendered cards in a grid of pockets on a dark sheet, photographed so that the middle card lies whole
+// in the photo and its neighbours are cut by the photo's edges, those above and below to half-height strips shaped
+// like a card lying sideways.
+struct OutlineTestBinderPage {
+    cv::Mat photo;
+    std::array<CardPhotoCorner, 4> middle;
+};
+
+OutlineTestBinderPage outlineTestBinderPage(int shiftX, int shiftY)
+{
+    constexpr int cardWidth = 630;
+    constexpr int cardHeight = 880;
+    constexpr int gap = 40;
+    cv::Mat page(3 * cardHeight + 4 * gap, 3 * cardWidth + 4 * gap, CV_8UC3, cv::Scalar(40, 50, 30));
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            cv::Mat card;
+            cv::resize(testing::decodedBGR(renderCardJPEG(outlineTestDesign(row * 3 + column))), card,
+                       cv::Size(cardWidth, cardHeight), 0, 0, cv::INTER_AREA);
+            card.copyTo(page(
+                cv::Rect(gap + column * (cardWidth + gap), gap + row * (cardHeight + gap), cardWidth, cardHeight)));
+        }
+    }
+    // The photo shows the middle card whole and half of the rows above and below it.
+    const int middleX = 2 * gap + cardWidth;
+    const int middleY = 2 * gap + cardHeight;
+    const cv::Rect shown(middleX - 420 + shiftX, middleY - gap - cardHeight / 2 + shiftY, cardWidth + 840,
+                         cardHeight + 2 * gap + cardHeight);
+    const double left = middleX - shown.x;
+    const double top = middleY - shown.y;
+    return {page(shown).clone(),
+            {CardPhotoCorner{left, top}, CardPhotoCorner{left + cardWidth, top},
+             CardPhotoCorner{left + cardWidth, top + cardHeight}, CardPhotoCorner{left, top + cardHeight}}};
+}
+
+TEST(CardOutlineLocatorTest, OnABinderPageTheWholeCardWinsOverNeighboursCutByThePhotosEdge)
+{
+    for (const auto& [shiftX, shiftY] : {std::pair(0, 0), std::pair(-60, 70), std::pair(50, -80)}) {
+        SCOPED_TRACE(std::to_string(shiftX) + "," + std::to_string(shiftY));
+        const auto page = outlineTestBinderPage(shiftX, shiftY);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(page.photo));
+        ASSERT_TRUE(outline);
+        EXPECT_FALSE(CardOutlineLocator::liesSideways(*outline));
+        EXPECT_LE(outlineTestError(outline->points, page.middle, false), 0.02);
+    }
+}
+
+// A full-art card: the artwork runs to a thin border, and a dark panel across its whole width holds the moves, so the
+// part above the panel closes into a shape of a card lying sideways.
+Bytes outlineTestFullArtCard(int seed)
+{
+    cv::Mat card = testing::decodedBGR(
+        renderCardJPEG(renderedCardDesign(910'000 + static_cast<std::uint64_t>(seed), CardFamily::pokemon,
+                                          static_cast<RenderedCardFooterEra>(seed % 4))));
+    cv::rectangle(card, cv::Rect(card.cols / 60, card.rows / 2, card.cols - card.cols / 30, card.rows * 3 / 10),
+                  cv::Scalar(60, 40, 30), cv::FILLED);
+    return testing::pngOf(card);
+}
+
+TEST(CardOutlineLocatorTest, ACardWithAThumbOverACornerIsStillTheCardNotThePartAboveItsPanel)
+{
+    struct Case {
+        int seed;
+        // The corner the thumb covers: 0 top-left ... 3 bottom-left, clockwise.
+        int corner;
+        // A sheet of clutter against the card's far side.
+        bool clutter;
+    };
+    for (const auto& [seed, corner, clutter] :
+         {Case{0, 2, true}, Case{3, 3, false}, Case{6, 1, true}, Case{9, 0, false}}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " corner " + std::to_string(corner));
+        CardPhotoScene scene;
+        scene.width = 1200;
+        scene.height = 1600;
+        scene.backgroundSeed = 8'500'000 + static_cast<std::uint64_t>(seed * 4 + corner);
+        scene.colouredNoiseSurface = true;
+        scene.clutterRectangles = 3;
+        scene.cardSize = 0.9 + 0.02 * (seed % 4);
+        scene.rotationDegrees = -10 + 2 * seed;
+        scene.noiseSigma = 3;
+        scene.jpegQuality = 88;
+        const auto photo = cardPhoto(outlineTestFullArtCard(seed), scene);
+        cv::Mat picture = testing::decodedBGR(photo.jpeg);
+        const cv::Point2d centre(600, 800);
+        if (clutter) {
+            const auto& from = photo.corners[(corner + 1) % 4];
+            const auto& to = photo.corners[(corner + 2) % 4];
+            const auto outward = [&](const CardPhotoCorner& point, double share) {
+                return cv::Point(static_cast<int>(point.x + (point.x - centre.x) * share),
+                                 static_cast<int>(point.y + (point.y - centre.y) * share / 2));
+            };
+            cv::fillConvexPoly(
+                picture, std::vector<cv::Point>{outward(from, 0), outward(to, 0), outward(to, 0.6), outward(from, 0.6)},
+                cv::Scalar(140, 120, 170));
+        }
+        // The thumb on a side near the corner, its hand reaching out of the photo away from the card.
+        const auto& covered = photo.corners[corner];
+        const auto& next = photo.corners[(corner + 3) % 4];
+        const cv::Point2d tip(covered.x + (next.x - covered.x) * 0.12, covered.y + (next.y - covered.y) * 0.12);
+        cv::Point2d away = tip - centre;
+        away *= 2000.0 / std::hypot(away.x, away.y);
+        const cv::Scalar skin(120, 160, 220);
+        cv::line(picture, tip, tip + away, skin, 130);
+        cv::ellipse(picture, tip, cv::Size(70, 95), 20, 0, 360, skin, cv::FILLED);
+
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(picture));
+        ASSERT_TRUE(outline);
+        EXPECT_LE(outlineTestError(outline->points, photo.corners, false), 0.02);
+    }
+}
+
 } // namespace
 } // namespace tessavane
