@@ -229,7 +229,7 @@ void walkEveryDestination(benchmark::State& state)
     }
     std::printf("before the launch: %.1f MB, peak %.1f MB\n", residentMegabytes(), peakResidentMegabytes());
     // As the application's main does.
-    ProcessHeap::limitArenas();
+    ProcessHeap::mapLargeBlocks();
     TessavaneDesktopApp::installEmbeddedResources();
     TessavaneDesktopApp::installTypeSymbolRenderer();
     UserDefaults defaults(folder / "config" / "defaults.json");

@@ -12,8 +12,8 @@
 
 int main(int argc, char* argv[])
 {
-    // Before any thread starts, so every thread shares the few arenas.
-    tessavane::ProcessHeap::limitArenas();
+    // Before any thread starts, so no allocation is served under the default rule first.
+    tessavane::ProcessHeap::mapLargeBlocks();
     QApplication application(argc, argv);
     tessavane::reserveWorkerPoolThreads();
     QApplication::setApplicationName(QString::fromUtf8(tessavane::build::productName));

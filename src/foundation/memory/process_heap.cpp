@@ -9,9 +9,9 @@ bool returnFreePages()
     return malloc_trim(0) != 0;
 }
 
-void limitArenas(int arenas)
+void mapLargeBlocks(int bytes)
 {
-    mallopt(M_ARENA_MAX, arenas);
+    mallopt(M_MMAP_THRESHOLD, bytes);
 }
 
 } // namespace tessavane::ProcessHeap

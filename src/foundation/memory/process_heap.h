@@ -7,10 +7,11 @@ namespace tessavane::ProcessHeap {
 // True when any page went back.
 bool returnFreePages();
 
-// The allocator arenas the process's threads share. By default each new thread may get an arena of its own (up to
-// eight per core); the pools' threads come and go, and what one arena frees stays there, so free memory builds up
-// spread over many arenas while the memory in use stays the same. Called once, before the worker pools start.
-inline constexpr int sharedArenas = 2;
-void limitArenas(int arenas = sharedArenas);
+// Blocks of 1 MiB and more (decoded pictures, query results, page snapshots) come from the system and go back to it
+// when freed. The allocator otherwise raises that threshold after each large free, up to 32 MiB, and from then on
+// serves such blocks from its arenas, where what is freed stays resident, spread over the threads that once used it.
+// Called once, first thing in main, before the worker pools start.
+inline constexpr int largeBlockBytes = 1024 * 1024;
+void mapLargeBlocks(int bytes = largeBlockBytes);
 
 } // namespace tessavane::ProcessHeap
