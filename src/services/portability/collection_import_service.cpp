@@ -261,8 +261,12 @@ private:
             m_conditions(item.conditionCode, [&](const auto& code) { return m_store.conditionID(code); });
         copy.gradingCompanyID =
             m_companies(item.gradingCompany, [&](const auto& name) { return m_store.gradingCompanyID(name); });
-        copy.languageID = m_languages(item.languageCode, [&](const auto& code) { return m_store.languageID(code); });
-        copy.language = item.languageCode;
+        // A language named in words ("Japanese") is stored by its code, as our own files write it.
+        const auto language =
+            m_languageCodes(item.languageCode, [&](const auto& text) { return m_store.languageCode(text); });
+        copy.languageID = m_languages(language ? language : item.languageCode,
+                                      [&](const auto& code) { return m_store.languageID(code); });
+        copy.language = language ? language : item.languageCode;
         copy.isGraded = item.isGraded;
         copy.grade = item.grade;
         copy.certificationNumber = item.certificationNumber;
@@ -348,6 +352,7 @@ private:
     ReferenceCache<ConditionID> m_conditions;
     ReferenceCache<GradingCompanyID> m_companies;
     ReferenceCache<LanguageID> m_languages;
+    ReferenceCache<std::string> m_languageCodes;
     ImportMergeIndex m_index;
     // The cards whose stored copies the index holds.
     std::unordered_set<std::string> m_indexedCards;
