@@ -129,6 +129,11 @@ QString remarkText(const std::string& remark, const std::optional<std::string>& 
                                                      "condition \u201C%@\u201D read as %@",
                                                      {rest(ImportRowMatcher::conditionWordRemark), grade}));
     }
+    if (remark.starts_with(ImportRowMatcher::unreadDateRemark)) {
+        return QString::fromStdString(L10n::resolved("intelligence.import_check_date_unread",
+                                                     "date \u201C%@\u201D not read; the copy comes in without it",
+                                                     {rest(ImportRowMatcher::unreadDateRemark)}));
+    }
     return QString::fromStdString(remark);
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -229,6 +230,43 @@ std::optional<bool> markOf(std::string_view text)
         }
     }
     return std::nullopt;
+}
+
+// A grade as other tools write it in a cell of its own, in a file without our "Raw/Graded" column: "Ungraded" or
+// "Raw" for a raw copy, "PSA 10" or "BGS 9.5" for a slab and its grader, a bare "9" for a slab whose grader another
+// column may name. Anything else is kept as written, the copy ungraded, as before.
+struct CellGrade {
+    std::optional<std::string> company;
+    std::optional<std::string> grade;
+    bool graded = false;
+};
+
+std::optional<CellGrade> gradeOf(const std::string& cell)
+{
+    const auto lowered = Text::lowercased(Text::trimmed(cell));
+    if (lowered == "ungraded" || lowered == "raw" || lowered == "none" || lowered == "n/a" || lowered == "-") {
+        return CellGrade{};
+    }
+    const auto trimmedCell = Text::trimmed(cell);
+    const auto digits = trimmedCell.find_first_of("0123456789");
+    if (digits == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto number = trimmedCell.substr(digits);
+    const bool isNumber = number.size() <= 4 && std::isdigit(static_cast<unsigned char>(number.back())) != 0 &&
+                          number.find_first_not_of("0123456789.") == std::string::npos &&
+                          std::count(number.begin(), number.end(), '.') <= 1;
+    const auto company = Text::trimmed(trimmedCell.substr(0, digits));
+    const bool isCompany =
+        std::all_of(company.begin(), company.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
+    if (!isNumber || !isCompany || company.size() > 8) {
+        return std::nullopt;
+    }
+    CellGrade read{.grade = number, .graded = true};
+    if (!company.empty()) {
+        read.company = company;
+    }
+    return read;
 }
 
 void requireRoom(std::size_t rows)
@@ -617,6 +655,15 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) con
     item.isGraded = exactly(rawGraded, "graded");
     item.gradingCompany = text({gradingCompany});
     item.grade = text({grade});
+    if (m_columns[static_cast<std::size_t>(rawGraded)] < 0 && item.grade) {
+        if (const auto read = gradeOf(*item.grade)) {
+            item.isGraded = read->graded;
+            item.grade = read->grade;
+            if (!item.gradingCompany || !read->graded) {
+                item.gradingCompany = read->graded ? read->company : std::nullopt;
+            }
+        }
+    }
     item.certificationNumber = text({certificationNumber});
     item.purchasePrice = text({purchasePrice});
     item.purchaseCurrency = text({purchaseCurrency});

@@ -24,6 +24,7 @@
 #include "services/portability/import_location_resolver.h"
 #include "services/portability/import_row_matcher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -149,6 +150,7 @@ public:
         , m_batch(database, CollectionActivitySource::import, rows)
         , m_policy(policy)
         , m_locations(database)
+        , m_index(rows)
     {
     }
 
@@ -176,7 +178,6 @@ public:
             return true;
         }
         static_cast<void>(m_batch.insert(copy));
-        m_index.add(key, copy.id.rawValue(), copy.quantity);
         m_slice.emplace(std::move(key), Target{copy.id, copy.quantity, true});
         ++m_heldCopies;
         return true;
@@ -196,9 +197,7 @@ public:
         }
         m_batch.writeHeld();
         writeIncrements();
-        for (const auto& [key, target] : m_slice) {
-            m_index.setQuantity(key, target.quantity);
-        }
+        indexSlice();
         m_slice.clear();
         m_heldCopies = 0;
     }
@@ -223,7 +222,32 @@ private:
         bool inBatch = false;
         // Position in m_increments once something is added to a copy stored before.
         std::optional<std::size_t> increment;
+        // Whether the merge index holds the copy, and whether its quantity there is behind.
+        bool indexed = false;
+        bool added = false;
     };
+
+    // The slice's new copies go into the merge index, and the quantities of its other copies that rows added to, in
+    // the order of their keys: one pass over the index's pages rather than a lookup anywhere in it per copy.
+    void indexSlice()
+    {
+        std::vector<const std::pair<const std::string, Target>*> written;
+        for (const auto& entry : m_slice) {
+            if (!entry.second.indexed || entry.second.added) {
+                written.push_back(&entry);
+            }
+        }
+        std::sort(written.begin(), written.end(),
+                  [](const auto* left, const auto* right) { return left->first < right->first; });
+        for (const auto* entry : written) {
+            const auto& [key, target] = *entry;
+            if (target.indexed) {
+                m_index.setQuantity(key, target.quantity);
+            } else {
+                m_index.add(key, target.id.rawValue(), target.quantity);
+            }
+        }
+    }
 
     CollectionItem copyOf(const CollectionExportItem& item, const CardID& cardID)
     {
@@ -237,8 +261,12 @@ private:
             m_conditions(item.conditionCode, [&](const auto& code) { return m_store.conditionID(code); });
         copy.gradingCompanyID =
             m_companies(item.gradingCompany, [&](const auto& name) { return m_store.gradingCompanyID(name); });
-        copy.languageID = m_languages(item.languageCode, [&](const auto& code) { return m_store.languageID(code); });
-        copy.language = item.languageCode;
+        // A language named in words ("Japanese") is stored by its code, as our own files write it.
+        const auto language =
+            m_languageCodes(item.languageCode, [&](const auto& text) { return m_store.languageCode(text); });
+        copy.languageID = m_languages(language ? language : item.languageCode,
+                                      [&](const auto& code) { return m_store.languageID(code); });
+        copy.language = language ? language : item.languageCode;
         copy.isGraded = item.isGraded;
         copy.grade = item.grade;
         copy.certificationNumber = item.certificationNumber;
@@ -285,7 +313,10 @@ private:
             return nullptr;
         }
         ++m_heldCopies;
-        return &m_slice.emplace(key, Target{CollectionItemID(std::move(entry->copyID)), entry->quantity, false})
+        return &m_slice
+                    .emplace(key, Target{.id = CollectionItemID(std::move(entry->copyID)),
+                                         .quantity = entry->quantity,
+                                         .indexed = true})
                     .first->second;
     }
 
@@ -297,6 +328,7 @@ private:
 
     void addTo(Target& target, std::int64_t by)
     {
+        target.added = true;
         if (target.inBatch) {
             m_batch.addQuantity(target.id, by);
             target.quantity += by;
@@ -320,6 +352,7 @@ private:
     ReferenceCache<ConditionID> m_conditions;
     ReferenceCache<GradingCompanyID> m_companies;
     ReferenceCache<LanguageID> m_languages;
+    ReferenceCache<std::string> m_languageCodes;
     ImportMergeIndex m_index;
     // The cards whose stored copies the index holds.
     std::unordered_set<std::string> m_indexedCards;

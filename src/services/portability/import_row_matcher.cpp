@@ -3,6 +3,7 @@
 #include "foundation/text/text_folding.h"
 #include "models/catalog/text_normalizer.h"
 #include "models/portability/import_condition_reader.h"
+#include "models/portability/import_date_parser.h"
 
 #include <algorithm>
 
@@ -45,6 +46,10 @@ ImportPreviewRow ImportRowMatcher::match(std::size_t position, CollectionExportI
         classify(row, item);
         if (nearestGrade && !leavesForReview(row.matchKind)) {
             row.remarks.push_back(std::string(conditionWordRemark) + *nearestGrade);
+        }
+        if (given(item.purchaseDate) && !Text::isBlank(*item.purchaseDate) && !leavesForReview(row.matchKind) &&
+            !ISO8601::date(item.purchaseDate) && !ImportDateParser::parseCSV(item.purchaseDate)) {
+            row.remarks.push_back(std::string(unreadDateRemark) + Text::trimmed(*item.purchaseDate));
         }
     }
     row.setPayload(item);
@@ -186,13 +191,21 @@ bool ImportRowMatcher::hasLetterPrefix(const std::string& number)
 
 bool ImportRowMatcher::namesAgree(const std::string& given, const std::string& catalog)
 {
-    const auto left = TextNormalizer::folded(given);
-    const auto right = TextNormalizer::folded(catalog);
-    if (left.empty() || right.empty()) {
-        // A name in another script is compared as written, case aside.
-        return Text::lowercased(given) == Text::lowercased(catalog);
+    const auto agree = [&](const std::string& name) {
+        const auto left = TextNormalizer::folded(name);
+        const auto right = TextNormalizer::folded(catalog);
+        if (left.empty() || right.empty()) {
+            // A name in another script is compared as written, case aside.
+            return Text::lowercased(name) == Text::lowercased(catalog);
+        }
+        return TextNormalizer::similarity(left, right) >= agreeingNameSimilarity;
+    };
+    if (agree(given)) {
+        return true;
     }
-    return TextNormalizer::similarity(left, right) >= agreeingNameSimilarity;
+    // Shops and portfolio tools add the print to the name: "Umbreon VMAX (Alternate Art Secret)".
+    const auto open = given.rfind(" (");
+    return open != std::string::npos && open > 0 && given.back() == ')' && agree(given.substr(0, open));
 }
 
 } // namespace tessavane

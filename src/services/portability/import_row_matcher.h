@@ -24,6 +24,8 @@ public:
     // The beginnings of a row's remarks (ImportPreviewRow::remarks).
     static constexpr std::string_view probableNameRemark = "probable-name:";
     static constexpr std::string_view conditionWordRemark = "condition-word:";
+    // A date cell the import cannot read ("3/5/2024", day and month either way): the copy comes in without it.
+    static constexpr std::string_view unreadDateRemark = "date-unread:";
 
     explicit ImportRowMatcher(SQLiteDatabase& database)
         : m_catalog(database)

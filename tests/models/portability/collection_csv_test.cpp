@@ -138,9 +138,23 @@ TEST(ImportCellReaders, ReadMoneyAndDatesAsCollectorsWriteThem)
         const char* text;
         std::optional<Timestamp> date;
     } dates[] = {
-        {"2024-03-05", march5},       {"2024-03-05T18:30:00Z", march5},
-        {"03/05/2024", std::nullopt}, {"2024/03/05", std::nullopt},
+        {"2024-03-05", march5},
+        {"2024-03-05T18:30:00Z", march5},
+        {"03/05/2024", std::nullopt},
+        {"2024/03/05", march5},
         {"", std::nullopt},
+        // As spreadsheets in other locales write them: dotted day first, slashed when the order cannot matter.
+        {"05.03.2024", march5},
+        {" 5.3.2024 ", march5},
+        {"15/03/2024", ISO8601::date("2024-03-15")},
+        {"3/15/2024", ISO8601::date("2024-03-15")},
+        {"5/5/2024", ISO8601::date("2024-05-05")},
+        {"31.02.2024", std::nullopt},
+        {"29.02.2023", std::nullopt},
+        {"29.02.2024", ISO8601::date("2024-02-29")},
+        {"13/13/2024", std::nullopt},
+        {"05.03.24", std::nullopt},
+        {"5.3.2024 10:00", std::nullopt},
     };
     for (const auto& [text, date] : dates) {
         EXPECT_EQ(ImportDateParser::parseCSV(std::string_view(text)), date) << text;

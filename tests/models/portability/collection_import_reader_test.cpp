@@ -183,6 +183,35 @@ TEST(CollectionImportReader, ReadsFinishAndDateColumnsIntoTheCopysFields)
     EXPECT_EQ(onlyItem("Name,Date Acquired\nPikachu,2021-06-30").purchaseDate, "2021-06-30");
 }
 
+TEST(CollectionImportReader, ReadsAGradeWrittenInOneCellAsASlabOrARawCopy)
+{
+    const struct {
+        const char* csv;
+        bool graded;
+        std::optional<std::string> company;
+        std::optional<std::string> grade;
+    } cases[] = {
+        {"Name,Grade\nCharizard,PSA 9", true, "PSA", "9"},
+        {"Name,Grade\nCharizard,BGS 9.5", true, "BGS", "9.5"},
+        {"Name,Grade\nCharizard,cgc10", true, "cgc", "10"},
+        {"Name,Grade\nCharizard,Ungraded", false, std::nullopt, std::nullopt},
+        {"Name,Grade\nCharizard, raw ", false, std::nullopt, std::nullopt},
+        {"Name,Grading Company,Grade\nCharizard,CGC,8.5", true, "CGC", "8.5"},
+        {"Name,Grading Company,Grade\nCharizard,PSA,BGS 9", true, "PSA", "9"},
+        // Words it cannot tell are kept as written, the copy raw.
+        {"Name,Grade\nCharizard,Gem Mint", false, std::nullopt, "Gem Mint"},
+        // Our own columns say whether the copy is graded.
+        {"Name,Raw/Graded,Grade\nCharizard,raw,PSA 9", false, std::nullopt, "PSA 9"},
+        {"Name,Raw/Graded,Grading Company,Grade\nCharizard,graded,PSA,10", true, "PSA", "10"},
+    };
+    for (const auto& [csv, graded, company, grade] : cases) {
+        const auto item = onlyItem(csv);
+        EXPECT_EQ(item.isGraded, graded) << csv;
+        EXPECT_EQ(item.gradingCompany, company) << csv;
+        EXPECT_EQ(item.grade, grade) << csv;
+    }
+}
+
 TEST(CollectionImportReader, NamesTheColumnsItDoesNotReadAndDefaultsTheLanguage)
 {
     std::istringstream input(

@@ -478,8 +478,9 @@ TEST_F(CollectionImportServiceTest, ProbableNamesAndConditionWordsOfAnotherScale
                                            "Pikachuu,Base Set,58,Excellent\n"
                                            "Pikachu,Base Set,58,NM\n"
                                            "Charizard,Base Set,4,EX\n"
-                                           "Blastoise,Base Set,58,Excellent\n");
-    EXPECT_EQ(read.remarked, 2);
+                                           "Blastoise,Base Set,58,Excellent\n"
+                                           "Pikachu (Red Cheeks),Base Set,58/102,NM\n");
+    EXPECT_EQ(read.remarked, 3);
     std::vector<std::string> checks;
     for (const auto& row : read.rows->remarkedRows(10)) {
         std::string line = row.id;
@@ -489,8 +490,45 @@ TEST_F(CollectionImportServiceTest, ProbableNamesAndConditionWordsOfAnotherScale
         checks.push_back(line);
     }
     EXPECT_EQ(checks, (std::vector<std::string>{"row-0 probable-name:Pikachu condition-word:Excellent",
-                                                "row-2 condition-word:EX"}))
+                                                "row-2 condition-word:EX", "row-4 probable-name:Pikachu"}))
         << "a row left for review is listed there, not here";
+}
+
+TEST_F(CollectionImportServiceTest, DatesAndGradesAsOtherToolsWriteThemComeInOrAreListedToCheck)
+{
+    const auto read = preview("portfolio.csv", "Product Name,Set,Card Number,Grade,Date Added\n"
+                                               "Charizard,Base Set,4/102,PSA 9,15.03.2023\n"
+                                               "Pikachu,Base Set,58/102,Ungraded,3/5/2024\n"
+                                               "Raichu,Base Set,14/102,Raw,13/05/2024\n");
+    std::vector<std::string> checks;
+    for (const auto& row : read.rows->remarkedRows(10)) {
+        for (const auto& remark : row.remarks) {
+            checks.push_back(row.id + " " + remark);
+        }
+    }
+    EXPECT_EQ(checks, (std::vector<std::string>{"row-1 date-unread:3/5/2024"}))
+        << "a date whose day and month could be either way is not taken silently";
+    EXPECT_EQ(service().commit(read, ImportCollisionPolicy::incrementCompatible).imported, 3);
+    const auto copies =
+        db().query("SELECT c.name || ' ' || ci.is_graded || ' ' || IFNULL(g.code, '-') || ' ' || IFNULL(ci.grade, '-') "
+                   "|| ' ' || IFNULL(substr(ci.acquired_at, 1, 10), '-') FROM collection_items ci JOIN cards c ON c.id "
+                   "= ci.card_id LEFT JOIN grading_companies g ON g.id = ci.grading_company_id ORDER BY c.name;",
+                   {}, [](SQLiteStatement& row) { return row.string(0); });
+    EXPECT_EQ(copies,
+              (std::vector<std::string>{"Charizard 1 psa 9 2023-03-15", "Pikachu 0 - - -", "Raichu 0 - - 2024-05-13"}));
+}
+
+TEST_F(CollectionImportServiceTest, LanguagesNamedInWordsAreStoredByTheirCodeAndKeepTheirCopiesApart)
+{
+    importText("languages.csv",
+               "Name,Set,Number,Language\nPikachu,Base Set,58,Japanese\nPikachu,Base Set,58,English\n"
+               "Pikachu,Base Set,58,ja\nPikachu,Base Set,58, GERMAN \n",
+               ImportCollisionPolicy::incrementCompatible);
+    const auto copies = db().query(
+        "SELECT IFNULL(language, '-') || ' ' || IFNULL(language_id, '-') || ' ' || quantity FROM collection_items "
+        "ORDER BY language;",
+        {}, [](SQLiteStatement& row) { return row.string(0); });
+    EXPECT_EQ(copies, (std::vector<std::string>{"de lang-de 1", "en lang-en 1", "ja lang-ja 2"}));
 }
 
 TEST_F(CollectionImportServiceTest, ACommittedPreviewCommitsNothingAgain)

@@ -129,7 +129,7 @@ void CollectionInsertBatch::writeHeld()
     const auto lock = m_db.exclusiveAccess();
     writeAddedQuantities();
     m_store.writeSearchRowsOfNewItems(m_ids);
-    m_store.rewriteStacksOfItems(m_ids);
+    m_store.joinCollectionStacks(m_ids);
     CollectionActivityRecorder activity(m_db);
     if (m_source == CollectionActivitySource::system) {
         for (const auto& entry : m_activities) {

@@ -232,8 +232,9 @@ private:
     void writeSearchRow(std::string itemID, bool itemIsNew);
     // The full-text rows of items just inserted, by one statement for those whose rowid holds no row yet.
     void writeSearchRowsOfNewItems(const std::vector<CollectionItemID>& ids);
-    // The stacks of every card and variant the items belong to, computed again from their copies.
-    void rewriteStacksOfItems(const std::vector<CollectionItemID>& ids);
+    // Adds copies just inserted to their stacks, grouped, inside the insert's transaction: the stacks' other copies
+    // are not read again, so a card's stack costs the same however many copies it already has.
+    void joinCollectionStacks(const std::vector<CollectionItemID>& ids);
     // The stacks' rows of the card (of one variant key when given), computed again from its copies.
     void rewriteStacks(const CardID& cardID, const std::optional<std::string>& variantKey);
     // Adds a just-inserted copy to its stack, inside the insert's transaction.

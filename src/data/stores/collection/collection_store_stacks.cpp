@@ -87,18 +87,34 @@ void CollectionStore::joinCollectionStack(const CollectionItemID& itemID)
              "ON CONFLICT(id) DO UPDATE SET copies = copies + 1;");
 }
 
-void CollectionStore::rewriteStacksOfItems(const std::vector<CollectionItemID>& ids)
+void CollectionStore::joinCollectionStacks(const std::vector<CollectionItemID>& ids)
 {
     if (ids.empty()) {
         return;
     }
     const auto lock = m_db.exclusiveAccess();
-    const std::string stacksOfItems = " IN (SELECT DISTINCT card_id, COALESCE(card_variant_id, '') FROM "
-                                      "collection_items WHERE id IN " +
-                                      std::string(SQLiteInList::sql) + ")";
-    replaceStacks(m_db, "(card_id, variant_key)" + stacksOfItems,
-                  "(ci.card_id, COALESCE(ci.card_variant_id, ''))" + stacksOfItems,
-                  [list = SQLiteInList(ids)](SQLiteStatement& s) { bindAll(s, list); });
+    const SQLiteInList list(ids);
+    const auto bind = [&](SQLiteStatement& s) { bindAll(s, list); };
+    // The same sums as joinCollectionStack, taken over each stack's new copies at once.
+    m_db.run("INSERT INTO collection_stacks (card_id, variant_key, first_created_at, item_id, quantity, row_count, "
+             "trade_row_count, card_missing)\n"
+             "SELECT ci.card_id, COALESCE(ci.card_variant_id, ''), MIN(ci.created_at), MIN(ci.id), SUM(ci.quantity), "
+             "COUNT(*), SUM(ci.is_for_trade = 1), NOT EXISTS (SELECT 1 FROM cards c WHERE c.id = ci.card_id)\n"
+             "FROM collection_items ci WHERE ci.id IN " +
+                 std::string(SQLiteInList::sql) +
+                 "\nGROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')\n"
+                 "ON CONFLICT (card_id, variant_key) DO UPDATE SET\n"
+                 "first_created_at = MIN(first_created_at, excluded.first_created_at), "
+                 "item_id = MIN(item_id, excluded.item_id), quantity = quantity + excluded.quantity, "
+                 "row_count = row_count + excluded.row_count, "
+                 "trade_row_count = trade_row_count + excluded.trade_row_count, card_missing = excluded.card_missing;",
+             bind);
+    m_db.run("INSERT INTO collection_stack_totals (id, copies)\n"
+             "VALUES (1, (SELECT COUNT(*) FROM collection_items WHERE id IN " +
+                 std::string(SQLiteInList::sql) +
+                 "))\n"
+                 "ON CONFLICT(id) DO UPDATE SET copies = copies + excluded.copies;",
+             bind);
 }
 
 void CollectionStore::rebuildCollectionStacks()

@@ -52,6 +52,8 @@ public:
     std::unordered_map<std::string, LocationID> locationPathIndex();
     std::optional<ConditionID> conditionID(const std::optional<std::string>& code);
     std::optional<LanguageID> languageID(const std::optional<std::string>& code);
+    // The code of the language a cell names by its code or its English name in any letter case ("ja", "Japanese").
+    std::optional<std::string> languageCode(const std::optional<std::string>& codeOrName);
     // By name or code, exact.
     std::optional<GradingCompanyID> gradingCompanyID(const std::optional<std::string>& nameOrCode);
 

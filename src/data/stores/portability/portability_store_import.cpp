@@ -78,6 +78,19 @@ std::optional<LanguageID> PortabilityStore::languageID(const std::optional<std::
     return code ? firstID<LanguageID>(m_db, "SELECT id FROM languages WHERE code = ? LIMIT 1;", *code) : std::nullopt;
 }
 
+std::optional<std::string> PortabilityStore::languageCode(const std::optional<std::string>& codeOrName)
+{
+    if (!codeOrName) {
+        return std::nullopt;
+    }
+    const auto cell = Text::trimmed(*codeOrName);
+    return m_db.queryOne(
+        "SELECT code FROM languages WHERE code = ?1 OR code = lower(?1) OR name = ?1 COLLATE NOCASE "
+        "ORDER BY code = ?1 DESC, code = lower(?1) DESC LIMIT 1;",
+        [&](SQLiteStatement& statement) { statement.bind(cell, 1); },
+        [](SQLiteStatement& row) { return row.string(0); });
+}
+
 std::optional<GradingCompanyID> PortabilityStore::gradingCompanyID(const std::optional<std::string>& nameOrCode)
 {
     return nameOrCode

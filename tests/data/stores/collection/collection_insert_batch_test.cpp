@@ -115,18 +115,24 @@ TEST_F(CollectionInsertBatchTest, WritesWhatInsertingEachCopyAloneWrites)
         const auto alone = writtenRows();
         ASSERT_GT(alone.size(), options.enqueueSync ? 20u : 10u);
 
-        clearWrites();
-        db().transaction([&] {
-            CollectionInsertBatch batch(db(), CollectionActivitySource::import, 0, options);
-            for (const auto& copy : copies()) {
-                ASSERT_TRUE(batch.insert(copy));
-            }
-            EXPECT_TRUE(batch.holds(CollectionItemID("copy-2")));
-            batch.flush();
-            EXPECT_FALSE(batch.holds(CollectionItemID("copy-2")));
-        });
-        EXPECT_EQ(writtenRows(), alone) << (cloudSync ? "cloud sync on" : "cloud sync off");
-        EXPECT_TRUE(CollectionStore(db()).stacksAccountForEveryCopy());
+        // Written at once, and in two slices, the second joining a stack the first wrote.
+        for (const bool sliced : {false, true}) {
+            clearWrites();
+            db().transaction([&] {
+                CollectionInsertBatch batch(db(), CollectionActivitySource::import, 0, options);
+                for (const auto& copy : copies()) {
+                    ASSERT_TRUE(batch.insert(copy));
+                    if (sliced && copy.id == CollectionItemID("copy-1")) {
+                        batch.writeHeld();
+                    }
+                }
+                EXPECT_TRUE(batch.holds(CollectionItemID("copy-2")));
+                batch.flush();
+                EXPECT_FALSE(batch.holds(CollectionItemID("copy-2")));
+            });
+            EXPECT_EQ(writtenRows(), alone) << (cloudSync ? "cloud sync on" : "cloud sync off") << " sliced " << sliced;
+            EXPECT_TRUE(CollectionStore(db()).stacksAccountForEveryCopy());
+        }
     }
 }
 
