@@ -244,13 +244,17 @@ private:
     {
         const auto anchor = m_judge.collectorAnchor(withSeeds());
         if (!anchor) {
-            runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
+            runAndRecord(footerPassesPlaced(FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner), m_inner),
                          FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
             return;
         }
         const NormalizedRect anchorRect{
             .x = anchor->x, .y = 1 - anchor->y - anchor->height, .width = anchor->width, .height = anchor->height};
-        const auto band = FooterOCRPreprocessor::collectorAnchoredBand(anchorRect, m_inner);
+        const auto leftBand = FooterOCRPreprocessor::collectorAnchoredBand(anchorRect, m_inner);
+        // A number right of the band is printed the older way, at the bottom right with no set code beside it: it is
+        // read where it lies, and the inverted pass, which looks for a set code, would find none.
+        const bool olderWay = anchor->centerX() > leftBand.maxX();
+        const auto band = olderWay ? FooterIdentityPasses::rightHandBand(anchorRect, leftBand, m_inner) : leftBand;
         const auto description =
             fmt::format("{} @ x={:.2f} y={:.2f}", anchor->text, anchor->centerX(), anchor->topDownCenterY());
         if (band.width < FooterIdentityPasses::minimumBandWidth ||
@@ -258,10 +262,8 @@ private:
             return;
         }
         runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
-        // A number right of the band is printed the older way, at the bottom right with no set code beside it: the
-        // inverted pass, which looks for a set code, would find none.
-        if (anchor->centerX() > band.maxX() || m_judge.hasSetCode(m_progress.footerObservations, band) ||
-            cardSettled() || namesOnePrinting(withSeeds(), m_expanded)) {
+        if (olderWay || m_judge.hasSetCode(m_progress.footerObservations, band) || cardSettled() ||
+            namesOnePrinting(withSeeds(), m_expanded)) {
             return;
         }
         runAndRecord(band, FooterIdentityPasses::collectorInvertedPass, description);
@@ -310,6 +312,34 @@ FooterIdentityStageOutput FooterIdentityPasses::observeFooterIdentity(const Card
                                                                       const FooterIdentityStageInput& input)
 {
     return FooterPassesRun(service, input).run();
+}
+
+NormalizedRect FooterIdentityPasses::olderNumberCrop(const ImageBitmap& card, const NormalizedRect& inner)
+{
+    const auto lines = FooterLineLocator::smallTextLines(card, inner, olderNumberArea);
+    if (lines.empty()) {
+        return classicNumberTemplate;
+    }
+    const auto lowest = lines.size() > olderNumberLines ? lines.end() - olderNumberLines : lines.begin();
+    // The template's band stays in: the line finder may miss a short number beside long lines.
+    double top = classicNumberTemplate.y;
+    double bottom = classicNumberTemplate.maxY();
+    for (auto line = lowest; line != lines.end(); ++line) {
+        // A line's height of margin each way, as the footer line's own crops leave.
+        top = std::min(top, line->centreY - line->height);
+        bottom = std::min(1.0, std::max(bottom, line->centreY + line->height));
+    }
+    return {.x = olderNumberArea.x, .y = top, .width = olderNumberArea.width, .height = bottom - top};
+}
+
+NormalizedRect FooterIdentityPasses::rightHandBand(const NormalizedRect& number, const NormalizedRect& collectorBand,
+                                                   const NormalizedRect& inner)
+{
+    // From a little left of the number (room for a misread digit before it) to just inside the card's right edge.
+    const double right = inner.maxX() - 0.01 * inner.width;
+    const double left =
+        std::clamp(std::min(number.x - 0.08 * inner.width, inner.x + olderNumberArea.x * inner.width), inner.x, right);
+    return {.x = left, .y = collectorBand.y, .width = right - left, .height = collectorBand.height};
 }
 
 std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const CardOCRService& service,

@@ -34,8 +34,9 @@ struct FooterPassRead {
 // Reads the footer's printing identity again from at most five enlarged, enhanced crops, in a fixed order, until
 // the identity read is strong: a tight and an expanded crop of the footer line (placed on the card's lowest line of
 // small text), the tight crop deconvolved when it measures blurred, then two crops centred on the
-// collector number found so far. When no number was found anywhere, one crop reads the bottom right corner above the
-// copyright line instead, where older cards print their number and total without a set code.
+// collector number found so far (around the number itself when it lies right of the footer line). When no number was
+// found anywhere, one crop reads the card's lowest lines of small text at the bottom right instead, where older cards
+// print their number and total without a set code, above or below their copyright line.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
     // Footer crops relative to the inner card rectangle, top-left origin: a first guess, moved with the card's own
@@ -47,6 +48,10 @@ public:
     static constexpr double lineShiftReach = 0.04;
 
     static constexpr NormalizedRect classicNumberTemplate{.x = 0.50, .y = 0.80, .width = 0.47, .height = 0.08};
+    // Where older cards print their number at the right: the crop there covers the template and the card's own lowest
+    // lines of small text in this part of the inner card (at most `olderNumberLines` of them).
+    static constexpr NormalizedRect olderNumberArea{.x = 0.45, .y = 0.76, .width = 0.53, .height = 0.24};
+    static constexpr std::size_t olderNumberLines = 3;
 
     static constexpr FooterPassRecipe tightPass{.name = "tight-2x-color",
                                                 .scale = 2,
@@ -93,6 +98,14 @@ public:
     // The smallest collector band worth reading, in fractions of the card.
     static constexpr double minimumBandWidth = 0.08;
     static constexpr double minimumBandHeight = 0.035;
+
+    // The crop (fractions of the inner card) that reads an older card's number at the bottom right of `card`, the
+    // card lying at `inner` (fractions of the picture).
+    static NormalizedRect olderNumberCrop(const ImageBitmap& card, const NormalizedRect& inner);
+    // The band read around a number found right of where the collector band reaches (all in fractions of the
+    // picture): the number with the card's right part beside it, at the collector band's height.
+    static NormalizedRect rightHandBand(const NormalizedRect& number, const NormalizedRect& collectorBand,
+                                        const NormalizedRect& inner);
 
     // Logs one line per pass and a summary line. A failed recognition request fails the stage, and no diagnostics
     // are left.
