@@ -244,8 +244,15 @@ private:
     {
         const auto anchor = m_judge.collectorAnchor(withSeeds());
         if (!anchor) {
-            runAndRecord(footerPassesPlaced(FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner), m_inner),
+            runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
                          FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
+            // Older cards print their number on whichever bottom line their printer chose: the card's own lowest line
+            // there is read when the first guess gave no number.
+            const auto lowest = FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner);
+            if (lowest && !numberAndTotalRead() && !cardSettled()) {
+                runAndRecord(footerPassesPlaced(*lowest, m_inner), FooterIdentityPasses::classicNumberPass,
+                             footerPassesPendingAnchor);
+            }
             return;
         }
         const NormalizedRect anchorRect{
@@ -314,22 +321,24 @@ FooterIdentityStageOutput FooterIdentityPasses::observeFooterIdentity(const Card
     return FooterPassesRun(service, input).run();
 }
 
-NormalizedRect FooterIdentityPasses::olderNumberCrop(const ImageBitmap& card, const NormalizedRect& inner)
+std::optional<NormalizedRect> FooterIdentityPasses::olderNumberCrop(const ImageBitmap& card,
+                                                                    const NormalizedRect& inner)
 {
     const auto lines = FooterLineLocator::smallTextLines(card, inner, olderNumberArea);
     if (lines.empty()) {
-        return classicNumberTemplate;
+        return std::nullopt;
     }
-    const auto lowest = lines.size() > olderNumberLines ? lines.end() - olderNumberLines : lines.begin();
-    // The template's band stays in: the line finder may miss a short number beside long lines.
-    double top = classicNumberTemplate.y;
-    double bottom = classicNumberTemplate.maxY();
-    for (auto line = lowest; line != lines.end(); ++line) {
-        // A line's height of margin each way, as the footer line's own crops leave.
-        top = std::min(top, line->centreY - line->height);
-        bottom = std::min(1.0, std::max(bottom, line->centreY + line->height));
+    // The template's height, the lowest line in its lower part and the line above it within: a taller crop of
+    // several blurred lines reads none of them.
+    const double centre = lines.back().centreY;
+    if (centre > classicNumberTemplate.y && centre < classicNumberTemplate.maxY()) {
+        return std::nullopt;
     }
-    return {.x = olderNumberArea.x, .y = top, .width = olderNumberArea.width, .height = bottom - top};
+    const double height = classicNumberTemplate.height;
+    return NormalizedRect{.x = olderNumberArea.x,
+                          .y = std::clamp(centre + olderNumberBelowLine - height, 0.0, 1 - height),
+                          .width = olderNumberArea.width,
+                          .height = height};
 }
 
 NormalizedRect FooterIdentityPasses::rightHandBand(const NormalizedRect& number, const NormalizedRect& collectorBand,

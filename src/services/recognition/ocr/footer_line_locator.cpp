@@ -101,8 +101,10 @@ std::vector<FooterTextLine> smallTextLines(const ImageBitmap& card, const Normal
     std::vector<FooterTextLine> lines;
     for (const auto& band : lineBands(rows, static_cast<int>(std::lround(lineRowGap * cardHeight)))) {
         const double height = (band.last - band.first + 1) / cardHeight;
-        // A band reaching the searched part's bottom may be cut off or the surface beyond a card's edge.
-        if (band.last >= searched.height - 1 || height < lineSmallestHeight || height > lineTallestHeight) {
+        // A band reaching the searched part's bottom may be cut off or the surface beyond a card's edge; one reaching
+        // its top is a line above it, cut off.
+        if (band.last >= searched.height - 1 || (band.first == 0 && area.y > 0) || height < lineSmallestHeight ||
+            height > lineTallestHeight) {
             continue;
         }
         const double centre = searched.y + (band.first + band.last + 1) / 2.0;
