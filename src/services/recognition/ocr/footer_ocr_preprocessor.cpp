@@ -225,43 +225,8 @@ std::optional<std::vector<std::uint8_t>> footerSheetFallback(const std::vector<P
     return PlatformImageCodec::jpegData(*last, footerSheetFallbackQuality);
 }
 
-// Over artwork, the edges of its shapes turn to ink too, and strokes running past letters hide the lines from the
-// reader: thin ink (black on `binary`) and ink spanning more than a letter could, across or down, are cleared.
-void footerClearLongerThanLetters(cv::Mat& binary)
-{
-    // Shares of the picture's height: taller than a name's letters, wider than a long word.
-    constexpr double tallestLetter = 0.07;
-    constexpr double widestWord = 0.45;
-    // A name's bold strokes outlast an opening that wears away the thin edges touching them.
-    constexpr double thinnestStroke = 0.002;
-    cv::Mat ink;
-    cv::bitwise_not(binary, ink);
-    const int stroke = std::max(2, static_cast<int>(std::lround(thinnestStroke * binary.rows)));
-    cv::morphologyEx(ink, ink, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(stroke, stroke)));
-    cv::Mat labels;
-    cv::Mat stats;
-    cv::Mat centroids;
-    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
-    const double tallest = tallestLetter * binary.rows;
-    const double widest = widestWord * binary.rows;
-    std::vector<std::uint8_t> cleared(static_cast<std::size_t>(count), 0);
-    for (int label = 1; label < count; ++label) {
-        cleared[static_cast<std::size_t>(label)] =
-            stats.at<int>(label, cv::CC_STAT_HEIGHT) > tallest || stats.at<int>(label, cv::CC_STAT_WIDTH) > widest;
-    }
-    for (int row = 0; row < binary.rows; ++row) {
-        const auto* label = labels.ptr<int>(row);
-        auto* pixel = binary.ptr<std::uint8_t>(row);
-        for (int column = 0; column < binary.cols; ++column) {
-            const int owner = label[column];
-            pixel[column] = owner == 0 || cleared[static_cast<std::size_t>(owner)] ? 255 : 0;
-        }
-    }
-}
-
 // Light strokes over a picture, black on white: what is brighter than the darkest of its neighbourhood, a little wider
-// than a bold name's stroke, by a clear margin. The picture's own shapes are wider and vanish; what of their edges
-// and slivers remains is cleared as no letter.
+// than a bold name's stroke, by a clear margin. The picture's own shapes are wider and vanish.
 cv::Mat footerLightStrokes(const cv::Mat& grey8)
 {
     constexpr double strokeNeighbourhood = 0.02;
