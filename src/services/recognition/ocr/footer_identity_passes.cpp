@@ -240,6 +240,15 @@ private:
         m_progress.batches.back().clear();
     }
 
+    // A crop read for an older card's number at the right is kept only when it gives a number with its total: what
+    // less it reads there (a promo code misread, the copyright) would only stand against the card-wide passes.
+    void forgetUnlessNumberAndTotal()
+    {
+        if (!footerPassesNumberAndTotal(m_judge.identity(m_progress.batches.back(), m_judge.layout.collector))) {
+            forgetLastReading();
+        }
+    }
+
     void runAnchoredPasses()
     {
         const auto anchor = m_judge.collectorAnchor(withSeeds());
@@ -249,9 +258,10 @@ private:
             // Older cards print their number on whichever bottom line their printer chose: the card's own lowest line
             // there is read when the first guess gave no number.
             const auto lowest = FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner);
-            if (lowest && !numberAndTotalRead() && !cardSettled()) {
+            if (lowest && !numberAndTotalRead() && !cardSettled() &&
                 runAndRecord(footerPassesPlaced(*lowest, m_inner), FooterIdentityPasses::classicNumberPass,
-                             footerPassesPendingAnchor);
+                             footerPassesPendingAnchor)) {
+                forgetUnlessNumberAndTotal();
             }
             return;
         }
@@ -268,7 +278,9 @@ private:
             band.height < FooterIdentityPasses::minimumBandHeight) {
             return;
         }
-        runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
+        if (runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description) && olderWay) {
+            forgetUnlessNumberAndTotal();
+        }
         if (olderWay || m_judge.hasSetCode(m_progress.footerObservations, band) || cardSettled() ||
             namesOnePrinting(withSeeds(), m_expanded)) {
             return;
