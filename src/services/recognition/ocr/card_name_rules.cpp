@@ -19,6 +19,35 @@ namespace {
 
 constexpr double nameRulesDamageReach = 0.18;
 
+// A speck of artwork or a border beside a title reads as a mark before the name; no name starts with one, unless it
+// is a quotation mark closed further on ("Lucky" Helmet).
+std::string_view nameRulesWithoutLeadingMarks(std::string_view line)
+{
+    static constexpr std::array<std::string_view, 8> marks{".", ",", ":", ";", "-", "~", "|", "\u00AB"};
+    static constexpr std::array<std::string_view, 6> quotes{"'", "\"", "\u2018", "\u2019", "\u201C", "\u201D"};
+    const auto closedLater = [](std::string_view rest) {
+        return std::ranges::any_of(quotes, [&](std::string_view quote) { return rest.find(quote) != rest.npos; });
+    };
+    for (bool peeled = true; peeled;) {
+        peeled = false;
+        for (const auto mark : marks) {
+            if (line.starts_with(mark)) {
+                line.remove_prefix(mark.size());
+                peeled = true;
+            }
+        }
+        for (const auto quote : quotes) {
+            if (line.starts_with(quote) && !closedLater(line.substr(quote.size()))) {
+                line.remove_prefix(quote.size());
+                peeled = true;
+            }
+        }
+        const auto spaces = line.find_first_not_of(' ');
+        line.remove_prefix(spaces == std::string_view::npos ? line.size() : spaces);
+    }
+    return line;
+}
+
 const std::unordered_set<std::string_view>& nameRulesLabels()
 {
     static const std::unordered_set<std::string_view> labels{
@@ -197,7 +226,7 @@ std::string collapseRepeatedHeaderName(std::string_view text)
 
 std::optional<std::string> candidateName(std::string_view text, bool allowMultiWord)
 {
-    const auto line = repairExSuffix(Text::trimmed(text));
+    const auto line = repairExSuffix(nameRulesWithoutLeadingMarks(Text::trimmed(text)));
     const auto foldedLine = Text::fold(line);
     if (isKnownNonNameLabel(line) || nameRulesReadsAsNonName(line, foldedLine)) {
         return std::nullopt;

@@ -21,9 +21,9 @@ bool isDamageOnly(std::string_view text);
 std::string repairExSuffix(std::string_view text);
 // Cuts a line that repeats its name ("Charizard ex Charizard ex"); a plural s does not hide the repeat.
 std::string collapseRepeatedHeaderName(std::string_view text);
-// The line cleaned into a name (accents dropped, quotation marks straightened), or none when it is a label, a stage,
-// hit points, a number, a damage value, an ability or copyright line, or too short. Without `allowMultiWord` only
-// single words and names ending in a mechanic (ex, GX, V, VSTAR, VMAX, BREAK) pass.
+// The line cleaned into a name (marks before it dropped, accents dropped, quotation marks straightened), or none when
+// it is a label, a stage, hit points, a number, a damage value, an ability or copyright line, or too short. Without
+// `allowMultiWord` only single words and names ending in a mechanic (ex, GX, V, VSTAR, VMAX, BREAK) pass.
 std::optional<std::string> candidateName(std::string_view text, bool allowMultiWord);
 // The name after "Ability" on an ability line, cleaned as a name is.
 std::optional<std::string> abilityName(std::string_view text);

@@ -236,34 +236,75 @@ void CardOCRService::readRegion(const ImageBitmap& image, const RegionPass& pass
     batches.push_back(std::move(batch));
 }
 
+const CardOCRService::RegionPass& cardOCRTitlePass()
+{
+    return *std::ranges::find(CardOCRService::regionPasses, CardOCRRegionKind::title,
+                              &CardOCRService::RegionPass::region);
+}
+
 void CardOCRService::readHeaderAgainWhereNoTitleWasRead(const ImageBitmap& image,
                                                         std::vector<std::vector<OCRObservation>>& batches) const
 {
-    // A picture where nothing at all was read holds no title to look for again.
+    // A picture where nothing at all was read holds no dark title to look for again, but may hold light print.
     const bool anythingRead =
         std::ranges::any_of(batches, [](const std::vector<OCRObservation>& batch) { return !batch.empty(); });
     const auto& title = m_layout.title;
+    const auto isTitleLine = [](const OCRObservation& line, const NormalizedRect& titleArea, double confidence) {
+        return line.confidence >= confidence &&
+               Text::characterCount(Text::trimmed(line.text)) >= shortestTitleCharacters &&
+               titleArea.contains(line.centerX(), line.topDownCenterY());
+    };
+    // The surest reading of the title among a batch's lines, 0 when none is there.
+    const auto bestTitleConfidence = [&](const std::vector<OCRObservation>& lines) {
+        double best = 0;
+        for (const auto& line : lines) {
+            best = isTitleLine(line, title, 0) ? std::max(best, line.confidence) : best;
+        }
+        return best;
+    };
     const bool titleRead = std::ranges::any_of(batches, [&](const std::vector<OCRObservation>& batch) {
-        return std::ranges::any_of(batch, [&](const OCRObservation& line) {
-            return line.confidence >= confidentLineConfidence &&
-                   Text::characterCount(Text::trimmed(line.text)) >= shortestTitleCharacters &&
-                   title.contains(line.centerX(), line.topDownCenterY());
-        });
+        return std::ranges::any_of(
+            batch, [&](const OCRObservation& line) { return isTitleLine(line, title, confidentLineConfidence); });
     });
-    if (!anythingRead || titleRead) {
+    if (titleRead) {
         return;
     }
-    const auto thresholded = FooterOCRPreprocessor::thresholdedLocally(image);
-    if (!thresholded) {
-        return;
-    }
-    const auto& pass = regionPasses.front();
-    try {
-        const auto lines =
-            observe(*thresholded, m_layout.rect(pass.region), pass.region, smallestRegionTextHeight, true, {});
-        batches.push_back(cardOCRLinesAtLeast(lines, pass.minimumTextHeight));
-    } catch (...) {
-        // A header that cannot be read again adds nothing; the earlier passes still hold what they read.
+    // Dark print first, as most cards have it; light print over artwork only when that finds no name either.
+    using Polarity = FooterOCRPreprocessor::InkPolarity;
+    const auto polarities = anythingRead ? std::vector{Polarity::dark, Polarity::light} : std::vector{Polarity::light};
+    for (const auto polarity : polarities) {
+        const auto thresholded = FooterOCRPreprocessor::thresholdedLocally(image, polarity);
+        if (!thresholded) {
+            return;
+        }
+        // Light print is read over the title alone: the artwork's edges around it in the rest of the header hide it.
+        const auto& pass = polarity == Polarity::dark ? regionPasses.front() : cardOCRTitlePass();
+        try {
+            auto lines = cardOCRLinesAtLeast(
+                observe(*thresholded, m_layout.rect(pass.region), pass.region, smallestRegionTextHeight, true, {}),
+                pass.minimumTextHeight);
+            if (polarity == Polarity::light) {
+                // Light print read where the dark was read better is the picture's edges: it would only blur the name.
+                double readBefore = 0;
+                for (const auto& batch : batches) {
+                    readBefore = std::max(readBefore, bestTitleConfidence(batch));
+                }
+                if (bestTitleConfidence(lines) > readBefore) {
+                    batches.push_back(std::move(lines));
+                }
+                return;
+            }
+            // A fair title here is the name; the other polarity would only find the picture.
+            const bool nameRead = std::ranges::any_of(
+                lines, [&](const OCRObservation& line) { return isTitleLine(line, title, titleReadAgainConfidence); });
+            batches.push_back(std::move(lines));
+            if (nameRead) {
+                return;
+            }
+        } catch (...) {
+            // A header that cannot be read again adds nothing; the earlier passes still hold what they read.
+            return;
+        }
     }
 }
 

@@ -64,6 +64,9 @@ public:
     static constexpr double confidentLineConfidence = 0.9;
     // A line this short is no name: a piece of a title the blur broke apart.
     static constexpr std::size_t shortestTitleCharacters = 3;
+    // A title line the dark print's thresholded copy reads at least this surely is the name, however unsure: light
+    // print is not looked for beside it.
+    static constexpr double titleReadAgainConfidence = 0.6;
     // An unsure line is read again with this share of its height above and below it.
     static constexpr double unsureLineMargin = 0.5;
 
@@ -139,8 +142,10 @@ private:
     // nothing.
     void readRegion(const ImageBitmap& image, const RegionPass& pass, const UnsureSource& unsureSource, bool readAgain,
                     std::vector<CardOCRReadArea>& readAreas, std::vector<std::vector<OCRObservation>>& batches) const;
-    // Blur can melt a bold title into blobs the line finder takes for a picture and finds no line there at all:
-    // with no title line read, the header is read once more from a copy thresholded against its neighbourhood.
+    // Blur can melt a bold title into blobs the line finder takes for a picture and finds no line there at all, and
+    // white print over a full-art card's artwork reads as part of the picture: with no title line read, the header
+    // is read once more from a copy thresholded against its neighbourhood, and when that reads no title either, once
+    // more taking the light strokes for ink.
     void readHeaderAgainWhereNoTitleWasRead(const ImageBitmap& image,
                                             std::vector<std::vector<OCRObservation>>& batches) const;
     // The reading the passes so far give, merged and in reading order.

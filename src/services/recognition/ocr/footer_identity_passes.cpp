@@ -240,28 +240,49 @@ private:
         m_progress.batches.back().clear();
     }
 
+    // A crop read for an older card's number at the right is kept only when it gives a number with its total: what
+    // less it reads there (a promo code misread, the copyright) would only stand against the card-wide passes.
+    void forgetUnlessNumberAndTotal()
+    {
+        if (!footerPassesNumberAndTotal(m_judge.identity(m_progress.batches.back(), m_judge.layout.collector))) {
+            forgetLastReading();
+        }
+    }
+
     void runAnchoredPasses()
     {
         const auto anchor = m_judge.collectorAnchor(withSeeds());
         if (!anchor) {
             runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
                          FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
+            // Older cards print their number on whichever bottom line their printer chose: the card's own lowest line
+            // there is read when the first guess gave no number.
+            const auto lowest = FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner);
+            if (lowest && !numberAndTotalRead() && !cardSettled() &&
+                runAndRecord(footerPassesPlaced(*lowest, m_inner), FooterIdentityPasses::classicNumberPass,
+                             footerPassesPendingAnchor)) {
+                forgetUnlessNumberAndTotal();
+            }
             return;
         }
         const NormalizedRect anchorRect{
             .x = anchor->x, .y = 1 - anchor->y - anchor->height, .width = anchor->width, .height = anchor->height};
-        const auto band = FooterOCRPreprocessor::collectorAnchoredBand(anchorRect, m_inner);
+        const auto leftBand = FooterOCRPreprocessor::collectorAnchoredBand(anchorRect, m_inner);
+        // A number right of the band is printed the older way, at the bottom right with no set code beside it: it is
+        // read where it lies, and the inverted pass, which looks for a set code, would find none.
+        const bool olderWay = anchor->centerX() > leftBand.maxX();
+        const auto band = olderWay ? FooterIdentityPasses::rightHandBand(anchorRect, leftBand, m_inner) : leftBand;
         const auto description =
             fmt::format("{} @ x={:.2f} y={:.2f}", anchor->text, anchor->centerX(), anchor->topDownCenterY());
         if (band.width < FooterIdentityPasses::minimumBandWidth ||
             band.height < FooterIdentityPasses::minimumBandHeight) {
             return;
         }
-        runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description);
-        // A number right of the band is printed the older way, at the bottom right with no set code beside it: the
-        // inverted pass, which looks for a set code, would find none.
-        if (anchor->centerX() > band.maxX() || m_judge.hasSetCode(m_progress.footerObservations, band) ||
-            cardSettled() || namesOnePrinting(withSeeds(), m_expanded)) {
+        if (runAndRecord(band, FooterIdentityPasses::collectorLocalPass, description) && olderWay) {
+            forgetUnlessNumberAndTotal();
+        }
+        if (olderWay || m_judge.hasSetCode(m_progress.footerObservations, band) || cardSettled() ||
+            namesOnePrinting(withSeeds(), m_expanded)) {
             return;
         }
         runAndRecord(band, FooterIdentityPasses::collectorInvertedPass, description);
@@ -310,6 +331,36 @@ FooterIdentityStageOutput FooterIdentityPasses::observeFooterIdentity(const Card
                                                                       const FooterIdentityStageInput& input)
 {
     return FooterPassesRun(service, input).run();
+}
+
+std::optional<NormalizedRect> FooterIdentityPasses::olderNumberCrop(const ImageBitmap& card,
+                                                                    const NormalizedRect& inner)
+{
+    const auto lines = FooterLineLocator::smallTextLines(card, inner, olderNumberArea);
+    if (lines.empty()) {
+        return std::nullopt;
+    }
+    // The template's height, the lowest line in its lower part and the line above it within: a taller crop of
+    // several blurred lines reads none of them.
+    const double centre = lines.back().centreY;
+    if (centre > classicNumberTemplate.y && centre < classicNumberTemplate.maxY()) {
+        return std::nullopt;
+    }
+    const double height = classicNumberTemplate.height;
+    return NormalizedRect{.x = olderNumberArea.x,
+                          .y = std::clamp(centre + olderNumberBelowLine - height, 0.0, 1 - height),
+                          .width = olderNumberArea.width,
+                          .height = height};
+}
+
+NormalizedRect FooterIdentityPasses::rightHandBand(const NormalizedRect& number, const NormalizedRect& collectorBand,
+                                                   const NormalizedRect& inner)
+{
+    // From a little left of the number (room for a misread digit before it) to just inside the card's right edge.
+    const double right = inner.maxX() - 0.01 * inner.width;
+    const double left =
+        std::clamp(std::min(number.x - 0.08 * inner.width, inner.x + olderNumberArea.x * inner.width), inner.x, right);
+    return {.x = left, .y = collectorBand.y, .width = right - left, .height = collectorBand.height};
 }
 
 std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const CardOCRService& service,

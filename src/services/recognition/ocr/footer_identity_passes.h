@@ -34,8 +34,10 @@ struct FooterPassRead {
 // Reads the footer's printing identity again from at most five enlarged, enhanced crops, in a fixed order, until
 // the identity read is strong: a tight and an expanded crop of the footer line (placed on the card's lowest line of
 // small text), the tight crop deconvolved when it measures blurred, then two crops centred on the
-// collector number found so far. When no number was found anywhere, one crop reads the bottom right corner above the
-// copyright line instead, where older cards print their number and total without a set code.
+// collector number found so far (around the number itself when it lies right of the footer line). When no number was
+// found anywhere, one crop reads the bottom right corner above the copyright line instead, where older cards print
+// their number and total without a set code, and when that gives none, one more the card's lowest line of small text
+// there, where other printings put it.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
     // Footer crops relative to the inner card rectangle, top-left origin: a first guess, moved with the card's own
@@ -47,6 +49,11 @@ public:
     static constexpr double lineShiftReach = 0.04;
 
     static constexpr NormalizedRect classicNumberTemplate{.x = 0.50, .y = 0.80, .width = 0.47, .height = 0.08};
+    // Where older cards print their number at the right, along the bottom: searched for the card's own lowest line
+    // of small text.
+    static constexpr NormalizedRect olderNumberArea{.x = 0.45, .y = 0.80, .width = 0.53, .height = 0.20};
+    // How far the crop on that line reaches below its middle.
+    static constexpr double olderNumberBelowLine = 0.025;
 
     static constexpr FooterPassRecipe tightPass{.name = "tight-2x-color",
                                                 .scale = 2,
@@ -93,6 +100,15 @@ public:
     // The smallest collector band worth reading, in fractions of the card.
     static constexpr double minimumBandWidth = 0.08;
     static constexpr double minimumBandHeight = 0.035;
+
+    // The crop (fractions of the inner card) of the template's height on the lowest line of small text at the bottom
+    // right of `card`, the card lying at `inner` (fractions of the picture); none where no line is found or the line
+    // lies within the template.
+    static std::optional<NormalizedRect> olderNumberCrop(const ImageBitmap& card, const NormalizedRect& inner);
+    // The band read around a number found right of where the collector band reaches (all in fractions of the
+    // picture): the number with the card's right part beside it, at the collector band's height.
+    static NormalizedRect rightHandBand(const NormalizedRect& number, const NormalizedRect& collectorBand,
+                                        const NormalizedRect& inner);
 
     // Logs one line per pass and a summary line. A failed recognition request fails the stage, and no diagnostics
     // are left.

@@ -9,10 +9,6 @@
 namespace tessavane::FooterLineLocator {
 namespace {
 
-// The searched part of the inner card: its left part, where the identity line starts, along the bottom.
-constexpr double lineSearchLeft = 0.02;
-constexpr double lineSearchRight = 0.6;
-constexpr double lineSearchTop = 0.84;
 // A pixel is ink where a stroke thinner than this (share of the card's height), dark or light, differs this much (grey
 // levels) from what lies around it.
 constexpr double lineStrokeReach = 0.012;
@@ -83,34 +79,47 @@ std::vector<LineRows> lineBands(const std::vector<double>& rows, int gap)
 
 } // namespace
 
-std::optional<FooterTextLine> lowestSmallTextLine(const ImageBitmap& card, const NormalizedRect& inner)
+std::vector<FooterTextLine> smallTextLines(const ImageBitmap& card, const NormalizedRect& inner,
+                                           const NormalizedRect& area)
 {
     const double cardWidth = inner.width * card.width();
     const double cardHeight = inner.height * card.height();
     if (cardWidth < 32 || cardHeight < 64) {
-        return std::nullopt;
+        return {};
     }
-    const int left = static_cast<int>(std::lround(inner.x * card.width() + lineSearchLeft * cardWidth));
-    const int right = static_cast<int>(std::lround(inner.x * card.width() + lineSearchRight * cardWidth));
-    const int top = static_cast<int>(std::lround(inner.y * card.height() + lineSearchTop * cardHeight));
-    const int bottom = static_cast<int>(std::lround(inner.y * card.height() + cardHeight));
-    const cv::Rect area = cv::Rect(left, top, right - left, bottom - top) & cv::Rect(0, 0, card.width(), card.height());
-    if (area.width < 16 || area.height < 16) {
-        return std::nullopt;
+    const int left = static_cast<int>(std::lround(inner.x * card.width() + area.x * cardWidth));
+    const int right = static_cast<int>(std::lround(inner.x * card.width() + area.maxX() * cardWidth));
+    const int top = static_cast<int>(std::lround(inner.y * card.height() + area.y * cardHeight));
+    const int bottom = static_cast<int>(std::lround(inner.y * card.height() + area.maxY() * cardHeight));
+    const cv::Rect searched =
+        cv::Rect(left, top, right - left, bottom - top) & cv::Rect(0, 0, card.width(), card.height());
+    if (searched.width < 16 || searched.height < 16) {
+        return {};
     }
-    const cv::Mat grey = lineGrey(card, area);
+    const cv::Mat grey = lineGrey(card, searched);
     const auto rows = lineRowInk(grey, std::max(3, static_cast<int>(std::lround(lineStrokeReach * cardHeight)) | 1));
-    const auto bands = lineBands(rows, static_cast<int>(std::lround(lineRowGap * cardHeight)));
-    for (auto band = bands.rbegin(); band != bands.rend(); ++band) {
-        const double height = (band->last - band->first + 1) / cardHeight;
-        // A band reaching the picture's bottom may be cut off or the surface beyond a card's edge.
-        if (band->last >= area.height - 1 || height < lineSmallestHeight || height > lineTallestHeight) {
+    std::vector<FooterTextLine> lines;
+    for (const auto& band : lineBands(rows, static_cast<int>(std::lround(lineRowGap * cardHeight)))) {
+        const double height = (band.last - band.first + 1) / cardHeight;
+        // A band reaching the searched part's bottom may be cut off or the surface beyond a card's edge; one reaching
+        // its top is a line above it, cut off.
+        if (band.last >= searched.height - 1 || (band.first == 0 && area.y > 0) || height < lineSmallestHeight ||
+            height > lineTallestHeight) {
             continue;
         }
-        const double centre = area.y + (band->first + band->last + 1) / 2.0;
-        return FooterTextLine{.centreY = (centre - inner.y * card.height()) / cardHeight, .height = height};
+        const double centre = searched.y + (band.first + band.last + 1) / 2.0;
+        lines.push_back({.centreY = (centre - inner.y * card.height()) / cardHeight, .height = height});
     }
-    return std::nullopt;
+    return lines;
+}
+
+std::optional<FooterTextLine> lowestSmallTextLine(const ImageBitmap& card, const NormalizedRect& inner)
+{
+    const auto lines = smallTextLines(card, inner, leftFooterArea);
+    if (lines.empty()) {
+        return std::nullopt;
+    }
+    return lines.back();
 }
 
 NormalizedRect placedOnLine(const NormalizedRect& crop, const std::optional<FooterTextLine>& line,

@@ -4,11 +4,13 @@
 #include "services/images/codec/image_bitmap.h"
 
 #include <optional>
+#include <vector>
 
 namespace tessavane {
 
 // Where a straightened card prints its identity line: the lowest line of small text along the bottom of its left
-// part. Cards differ in how high they print it, and an outline found a little too large moves it on the picture.
+// part, and the lines of small text elsewhere along its bottom, where older cards print their number. Cards differ in
+// how high they print it, and an outline found a little too large moves it on the picture.
 namespace FooterLineLocator {
 
 // Top-down, as shares of the inner card rectangle's height.
@@ -17,8 +19,16 @@ struct FooterTextLine {
     double height = 0;
 };
 
-// The line within `inner` (fractions of the picture, top-left origin); none when the bottom shows no line of small
-// text, as on a blank or unreadable picture.
+// Where the identity line starts: the left part of the inner card along its bottom.
+inline constexpr NormalizedRect leftFooterArea{.x = 0.02, .y = 0.84, .width = 0.58, .height = 0.16};
+
+// The lines of small text within `area` (fractions of the inner card) of the card inside `inner` (fractions of the
+// picture, top-left origin), top-down; a band cut off by the area's bottom is left out.
+std::vector<FooterTextLine> smallTextLines(const ImageBitmap& card, const NormalizedRect& inner,
+                                           const NormalizedRect& area);
+
+// The lowest of those lines in `leftFooterArea`; none when the bottom shows no line of small text, as on a blank or
+// unreadable picture.
 std::optional<FooterTextLine> lowestSmallTextLine(const ImageBitmap& card, const NormalizedRect& inner);
 
 // How far the line may lie from where a crop expects it and the crop still stays where it is: a crop that already

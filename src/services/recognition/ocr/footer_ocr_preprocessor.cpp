@@ -225,6 +225,21 @@ std::optional<std::vector<std::uint8_t>> footerSheetFallback(const std::vector<P
     return PlatformImageCodec::jpegData(*last, footerSheetFallbackQuality);
 }
 
+// Light strokes over a picture, black on white: what is brighter than the darkest of its neighbourhood, a little wider
+// than a bold name's stroke, by a clear margin. The picture's own shapes are wider and vanish.
+cv::Mat footerLightStrokes(const cv::Mat& grey8)
+{
+    constexpr double strokeNeighbourhood = 0.02;
+    constexpr double strokeContrast = 40;
+    const int reach = std::max(3, static_cast<int>(std::lround(strokeNeighbourhood * grey8.rows)) | 1);
+    cv::Mat lifted;
+    cv::morphologyEx(grey8, lifted, cv::MORPH_TOPHAT,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach, reach)));
+    cv::Mat ink;
+    cv::threshold(lifted, ink, strokeContrast, 255, cv::THRESH_BINARY_INV);
+    return ink;
+}
+
 } // namespace
 
 std::string_view toString(PreprocessMode mode)
@@ -306,7 +321,7 @@ SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int
                                                std::vector<std::uint8_t>(rows.begin(), rows.end()));
 }
 
-SharedImageBitmap thresholdedLocally(const ImageBitmap& image)
+SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity)
 {
     // A neighbourhood a little taller than a title's letters, as a share of the card's height, and how much darker
     // than its neighbourhood a pixel must be to be ink.
@@ -317,10 +332,14 @@ SharedImageBitmap thresholdedLocally(const ImageBitmap& image)
         cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
         cv::Mat grey8;
         grey.convertTo(grey8, CV_8UC1, 255.0);
-        const int block = std::max(3, static_cast<int>(std::lround(neighbourhoodShare * rgb.rows)) | 1);
         cv::Mat ink;
-        cv::adaptiveThreshold(grey8, ink, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, block,
-                              inkMargin * 255.0);
+        if (polarity == InkPolarity::light) {
+            ink = footerLightStrokes(grey8);
+        } else {
+            const int block = std::max(3, static_cast<int>(std::lround(neighbourhoodShare * rgb.rows)) | 1);
+            cv::adaptiveThreshold(grey8, ink, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, block,
+                                  inkMargin * 255.0);
+        }
         cv::Mat level;
         ink.convertTo(level, CV_32FC1, 1.0 / 255.0);
         cv::cvtColor(level, rgb, cv::COLOR_GRAY2RGB);

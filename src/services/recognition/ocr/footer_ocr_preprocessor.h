@@ -63,9 +63,13 @@ SharedImageBitmap partBlurredStrokes(const ImageBitmap& image);
 // The rows from `firstRow` up to `endRow` of `partBlurredStrokes(image)`, the same pixels, worked out from those rows
 // and the few around them the mask reaches. Null for no rows, or when the picture cannot be rendered.
 SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int endRow);
+// Which letters a local threshold takes for ink: darker than around them, or lighter (white print over artwork).
+enum class InkPolarity { dark, light };
 // Black where the picture is darker than its neighbourhood (a share of its height across), white elsewhere: a bold
-// line blur has melted into blobs keeps its letters apart. Null when the picture cannot be rendered.
-SharedImageBitmap thresholdedLocally(const ImageBitmap& image);
+// line blur has melted into blobs keeps its letters apart. With `light`, black where a stroke a little wider than a
+// bold name's is clearly brighter than the darkest around it: light letters over busy artwork come out as dark print
+// on a plain ground, the artwork's wider shapes gone. Null when the picture cannot be rendered.
+SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity = InkPolarity::dark);
 // The grey of the picture with a Gaussian blur of deviation `sigma` pixels undone as far as its noise allows
 // (Richardson-Lucy, 20 rounds). Null for a deviation that is not positive, or when the picture cannot be rendered.
 SharedImageBitmap deblurred(const ImageBitmap& image, double sigma);

@@ -98,6 +98,15 @@ TEST(CardNameRulesTest, CleansLinesIntoNamesOrRejectsThem)
     EXPECT_EQ(CardNameRules::candidateName(">> STAGE 1", true), std::nullopt);
 }
 
+// A speck of artwork beside a title, read as a mark before it, is no part of the name; a quotation it opens is.
+TEST(CardNameRulesTest, MarksReadBeforeANameAreDropped)
+{
+    for (const std::string_view line : {"\u2018Lapras", "\"Lapras", ". Lapras", "- \u201CLapras"}) {
+        EXPECT_EQ(CardNameRules::candidateName(line, false), "Lapras") << line;
+    }
+    EXPECT_EQ(CardNameRules::candidateName(". \u201CLucky\u201D Helmet", true), "\"Lucky\" Helmet");
+}
+
 TEST(CardNameRulesTest, ReadsTheNameOfAnAbility)
 {
     const NameRulesTextCase abilityCases[] = {

@@ -128,13 +128,14 @@ TEST_F(CardOCRServiceTest, RunsTheWholeCardThenTheFiveRegionsInOrderWithTheirSet
     CardOCRService service(recognizer);
     service.recognize(card, cancellation);
 
+    // With nothing read, the title is read once more between the first regions and the others, for light print.
     const auto requests = recognizer->requests();
-    ASSERT_EQ(requests.size(), 6U);
+    ASSERT_EQ(requests.size(), 7U);
     EXPECT_FALSE(requests[0].region.has_value());
     const auto& layout = CardOCRRegionLayout::standardPokemon();
     const std::vector<CardOCRRegionKind> expectedRegions{CardOCRRegionKind::header, CardOCRRegionKind::classification,
-                                                         CardOCRRegionKind::title, CardOCRRegionKind::moves,
-                                                         CardOCRRegionKind::footerStats};
+                                                         CardOCRRegionKind::title,  CardOCRRegionKind::title,
+                                                         CardOCRRegionKind::moves,  CardOCRRegionKind::footerStats};
     for (std::size_t index = 0; index < expectedRegions.size(); ++index) {
         EXPECT_EQ(requests[index + 1].region, layout.rect(expectedRegions[index])) << index;
     }

@@ -1,5 +1,6 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/text/regular_expression.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
@@ -9,9 +10,11 @@
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
+#include <set>
 #include <vector>
 
 namespace tessavane {
@@ -139,6 +142,80 @@ TEST(FooterIdentityPassesTesseractTest, ADegradedOlderCardGetsItsNumberFromTheBo
         EXPECT_EQ(metadata.setTotal, design.total) << run.recognition.footerDiagnostics.acquisitionLog;
     }
 }
+
+// Where an older card prints "58/102" at its bottom right, and what else shares the bottom with it.
+struct FooterPassesBottomRightCase {
+    std::string name;
+    double numberCentre;
+    // The copyright's line at the right, when the card prints one there (0: none, the illustrator's line only).
+    double copyrightCentre;
+    // What the card-wide passes read of the number, where it lies; empty: nothing.
+    std::string cardWideReading;
+};
+
+// A white card with a name, the illustrator's line at the bottom left and "58/102" at the bottom right, in small print.
+std::vector<std::uint8_t> footerPassesBottomRightCardPNG(const FooterPassesBottomRightCase& layout)
+{
+    constexpr int width = 630;
+    constexpr int height = 880;
+    cv::Mat card(height, width, CV_8UC3, cv::Scalar(250, 250, 248));
+    cv::putText(card, "Pikachu", cv::Point(50, 95), cv::FONT_HERSHEY_DUPLEX, 1.3, cv::Scalar(20, 20, 20), 2,
+                cv::LINE_AA);
+    const auto put = [&](const std::string& text, double centre, bool right) {
+        int baseline = 0;
+        const auto size = cv::getTextSize(text, cv::FONT_HERSHEY_DUPLEX, 0.5, 1, &baseline);
+        const int x = right ? width - 28 - size.width : 28;
+        cv::putText(card, text, cv::Point(x, static_cast<int>(std::lround(centre * height + size.height / 2.0))),
+                    cv::FONT_HERSHEY_DUPLEX, 0.5, cv::Scalar(20, 20, 20), 1, cv::LINE_AA);
+    };
+    put("Illus. Mitsuhiro Arita", 0.958, false);
+    put("58/102", layout.numberCentre, true);
+    if (layout.copyrightCentre > 0) {
+        put("(c)1999 Wizards", layout.copyrightCentre, true);
+    }
+    return testing::pngOf(card);
+}
+
+class FooterIdentityPassesBottomRightTest : public ::testing::TestWithParam<FooterPassesBottomRightCase> {};
+
+// Older cards print their number and total at the bottom right, with no set code, on whichever of the bottom lines
+// their printer chose: the footer passes read it wherever the card's own lines put it, and around the number where
+// the card-wide passes misread it there.
+TEST_P(FooterIdentityPassesBottomRightTest, ANumberAtTheBottomRightIsReadOnTheCardsOwnLine)
+{
+    const CardOCRService service(std::make_shared<TesseractTextRecognizer>());
+    const auto& layout = GetParam();
+    const auto image = PlatformImageCodec::orientedImage(footerPassesBottomRightCardPNG(layout));
+    ASSERT_TRUE(image);
+    std::vector<OCRObservation> seeds;
+    if (!layout.cardWideReading.empty()) {
+        constexpr double height = 0.016;
+        seeds.push_back({.text = layout.cardWideReading,
+                         .confidence = 0.7,
+                         .x = 0.84,
+                         .y = 1 - layout.numberCentre - height / 2,
+                         .width = 0.11,
+                         .height = height});
+    }
+    const std::set<std::string> vocabulary;
+
+    const auto output = FooterIdentityPasses().observeFooterIdentity(
+        service, {.image = *image, .seeds = seeds, .setCodeVocabulary = vocabulary});
+
+    const auto readsTheNumber = [](const auto& batch) {
+        return std::ranges::any_of(
+            batch, [](const OCRObservation& line) { return line.text.find("58/102") != std::string::npos; });
+    };
+    EXPECT_TRUE(std::ranges::any_of(output.batches, readsTheNumber)) << output.diagnostics.acquisitionLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FooterIdentityPassesBottomRightTest,
+                         ::testing::Values(FooterPassesBottomRightCase{"besideTheIllustrator", 0.958, 0, ""},
+                                           FooterPassesBottomRightCase{"belowTheCopyright", 0.962, 0.935, ""},
+                                           FooterPassesBottomRightCase{"aboveTheCopyright", 0.925, 0.958, ""},
+                                           FooterPassesBottomRightCase{"misreadByTheCardWidePasses", 0.958, 0,
+                                                                       "$8/102"}),
+                         [](const auto& info) { return info.param.name; });
 
 struct FooterPassesBlurCase {
     RenderedCardFooterEra era;

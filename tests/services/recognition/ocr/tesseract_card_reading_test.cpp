@@ -1,7 +1,9 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
+#include "services/recognition/ocr/footer_ocr_preprocessor.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
 #include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/card_image_degradation.h"
@@ -9,6 +11,8 @@
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <latch>
@@ -255,6 +259,49 @@ TEST_F(TesseractCardReadingTest, ABlurredTrainersTitleIsReadAsItsName)
         const auto card = degraded(renderCardPNG(design), {.blurSigma = 4, .jpegQuality = 85});
         const auto metadata = parser.parse(service.recognize(card, cancellation));
         EXPECT_EQ(metadata.probableName, design.name) << "seed " << seed << " in\n" << metadata.rawText;
+    }
+}
+
+// A full-art card: busy artwork over the whole face, its name and text printed in white over it.
+std::vector<std::uint8_t> fullArtCardPNG(const std::string& name, std::uint64_t seed)
+{
+    cv::Mat card(printedCardHeight, printedCardWidth, CV_8UC3);
+    cv::RNG random(seed);
+    card.setTo(cv::Scalar(90, 120, 150));
+    for (int shape = 0; shape < 60; ++shape) {
+        const std::array<cv::Point, 3> corners{
+            cv::Point(random.uniform(-100, printedCardWidth + 100), random.uniform(-100, printedCardHeight + 100)),
+            cv::Point(random.uniform(-100, printedCardWidth + 100), random.uniform(-100, printedCardHeight + 100)),
+            cv::Point(random.uniform(-100, printedCardWidth + 100), random.uniform(-100, printedCardHeight + 100))};
+        // Mid-tone colours, some near the white of the print.
+        cv::fillConvexPoly(card, corners.data(), 3,
+                           cv::Scalar(random.uniform(40, 230), random.uniform(40, 230), random.uniform(40, 230)),
+                           cv::LINE_AA);
+    }
+    const auto put = [&](const std::string& text, double left, double baseline, double capHeight) {
+        const double scale = capHeight * printedCardHeight / 21.5;
+        cv::putText(
+            card, text,
+            cv::Point(static_cast<int>(left * printedCardWidth), static_cast<int>(baseline * printedCardHeight)),
+            cv::FONT_HERSHEY_DUPLEX, scale, cv::Scalar(250, 250, 250), std::max(2, static_cast<int>(scale * 2.4)),
+            cv::LINE_AA);
+    };
+    put(name, 0.06, 0.10, 0.032);
+    put("Aqua Bullet 30", 0.08, 0.70, 0.022);
+    put("Illus. Someone", 0.05, 0.96, 0.014);
+    return testing::pngOf(card);
+}
+
+// White print over the artwork reads as part of the picture to a reader looking for dark letters: the name is still
+// read, from a copy of the header that takes light strokes for ink.
+TEST_F(TesseractCardReadingTest, AFullArtCardsWhiteNameOverItsArtworkIsReadAsItsName)
+{
+    CardOCRService service(sharedRecognizer());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const std::uint64_t seed : {1, 3, 4, 7, 9, 10, 11, 12}) {
+        const auto metadata = parser.parse(service.recognize(fullArtCardPNG("Lapras", seed), cancellation));
+        EXPECT_EQ(metadata.probableName, "Lapras") << "seed " << seed << " in\n" << metadata.rawText;
     }
 }
 
