@@ -275,7 +275,7 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, ACatalogInstalledAfterStartIsWhatTheN
     settle();
 
     ASSERT_TRUE(snapshots.cachedSnapshot());
-    const auto& sealed = snapshots.cachedSnapshot()->manifest;
+    const auto sealed = snapshots.cachedSnapshot()->manifest;
     EXPECT_EQ(sealed.cardCount, early.cardCount + 1);
     EXPECT_EQ(sealed.contentFingerprint, CatalogStore(desktop.database()).catalogContentFingerprint());
     EXPECT_EQ(coordinator->snapshotSizeBytes(), std::optional(sealed.databaseSize));
