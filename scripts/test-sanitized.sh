@@ -56,11 +56,15 @@ done
 cmake --build "$build_dir" "${targets[@]}" --parallel "$jobs"
 
 suppressions=$source_dir/scripts/sanitizers
+# llvm-symbolizer, where installed, names a library's exported functions from its dynamic symbols as well; Qt's
+# internal functions stay unnamed without its debug symbols, which is why scripts/sanitizers/ keeps Qt's own lines.
+symbolizer=$(command -v llvm-symbolizer || true)
+symbolizer_option=${symbolizer:+:external_symbolizer_path=$symbolizer}
 # Options already set come last and win (halt_on_error=0 lists every report of a run).
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1${symbolizer_option}${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp${symbolizer_option}${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 # QProcess forks the threaded test programs to start the application, and the child only sets up its exec.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$suppressions/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$suppressions/tsan.supp${symbolizer_option}${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 label_regex="^($(IFS='|'; echo "${labels[*]}"))\$"
 # ThreadSanitizer needs the address layout it expects: without randomisation, as the kernel may place mappings where
 # its shadow memory goes.

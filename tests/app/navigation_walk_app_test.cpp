@@ -172,6 +172,8 @@ INSERT INTO collection_items (id, card_id, quantity, location_id, page, slot, cr
     }
     // Storage's locations at least open their pages, both times.
     EXPECT_EQ(std::count(opened.begin(), opened.end(), DesktopDestination::storage), 2);
+    view.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return container.use_count() == 1; }, 30000)) << container.use_count();
 }
 
 } // namespace

@@ -3,14 +3,17 @@
 #include "data/images/catalog_artwork_fetch_failure_classifier.h"
 #include "data/providers/tcgdex/catalog_provider/catalog_provider.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/network/http_client.h"
+#include "foundation/network/http_transport.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/storage/storage_root.h"
 #include "foundation/text/byte_count_format.h"
 #include "models/catalog/catalog_artwork_paths.h"
 #include "models/catalog_ingest/catalog_artwork_reference.h"
+#include "models/catalog_ingest/catalog_provider_error.h"
 #include "services/images/catalog_redundant_small_thumbnail_cleanup.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/images/redundant_small_cleanup_maintenance.h"
@@ -56,6 +59,32 @@ std::optional<CatalogArtworkKind> catalogArtworkKind(ImageKind kind)
         return CatalogArtworkKind::seriesLogo;
     default:
         return std::nullopt;
+    }
+}
+
+template <typename Error> std::function<void()> raiserOf(Error error)
+{
+    return [error = std::move(error)] { throw error; };
+}
+
+// Keeps the error types callers tell apart (cancelled, not found, gone, transient); any other error becomes a cache
+// error with the same message.
+std::function<void()> raiserOfCopy(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError& error) {
+        return raiserOf(error);
+    } catch (const CatalogProviderError& error) {
+        return raiserOf(error);
+    } catch (const AppError& error) {
+        return raiserOf(error);
+    } catch (const URLError& error) {
+        return raiserOf(error);
+    } catch (const std::exception& error) {
+        return raiserOf(AppError::cache(error.what()));
+    } catch (...) {
+        return raiserOf(AppError::cache("image download failed"));
     }
 }
 
@@ -173,7 +202,7 @@ ImageCacheManager::Bytes ImageCacheManager::imageData(const ImageRequest& reques
             if (!ticket) {
                 throw CancellationError();
             }
-            auto promise = std::make_shared<std::promise<SharedBytes>>();
+            auto promise = std::make_shared<std::promise<DownloadOutcome>>();
             outcome = promise->get_future().share();
             const auto download = ++m_lastDownload;
             m_inFlight.emplace(key, InFlight{outcome, download});
@@ -183,20 +212,15 @@ ImageCacheManager::Bytes ImageCacheManager::imageData(const ImageRequest& reques
                 // before the cache it holds, whose last owner this thread may be.
                 std::thread([self = shared_from_this(), request, promise, download,
                              ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
-                    SharedBytes bytes;
-                    std::exception_ptr failure;
+                    DownloadOutcome done;
                     try {
-                        bytes = self->performImageData(request);
+                        done.bytes = self->performImageData(request);
                     } catch (...) {
-                        failure = std::current_exception();
+                        done.raiseFailure = raiserOfCopy(std::current_exception());
                     }
                     // Cleared before the callers wake, so a request after a failure downloads again.
                     self->finishInFlight(request.suggestedPath, download);
-                    if (failure) {
-                        promise->set_exception(failure);
-                    } else {
-                        promise->set_value(std::move(bytes));
-                    }
+                    promise->set_value(std::move(done));
                     ticket.reset();
                     self.reset();
                 }).detach();
@@ -213,7 +237,11 @@ ImageCacheManager::Bytes ImageCacheManager::imageData(const ImageRequest& reques
     while (outcome.wait_for(cancellationPollInterval) != std::future_status::ready) {
         cancellation.throwIfCancelled();
     }
-    return *outcome.get();
+    const auto& done = outcome.get();
+    if (done.raiseFailure) {
+        done.raiseFailure();
+    }
+    return *done.bytes;
 }
 
 void ImageCacheManager::finishInFlight(const std::string& key, std::uint64_t download)

@@ -160,7 +160,14 @@ public:
 
 private:
     using SharedBytes = std::shared_ptr<const Bytes>;
-    using Outcome = std::shared_future<SharedBytes>;
+    // A failure is kept as a way to throw a copy of its error, so each waiter catches and frees its own: one
+    // exception object rethrown on several threads is freed by whichever lets go last, under a count kept inside
+    // the standard library where the race checker cannot see it.
+    struct DownloadOutcome {
+        SharedBytes bytes;
+        std::function<void()> raiseFailure;
+    };
+    using Outcome = std::shared_future<DownloadOutcome>;
     struct InFlight {
         Outcome outcome;
         // Tells a download from a later one of the same path.

@@ -92,25 +92,35 @@ TEST_F(ImageCacheManagerTest, CallersOfOnePathShareOneDownloadAtTheHighestPriori
     EXPECT_FALSE(cache->inFlightPriority(imageCacheManagerCardPath));
 }
 
-TEST_F(ImageCacheManagerTest, AFailureReachesEveryCallerAndTheNextRequestDownloadsAgain)
+TEST_F(ImageCacheManagerTest, AFailureReachesEveryCallerAsItsOwnErrorAndTheNextRequestDownloadsAgain)
 {
     heldResponse = LocalHTTPResponse::text("gone", 404);
-    auto first = std::async(std::launch::async,
-                            [&] { return cache->imageData(request(imageCacheManagerCardPath, "/held.png")); });
+    // Each caller keeps the error it caught, so two callers holding one shared error object would compare equal.
+    const auto caughtBy = [&](CatalogRequestPriority priority) {
+        try {
+            cache->imageData(request(imageCacheManagerCardPath, "/held.png", priority));
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    auto first = std::async(std::launch::async, caughtBy, CatalogRequestPriority::background);
     ASSERT_TRUE(testing::waitUntil([&] { return server.requestCount("/held.png") == 1; }));
-    auto second = std::async(std::launch::async, [&] {
-        return cache->imageData(request(imageCacheManagerCardPath, "/held.png", CatalogRequestPriority::interactive));
-    });
+    auto second = std::async(std::launch::async, caughtBy, CatalogRequestPriority::interactive);
     ASSERT_TRUE(testing::waitUntil(
         [&] { return cache->inFlightPriority(imageCacheManagerCardPath) == CatalogRequestPriority::interactive; }));
     release();
 
-    for (auto* outcome : {&first, &second}) {
+    const auto firstError = first.get();
+    const auto secondError = second.get();
+    EXPECT_NE(firstError, secondError);
+    for (const auto& failure : {firstError, secondError}) {
         try {
-            outcome->get();
-            ADD_FAILURE() << "the failure did not reach a caller";
+            ASSERT_TRUE(failure) << "the failure did not reach a caller";
+            std::rethrow_exception(failure);
         } catch (const AppError& error) {
             EXPECT_EQ(error.kind(), AppError::Kind::syncFailed);
+            EXPECT_NE(error.detail().find("HTTP 404"), std::string::npos) << error.detail();
         }
     }
     EXPECT_EQ(server.requestCount("/held.png"), 1u);

@@ -102,6 +102,8 @@ QtMultimediaCameraBackend::QtMultimediaCameraBackend(QObject* parent)
     , m_mediaDevices(new QMediaDevices(this))
 {
     reloadDevices();
+    connect(this, &QtMultimediaCameraBackend::carriedCallQueued, this, &QtMultimediaCameraBackend::runCarriedCalls,
+            Qt::QueuedConnection);
     connect(m_mediaDevices, &QMediaDevices::videoInputsChanged, this, [this] {
         std::vector<std::string> before;
         {
@@ -143,34 +145,31 @@ void QtMultimediaCameraBackend::reloadDevices()
     m_devices = std::move(devices);
 }
 
+struct QtMultimediaCameraBackend::CarriedCall {
+    explicit CarriedCall(const std::function<void()>& work)
+        : work(work)
+    {
+    }
+    const std::function<void()>& work;
+    std::mutex mutex;
+    bool started = false;
+    bool abandoned = false;
+    std::promise<void> finished;
+};
+
 void QtMultimediaCameraBackend::runHere(const std::function<void()>& work)
 {
     if (QThread::currentThread() == thread()) {
         work();
         return;
     }
-    struct CarriedCall {
-        std::mutex mutex;
-        bool started = false;
-        bool abandoned = false;
-        std::promise<void> finished;
-    };
-    auto call = std::make_shared<CarriedCall>();
+    auto call = std::make_shared<CarriedCall>(work);
     auto finished = call->finished.get_future();
-    QMetaObject::invokeMethod(
-        this,
-        [call, &work] {
-            {
-                std::lock_guard lock(call->mutex);
-                if (call->abandoned) {
-                    return;
-                }
-                call->started = true;
-            }
-            work();
-            call->finished.set_value();
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard lock(m_carriedMutex);
+        m_carriedCalls.push_back(call);
+    }
+    emit carriedCallQueued();
     while (finished.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         if (!m_abandonsCrossThreadCalls) {
             continue;
@@ -180,6 +179,30 @@ void QtMultimediaCameraBackend::runHere(const std::function<void()>& work)
             call->abandoned = true;
             return;
         }
+    }
+}
+
+void QtMultimediaCameraBackend::runCarriedCalls()
+{
+    for (;;) {
+        std::shared_ptr<CarriedCall> call;
+        {
+            std::lock_guard lock(m_carriedMutex);
+            if (m_carriedCalls.empty()) {
+                return;
+            }
+            call = std::move(m_carriedCalls.front());
+            m_carriedCalls.pop_front();
+        }
+        {
+            std::lock_guard lock(call->mutex);
+            if (call->abandoned) {
+                continue;
+            }
+            call->started = true;
+        }
+        call->work();
+        call->finished.set_value();
     }
 }
 

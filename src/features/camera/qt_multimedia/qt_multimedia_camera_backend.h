@@ -6,6 +6,8 @@
 #include <QPointer>
 
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,11 +46,17 @@ public:
     void captureStill(StillHandler handler) override;
     void setAbandonsCrossThreadCalls(bool abandons) override;
 
+signals:
+    // Emitted by a thread that queued a call for this one; queued to runCarriedCalls.
+    void carriedCallQueued();
+
 private:
     struct KnownDevice;
+    struct CarriedCall;
 
     void reloadDevices();
     void runHere(const std::function<void()>& work);
+    void runCarriedCalls();
     CameraOpenResult openHere(const std::optional<std::string>& uniqueID);
     void closeHere();
     void handleVideoFrame(const QVideoFrame& frame);
@@ -69,6 +77,10 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_converting{false};
     std::atomic<bool> m_abandonsCrossThreadCalls{false};
+    // Calls from other threads, handed over under our own lock: the queued signal that wakes this thread carries
+    // nothing, so no data of a call travels inside Qt's event.
+    std::mutex m_carriedMutex;
+    std::deque<std::shared_ptr<CarriedCall>> m_carriedCalls;
 };
 
 } // namespace tessavane
