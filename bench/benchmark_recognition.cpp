@@ -235,16 +235,11 @@ bool recognitionBenchOutlineOnCard(const RecognizedCardImage& images, const std:
     if ((!images.didDetectQuad && !normalization.usedMarqueeCrop) || !normalization.detectedBounds) {
         return false;
     }
-    double minX = truth[0].x;
-    double maxX = truth[0].x;
-    double minY = truth[0].y;
-    double maxY = truth[0].y;
-    for (const auto& corner : truth) {
-        minX = std::min(minX, corner.x);
-        maxX = std::max(maxX, corner.x);
-        minY = std::min(minY, corner.y);
-        maxY = std::max(maxY, corner.y);
-    }
+    const auto truthBounds = boundsOf(truth);
+    const double minX = truthBounds.minX();
+    const double maxX = truthBounds.maxX();
+    const double minY = truthBounds.minY();
+    const double maxY = truthBounds.maxY();
     const double diagonal = std::max(1.0, std::hypot(std::hypot(truth[1].x - truth[0].x, truth[1].y - truth[0].y),
                                                      std::hypot(truth[3].x - truth[0].x, truth[3].y - truth[0].y)));
     const auto& box = *normalization.detectedBounds;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace tessavane {
 
 // Plain geometry below the Qt line: y grows downward, so minY is the top edge.
@@ -35,5 +37,8 @@ struct FrameRect {
 
     friend bool operator==(const FrameRect&, const FrameRect&) = default;
 };
+
+// The smallest upright rectangle holding the four corners, whatever their order.
+FrameRect boundsOf(const std::array<FramePoint, 4>& corners);
 
 } // namespace tessavane

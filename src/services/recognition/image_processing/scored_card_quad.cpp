@@ -71,17 +71,7 @@ double ScoredCardQuad::turnDegrees() const
 
 FrameRect ScoredCardQuad::bounds() const
 {
-    double minX = points[0].x;
-    double maxX = points[0].x;
-    double minY = points[0].y;
-    double maxY = points[0].y;
-    for (const auto& point : points) {
-        minX = std::min(minX, point.x);
-        maxX = std::max(maxX, point.x);
-        minY = std::min(minY, point.y);
-        maxY = std::max(maxY, point.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return boundsOf(points);
 }
 
 bool ScoredCardQuad::needsPerspective() const
