@@ -7,7 +7,8 @@
 namespace tessavane {
 namespace {
 
-// The scratch file's page cache, in KiB: a key is looked up once per row, mostly near the last ones added.
+// The scratch file's page cache, in KiB: keys go in once per slice in key order, and a lookup the filter lets
+// through reads only the pages on its own path.
 constexpr std::int64_t indexCacheKiB = 2048;
 constexpr std::size_t digestDigits = 64;
 // Filter bits per expected key, and the bits each key sets: about one key in 400 the index does not hold still
