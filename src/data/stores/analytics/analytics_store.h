@@ -218,6 +218,8 @@ namespace AnalyticsValuationSQL {
 const std::string& rowColumns();
 // The rows of a filter's FROM and WHERE texts in page order, without a limit.
 std::string orderedRows(const AnalyticsSQLFilter& filter);
+// The same copies with only what their usable prices need, by card.
+std::string priceRows(const AnalyticsSQLFilter& filter);
 // The newest observation per card, variant and marketplace of the cards of one JSON list parameter.
 const std::string& newestSnapshotsOfCards();
 // The same observations with only the columns a valuation reads, as the valuation bundle reads them.

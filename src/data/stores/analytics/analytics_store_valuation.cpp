@@ -650,8 +650,8 @@ struct PagesRead {
 // Reads the filtered rows in page order, `chunkSize` at a time, and hands each row with its valuation (from the
 // newest observations of the page's cards) to `visit`.
 template <typename Visit>
-PagesRead forEachValuationPage(SQLiteDatabase& database, const AnalyticsSQLFilter& filter, std::int64_t chunkSize,
-                               const CardValuationService& service, const Visit& visit)
+PagesRead forEachValuationPage(SQLiteDatabase& database, const AnalyticsSQLFilter& filter, const std::string& rowsSQL,
+                               std::int64_t chunkSize, const CardValuationService& service, const Visit& visit)
 {
     const auto access = database.exclusiveAccess();
     PagesRead read;
@@ -665,7 +665,7 @@ PagesRead forEachValuationPage(SQLiteDatabase& database, const AnalyticsSQLFilte
                                       ? AnalyticsValuationSQL::keptValuationObservationsOfCards()
                                       : AnalyticsValuationSQL::newestValuationObservationsOfCards();
     // One ordered statement read a page at a time: every page costs its own rows, not a re-sort of all before it.
-    auto statement = database.prepare(AnalyticsValuationSQL::orderedRows(filter) + ";");
+    auto statement = database.prepare(rowsSQL + ";");
     filter.bind(statement);
     const auto pageSize = static_cast<std::size_t>(std::max<std::int64_t>(chunkSize, 1));
     ValuationPage page;
@@ -723,6 +723,19 @@ std::string orderedRows(const AnalyticsSQLFilter& filter)
     return rowColumns() + "\n" + filter.from(AnalyticsSQLFilter::allJoins) +
            "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n" + filter.whereClause() +
            "\nORDER BY c.name COLLATE NOCASE, ci.created_at, ci.id";
+}
+
+std::string priceRows(const AnalyticsSQLFilter& filter)
+{
+    // The same columns, with only what a price needs filled; the filter's own joins keep the same copies.
+    static const std::string columns =
+        "SELECT ci.id, ci.card_id, ci.card_variant_id, cv.provider_variant_key, cv.display_name, ci.quantity,\n"
+        "       ci.is_graded, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, ci.created_at, ci.purchase_price,\n"
+        "       ci.purchase_currency, civ.manual_estimated_value, civ.manual_value_currency, civ.valuation_source,\n"
+        "       civ.valuation_mode, civ.manual_value_updated_at, ci.is_for_trade";
+    return columns + "\n" + filter.from(AnalyticsSQLFilter::variantJoin) +
+           "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n" + filter.whereClause() +
+           "\nORDER BY ci.card_id, ci.id";
 }
 
 const std::string& newestSnapshotsOfCards()
@@ -808,8 +821,9 @@ AnalyticsValuationBundle AnalyticsStore::buildAnalyticsValuationBundle(const Ana
 {
     const CardValuationService service(context.preferredMarket, context.preferredCurrency, context.rates);
     BundleFold fold(context);
+    const auto sql = sqlFilter(filter);
     const auto read = forEachValuationPage(
-        m_db, sqlFilter(filter), chunkSize, service,
+        m_db, sql, AnalyticsValuationSQL::orderedRows(sql), chunkSize, service,
         [&](const ValuationLine& line, const LineValue& value) { fold.add(line, value, filter.pricing); });
     return fold.finish(read.peakPage, read.rows);
 }
@@ -822,10 +836,12 @@ UsableCurrentPrices AnalyticsStore::usableCurrentPrices(const CardValuationServi
     prices.reserve(static_cast<std::size_t>(std::max<std::int64_t>(
         0, scalar("SELECT COUNT(*) " + filter.from(AnalyticsSQLFilter::noJoins) + " " + filter.whereClause() + ";",
                   filter))));
-    forEachValuationPage(m_db, filter, chunkSize, service, [&](const ValuationLine& line, const LineValue& value) {
-        prices[CollectionItemID(line.itemID)] = UsableCurrentPrice{value.unitValue, value.valuation->retrievedAt,
-                                                                   value.valuation->freshness, value.valuation->source};
-    });
+    forEachValuationPage(m_db, filter, AnalyticsValuationSQL::priceRows(filter), chunkSize, service,
+                         [&](const ValuationLine& line, const LineValue& value) {
+                             prices[CollectionItemID(line.itemID)] =
+                                 UsableCurrentPrice{value.unitValue, value.valuation->retrievedAt,
+                                                    value.valuation->freshness, value.valuation->source};
+                         });
     return prices;
 }
 
@@ -845,7 +861,8 @@ void AnalyticsStore::visitUsableCurrentPrices(const std::string& preferredCurren
     if (cards && cards->empty()) {
         return;
     }
-    forEachValuationPage(m_db, cards ? everyCopy.ofCards(*cards) : everyCopy, valuationChunkSize, service,
+    const auto copies = cards ? everyCopy.ofCards(*cards) : everyCopy;
+    forEachValuationPage(m_db, copies, AnalyticsValuationSQL::priceRows(copies), valuationChunkSize, service,
                          [&](const ValuationLine& line, const LineValue& value) {
                              visit(line.valuation.cardID, CollectionItemID(line.itemID),
                                    UsableCurrentPrice{value.unitValue, value.valuation->retrievedAt,
