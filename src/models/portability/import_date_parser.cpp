@@ -1,5 +1,7 @@
 #include "models/portability/import_date_parser.h"
 
+#include "foundation/text/text_folding.h"
+
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -48,17 +50,6 @@ std::optional<Timestamp> dateOf(int year, int month, int day)
     return ISO8601::date(iso);
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 } // namespace
 
 std::optional<Timestamp> parseCSV(std::optional<std::string_view> text)
@@ -66,7 +57,7 @@ std::optional<Timestamp> parseCSV(std::optional<std::string_view> text)
     if (!text) {
         return std::nullopt;
     }
-    const auto cell = trimmed(*text);
+    const auto cell = Text::trimmedView(*text);
     if (cell.empty()) {
         return std::nullopt;
     }

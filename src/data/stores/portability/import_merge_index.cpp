@@ -1,8 +1,11 @@
 #include "data/stores/portability/import_merge_index.h"
 
+#include "foundation/text/percent_encoding.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -20,13 +23,11 @@ constexpr std::size_t filterWordsAtMost = std::size_t{1} << 18;
 
 int hexValue(char digit)
 {
-    if (digit >= '0' && digit <= '9') {
-        return digit - '0';
+    const int value = PercentEncoding::hexDigitValue(digit);
+    if (value < 0) {
+        throw std::invalid_argument("a merge key that does not end in a SHA-256 digest");
     }
-    if (digit >= 'a' && digit <= 'f') {
-        return digit - 'a' + 10;
-    }
-    throw std::invalid_argument("a merge key that does not end in a SHA-256 digest");
+    return value;
 }
 
 std::string_view digestOf(const std::string& key)
@@ -63,6 +64,19 @@ std::array<std::uint64_t, 2> filterHashes(const std::string& key)
     return hashes;
 }
 
+// Each bit of the filter a key sets: its word and the mask within it.
+std::array<std::pair<std::size_t, std::uint64_t>, filterProbes> filterBitsOf(const std::string& key, std::size_t words)
+{
+    const auto [first, step] = filterHashes(key);
+    const auto bits = static_cast<std::uint64_t>(words) * 64;
+    std::array<std::pair<std::size_t, std::uint64_t>, filterProbes> found{};
+    for (std::size_t probe = 0; probe < filterProbes; ++probe) {
+        const auto bit = (first + probe * step) % bits;
+        found[probe] = {static_cast<std::size_t>(bit / 64), std::uint64_t{1} << (bit % 64)};
+    }
+    return found;
+}
+
 } // namespace
 
 ImportMergeIndex::ImportMergeIndex(std::size_t expectedKeys)
@@ -76,15 +90,9 @@ ImportMergeIndex::ImportMergeIndex(std::size_t expectedKeys)
 
 bool ImportMergeIndex::mayHold(const std::string& key) const
 {
-    const auto [first, step] = filterHashes(key);
-    const auto bits = static_cast<std::uint64_t>(m_filter.size()) * 64;
-    for (std::size_t probe = 0; probe < filterProbes; ++probe) {
-        const auto bit = (first + probe * step) % bits;
-        if ((m_filter[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) {
-            return false;
-        }
-    }
-    return true;
+    const auto bits = filterBitsOf(key, m_filter.size());
+    return std::all_of(bits.begin(), bits.end(),
+                       [&](const auto& bit) { return (m_filter[bit.first] & bit.second) != 0; });
 }
 
 std::optional<ImportMergeIndex::Entry> ImportMergeIndex::find(const std::string& key) const
@@ -109,11 +117,8 @@ void ImportMergeIndex::add(const std::string& key, const std::string& copyID, st
                  statement.bind(copyID, 2);
                  statement.bind(quantity, 3);
              });
-    const auto [first, step] = filterHashes(key);
-    const auto bits = static_cast<std::uint64_t>(m_filter.size()) * 64;
-    for (std::size_t probe = 0; probe < filterProbes; ++probe) {
-        const auto bit = (first + probe * step) % bits;
-        m_filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    for (const auto& [word, mask] : filterBitsOf(key, m_filter.size())) {
+        m_filter[word] |= mask;
     }
 }
 
