@@ -38,7 +38,7 @@ const std::vector<PictureCase>& pictureCases()
         {"LosslessWebP16383", [] { return testing::losslessWebPBomb(16383, 16383); }},
         {"PNG16384x8192RGBA", [] { return testing::flatPNG({.width = 16384, .height = 8192}); }},
         {"PNG16384x8192RGBA16Bit", [] { return testing::flatPNG({.width = 16384, .height = 8192, .bitDepth = 16}); }},
-        // Cut short before its last rows: the codec refuses it, after decoding what it holds.
+        // Cut short inside its image data: the codec refuses it from its chunks, before decoding a row.
         {"PNG16384x8192RGBATruncated",
          [] {
              auto bytes = testing::flatPNG({.width = 16384, .height = 8192});

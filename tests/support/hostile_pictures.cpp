@@ -185,7 +185,8 @@ HostilePicture flatPNG(const FlatPNG& picture)
     if (picture.colourType == 3) {
         appendPNGChunk(png, "PLTE", {0, 0, 0});
     }
-    appendPNGChunk(png, "IDAT", zlibZeros(pngDataLength(picture)));
+    const auto dataLength = static_cast<double>(pngDataLength(picture)) * picture.dataShare;
+    appendPNGChunk(png, "IDAT", zlibZeros(static_cast<std::uint64_t>(dataLength)));
     appendPNGChunk(png, "IEND", {});
     return png;
 }

@@ -24,6 +24,8 @@ struct FlatPNG {
     int colourType = 6;
     int bitDepth = 8;
     bool interlaced = false;
+    // The share of the picture's rows its image data inflates to; below 1 the chunks are whole but cannot fill it.
+    double dataShare = 1;
 };
 HostilePicture flatPNG(const FlatPNG& picture);
 

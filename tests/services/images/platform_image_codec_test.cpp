@@ -6,6 +6,7 @@
 #include "support/wait_until.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -268,6 +269,41 @@ TEST(PlatformImageCodecTest, SmallFilesDeclaringHugePicturesAreRefusedOrShrunkWi
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ((PixelSize{preview->width(), preview->height()}), (PixelSize{160, 160}));
     }
+}
+
+TEST(PlatformImageCodecTest, APNGWhoseDataCannotFillItsPictureIsRefusedBeforeItsWorkingSetIsReserved)
+{
+    const testing::FlatPNG size{.width = 4096, .height = 2048};
+    auto cut = testing::flatPNG(size);
+    cut.resize(cut.size() * 9 / 10);
+    struct Case {
+        const char* name;
+        testing::HostilePicture bytes;
+    };
+    const Case cases[] = {
+        {"cut inside its image data", cut},
+        {"whole chunks holding a tenth of its rows",
+         testing::flatPNG({.width = 4096, .height = 2048, .dataShare = 0.1})},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        // Every byte of the budget held elsewhere: a decode that reserved its picture would wait.
+        DecodeMemoryBudget budget(std::int64_t{64} << 20);
+        auto held = budget.reserve(budget.capacity());
+        std::atomic<bool> finished = false;
+        SharedImageBitmap decoded;
+        std::thread decoding([&] {
+            decoded = PlatformImageCodec::thumbnail(testCase.bytes, 8192, budget);
+            finished = true;
+        });
+        EXPECT_TRUE(testing::waitUntil([&] { return finished.load(); }));
+        held.reset();
+        decoding.join();
+        EXPECT_EQ(decoded, nullptr);
+    }
+    const auto whole = PlatformImageCodec::thumbnail(testing::flatPNG(size), 8192);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ((PixelSize{whole->width(), whole->height()}), (PixelSize{4096, 2048}));
 }
 
 TEST(PlatformImageCodecTest, ADecodeWaitsWhileOtherDecodesHoldTheBudget)

@@ -16,6 +16,12 @@ namespace {
 constexpr png_alloc_size_t pngChunkLimit = 8 * 1024 * 1024;
 // Adam7's seventh pass: every pixel of every odd row.
 constexpr int pngOddRowsPass = 6;
+// Deflate codes at most 258 bytes with one length and distance pair of two bits, so no stream is shorter than this
+// share of what it inflates to.
+constexpr double deflateLargestRatio = 1032;
+// A chunk's length, type and CRC.
+constexpr std::size_t pngChunkFrame = 12;
+constexpr std::size_t pngSignatureBytes = 8;
 
 struct PNGInput {
     std::span<const std::uint8_t> bytes;
@@ -111,6 +117,49 @@ bool readPNGHeader(PNGDecompression& decompression, PNGLayout& layout)
     return true;
 }
 
+// The fewest bytes the image data of the IHDR chunk's picture inflates to: each row's filter byte and samples (an
+// interlaced picture's passes only add to it).
+double pngInflatedBytes(const std::uint8_t* header)
+{
+    const std::uint64_t width = png_get_uint_32(header);
+    const std::uint64_t height = png_get_uint_32(header + 4);
+    const std::uint64_t depth = header[8];
+    const std::uint8_t colour = header[9];
+    const std::uint64_t channels = colour == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                                   : colour == PNG_COLOR_TYPE_RGB     ? 3
+                                   : colour == PNG_COLOR_TYPE_GA      ? 2
+                                                                      : 1;
+    return static_cast<double>(height) * static_cast<double>(1 + (width * channels * depth + 7) / 8);
+}
+
+// A file cut inside its image data, or whose data is too short to inflate to every row its header declares, would
+// fail only after most of its picture had been allocated and decoded; the chunks alone tell.
+bool pngImageDataCanFillPicture(std::span<const std::uint8_t> bytes)
+{
+    double inflatedBytes = 0;
+    std::uint64_t imageDataBytes = 0;
+    std::size_t offset = pngSignatureBytes;
+    while (offset <= bytes.size() && bytes.size() - offset >= pngChunkFrame) {
+        const std::uint8_t* chunk = bytes.data() + offset;
+        const std::size_t length = png_get_uint_32(chunk);
+        const bool imageData = std::memcmp(chunk + 4, "IDAT", 4) == 0;
+        if (imageDataBytes > 0 && !imageData) {
+            break;
+        }
+        if (length > bytes.size() - offset - pngChunkFrame) {
+            return false;
+        }
+        if (std::memcmp(chunk + 4, "IHDR", 4) == 0 && length >= 13) {
+            inflatedBytes = pngInflatedBytes(chunk + 8);
+        }
+        if (imageData) {
+            imageDataBytes += length;
+        }
+        offset += pngChunkFrame + length;
+    }
+    return static_cast<double>(imageDataBytes) * deflateLargestRatio >= inflatedBytes;
+}
+
 bool pngPassHasRows(const PNGLayout& layout, int pass)
 {
     return PNG_PASS_COLS(static_cast<png_uint_32>(layout.width), pass) > 0 &&
@@ -188,6 +237,9 @@ std::int64_t pngDecoderBytes(const PNGLayout& layout)
 
 SharedImageBitmap png(std::span<const std::uint8_t> bytes, int longSide, DecodeMemoryBudget& budget)
 {
+    if (!pngImageDataCanFillPicture(bytes)) {
+        return nullptr;
+    }
     PNGDecompression decompression(bytes);
     PNGLayout layout;
     if (!decompression.info || !readPNGHeader(decompression, layout)) {
