@@ -6,15 +6,20 @@ namespace tessavane {
 namespace {
 
 // Runs after every commit on the writer's thread, with the log's length in pages.
-int logCommitted(void* checkpointer, sqlite3* writer, const char* databaseName, int pages)
+int logCommitted(void* context, sqlite3* writer, const char* databaseName, int pages)
 {
-    // Past this the log is copied back here and now, so a checkpoint thread that cannot keep up never lets it
-    // grow without bound.
+    auto* checkpointer = static_cast<SQLiteWALCheckpointer*>(context);
+    if (pages < SQLiteWALCheckpointer::checkpointPages) {
+        return SQLITE_OK;
+    }
+    // Past this, while the thread still works on an earlier request, the log is copied back here and now, so a
+    // thread that cannot keep up never lets it grow without bound. A log that one large commit took past it while the
+    // thread was idle goes to the thread like any other: copying it here would only hold the committing caller up.
     constexpr int foregroundCheckpointPages = 8 * SQLiteWALCheckpointer::checkpointPages;
-    if (pages >= foregroundCheckpointPages) {
+    if (pages >= foregroundCheckpointPages && checkpointer->isBehind()) {
         sqlite3_wal_checkpoint_v2(writer, databaseName, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } else if (pages >= SQLiteWALCheckpointer::checkpointPages) {
-        static_cast<SQLiteWALCheckpointer*>(checkpointer)->requestCheckpoint();
+    } else {
+        checkpointer->requestCheckpoint();
     }
     return SQLITE_OK;
 }
@@ -65,6 +70,12 @@ void SQLiteWALCheckpointer::waitUntilIdle()
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_stopping || (!m_requested && !m_running); });
+}
+
+bool SQLiteWALCheckpointer::isBehind() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requested || m_running;
 }
 
 std::int64_t SQLiteWALCheckpointer::completedCheckpoints() const

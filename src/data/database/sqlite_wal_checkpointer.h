@@ -36,6 +36,8 @@ public:
     void requestCheckpoint();
     // Blocks until every request made so far has been served.
     void waitUntilIdle();
+    // Whether a request is still pending or being served.
+    bool isBehind() const;
     std::int64_t completedCheckpoints() const;
 
 private:
