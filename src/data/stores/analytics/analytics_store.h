@@ -220,6 +220,8 @@ const std::string& rowColumns();
 std::string orderedRows(const AnalyticsSQLFilter& filter);
 // The same copies with only what their usable prices need, by card.
 std::string priceRows(const AnalyticsSQLFilter& filter);
+// The rows of priceRows without a filter, every copy of one card after another.
+const std::string& everyCopyPriceRows();
 // The newest observation per card, variant and marketplace of the cards of one JSON list parameter.
 const std::string& newestSnapshotsOfCards();
 // The same observations with only the columns a valuation reads, as the valuation bundle reads them.
