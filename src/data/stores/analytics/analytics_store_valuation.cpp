@@ -687,6 +687,18 @@ std::string newestObservationsOfCards(std::string_view columns)
            newestObservationRowids("ps.card_id IN " + std::string(SQLiteInList::sql)) + "\n);";
 }
 
+// A pass over every copy reads through a reader of what the connection has committed, whose file is mapped: its pages
+// are neither copied into the connection's bounded cache nor push out the pages a browse keeps there. With work of its
+// own not yet committed, or no file to share, the connection reads them itself.
+std::unique_ptr<SQLiteDatabase> everyCopyReader(SQLiteDatabase& database)
+{
+    try {
+        return database.openCommittedReader();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 // The columns of rowColumns() with only what a price reads filled, the others NULL in their places.
 const std::string& priceColumns()
 {
@@ -862,8 +874,9 @@ UsableCurrentPrices AnalyticsStore::usableCurrentPrices(const CardValuationServi
     // Every copy at most: a count of the whole table reads only its pages' headers.
     prices.reserve(
         static_cast<std::size_t>(std::max<std::int64_t>(0, m_db.scalarInt("SELECT COUNT(*) FROM collection_items;"))));
-    forEachValuationPage(m_db, filter, AnalyticsValuationSQL::everyCopyPriceRows(), chunkSize, service,
-                         [&](const ValuationLine& line, const LineValue& value) {
+    const auto reader = everyCopyReader(m_db);
+    forEachValuationPage(reader ? *reader : m_db, filter, AnalyticsValuationSQL::everyCopyPriceRows(), chunkSize,
+                         service, [&](const ValuationLine& line, const LineValue& value) {
                              prices[CollectionItemID(line.itemID)] =
                                  UsableCurrentPrice{value.unitValue, value.valuation->retrievedAt,
                                                     value.valuation->freshness, value.valuation->source};
@@ -887,9 +900,12 @@ void AnalyticsStore::visitUsableCurrentPrices(const std::string& preferredCurren
     if (cards && cards->empty()) {
         return;
     }
+    const auto access = m_db.exclusiveAccess();
     const auto copies = cards ? everyCopy.ofCards(*cards) : everyCopy;
     const auto rows = cards ? AnalyticsValuationSQL::priceRows(copies) : AnalyticsValuationSQL::everyCopyPriceRows();
-    forEachValuationPage(m_db, copies, rows, valuationChunkSize, service,
+    // A few changed cards are read in place.
+    const auto reader = cards ? nullptr : everyCopyReader(m_db);
+    forEachValuationPage(reader ? *reader : m_db, copies, rows, valuationChunkSize, service,
                          [&](const ValuationLine& line, const LineValue& value) {
                              visit(line.valuation.cardID, CollectionItemID(line.itemID),
                                    UsableCurrentPrice{value.unitValue, value.valuation->retrievedAt,
