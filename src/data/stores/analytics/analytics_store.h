@@ -226,7 +226,8 @@ const std::string& everyCopyPriceRows();
 const std::string& newestSnapshotsOfCards();
 // The same observations with only the columns a valuation reads, as the valuation bundle reads them.
 const std::string& newestValuationObservationsOfCards();
-// Both from the kept newest rows, for when those describe the observations (PricingStore::newestObservationsUsable).
+// Both from the kept newest rows, for when those describe the observations (PricingStore::newestObservationsUsable);
+// the valuation's list names each card once.
 const std::string& keptSnapshotsOfCards();
 const std::string& keptValuationObservationsOfCards();
 } // namespace AnalyticsValuationSQL

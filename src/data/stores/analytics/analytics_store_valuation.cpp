@@ -792,8 +792,10 @@ const std::string& keptSnapshotsOfCards()
 
 const std::string& keptValuationObservationsOfCards()
 {
-    static const std::string sql =
-        NewestObservationSQL::rowsOfCards(valuationObservationColumns("pn"), SQLiteInList::sql) + ";";
+    // Joined to the list itself rather than tested against it: no temporary index of the list is built for every page.
+    static const std::string sql = "SELECT " + valuationObservationColumns("pn") +
+                                   "\nFROM json_each(?) listed\n"
+                                   "CROSS JOIN price_snapshot_newest pn ON pn.card_id = listed.value;";
     return sql;
 }
 
