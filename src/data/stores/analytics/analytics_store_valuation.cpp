@@ -689,11 +689,15 @@ std::string newestObservationsOfCards(std::string_view columns)
 
 // A pass over every copy reads through a reader of what the connection has committed, whose file is mapped: its pages
 // are neither copied into the connection's bounded cache nor push out the pages a browse keeps there. With work of its
-// own not yet committed, or no file to share, the connection reads them itself.
+// own not yet committed, no file to share, or a reader that cannot read the file, the connection reads them itself.
 std::unique_ptr<SQLiteDatabase> everyCopyReader(SQLiteDatabase& database)
 {
     try {
-        return database.openCommittedReader();
+        auto reader = database.openCommittedReader();
+        if (reader) {
+            reader->scalarInt("PRAGMA schema_version;");
+        }
+        return reader;
     } catch (const std::exception&) {
         return nullptr;
     }
