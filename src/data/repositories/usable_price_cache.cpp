@@ -1,5 +1,6 @@
 #include "data/repositories/usable_price_cache.h"
 
+#include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/valuation_inputs.h"
 
 #include <algorithm>
@@ -90,6 +91,9 @@ void UsablePriceCache::watchInputs()
 void UsablePriceCache::valueEveryCopy(Kept& kept, CollectionUsablePriceValuator& valuator)
 {
     auto prices = std::make_shared<UsableCurrentPrices>();
+    // Every copy at most, so the map is not rehashed as it fills.
+    prices->reserve(
+        static_cast<std::size_t>(std::max<std::int64_t>(0, CollectionStore(m_database).collectionItemCount())));
     kept.copiesOfCards.clear();
     valuator.visitUsableCurrentPrices(
         kept.key.currency, kept.key.rates, std::nullopt,

@@ -220,11 +220,14 @@ const std::string& rowColumns();
 std::string orderedRows(const AnalyticsSQLFilter& filter);
 // The same copies with only what their usable prices need, by card.
 std::string priceRows(const AnalyticsSQLFilter& filter);
+// The rows of priceRows without a filter, every copy of one card after another.
+const std::string& everyCopyPriceRows();
 // The newest observation per card, variant and marketplace of the cards of one JSON list parameter.
 const std::string& newestSnapshotsOfCards();
 // The same observations with only the columns a valuation reads, as the valuation bundle reads them.
 const std::string& newestValuationObservationsOfCards();
-// Both from the kept newest rows, for when those describe the observations (PricingStore::newestObservationsUsable).
+// Both from the kept newest rows, for when those describe the observations (PricingStore::newestObservationsUsable);
+// the valuation's list names each card once.
 const std::string& keptSnapshotsOfCards();
 const std::string& keptValuationObservationsOfCards();
 } // namespace AnalyticsValuationSQL

@@ -655,12 +655,6 @@ PagesRead forEachValuationPage(SQLiteDatabase& database, const AnalyticsSQLFilte
 {
     const auto access = database.exclusiveAccess();
     PagesRead read;
-    const auto count = database.scalarInt("SELECT COUNT(*) " + filter.from(AnalyticsSQLFilter::noJoins) + " " +
-                                              filter.whereClause() + ";",
-                                          [&filter](SQLiteStatement& statement) { filter.bind(statement); });
-    if (count < 1) {
-        return read;
-    }
     const auto& observationsSQL = PricingStore(database).newestObservationsUsable()
                                       ? AnalyticsValuationSQL::keptValuationObservationsOfCards()
                                       : AnalyticsValuationSQL::newestValuationObservationsOfCards();
@@ -670,11 +664,9 @@ PagesRead forEachValuationPage(SQLiteDatabase& database, const AnalyticsSQLFilte
     const auto pageSize = static_cast<std::size_t>(std::max<std::int64_t>(chunkSize, 1));
     ValuationPage page;
     PageValuation valuation(service);
-    while (read.rows < count) {
-        const auto size = page.read(statement, pageSize);
-        if (size == 0) {
-            break;
-        }
+    // A short page is the last: a statement stepped again after its end would run anew.
+    for (auto size = page.read(statement, pageSize); size > 0;
+         size = size < pageSize ? 0 : page.read(statement, pageSize)) {
         read.peakPage = std::max(read.peakPage, static_cast<std::int64_t>(size));
         read.rows += static_cast<std::int64_t>(size);
         {
@@ -693,6 +685,33 @@ std::string newestObservationsOfCards(std::string_view columns)
 {
     return "SELECT " + std::string(columns) + "\nFROM price_snapshots WHERE rowid IN (\n  " +
            newestObservationRowids("ps.card_id IN " + std::string(SQLiteInList::sql)) + "\n);";
+}
+
+// A pass over every copy reads through a reader of what the connection has committed, whose file is mapped: its pages
+// are neither copied into the connection's bounded cache nor push out the pages a browse keeps there. With work of its
+// own not yet committed, no file to share, or a reader that cannot read the file, the connection reads them itself.
+std::unique_ptr<SQLiteDatabase> everyCopyReader(SQLiteDatabase& database)
+{
+    try {
+        auto reader = database.openCommittedReader();
+        if (reader) {
+            reader->scalarInt("PRAGMA schema_version;");
+        }
+        return reader;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// The columns of rowColumns() with only what a price reads filled, the others NULL in their places.
+const std::string& priceColumns()
+{
+    static const std::string columns =
+        "SELECT ci.id, ci.card_id, ci.card_variant_id, cv.provider_variant_key, cv.display_name, ci.quantity,\n"
+        "       ci.is_graded, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,\n"
+        "       civ.manual_estimated_value, civ.manual_value_currency, civ.valuation_source, civ.valuation_mode,\n"
+        "       civ.manual_value_updated_at, ci.is_for_trade";
+    return columns;
 }
 
 } // namespace
@@ -727,15 +746,33 @@ std::string orderedRows(const AnalyticsSQLFilter& filter)
 
 std::string priceRows(const AnalyticsSQLFilter& filter)
 {
-    // The same columns, with only what a price needs filled; the filter's own joins keep the same copies.
-    static const std::string columns =
-        "SELECT ci.id, ci.card_id, ci.card_variant_id, cv.provider_variant_key, cv.display_name, ci.quantity,\n"
-        "       ci.is_graded, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, ci.created_at, ci.purchase_price,\n"
-        "       ci.purchase_currency, civ.manual_estimated_value, civ.manual_value_currency, civ.valuation_source,\n"
-        "       civ.valuation_mode, civ.manual_value_updated_at, ci.is_for_trade";
-    return columns + "\n" + filter.from(AnalyticsSQLFilter::variantJoin) +
+    // The filter's own joins keep the same copies.
+    return priceColumns() + "\n" + filter.from(AnalyticsSQLFilter::variantJoin) +
            "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id\n" + filter.whereClause() +
            "\nORDER BY ci.card_id, ci.id";
+}
+
+const std::string& everyCopyPriceRows()
+{
+    // Each owned card is found by seeking past the one before it; its card, set and series rows are then read once
+    // for all its copies instead of once per copy. The inner joins keep the copies of priceRows without a filter.
+    static const std::string sql =
+        "WITH RECURSIVE owned(id) AS (\n"
+        "    SELECT MIN(card_id) FROM collection_items\n"
+        "    UNION ALL\n"
+        "    SELECT (SELECT MIN(card_id) FROM collection_items WHERE card_id > owned.id) FROM owned\n"
+        "    WHERE owned.id IS NOT NULL\n"
+        ")\n" +
+        priceColumns() +
+        "\nFROM owned\n"
+        "CROSS JOIN cards c ON c.id = owned.id\n"
+        "CROSS JOIN sets st ON st.id = c.set_id\n"
+        "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
+        "CROSS JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)\n"
+        "CROSS JOIN collection_items ci ON ci.card_id = c.id\n"
+        "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
+        "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id";
+    return sql;
 }
 
 const std::string& newestSnapshotsOfCards()
@@ -759,8 +796,10 @@ const std::string& keptSnapshotsOfCards()
 
 const std::string& keptValuationObservationsOfCards()
 {
-    static const std::string sql =
-        NewestObservationSQL::rowsOfCards(valuationObservationColumns("pn"), SQLiteInList::sql) + ";";
+    // Joined to the list itself rather than tested against it: no temporary index of the list is built for every page.
+    static const std::string sql = "SELECT " + valuationObservationColumns("pn") +
+                                   "\nFROM json_each(?) listed\n"
+                                   "CROSS JOIN price_snapshot_newest pn ON pn.card_id = listed.value;";
     return sql;
 }
 
@@ -822,6 +861,11 @@ AnalyticsValuationBundle AnalyticsStore::buildAnalyticsValuationBundle(const Ana
     const CardValuationService service(context.preferredMarket, context.preferredCurrency, context.rates);
     BundleFold fold(context);
     const auto sql = sqlFilter(filter);
+    const auto access = m_db.exclusiveAccess();
+    // A filter matching nothing reads no page.
+    if (scalar("SELECT COUNT(*) " + sql.from(AnalyticsSQLFilter::noJoins) + " " + sql.whereClause() + ";", sql) < 1) {
+        return fold.finish(0, 0);
+    }
     const auto read = forEachValuationPage(
         m_db, sql, AnalyticsValuationSQL::orderedRows(sql), chunkSize, service,
         [&](const ValuationLine& line, const LineValue& value) { fold.add(line, value, filter.pricing); });
@@ -833,11 +877,12 @@ UsableCurrentPrices AnalyticsStore::usableCurrentPrices(const CardValuationServi
     const auto access = m_db.exclusiveAccess();
     const auto filter = sqlFilter(AnalyticsDashboardFilter::empty);
     UsableCurrentPrices prices;
-    prices.reserve(static_cast<std::size_t>(std::max<std::int64_t>(
-        0, scalar("SELECT COUNT(*) " + filter.from(AnalyticsSQLFilter::noJoins) + " " + filter.whereClause() + ";",
-                  filter))));
-    forEachValuationPage(m_db, filter, AnalyticsValuationSQL::priceRows(filter), chunkSize, service,
-                         [&](const ValuationLine& line, const LineValue& value) {
+    // Every copy at most: a count of the whole table reads only its pages' headers.
+    prices.reserve(
+        static_cast<std::size_t>(std::max<std::int64_t>(0, m_db.scalarInt("SELECT COUNT(*) FROM collection_items;"))));
+    const auto reader = everyCopyReader(m_db);
+    forEachValuationPage(reader ? *reader : m_db, filter, AnalyticsValuationSQL::everyCopyPriceRows(), chunkSize,
+                         service, [&](const ValuationLine& line, const LineValue& value) {
                              prices[CollectionItemID(line.itemID)] =
                                  UsableCurrentPrice{value.unitValue, value.valuation->retrievedAt,
                                                     value.valuation->freshness, value.valuation->source};
@@ -861,8 +906,12 @@ void AnalyticsStore::visitUsableCurrentPrices(const std::string& preferredCurren
     if (cards && cards->empty()) {
         return;
     }
+    const auto access = m_db.exclusiveAccess();
     const auto copies = cards ? everyCopy.ofCards(*cards) : everyCopy;
-    forEachValuationPage(m_db, copies, AnalyticsValuationSQL::priceRows(copies), valuationChunkSize, service,
+    const auto rows = cards ? AnalyticsValuationSQL::priceRows(copies) : AnalyticsValuationSQL::everyCopyPriceRows();
+    // A few changed cards are read in place.
+    const auto reader = cards ? nullptr : everyCopyReader(m_db);
+    forEachValuationPage(reader ? *reader : m_db, copies, rows, valuationChunkSize, service,
                          [&](const ValuationLine& line, const LineValue& value) {
                              visit(line.valuation.cardID, CollectionItemID(line.itemID),
                                    UsableCurrentPrice{value.unitValue, value.valuation->retrievedAt,
