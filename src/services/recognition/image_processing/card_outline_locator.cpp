@@ -42,6 +42,14 @@ constexpr double locatorCutReach = 0.015;
 // neighbours on a binder page whose sides go on along theirs, and it comes before a shape the photo's edge cuts.
 constexpr double locatorCardDetail = 0.45;
 constexpr double locatorWindowWidestSpan = 1.06;
+// Whole cards side by side (a binder page, cards laid out on a table): one this close in evidence to the best and of
+// a size within this ratio of it, nearer the photo's centre by this share of its diagonal, is the one photographed.
+constexpr double locatorNeighbourEvidenceReach = 0.1;
+constexpr double locatorNeighbourSizeRatio = 1.35;
+constexpr double locatorNeighbourNearerCentre = 0.05;
+// Such neighbours are cards by their shape first: their detail may be low where the light is soft.
+constexpr double locatorNeighbourAspect = 0.5;
+constexpr double locatorNeighbourDetail = 0.3;
 constexpr double locatorInsideSlack = 0.015;
 
 cv::Mat locatorColour(const ImageBitmap& image)
@@ -287,6 +295,71 @@ void locatorCutShapesLast(std::vector<CardOutlineHypothesis>& judged, const Fram
     judged = std::move(ordered);
 }
 
+FramePoint locatorCentre(const ScoredCardQuad& quad)
+{
+    FramePoint centre;
+    for (const auto& corner : quad.points) {
+        centre.x += corner.x / 4;
+        centre.y += corner.y / 4;
+    }
+    return centre;
+}
+
+bool locatorContains(const ScoredCardQuad& quad, const FramePoint& point)
+{
+    std::vector<cv::Point2f> polygon;
+    for (const auto& corner : quad.points) {
+        polygon.emplace_back(static_cast<float>(corner.x), static_cast<float>(corner.y));
+    }
+    return cv::pointPolygonTest(polygon, cv::Point2f(static_cast<float>(point.x), static_cast<float>(point.y)),
+                                false) >= 0;
+}
+
+bool locatorLooksLikeACard(const CardOutlineHypothesis& hypothesis, const FrameSize& size)
+{
+    return hypothesis.aspect >= locatorNeighbourAspect && hypothesis.detail >= locatorNeighbourDetail &&
+           !locatorCutByPhotoEdge(hypothesis.quad, size);
+}
+
+// Two whole cards lying side by side: both of a card's shape with printing inside, neither's centre inside the other,
+// their sizes alike.
+bool locatorSideBySide(const CardOutlineHypothesis& a, const CardOutlineHypothesis& b, const FrameSize& size)
+{
+    const double ratio = a.quad.coverage / std::max(b.quad.coverage, 1e-9);
+    return locatorLooksLikeACard(a, size) && locatorLooksLikeACard(b, size) && ratio <= locatorNeighbourSizeRatio &&
+           ratio >= 1 / locatorNeighbourSizeRatio && !locatorContains(a.quad, locatorCentre(b.quad)) &&
+           !locatorContains(b.quad, locatorCentre(a.quad));
+}
+
+// Of whole cards side by side, a collector photographs the one in the middle: the neighbour nearest the photo's
+// centre goes first when it is nearly as good a card as the best and clearly nearer the centre.
+void locatorMiddleCardFirst(std::vector<CardOutlineHypothesis>& judged, const FrameSize& size)
+{
+    if (judged.size() < 2) {
+        return;
+    }
+    const double diagonal = std::hypot(size.width, size.height);
+    const auto offCentre = [&](const CardOutlineHypothesis& hypothesis) {
+        const auto centre = locatorCentre(hypothesis.quad);
+        return std::hypot(centre.x - size.width / 2, centre.y - size.height / 2) / diagonal;
+    };
+    const auto& best = judged.front();
+    std::size_t chosen = 0;
+    double nearest = offCentre(best) - locatorNeighbourNearerCentre;
+    for (std::size_t index = 1; index < judged.size(); ++index) {
+        const auto& other = judged[index];
+        if (other.evidence >= best.evidence - locatorNeighbourEvidenceReach && offCentre(other) < nearest &&
+            locatorSideBySide(best, other, size)) {
+            chosen = index;
+            nearest = offCentre(other);
+        }
+    }
+    if (chosen != 0) {
+        std::rotate(judged.begin(), judged.begin() + static_cast<std::ptrdiff_t>(chosen),
+                    judged.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
+    }
+}
+
 std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const cv::Mat& colour,
                                                  const std::vector<DetectedCardQuad>& detected)
 {
@@ -368,6 +441,7 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
         }
     }
     locatorCutShapesLast(judged, size);
+    locatorMiddleCardFirst(judged, size);
     if (judged.size() > limit) {
         judged.resize(limit);
     }

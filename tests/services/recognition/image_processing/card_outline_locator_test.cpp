@@ -298,6 +298,39 @@ TEST(CardOutlineLocatorTest, OnABinderPageTheWholeCardWinsOverNeighboursCutByThe
     }
 }
 
+// A binder page as the harder photos show one: rendered cards in pockets along the photographed card's own sides, a
+// few percent of its width apart on a dark sheet with seams.
+CardPhoto outlineTestBinderScene(int index)
+{
+    const auto family = index % 10 < 7 ? CardFamily::pokemon : CardFamily::trainer;
+    auto design = renderedCardDesign(920'000 + static_cast<std::uint64_t>(index), family,
+                                     static_cast<RenderedCardFooterEra>(index % 4));
+    design.layout = index % 3 == 1   ? RenderedCardLayout::alternate
+                    : index % 3 == 2 ? RenderedCardLayout::condensed
+                                     : RenderedCardLayout::standard;
+    std::vector<Bytes> neighbours;
+    for (int pocket = 1; pocket <= 8; ++pocket) {
+        neighbours.push_back(
+            renderCardJPEG(renderedCardDesign(930'000 + static_cast<std::uint64_t>(index * 8 + pocket))));
+    }
+    return cardPhoto(renderCardJPEG(design),
+                     harderCardPhotoScene(7'500'000 + static_cast<std::uint64_t>(index), CardPhotoSetting::binderPage),
+                     neighbours);
+}
+
+TEST(CardOutlineLocatorTest, OnABinderPageTheOutlineIsTheMiddleCardsOwnNotAcrossTheGapsToItsNeighbours)
+{
+    // Pages whose card's sides were pushed across the gap onto its neighbours' edges, and one (1) whose whole
+    // neighbour was taken for the card.
+    for (const int index : {1, 2, 5, 9, 13, 15}) {
+        SCOPED_TRACE("page " + std::to_string(index));
+        const auto photo = outlineTestBinderScene(index);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        ASSERT_TRUE(outline);
+        EXPECT_LE(outlineTestError(outline->points, photo.corners, true), 0.02);
+    }
+}
+
 // A full-art card: the artwork runs to a thin border, and a dark panel across its whole width holds the moves, so the
 // part above the panel closes into a shape of a card lying sideways.
 Bytes outlineTestFullArtCard(int seed)
