@@ -620,8 +620,8 @@ CardPhotoScene harderCardPhotoScene(std::uint64_t seed, CardPhotoSetting setting
         scene.centreX = random.uniform(0.25, 0.75);
         scene.centreY = random.uniform(0.25, 0.75);
         scene.edgeCrossing = 0;
+        // The surface's texture keeps its size on the table; the card keeps its own pixels, so blur stays as it is.
         scene.textureCellPixels *= 3;
-        scene.blurSigma *= 2;
         break;
     }
     case CardPhotoSetting::lowLightOnSimilarSheet: {
