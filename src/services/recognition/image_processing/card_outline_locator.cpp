@@ -50,6 +50,13 @@ constexpr double locatorNeighbourNearerCentre = 0.05;
 // Such neighbours are cards by their shape first: their detail may be low where the light is soft.
 constexpr double locatorNeighbourAspect = 0.5;
 constexpr double locatorNeighbourDetail = 0.3;
+// A best outline whose border is this little one colour may be a card merged with a sheet it lies on. A card on it, at
+// most this share of its size, whose own outline the edges back this much better, is taken instead when its evidence
+// is within this reach.
+constexpr double locatorMergedBorder = 0.7;
+constexpr double locatorMergedCardShare = 0.9;
+constexpr double locatorMergedBetterBacked = 0.1;
+constexpr double locatorMergedEvidenceReach = 0.02;
 constexpr double locatorInsideSlack = 0.015;
 
 cv::Mat locatorColour(const ImageBitmap& image)
@@ -405,6 +412,36 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
     return judged;
 }
 
+// In dim light a card on a sheet near its own colour shows its edge weakly where it lies on the sheet, and its outline
+// closes with the sheet's into one shape: the card is sought among the straight runs inside that shape.
+void locatorCardInsideAMergedShape(std::vector<CardOutlineHypothesis>& judged, const ImageBitmap& image,
+                                   const cv::Mat& colour)
+{
+    if (judged.empty() || judged.front().border >= locatorMergedBorder) {
+        return;
+    }
+    const auto& merged = judged.front();
+    auto inside = locatorJudged(image, colour,
+                                CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults,
+                                                                 .straightRunsWithin = merged.quad.bounds(),
+                                                                 .keepContinuedOutlines = true}));
+    const CardOutlineHypothesis* best = nullptr;
+    for (const auto& hypothesis : inside) {
+        // The merged shape's own corners are guesses of its hull where the card's and the sheet's outlines meet, so
+        // its edges back it less than a card's own outline.
+        if (hypothesis.quad.coverage <= locatorMergedCardShare * merged.quad.coverage &&
+            hypothesis.quad.confidence >= merged.quad.confidence + locatorMergedBetterBacked &&
+            hypothesis.evidence >= merged.evidence - locatorMergedEvidenceReach &&
+            locatorContains(merged.quad, locatorCentre(hypothesis.quad)) &&
+            (!best || hypothesis.evidence > best->evidence)) {
+            best = &hypothesis;
+        }
+    }
+    if (best) {
+        judged.insert(judged.begin(), *best);
+    }
+}
+
 } // namespace
 
 std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
@@ -440,6 +477,7 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
             byEvidence(judged);
         }
     }
+    locatorCardInsideAMergedShape(judged, image, colour);
     locatorCutShapesLast(judged, size);
     locatorMiddleCardFirst(judged, size);
     if (judged.size() > limit) {

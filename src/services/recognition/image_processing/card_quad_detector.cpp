@@ -30,6 +30,8 @@ constexpr double quadDetectorMinimumSideSupport = 0.5;
 constexpr double quadDetectorRunTolerance = 2.5;
 constexpr double quadDetectorShortestRunShare = 0.5;
 constexpr std::size_t quadDetectorMostRuns = 12;
+// Runs pooled from several contours: more of them, as each contour offers some of its own.
+constexpr std::size_t quadDetectorMostPooledRuns = 20;
 // Of the rectangles a contour's runs make, at most this many are fitted and judged.
 constexpr std::size_t quadDetectorMostRunRectangles = 64;
 // A rectangle of runs whose least backed side has less on edges than this is not fitted: the fitting and the moves
@@ -506,20 +508,33 @@ cv::Vec4f quadDetectorFittedRun(const QuadDetectorStraightRun& run, const std::v
     return line;
 }
 
+// A contour's straight runs, each with its line fitted to the contour once.
+struct QuadDetectorRunLines {
+    std::vector<QuadDetectorStraightRun> runs;
+    std::vector<cv::Vec4f> fittedLines;
+};
+
+QuadDetectorRunLines quadDetectorRunLines(const std::vector<cv::Point>& contour, double shortest)
+{
+    QuadDetectorRunLines lines;
+    lines.runs = quadDetectorStraightRuns(contour, shortest);
+    for (const auto& run : lines.runs) {
+        lines.fittedLines.push_back(quadDetectorFittedRun(run, contour));
+    }
+    return lines;
+}
+
 // Where a card touches clutter, its outline and the clutter's close into one contour with more than four corners,
 // yet the card's sides are still among that contour's long straight runs: every two pairs of parallel runs across
 // each other are an outline to try.
-std::vector<QuadDetectorCandidate> quadDetectorFromStraightRuns(const std::vector<cv::Point>& contour,
-                                                                const QuadDetectorEdgeMap& map,
-                                                                const CardQuadDetectionLimits& limits, double toWorking)
+std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const QuadDetectorRunLines& lines,
+                                                        const QuadDetectorEdgeMap& map,
+                                                        const CardQuadDetectionLimits& limits, double toWorking)
 {
     const cv::Mat& joined = map.joined;
     const double shortest = limits.minimumSize * std::min(joined.cols, joined.rows);
-    const auto runs = quadDetectorStraightRuns(contour, quadDetectorShortestRunShare * shortest);
-    std::vector<cv::Vec4f> fittedLines;
-    for (const auto& run : runs) {
-        fittedLines.push_back(quadDetectorFittedRun(run, contour));
-    }
+    const auto& runs = lines.runs;
+    const auto& fittedLines = lines.fittedLines;
     std::vector<std::pair<std::size_t, std::size_t>> parallel;
     for (std::size_t first = 0; first < runs.size(); ++first) {
         for (std::size_t second = first + 1; second < runs.size(); ++second) {
@@ -597,10 +612,57 @@ cv::Rect2d quadDetectorHeldBox(const FrameRect& around, double fromPhoto)
             (1 - 2 * slack) * around.width * fromPhoto, (1 - 2 * slack) * around.height * fromPhoto};
 }
 
+// `around` (photo pixels) grown a few percent, in pixels of a copy `fromPhoto` times the photo's size: the contours
+// inside it make up what the outline was taken from.
+cv::Rect2d quadDetectorGrownBox(const FrameRect& around, double fromPhoto)
+{
+    constexpr double slack = 0.03;
+    return {(around.x - slack * around.width) * fromPhoto, (around.y - slack * around.height) * fromPhoto,
+            (1 + 2 * slack) * around.width * fromPhoto, (1 + 2 * slack) * around.height * fromPhoto};
+}
+
 bool quadDetectorHolds(const cv::Rect& bounds, const cv::Rect2d& box)
 {
     return bounds.x <= box.x && bounds.y <= box.y && bounds.x + bounds.width >= box.x + box.width &&
            bounds.y + bounds.height >= box.y + box.height;
+}
+
+// The straight runs of every contour inside `box` (pixels of the edge map) paired together, the longest first: a card
+// whose outline merged with a sheet it lies on keeps its own sides, some in the merged contour, some in the contours
+// of what the sheet shows around it.
+std::vector<QuadDetectorCandidate> quadDetectorFromRunsWithin(const std::vector<std::vector<cv::Point>>& contours,
+                                                              const cv::Rect2d& box, const QuadDetectorEdgeMap& map,
+                                                              const CardQuadDetectionLimits& limits, double toWorking)
+{
+    const cv::Mat& joined = map.joined;
+    const double shortest = quadDetectorShortestRunShare * limits.minimumSize * std::min(joined.cols, joined.rows);
+    std::vector<std::pair<QuadDetectorStraightRun, cv::Vec4f>> pooled;
+    for (const auto& contour : contours) {
+        const auto bounds = cv::boundingRect(contour);
+        if (std::max(bounds.width, bounds.height) < shortest || bounds.x < box.x || bounds.y < box.y ||
+            bounds.x + bounds.width > box.x + box.width || bounds.y + bounds.height > box.y + box.height) {
+            continue;
+        }
+        const auto lines = quadDetectorRunLines(contour, shortest);
+        for (std::size_t index = 0; index < lines.runs.size(); ++index) {
+            pooled.emplace_back(lines.runs[index], lines.fittedLines[index]);
+        }
+    }
+    std::stable_sort(pooled.begin(), pooled.end(),
+                     [](const auto& a, const auto& b) { return a.first.length > b.first.length; });
+    QuadDetectorRunLines kept;
+    for (const auto& [run, line] : pooled) {
+        const cv::Point2d middle = (run.from + run.to) * 0.5;
+        const bool alongKept = std::any_of(kept.runs.begin(), kept.runs.end(), [&](const auto& other) {
+            return quadDetectorDegreesApart(run, other) <= quadDetectorSameLineDegrees &&
+                   quadDetectorDistanceFromLine(middle, other) <= quadDetectorSameLineDistance;
+        });
+        if (!alongKept && kept.runs.size() < quadDetectorMostPooledRuns) {
+            kept.runs.push_back(run);
+            kept.fittedLines.push_back(line);
+        }
+    }
+    return quadDetectorFromRuns(kept, map, limits, toWorking);
 }
 
 // The outlines in the joined edge map, corners in pixels of a copy `toWorking` times larger; that copy is `fromPhoto`
@@ -612,6 +674,10 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdge
     const cv::Mat& joined = map.joined;
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(joined, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+    if (limits.straightRunsWithin) {
+        const auto box = quadDetectorGrownBox(*limits.straightRunsWithin, fromPhoto / toWorking);
+        return quadDetectorFromRunsWithin(contours, box, map, limits, toWorking);
+    }
 
     const cv::Size size = joined.size();
     const double smallestSide = limits.minimumSize * std::min(size.width, size.height);
@@ -634,7 +700,8 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdge
              !quadDetectorHolds(bounds, quadDetectorHeldBox(*limits.straightRunsAround, fromPhoto / toWorking)))) {
             continue;
         }
-        for (const auto& fromRuns : quadDetectorFromStraightRuns(contour, map, limits, toWorking)) {
+        for (const auto& fromRuns : quadDetectorFromRuns(
+                 quadDetectorRunLines(contour, quadDetectorShortestRunShare * smallestSide), map, limits, toWorking)) {
             candidates.push_back(fromRuns);
         }
     }
