@@ -38,9 +38,12 @@ constexpr double locatorBorderHugReach = 0.03;
 // An outline with a side this close to one of the photo's (share of the photo's side) may go on beyond the photo: a
 // neighbour on a binder page, cut by the frame.
 constexpr double locatorCutReach = 0.015;
-// An outline this detailed inside holds printing, not a sheet of clutter, however grainy: it may be a card among its
-// neighbours on a binder page whose sides go on along theirs, and it comes before a shape the photo's edge cuts.
+// An outline this detailed inside holds printing, not a sheet of clutter, however grainy: it comes before a shape the
+// photo's edge cuts.
 constexpr double locatorCardDetail = 0.45;
+// An outline whose sides go on along longer lines is a tile or a square of ruled paper, flat inside, or a card among
+// its neighbours on a binder page, whose plain printing in soft light may hold little more than this.
+constexpr double locatorContinuedDetail = 0.3;
 constexpr double locatorWindowWidestSpan = 1.06;
 // Whole cards side by side (a binder page, cards laid out on a table): one this close in evidence to the best and of
 // a size within this ratio of it, nearer the photo's centre by this share of its diagonal, is the one photographed.
@@ -400,7 +403,7 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
         const cv::Mat inside = locatorProbe(colour, hypothesis.quad.points, 1);
         const cv::Mat grown = locatorProbe(colour, hypothesis.quad.points, grow);
         hypothesis.detail = locatorDetail(inside);
-        if (quad.continuesAlongLines && hypothesis.detail < locatorCardDetail) {
+        if (quad.continuesAlongLines && hypothesis.detail < locatorContinuedDetail) {
             continue;
         }
         hypothesis.border = locatorBorder(inside, grown, grow);

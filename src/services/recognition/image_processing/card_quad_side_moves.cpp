@@ -34,30 +34,39 @@ double sideMoveDistance(const cv::Point2d& a, const cv::Point2d& b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// Where two lines (direction, then a point on it) cross; none when they run parallel.
+std::optional<cv::Point2d> sideMoveCrossing(const cv::Vec4f& first, const cv::Vec4f& second)
+{
+    const double cross = first[0] * second[1] - first[1] * second[0];
+    if (std::abs(cross) < 1e-6) {
+        return std::nullopt;
+    }
+    const double dx = second[2] - first[2];
+    const double dy = second[3] - first[3];
+    const double along = (dx * second[1] - dy * second[0]) / cross;
+    return cv::Point2d(first[2] + along * first[0], first[3] + along * first[1]);
+}
+
 // The outline with each side moved by its offset along its outward normal, the corners the crossings of the moved
 // sides; the outline itself when two moved sides run parallel.
 std::array<cv::Point2d, 4> sideMoveSidesMoved(const std::array<cv::Point2d, 4>& corners,
                                               const std::array<double, 4>& offsets)
 {
-    std::array<cv::Point2d, 4> from;
-    std::array<cv::Point2d, 4> to;
+    std::array<cv::Vec4f, 4> lines;
     for (int side = 0; side < 4; ++side) {
         const auto normal = outwardNormal(corners, side);
-        from[side] = corners[side] + normal * offsets[side];
-        to[side] = corners[(side + 1) % 4] + normal * offsets[side];
+        const cv::Point2d from = corners[side] + normal * offsets[side];
+        const cv::Point2d to = corners[(side + 1) % 4] + normal * offsets[side];
+        lines[side] = cv::Vec4f(static_cast<float>(to.x - from.x), static_cast<float>(to.y - from.y),
+                                static_cast<float>(from.x), static_cast<float>(from.y));
     }
     std::array<cv::Point2d, 4> moved;
     for (int corner = 0; corner < 4; ++corner) {
-        const int previous = (corner + 3) % 4;
-        const cv::Point2d before = to[previous] - from[previous];
-        const cv::Point2d after = to[corner] - from[corner];
-        const double cross = before.x * after.y - before.y * after.x;
-        if (std::abs(cross) < 1e-6) {
+        const auto crossing = sideMoveCrossing(lines[(corner + 3) % 4], lines[corner]);
+        if (!crossing) {
             return corners;
         }
-        const cv::Point2d between = from[corner] - from[previous];
-        const double along = (between.x * after.y - between.y * after.x) / cross;
-        moved[corner] = from[previous] + before * along;
+        moved[corner] = *crossing;
     }
     return moved;
 }
