@@ -47,7 +47,7 @@ constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
-constexpr std::string_view harderFixtureVersion = "harder-faces-6";
+constexpr std::string_view harderFixtureVersion = "harder-faces-8";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
@@ -669,7 +669,11 @@ std::vector<std::string> fixtureTraitNames(const CardPhotoSceneTraits& traits)
                                                    {traits.clutterTouchesCard, "clutter-touching"},
                                                    {traits.lowQuality, "low-quality"},
                                                    {traits.fineTexture, "fine-texture"},
-                                                   {traits.atPhotoEdge, "photo-edge"}};
+                                                   {traits.atPhotoEdge, "photo-edge"},
+                                                   {traits.binderPage, "binder"},
+                                                   {traits.thumbOverCorner, "thumb"},
+                                                   {traits.smallCard, "small"},
+                                                   {traits.lowLightOnSimilarSheet, "low-light-sheet"}};
     for (const auto& [present, name] : listed) {
         if (present) {
             names.emplace_back(name);
@@ -718,6 +722,34 @@ const char* fixtureLayoutName(RenderedCardLayout layout)
     return "standard";
 }
 
+// Four faces in ten add a setting, one each: a binder page, a thumb over a corner, a small card in a large photo, low
+// light on a sheet near the card's colour; 24 of each in the default 240.
+CardPhotoSetting fixtureHarderSetting(std::size_t face)
+{
+    switch (face % 10) {
+    case 6:
+        return CardPhotoSetting::binderPage;
+    case 7:
+        return CardPhotoSetting::thumbOverCorner;
+    case 8:
+        return CardPhotoSetting::smallInLargePhoto;
+    case 9:
+        return CardPhotoSetting::lowLightOnSimilarSheet;
+    default:
+        return CardPhotoSetting::table;
+    }
+}
+
+// The cards in the pockets around a binder face's own: other rendered cards of the catalog.
+std::vector<Bytes> fixtureBinderNeighbours(const FixturePlan& plan, std::size_t card)
+{
+    std::vector<Bytes> neighbours;
+    for (std::size_t index = 1; index <= 8; ++index) {
+        neighbours.push_back(renderCardJPEG(plan.rendered[(card + index * 211) % plan.rendered.size()].design));
+    }
+    return neighbours;
+}
+
 // Harder photos of the rendered cards, shared between the three face layouts; 1,013 is prime to the 2,000 cards, so
 // the set differs from the plain faces' cards.
 void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePlan& plan,
@@ -731,8 +763,11 @@ void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePl
         auto design = plan.rendered[card].design;
         design.layout = fixtureHarderLayout(face);
         const auto footerTraits = fixtureVaryHarderFooter(design, plan.sets[plan.rendered[card].set], face);
-        const auto scene = harderCardPhotoScene(harderFixtureFirstSceneSeed + face);
-        const auto photo = cardPhoto(renderCardJPEG(design), scene);
+        const auto setting = fixtureHarderSetting(face);
+        const auto scene = harderCardPhotoScene(harderFixtureFirstSceneSeed + face, setting);
+        const auto photo = cardPhoto(renderCardJPEG(design), scene,
+                                     setting == CardPhotoSetting::binderPage ? fixtureBinderNeighbours(plan, card)
+                                                                             : std::vector<Bytes>{});
         auto traits = fixtureTraitNames(cardPhotoSceneTraits(scene, photo));
         traits.insert(traits.end(), footerTraits.begin(), footerTraits.end());
         const auto file = fmt::format("photos/harder-{:04}.jpg", face);

@@ -40,7 +40,8 @@ struct RecognitionFace {
     // "standard", "alternate" or "condensed" (the second and third face layouts); harder faces only.
     std::optional<std::string> layout;
     // What the harder photo shows: "landscape", "quarter-turn", "glare", "strong-blur", "clutter-touching",
-    // "low-quality", "fine-texture", "photo-edge"; and how its card prints the bottom line: "raised-footer",
+    // "low-quality", "fine-texture", "photo-edge", "binder", "thumb", "small", "low-light-sheet"; and how its card
+    // prints the bottom line: "raised-footer",
     // "code-footer".
     std::vector<std::string> traits;
     // The card's four corners in photo pixels, when the truth gives them ("corners": four [x, y] pairs).

@@ -11,6 +11,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -332,7 +334,8 @@ bool photoSceneAddClutter(cv::Mat& photo, const CardPhotoScene& scene, const std
 // The light falls off across the photo along one direction.
 void photoSceneLight(cv::Mat& photo, const CardPhotoScene& scene)
 {
-    if (scene.lightFrom == 1 && scene.lightTo == 1) {
+    const auto& tint = scene.lightTint;
+    if (scene.lightFrom == 1 && scene.lightTo == 1 && tint[0] == 1 && tint[1] == 1 && tint[2] == 1) {
         return;
     }
     const double angle = scene.lightAngleDegrees * std::numbers::pi / 180;
@@ -346,10 +349,163 @@ void photoSceneLight(cv::Mat& photo, const CardPhotoScene& scene)
             const double share = (dx * column + dy * row - origin) / std::max(reach, 1.0);
             const double light = scene.lightFrom + (scene.lightTo - scene.lightFrom) * share;
             for (int channel = 0; channel < 3; ++channel) {
-                pixel[column][channel] = cv::saturate_cast<std::uint8_t>(pixel[column][channel] * light);
+                pixel[column][channel] =
+                    cv::saturate_cast<std::uint8_t>(pixel[column][channel] * light * tint[channel]);
             }
         }
     }
+}
+
+cv::Point2f photoSceneUnit(const cv::Point2f& vector)
+{
+    const float length = std::max(static_cast<float>(cv::norm(vector)), 1e-6f);
+    return vector * (1 / length);
+}
+
+// `picture` with rounded corners laid onto `corners` of the photo.
+void photoSceneLayCard(cv::Mat& photo, const cv::Mat& picture, const std::array<cv::Point2f, 4>& corners)
+{
+    const cv::Point2f source[4] = {{-0.5f, -0.5f},
+                                   {picture.cols - 0.5f, -0.5f},
+                                   {picture.cols - 0.5f, picture.rows - 0.5f},
+                                   {-0.5f, picture.rows - 0.5f}};
+    const cv::Point2f target[4] = {corners[0] - cv::Point2f(0.5f, 0.5f), corners[1] - cv::Point2f(0.5f, 0.5f),
+                                   corners[2] - cv::Point2f(0.5f, 0.5f), corners[3] - cv::Point2f(0.5f, 0.5f)};
+    const cv::Mat transform = cv::getPerspectiveTransform(source, target);
+    cv::Mat warped;
+    cv::warpPerspective(picture, warped, transform, photo.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+    cv::Mat coverage;
+    cv::warpPerspective(photoSceneRoundedMask(picture.size()), coverage, transform, photo.size(), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT);
+    cv::Mat cardWeight;
+    coverage.convertTo(cardWeight, CV_32F, 1.0 / 255);
+    cv::Mat backgroundWeight;
+    cv::subtract(cv::Scalar(1), cardWeight, backgroundWeight);
+    cv::blendLinear(warped, photo, cardWeight, backgroundWeight, photo);
+}
+
+// A dark sheet with a light seam along the middle of every gap between pockets, and the neighbouring cards in the
+// pockets around the card's own, along its sides.
+cv::Mat photoSceneBinderPage(const CardPhotoScene& scene, const std::array<cv::Point2f, 4>& corners,
+                             const cv::Mat& card, const std::vector<cv::Mat>& neighbours)
+{
+    cv::RNG random(scene.backgroundSeed);
+    cv::Mat page = photoSceneColouredNoise(cv::Size(scene.width, scene.height), random);
+    page = page * 0.25;
+    const cv::Point2f across = corners[1] - corners[0];
+    const cv::Point2f down = corners[3] - corners[0];
+    const float gap = static_cast<float>(scene.pocketGap * cv::norm(across));
+    const cv::Point2f stepAcross = across + photoSceneUnit(across) * gap;
+    const cv::Point2f stepDown = down + photoSceneUnit(down) * gap;
+    const float reach = static_cast<float>(scene.width + scene.height);
+    const cv::Scalar seam = cv::mean(page) * 2.2;
+    const int seamWidth = std::max(1, static_cast<int>(gap / 10));
+    for (int step = -2; step <= 2; ++step) {
+        const cv::Point2f alongDown =
+            corners[0] + stepAcross * static_cast<float>(step) - photoSceneUnit(across) * (gap / 2);
+        const cv::Point2f alongAcross =
+            corners[0] + stepDown * static_cast<float>(step) - photoSceneUnit(down) * (gap / 2);
+        cv::line(page, alongDown - photoSceneUnit(down) * reach, alongDown + photoSceneUnit(down) * reach, seam,
+                 seamWidth, cv::LINE_AA);
+        cv::line(page, alongAcross - photoSceneUnit(across) * reach, alongAcross + photoSceneUnit(across) * reach, seam,
+                 seamWidth, cv::LINE_AA);
+    }
+    std::size_t next = 0;
+    for (int row = -1; row <= 1; ++row) {
+        for (int column = -1; column <= 1; ++column) {
+            if (row == 0 && column == 0) {
+                continue;
+            }
+            std::array<cv::Point2f, 4> pocket = corners;
+            for (auto& corner : pocket) {
+                corner += stepAcross * static_cast<float>(column) + stepDown * static_cast<float>(row);
+            }
+            cv::Mat picture;
+            if (neighbours.empty()) {
+                cv::rotate(card, picture, cv::ROTATE_180);
+            } else {
+                cv::resize(neighbours[next++ % neighbours.size()], picture, card.size(), 0, 0, cv::INTER_AREA);
+            }
+            photoSceneLayCard(page, picture, pocket);
+        }
+    }
+    return page;
+}
+
+// The mean colour of the picture's outermost band, where its edge is.
+cv::Scalar photoSceneEdgeColour(const cv::Mat& picture)
+{
+    const int band = std::max(2, picture.cols / 40);
+    cv::Mat mask(picture.size(), CV_8UC1, cv::Scalar(255));
+    mask(cv::Rect(band, band, picture.cols - 2 * band, picture.rows - 2 * band)).setTo(0);
+    return cv::mean(picture, mask);
+}
+
+// A sheet under the card near its edge's colour: it reaches past the side `sheetSide` and the next one, and its near
+// sides run across the card, turned a little against it.
+void photoSceneAddSimilarSheet(cv::Mat& photo, const CardPhotoScene& scene, const std::array<cv::Point2f, 4>& corners,
+                               const cv::Mat& card)
+{
+    cv::RNG random(scene.backgroundSeed ^ 0x5bee7ULL);
+    cv::Scalar colour = photoSceneEdgeColour(card);
+    for (int channel = 0; channel < 3; ++channel) {
+        const double shift = random.uniform(20.0, 50.0) / std::sqrt(3.0) * (random.uniform(0, 2) == 0 ? -1 : 1);
+        colour[channel] = std::clamp(
+            colour[channel] + (colour[channel] + shift < 0 || colour[channel] + shift > 255 ? -shift : shift), 0.0,
+            255.0);
+    }
+    // In the card's own shares: across from its left side, down from its top.
+    double left = random.uniform(0.3, 0.55);
+    double right = random.uniform(1.15, 1.45);
+    double top = random.uniform(-0.12, 0.05);
+    double bottom = random.uniform(1.1, 1.3);
+    // Sides 0 and 1 (left and top) beyond: mirror across; 2 and 3 as drawn; others in turn.
+    if (scene.sheetSide == 0 || scene.sheetSide == 3) {
+        std::tie(left, right) = std::pair(1 - right, 1 - left);
+    }
+    if (scene.sheetSide == 0 || scene.sheetSide == 1) {
+        std::tie(top, bottom) = std::pair(1 - bottom, 1 - top);
+    }
+    const auto at = [&](double u, double v) {
+        const cv::Point2f topEdge = corners[0] + (corners[1] - corners[0]) * static_cast<float>(u);
+        const cv::Point2f bottomEdge = corners[3] + (corners[2] - corners[3]) * static_cast<float>(u);
+        return topEdge + (bottomEdge - topEdge) * static_cast<float>(v);
+    };
+    std::array<cv::Point2f, 4> sheet{at(left, top), at(right, top), at(right, bottom), at(left, bottom)};
+    const cv::Point2f centre = (sheet[0] + sheet[1] + sheet[2] + sheet[3]) * 0.25f;
+    const double turn = random.uniform(-8.0, 8.0) * std::numbers::pi / 180;
+    std::vector<cv::Point> polygon;
+    for (const auto& corner : sheet) {
+        const cv::Point2f offset = corner - centre;
+        polygon.emplace_back(static_cast<int>(centre.x + offset.x * std::cos(turn) - offset.y * std::sin(turn)),
+                             static_cast<int>(centre.y + offset.x * std::sin(turn) + offset.y * std::cos(turn)));
+    }
+    cv::fillConvexPoly(photo, polygon, colour, cv::LINE_AA);
+}
+
+// A thumb over one corner, seen from above: a rounded tip on the card's side near the corner and the hand behind it
+// reaching out of the photo away from the card.
+void photoSceneAddThumb(cv::Mat& photo, const CardPhotoScene& scene, const std::array<cv::Point2f, 4>& corners)
+{
+    cv::RNG random(scene.backgroundSeed ^ 0x7b0bULL);
+    const auto& covered = corners[static_cast<std::size_t>(scene.thumbCorner)];
+    const auto& along = corners[static_cast<std::size_t>((scene.thumbCorner + 3) % 4)];
+    const cv::Point2f centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    const float width = static_cast<float>(cv::norm(corners[1] - corners[0]));
+    const cv::Point2f tip = covered + (along - covered) * static_cast<float>(random.uniform(0.05, 0.14));
+    const cv::Point2f away = photoSceneUnit(tip - centre);
+    const float reach = static_cast<float>(scene.width + scene.height);
+    const double shade = random.uniform(0.55, 1.0);
+    const cv::Scalar skin(random.uniform(110, 150) * shade, random.uniform(140, 180) * shade,
+                          random.uniform(200, 240) * shade);
+    const int thickness = std::max(4, static_cast<int>(width * random.uniform(0.18, 0.24)));
+    const cv::Size tipAxes(static_cast<int>(width * 0.1), static_cast<int>(width * 0.14));
+    const double angle = std::atan2(away.y, away.x) * 180 / std::numbers::pi + 90;
+    cv::line(photo, tip + away * (width * 0.1f), tip + away * reach, skin * 0.9, thickness, cv::LINE_AA);
+    cv::ellipse(photo, tip, tipAxes, angle, 0, 360, skin, cv::FILLED, cv::LINE_AA);
+    // The nail, a little lighter.
+    cv::ellipse(photo, tip - away * (width * 0.03f), cv::Size(tipAxes.width / 2, tipAxes.height / 2), angle, 0, 360,
+                skin * 0.5 + cv::Scalar(110, 110, 120), cv::FILLED, cv::LINE_AA);
 }
 
 std::uint64_t photoSceneMix(std::uint64_t value)
@@ -438,6 +594,54 @@ CardPhotoScene harderCardPhotoScene(std::uint64_t seed)
     return scene;
 }
 
+CardPhotoScene harderCardPhotoScene(std::uint64_t seed, CardPhotoSetting setting)
+{
+    auto scene = harderCardPhotoScene(seed);
+    cv::RNG random(photoSceneMix(seed ^ 0x5e771ULL));
+    switch (setting) {
+    case CardPhotoSetting::binderPage:
+        scene.binderPage = true;
+        scene.clutterRectangles = 0;
+        scene.textureCellPixels = 0;
+        scene.edgeCrossing = 0;
+        scene.pocketGap = random.uniform(0.025, 0.05);
+        scene.cardSize =
+            (scene.width > scene.height && scene.quarterTurns == 0 ? 1 : 88.0 / 63) * random.uniform(0.45, 0.6);
+        break;
+    case CardPhotoSetting::thumbOverCorner:
+        scene.thumbCorner = random.uniform(0, 4);
+        break;
+    case CardPhotoSetting::smallInLargePhoto: {
+        const bool portrait = random.uniform(0.0, 1.0) < 0.4;
+        scene.width = portrait ? 3024 : 4032;
+        scene.height = portrait ? 4032 : 3024;
+        scene.quarterTurns = 0;
+        scene.cardSize = random.uniform(0.28, 0.36);
+        scene.centreX = random.uniform(0.25, 0.75);
+        scene.centreY = random.uniform(0.25, 0.75);
+        scene.edgeCrossing = 0;
+        // The surface's texture keeps its size on the table; the card keeps its own pixels, so blur stays as it is.
+        scene.textureCellPixels *= 3;
+        break;
+    }
+    case CardPhotoSetting::lowLightOnSimilarSheet: {
+        scene.similarSheet = true;
+        scene.sheetSide = random.uniform(0, 4);
+        const double level = random.uniform(0.35, 0.6);
+        scene.lightFrom = level * random.uniform(0.85, 1.15);
+        scene.lightTo = level * random.uniform(0.85, 1.15);
+        scene.lightTint = {random.uniform(0.75, 1.05), random.uniform(0.85, 1.05), random.uniform(0.75, 1.05)};
+        scene.glare = 0;
+        scene.noiseSigma = random.uniform(5.0, 10.0);
+        scene.edgeCrossing = 0;
+        break;
+    }
+    case CardPhotoSetting::table:
+        break;
+    }
+    return scene;
+}
+
 CardPhotoSceneTraits cardPhotoSceneTraits(const CardPhotoScene& scene, const CardPhoto& photo)
 {
     return {.landscape = scene.width > scene.height,
@@ -446,7 +650,11 @@ CardPhotoSceneTraits cardPhotoSceneTraits(const CardPhotoScene& scene, const Car
             .strongBlur = scene.blurSigma >= 1.5,
             .clutterTouchesCard = photo.clutterTouchesCard,
             .lowQuality = scene.jpegQuality<70, .fineTexture = scene.textureCellPixels> 0,
-            .atPhotoEdge = scene.edgeCrossing != 0};
+            .atPhotoEdge = scene.edgeCrossing != 0,
+            .binderPage = scene.binderPage,
+            .thumbOverCorner = scene.thumbCorner >= 0,
+            .smallCard = photo.cardWidth() * photo.cardWidth() * 88 / 63 < 0.1 * scene.width * scene.height,
+            .lowLightOnSimilarSheet = scene.similarSheet};
 }
 
 std::uint64_t calibrationCardPhotoSeed(int index)
@@ -459,7 +667,7 @@ std::uint64_t holdOutCardPhotoSeed(int index)
     return 1'000'003 + 7919 * static_cast<std::uint64_t>(index);
 }
 
-CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
+CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene, const std::vector<Bytes>& neighbours)
 {
     const cv::Mat card = photoSceneDecoded(cardPicture);
     const double aspect = static_cast<double>(card.cols) / card.rows;
@@ -488,7 +696,13 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
 
     cv::Mat photo;
     bool clutterTouchesCard = false;
-    if (scene.colouredNoiseSurface) {
+    if (scene.binderPage) {
+        std::vector<cv::Mat> neighbourPictures;
+        for (const auto& neighbour : neighbours) {
+            neighbourPictures.push_back(photoSceneDecoded(neighbour));
+        }
+        photo = photoSceneBinderPage(scene, corners, card, neighbourPictures);
+    } else if (scene.colouredNoiseSurface) {
         cv::RNG random(scene.backgroundSeed);
         photo = photoSceneColouredNoise(size, random);
         clutterTouchesCard = photoSceneAddClutter(photo, scene, corners, random);
@@ -497,6 +711,9 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
         }
     } else {
         photo = photoSceneBackground(size, scene.backgroundSeed);
+    }
+    if (scene.similarSheet) {
+        photoSceneAddSimilarSheet(photo, scene, corners, card);
     }
     // The shadow is soft, so a quarter-size copy blurred and enlarged draws it.
     const double shadowSigma = 0.008 * std::min(scene.width, scene.height);
@@ -518,6 +735,9 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene)
     cv::Mat backgroundWeight;
     cv::subtract(cv::Scalar(1), cardWeight, backgroundWeight);
     cv::blendLinear(warped, shaded, cardWeight, backgroundWeight, photo);
+    if (scene.thumbCorner >= 0 && scene.thumbCorner < 4) {
+        photoSceneAddThumb(photo, scene, corners);
+    }
 
     photoSceneLight(photo, scene);
     if (scene.glare > 0) {

@@ -54,6 +54,30 @@ struct CardPhotoScene {
     double lightFrom = 1;
     double lightTo = 1;
     double lightAngleDegrees = 0;
+    // A colour cast of dim light: factors on blue, green and red.
+    std::array<double, 3> lightTint{1, 1, 1};
+    // The card lies in a pocket of a binder page: other cards in a grid along its own sides, this share of its
+    // width apart, on a dark sheet; those reaching past the photo are cut by its edge.
+    bool binderPage = false;
+    double pocketGap = 0.04;
+    // A thumb over this corner of the card (0 top-left ... 3 bottom-left as printed, clockwise), its hand reaching out
+    // of the photo away from the card; -1: none.
+    int thumbCorner = -1;
+    // A sheet under the card in a colour near its own edge's, reaching past it on the side `sheetSide` (0 left ... 3
+    // bottom, clockwise) and the next one, its near sides across the card.
+    bool similarSheet = false;
+    int sheetSide = 0;
+};
+
+// The conditions a harder scene may add to the table it shows.
+enum class CardPhotoSetting {
+    table,
+    binderPage,
+    thumbOverCorner,
+    // A card of some 750 x 1000 px in a 4032 x 3024 photo.
+    smallInLargePhoto,
+    // Dim, tinted light, the card on a sheet of a colour near its edge's.
+    lowLightOnSimilarSheet,
 };
 
 // What each harder scene shows, for figures per condition.
@@ -71,6 +95,11 @@ struct CardPhotoSceneTraits {
     bool fineTexture = false;
     // The card touches or crosses the photo's edge.
     bool atPhotoEdge = false;
+    bool binderPage = false;
+    bool thumbOverCorner = false;
+    // The card covers under a tenth of the photo.
+    bool smallCard = false;
+    bool lowLightOnSimilarSheet = false;
 };
 
 // A scene drawn from its seed: size 12 MP (either orientation) or 1080p by `fullHD`, everything else varied within
@@ -83,6 +112,11 @@ CardPhotoScene cardPhotoScene(std::uint64_t seed, bool fullHD = false);
 // lighting gradient of 0.75-1.2, glare in 40 %, blur up to 5 px (sigma up to 2.5), sensor noise, JPEG quality 60-92;
 // in three fifths a fine colour texture 2-6 px across, in a seventh the card touching or just crossing an edge.
 CardPhotoScene harderCardPhotoScene(std::uint64_t seed);
+// The same scene with `setting` added, drawn from the seed too: on a binder page the card fills 45-60 % of the short
+// side with pockets 2.5-5 % of its width apart; a thumb covers one corner; a small card fills 28-36 % of a 4032 x 3024
+// photo's short side; in low light (levels 0.35-0.6 of full, tinted) a sheet under the card differs from its edge by
+// 20-50 levels.
+CardPhotoScene harderCardPhotoScene(std::uint64_t seed, CardPhotoSetting setting);
 
 // Seeds of the scenes thresholds are tuned on and of the scenes that check them; the two never meet.
 std::uint64_t calibrationCardPhotoSeed(int index);
@@ -109,8 +143,9 @@ struct CardPhoto {
 CardPhotoSceneTraits cardPhotoSceneTraits(const CardPhotoScene& scene, const CardPhoto& photo);
 
 // The card picture (any decodable bytes, upright) with rounded corners and a faint shadow, composited into the
-// scene. Throws std::invalid_argument when the picture does not decode.
-CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene);
+// scene. On a binder page the pockets around it hold `neighbours` in turn (the card itself turned over when there are
+// none). Throws std::invalid_argument when a picture does not decode.
+CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene, const std::vector<Bytes>& neighbours = {});
 
 // A portrait 12 MP JPEG of the card drawn from the seed, in the scene the seed draws.
 Bytes twelveMegapixelCardPhoto(std::uint64_t seed);

@@ -38,10 +38,28 @@ constexpr double locatorBorderHugReach = 0.03;
 // An outline with a side this close to one of the photo's (share of the photo's side) may go on beyond the photo: a
 // neighbour on a binder page, cut by the frame.
 constexpr double locatorCutReach = 0.015;
-// An outline this detailed inside holds printing, not a sheet of clutter, however grainy: it may be a card among its
-// neighbours on a binder page whose sides go on along theirs, and it comes before a shape the photo's edge cuts.
+// An outline this detailed inside holds printing, not a sheet of clutter, however grainy: it comes before a shape the
+// photo's edge cuts.
 constexpr double locatorCardDetail = 0.45;
+// An outline whose sides go on along longer lines is a tile or a square of ruled paper, flat inside, or a card among
+// its neighbours on a binder page, whose plain printing in soft light may hold little more than this.
+constexpr double locatorContinuedDetail = 0.3;
 constexpr double locatorWindowWidestSpan = 1.06;
+// Whole cards side by side (a binder page, cards laid out on a table): one this close in evidence to the best and of
+// a size within this ratio of it, nearer the photo's centre by this share of its diagonal, is the one photographed.
+constexpr double locatorNeighbourEvidenceReach = 0.1;
+constexpr double locatorNeighbourSizeRatio = 1.35;
+constexpr double locatorNeighbourNearerCentre = 0.05;
+// Such neighbours are cards by their shape first: their detail may be low where the light is soft.
+constexpr double locatorNeighbourAspect = 0.5;
+constexpr double locatorNeighbourDetail = 0.3;
+// A best outline whose border is this little one colour may be a card merged with a sheet it lies on. A card on it, at
+// most this share of its size, whose own outline the edges back this much better, is taken instead when its evidence
+// is within this reach.
+constexpr double locatorMergedBorder = 0.7;
+constexpr double locatorMergedCardShare = 0.9;
+constexpr double locatorMergedBetterBacked = 0.1;
+constexpr double locatorMergedEvidenceReach = 0.02;
 constexpr double locatorInsideSlack = 0.015;
 
 cv::Mat locatorColour(const ImageBitmap& image)
@@ -287,6 +305,71 @@ void locatorCutShapesLast(std::vector<CardOutlineHypothesis>& judged, const Fram
     judged = std::move(ordered);
 }
 
+FramePoint locatorCentre(const ScoredCardQuad& quad)
+{
+    FramePoint centre;
+    for (const auto& corner : quad.points) {
+        centre.x += corner.x / 4;
+        centre.y += corner.y / 4;
+    }
+    return centre;
+}
+
+bool locatorContains(const ScoredCardQuad& quad, const FramePoint& point)
+{
+    std::vector<cv::Point2f> polygon;
+    for (const auto& corner : quad.points) {
+        polygon.emplace_back(static_cast<float>(corner.x), static_cast<float>(corner.y));
+    }
+    return cv::pointPolygonTest(polygon, cv::Point2f(static_cast<float>(point.x), static_cast<float>(point.y)),
+                                false) >= 0;
+}
+
+bool locatorLooksLikeACard(const CardOutlineHypothesis& hypothesis, const FrameSize& size)
+{
+    return hypothesis.aspect >= locatorNeighbourAspect && hypothesis.detail >= locatorNeighbourDetail &&
+           !locatorCutByPhotoEdge(hypothesis.quad, size);
+}
+
+// Two whole cards lying side by side: both of a card's shape with printing inside, neither's centre inside the other,
+// their sizes alike.
+bool locatorSideBySide(const CardOutlineHypothesis& a, const CardOutlineHypothesis& b, const FrameSize& size)
+{
+    const double ratio = a.quad.coverage / std::max(b.quad.coverage, 1e-9);
+    return locatorLooksLikeACard(a, size) && locatorLooksLikeACard(b, size) && ratio <= locatorNeighbourSizeRatio &&
+           ratio >= 1 / locatorNeighbourSizeRatio && !locatorContains(a.quad, locatorCentre(b.quad)) &&
+           !locatorContains(b.quad, locatorCentre(a.quad));
+}
+
+// Of whole cards side by side, a collector photographs the one in the middle: the neighbour nearest the photo's
+// centre goes first when it is nearly as good a card as the best and clearly nearer the centre.
+void locatorMiddleCardFirst(std::vector<CardOutlineHypothesis>& judged, const FrameSize& size)
+{
+    if (judged.size() < 2) {
+        return;
+    }
+    const double diagonal = std::hypot(size.width, size.height);
+    const auto offCentre = [&](const CardOutlineHypothesis& hypothesis) {
+        const auto centre = locatorCentre(hypothesis.quad);
+        return std::hypot(centre.x - size.width / 2, centre.y - size.height / 2) / diagonal;
+    };
+    const auto& best = judged.front();
+    std::size_t chosen = 0;
+    double nearest = offCentre(best) - locatorNeighbourNearerCentre;
+    for (std::size_t index = 1; index < judged.size(); ++index) {
+        const auto& other = judged[index];
+        if (other.evidence >= best.evidence - locatorNeighbourEvidenceReach && offCentre(other) < nearest &&
+            locatorSideBySide(best, other, size)) {
+            chosen = index;
+            nearest = offCentre(other);
+        }
+    }
+    if (chosen != 0) {
+        std::rotate(judged.begin(), judged.begin() + static_cast<std::ptrdiff_t>(chosen),
+                    judged.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
+    }
+}
+
 std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const cv::Mat& colour,
                                                  const std::vector<DetectedCardQuad>& detected)
 {
@@ -320,7 +403,7 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
         const cv::Mat inside = locatorProbe(colour, hypothesis.quad.points, 1);
         const cv::Mat grown = locatorProbe(colour, hypothesis.quad.points, grow);
         hypothesis.detail = locatorDetail(inside);
-        if (quad.continuesAlongLines && hypothesis.detail < locatorCardDetail) {
+        if (quad.continuesAlongLines && hypothesis.detail < locatorContinuedDetail) {
             continue;
         }
         hypothesis.border = locatorBorder(inside, grown, grow);
@@ -330,6 +413,36 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
     }
     locatorDropArtworkWindows(judged);
     return judged;
+}
+
+// In dim light a card on a sheet near its own colour shows its edge weakly where it lies on the sheet, and its outline
+// closes with the sheet's into one shape: the card is sought among the straight runs inside that shape.
+void locatorCardInsideAMergedShape(std::vector<CardOutlineHypothesis>& judged, const ImageBitmap& image,
+                                   const cv::Mat& colour)
+{
+    if (judged.empty() || judged.front().border >= locatorMergedBorder) {
+        return;
+    }
+    const auto& merged = judged.front();
+    auto inside = locatorJudged(image, colour,
+                                CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults,
+                                                                 .straightRunsWithin = merged.quad.bounds(),
+                                                                 .keepContinuedOutlines = true}));
+    const CardOutlineHypothesis* best = nullptr;
+    for (const auto& hypothesis : inside) {
+        // The merged shape's own corners are guesses of its hull where the card's and the sheet's outlines meet, so
+        // its edges back it less than a card's own outline.
+        if (hypothesis.quad.coverage <= locatorMergedCardShare * merged.quad.coverage &&
+            hypothesis.quad.confidence >= merged.quad.confidence + locatorMergedBetterBacked &&
+            hypothesis.evidence >= merged.evidence - locatorMergedEvidenceReach &&
+            locatorContains(merged.quad, locatorCentre(hypothesis.quad)) &&
+            (!best || hypothesis.evidence > best->evidence)) {
+            best = &hypothesis;
+        }
+    }
+    if (best) {
+        judged.insert(judged.begin(), *best);
+    }
 }
 
 } // namespace
@@ -367,7 +480,9 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
             byEvidence(judged);
         }
     }
+    locatorCardInsideAMergedShape(judged, image, colour);
     locatorCutShapesLast(judged, size);
+    locatorMiddleCardFirst(judged, size);
     if (judged.size() > limit) {
         judged.resize(limit);
     }

@@ -1,6 +1,7 @@
 #include "services/recognition/image_processing/card_quad_detector.h"
 
 #include "services/images/codec/area_shrink.h"
+#include "services/recognition/image_processing/card_quad_side_moves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,6 @@ constexpr int quadDetectorWorkingSide = 1280;
 constexpr double quadDetectorApproximations[] = {0.02, 0.035, 0.05};
 // Two outlines whose corners all lie this close (share of the working image's smaller side) are one outline.
 constexpr double quadDetectorDuplicateDistance = 0.008;
-// How far a side may move out to a parallel edge (share of the adjacent side) and how much of it must lie on edges.
-constexpr double quadDetectorPushReach = 0.06;
-constexpr double quadDetectorPushSupport = 0.6;
 // How far beyond its corners a side is followed (share of its length), and the share of that on edges from which
 // the quad counts as part of longer lines.
 constexpr double quadDetectorContinuationReach = 0.08;
@@ -32,6 +30,8 @@ constexpr double quadDetectorMinimumSideSupport = 0.5;
 constexpr double quadDetectorRunTolerance = 2.5;
 constexpr double quadDetectorShortestRunShare = 0.5;
 constexpr std::size_t quadDetectorMostRuns = 12;
+// Runs pooled from several contours: more of them, as each contour offers some of its own.
+constexpr std::size_t quadDetectorMostPooledRuns = 20;
 // Of the rectangles a contour's runs make, at most this many are fitted and judged.
 constexpr std::size_t quadDetectorMostRunRectangles = 64;
 // A rectangle of runs whose least backed side has less on edges than this is not fitted: the fitting and the moves
@@ -335,108 +335,6 @@ std::optional<std::array<cv::Point2d, 4>> quadDetectorPolygon(const std::vector<
     return std::nullopt;
 }
 
-// The share of the side from `from` to `to`, moved by `offset` along `normal`, that lies on edge pixels; its ends
-// are left out, where corners round off.
-double quadDetectorSideSupport(const cv::Point2d& from, const cv::Point2d& to, const cv::Point2d& normal, double offset,
-                               const cv::Mat& edges)
-{
-    const int steps = std::max(8, static_cast<int>(quadDetectorDistance(from, to) / 2));
-    int backed = 0;
-    for (int step = 0; step < steps; ++step) {
-        const double along = 0.1 + 0.8 * (step + 0.5) / steps;
-        const cv::Point2d point = from + (to - from) * along + normal * offset;
-        const int x = static_cast<int>(std::lround(point.x));
-        const int y = static_cast<int>(std::lround(point.y));
-        backed += x >= 0 && y >= 0 && x < edges.cols && y < edges.rows && edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
-    }
-    return static_cast<double>(backed) / steps;
-}
-
-// The outline with each side moved by its offset along its outward normal, the corners the crossings of the moved
-// sides; the outline itself when two moved sides run parallel.
-std::array<cv::Point2d, 4> quadDetectorSidesMoved(const std::array<cv::Point2d, 4>& corners,
-                                                  const std::array<double, 4>& offsets)
-{
-    std::array<cv::Point2d, 4> from;
-    std::array<cv::Point2d, 4> to;
-    for (int side = 0; side < 4; ++side) {
-        const auto& start = corners[side];
-        const auto& end = corners[(side + 1) % 4];
-        const double length = std::max(quadDetectorDistance(start, end), 1e-9);
-        const cv::Point2d direction = (end - start) * (1.0 / length);
-        // Corners run clockwise on screen, so this normal points out of the quad.
-        const cv::Point2d normal(direction.y, -direction.x);
-        from[side] = start + normal * offsets[side];
-        to[side] = end + normal * offsets[side];
-    }
-    std::array<cv::Point2d, 4> moved;
-    for (int corner = 0; corner < 4; ++corner) {
-        const int previous = (corner + 3) % 4;
-        const cv::Vec4f before(static_cast<float>(to[previous].x - from[previous].x),
-                               static_cast<float>(to[previous].y - from[previous].y),
-                               static_cast<float>(from[previous].x), static_cast<float>(from[previous].y));
-        const cv::Vec4f after(static_cast<float>(to[corner].x - from[corner].x),
-                              static_cast<float>(to[corner].y - from[corner].y), static_cast<float>(from[corner].x),
-                              static_cast<float>(from[corner].y));
-        const auto crossing = quadDetectorIntersection(before, after);
-        if (!crossing) {
-            return corners;
-        }
-        moved[corner] = *crossing;
-    }
-    return moved;
-}
-
-cv::Point2d quadDetectorOutwardNormal(const std::array<cv::Point2d, 4>& corners, int side)
-{
-    const auto& start = corners[side];
-    const auto& end = corners[(side + 1) % 4];
-    const cv::Point2d direction = (end - start) * (1.0 / std::max(quadDetectorDistance(start, end), 1e-9));
-    return {direction.y, -direction.x};
-}
-
-// A card's printed frame runs parallel to its edge a little inside it, and its outline is often the one whose
-// contour closes. Each side moves out to the farthest edge line parallel to it within a few percent of the card.
-std::array<cv::Point2d, 4> quadDetectorPushedOut(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
-{
-    std::array<double, 4> offsets{};
-    for (int side = 0; side < 4; ++side) {
-        const auto& start = corners[side];
-        const auto& end = corners[(side + 1) % 4];
-        const auto normal = quadDetectorOutwardNormal(corners, side);
-        const double across = quadDetectorDistance(corners[(side + 1) % 4], corners[(side + 2) % 4]);
-        const int reach = static_cast<int>(quadDetectorPushReach * across);
-        for (int offset = 1; offset <= reach; ++offset) {
-            if (quadDetectorSideSupport(start, end, normal, offset, edges) >= quadDetectorPushSupport) {
-                offsets[side] = offset;
-            }
-        }
-    }
-    return quadDetectorSidesMoved(corners, offsets);
-}
-
-// An outline from the coarse copy, each side moved within `reach` to the parallel line the working image's edges back
-// best, where one backs it at all.
-std::array<cv::Point2d, 4> quadDetectorRefined(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges,
-                                               int reach)
-{
-    std::array<double, 4> offsets{};
-    for (int side = 0; side < 4; ++side) {
-        const auto& start = corners[side];
-        const auto& end = corners[(side + 1) % 4];
-        const auto normal = quadDetectorOutwardNormal(corners, side);
-        double best = quadDetectorMinimumSideSupport;
-        for (int offset = -reach; offset <= reach; ++offset) {
-            const double support = quadDetectorSideSupport(start, end, normal, offset, edges);
-            if (support > best) {
-                best = support;
-                offsets[side] = offset;
-            }
-        }
-    }
-    return quadDetectorSidesMoved(corners, offsets);
-}
-
 // The share of the sides' continuations just beyond the corners that lies on edges. An object's outline stops at
 // its corners; a rectangle cut out of longer lines (tiles, ruled paper) does not. Only what the photo shows is
 // measured: a grid rectangle reaching the photo's border would otherwise pass as an object for want of pixels.
@@ -485,21 +383,27 @@ bool quadDetectorSameOutline(const QuadDetectorCandidate& a, const QuadDetectorC
     return true;
 }
 
-// Edges thickened a pixel, so a side broken by noise still closes its contour.
-cv::Mat quadDetectorJoinedEdges(const cv::Mat& colour)
-{
+// Edges thickened a pixel, so a side broken by noise still closes its contour, beside the colours they were found in.
+struct QuadDetectorEdgeMap {
     cv::Mat joined;
-    cv::dilate(quadDetectorEdges(colour), joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
-    return joined;
+    cv::Mat colour;
+};
+
+QuadDetectorEdgeMap quadDetectorJoinedEdges(const cv::Mat& colour)
+{
+    QuadDetectorEdgeMap map{cv::Mat(), colour};
+    cv::dilate(quadDetectorEdges(colour), map.joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+    return map;
 }
 
 // An outline as the edge map backs it: a rectangle whose every side lies on edges and stops at its corners, corners
 // then in pixels of a copy `toWorking` times larger.
 std::optional<QuadDetectorCandidate> quadDetectorAccepted(const std::array<cv::Point2d, 4>& outline,
-                                                          const cv::Mat& joined, const CardQuadDetectionLimits& limits,
-                                                          double toWorking)
+                                                          const QuadDetectorEdgeMap& map,
+                                                          const CardQuadDetectionLimits& limits, double toWorking)
 {
-    auto corners = quadDetectorPushedOut(outline, joined);
+    const cv::Mat& joined = map.joined;
+    auto corners = CardQuadSideMoves::pushedOut(outline, joined, map.colour);
     if (!quadDetectorFits(corners, joined.size(), limits)) {
         return std::nullopt;
     }
@@ -604,19 +508,33 @@ cv::Vec4f quadDetectorFittedRun(const QuadDetectorStraightRun& run, const std::v
     return line;
 }
 
+// A contour's straight runs, each with its line fitted to the contour once.
+struct QuadDetectorRunLines {
+    std::vector<QuadDetectorStraightRun> runs;
+    std::vector<cv::Vec4f> fittedLines;
+};
+
+QuadDetectorRunLines quadDetectorRunLines(const std::vector<cv::Point>& contour, double shortest)
+{
+    QuadDetectorRunLines lines;
+    lines.runs = quadDetectorStraightRuns(contour, shortest);
+    for (const auto& run : lines.runs) {
+        lines.fittedLines.push_back(quadDetectorFittedRun(run, contour));
+    }
+    return lines;
+}
+
 // Where a card touches clutter, its outline and the clutter's close into one contour with more than four corners,
 // yet the card's sides are still among that contour's long straight runs: every two pairs of parallel runs across
 // each other are an outline to try.
-std::vector<QuadDetectorCandidate> quadDetectorFromStraightRuns(const std::vector<cv::Point>& contour,
-                                                                const cv::Mat& joined,
-                                                                const CardQuadDetectionLimits& limits, double toWorking)
+std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const QuadDetectorRunLines& lines,
+                                                        const QuadDetectorEdgeMap& map,
+                                                        const CardQuadDetectionLimits& limits, double toWorking)
 {
+    const cv::Mat& joined = map.joined;
     const double shortest = limits.minimumSize * std::min(joined.cols, joined.rows);
-    const auto runs = quadDetectorStraightRuns(contour, quadDetectorShortestRunShare * shortest);
-    std::vector<cv::Vec4f> fittedLines;
-    for (const auto& run : runs) {
-        fittedLines.push_back(quadDetectorFittedRun(run, contour));
-    }
+    const auto& runs = lines.runs;
+    const auto& fittedLines = lines.fittedLines;
     std::vector<std::pair<std::size_t, std::size_t>> parallel;
     for (std::size_t first = 0; first < runs.size(); ++first) {
         for (std::size_t second = first + 1; second < runs.size(); ++second) {
@@ -678,7 +596,7 @@ std::vector<QuadDetectorCandidate> quadDetectorFromStraightRuns(const std::vecto
             continue;
         }
         tried.push_back(rectangle);
-        if (auto found = quadDetectorAccepted(rectangle, joined, limits, toWorking)) {
+        if (auto found = quadDetectorAccepted(rectangle, map, limits, toWorking)) {
             candidates.push_back(*found);
         }
     }
@@ -694,19 +612,72 @@ cv::Rect2d quadDetectorHeldBox(const FrameRect& around, double fromPhoto)
             (1 - 2 * slack) * around.width * fromPhoto, (1 - 2 * slack) * around.height * fromPhoto};
 }
 
+// `around` (photo pixels) grown a few percent, in pixels of a copy `fromPhoto` times the photo's size: the contours
+// inside it make up what the outline was taken from.
+cv::Rect2d quadDetectorGrownBox(const FrameRect& around, double fromPhoto)
+{
+    constexpr double slack = 0.03;
+    return {(around.x - slack * around.width) * fromPhoto, (around.y - slack * around.height) * fromPhoto,
+            (1 + 2 * slack) * around.width * fromPhoto, (1 + 2 * slack) * around.height * fromPhoto};
+}
+
 bool quadDetectorHolds(const cv::Rect& bounds, const cv::Rect2d& box)
 {
     return bounds.x <= box.x && bounds.y <= box.y && bounds.x + bounds.width >= box.x + box.width &&
            bounds.y + bounds.height >= box.y + box.height;
 }
 
+// The straight runs of every contour inside `box` (pixels of the edge map) paired together, the longest first: a card
+// whose outline merged with a sheet it lies on keeps its own sides, some in the merged contour, some in the contours
+// of what the sheet shows around it.
+std::vector<QuadDetectorCandidate> quadDetectorFromRunsWithin(const std::vector<std::vector<cv::Point>>& contours,
+                                                              const cv::Rect2d& box, const QuadDetectorEdgeMap& map,
+                                                              const CardQuadDetectionLimits& limits, double toWorking)
+{
+    const cv::Mat& joined = map.joined;
+    const double shortest = quadDetectorShortestRunShare * limits.minimumSize * std::min(joined.cols, joined.rows);
+    std::vector<std::pair<QuadDetectorStraightRun, cv::Vec4f>> pooled;
+    for (const auto& contour : contours) {
+        const auto bounds = cv::boundingRect(contour);
+        if (std::max(bounds.width, bounds.height) < shortest || bounds.x < box.x || bounds.y < box.y ||
+            bounds.x + bounds.width > box.x + box.width || bounds.y + bounds.height > box.y + box.height) {
+            continue;
+        }
+        const auto lines = quadDetectorRunLines(contour, shortest);
+        for (std::size_t index = 0; index < lines.runs.size(); ++index) {
+            pooled.emplace_back(lines.runs[index], lines.fittedLines[index]);
+        }
+    }
+    std::stable_sort(pooled.begin(), pooled.end(),
+                     [](const auto& a, const auto& b) { return a.first.length > b.first.length; });
+    QuadDetectorRunLines kept;
+    for (const auto& [run, line] : pooled) {
+        const cv::Point2d middle = (run.from + run.to) * 0.5;
+        const bool alongKept = std::any_of(kept.runs.begin(), kept.runs.end(), [&](const auto& other) {
+            return quadDetectorDegreesApart(run, other) <= quadDetectorSameLineDegrees &&
+                   quadDetectorDistanceFromLine(middle, other) <= quadDetectorSameLineDistance;
+        });
+        if (!alongKept && kept.runs.size() < quadDetectorMostPooledRuns) {
+            kept.runs.push_back(run);
+            kept.fittedLines.push_back(line);
+        }
+    }
+    return quadDetectorFromRuns(kept, map, limits, toWorking);
+}
+
 // The outlines in the joined edge map, corners in pixels of a copy `toWorking` times larger; that copy is `fromPhoto`
 // times the photo's size.
-std::vector<QuadDetectorCandidate> quadDetectorCandidates(const cv::Mat& joined, const CardQuadDetectionLimits& limits,
-                                                          double toWorking, double fromPhoto)
+std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdgeMap& map,
+                                                          const CardQuadDetectionLimits& limits, double toWorking,
+                                                          double fromPhoto)
 {
+    const cv::Mat& joined = map.joined;
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(joined, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+    if (limits.straightRunsWithin) {
+        const auto box = quadDetectorGrownBox(*limits.straightRunsWithin, fromPhoto / toWorking);
+        return quadDetectorFromRunsWithin(contours, box, map, limits, toWorking);
+    }
 
     const cv::Size size = joined.size();
     const double smallestSide = limits.minimumSize * std::min(size.width, size.height);
@@ -717,7 +688,7 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const cv::Mat& joined,
             continue;
         }
         const auto polygon = quadDetectorPolygon(contour);
-        auto found = polygon ? quadDetectorAccepted(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), joined,
+        auto found = polygon ? quadDetectorAccepted(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), map,
                                                     limits, toWorking)
                              : std::nullopt;
         if (found) {
@@ -729,7 +700,8 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const cv::Mat& joined,
              !quadDetectorHolds(bounds, quadDetectorHeldBox(*limits.straightRunsAround, fromPhoto / toWorking)))) {
             continue;
         }
-        for (const auto& fromRuns : quadDetectorFromStraightRuns(contour, joined, limits, toWorking)) {
+        for (const auto& fromRuns : quadDetectorFromRuns(
+                 quadDetectorRunLines(contour, quadDetectorShortestRunShare * smallestSide), map, limits, toWorking)) {
             candidates.push_back(fromRuns);
         }
     }
@@ -743,8 +715,8 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
     }
     const auto working = quadDetectorWorkingImage(colour);
     const cv::Size size = working.colour.size();
-    const cv::Mat joined = quadDetectorJoinedEdges(working.colour);
-    auto candidates = quadDetectorCandidates(joined, limits, 1, working.scale);
+    const auto map = quadDetectorJoinedEdges(working.colour);
+    auto candidates = quadDetectorCandidates(map, limits, 1, working.scale);
     const cv::Size coarseSize(size.width / quadDetectorCoarseFactor, size.height / quadDetectorCoarseFactor);
     if (std::min(coarseSize.width, coarseSize.height) >= 64) {
         cv::Mat coarse;
@@ -758,7 +730,8 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
                 std::any_of(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(fine),
                             [&](const auto& other) { return quadDetectorSameOutline(found, other, seenReach); });
             if (!seen) {
-                found.corners = quadDetectorRefined(found.corners, joined, static_cast<int>(std::ceil(toWorking)) + 1);
+                found.corners =
+                    CardQuadSideMoves::refined(found.corners, map.joined, static_cast<int>(std::ceil(toWorking)) + 1);
                 candidates.push_back(found);
             }
         }

@@ -39,6 +39,10 @@ struct CardQuadDetectionLimits {
     // When set, only contours whose bounds hold this box (photo pixels) are followed along their straight runs: the
     // search for a card around an outline already found, at a fraction of the cost of following every contour.
     std::optional<FrameRect> straightRunsAround;
+    // When set, only outlines from the straight runs of all the contours inside this box (photo pixels) paired
+    // together are sought: a card whose outline merged with a sheet under it, its sides spread over the contours of
+    // the merged shape and of what the sheet shows around the card.
+    std::optional<FrameRect> straightRunsWithin;
     // Also offer outlines whose sides go on along longer lines, after all the others, marked as such; left out
     // otherwise.
     bool keepContinuedOutlines = false;

@@ -298,6 +298,86 @@ TEST(CardOutlineLocatorTest, OnABinderPageTheWholeCardWinsOverNeighboursCutByThe
     }
 }
 
+// The cards of the scenes below, in all three face layouts.
+RenderedCardDesign outlineTestPocketDesign(int index)
+{
+    const auto family = index % 10 < 7 ? CardFamily::pokemon : CardFamily::trainer;
+    auto design = renderedCardDesign(920'000 + static_cast<std::uint64_t>(index), family,
+                                     static_cast<RenderedCardFooterEra>(index % 4));
+    design.layout = index % 3 == 1   ? RenderedCardLayout::alternate
+                    : index % 3 == 2 ? RenderedCardLayout::condensed
+                                     : RenderedCardLayout::standard;
+    return design;
+}
+
+// A binder page as the harder photos show one: rendered cards in pockets along the photographed card's own sides, a
+// few percent of its width apart on a dark sheet with seams.
+CardPhoto outlineTestBinderScene(int index)
+{
+    const auto design = outlineTestPocketDesign(index);
+    std::vector<Bytes> neighbours;
+    for (int pocket = 1; pocket <= 8; ++pocket) {
+        neighbours.push_back(
+            renderCardJPEG(renderedCardDesign(930'000 + static_cast<std::uint64_t>(index * 8 + pocket))));
+    }
+    return cardPhoto(renderCardJPEG(design),
+                     harderCardPhotoScene(7'500'000 + static_cast<std::uint64_t>(index), CardPhotoSetting::binderPage),
+                     neighbours);
+}
+
+TEST(CardOutlineLocatorTest, OnABinderPageTheOutlineIsTheMiddleCardsOwnNotAcrossTheGapsToItsNeighbours)
+{
+    // Pages whose card's sides were pushed across the gap onto its neighbours' edges, and one (1) whose whole
+    // neighbour was taken for the card.
+    for (const int index : {1, 2, 5, 9, 13, 15}) {
+        SCOPED_TRACE("page " + std::to_string(index));
+        const auto photo = outlineTestBinderScene(index);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        ASSERT_TRUE(outline);
+        EXPECT_LE(outlineTestError(outline->points, photo.corners, true), 0.02);
+    }
+}
+
+// A full-art card in dim light: its artwork runs to a thin border under the name, so the artwork's edges meet the
+// card's own. The seed draws the card, its artwork and the scene: tinted light at about half strength, the card on a
+// sheet near its edge's colour that reaches past two of its sides.
+CardPhoto outlineTestFullArtInLowLight(int index)
+{
+    cv::Mat card = testing::decodedBGR(renderCardJPEG(outlineTestPocketDesign(index)));
+    cv::RNG random(500 + static_cast<std::uint64_t>(index));
+    const int border = card.cols / 70;
+    cv::Mat artwork(card.rows - 2 * border, card.cols - 2 * border, CV_8UC3,
+                    cv::Scalar(random.uniform(20, 200), random.uniform(20, 200), random.uniform(20, 200)));
+    for (int shape = 0; shape < 14; ++shape) {
+        std::vector<cv::Point> triangle;
+        for (int corner = 0; corner < 3; ++corner) {
+            triangle.emplace_back(random.uniform(-100, artwork.cols + 100), random.uniform(-100, artwork.rows + 100));
+        }
+        cv::fillConvexPoly(artwork, triangle,
+                           cv::Scalar(random.uniform(0, 255), random.uniform(0, 255), random.uniform(0, 255)));
+    }
+    // Below the name the border is a thin grey line.
+    card(cv::Rect(0, card.rows / 12, card.cols, card.rows - card.rows / 12)).setTo(cv::Scalar(150, 160, 150));
+    const cv::Rect nameBand(border, border, card.cols - 2 * border, card.rows / 12);
+    const cv::Mat name = card(nameBand).clone();
+    artwork.copyTo(card(cv::Rect(border, border, artwork.cols, artwork.rows)));
+    name.copyTo(card(nameBand));
+    return cardPhoto(testing::pngOf(card), harderCardPhotoScene(7'500'000 + static_cast<std::uint64_t>(index),
+                                                                CardPhotoSetting::lowLightOnSimilarSheet));
+}
+
+TEST(CardOutlineLocatorTest, InLowLightOnASheetOfItsOwnColourTheCardIsNotMergedWithTheSheet)
+{
+    // Photos where the card's outline closed with the sheet's into one shape, taken for the card.
+    for (const int index : {1, 7, 10, 16, 20, 25}) {
+        SCOPED_TRACE("photo " + std::to_string(index));
+        const auto photo = outlineTestFullArtInLowLight(index);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        ASSERT_TRUE(outline);
+        EXPECT_LE(outlineTestError(outline->points, photo.corners, true), 0.02);
+    }
+}
+
 // A full-art card: the artwork runs to a thin border, and a dark panel across its whole width holds the moves, so the
 // part above the panel closes into a shape of a card lying sideways.
 Bytes outlineTestFullArtCard(int seed)
