@@ -4,6 +4,7 @@
 #include "models/recognition/scan_pipeline_error.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/recognition/image_processing/card_perspective_correction.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
 
@@ -291,6 +292,52 @@ std::optional<std::vector<std::uint8_t>> extractionTurnedOver(std::span<const st
 constexpr double extractionOCRQuality = 0.92;
 constexpr double extractionNormalizedQuality = 0.90;
 
+// The picture turned a quarter clockwise.
+SharedImageBitmap extractionQuarterTurned(const ImageBitmap& image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const auto pixels = image.pixels();
+    std::vector<std::uint8_t> turned(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        const auto* row = pixels.data() + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow();
+        for (int x = 0; x < width; ++x) {
+            // The pixel at (x, y) goes to (height - 1 - y, x) of a picture `height` wide.
+            std::copy_n(row + static_cast<std::ptrdiff_t>(x) * 4, 4,
+                        turned.begin() + (static_cast<std::ptrdiff_t>(x) * height + (height - 1 - y)) * 4);
+        }
+    }
+    return std::make_shared<const ImageBitmap>(height, width, image.alpha(), std::move(turned));
+}
+
+// A picture framed to the card that lies wider than high holds the card sideways, and its normalized copy squeezed
+// the card into the upright shape. The card is turned a quarter clockwise, as a card found lying sideways in a photo
+// is, and its normalized copy made again from the turned card; the reading turned over settles which way round it
+// lies.
+void extractionTurnSidewaysFramedCard(RecognizedCardImage& image)
+{
+    auto& normalization = image.normalization;
+    if (!normalization.usedMarqueeCrop || normalization.originalWidth <= normalization.originalHeight) {
+        return;
+    }
+    const auto card = PlatformImageCodec::orientedImage(image.ocrData);
+    if (!card || card->width() <= card->height()) {
+        return;
+    }
+    const auto turned = extractionQuarterTurned(*card);
+    auto ocrData = PlatformImageCodec::jpegData(*turned, extractionOCRQuality);
+    const auto normalized = CardPerspectiveCorrection::scaled(*turned, image.width, image.height);
+    auto normalizedData =
+        normalized ? PlatformImageCodec::jpegData(*normalized, extractionNormalizedQuality) : std::nullopt;
+    if (!ocrData || !normalizedData) {
+        return;
+    }
+    image.ocrData = std::move(*ocrData);
+    image.normalizedData = std::move(*normalizedData);
+    normalization.storedNormalizedBytes = static_cast<std::int64_t>(image.normalizedData.size());
+    normalization.orientationQuarterTurns = 1;
+}
+
 // One way up of the straightened card, read, parsed and resolved against the catalog.
 struct ExtractionReading {
     CardOCRRecognition recognition;
@@ -364,6 +411,7 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
         return reading;
     };
 
+    extractionTurnSidewaysFramedCard(processed.image);
     auto reading = readOneWayUp(processed.image.ocrData);
     auto& normalization = processed.image.normalization;
     const auto quarterTurns = normalization.orientationQuarterTurns;
