@@ -336,7 +336,9 @@ FooterIdentityStageOutput FooterIdentityPasses::observeFooterIdentity(const Card
 std::optional<NormalizedRect> FooterIdentityPasses::olderNumberCrop(const ImageBitmap& card,
                                                                     const NormalizedRect& inner)
 {
-    const auto lines = FooterLineLocator::smallTextLines(card, inner, olderNumberArea);
+    // A number printed alone below a text box's lines is fainter in its rows than those lines.
+    const auto lines = FooterLineLocator::smallTextLines(card, inner, olderNumberArea,
+                                                         FooterLineLocator::LineSearch::belowBusierLines);
     if (lines.empty()) {
         return std::nullopt;
     }
