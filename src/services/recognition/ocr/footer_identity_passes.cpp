@@ -253,15 +253,17 @@ private:
     {
         const auto anchor = m_judge.collectorAnchor(withSeeds());
         if (!anchor) {
-            runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
-                         FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
             // Older cards print their number on whichever bottom line their printer chose: the card's own lowest line
-            // there is read when the first guess gave no number.
+            // there is read first where it lies outside the fixed band, and the band, the first guess where no such
+            // line is found, only while no number with its total was read.
             const auto lowest = FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner);
-            if (lowest && !numberAndTotalRead() && !cardSettled() &&
-                runAndRecord(footerPassesPlaced(*lowest, m_inner), FooterIdentityPasses::classicNumberPass,
-                             footerPassesPendingAnchor)) {
+            if (lowest && runAndRecord(footerPassesPlaced(*lowest, m_inner), FooterIdentityPasses::classicNumberPass,
+                                       footerPassesPendingAnchor)) {
                 forgetUnlessNumberAndTotal();
+            }
+            if (!lowest || (!numberAndTotalRead() && !cardSettled())) {
+                runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
+                             FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
             }
             return;
         }
