@@ -223,6 +223,14 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
          {tight, expanded, classic},
          false,
          true},
+        // Above the credit the expanded crop would find no number either.
+        {"an illustrator's credit alone on the card's lowest line at the left",
+         {{tightCrop, {footerPassesLine("Illus. Ken Sugimori", 0.05, 0.94, 0.3)}},
+          {footerPassesClassicCrop, {footerPassesClassicNumber}}},
+         {},
+         {tight, classic},
+         false,
+         true},
     };
     for (const auto& testCase : footerPassesCases) {
         recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
