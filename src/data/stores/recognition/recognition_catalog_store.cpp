@@ -37,7 +37,11 @@ std::vector<std::string> RecognitionCatalogStore::regulationMarkCodes()
 
 std::vector<CatalogSetCodeSource> RecognitionCatalogStore::catalogSetCodeSources()
 {
-    auto sources = m_db.query("SELECT id, name, abbreviation, set_code, provider_set_id, language, metadata_json,\n"
+    // A set's stored metadata lists its cards too, the bulk of it: the index reads only its codes and counts, so
+    // the list is left out before the text is handed over. Text that is not JSON comes as it is.
+    auto sources = m_db.query("SELECT id, name, abbreviation, set_code, provider_set_id, language,\n"
+                              "       CASE WHEN json_valid(metadata_json) THEN json_remove(metadata_json, '$.cards')\n"
+                              "            ELSE metadata_json END AS metadata_json,\n"
                               "       official_card_count, total_known_card_count, secret_card_count\n"
                               "FROM sets;",
                               bindValues(), byColumnName(mapCatalogSetCodeSource));

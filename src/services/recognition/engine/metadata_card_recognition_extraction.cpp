@@ -4,10 +4,13 @@
 #include "models/recognition/scan_pipeline_error.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/recognition/image_processing/card_perspective_correction.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -135,6 +138,49 @@ std::vector<std::string> extractionFooterSets(const EnergyFooterMetadata& footer
     return sets.size() <= extractionSettledMostSets ? sets : std::vector<std::string>{};
 }
 
+// The name read without the marks and single letters a photo's edge or a symbol leaves before it ("i. Gastly",
+// "2 Victini") and the marks read after it ("Eternatus™"): what the catalog is asked whether it knows.
+std::string extractionNameCore(const std::string& name)
+{
+    std::string_view rest = Text::trimmedView(name);
+    while (!rest.empty()) {
+        const auto end = std::min(rest.find(' '), rest.size());
+        const auto word = rest.substr(0, end);
+        const auto letters = std::ranges::count_if(word, [](unsigned char c) { return std::isalpha(c) != 0; });
+        if (letters > 1 || end == rest.size()) {
+            break;
+        }
+        rest = Text::trimmedView(rest.substr(end));
+    }
+    // A mark read after the name: a trademark sign, a closing quote, a stray stop.
+    static constexpr std::array<std::string_view, 10> trailingMarks{"™", "”", "»", "\"", "'", ".", ",", ";", ":", "*"};
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const auto mark : trailingMarks) {
+            if (rest.ends_with(mark)) {
+                rest = Text::trimmedView(rest.substr(0, rest.size() - mark.size()));
+                trimmed = true;
+            }
+        }
+    }
+    return std::string(rest);
+}
+
+// A reading whose number and total were read as the older cards print them, alone at the bottom right with no set
+// code, names its sets by that total as a footer would.
+ExtractedCardMetadata extractionWithCollectorFooter(ExtractedCardMetadata metadata)
+{
+    if (metadata.collectorNumber && metadata.setTotal &&
+        (!metadata.energyFooter || !metadata.energyFooter->collectorNumber)) {
+        // What else a footer without its number holds was read off other small lines.
+        auto& footer = metadata.energyFooter.emplace();
+        footer.collectorNumber = metadata.collectorNumber;
+        footer.collectorTotal = metadata.setTotal;
+        footer.collectorConfidence = footer.confidence = metadata.collectorConfidence.value_or(0);
+    }
+    return metadata;
+}
+
 // Whether a reading names one catalog card beyond doubt: of the sets its footer may name, exactly one holds a card of
 // its number, and that card bears the name read. Any failure leaves the reading open.
 CardOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogRepository& catalog,
@@ -143,13 +189,13 @@ CardOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogRep
 {
     return [&catalog, &parser, &setIndex](const OCRCardResult& reading) {
         try {
-            auto parsed = parser.parse(reading);
+            auto parsed = extractionWithCollectorFooter(parser.parse(reading));
             if (!parsed.probableName || !parsed.energyFooter || !parsed.energyFooter->collectorNumber) {
                 return false;
             }
             const auto resolved = extractionResolve(catalog, setIndex, std::move(parsed));
             const auto& footer = *resolved.energyFooter;
-            const auto name = Text::foldedForm(*resolved.probableName);
+            const auto name = Text::foldedForm(extractionNameCore(*resolved.probableName));
             int bearers = 0;
             for (const auto& set : extractionFooterSets(footer)) {
                 const auto names = catalog.setCollectorNames(set, *footer.collectorNumber);
@@ -195,21 +241,30 @@ int extractionIdentityEvidence(const ExtractedCardMetadata& metadata)
 // A name this short is found inside too many catalog names to tell a reading from a misreading.
 constexpr std::size_t extractionShortestCheckedName = 4;
 
-// What of a resolved reading the catalog confirms: a name printed on some card, a footer naming a card of its set.
-// A card read upside down gives lines of text too, but the catalog knows none of them.
+// What of a resolved reading the catalog confirms: a name printed on some card, a footer naming a card of its set, or
+// a number with its total that a card of a set of that total bears. A card read upside down gives lines of text too,
+// but the catalog knows none of them.
 int extractionCatalogEvidence(RecognitionCatalogRepository& catalog, const ExtractedCardMetadata& metadata)
 {
     int evidence = 0;
     try {
-        if (metadata.probableName && Text::trimmed(*metadata.probableName).size() >= extractionShortestCheckedName) {
+        const auto name = metadata.probableName ? extractionNameCore(*metadata.probableName) : std::string();
+        if (name.size() >= extractionShortestCheckedName) {
             ExtractedCardMetadata nameOnly;
-            nameOnly.probableName = metadata.probableName;
+            nameOnly.probableName = name;
             evidence += catalog.recognitionMatchBreakdown(nameOnly).like > 0 ? 2 : 0;
         }
         const auto& footer = metadata.energyFooter;
-        if (footer && footer->mappedSetID && metadata.collectorNumber &&
-            catalog.setCollectorPrintings(*footer->mappedSetID, *metadata.collectorNumber) > 0) {
-            evidence += 2;
+        if (footer && metadata.collectorNumber) {
+            const auto sets = footer->mappedSetID || footer->collectorTotal ? extractionFooterSets(*footer)
+                                                                            : std::vector<std::string>{};
+            evidence +=
+                std::ranges::any_of(sets,
+                                    [&](const std::string& set) {
+                                        return catalog.setCollectorPrintings(set, *metadata.collectorNumber) > 0;
+                                    })
+                    ? 2
+                    : 0;
         }
     } catch (...) {
     }
@@ -236,6 +291,52 @@ std::optional<std::vector<std::uint8_t>> extractionTurnedOver(std::span<const st
 
 constexpr double extractionOCRQuality = 0.92;
 constexpr double extractionNormalizedQuality = 0.90;
+
+// The picture turned a quarter clockwise.
+SharedImageBitmap extractionQuarterTurned(const ImageBitmap& image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const auto pixels = image.pixels();
+    std::vector<std::uint8_t> turned(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        const auto* row = pixels.data() + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow();
+        for (int x = 0; x < width; ++x) {
+            // The pixel at (x, y) goes to (height - 1 - y, x) of a picture `height` wide.
+            std::copy_n(row + static_cast<std::ptrdiff_t>(x) * 4, 4,
+                        turned.begin() + (static_cast<std::ptrdiff_t>(x) * height + (height - 1 - y)) * 4);
+        }
+    }
+    return std::make_shared<const ImageBitmap>(height, width, image.alpha(), std::move(turned));
+}
+
+// A picture framed to the card that lies wider than high holds the card sideways, and its normalized copy squeezed
+// the card into the upright shape. The card is turned a quarter clockwise, as a card found lying sideways in a photo
+// is, and its normalized copy made again from the turned card; the reading turned over settles which way round it
+// lies.
+void extractionTurnSidewaysFramedCard(RecognizedCardImage& image)
+{
+    auto& normalization = image.normalization;
+    if (!normalization.usedMarqueeCrop || normalization.originalWidth <= normalization.originalHeight) {
+        return;
+    }
+    const auto card = PlatformImageCodec::orientedImage(image.ocrData);
+    if (!card || card->width() <= card->height()) {
+        return;
+    }
+    const auto turned = extractionQuarterTurned(*card);
+    auto ocrData = PlatformImageCodec::jpegData(*turned, extractionOCRQuality);
+    const auto normalized = CardPerspectiveCorrection::scaled(*turned, image.width, image.height);
+    auto normalizedData =
+        normalized ? PlatformImageCodec::jpegData(*normalized, extractionNormalizedQuality) : std::nullopt;
+    if (!ocrData || !normalizedData) {
+        return;
+    }
+    image.ocrData = std::move(*ocrData);
+    image.normalizedData = std::move(*normalizedData);
+    normalization.storedNormalizedBytes = static_cast<std::int64_t>(image.normalizedData.size());
+    normalization.orientationQuarterTurns = 1;
+}
 
 // One way up of the straightened card, read, parsed and resolved against the catalog.
 struct ExtractionReading {
@@ -301,10 +402,16 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
         parseMS += millisecondsSince(parseStart);
         reading.identityEvidence = extractionIdentityEvidence(parsed);
         reading.metadata = extractionResolvedFooter(*m_catalog, setIndex, std::move(parsed));
-        reading.catalogEvidence = extractionCatalogEvidence(*m_catalog, reading.metadata);
+        // A number and total read alone at the bottom right count as a footer here as well.
+        reading.catalogEvidence = extractionCatalogEvidence(
+            *m_catalog,
+            reading.metadata.energyFooter && reading.metadata.energyFooter->collectorNumber
+                ? reading.metadata
+                : extractionResolvedFooter(*m_catalog, setIndex, extractionWithCollectorFooter(reading.metadata)));
         return reading;
     };
 
+    extractionTurnSidewaysFramedCard(processed.image);
     auto reading = readOneWayUp(processed.image.ocrData);
     auto& normalization = processed.image.normalization;
     const auto quarterTurns = normalization.orientationQuarterTurns;

@@ -61,14 +61,28 @@ bool cardMetadataTopRightWordIs(const std::vector<OCRObservation>& headerBand, s
     });
 }
 
+// A bare "Trainer" at the top of the card: in the top-right corner, or in the banner over the name where older trainer
+// layouts print it. No energy card prints it.
+bool cardMetadataTrainerHeader(const std::vector<OCRObservation>& ordered)
+{
+    return std::ranges::any_of(ordered, [](const OCRObservation& observation) {
+        return observation.topDownCenterY() < 0.1 && CardClassificationLexicon::folded(observation.text) == "trainer";
+    });
+}
+
 bool cardMetadataIsStrong(const EnergyCategoryEvidence& evidence)
 {
     return evidence.strength == EnergyCategoryStrength::strong;
 }
 
-// Medium or strong evidence of an energy card outweighs every other family reading.
-CardFamily cardMetadataWithEnergyOverride(CardFamily family, const EnergyCategoryEvidence& evidence)
+// Medium or strong evidence of an energy card outweighs every other family reading but a printed "TRAINER": a
+// trainer's name may speak of energy ("Energy Retrieval").
+CardFamily cardMetadataWithEnergyOverride(CardFamily family, const EnergyCategoryEvidence& evidence,
+                                          bool trainerHeader = false)
 {
+    if (trainerHeader) {
+        return family;
+    }
     if (evidence.inferredSupertype == CardFamily::energy && prefersEnergyPool(evidence.strength)) {
         return CardFamily::energy;
     }
@@ -83,6 +97,11 @@ EnergyCategoryEvidence cardMetadataAdjustedEvidence(EnergyCategoryEvidence evide
         evidence.strength = EnergyCategoryStrength::medium;
         evidence.inferredSupertype = CardFamily::energy;
         evidence.supertypeConfidence = std::max(evidence.supertypeConfidence, supportingConfidence);
+    }
+    // A trainer whose title speaks of energy is not sent to the energy pool either.
+    if (family == CardFamily::trainer && evidence.inferredSupertype == CardFamily::energy) {
+        evidence.strength = EnergyCategoryStrength::none;
+        evidence.inferredSupertype = CardFamily::trainer;
     }
     return evidence;
 }
@@ -221,7 +240,8 @@ std::optional<StageExtraction> cardMetadataStage(const CardMetadataHeaderReading
 CardFamily cardMetadataFamily(const CardMetadataHeaderReading& reading, const std::optional<StageExtraction>& stage)
 {
     auto family = CardFamily::unknown;
-    if (reading.classRead) {
+    // What a title speaking of energy makes the class is no reason to doubt a printed "TRAINER".
+    if (reading.classRead && !(reading.trainerHeader && cardClassFamily(*reading.classRead) == CardFamily::energy)) {
         family = cardClassFamily(*reading.classRead);
     } else if (reading.hp && !cardMetadataIsStrong(reading.evidence)) {
         family = CardFamily::pokemon;
@@ -232,7 +252,7 @@ CardFamily cardMetadataFamily(const CardMetadataHeaderReading& reading, const st
     } else if (stage && canonicalCardEvolutionStage(stage->stage)) {
         family = CardFamily::pokemon;
     }
-    return cardMetadataWithEnergyOverride(family, reading.evidence);
+    return cardMetadataWithEnergyOverride(family, reading.evidence, reading.trainerHeader);
 }
 
 // The name is looked for at the top of the card alone: a rules or attack line read where the title was not is the
@@ -311,7 +331,7 @@ ExtractedCardMetadata CardMetadataParser::parseObservations(const std::vector<OC
     reading.evidence = EnergyTitleSemantics::analyze(ordered, m_layout, reading.hp.has_value());
     reading.classification = CardHeaderFacts::extractClassification(ordered, m_layout);
     const auto headerBand = CardTitleExtraction::headerBandObservations(ordered, m_layout);
-    reading.trainerHeader = cardMetadataTopRightWordIs(headerBand, "trainer");
+    reading.trainerHeader = cardMetadataTrainerHeader(ordered);
     reading.energySignal = cardMetadataTopRightWordIs(headerBand, "energy") || reading.evidence.titleContainsEnergy;
     reading.classRead =
         reading.classification ? std::optional(reading.classification->value) : reading.evidence.cardClass;

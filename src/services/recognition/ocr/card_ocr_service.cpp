@@ -170,8 +170,24 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
     // read first.
     batches.insert(batches.begin(), cardOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
     readAreas.push_back({.area = NormalizedRect{0, 0, 1, 1}, .lines = std::move(wholeCardLines)});
+    // The card-wide lines often complete what the header and footer began (an older card's number at the right):
+    // once the card is named, the regions could only confirm it.
+    const auto settledSoFar = [&] {
+        if (!earlierFooter || !settled(readingOf(batches, earlierFooter->batches))) {
+            return false;
+        }
+        recognition.result = readingOf(batches, earlierFooter->batches);
+        recognition.result.setAsideFooterLines = earlierFooter->setAsideLines;
+        return true;
+    };
+    if (settledSoFar()) {
+        return recognition;
+    }
     for (std::size_t index = 0; index < regionPassesBeforeFooter; ++index) {
         readRegion(*image, regionPasses[index], unsureSource, true, readAreas, batches);
+    }
+    if (settledSoFar()) {
+        return recognition;
     }
     readHeaderAgainWhereNoTitleWasRead(*image, batches);
     // A stage that read crops runs again with every line read so far, which may steer it to other crops; the crops it

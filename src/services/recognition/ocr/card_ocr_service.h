@@ -26,8 +26,9 @@ struct CardOCRRecognition {
 // passes, the footer identity stage, then the moves and stats region passes, merged without duplicates (in that order)
 // and put into reading order. Given a check of whether a reading names its card beyond doubt, the header region and
 // the footer stage are read first, and when what they read passes the check nothing else is read; otherwise the
-// whole-card and region passes follow as without the check (the header region is not read again as it was), and
-// the footer stage runs again with all their lines, reading no crop it read before. A region pass
+// whole-card and region passes follow as without the check (the header region is not read again as it was), ending
+// as soon as the whole-card pass or the first regions settle the card, and the footer stage runs again with all their
+// lines, reading no crop it read before. A region pass
 // reads only what the latest pass over all of the region did not read confidently: the whole region when that pass read
 // no confident line there, else the strips of its unsure lines, taking its confident lines as they are. What is read
 // again because of unsure lines is read from a copy of the picture with blurred strokes parted. Once the footer stage

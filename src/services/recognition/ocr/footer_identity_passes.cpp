@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -62,6 +63,26 @@ bool footerPassesNumberAndTotal(const EnergyFooterMetadata& read)
            EnergyFooterParser::standaloneCollector(*read.collectorNumber) == read.collectorNumber;
 }
 
+// Lines of words with no digit anywhere, one of them a word of at least four letters: a credit or copyright line,
+// never a footer's identity, which always prints its number.
+bool footerPassesWordsAlone(const std::vector<OCRObservation>& lines)
+{
+    const auto hasDigit = [](const OCRObservation& line) {
+        return std::ranges::any_of(line.text, [](unsigned char c) { return std::isdigit(c) != 0; });
+    };
+    const auto hasWord = [](const OCRObservation& line) {
+        int run = 0;
+        for (const unsigned char c : line.text) {
+            run = std::isalpha(c) != 0 ? run + 1 : 0;
+            if (run >= 4) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return !lines.empty() && std::ranges::none_of(lines, hasDigit) && std::ranges::any_of(lines, hasWord);
+}
+
 // What the passes of one card have read so far.
 struct FooterPassesProgress {
     std::vector<OCRObservation> footerObservations;
@@ -98,13 +119,17 @@ public:
         if (namesOnePrinting(m_input.seeds, expanded)) {
             return finish(expanded, millisecondsSince(start), m_input.seeds);
         }
-        runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
+        const bool tightRead = runAndRecord(tight, FooterIdentityPasses::tightPass, footerPassesPendingAnchor);
         if (cardSettled() || settledSoFar(tight, expanded)) {
             return finish(expanded, millisecondsSince(start), withSeeds());
         }
-        runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
-        if (cardSettled() || settledSoFar(expanded, expanded)) {
-            return finish(expanded, millisecondsSince(start), withSeeds());
+        // The tight crop lies on the card's lowest line at the left; where that line is words alone (the
+        // illustrator's credit of an older card), the expanded crop adds only the lines above it, never a number.
+        if (!tightRead || !footerPassesWordsAlone(m_progress.batches.back())) {
+            runAndRecord(expanded, FooterIdentityPasses::expandedPass, footerPassesPendingAnchor);
+            if (cardSettled() || settledSoFar(expanded, expanded)) {
+                return finish(expanded, millisecondsSince(start), withSeeds());
+            }
         }
         if (footerBlurred()) {
             const bool read = runAndRecord(tight, FooterIdentityPasses::deblurredPass, footerPassesPendingAnchor);
@@ -253,15 +278,17 @@ private:
     {
         const auto anchor = m_judge.collectorAnchor(withSeeds());
         if (!anchor) {
-            runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
-                         FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
             // Older cards print their number on whichever bottom line their printer chose: the card's own lowest line
-            // there is read when the first guess gave no number.
+            // there is read first where it lies outside the fixed band, and the band, the first guess where no such
+            // line is found, only while no number with its total was read.
             const auto lowest = FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner);
-            if (lowest && !numberAndTotalRead() && !cardSettled() &&
-                runAndRecord(footerPassesPlaced(*lowest, m_inner), FooterIdentityPasses::classicNumberPass,
-                             footerPassesPendingAnchor)) {
+            if (lowest && runAndRecord(footerPassesPlaced(*lowest, m_inner), FooterIdentityPasses::classicNumberPass,
+                                       footerPassesPendingAnchor)) {
                 forgetUnlessNumberAndTotal();
+            }
+            if (!lowest || (!numberAndTotalRead() && !cardSettled())) {
+                runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
+                             FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
             }
             return;
         }
@@ -336,7 +363,9 @@ FooterIdentityStageOutput FooterIdentityPasses::observeFooterIdentity(const Card
 std::optional<NormalizedRect> FooterIdentityPasses::olderNumberCrop(const ImageBitmap& card,
                                                                     const NormalizedRect& inner)
 {
-    const auto lines = FooterLineLocator::smallTextLines(card, inner, olderNumberArea);
+    // A number printed alone below a text box's lines is fainter in its rows than those lines.
+    const auto lines = FooterLineLocator::smallTextLines(card, inner, olderNumberArea,
+                                                         FooterLineLocator::LineSearch::belowBusierLines);
     if (lines.empty()) {
         return std::nullopt;
     }

@@ -55,15 +55,19 @@ struct LineRows {
     int last = 0;
 };
 
-std::vector<LineRows> lineBands(const std::vector<double>& rows, int gap)
+// The bands of text rows from row `from` to row `to` (all of them when not given), judged against the busiest of
+// those rows.
+std::vector<LineRows> lineBands(const std::vector<double>& rows, int gap, int from = 0, int to = -1)
 {
+    to = to < 0 ? static_cast<int>(rows.size()) : to;
     double busiest = 0;
-    for (const double share : rows) {
+    for (int row = from; row < to; ++row) {
+        const double share = rows[static_cast<std::size_t>(row)];
         busiest = share <= lineEdgeRowShare ? std::max(busiest, share) : busiest;
     }
     const double threshold = std::max(lineRowInkShare, lineRowOfBusiest * busiest);
     std::vector<LineRows> bands;
-    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    for (int row = from; row < to; ++row) {
         const double share = rows[static_cast<std::size_t>(row)];
         if (share < threshold || share > lineEdgeRowShare) {
             continue;
@@ -77,10 +81,38 @@ std::vector<LineRows> lineBands(const std::vector<double>& rows, int gap)
     return bands;
 }
 
+// The bands of the whole area. With `belowBusierLines` the area's last rows are left out (the card's edge, the surface
+// beyond: a band there is dropped anyway), and the bands below the one holding the busiest row are found again
+// against the busiest of the rows below it.
+std::vector<LineRows> lineBandsSearched(const std::vector<double>& rows, int gap, LineSearch search)
+{
+    if (search == LineSearch::wholeArea) {
+        return lineBands(rows, gap);
+    }
+    const int to = static_cast<int>(rows.size()) - gap - 2;
+    auto bands = lineBands(rows, gap, 0, std::max(to, 0));
+    if (bands.empty()) {
+        return bands;
+    }
+    const auto busiestRow = [&](const LineRows& band) {
+        return *std::max_element(rows.begin() + band.first, rows.begin() + band.last + 1);
+    };
+    const auto busiest = std::ranges::max_element(
+        bands, [&](const LineRows& first, const LineRows& second) { return busiestRow(first) < busiestRow(second); });
+    const int from = busiest->last + gap + 2;
+    if (from >= to) {
+        return bands;
+    }
+    bands.erase(busiest + 1, bands.end());
+    const auto below = lineBands(rows, gap, from, to);
+    bands.insert(bands.end(), below.begin(), below.end());
+    return bands;
+}
+
 } // namespace
 
 std::vector<FooterTextLine> smallTextLines(const ImageBitmap& card, const NormalizedRect& inner,
-                                           const NormalizedRect& area)
+                                           const NormalizedRect& area, LineSearch search)
 {
     const double cardWidth = inner.width * card.width();
     const double cardHeight = inner.height * card.height();
@@ -99,7 +131,7 @@ std::vector<FooterTextLine> smallTextLines(const ImageBitmap& card, const Normal
     const cv::Mat grey = lineGrey(card, searched);
     const auto rows = lineRowInk(grey, std::max(3, static_cast<int>(std::lround(lineStrokeReach * cardHeight)) | 1));
     std::vector<FooterTextLine> lines;
-    for (const auto& band : lineBands(rows, static_cast<int>(std::lround(lineRowGap * cardHeight)))) {
+    for (const auto& band : lineBandsSearched(rows, static_cast<int>(std::lround(lineRowGap * cardHeight)), search)) {
         const double height = (band.last - band.first + 1) / cardHeight;
         // A band reaching the searched part's bottom may be cut off or the surface beyond a card's edge; one reaching
         // its top is a line above it, cut off.

@@ -22,10 +22,18 @@ struct FooterTextLine {
 // Where the identity line starts: the left part of the inner card along its bottom.
 inline constexpr NormalizedRect leftFooterArea{.x = 0.02, .y = 0.84, .width = 0.58, .height = 0.16};
 
+// How a search treats a short line below a busier one (a number alone under a text box's lines).
+enum class LineSearch {
+    // Rows count as text against the busiest row of the whole area: a short line there is taken for specks.
+    wholeArea,
+    // Below the busiest band, the rows are searched again against their own busiest row.
+    belowBusierLines,
+};
+
 // The lines of small text within `area` (fractions of the inner card) of the card inside `inner` (fractions of the
 // picture, top-left origin), top-down; a band cut off by the area's bottom is left out.
 std::vector<FooterTextLine> smallTextLines(const ImageBitmap& card, const NormalizedRect& inner,
-                                           const NormalizedRect& area);
+                                           const NormalizedRect& area, LineSearch search = LineSearch::wholeArea);
 
 // The lowest of those lines in `leftFooterArea`; none when the bottom shows no line of small text, as on a blank or
 // unreadable picture.

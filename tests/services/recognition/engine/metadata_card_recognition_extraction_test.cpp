@@ -202,6 +202,7 @@ TEST_F(MetadataCardRecognitionExtractionTest, AReadingSettlesItsCardOnlyWhenItsF
         {"code, number and total of the card named", {"Pikachu", "HP 70", "SVI EN 062/198"}, true},
         {"the name read with another apostrophe", {"Farfetch'd", "HP 80", "SVI EN 150/198"}, true},
         {"a total naming its set alone, without a code", {"Pikachu", "HP 60", "58/102"}, true},
+        {"the name behind a mark and before a sign", {"i. Pikachu™", "HP 60", "58/102"}, true},
         {"the footer's card bears another name", {"Charizard", "HP 70", "SVI EN 062/198"}, false},
         {"a total the set does not print", {"Pikachu", "HP 70", "SVI EN 062/150"}, false},
         {"a number the set does not hold", {"Pikachu", "HP 70", "SVI EN 199/198"}, false},
@@ -297,6 +298,8 @@ TEST_F(MetadataCardRecognitionExtractionTest, TheCardIsReadTurnedOverUnlessTheCa
     const auto upsideDown = extractionReading({"AVAU AWD", "SuMIMALD", "06/70"});
     const auto card = extractionReading({"Pikachu", "HP 60", "SVI EN 062/198"});
     const auto nothing = extractionReading({});
+    // A name behind a mark the photo's edge left.
+    const auto markedName = extractionReading({"i. Pikachu", "HP 60"});
     struct Case {
         const char* label;
         bool sideways;
@@ -310,6 +313,7 @@ TEST_F(MetadataCardRecognitionExtractionTest, TheCardIsReadTurnedOverUnlessTheCa
         {"upright, nothing read", false, {nothing, card}, 1, 0, std::nullopt},
         {"upright, upside down", false, {upsideDown, card}, 2, 2, "Pikachu"},
         {"upright, neither way confirmed", false, {upsideDown, nothing}, 2, 0, "AVAU AWD"},
+        {"upright, a known name behind a mark", false, {markedName, card}, 1, 0, "i. Pikachu"},
         {"sideways, confirmed", true, {card}, 1, 1, "Pikachu"},
         {"sideways, a name and number no card carries", true, {upsideDown, card}, 2, 3, "Pikachu"},
         {"sideways, nothing either way", true, {nothing, nothing}, 2, 1, std::nullopt},

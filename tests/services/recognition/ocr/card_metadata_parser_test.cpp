@@ -127,6 +127,22 @@ TEST(CardMetadataParserTest, ATrainerWordInTheTopRightCornerMakesATrainerWithout
     EXPECT_EQ(metadata.probableName, "Rare Candy");
 }
 
+// Older trainers print "TRAINER" in a banner over the name at the top left; a name that speaks of energy is still the
+// trainer's, and the card is not looked for among the energy cards.
+TEST(CardMetadataParserTest, ATrainerBannerOverANameSpeakingOfEnergyMakesATrainer)
+{
+    for (const double bannerX : {0.15, 0.85}) {
+        const auto metadata = parseCardObservations({
+            cardMetadataAt("TRAINER", bannerX, 0.03, 0.96),
+            cardMetadataAt("Energy Retrieval", 0.3, 0.08, 0.96, 0.4),
+        });
+        EXPECT_EQ(metadata.cardFamily, CardFamily::trainer) << bannerX;
+        EXPECT_EQ(metadata.probableName, "Energy Retrieval") << bannerX;
+        ASSERT_TRUE(metadata.energyCategory) << bannerX;
+        EXPECT_EQ(metadata.energyCategory->strength, EnergyCategoryStrength::none) << bannerX;
+    }
+}
+
 TEST(CardMetadataParserTest, FamilyFollowsHitPointsHeaderWordsAndStage)
 {
     const struct {

@@ -553,10 +553,10 @@ TEST_F(CardOCRServiceTest, WithASettledCheckTheHeaderAndFooterComeFirstAndNothin
     // The header holds the name confidently; the whole card adds a move; nothing else is read anywhere.
     const Case cases[] = {
         {"the footer settles it", "025/198", {layout.header}, "Pikachu\nSVI 025/198"},
-        // Once the card is settled the body is not read again.
+        // Once the whole card's lines settle the card, no region is read.
         {"the whole card settles it",
          "Thunder Shock",
-         {layout.header, std::nullopt, layout.classification},
+         {layout.header, std::nullopt},
          "Pikachu\nThunder Shock\nSVI 025/198"},
         // The header is not read again the same way, and its reading serves the title inside it; the regions no
         // pass read a line in are read.

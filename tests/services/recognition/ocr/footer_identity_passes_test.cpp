@@ -223,6 +223,14 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
          {tight, expanded, classic},
          false,
          true},
+        // Above the credit the expanded crop would find no number either.
+        {"an illustrator's credit alone on the card's lowest line at the left",
+         {{tightCrop, {footerPassesLine("Illus. Ken Sugimori", 0.05, 0.94, 0.3)}},
+          {footerPassesClassicCrop, {footerPassesClassicNumber}}},
+         {},
+         {tight, classic},
+         false,
+         true},
     };
     for (const auto& testCase : footerPassesCases) {
         recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
@@ -419,6 +427,43 @@ TEST_F(FooterIdentityPassesTest, WithoutAnyNumberTheBottomRightCornerIsReadForAn
         output.diagnostics.acquisitionLog.find("Pass: classic-number-2x-color\nROI: (0.500, 0.800, 0.470, 0.080)"),
         std::string::npos)
         << output.diagnostics.acquisitionLog;
+}
+
+// A white card with one line of small dark strokes at the bottom right, its middle at `centre` (share of the height).
+ImageBitmap footerPassesBottomRightLineImage(int width, int height, double centre)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 255);
+    const int top = static_cast<int>((centre - 0.006) * height);
+    const int bottom = static_cast<int>((centre + 0.006) * height);
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = static_cast<int>(0.75 * width); column < static_cast<int>(0.93 * width); ++column) {
+            if (column % 4 < 2) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    pixels[(static_cast<std::size_t>(row) * width + column) * 4 + channel] = 30;
+                }
+            }
+        }
+    }
+    return {width, height, BitmapAlpha::opaque, std::move(pixels)};
+}
+
+// The number read there, the fixed band above it has nothing left to give.
+TEST_F(FooterIdentityPassesTest, AnOlderCardsOwnLineBelowTheFixedBandIsReadBeforeTheBand)
+{
+    const CardOCRService service(recognizer, nullptr);
+    const auto image = footerPassesBottomRightLineImage(630, 880, 0.935);
+    const NormalizedRect ownLine{.x = 0.45, .y = 0.88, .width = 0.53, .height = 0.08};
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                           {.crop = ownLine, .cardLines = {footerPassesLine("58/102", 0.8, 0.923, 0.1)}}};
+
+    FooterIdentityPasses().observeFooterIdentity(service,
+                                                 {.image = image, .seeds = {}, .setCodeVocabulary = vocabulary});
+
+    EXPECT_EQ(passNames(),
+              (std::vector<std::string>{"tight-2x-color", "expanded-2x-color", "classic-number-2x-color"}));
+    ASSERT_EQ(logLines.size(), 4U);
+    EXPECT_EQ(logLines[2].find("crop=(0.500,0.800"), std::string::npos) << logLines[2];
 }
 
 TEST_F(FooterIdentityPassesTest, ADeconvolvedReadingThatSettlesNothingIsSetAsideNotKept)

@@ -54,6 +54,40 @@ TEST(FooterLineLocatorTest, FindsTheLowestLineOfSmallTextWhereverTheCardPrintsIt
     EXPECT_FALSE(FooterLineLocator::lowestSmallTextLine(lineTestCard(std::nullopt), whole));
 }
 
+// An older trainer's bottom: its text box ends in ruled grey lines across most of the card, and the number is printed
+// alone below them at the right, its rows far less inked than the rules'.
+ImageBitmap lineTestTrainerBottom()
+{
+    cv::Mat card(lineTestHeight, lineTestWidth, CV_8UC4, cv::Scalar(235, 230, 225, 255));
+    for (const double top : {0.81, 0.83, 0.85}) {
+        const int y = static_cast<int>(top * lineTestHeight);
+        cv::rectangle(card, cv::Point(50, y), cv::Point(470, y + 8), cv::Scalar(140, 140, 140, 255), cv::FILLED);
+    }
+    int baseline = 0;
+    const auto size = cv::getTextSize("80/101", cv::FONT_HERSHEY_SIMPLEX, 0.45, 1, &baseline);
+    cv::putText(card, "80/101",
+                cv::Point(500, static_cast<int>(std::lround(0.932 * lineTestHeight + size.height / 2.0))),
+                cv::FONT_HERSHEY_SIMPLEX, 0.45, cv::Scalar(30, 30, 30, 255), 1, cv::LINE_AA);
+    return ImageBitmap(card.cols, card.rows, BitmapAlpha::opaque,
+                       std::vector<std::uint8_t>(card.data, card.data + card.total() * 4));
+}
+
+TEST(FooterLineLocatorTest, ANumberAloneBelowBusierLinesIsALineWhenSearchedBelowThem)
+{
+    const NormalizedRect whole{0, 0, 1, 1};
+    const NormalizedRect bottomRight{.x = 0.45, .y = 0.80, .width = 0.53, .height = 0.20};
+    const auto card = lineTestTrainerBottom();
+
+    const auto below =
+        FooterLineLocator::smallTextLines(card, whole, bottomRight, FooterLineLocator::LineSearch::belowBusierLines);
+
+    ASSERT_FALSE(below.empty());
+    EXPECT_NEAR(below.back().centreY, 0.932, 0.006);
+    // Judged against the rules' rows, the number's are specks.
+    const auto wholeArea = FooterLineLocator::smallTextLines(card, whole, bottomRight);
+    EXPECT_TRUE(wholeArea.empty() || std::abs(wholeArea.back().centreY - 0.932) > 0.006);
+}
+
 TEST(FooterLineLocatorTest, CropsMoveWithTheLineWithinTheirReachAndStayOnTheCard)
 {
     const NormalizedRect tight{.x = 0.018, .y = 0.928, .width = 0.52, .height = 0.062};
