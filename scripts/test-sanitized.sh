@@ -5,8 +5,8 @@
 #   scripts/test-sanitized.sh [address|thread] [test-program...]
 #
 # address: -fsanitize=address,undefined over every test program (the default).
-# thread:  -fsanitize=thread over the application and services tests unless programs are named, run with Qt Core and
-#          Qt Gui rebuilt with the same sanitizer (scripts/sanitizers/qt-with-symbols.sh; the first run builds them).
+# thread:  -fsanitize=thread over the application and services tests unless programs are named, run with Qt Core, Gui
+#          and D-Bus rebuilt with the same sanitizer (scripts/sanitizers/qt-with-symbols.sh; the first run builds them).
 # The build folder is build-sanitize-<mode> (TESSAVANE_SANITIZE_BUILD_DIR overrides it); TESSAVANE_SANITIZE_JOBS sets
 # the build and test jobs (5 by default). Reports wholly inside libraries the project does not build are suppressed by
 # the files in scripts/sanitizers/, each line with its reason. CI runs scripts/test.sh alone: a sanitized build does not
@@ -44,7 +44,7 @@ setup_options=()
 [ "$mode" = thread ] && setup_options=(--qt-source-build)
 scripts/setup.sh "${setup_options[@]}"
 
-# ThreadSanitizer runs against Qt Core and Qt Gui rebuilt with it (built once into the build folder, then reused):
+# ThreadSanitizer runs against Qt Core, Gui and D-Bus rebuilt with it (built once into the build folder, then reused):
 # Qt's locks then order what they hand over between threads, and a report inside Qt names its functions.
 qt_library_dir=
 if [ "$mode" = thread ]; then
