@@ -23,6 +23,22 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)
 fi
 
+# The thread-sanitizer run rebuilds Qt Core and Qt Gui from Debian's source (scripts/sanitizers/qt-with-symbols.sh): the
+# tools that unpack it, the development packages Debian's build configures those two libraries against, and the
+# installed Qt's private headers that the rebuilt configuration is compared with.
+if [ "${1:-}" = --qt-source-build ]; then
+    packages+=(
+        dpkg-dev curl qt6-base-private-dev
+        libb2-dev libdbus-1-dev libdouble-conversion-dev libharfbuzz-dev libatspi2.0-dev libfontconfig-dev
+        libfreetype-dev libglib2.0-dev libpcre2-dev libzstd-dev libmd4c-dev libmd4c-html0-dev liblttng-ust-dev
+        libgl1-mesa-dev libgles-dev libglu1-mesa-dev libvulkan-dev libdrm-dev libgbm-dev libwayland-dev
+        libinput-dev libmtdev-dev libts-dev libudev-dev libsystemd-dev
+        libx11-xcb-dev libxcb-glx0-dev libxcb-icccm4-dev libxcb-image0-dev libxcb-keysyms1-dev libxcb-randr0-dev
+        libxcb-render-util0-dev libxcb-shape0-dev libxcb-sync-dev libxcb-util-dev libxcb-xfixes0-dev
+        libxcb-xinerama0-dev libxcb-xinput-dev libxcb-xkb-dev libxi-dev libxkbcommon-x11-dev
+    )
+fi
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -5,7 +5,8 @@
 #   scripts/test-sanitized.sh [address|thread] [test-program...]
 #
 # address: -fsanitize=address,undefined over every test program (the default).
-# thread:  -fsanitize=thread over the application and services tests unless programs are named.
+# thread:  -fsanitize=thread over the application and services tests unless programs are named, run with Qt Core, Gui
+#          and D-Bus rebuilt with the same sanitizer (scripts/sanitizers/qt-with-symbols.sh; the first run builds them).
 # The build folder is build-sanitize-<mode> (TESSAVANE_SANITIZE_BUILD_DIR overrides it); TESSAVANE_SANITIZE_JOBS sets
 # the build and test jobs (5 by default). Reports wholly inside libraries the project does not build are suppressed by
 # the files in scripts/sanitizers/, each line with its reason. CI runs scripts/test.sh alone: a sanitized build does not
@@ -39,7 +40,17 @@ programs=("$@")
 jobs=${TESSAVANE_SANITIZE_JOBS:-5}
 build_dir=${TESSAVANE_SANITIZE_BUILD_DIR:-build-sanitize-$mode}
 
-scripts/setup.sh
+setup_options=()
+[ "$mode" = thread ] && setup_options=(--qt-source-build)
+scripts/setup.sh "${setup_options[@]}"
+
+# ThreadSanitizer runs against Qt Core, Gui and D-Bus rebuilt with it (built once into the build folder, then reused):
+# Qt's locks then order what they hand over between threads, and a report inside Qt names its functions.
+qt_library_dir=
+if [ "$mode" = thread ]; then
+    qt_library_dir=$(scripts/sanitizers/qt-with-symbols.sh "$build_dir" "$jobs")
+fi
+
 # Configured on every run, so a folder made with other flags is rebuilt with these.
 # -O1 keeps the programs fast enough to run every test; line tables are enough for the reports' stacks.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -56,8 +67,7 @@ done
 cmake --build "$build_dir" "${targets[@]}" --parallel "$jobs"
 
 suppressions=$source_dir/scripts/sanitizers
-# llvm-symbolizer, where installed, names a library's exported functions from its dynamic symbols as well; Qt's
-# internal functions stay unnamed without its debug symbols, which is why scripts/sanitizers/ keeps Qt's own lines.
+# llvm-symbolizer, where installed, reads the line tables of our programs and of the rebuilt Qt.
 symbolizer=$(command -v llvm-symbolizer || true)
 symbolizer_option=${symbolizer:+:external_symbolizer_path=$symbolizer}
 # Options already set come last and win (halt_on_error=0 lists every report of a run).
@@ -65,6 +75,9 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1:detect_
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp${symbolizer_option}${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 # QProcess forks the threaded test programs to start the application, and the child only sets up its exec.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$suppressions/tsan.supp${symbolizer_option}${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+if [ -n "$qt_library_dir" ]; then
+    export LD_LIBRARY_PATH="$qt_library_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+fi
 label_regex="^($(IFS='|'; echo "${labels[*]}"))\$"
 # ThreadSanitizer needs the address layout it expects: without randomisation, as the kernel may place mappings where
 # its shadow memory goes.

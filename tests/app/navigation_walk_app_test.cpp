@@ -15,6 +15,7 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -85,14 +86,18 @@ protected:
                     break;
                 }
                 // As a hand would: on the item's first line of text, else on the item.
-                QWidget* target = item.data();
+                QPointer<QWidget> target = item.data();
                 for (QLabel* text : item->findChildren<QLabel*>()) {
                     if (text->isVisible() && !text->text().isEmpty()) {
                         target = text;
                         break;
                     }
                 }
+                // Moving onto it runs the events still pending, which may rebuild the item and delete the text.
                 QTest::mouseMove(target);
+                if (!target) {
+                    break;
+                }
                 if (twice) {
                     QTest::mouseDClick(target, Qt::LeftButton);
                 } else {
