@@ -80,17 +80,27 @@ constexpr double quadDetectorTexturedEdgeShare = 0.05;
 constexpr int quadDetectorCoarseFactor = 3;
 constexpr int quadDetectorGradientBins = 2048;
 
-std::vector<cv::Mat> quadDetectorChannels(const cv::Mat& colour, double sigma)
+// The colour channels, without the alpha channel nothing reads.
+std::vector<cv::Mat> quadDetectorColourChannels(const cv::Mat& colour)
 {
-    cv::Mat smooth;
-    if (sigma > 0) {
-        cv::GaussianBlur(colour, smooth, cv::Size(0, 0), sigma);
-    } else {
-        cv::GaussianBlur(colour, smooth, cv::Size(5, 5), 0);
-    }
     std::vector<cv::Mat> channels;
-    cv::split(smooth, channels);
+    cv::split(colour, channels);
     channels.resize(std::min<std::size_t>(3, channels.size()));
+    return channels;
+}
+
+std::vector<cv::Mat> quadDetectorChannels(const std::vector<cv::Mat>& colourChannels, double sigma)
+{
+    std::vector<cv::Mat> channels;
+    for (const auto& channel : colourChannels) {
+        cv::Mat smooth;
+        if (sigma > 0) {
+            cv::GaussianBlur(channel, smooth, cv::Size(0, 0), sigma);
+        } else {
+            cv::GaussianBlur(channel, smooth, cv::Size(5, 5), 0);
+        }
+        channels.push_back(smooth);
+    }
     return channels;
 }
 
@@ -146,13 +156,14 @@ cv::Mat quadDetectorCanny(const std::vector<cv::Mat>& channels, cv::Size size, d
 // thresholds follow the photo's own texture.
 cv::Mat quadDetectorEdges(const cv::Mat& colour)
 {
-    const auto plain = quadDetectorChannels(colour, 0);
+    const auto colourChannels = quadDetectorColourChannels(colour);
+    const auto plain = quadDetectorChannels(colourChannels, 0);
     auto edges = quadDetectorCanny(plain, colour.size(), quadDetectorPlainLow, quadDetectorPlainHigh);
     const double busy = static_cast<double>(cv::countNonZero(edges)) / static_cast<double>(edges.total());
     if (busy <= quadDetectorBusyShare) {
         return edges;
     }
-    const auto smoothed = quadDetectorChannels(colour, quadDetectorTexturedSigma);
+    const auto smoothed = quadDetectorChannels(colourChannels, quadDetectorTexturedSigma);
     const double high = std::max(quadDetectorPlainHigh, quadDetectorGradientReachedBy(quadDetectorGradient(smoothed),
                                                                                       quadDetectorTexturedEdgeShare));
     return quadDetectorCanny(smoothed, colour.size(), high / 2, high);
