@@ -437,6 +437,11 @@ void locatorCardInsideAMergedShape(std::vector<CardOutlineHypothesis>& judged, c
         return;
     }
     const auto& merged = judged.front();
+    // No outline has more than its whole perimeter on edges: a shape backed nearly all round leaves no card inside it
+    // that the edges could back clearly better, so it is not searched.
+    if (merged.quad.confidence + locatorMergedBetterBacked > 1) {
+        return;
+    }
     auto inside = locatorJudgedSearch(picture, {.maximumResults = locatorDetectorResults,
                                                 .straightRunsWithin = merged.quad.bounds(),
                                                 .keepContinuedOutlines = true});
