@@ -62,13 +62,11 @@ constexpr double locatorMergedBetterBacked = 0.1;
 constexpr double locatorMergedEvidenceReach = 0.02;
 constexpr double locatorInsideSlack = 0.015;
 
-cv::Mat locatorColour(const ImageBitmap& image)
+// The photo's own pixels, not copied: each probe drops the alpha channel of its few pixels instead of the whole photo.
+cv::Mat locatorPixels(const ImageBitmap& image)
 {
-    const cv::Mat rgba(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
-                       static_cast<std::size_t>(image.bytesPerRow()));
-    cv::Mat colour;
-    cv::cvtColor(rgba, colour, cv::COLOR_RGBA2RGB);
-    return colour;
+    return {image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
+            static_cast<std::size_t>(image.bytesPerRow())};
 }
 
 double locatorDistance(const FramePoint& a, const FramePoint& b)
@@ -76,8 +74,9 @@ double locatorDistance(const FramePoint& a, const FramePoint& b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// The outline's inside (scaled about its centre by `grow`: above 1 reaches outside it) mapped onto a portrait probe.
-cv::Mat locatorProbe(const cv::Mat& colour, const std::array<FramePoint, 4>& corners, double grow)
+// The outline's inside (scaled about its centre by `grow`: above 1 reaches outside it) mapped onto a portrait probe
+// of R, G, B pixels.
+cv::Mat locatorProbe(const cv::Mat& rgba, const std::array<FramePoint, 4>& corners, double grow)
 {
     FramePoint centre;
     for (const auto& corner : corners) {
@@ -92,9 +91,11 @@ cv::Mat locatorProbe(const cv::Mat& colour, const std::array<FramePoint, 4>& cor
     const std::array<cv::Point2f, 4> target{cv::Point2f(0, 0), cv::Point2f(locatorProbeWidth, 0),
                                             cv::Point2f(locatorProbeWidth, locatorProbeHeight),
                                             cv::Point2f(0, locatorProbeHeight)};
-    cv::Mat probe;
-    cv::warpPerspective(colour, probe, cv::getPerspectiveTransform(source.data(), target.data()),
+    cv::Mat warped;
+    cv::warpPerspective(rgba, warped, cv::getPerspectiveTransform(source.data(), target.data()),
                         cv::Size(locatorProbeWidth, locatorProbeHeight), cv::INTER_AREA, cv::BORDER_REPLICATE);
+    cv::Mat probe;
+    cv::cvtColor(warped, probe, cv::COLOR_RGBA2RGB);
     return probe;
 }
 
@@ -370,7 +371,7 @@ void locatorMiddleCardFirst(std::vector<CardOutlineHypothesis>& judged, const Fr
     }
 }
 
-std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const cv::Mat& colour,
+std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const cv::Mat& pixels,
                                                  const std::vector<DetectedCardQuad>& detected)
 {
     const FrameSize size{static_cast<double>(image.width()), static_cast<double>(image.height())};
@@ -400,8 +401,8 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
         if (hypothesis.aspect <= 0) {
             continue;
         }
-        const cv::Mat inside = locatorProbe(colour, hypothesis.quad.points, 1);
-        const cv::Mat grown = locatorProbe(colour, hypothesis.quad.points, grow);
+        const cv::Mat inside = locatorProbe(pixels, hypothesis.quad.points, 1);
+        const cv::Mat grown = locatorProbe(pixels, hypothesis.quad.points, grow);
         hypothesis.detail = locatorDetail(inside);
         if (quad.continuesAlongLines && hypothesis.detail < locatorContinuedDetail) {
             continue;
@@ -415,19 +416,35 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
     return judged;
 }
 
+// The photo searched, and its edges found once for every search of it.
+struct LocatorPicture {
+    const ImageBitmap& image;
+    cv::Mat pixels;
+    CardQuadDetector::PreparedPicture edges;
+};
+
+std::vector<CardOutlineHypothesis> locatorJudgedSearch(const LocatorPicture& picture,
+                                                       const CardQuadDetectionLimits& limits)
+{
+    return locatorJudged(picture.image, picture.pixels, CardQuadDetector::detect(picture.edges, limits));
+}
+
 // In dim light a card on a sheet near its own colour shows its edge weakly where it lies on the sheet, and its outline
 // closes with the sheet's into one shape: the card is sought among the straight runs inside that shape.
-void locatorCardInsideAMergedShape(std::vector<CardOutlineHypothesis>& judged, const ImageBitmap& image,
-                                   const cv::Mat& colour)
+void locatorCardInsideAMergedShape(std::vector<CardOutlineHypothesis>& judged, const LocatorPicture& picture)
 {
     if (judged.empty() || judged.front().border >= locatorMergedBorder) {
         return;
     }
     const auto& merged = judged.front();
-    auto inside = locatorJudged(image, colour,
-                                CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults,
-                                                                 .straightRunsWithin = merged.quad.bounds(),
-                                                                 .keepContinuedOutlines = true}));
+    // No outline has more than its whole perimeter on edges: a shape backed nearly all round leaves no card inside it
+    // that the edges could back clearly better, so it is not searched.
+    if (merged.quad.confidence + locatorMergedBetterBacked > 1) {
+        return;
+    }
+    auto inside = locatorJudgedSearch(picture, {.maximumResults = locatorDetectorResults,
+                                                .straightRunsWithin = merged.quad.bounds(),
+                                                .keepContinuedOutlines = true});
     const CardOutlineHypothesis* best = nullptr;
     for (const auto& hypothesis : inside) {
         // The merged shape's own corners are guesses of its hull where the card's and the sheet's outlines meet, so
@@ -449,38 +466,35 @@ void locatorCardInsideAMergedShape(std::vector<CardOutlineHypothesis>& judged, c
 
 std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
 {
-    const cv::Mat colour = locatorColour(image);
+    const LocatorPicture picture{image, locatorPixels(image), CardQuadDetector::prepare(image)};
     const FrameSize size{static_cast<double>(image.width()), static_cast<double>(image.height())};
     const auto byEvidence = [](std::vector<CardOutlineHypothesis>& list) {
         std::stable_sort(list.begin(), list.end(),
                          [](const auto& a, const auto& b) { return a.evidence > b.evidence; });
     };
-    auto judged = locatorJudged(
-        image, colour,
-        CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults, .keepContinuedOutlines = true}));
+    auto judged =
+        locatorJudgedSearch(picture, {.maximumResults = locatorDetectorResults, .keepContinuedOutlines = true});
     byEvidence(judged);
     if (judged.empty()) {
         // No closed outline was a card's: one touching clutter may still show its four sides.
-        judged = locatorJudged(image, colour,
-                               CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults,
-                                                                .followStraightRuns = true,
-                                                                .keepContinuedOutlines = true}));
+        judged = locatorJudgedSearch(
+            picture,
+            {.maximumResults = locatorDetectorResults, .followStraightRuns = true, .keepContinuedOutlines = true});
         byEvidence(judged);
     } else if (liesSideways(judged.front().quad)) {
         // A card lying sideways, or the upper part of an upright card whose own outline did not close (a thumb over
         // a corner, clutter against a side): its sides are sought around that part, and the part gives way to the
         // card as an artwork window does.
-        auto around = locatorJudged(image, colour,
-                                    CardQuadDetector::detect(image, {.maximumResults = locatorDetectorResults,
-                                                                     .followStraightRuns = true,
-                                                                     .straightRunsAround = judged.front().quad.bounds(),
-                                                                     .keepContinuedOutlines = true}));
+        auto around = locatorJudgedSearch(picture, {.maximumResults = locatorDetectorResults,
+                                                    .followStraightRuns = true,
+                                                    .straightRunsAround = judged.front().quad.bounds(),
+                                                    .keepContinuedOutlines = true});
         if (!around.empty()) {
             judged = std::move(around);
             byEvidence(judged);
         }
     }
-    locatorCardInsideAMergedShape(judged, image, colour);
+    locatorCardInsideAMergedShape(judged, picture);
     locatorCutShapesLast(judged, size);
     locatorMiddleCardFirst(judged, size);
     if (judged.size() > limit) {

@@ -80,17 +80,27 @@ constexpr double quadDetectorTexturedEdgeShare = 0.05;
 constexpr int quadDetectorCoarseFactor = 3;
 constexpr int quadDetectorGradientBins = 2048;
 
-std::vector<cv::Mat> quadDetectorChannels(const cv::Mat& colour, double sigma)
+// The colour channels, without the alpha channel nothing reads.
+std::vector<cv::Mat> quadDetectorColourChannels(const cv::Mat& colour)
 {
-    cv::Mat smooth;
-    if (sigma > 0) {
-        cv::GaussianBlur(colour, smooth, cv::Size(0, 0), sigma);
-    } else {
-        cv::GaussianBlur(colour, smooth, cv::Size(5, 5), 0);
-    }
     std::vector<cv::Mat> channels;
-    cv::split(smooth, channels);
+    cv::split(colour, channels);
     channels.resize(std::min<std::size_t>(3, channels.size()));
+    return channels;
+}
+
+std::vector<cv::Mat> quadDetectorChannels(const std::vector<cv::Mat>& colourChannels, double sigma)
+{
+    std::vector<cv::Mat> channels;
+    for (const auto& channel : colourChannels) {
+        cv::Mat smooth;
+        if (sigma > 0) {
+            cv::GaussianBlur(channel, smooth, cv::Size(0, 0), sigma);
+        } else {
+            cv::GaussianBlur(channel, smooth, cv::Size(5, 5), 0);
+        }
+        channels.push_back(smooth);
+    }
     return channels;
 }
 
@@ -146,13 +156,14 @@ cv::Mat quadDetectorCanny(const std::vector<cv::Mat>& channels, cv::Size size, d
 // thresholds follow the photo's own texture.
 cv::Mat quadDetectorEdges(const cv::Mat& colour)
 {
-    const auto plain = quadDetectorChannels(colour, 0);
+    const auto colourChannels = quadDetectorColourChannels(colour);
+    const auto plain = quadDetectorChannels(colourChannels, 0);
     auto edges = quadDetectorCanny(plain, colour.size(), quadDetectorPlainLow, quadDetectorPlainHigh);
     const double busy = static_cast<double>(cv::countNonZero(edges)) / static_cast<double>(edges.total());
     if (busy <= quadDetectorBusyShare) {
         return edges;
     }
-    const auto smoothed = quadDetectorChannels(colour, quadDetectorTexturedSigma);
+    const auto smoothed = quadDetectorChannels(colourChannels, quadDetectorTexturedSigma);
     const double high = std::max(quadDetectorPlainHigh, quadDetectorGradientReachedBy(quadDetectorGradient(smoothed),
                                                                                       quadDetectorTexturedEdgeShare));
     return quadDetectorCanny(smoothed, colour.size(), high / 2, high);
@@ -668,12 +679,11 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRunsWithin(const std::vector<
 // The outlines in the joined edge map, corners in pixels of a copy `toWorking` times larger; that copy is `fromPhoto`
 // times the photo's size.
 std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdgeMap& map,
+                                                          const std::vector<std::vector<cv::Point>>& contours,
                                                           const CardQuadDetectionLimits& limits, double toWorking,
                                                           double fromPhoto)
 {
     const cv::Mat& joined = map.joined;
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(joined, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
     if (limits.straightRunsWithin) {
         const auto box = quadDetectorGrownBox(*limits.straightRunsWithin, fromPhoto / toWorking);
         return quadDetectorFromRunsWithin(contours, box, map, limits, toWorking);
@@ -708,24 +718,69 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdge
     return candidates;
 }
 
-std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQuadDetectionLimits& limits)
+std::vector<std::vector<cv::Point>> quadDetectorContours(const cv::Mat& joined)
 {
-    if (colour.empty() || limits.maximumResults < 1) {
-        return {};
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(joined, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+    return contours;
+}
+
+} // namespace
+
+struct PreparedEdges {
+    // The working copy and its pixels per source pixel.
+    cv::Mat colour;
+    double scale = 1;
+    cv::Mat joined;
+    std::vector<std::vector<cv::Point>> contours;
+    // The coarse copy's, when the picture is large enough for one; `coarseToWorking` maps its pixels onto the
+    // working copy's.
+    cv::Mat coarseColour;
+    cv::Mat coarseJoined;
+    std::vector<std::vector<cv::Point>> coarseContours;
+    double coarseToWorking = 1;
+};
+
+namespace {
+
+std::shared_ptr<const PreparedEdges> quadDetectorPrepared(const cv::Mat& colour)
+{
+    auto prepared = std::make_shared<PreparedEdges>();
+    if (colour.empty()) {
+        return prepared;
     }
     const auto working = quadDetectorWorkingImage(colour);
+    prepared->colour = working.colour;
+    prepared->scale = working.scale;
     const cv::Size size = working.colour.size();
-    const auto map = quadDetectorJoinedEdges(working.colour);
-    auto candidates = quadDetectorCandidates(map, limits, 1, working.scale);
+    prepared->joined = quadDetectorJoinedEdges(working.colour).joined;
+    prepared->contours = quadDetectorContours(prepared->joined);
     const cv::Size coarseSize(size.width / quadDetectorCoarseFactor, size.height / quadDetectorCoarseFactor);
     if (std::min(coarseSize.width, coarseSize.height) >= 64) {
-        cv::Mat coarse;
-        AreaShrink::resize(working.colour, coarse, coarseSize);
-        const double toWorking = static_cast<double>(size.width) / coarseSize.width;
+        AreaShrink::resize(working.colour, prepared->coarseColour, coarseSize);
+        prepared->coarseToWorking = static_cast<double>(size.width) / coarseSize.width;
+        prepared->coarseJoined = quadDetectorJoinedEdges(prepared->coarseColour).joined;
+        prepared->coarseContours = quadDetectorContours(prepared->coarseJoined);
+    }
+    return prepared;
+}
+
+std::vector<DetectedCardQuad> quadDetectorRun(const PreparedEdges& prepared, const CardQuadDetectionLimits& limits)
+{
+    if (prepared.colour.empty() || limits.maximumResults < 1) {
+        return {};
+    }
+    const cv::Size size = prepared.colour.size();
+    const QuadDetectorEdgeMap map{prepared.joined, prepared.colour};
+    auto candidates = quadDetectorCandidates(map, prepared.contours, limits, 1, prepared.scale);
+    if (!prepared.coarseJoined.empty()) {
+        const double toWorking = prepared.coarseToWorking;
         const std::size_t fine = candidates.size();
         // A coarse outline within a few coarse pixels of one the working image found is that one.
         const double seenReach = 3 * toWorking;
-        for (auto found : quadDetectorCandidates(quadDetectorJoinedEdges(coarse), limits, toWorking, working.scale)) {
+        const QuadDetectorEdgeMap coarseMap{prepared.coarseJoined, prepared.coarseColour};
+        for (auto found :
+             quadDetectorCandidates(coarseMap, prepared.coarseContours, limits, toWorking, prepared.scale)) {
             const bool seen =
                 std::any_of(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(fine),
                             [&](const auto& other) { return quadDetectorSameOutline(found, other, seenReach); });
@@ -765,8 +820,8 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
         DetectedCardQuad quad;
         for (int corner = 0; corner < 4; ++corner) {
             // Contour points are pixel centres; corners are reported on the pixel grid's own lines.
-            quad.corners[corner] = {(candidate.corners[corner].x + 0.5) / working.scale,
-                                    (candidate.corners[corner].y + 0.5) / working.scale};
+            quad.corners[corner] = {(candidate.corners[corner].x + 0.5) / prepared.scale,
+                                    (candidate.corners[corner].y + 0.5) / prepared.scale};
         }
         quad.confidence = std::clamp(candidate.confidence, 0.0, 1.0);
         quad.continuesAlongLines = candidate.continued;
@@ -779,22 +834,40 @@ std::vector<DetectedCardQuad> quadDetectorRun(const cv::Mat& colour, const CardQ
 
 std::vector<DetectedCardQuad> detect(const ImageBitmap& image, const CardQuadDetectionLimits& limits)
 {
+    if (limits.maximumResults < 1) {
+        return {};
+    }
+    return detect(prepare(image), limits);
+}
+
+PreparedPicture::PreparedPicture(std::shared_ptr<const PreparedEdges> edges)
+    : m_edges(std::move(edges))
+{
+}
+
+PreparedPicture prepare(const ImageBitmap& image)
+{
     const cv::Mat colour(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
                          static_cast<std::size_t>(image.bytesPerRow()));
-    return quadDetectorRun(colour, limits);
+    return PreparedPicture(quadDetectorPrepared(colour));
+}
+
+std::vector<DetectedCardQuad> detect(const PreparedPicture& picture, const CardQuadDetectionLimits& limits)
+{
+    return picture.edges() ? quadDetectorRun(*picture.edges(), limits) : std::vector<DetectedCardQuad>{};
 }
 
 std::vector<DetectedCardQuad> detectInRGB(std::span<const std::uint8_t> rgb, int width, int height, int bytesPerRow,
                                           const CardQuadDetectionLimits& limits)
 {
-    if (width < 1 || height < 1 || bytesPerRow < width * 3 ||
+    if (limits.maximumResults < 1 || width < 1 || height < 1 || bytesPerRow < width * 3 ||
         rgb.size() < static_cast<std::size_t>(bytesPerRow) * static_cast<std::size_t>(height - 1) +
                          static_cast<std::size_t>(width) * 3) {
         return {};
     }
     const cv::Mat colour(height, width, CV_8UC3, const_cast<std::uint8_t*>(rgb.data()),
                          static_cast<std::size_t>(bytesPerRow));
-    return quadDetectorRun(colour, limits);
+    return quadDetectorRun(*quadDetectorPrepared(colour), limits);
 }
 
 } // namespace tessavane::CardQuadDetector

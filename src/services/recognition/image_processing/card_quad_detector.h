@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -54,6 +55,26 @@ namespace CardQuadDetector {
 
 // The quads of `image`, highest confidence first, at most `limits.maximumResults`.
 std::vector<DetectedCardQuad> detect(const ImageBitmap& image, const CardQuadDetectionLimits& limits = {});
+
+struct PreparedEdges;
+
+// A picture's edge maps and their contours, found once: several searches of one picture with different limits then
+// share them instead of finding them again. A picture small enough to be searched as it is stays referenced, not
+// copied: it must outlive what is prepared from it. Read-only once made; safe to share between threads.
+class PreparedPicture {
+public:
+    explicit PreparedPicture(std::shared_ptr<const PreparedEdges> edges);
+
+    const PreparedEdges* edges() const { return m_edges.get(); }
+
+private:
+    std::shared_ptr<const PreparedEdges> m_edges;
+};
+
+PreparedPicture prepare(const ImageBitmap& image);
+
+// The same as `detect(image, limits)` for the picture `picture` was prepared from.
+std::vector<DetectedCardQuad> detect(const PreparedPicture& picture, const CardQuadDetectionLimits& limits = {});
 
 // The same on 8-bit R, G, B pixels, `bytesPerRow` apart (at least width × 3).
 std::vector<DetectedCardQuad> detectInRGB(std::span<const std::uint8_t> rgb, int width, int height, int bytesPerRow,
