@@ -190,18 +190,6 @@ std::array<cv::Point2d, 4> quadDetectorOrdered(std::array<cv::Point2d, 4> corner
     return corners;
 }
 
-std::optional<cv::Point2d> quadDetectorIntersection(const cv::Vec4f& first, const cv::Vec4f& second)
-{
-    const double cross = first[0] * second[1] - first[1] * second[0];
-    if (std::abs(cross) < 1e-6) {
-        return std::nullopt;
-    }
-    const double dx = second[2] - first[2];
-    const double dy = second[3] - first[3];
-    const double along = (dx * second[1] - dy * second[0]) / cross;
-    return cv::Point2d(first[2] + along * first[0], first[3] + along * first[1]);
-}
-
 // Each side refitted to the contour points along its middle, away from rounded or clipped corners; the corners
 // become the crossings of the fitted lines. The polygon's own corners when a side has too few points.
 std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& corners,
@@ -233,7 +221,7 @@ std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& 
     }
     std::array<cv::Point2d, 4> fitted;
     for (int corner = 0; corner < 4; ++corner) {
-        const auto crossing = quadDetectorIntersection(lines[(corner + 3) % 4], lines[corner]);
+        const auto crossing = CardQuadSideMoves::crossing(lines[(corner + 3) % 4], lines[corner]);
         if (!crossing ||
             quadDetectorDistance(*crossing, corners[corner]) > 0.1 * quadDetectorDistance(corners[0], corners[2])) {
             return corners;
@@ -573,8 +561,8 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const QuadDetectorRunLin
             for (int corner = 0; corner < 4 && crossed; ++corner) {
                 const auto [first, second] = meetings[corner];
                 const auto crossing =
-                    quadDetectorIntersection(quadDetectorLineOf(runs[first]), quadDetectorLineOf(runs[second]));
-                const auto fittedCrossing = quadDetectorIntersection(fittedLines[first], fittedLines[second]);
+                    CardQuadSideMoves::crossing(quadDetectorLineOf(runs[first]), quadDetectorLineOf(runs[second]));
+                const auto fittedCrossing = CardQuadSideMoves::crossing(fittedLines[first], fittedLines[second]);
                 crossed = crossing.has_value() && fittedCrossing.has_value();
                 corners[corner] = crossing.value_or(cv::Point2d());
                 fittedCorners[corner] = fittedCrossing.value_or(cv::Point2d());

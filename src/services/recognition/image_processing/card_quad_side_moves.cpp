@@ -34,19 +34,6 @@ double sideMoveDistance(const cv::Point2d& a, const cv::Point2d& b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// Where two lines (direction, then a point on it) cross; none when they run parallel.
-std::optional<cv::Point2d> sideMoveCrossing(const cv::Vec4f& first, const cv::Vec4f& second)
-{
-    const double cross = first[0] * second[1] - first[1] * second[0];
-    if (std::abs(cross) < 1e-6) {
-        return std::nullopt;
-    }
-    const double dx = second[2] - first[2];
-    const double dy = second[3] - first[3];
-    const double along = (dx * second[1] - dy * second[0]) / cross;
-    return cv::Point2d(first[2] + along * first[0], first[3] + along * first[1]);
-}
-
 // The outline with each side moved by its offset along its outward normal, the corners the crossings of the moved
 // sides; the outline itself when two moved sides run parallel.
 std::array<cv::Point2d, 4> sideMoveSidesMoved(const std::array<cv::Point2d, 4>& corners,
@@ -62,11 +49,11 @@ std::array<cv::Point2d, 4> sideMoveSidesMoved(const std::array<cv::Point2d, 4>& 
     }
     std::array<cv::Point2d, 4> moved;
     for (int corner = 0; corner < 4; ++corner) {
-        const auto crossing = sideMoveCrossing(lines[(corner + 3) % 4], lines[corner]);
-        if (!crossing) {
+        const auto meeting = crossing(lines[(corner + 3) % 4], lines[corner]);
+        if (!meeting) {
             return corners;
         }
-        moved[corner] = *crossing;
+        moved[corner] = *meeting;
     }
     return moved;
 }
@@ -169,6 +156,19 @@ double sideMoveOutward(const std::array<cv::Point2d, 4>& corners, int side, cons
 }
 
 } // namespace
+
+// Where two lines (direction, then a point on it) cross; none when they run parallel.
+std::optional<cv::Point2d> crossing(const cv::Vec4f& first, const cv::Vec4f& second)
+{
+    const double cross = first[0] * second[1] - first[1] * second[0];
+    if (std::abs(cross) < 1e-6) {
+        return std::nullopt;
+    }
+    const double dx = second[2] - first[2];
+    const double dy = second[3] - first[3];
+    const double along = (dx * second[1] - dy * second[0]) / cross;
+    return cv::Point2d(first[2] + along * first[0], first[3] + along * first[1]);
+}
 
 double sideSupport(const cv::Point2d& from, const cv::Point2d& to, const cv::Point2d& normal, double offset,
                    const cv::Mat& edges)

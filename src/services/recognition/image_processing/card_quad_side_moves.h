@@ -2,10 +2,14 @@
 
 #include <array>
 #include <opencv2/core.hpp>
+#include <optional>
 
 // Moves of a detected outline's sides onto the edges around them, in the detector's own pixels: corners clockwise on
 // screen from the top-left, the edge map and the colours of the same copy of the photo.
 namespace tessavane::CardQuadSideMoves {
+
+// Where two lines (direction, then a point on it) cross; none when they run parallel.
+std::optional<cv::Point2d> crossing(const cv::Vec4f& first, const cv::Vec4f& second);
 
 // The share of the side from `from` to `to`, moved by `offset` along `normal`, that lies on edge pixels; its ends
 // are left out, where corners round off.
