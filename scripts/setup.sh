@@ -28,7 +28,7 @@ fi
 # installed Qt's private headers that the rebuilt configuration is compared with.
 if [ "${1:-}" = --qt-source-build ]; then
     packages+=(
-        dpkg-dev curl qt6-base-private-dev
+        dpkg-dev curl gpgv xz-utils qt6-base-private-dev
         libb2-dev libdbus-1-dev libdouble-conversion-dev libharfbuzz-dev libatspi2.0-dev libfontconfig-dev
         libfreetype-dev libglib2.0-dev libpcre2-dev libzstd-dev libmd4c-dev libmd4c-html0-dev liblttng-ust-dev
         libgl1-mesa-dev libgles-dev libglu1-mesa-dev libvulkan-dev libdrm-dev libgbm-dev libwayland-dev

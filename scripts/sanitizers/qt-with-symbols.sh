@@ -79,6 +79,59 @@ if [ ! -s "$download_dir/$dsc" ]; then
 fi
 mirror=$(cat "$download_dir/mirror")
 
+# The suites apt reads from that mirror, and the keyring it trusts them with.
+apt_suites() {
+    {
+        grep -hs '^Suites:' /etc/apt/sources.list.d/*.sources | sed 's/^Suites:[[:space:]]*//' | tr ' ' '\n'
+        grep -hs '^deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+            sed 's/\[[^]]*\]//' | awk '{print $3}'
+    } | awk 'NF && !seen[$0]++'
+}
+archive_keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+
+# The .dsc is trusted only through the archive's signed index, as apt trusts a package: the suite's InRelease,
+# checked against the archive keyring, gives the SHA-256 of its source index, and that index the .dsc's.
+dsc_listed_by_signed_index() {
+    local suite=$1 index_dir=$download_dir/index
+    mkdir -p "$index_dir"
+    curl -sSf --max-time 60 -o "$index_dir/InRelease" "$mirror/dists/$suite/InRelease" 2>/dev/null || return 1
+    gpgv --keyring "$archive_keyring" --output "$index_dir/Release" "$index_dir/InRelease" 2>/dev/null || return 1
+    local sources_sum
+    sources_sum=$(awk '/^SHA256:/ {take=1; next} /^[^ ]/ {take=0} take && $3 == "main/source/Sources.xz" {print $1}' \
+        "$index_dir/Release")
+    [ -n "$sources_sum" ] || return 1
+    curl -sSf --max-time 600 -o "$index_dir/Sources.xz" "$mirror/dists/$suite/main/source/Sources.xz" 2>/dev/null ||
+        return 1
+    echo "$sources_sum  $index_dir/Sources.xz" | sha256sum --check --quiet --strict >/dev/null 2>&1 || return 1
+    local listed_sum actual_sum
+    listed_sum=$(xz -dc "$index_dir/Sources.xz" |
+        awk -v RS= -v package="$source_package" -v version="$version" -v dsc="$dsc" '
+            index("\n" $0 "\n", "\nPackage: " package "\n") && index($0 "\n", "\nVersion: " version "\n") {
+                n = split($0, lines, "\n")
+                for (i = 1; i <= n; i++) {
+                    if (lines[i] ~ /^Checksums-Sha256:/) { take = 1; continue }
+                    if (lines[i] !~ /^ /) { take = 0 }
+                    split(lines[i], field, " ")
+                    if (take && field[3] == dsc) { print field[1]; exit }
+                }
+            }')
+    actual_sum=$(sha256sum "$download_dir/$dsc" | awk '{print $1}')
+    [ -n "$listed_sum" ] && [ "$listed_sum" = "$actual_sum" ]
+}
+verified=
+while read -r suite; do
+    if dsc_listed_by_signed_index "$suite"; then
+        verified=yes
+        break
+    fi
+done < <(apt_suites)
+rm -rf "$download_dir/index"
+if [ -z "$verified" ]; then
+    log "$dsc is not listed with this checksum by a suite apt uses, signed by $archive_keyring; refusing to build from it"
+    rm -f "$download_dir/$dsc"
+    exit 1
+fi
+
 # The files the .dsc names, each checked against its SHA-256 line before anything is unpacked.
 mapfile -t checksums < <(awk '/^Checksums-Sha256:/ {take=1; next} /^[^ ]/ {take=0} take && NF == 3 {print $1, $3}' \
     "$download_dir/$dsc")
