@@ -90,7 +90,11 @@ bool scanProcessingImageRefused(const std::exception_ptr& error)
     }
 }
 
-// Why a picture the recognition refused could not be used, read from its header: no picture, too large, or no card.
+// The smallest decode that tells a picture whose header reads well from one that holds a picture.
+constexpr double refusalCheckPixel = 64;
+
+// Why a picture the recognition refused could not be used: no picture (by its header, or a file cut short or damaged
+// past it), too large, or no card.
 std::string scanProcessingRefusalText(const DesktopScanJob::Bytes& image)
 {
     const auto size = image.empty() ? std::nullopt : PlatformImageCodec::pixelSize(image);
@@ -103,6 +107,9 @@ std::string scanProcessingRefusalText(const DesktopScanJob::Bytes& image)
             "scanner.image_too_large",
             "This picture is too large to open (%lld × %lld pixels). Save a smaller copy and scan it.",
             {std::int64_t{size->width}, std::int64_t{size->height}});
+    }
+    if (!PlatformImageCodec::thumbnail(image, refusalCheckPixel)) {
+        return L10n::text("scanner.image_unreadable");
     }
     return L10n::text("scanner.no_card_found");
 }

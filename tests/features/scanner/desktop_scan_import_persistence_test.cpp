@@ -212,7 +212,8 @@ public:
                                     const CancellationToken& cancellation) override
     {
         const auto size = PlatformImageCodec::pixelSize(imageData);
-        if (!size || std::int64_t{size->width} * size->height > PlatformImageCodec::maximumDecodePixels) {
+        if (!size || std::int64_t{size->width} * size->height > PlatformImageCodec::maximumDecodePixels ||
+            !PlatformImageCodec::thumbnail(imageData, 64)) {
             throw AppError::unrecognizedCard();
         }
         return scripted.recognize(imageData, cancellation);
@@ -263,6 +264,21 @@ TEST_F(DesktopScanImportFailureWordsTest, AFailedScanAfterARecognisedOneShowsNoP
     QCoreApplication::processEvents();
     EXPECT_FALSE(model().reviewDisplayJPEG());
     EXPECT_EQ(model().selected()->errorMessage, L10n::text("scanner.image_unreadable"));
+}
+
+TEST_F(DesktopScanImportFailureWordsTest, APictureCutShortPastItsHeaderIsSaidToBeUnreadableNotToShowNoCard)
+{
+    // Its header reads as a picture of an ordinary size; its image data stops halfway.
+    const auto picture = PlatformImageCodec::thumbnail(scanQueueTestPhoto(Qt::darkGreen, 600, 840), 4096);
+    ASSERT_NE(picture, nullptr);
+    auto png = PlatformImageCodec::pngData(*picture);
+    ASSERT_TRUE(png);
+    png->resize(png->size() / 2);
+    ASSERT_TRUE(PlatformImageCodec::pixelSize(*png));
+    model().enqueue({dropped("cut.png", *png)});
+    ASSERT_TRUE(eventually([&] { return model().failedCount() == 1; }));
+    ASSERT_TRUE(model().selected()->errorMessage);
+    EXPECT_EQ(*model().selected()->errorMessage, L10n::text("scanner.image_unreadable"));
 }
 
 TEST_F(DesktopScanImportFailureWordsTest, AMixedBatchCountsEachScanOnceAndSaysWhyAPictureFailed)
