@@ -47,13 +47,19 @@ fi
 
 log() { echo "qt-with-symbols: $*" >&2; }
 
+# One field of apt's sources, each value once: FIELD in the deb822 files, column COLUMN of the one-line "deb" ones.
+apt_source_values() {
+    local field=$1 column=$2
+    {
+        grep -hs "^$field:" /etc/apt/sources.list.d/*.sources | sed "s/^$field:[[:space:]]*//" | tr ' ' '\n'
+        grep -hs '^deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+            sed 's/\[[^]]*\]//' | awk -v column="$column" '{print $column}'
+    } | awk 'NF && !seen[$0]++'
+}
+
 # The Debian mirrors apt itself uses; a source package sits in their pool beside the binary ones.
 apt_mirrors() {
-    {
-        grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | sed 's/^URIs:[[:space:]]*//' | tr ' ' '\n'
-        grep -hs '^deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
-            sed 's/\[[^]]*\]//' | awk '{print $2}'
-    } | grep -E '^https?://' | sed 's:/*$::' | awk '!seen[$0]++'
+    apt_source_values URIs 2 | grep -E '^https?://' | sed 's:/*$::' | awk '!seen[$0]++'
 }
 
 download_dir=$qt_dir/download
@@ -79,14 +85,7 @@ if [ ! -s "$download_dir/$dsc" ]; then
 fi
 mirror=$(cat "$download_dir/mirror")
 
-# The suites apt reads from that mirror, and the keyring it trusts them with.
-apt_suites() {
-    {
-        grep -hs '^Suites:' /etc/apt/sources.list.d/*.sources | sed 's/^Suites:[[:space:]]*//' | tr ' ' '\n'
-        grep -hs '^deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
-            sed 's/\[[^]]*\]//' | awk '{print $3}'
-    } | awk 'NF && !seen[$0]++'
-}
+# The keyring apt trusts the archive's suites with.
 archive_keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 # The .dsc is trusted only through the archive's signed index, as apt trusts a package: the suite's InRelease,
@@ -124,7 +123,7 @@ while read -r suite; do
         verified=yes
         break
     fi
-done < <(apt_suites)
+done < <(apt_source_values Suites 3)
 rm -rf "$download_dir/index"
 if [ -z "$verified" ]; then
     log "$dsc is not listed with this checksum by a suite apt uses, signed by $archive_keyring; refusing to build from it"
