@@ -152,16 +152,37 @@ cv::Mat quadDetectorCanny(const std::vector<cv::Mat>& channels, cv::Size size, d
     return edges;
 }
 
+bool quadDetectorBusy(const cv::Mat& edges)
+{
+    return static_cast<double>(cv::countNonZero(edges)) / static_cast<double>(edges.total()) > quadDetectorBusyShare;
+}
+
+// The plain edges of every colour channel joined, or none once those of the first channels already make the photo
+// busy: what they leave is only counted, and the joined edges only grow with each channel, so the rest cannot
+// change that count's verdict.
+std::optional<cv::Mat> quadDetectorPlainEdges(const std::vector<cv::Mat>& colourChannels, cv::Size size)
+{
+    cv::Mat edges = cv::Mat::zeros(size, CV_8UC1);
+    for (const auto& channel : colourChannels) {
+        cv::Mat smooth;
+        cv::GaussianBlur(channel, smooth, cv::Size(5, 5), 0);
+        cv::Mat channelEdges;
+        cv::Canny(smooth, channelEdges, quadDetectorPlainLow, quadDetectorPlainHigh, 3, true);
+        edges |= channelEdges;
+        if (quadDetectorBusy(edges)) {
+            return std::nullopt;
+        }
+    }
+    return edges;
+}
+
 // Edges of each colour channel, so a card's edge shows where only its hue differs from the surface. Smoothing and
 // thresholds follow the photo's own texture.
 cv::Mat quadDetectorEdges(const cv::Mat& colour)
 {
     const auto colourChannels = quadDetectorColourChannels(colour);
-    const auto plain = quadDetectorChannels(colourChannels, 0);
-    auto edges = quadDetectorCanny(plain, colour.size(), quadDetectorPlainLow, quadDetectorPlainHigh);
-    const double busy = static_cast<double>(cv::countNonZero(edges)) / static_cast<double>(edges.total());
-    if (busy <= quadDetectorBusyShare) {
-        return edges;
+    if (auto plain = quadDetectorPlainEdges(colourChannels, colour.size())) {
+        return std::move(*plain);
     }
     const auto smoothed = quadDetectorChannels(colourChannels, quadDetectorTexturedSigma);
     const double high = std::max(quadDetectorPlainHigh, quadDetectorGradientReachedBy(quadDetectorGradient(smoothed),
