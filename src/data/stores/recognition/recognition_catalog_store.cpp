@@ -54,6 +54,14 @@ CatalogSetCodeIndex RecognitionCatalogStore::catalogSetCodeIndex()
     return CatalogSetCodeIndex(catalogSetCodeSources());
 }
 
+std::shared_ptr<const CatalogSetCodeIndex> RecognitionCatalogStore::currentCatalogSetCodeIndex()
+{
+    // The mark reads the file's data version first, so another connection's commit moves the stamp too.
+    const auto mark = m_db.changeMark();
+    return m_keptSetCodeIndex->value(mark ? std::optional(mark->stamp) : std::nullopt, 0,
+                                     [this] { return catalogSetCodeIndex(); });
+}
+
 ExtractedCardMetadata RecognitionCatalogStore::resolveEnergyFooter(ExtractedCardMetadata metadata)
 {
     if (!EnergyFooterResolution::needsResolution(metadata)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/content_kept_value.h"
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
 #include "data/repositories/recognition_catalog_repository.h"
@@ -10,8 +11,10 @@
 #include "models/recognition/recognition_catalog_row.h"
 #include "models/recognition/recognition_match_breakdown.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +34,8 @@ public:
     // ---- Lookups (recognition_catalog_store.cpp, recognition_catalog_store_lookups.cpp) ----
     std::vector<std::string> regulationMarkCodes() override;
     CatalogSetCodeIndex catalogSetCodeIndex() override;
+    // Kept while the file's content stays as it was: any commit, this connection's or another's, makes it anew.
+    std::shared_ptr<const CatalogSetCodeIndex> currentCatalogSetCodeIndex() override;
     ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata) override;
     ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata,
                                               const CatalogSetCodeIndex& index) override;
@@ -82,6 +87,9 @@ private:
     std::int64_t fullTextCountOrNone(const std::string& match, std::int64_t limit);
 
     SQLiteDatabase& m_db;
+    // Building the index reads every set, which each scan would otherwise do again.
+    std::shared_ptr<ContentKeptValue<int, CatalogSetCodeIndex>> m_keptSetCodeIndex =
+        std::make_shared<ContentKeptValue<int, CatalogSetCodeIndex>>(std::chrono::minutes(10));
 };
 
 } // namespace tessavane
