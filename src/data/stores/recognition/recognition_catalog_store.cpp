@@ -56,10 +56,30 @@ CatalogSetCodeIndex RecognitionCatalogStore::catalogSetCodeIndex()
 
 std::shared_ptr<const CatalogSetCodeIndex> RecognitionCatalogStore::currentCatalogSetCodeIndex()
 {
-    // The mark reads the file's data version first, so another connection's commit moves the stamp too.
+    // The keeper's lock is never held while the database is asked: a caller holding the database may come here.
+    std::optional<SQLiteDatabase::ChangeMark> keptMark;
+    std::shared_ptr<const CatalogSetCodeIndex> kept;
+    {
+        const std::lock_guard lock(m_keptSetCodeIndex->mutex);
+        keptMark = m_keptSetCodeIndex->mark;
+        kept = m_keptSetCodeIndex->index;
+    }
+    if (kept && keptMark) {
+        const auto changed = m_db.changedKeysSince(*keptMark);
+        if (changed && !changed->contains("sets")) {
+            return kept;
+        }
+    }
+    // Watched before the mark is taken, so the mark's answer covers every change after it.
+    m_db.watchChanges("sets", "id");
     const auto mark = m_db.changeMark();
-    return m_keptSetCodeIndex->value(mark ? std::optional(mark->stamp) : std::nullopt, 0,
-                                     [this] { return catalogSetCodeIndex(); });
+    auto index = std::make_shared<const CatalogSetCodeIndex>(catalogSetCodeIndex());
+    if (mark) {
+        const std::lock_guard lock(m_keptSetCodeIndex->mutex);
+        m_keptSetCodeIndex->mark = mark;
+        m_keptSetCodeIndex->index = index;
+    }
+    return index;
 }
 
 ExtractedCardMetadata RecognitionCatalogStore::resolveEnergyFooter(ExtractedCardMetadata metadata)

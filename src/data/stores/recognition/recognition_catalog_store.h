@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/database/content_kept_value.h"
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
 #include "data/repositories/recognition_catalog_repository.h"
@@ -11,10 +10,10 @@
 #include "models/recognition/recognition_catalog_row.h"
 #include "models/recognition/recognition_match_breakdown.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +33,8 @@ public:
     // ---- Lookups (recognition_catalog_store.cpp, recognition_catalog_store_lookups.cpp) ----
     std::vector<std::string> regulationMarkCodes() override;
     CatalogSetCodeIndex catalogSetCodeIndex() override;
-    // Kept while the file's content stays as it was: any commit, this connection's or another's, makes it anew.
+    // Kept while no commit has changed a row of the sets table: a commit of another connection, a reopen or changes
+    // this connection's journal no longer holds make it anew as well.
     std::shared_ptr<const CatalogSetCodeIndex> currentCatalogSetCodeIndex() override;
     ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata) override;
     ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata,
@@ -87,9 +87,14 @@ private:
     std::int64_t fullTextCountOrNone(const std::string& match, std::int64_t limit);
 
     SQLiteDatabase& m_db;
-    // Building the index reads every set, which each scan would otherwise do again.
-    std::shared_ptr<ContentKeptValue<int, CatalogSetCodeIndex>> m_keptSetCodeIndex =
-        std::make_shared<ContentKeptValue<int, CatalogSetCodeIndex>>(std::chrono::minutes(10));
+    // The set-code index with where the content stood when it was read; building it reads every set, which each
+    // scan would otherwise do again, though a scan's own rows are saved between scans.
+    struct KeptSetCodeIndex {
+        std::mutex mutex;
+        std::optional<SQLiteDatabase::ChangeMark> mark;
+        std::shared_ptr<const CatalogSetCodeIndex> index;
+    };
+    std::shared_ptr<KeptSetCodeIndex> m_keptSetCodeIndex = std::make_shared<KeptSetCodeIndex>();
 };
 
 } // namespace tessavane

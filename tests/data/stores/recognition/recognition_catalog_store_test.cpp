@@ -61,10 +61,13 @@ TEST_F(RecognitionCatalogStoreTest, MetadataCodesAreFiledAndRowsWithoutIdentifie
     EXPECT_TRUE(index.exactMatches("BLK", std::nullopt).empty());
 }
 
-TEST_F(RecognitionCatalogStoreTest, TheCurrentSetCodeIndexIsKeptUntilTheCatalogChanges)
+TEST_F(RecognitionCatalogStoreTest, TheCurrentSetCodeIndexIsKeptUntilASetChanges)
 {
     const auto first = store.currentCatalogSetCodeIndex();
     ASSERT_TRUE(first);
+    EXPECT_EQ(store.currentCatalogSetCodeIndex(), first);
+    // A scan saved between two scans writes other tables.
+    database.execute("INSERT INTO regulation_marks (id, code) VALUES ('reg.a', 'A');");
     EXPECT_EQ(store.currentCatalogSetCodeIndex(), first);
 
     database.execute(std::string("UPDATE sets SET abbreviation = 'SVX' WHERE id = '") + keys::scarletVioletSet + "';");
