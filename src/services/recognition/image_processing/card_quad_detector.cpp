@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -104,20 +105,36 @@ std::vector<cv::Mat> quadDetectorChannels(const std::vector<cv::Mat>& colourChan
     return channels;
 }
 
-// Per pixel, the strongest gradient of any channel, as Canny measures it.
+// Per pixel, the strongest gradient of any channel, as Canny measures it. The 3 × 3 derivatives of 8-bit pixels are
+// whole numbers, and so are their squared lengths, exact in single precision: each pixel's strongest squared length
+// is found in integers, and only it is rooted, which gives the very values rooting every channel's in floats gave.
 cv::Mat quadDetectorGradient(const std::vector<cv::Mat>& channels)
 {
-    cv::Mat strongest;
+    cv::Mat squared = cv::Mat::zeros(channels.front().size(), CV_32S);
     for (const auto& channel : channels) {
         cv::Mat dx;
         cv::Mat dy;
-        cv::Sobel(channel, dx, CV_32F, 1, 0, 3);
-        cv::Sobel(channel, dy, CV_32F, 0, 1, 3);
-        cv::Mat magnitude;
-        cv::magnitude(dx, dy, magnitude);
-        strongest = strongest.empty() ? magnitude : cv::max(strongest, magnitude);
+        cv::Sobel(channel, dx, CV_16S, 1, 0, 3);
+        cv::Sobel(channel, dy, CV_16S, 0, 1, 3);
+        for (int row = 0; row < squared.rows; ++row) {
+            const auto* across = dx.ptr<std::int16_t>(row);
+            const auto* down = dy.ptr<std::int16_t>(row);
+            auto* strongest = squared.ptr<std::int32_t>(row);
+            for (int column = 0; column < squared.cols; ++column) {
+                const std::int32_t length = across[column] * across[column] + down[column] * down[column];
+                strongest[column] = std::max(strongest[column], length);
+            }
+        }
     }
-    return strongest;
+    cv::Mat gradient(squared.size(), CV_32F);
+    for (int row = 0; row < squared.rows; ++row) {
+        const auto* strongest = squared.ptr<std::int32_t>(row);
+        auto* values = gradient.ptr<float>(row);
+        for (int column = 0; column < squared.cols; ++column) {
+            values[column] = std::sqrt(static_cast<float>(strongest[column]));
+        }
+    }
+    return gradient;
 }
 
 // The gradient strength only `share` of the pixels reach.
