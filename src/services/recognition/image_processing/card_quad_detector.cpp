@@ -702,13 +702,50 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRunsWithin(const std::vector<
     return quadDetectorFromRuns(kept, map, limits, toWorking);
 }
 
+using QuadDetectorOutline = std::optional<std::array<cv::Point2d, 4>>;
+
+// A contour's four-cornered outline with its sides fitted, if it has one: the same whatever a search asks of it.
+QuadDetectorOutline quadDetectorOutline(const std::vector<cv::Point>& contour)
+{
+    const auto polygon = quadDetectorPolygon(contour);
+    return polygon ? QuadDetectorOutline(quadDetectorOrdered(quadDetectorFitted(*polygon, contour))) : std::nullopt;
+}
+
+bool quadDetectorLongEnough(const std::vector<cv::Point>& contour, double smallestSide)
+{
+    const auto bounds = cv::boundingRect(contour);
+    return std::max(bounds.width, bounds.height) >= smallestSide;
+}
+
+// The outline of each contour an outline of `minimumSize` may come from, none for the others: fitting the sides is
+// the costliest part of a search, and a photo searched again fits the same contours again.
+std::vector<QuadDetectorOutline> quadDetectorOutlines(const std::vector<std::vector<cv::Point>>& contours,
+                                                      cv::Size size, double minimumSize)
+{
+    const double smallestSide = minimumSize * std::min(size.width, size.height);
+    std::vector<QuadDetectorOutline> outlines;
+    outlines.reserve(contours.size());
+    for (const auto& contour : contours) {
+        outlines.push_back(quadDetectorLongEnough(contour, smallestSide) ? quadDetectorOutline(contour) : std::nullopt);
+    }
+    return outlines;
+}
+
+// The contours of an edge map with their outlines, fitted for searches of `outlinesMinimumSize`.
+struct QuadDetectorContours {
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<QuadDetectorOutline> outlines;
+    double outlinesMinimumSize = 0;
+};
+
 // The outlines in the joined edge map, corners in pixels of a copy `toWorking` times larger; that copy is `fromPhoto`
 // times the photo's size.
 std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdgeMap& map,
-                                                          const std::vector<std::vector<cv::Point>>& contours,
+                                                          const QuadDetectorContours& found,
                                                           const CardQuadDetectionLimits& limits, double toWorking,
                                                           double fromPhoto)
 {
+    const auto& contours = found.contours;
     const cv::Mat& joined = map.joined;
     if (limits.straightRunsWithin) {
         const auto box = quadDetectorGrownBox(*limits.straightRunsWithin, fromPhoto / toWorking);
@@ -718,17 +755,17 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdge
     const cv::Size size = joined.size();
     const double smallestSide = limits.minimumSize * std::min(size.width, size.height);
     std::vector<QuadDetectorCandidate> candidates;
-    for (const auto& contour : contours) {
+    const bool fitted = found.outlines.size() == contours.size() && found.outlinesMinimumSize == limits.minimumSize;
+    for (std::size_t index = 0; index < contours.size(); ++index) {
+        const auto& contour = contours[index];
         const auto bounds = cv::boundingRect(contour);
         if (std::max(bounds.width, bounds.height) < smallestSide) {
             continue;
         }
-        const auto polygon = quadDetectorPolygon(contour);
-        auto found = polygon ? quadDetectorAccepted(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), map,
-                                                    limits, toWorking)
-                             : std::nullopt;
-        if (found) {
-            candidates.push_back(*found);
+        const auto outline = fitted ? found.outlines[index] : quadDetectorOutline(contour);
+        auto accepted = outline ? quadDetectorAccepted(*outline, map, limits, toWorking) : std::nullopt;
+        if (accepted) {
+            candidates.push_back(*accepted);
             continue;
         }
         if (!limits.followStraightRuns ||
@@ -744,11 +781,14 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdge
     return candidates;
 }
 
-std::vector<std::vector<cv::Point>> quadDetectorContours(const cv::Mat& joined)
+// Every search of a picture asks for outlines of the default size.
+QuadDetectorContours quadDetectorContours(const cv::Mat& joined)
 {
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(joined, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
-    return contours;
+    QuadDetectorContours found;
+    cv::findContours(joined, found.contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+    found.outlinesMinimumSize = CardQuadDetectionLimits{}.minimumSize;
+    found.outlines = quadDetectorOutlines(found.contours, joined.size(), found.outlinesMinimumSize);
+    return found;
 }
 
 } // namespace
@@ -758,12 +798,12 @@ struct PreparedEdges {
     cv::Mat colour;
     double scale = 1;
     cv::Mat joined;
-    std::vector<std::vector<cv::Point>> contours;
+    QuadDetectorContours contours;
     // The coarse copy's, when the picture is large enough for one; `coarseToWorking` maps its pixels onto the
     // working copy's.
     cv::Mat coarseColour;
     cv::Mat coarseJoined;
-    std::vector<std::vector<cv::Point>> coarseContours;
+    QuadDetectorContours coarseContours;
     double coarseToWorking = 1;
 };
 
