@@ -9,6 +9,7 @@
 #include "models/recognition/recognition_match_breakdown.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ public:
     virtual std::vector<std::string> regulationMarkCodes() = 0;
     // A fresh index over every catalog set with an identifier, in row order.
     virtual CatalogSetCodeIndex catalogSetCodeIndex() = 0;
+    // The same index, which may be one made by an earlier call while the catalog has not changed since.
+    virtual std::shared_ptr<const CatalogSetCodeIndex> currentCatalogSetCodeIndex()
+    {
+        return std::make_shared<const CatalogSetCodeIndex>(catalogSetCodeIndex());
+    }
     // The metadata with its footer resolved against the catalog's sets; unchanged without a footer or when the
     // footer is already mapped.
     virtual ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata) = 0;

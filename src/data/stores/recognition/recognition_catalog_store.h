@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,9 @@ public:
     // ---- Lookups (recognition_catalog_store.cpp, recognition_catalog_store_lookups.cpp) ----
     std::vector<std::string> regulationMarkCodes() override;
     CatalogSetCodeIndex catalogSetCodeIndex() override;
+    // Kept while no commit has changed a row of the sets table: a commit of another connection, a reopen or changes
+    // this connection's journal no longer holds make it anew as well.
+    std::shared_ptr<const CatalogSetCodeIndex> currentCatalogSetCodeIndex() override;
     ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata) override;
     ExtractedCardMetadata resolveEnergyFooter(ExtractedCardMetadata metadata,
                                               const CatalogSetCodeIndex& index) override;
@@ -82,6 +87,14 @@ private:
     std::int64_t fullTextCountOrNone(const std::string& match, std::int64_t limit);
 
     SQLiteDatabase& m_db;
+    // The set-code index with where the content stood when it was read; building it reads every set, which each
+    // scan would otherwise do again, though a scan's own rows are saved between scans.
+    struct KeptSetCodeIndex {
+        std::mutex mutex;
+        std::optional<SQLiteDatabase::ChangeMark> mark;
+        std::shared_ptr<const CatalogSetCodeIndex> index;
+    };
+    std::shared_ptr<KeptSetCodeIndex> m_keptSetCodeIndex = std::make_shared<KeptSetCodeIndex>();
 };
 
 } // namespace tessavane

@@ -26,14 +26,14 @@ using ExtractionClock = std::chrono::steady_clock;
 // A footer matching more sets by its total alone than this is too vague to settle a card.
 constexpr std::size_t extractionSettledMostSets = 8;
 
-// The catalog's sets as one scan reads them, once; none when they cannot be read: text recognition then reads
-// without set codes, and footers are resolved by the catalog alone.
+// The catalog's sets as one scan reads them, kept from an earlier scan while the catalog is unchanged; none when they
+// cannot be read: text recognition then reads without set codes, and footers are resolved by the catalog alone.
 using ExtractionSetIndex = std::shared_ptr<const CatalogSetCodeIndex>;
 
 ExtractionSetIndex extractionSetCodeIndex(RecognitionCatalogRepository& catalog)
 {
     try {
-        return std::make_shared<const CatalogSetCodeIndex>(catalog.catalogSetCodeIndex());
+        return catalog.currentCatalogSetCodeIndex();
     } catch (...) {
         return nullptr;
     }

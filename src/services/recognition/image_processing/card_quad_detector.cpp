@@ -1,10 +1,12 @@
 #include "services/recognition/image_processing/card_quad_detector.h"
 
 #include "services/images/codec/area_shrink.h"
+#include "services/recognition/image_processing/card_quad_edges.h"
 #include "services/recognition/image_processing/card_quad_side_moves.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -66,108 +68,8 @@ QuadDetectorWorkingImage quadDetectorWorkingImage(const cv::Mat& colour)
     return working;
 }
 
-// The settings a plain photo's edges are found with: a light blur and thresholds low enough for a pale card on a pale
-// table.
-constexpr double quadDetectorPlainLow = 20;
-constexpr double quadDetectorPlainHigh = 60;
-// A surface whose fine texture leaves more of the photo than this on the plain edges (a patterned cloth, a grainy
-// table) hides a card's outline among its own edges: it is smoothed harder and the thresholds rise to where only this
-// share of its gradients reaches.
-constexpr double quadDetectorBusyShare = 0.12;
-constexpr double quadDetectorTexturedSigma = 2.5;
-constexpr double quadDetectorTexturedEdgeShare = 0.05;
 // Texture a few pixels across averages out on a copy this much smaller, where a card's outline stays.
 constexpr int quadDetectorCoarseFactor = 3;
-constexpr int quadDetectorGradientBins = 2048;
-
-// The colour channels, without the alpha channel nothing reads.
-std::vector<cv::Mat> quadDetectorColourChannels(const cv::Mat& colour)
-{
-    std::vector<cv::Mat> channels;
-    cv::split(colour, channels);
-    channels.resize(std::min<std::size_t>(3, channels.size()));
-    return channels;
-}
-
-std::vector<cv::Mat> quadDetectorChannels(const std::vector<cv::Mat>& colourChannels, double sigma)
-{
-    std::vector<cv::Mat> channels;
-    for (const auto& channel : colourChannels) {
-        cv::Mat smooth;
-        if (sigma > 0) {
-            cv::GaussianBlur(channel, smooth, cv::Size(0, 0), sigma);
-        } else {
-            cv::GaussianBlur(channel, smooth, cv::Size(5, 5), 0);
-        }
-        channels.push_back(smooth);
-    }
-    return channels;
-}
-
-// Per pixel, the strongest gradient of any channel, as Canny measures it.
-cv::Mat quadDetectorGradient(const std::vector<cv::Mat>& channels)
-{
-    cv::Mat strongest;
-    for (const auto& channel : channels) {
-        cv::Mat dx;
-        cv::Mat dy;
-        cv::Sobel(channel, dx, CV_32F, 1, 0, 3);
-        cv::Sobel(channel, dy, CV_32F, 0, 1, 3);
-        cv::Mat magnitude;
-        cv::magnitude(dx, dy, magnitude);
-        strongest = strongest.empty() ? magnitude : cv::max(strongest, magnitude);
-    }
-    return strongest;
-}
-
-// The gradient strength only `share` of the pixels reach.
-double quadDetectorGradientReachedBy(const cv::Mat& gradient, double share)
-{
-    std::vector<std::size_t> counts(quadDetectorGradientBins, 0);
-    for (int row = 0; row < gradient.rows; ++row) {
-        const auto* values = gradient.ptr<float>(row);
-        for (int column = 0; column < gradient.cols; ++column) {
-            ++counts[std::min(static_cast<std::size_t>(values[column]), counts.size() - 1)];
-        }
-    }
-    const auto wanted = static_cast<std::size_t>(share * static_cast<double>(gradient.total()));
-    std::size_t above = 0;
-    for (std::size_t bin = counts.size(); bin-- > 0;) {
-        above += counts[bin];
-        if (above > wanted) {
-            return static_cast<double>(bin + 1);
-        }
-    }
-    return 0;
-}
-
-cv::Mat quadDetectorCanny(const std::vector<cv::Mat>& channels, cv::Size size, double low, double high)
-{
-    cv::Mat edges = cv::Mat::zeros(size, CV_8UC1);
-    for (const auto& channel : channels) {
-        cv::Mat channelEdges;
-        cv::Canny(channel, channelEdges, low, high, 3, true);
-        edges |= channelEdges;
-    }
-    return edges;
-}
-
-// Edges of each colour channel, so a card's edge shows where only its hue differs from the surface. Smoothing and
-// thresholds follow the photo's own texture.
-cv::Mat quadDetectorEdges(const cv::Mat& colour)
-{
-    const auto colourChannels = quadDetectorColourChannels(colour);
-    const auto plain = quadDetectorChannels(colourChannels, 0);
-    auto edges = quadDetectorCanny(plain, colour.size(), quadDetectorPlainLow, quadDetectorPlainHigh);
-    const double busy = static_cast<double>(cv::countNonZero(edges)) / static_cast<double>(edges.total());
-    if (busy <= quadDetectorBusyShare) {
-        return edges;
-    }
-    const auto smoothed = quadDetectorChannels(colourChannels, quadDetectorTexturedSigma);
-    const double high = std::max(quadDetectorPlainHigh, quadDetectorGradientReachedBy(quadDetectorGradient(smoothed),
-                                                                                      quadDetectorTexturedEdgeShare));
-    return quadDetectorCanny(smoothed, colour.size(), high / 2, high);
-}
 
 double quadDetectorDistance(const cv::Point2d& a, const cv::Point2d& b)
 {
@@ -391,7 +293,7 @@ struct QuadDetectorEdgeMap {
 QuadDetectorEdgeMap quadDetectorJoinedEdges(const cv::Mat& colour)
 {
     QuadDetectorEdgeMap map{cv::Mat(), colour};
-    cv::dilate(quadDetectorEdges(colour), map.joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+    cv::dilate(CardQuadEdges::found(colour), map.joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
     return map;
 }
 
@@ -664,13 +566,50 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRunsWithin(const std::vector<
     return quadDetectorFromRuns(kept, map, limits, toWorking);
 }
 
+using QuadDetectorOutline = std::optional<std::array<cv::Point2d, 4>>;
+
+// A contour's four-cornered outline with its sides fitted, if it has one: the same whatever a search asks of it.
+QuadDetectorOutline quadDetectorOutline(const std::vector<cv::Point>& contour)
+{
+    const auto polygon = quadDetectorPolygon(contour);
+    return polygon ? QuadDetectorOutline(quadDetectorOrdered(quadDetectorFitted(*polygon, contour))) : std::nullopt;
+}
+
+bool quadDetectorLongEnough(const std::vector<cv::Point>& contour, double smallestSide)
+{
+    const auto bounds = cv::boundingRect(contour);
+    return std::max(bounds.width, bounds.height) >= smallestSide;
+}
+
+// The outline of each contour an outline of `minimumSize` may come from, none for the others: fitting the sides is
+// the costliest part of a search, and a photo searched again fits the same contours again.
+std::vector<QuadDetectorOutline> quadDetectorOutlines(const std::vector<std::vector<cv::Point>>& contours,
+                                                      cv::Size size, double minimumSize)
+{
+    const double smallestSide = minimumSize * std::min(size.width, size.height);
+    std::vector<QuadDetectorOutline> outlines;
+    outlines.reserve(contours.size());
+    for (const auto& contour : contours) {
+        outlines.push_back(quadDetectorLongEnough(contour, smallestSide) ? quadDetectorOutline(contour) : std::nullopt);
+    }
+    return outlines;
+}
+
+// The contours of an edge map with their outlines, fitted for searches of `outlinesMinimumSize`.
+struct QuadDetectorContours {
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<QuadDetectorOutline> outlines;
+    double outlinesMinimumSize = 0;
+};
+
 // The outlines in the joined edge map, corners in pixels of a copy `toWorking` times larger; that copy is `fromPhoto`
 // times the photo's size.
 std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdgeMap& map,
-                                                          const std::vector<std::vector<cv::Point>>& contours,
+                                                          const QuadDetectorContours& found,
                                                           const CardQuadDetectionLimits& limits, double toWorking,
                                                           double fromPhoto)
 {
+    const auto& contours = found.contours;
     const cv::Mat& joined = map.joined;
     if (limits.straightRunsWithin) {
         const auto box = quadDetectorGrownBox(*limits.straightRunsWithin, fromPhoto / toWorking);
@@ -680,17 +619,17 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdge
     const cv::Size size = joined.size();
     const double smallestSide = limits.minimumSize * std::min(size.width, size.height);
     std::vector<QuadDetectorCandidate> candidates;
-    for (const auto& contour : contours) {
+    const bool fitted = found.outlines.size() == contours.size() && found.outlinesMinimumSize == limits.minimumSize;
+    for (std::size_t index = 0; index < contours.size(); ++index) {
+        const auto& contour = contours[index];
         const auto bounds = cv::boundingRect(contour);
         if (std::max(bounds.width, bounds.height) < smallestSide) {
             continue;
         }
-        const auto polygon = quadDetectorPolygon(contour);
-        auto found = polygon ? quadDetectorAccepted(quadDetectorOrdered(quadDetectorFitted(*polygon, contour)), map,
-                                                    limits, toWorking)
-                             : std::nullopt;
-        if (found) {
-            candidates.push_back(*found);
+        const auto outline = fitted ? found.outlines[index] : quadDetectorOutline(contour);
+        auto accepted = outline ? quadDetectorAccepted(*outline, map, limits, toWorking) : std::nullopt;
+        if (accepted) {
+            candidates.push_back(*accepted);
             continue;
         }
         if (!limits.followStraightRuns ||
@@ -706,11 +645,14 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdge
     return candidates;
 }
 
-std::vector<std::vector<cv::Point>> quadDetectorContours(const cv::Mat& joined)
+// Every search of a picture asks for outlines of the default size.
+QuadDetectorContours quadDetectorContours(const cv::Mat& joined)
 {
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(joined, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
-    return contours;
+    QuadDetectorContours found;
+    cv::findContours(joined, found.contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+    found.outlinesMinimumSize = CardQuadDetectionLimits{}.minimumSize;
+    found.outlines = quadDetectorOutlines(found.contours, joined.size(), found.outlinesMinimumSize);
+    return found;
 }
 
 } // namespace
@@ -720,12 +662,12 @@ struct PreparedEdges {
     cv::Mat colour;
     double scale = 1;
     cv::Mat joined;
-    std::vector<std::vector<cv::Point>> contours;
+    QuadDetectorContours contours;
     // The coarse copy's, when the picture is large enough for one; `coarseToWorking` maps its pixels onto the
     // working copy's.
     cv::Mat coarseColour;
     cv::Mat coarseJoined;
-    std::vector<std::vector<cv::Point>> coarseContours;
+    QuadDetectorContours coarseContours;
     double coarseToWorking = 1;
 };
 

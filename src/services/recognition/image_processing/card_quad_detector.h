@@ -58,9 +58,10 @@ std::vector<DetectedCardQuad> detect(const ImageBitmap& image, const CardQuadDet
 
 struct PreparedEdges;
 
-// A picture's edge maps and their contours, found once: several searches of one picture with different limits then
-// share them instead of finding them again. A picture small enough to be searched as it is stays referenced, not
-// copied: it must outlive what is prepared from it. Read-only once made; safe to share between threads.
+// A picture's edge maps, their contours and the contours' outlines with fitted sides, found once: several searches
+// of one picture with different limits then share them instead of finding them again. A picture small enough to be
+// searched as it is stays referenced, not copied: it must outlive what is prepared from it. Read-only once made; safe
+// to share between threads.
 class PreparedPicture {
 public:
     explicit PreparedPicture(std::shared_ptr<const PreparedEdges> edges);

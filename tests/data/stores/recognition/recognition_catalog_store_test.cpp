@@ -61,6 +61,23 @@ TEST_F(RecognitionCatalogStoreTest, MetadataCodesAreFiledAndRowsWithoutIdentifie
     EXPECT_TRUE(index.exactMatches("BLK", std::nullopt).empty());
 }
 
+TEST_F(RecognitionCatalogStoreTest, TheCurrentSetCodeIndexIsKeptUntilASetChanges)
+{
+    const auto first = store.currentCatalogSetCodeIndex();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(store.currentCatalogSetCodeIndex(), first);
+    // A scan saved between two scans writes other tables.
+    database.execute("INSERT INTO regulation_marks (id, code) VALUES ('reg.a', 'A');");
+    EXPECT_EQ(store.currentCatalogSetCodeIndex(), first);
+
+    database.execute(std::string("UPDATE sets SET abbreviation = 'SVX' WHERE id = '") + keys::scarletVioletSet + "';");
+    const auto changed = store.currentCatalogSetCodeIndex();
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed, first);
+    ASSERT_EQ(changed->exactMatches("SVX", "EN").size(), 1U);
+    EXPECT_TRUE(first->exactMatches("SVX", "EN").empty());
+}
+
 TEST_F(RecognitionCatalogStoreTest, AFailingStatementThrows)
 {
     database.execute("PRAGMA foreign_keys = OFF; DROP TABLE regulation_marks;");
