@@ -3,6 +3,7 @@
 #include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/text/base64.h"
+#include "models/decks/battle_deck_sync_codec.h"
 #include "models/sync/cloud_configuration.h"
 #include "models/sync/personal_sync_allowlist.h"
 #include "models/sync/sync_json.h"
@@ -77,6 +78,12 @@ CouchPersonalSyncProvider::DocumentReading CouchPersonalSyncProvider::readDocume
         return {.problem = std::move(reading.problem)};
     }
     auto& record = reading.record;
+    // Applied, such a deck would lose every card this computer holds for it: it waits for a version that reads it.
+    if (record->recordType == SyncEntityType::battleDeck && !record->deleted) {
+        if (const auto unreadable = BattleDeckSyncCodec::unreadableCardsReason(*record)) {
+            return {.problem = "cards_unreadable: " + *unreadable};
+        }
+    }
     const auto schema = document.find("cloudSchemaVersion");
     if (!record->unknownFields.contains("cloudSchemaVersion") && schema != document.end() &&
         schema->is_number_integer()) {

@@ -126,6 +126,9 @@ TEST(CouchProviderAnswersTest, ARowThatCannotBeReadIsSetAsideByNameAndTheTokenMo
     deeperDocument.insert(1, R"("extra":)" + nestedArrays(3'000'000) + ",");
     auto payloadNumber = answerDocument("bad", "");
     payloadNumber["payload"] = 5;
+    auto deckWithUnreadableCards = answerCopy("bad");
+    deckWithUnreadableCards.recordType = SyncEntityType::battleDeck;
+    deckWithUnreadableCards.fields = {{"name", "Fire"}, {"cards", R"({"l-a":2})"}};
     auto idNumber = answerDocument("bad", SyncJSON::encode(answerCopy("bad")));
     idNumber["_id"] = 7;
 
@@ -145,6 +148,9 @@ TEST(CouchProviderAnswersTest, ARowThatCannotBeReadIsSetAsideByNameAndTheTokenMo
         {"unknown kind", answerRow(2, "bad", answerDocument("bad", unknownKind.dump()).dump()), "unknown_record_type"},
         {"payload not JSON", answerRow(2, "bad", answerDocument("bad", "not json {").dump()), "payload_not_json"},
         {"payload not text", answerRow(2, "bad", payloadNumber.dump()), "payload_not_text"},
+        {"deck cards unreadable",
+         answerRow(2, "bad", answerDocument("bad", SyncJSON::encode(deckWithUnreadableCards)).dump()),
+         "cards_unreadable: cards is not a JSON array"},
         {"document id not text", answerRow(2, "bad", idNumber.dump()), "document_without_id"},
         {"deleted not a boolean",
          answerRow(2, "bad", R"({"_id":"bad","_rev":"2-b","_deleted":true})", R"("deleted":1,)"),
