@@ -1,7 +1,7 @@
 #include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
+#include "data/stores/collection/browse_grouped_walk.h"
 #include "data/stores/collection/collection_browse_clause.h"
-#include "data/stores/collection/collection_browse_groups.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/collection/collection_store.h"
 #include "foundation/text/text_folding.h"

@@ -1,4 +1,4 @@
-#include "data/stores/collection/collection_browse_groups.h"
+#include "data/stores/collection/browse_grouped_walk.h"
 
 #include <algorithm>
 
