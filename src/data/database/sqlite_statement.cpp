@@ -181,6 +181,11 @@ void SQLiteStatement::bindNull(int index)
     check(sqlite3_bind_null(m_handle, index));
 }
 
+void SQLiteStatement::bindColumn(const SQLiteStatement& row, int column, int index)
+{
+    check(sqlite3_bind_value(m_handle, index, sqlite3_column_value(row.m_handle, column)));
+}
+
 bool SQLiteStatement::step()
 {
     const int result = sqlite3_step(m_handle);

@@ -50,6 +50,8 @@ public:
     void bind(bool value, int index);
     void bind(std::optional<bool> value, int index);
     void bindNull(int index);
+    // A column of another statement's current row, in its own storage class and with every byte of its text.
+    void bindColumn(const SQLiteStatement& row, int column, int index);
     // A pointer only SQL functions that name `type` can read (SQL sees NULL); SQLite calls `destroy` when done
     // with it, also when the bind fails.
     void bindPointer(void* pointer, const char* type, void (*destroy)(void*), int index);

@@ -1,11 +1,13 @@
 #include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
+#include "data/stores/collection/browse_grouped_walk.h"
 #include "data/stores/collection/collection_browse_clause.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/collection/collection_store.h"
 #include "foundation/text/text_folding.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -226,16 +228,22 @@ bool placeSetsInOrder(SQLiteDatabase& database, const CollectionQuery& query)
     return database.scalarInt("SELECT COUNT(*) = COUNT(DISTINCT place) FROM temp.browse_set_places;") != 0;
 }
 
+// The places in order, each place's cards by set and name, and their copies.
+std::string setWalkFromSQL(const BrowseClause& clause)
+{
+    return "\nFROM temp.browse_set_places sp\n"
+           "CROSS JOIN cards c INDEXED BY idx_cards_set ON c.set_id = sp.set_id\n"
+           "CROSS JOIN collection_items ci INDEXED BY idx_collection_items_card_created ON ci.card_id = c.id" +
+           clause.joins.sql(true);
+}
+
 // With one set per place the set's cards come by name from their index, and only copies of equal names are sorted.
 PageIdentifiers setWalkPage(const CollectionQuery& query, const BrowseClause& clause, bool placesHoldOneSet)
 {
     const std::string cardNames = query.sort != CollectionSort::set ? ""
                                   : placesHoldOneSet                ? "sp.set_id, c.name COLLATE NOCASE, "
                                                                     : "c.name COLLATE NOCASE, ";
-    return {"SELECT ci.id\nFROM temp.browse_set_places sp\n"
-            "CROSS JOIN cards c INDEXED BY idx_cards_set ON c.set_id = sp.set_id\n"
-            "CROSS JOIN collection_items ci INDEXED BY idx_collection_items_card_created ON ci.card_id = c.id" +
-                clause.joins.sql(true) + clause.whereSQL() + "\nORDER BY sp.place, " + cardNames +
+    return {"SELECT ci.id" + setWalkFromSQL(clause) + clause.whereSQL() + "\nORDER BY sp.place, " + cardNames +
                 "ci.id LIMIT ? OFFSET ?",
             withPaging(clause, query)};
 }
@@ -307,6 +315,60 @@ PageIdentifiers pageIdentifiers(const CollectionQuery& query, const BrowseClause
     return {"SELECT ci.id" + pageFromSQL(query, pageClause, safety) + clause.whereSQL() + "\nORDER BY " +
                 collectionOrderSQL(query.sort, query.ascending) + " LIMIT ? OFFSET ?",
             withPaging(clause, query)};
+}
+
+// The walks whose leading order terms many copies share (the copies of cards with equal names, numbers or dates, or
+// of the sets in one place): a deep page counts the runs of equal terms before it instead of sorting them. The other
+// walks meet their whole order in an index.
+std::optional<BrowseGroupedWalk> groupedWalk(const CollectionQuery& query, const BrowseClause& clause,
+                                             WalkSafety safety)
+{
+    if (clause.isNarrow) {
+        return std::nullopt;
+    }
+    const char* dir = query.ascending ? " ASC" : " DESC";
+    BrowseGroupedWalk walk{
+        .predicates = clause.predicates, .bind = clause.binder(), .nextIndex = clause.nextIndex, .tieOrder = "ci.id"};
+    auto pageClause = clause;
+    addOrderJoins(query.sort, pageClause.joins);
+    if (walksSets(query.sort)) {
+        if (!safety.sets) {
+            return std::nullopt;
+        }
+        walk.from = setWalkFromSQL(clause);
+        walk.keys.push_back({"sp.place"});
+        if (query.sort == CollectionSort::set) {
+            walk.tieOrder = "c.name COLLATE NOCASE, ci.id";
+        }
+        return walk;
+    }
+    if (!safety.cards) {
+        return std::nullopt;
+    }
+    switch (query.sort) {
+    case CollectionSort::name:
+    case CollectionSort::pokemon:
+        walk.from = cardsWalkSQL("idx_cards_name_nocase", pageClause);
+        walk.keys.push_back({"c.name COLLATE NOCASE", dir});
+        return walk;
+    case CollectionSort::collectorNumber:
+        walk.from = cardsWalkSQL("idx_cards_collector_order", pageClause);
+        walk.keys.push_back({"CAST(c.collector_number AS INTEGER)", dir});
+        // Descending, the index meets equal numbers' texts backwards, so they are sorted with the copies.
+        if (query.ascending) {
+            walk.keys.push_back({"c.collector_number"});
+        } else {
+            walk.tieOrder = "c.collector_number, ci.id";
+        }
+        return walk;
+    case CollectionSort::releaseDate:
+        walk.from = cardsWalkSQL(query.ascending ? "idx_cards_release_asc" : "idx_cards_release_desc", pageClause);
+        walk.keys.push_back({"c.release_date IS NULL"});
+        walk.keys.push_back({"c.release_date", dir});
+        return walk;
+    default:
+        return std::nullopt;
+    }
 }
 
 // Each distinct condition of the copies (found by seeking past the previous one) is a conditions row, and the
@@ -394,6 +456,20 @@ std::vector<CollectionItemRecord> pageRecords(SQLiteDatabase& database, const st
         records.push_back(mapCollectionRecord(row));
     }
     return records;
+}
+
+// The display rows of a page whose identifiers are known, in the page's order.
+std::vector<CollectionItemRecord> recordsOfPage(SQLiteDatabase& database, const CollectionQuery& query,
+                                                const std::vector<std::string>& itemIDs)
+{
+    if (itemIDs.empty()) {
+        return {};
+    }
+    const auto sql = SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN " + std::string(SQLiteInList::sql) +
+                     "\nORDER BY " + collectionOrderSQL(query.sort, query.ascending) + ";";
+    return pageRecords(
+        database, sql, [list = SQLiteInList(itemIDs).json()](SQLiteStatement& s) { s.bind(list, 1); },
+        static_cast<std::int64_t>(itemIDs.size()));
 }
 
 // The display rows of a page of stacks' representative copies in one statement, by item identifier.
@@ -492,6 +568,9 @@ std::vector<CollectionItemRecord> CollectionStore::browseCollection(const Collec
         }
         if (safety.sets) {
             safety.placesHoldOneSet = placeSetsInOrder(m_db, resolved);
+        }
+        if (const auto walk = groupedWalk(resolved, clause, safety); walk && resolved.offset > 0) {
+            return recordsOfPage(m_db, resolved, browsePageByGroups(m_db, *walk, resolved.offset, resolved.limit));
         }
         const auto page = pageIdentifiers(resolved, clause, safety);
         const auto sql = SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (\n" + page.sql + "\n)\nORDER BY " +

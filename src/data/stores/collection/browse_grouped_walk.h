@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+// A page statement in parts, for an order whose leading terms an index walk meets in order while the rest of the
+// order (the tie-break) must be sorted within each run of rows with equal leading terms.
+struct BrowseGroupedWalk {
+    struct Key {
+        // One leading term with its collation, as the order writes it ("c.name COLLATE NOCASE").
+        std::string term;
+        // " ASC" or " DESC".
+        const char* direction = " ASC";
+    };
+
+    // "\nFROM ..." with every join the filters and the order read.
+    std::string from;
+    std::vector<std::string> predicates;
+    // Binds the predicates' parameters, numbered up to `nextIndex`.
+    SQLiteBinder bind;
+    int nextIndex = 1;
+    std::vector<Key> keys;
+    // The order within one run of equal leading terms ("ci.id").
+    std::string tieOrder;
+};
+
+// The identifiers of the walk's copies from `offset` on, at most `limit` of them, in the order's sequence. The runs of
+// equal leading terms before the page are counted, not sorted; only the runs holding the page are sorted.
+std::vector<std::string> browsePageByGroups(SQLiteDatabase& database, const BrowseGroupedWalk& walk,
+                                            std::int64_t offset, std::int64_t limit);
+
+} // namespace tessavane
