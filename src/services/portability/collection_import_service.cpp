@@ -23,12 +23,10 @@
 #include "models/portability/import_money_parser.h"
 #include "services/portability/import_location_resolver.h"
 #include "services/portability/import_row_matcher.h"
-#include "foundation/time/scratch_phases.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -165,7 +163,6 @@ public:
     // later rows add to it is summed and written when the commit finishes.
     bool apply(const CollectionExportItem& item, const CardID& cardID)
     {
-        scratch::Phase pp("c_apply");
         const auto copy = copyOf(item, cardID);
         if (copy.isGraded || m_policy == ImportCollisionPolicy::addAsNew) {
             static_cast<void>(m_batch.insert(copy));
@@ -198,9 +195,9 @@ public:
         if (m_heldCopies < copiesPerSlice) {
             return;
         }
-        { scratch::Phase p("c_writeHeld"); m_batch.writeHeld(); }
+        m_batch.writeHeld();
         writeIncrements();
-        { scratch::Phase p("c_indexSlice"); indexSlice(); }
+        indexSlice();
         m_slice.clear();
         m_heldCopies = 0;
     }
@@ -208,7 +205,7 @@ public:
     // What the inserted copies share, then the sums added to copies stored before, one write each.
     void finish()
     {
-        { scratch::Phase p("c_flush"); m_batch.flush(); }
+        m_batch.flush();
         writeIncrements();
     }
 
@@ -432,11 +429,9 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
     // its rows are ever all held.
     rows->appending([&] {
         contents = CollectionImportReader::readFile(file, format, [&](CollectionExportItem&& item) {
-            scratch::Phase pm("p_match");
             const auto row = matcher.match(static_cast<std::size_t>(rows->count()), std::move(item));
             count(preview, row.matchKind);
             preview.remarked += row.remarks.empty() ? 0 : 1;
-            scratch::Phase pa("p_append");
             rows->append(row);
         });
     });
@@ -452,7 +447,6 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
 ImportResult CollectionImportService::commit(const ImportPreview& preview, ImportCollisionPolicy policy)
 {
     ImportResult result{.sessionID = preview.sessionID};
-    std::chrono::steady_clock::time_point commitStart;
     m_db.transaction([&] {
         PortabilityStore store(m_db);
         if (store.isImportSessionCompleted(preview.sessionID)) {
@@ -462,27 +456,19 @@ ImportResult CollectionImportService::commit(const ImportPreview& preview, Impor
         if (!preview.enrichedVariants.empty()) {
             static_cast<void>(OwnedVariantStore(m_db).importOwnedVariantEnrichment(preview.enrichedVariants, false));
         }
-        if (std::getenv("SCRATCH_NOMERGE")) m_db.execute("INSERT INTO collection_fts(collection_fts, rank) VALUES('automerge', 0);");
         ImportCommit commit(m_db, policy, static_cast<std::size_t>(preview.rowsTotal));
         commit.adoptLocations(preview.locations);
         commit.writingIndex([&] {
             for (std::int64_t first = 0; preview.rows && first < preview.rowsTotal; first += rowsPerPage) {
-                std::vector<ImportPreviewRow> pageRows;
-                { scratch::Phase p("c_page"); pageRows = preview.rows->page(first, rowsPerPage); }
-                for (const auto& row : pageRows) {
+                for (const auto& row : preview.rows->page(first, rowsPerPage)) {
                     commitRow(commit, preview.sessionID, row, result);
                 }
                 commit.settle();
             }
         });
         commit.finish();
-        if (std::getenv("SCRATCH_NOMERGE")) m_db.execute("INSERT INTO collection_fts(collection_fts, rank) VALUES('automerge', 4);");
-        if (std::getenv("SCRATCH_NOMERGE")) std::fprintf(stderr, "segments=%lld\n", (long long)m_db.scalarInt("SELECT COUNT(DISTINCT segid) FROM collection_fts_idx;"));
         store.completeImportSession(preview.sessionID, preview.rowsTotal, result);
-        scratch::phases()["zz_commit_start"] = 0;
-        commitStart = std::chrono::steady_clock::now();
     });
-    scratch::phases()["zz_commit"] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - commitStart).count();
     if (result.imported > 0) {
         m_notifications.post(NotificationName::collectionDidChange);
     }

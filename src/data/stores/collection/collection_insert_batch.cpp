@@ -10,7 +10,6 @@
 #include "foundation/notifications/notification_names.h"
 
 #include <algorithm>
-#include "foundation/time/scratch_phases.h"
 #include <stdexcept>
 
 namespace tessavane {
@@ -44,8 +43,7 @@ bool CollectionInsertBatch::insert(const CollectionItem& item)
     if (item.sourceCaptureID && m_store.collectionItemID(*item.sourceCaptureID)) {
         return false;
     }
-    { scratch::Phase p("i_row"); m_store.writeCollectionItemRow(item); }
-    scratch::Phase pv("i_rest");
+    m_store.writeCollectionItemRow(item);
     try {
         if (item.sourceCaptureID) {
             m_store.recordScannerCapture(*item.sourceCaptureID, item.id);
@@ -119,7 +117,7 @@ void CollectionInsertBatch::writeAddedQuantities()
 
 void CollectionInsertBatch::flush()
 {
-    { scratch::Phase p("f_restore"); m_indexes.restore(); }
+    m_indexes.restore();
     writeHeld();
 }
 
@@ -130,9 +128,8 @@ void CollectionInsertBatch::writeHeld()
     }
     const auto lock = m_db.exclusiveAccess();
     writeAddedQuantities();
-    { scratch::Phase p("w_fts"); m_store.writeSearchRowsOfNewItems(m_ids); }
-    { scratch::Phase p("w_stacks"); m_store.joinCollectionStacks(m_ids); }
-    scratch::Phase pact("w_activity");
+    m_store.writeSearchRowsOfNewItems(m_ids);
+    m_store.joinCollectionStacks(m_ids);
     CollectionActivityRecorder activity(m_db);
     if (m_source == CollectionActivitySource::system) {
         for (const auto& entry : m_activities) {
@@ -141,8 +138,6 @@ void CollectionInsertBatch::writeHeld()
     } else if (!m_activities.empty()) {
         activity.recordCollectionActivities(m_activities);
     }
-    pact.~Phase(); new (&pact) scratch::Phase("w_ignore");
-    scratch::Phase psync("w_sync");
     CollectionSyncRecordStore sync(m_db);
     if (m_options.enqueueSync) {
         // In slices: each reads its copies' sync sources whole, and a large batch would hold them all at once.
