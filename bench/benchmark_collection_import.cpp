@@ -30,12 +30,16 @@ namespace {
 using namespace tessavane;
 using Clock = std::chrono::steady_clock;
 
-// No copies and nothing they left behind, as a new profile has.
+// No copies and nothing they left behind, as a new profile has: their sync records and hydration requests too, and
+// the search index rebuilt empty, since deleted search rows leave their terms in it until a merge drops them. Each
+// case then starts as the first did, whatever the cases before it wrote.
 void emptyCollection(SQLiteDatabase& database)
 {
     database.execute("DELETE FROM collection_items; DELETE FROM collection_fts; DELETE FROM sync_outbox; "
                      "DELETE FROM collection_activity; DELETE FROM collection_stacks; DELETE FROM import_issues; "
-                     "DELETE FROM import_sessions; DELETE FROM collection_card_flags;");
+                     "DELETE FROM import_sessions; DELETE FROM collection_card_flags; "
+                     "DELETE FROM sync_entity_metadata; DELETE FROM owned_variant_hydration; "
+                     "INSERT INTO collection_fts (collection_fts) VALUES ('rebuild');");
     database.checkpointWAL();
 }
 

@@ -167,8 +167,9 @@ void CollectionStore::writeSearchRowsOfNewItems(const std::vector<CollectionItem
     for (const auto& id : occupied) {
         writeSearchRow(id, true);
     }
+    // In rowid order: a row below the last one written makes the index write its pending terms out as a segment.
     m_db.run(std::string(insertSearchRowsSQL) + "WHERE ci.id IN " + std::string(SQLiteInList::sql) +
-                 " AND NOT EXISTS (SELECT 1 FROM collection_fts f WHERE f.rowid = ci.rowid);",
+                 " AND NOT EXISTS (SELECT 1 FROM collection_fts f WHERE f.rowid = ci.rowid) ORDER BY ci.rowid;",
              [&](SQLiteStatement& s) { bindAll(s, list); });
 }
 
@@ -195,7 +196,7 @@ void CollectionStore::realignCollectionSearchRows()
                      "DELETE FROM collection_fts WHERE rowid IN (SELECT ci.rowid FROM collection_items ci JOIN "
                      "temp.collection_fts_realign r ON r.item_id = ci.id);" +
                      std::string(insertSearchRowsSQL) +
-                     "WHERE ci.id IN (SELECT item_id FROM temp.collection_fts_realign);"
+                     "WHERE ci.id IN (SELECT item_id FROM temp.collection_fts_realign) ORDER BY ci.rowid;"
                      "DROP TABLE temp.collection_fts_realign;");
     });
     FullTextSegments::mergeWhenFragmented(m_db, "collection_fts");

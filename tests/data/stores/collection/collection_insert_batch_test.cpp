@@ -1,4 +1,5 @@
 #include "data/database/collection_test_support.h"
+#include "data/stores/catalog/full_text_segments.h"
 #include "data/stores/collection/collection_insert_batch.h"
 #include "foundation/errors/app_error.h"
 
@@ -134,6 +135,23 @@ TEST_F(CollectionInsertBatchTest, WritesWhatInsertingEachCopyAloneWrites)
             EXPECT_TRUE(CollectionStore(db()).stacksAccountForEveryCopy());
         }
     }
+}
+
+// Full-text rows that reach the index out of rowid order each end the index's pending terms, so every copy would
+// leave a segment of its own to merge.
+TEST_F(CollectionInsertBatchTest, ABatchsSearchRowsGoIntoOneSegmentWhateverOrderItsCopyIDsSortIn)
+{
+    constexpr int copies = 400;
+    db().transaction([&] {
+        CollectionInsertBatch batch(db(), CollectionActivitySource::import, copies);
+        for (int index = 0; index < copies; ++index) {
+            // Each id sorts before the one added before it.
+            ASSERT_TRUE(batch.insert(makeItem("copy-" + std::to_string(100'000 - index), Keys::charizard)));
+        }
+        batch.flush();
+    });
+    EXPECT_EQ(count("collection_fts", "collection_fts MATCH 'charizard'"), copies);
+    EXPECT_EQ(FullTextSegments::count(db(), "collection_fts"), 1);
 }
 
 TEST_F(CollectionInsertBatchTest, ACopyRefusedByItsOwnValuesLeavesNothingOfItAndTheOthersGoOn)
