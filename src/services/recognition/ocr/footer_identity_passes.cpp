@@ -51,6 +51,10 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
     case FooterOCRPreprocessor::PreprocessMode::deblurred:
         // Deconvolved before it was enlarged.
         return nullptr;
+    case FooterOCRPreprocessor::PreprocessMode::flattened:
+    case FooterOCRPreprocessor::PreprocessMode::flattenedLight:
+        // Flattened with the card's height, which the crop alone does not know.
+        return nullptr;
     }
     return nullptr;
 }
@@ -81,6 +85,19 @@ bool footerPassesWordsAlone(const std::vector<OCRObservation>& lines)
         return false;
     };
     return !lines.empty() && std::ranges::none_of(lines, hasDigit) && std::ranges::any_of(lines, hasWord);
+}
+
+// How surely the recogniser read the surest line holding a number with a slash after it; 0 when none does.
+double footerPassesNumberLineConfidence(const std::vector<OCRObservation>& lines)
+{
+    double surest = 0;
+    for (const auto& line : lines) {
+        const auto slash = line.text.find('/');
+        if (slash != std::string::npos && slash > 0 && std::isdigit(static_cast<unsigned char>(line.text[slash - 1]))) {
+            surest = std::max(surest, line.confidence);
+        }
+    }
+    return surest;
 }
 
 // What the passes of one card have read so far.
@@ -141,6 +158,9 @@ public:
             if (read) {
                 forgetLastReading();
             }
+        }
+        if (runFlattenedPasses()) {
+            return finish(expanded, millisecondsSince(start), withSeeds());
         }
         runAnchoredPasses();
         return finish(expanded, millisecondsSince(start), m_progress.footerObservations);
@@ -274,6 +294,32 @@ private:
         }
     }
 
+    // With no collector number read anywhere yet, the tight crop flattened, dark print first and then light, until a
+    // reading settles the card or gives a number with its total that the recogniser is sure of. Flattening draws
+    // blurred digits as sharp as the right ones, so a reading giving less is set aside like a deconvolved one. Whether
+    // the card is settled after them.
+    bool runFlattenedPasses()
+    {
+        if (m_judge.collectorAnchor(withSeeds())) {
+            return false;
+        }
+        for (const auto* recipe : {&FooterIdentityPasses::flattenedPass, &FooterIdentityPasses::flattenedLightPass}) {
+            if (!runAndRecord(m_tight, *recipe, footerPassesPendingAnchor)) {
+                continue;
+            }
+            if (cardSettled() || settledSoFar(m_tight, m_expanded)) {
+                return true;
+            }
+            const auto& read = m_progress.batches.back();
+            if (footerPassesNumberAndTotal(m_judge.identity(read, m_judge.layout.collector)) &&
+                footerPassesNumberLineConfidence(read) >= FooterIdentityPasses::flattenedKeptConfidence) {
+                return false;
+            }
+            forgetLastReading();
+        }
+        return false;
+    }
+
     void runAnchoredPasses()
     {
         const auto anchor = m_judge.collectorAnchor(withSeeds());
@@ -404,6 +450,7 @@ std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const CardOCRS
     if (!cut) {
         return std::nullopt;
     }
+    using Mode = FooterOCRPreprocessor::PreprocessMode;
     const auto scaled =
         PlatformImageCodec::redraw(*cut, std::max(recipe.scale * cut->width(), footerPassesMinimumPixelWidth),
                                    std::max(recipe.scale * cut->height(), footerPassesMinimumPixelHeight));
@@ -411,6 +458,12 @@ std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const CardOCRS
         return std::nullopt;
     }
     auto prepared = footerPassesEnhanced(*scaled, recipe.mode);
+    if (recipe.mode == Mode::flattened || recipe.mode == Mode::flattenedLight) {
+        prepared = FooterOCRPreprocessor::flattened(*scaled, recipe.scale * image.height(),
+                                                    recipe.mode == Mode::flattened
+                                                        ? FooterOCRPreprocessor::InkPolarity::dark
+                                                        : FooterOCRPreprocessor::InkPolarity::light);
+    }
     if (!prepared) {
         prepared = scaled;
     }

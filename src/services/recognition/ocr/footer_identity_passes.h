@@ -31,9 +31,10 @@ struct FooterPassRead {
     FooterOCRPreprocessor::PreparedCrop crop;
 };
 
-// Reads the footer's printing identity again from at most five enlarged, enhanced crops, in a fixed order, until
+// Reads the footer's printing identity again from at most seven enlarged, enhanced crops, in a fixed order, until
 // the identity read is strong: a tight and an expanded crop of the footer line (placed on the card's lowest line of
-// small text), the tight crop deconvolved when it measures blurred, then two crops centred on the
+// small text), the tight crop deconvolved when it measures blurred, the tight crop divided by its background in each
+// polarity while no collector number was read anywhere, then two crops centred on the
 // collector number found so far (around the number itself when it lies right of the footer line). When no number was
 // found anywhere, one crop reads the bottom right corner above the copyright line instead, where older cards print
 // their number and total without a set code, and when that gives none, one more the card's lowest line of small text
@@ -89,6 +90,25 @@ public:
                                                     .mode = FooterOCRPreprocessor::PreprocessMode::deblurred,
                                                     .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
                                                     .minimumTextHeight = 0.035F};
+
+    // When no pass nor the card-wide lines read any collector number, the tight crop is read once more divided by its
+    // own background, dark print first and then light: dim or tinted light leaves a footer too faint against the
+    // card's border for the recogniser's own threshold.
+    static constexpr FooterPassRecipe flattenedPass{.name = "tight-2x-flattened",
+                                                    .scale = 2,
+                                                    .mode = FooterOCRPreprocessor::PreprocessMode::flattened,
+                                                    .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                    .minimumTextHeight = 0.035F};
+    static constexpr FooterPassRecipe flattenedLightPass{.name = "tight-2x-flattened-light",
+                                                         .scale = 2,
+                                                         .mode = FooterOCRPreprocessor::PreprocessMode::flattenedLight,
+                                                         .profile =
+                                                             FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                         .minimumTextHeight = 0.035F};
+
+    // A flattened reading of a number with its total is kept as read from this recogniser confidence on; below it the
+    // digits are often misread ("102/165" for "103/165"), and the reading is set aside.
+    static constexpr double flattenedKeptConfidence = 0.6;
 
     static constexpr FooterPassRecipe classicNumberPass{.name = "classic-number-2x-color",
                                                         .scale = 2,
