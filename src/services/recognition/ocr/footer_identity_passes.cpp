@@ -159,9 +159,6 @@ public:
                 forgetLastReading();
             }
         }
-        if (runFlattenedPasses()) {
-            return finish(expanded, millisecondsSince(start), withSeeds());
-        }
         runAnchoredPasses();
         return finish(expanded, millisecondsSince(start), m_progress.footerObservations);
     }
@@ -294,30 +291,25 @@ private:
         }
     }
 
-    // With no collector number read anywhere yet, the tight crop flattened, dark print first and then light, until a
+    // With no collector number read anywhere, the tight crop flattened, dark print first and then light, until a
     // reading settles the card or gives a number with its total that the recogniser is sure of. Flattening draws
-    // blurred digits as sharp as the right ones, so a reading giving less is set aside like a deconvolved one. Whether
-    // the card is settled after them.
-    bool runFlattenedPasses()
+    // blurred digits as sharp as the right ones, so a reading giving less is set aside like a deconvolved one.
+    void runFlattenedPasses()
     {
-        if (m_judge.collectorAnchor(withSeeds())) {
-            return false;
-        }
         for (const auto* recipe : {&FooterIdentityPasses::flattenedPass, &FooterIdentityPasses::flattenedLightPass}) {
             if (!runAndRecord(m_tight, *recipe, footerPassesPendingAnchor)) {
                 continue;
             }
             if (cardSettled() || settledSoFar(m_tight, m_expanded)) {
-                return true;
+                return;
             }
             const auto& read = m_progress.batches.back();
             if (footerPassesNumberAndTotal(m_judge.identity(read, m_judge.layout.collector)) &&
                 footerPassesNumberLineConfidence(read) >= FooterIdentityPasses::flattenedKeptConfidence) {
-                return false;
+                return;
             }
             forgetLastReading();
         }
-        return false;
     }
 
     void runAnchoredPasses()
@@ -335,6 +327,10 @@ private:
             if (!lowest || (!numberAndTotalRead() && !cardSettled())) {
                 runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
                              FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
+            }
+            // Last, as the dearest: most footers that read nothing so far are older cards' at the right.
+            if (!numberAndTotalRead() && !cardSettled()) {
+                runFlattenedPasses();
             }
             return;
         }

@@ -33,12 +33,12 @@ struct FooterPassRead {
 
 // Reads the footer's printing identity again from at most seven enlarged, enhanced crops, in a fixed order, until
 // the identity read is strong: a tight and an expanded crop of the footer line (placed on the card's lowest line of
-// small text), the tight crop deconvolved when it measures blurred, the tight crop divided by its background in each
-// polarity while no collector number was read anywhere, then two crops centred on the
+// small text), the tight crop deconvolved when it measures blurred, then two crops centred on the
 // collector number found so far (around the number itself when it lies right of the footer line). When no number was
 // found anywhere, one crop reads the bottom right corner above the copyright line instead, where older cards print
 // their number and total without a set code, and when that gives none, one more the card's lowest line of small text
-// there, where other printings put it.
+// there, where other printings put it; when those give no number with its total either, the tight crop is read divided
+// by its own background, in each polarity.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
     // Footer crops relative to the inner card rectangle, top-left origin: a first guess, moved with the card's own
@@ -91,7 +91,7 @@ public:
                                                     .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
                                                     .minimumTextHeight = 0.035F};
 
-    // When no pass nor the card-wide lines read any collector number, the tight crop is read once more divided by its
+    // When no pass nor the card-wide lines read a collector number, the tight crop is read once more divided by its
     // own background, dark print first and then light: dim or tinted light leaves a footer too faint against the
     // card's border for the recogniser's own threshold.
     static constexpr FooterPassRecipe flattenedPass{.name = "tight-2x-flattened",

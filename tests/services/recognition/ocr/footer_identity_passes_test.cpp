@@ -164,6 +164,8 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
     const std::string local = "collector-anchor-3x-local";
     const std::string inverted = "collector-anchor-3x-inverted";
     const std::string classic = "classic-number-2x-color";
+    const std::string flattened = "tight-2x-flattened";
+    const std::string flattenedLight = "tight-2x-flattened-light";
     const FooterPassesScriptCase footerPassesCases[] = {
         {"the tight pass reads it all", {{tightCrop, {footerPassesWholeLine}}}, {}, {tight}, true, true},
         {"the expanded pass completes it",
@@ -172,11 +174,11 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
          {tight, expanded},
          true,
          true},
-        {"nothing read and no anchor", {}, {}, {tight, expanded, classic}, false, false},
+        {"nothing read and no anchor", {}, {}, {tight, expanded, classic, flattened, flattenedLight}, false, false},
         {"a code without a number, no anchor",
          {{tightCrop, {footerPassesCode}}, {expandedCrop, {footerPassesCode}}},
          {},
-         {tight, expanded, classic},
+         {tight, expanded, classic, flattened, flattenedLight},
          false,
          false},
         {"a number read with stray letters is read again expanded",
