@@ -214,6 +214,13 @@ private:
                           FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
     }
 
+    // The footer line's tight crop lies in dim light.
+    bool footerDim() const
+    {
+        const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
+        return cut && FooterOCRPreprocessor::paperLevel(*cut) < FooterIdentityPasses::dimFooterPaperLevel;
+    }
+
     std::vector<OCRObservation> withSeeds() const
     {
         auto searched = m_progress.footerObservations;
@@ -291,9 +298,10 @@ private:
         }
     }
 
-    // With no collector number read anywhere, the tight crop flattened, dark print first and then light, until a
-    // reading settles the card or gives a number with its total that the recogniser is sure of. Flattening draws
-    // blurred digits as sharp as the right ones, so a reading giving less is set aside like a deconvolved one.
+    // With no collector number read anywhere and the footer in dim light, the tight crop flattened, dark print first
+    // and then light, until a reading settles the card or gives a number with its total that the recogniser is sure of.
+    // Flattening draws blurred digits as sharp as the right ones, so a reading giving less is set aside like a
+    // deconvolved one.
     void runFlattenedPasses()
     {
         for (const auto* recipe : {&FooterIdentityPasses::flattenedPass, &FooterIdentityPasses::flattenedLightPass}) {
@@ -329,7 +337,7 @@ private:
                              FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
             }
             // Last, as the dearest: most footers that read nothing so far are older cards' at the right.
-            if (!numberAndTotalRead() && !cardSettled()) {
+            if (!numberAndTotalRead() && !cardSettled() && footerDim()) {
                 runFlattenedPasses();
             }
             return;

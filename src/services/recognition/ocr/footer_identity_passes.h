@@ -37,8 +37,8 @@ struct FooterPassRead {
 // collector number found so far (around the number itself when it lies right of the footer line). When no number was
 // found anywhere, one crop reads the bottom right corner above the copyright line instead, where older cards print
 // their number and total without a set code, and when that gives none, one more the card's lowest line of small text
-// there, where other printings put it; when those give no number with its total either, the tight crop is read divided
-// by its own background, in each polarity.
+// there, where other printings put it; when those give no number with its total either and the footer lies in dim
+// light, the tight crop is read divided by its own background, in each polarity.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
     // Footer crops relative to the inner card rectangle, top-left origin: a first guess, moved with the card's own
@@ -91,9 +91,9 @@ public:
                                                     .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
                                                     .minimumTextHeight = 0.035F};
 
-    // When no pass nor the card-wide lines read a collector number, the tight crop is read once more divided by its
-    // own background, dark print first and then light: dim or tinted light leaves a footer too faint against the
-    // card's border for the recogniser's own threshold.
+    // When no pass nor the card-wide lines read a collector number and the footer lies in dim light, the tight crop is
+    // read once more divided by its own background, dark print first and then light: dim or tinted light leaves a
+    // footer too faint against the card's border for the recogniser's own threshold.
     static constexpr FooterPassRecipe flattenedPass{.name = "tight-2x-flattened",
                                                     .scale = 2,
                                                     .mode = FooterOCRPreprocessor::PreprocessMode::flattened,
@@ -106,6 +106,10 @@ public:
                                                              FooterOCRPreprocessor::IdentityProfile::standardIdentity,
                                                          .minimumTextHeight = 0.035F};
 
+    // The flattened reads are for a footer in dim light: its paper (`FooterOCRPreprocessor::paperLevel` of the tight
+    // crop) below this level, as white card stock is under light at most 0.7 of full. In fair light the recogniser's
+    // own threshold already sees what there is to see.
+    static constexpr double dimFooterPaperLevel = 0.7;
     // A flattened reading of a number with its total is kept as read from this recogniser confidence on; below it the
     // digits are often misread ("102/165" for "103/165"), and the reading is set aside.
     static constexpr double flattenedKeptConfidence = 0.6;

@@ -391,6 +391,32 @@ SharedImageBitmap flattened(const ImageBitmap& image, double cardHeight, InkPola
         image, [&](cv::Mat& rgb) { footerApplyBackgroundDivision(rgb, cardHeight, polarity == InkPolarity::light); });
 }
 
+double paperLevel(const ImageBitmap& image)
+{
+    constexpr double paperShare = 0.95;
+    if (image.width() < 1 || image.height() < 1) {
+        return 0;
+    }
+    cv::Mat grey;
+    cv::cvtColor(footerWrappedBitmap(image), grey, cv::COLOR_RGBA2GRAY);
+    std::array<int, 256> counts{};
+    for (int row = 0; row < grey.rows; ++row) {
+        const auto* level = grey.ptr<std::uint8_t>(row);
+        for (int column = 0; column < grey.cols; ++column) {
+            ++counts[level[column]];
+        }
+    }
+    const auto wanted = static_cast<std::int64_t>(std::ceil(paperShare * static_cast<double>(grey.total())));
+    std::int64_t seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += counts[static_cast<std::size_t>(level)];
+        if (seen >= wanted) {
+            return level / 255.0;
+        }
+    }
+    return 1;
+}
+
 double blurSpread(const ImageBitmap& image)
 {
     cv::Mat grey;

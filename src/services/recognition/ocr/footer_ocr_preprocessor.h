@@ -81,6 +81,9 @@ SharedImageBitmap deblurred(const ImageBitmap& image, double sigma);
 // on an even white ground, and the card's darker border beside the line as white. With `light`, light print is
 // turned dark first. Null for a card height that is not positive, or when the picture cannot be rendered.
 SharedImageBitmap flattened(const ImageBitmap& image, double cardHeight, InkPolarity polarity = InkPolarity::dark);
+// How bright the picture's lightest part is, the paper around print: the 95th percentile of its grey levels, 0...1; 0
+// for an empty picture.
+double paperLevel(const ImageBitmap& image);
 // How far the picture's blur spreads its edges: the deviation in pixels of the Gaussian that would give its steepest
 // edges their slope; 0 when it is flat.
 double blurSpread(const ImageBitmap& image);

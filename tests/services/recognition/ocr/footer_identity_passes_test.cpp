@@ -164,8 +164,6 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
     const std::string local = "collector-anchor-3x-local";
     const std::string inverted = "collector-anchor-3x-inverted";
     const std::string classic = "classic-number-2x-color";
-    const std::string flattened = "tight-2x-flattened";
-    const std::string flattenedLight = "tight-2x-flattened-light";
     const FooterPassesScriptCase footerPassesCases[] = {
         {"the tight pass reads it all", {{tightCrop, {footerPassesWholeLine}}}, {}, {tight}, true, true},
         {"the expanded pass completes it",
@@ -174,11 +172,11 @@ TEST_F(FooterIdentityPassesTest, PassesRunInOrderUntilTheIdentityIsStrong)
          {tight, expanded},
          true,
          true},
-        {"nothing read and no anchor", {}, {}, {tight, expanded, classic, flattened, flattenedLight}, false, false},
+        {"nothing read and no anchor", {}, {}, {tight, expanded, classic}, false, false},
         {"a code without a number, no anchor",
          {{tightCrop, {footerPassesCode}}, {expandedCrop, {footerPassesCode}}},
          {},
-         {tight, expanded, classic, flattened, flattenedLight},
+         {tight, expanded, classic},
          false,
          false},
         {"a number read with stray letters is read again expanded",
@@ -466,6 +464,27 @@ TEST_F(FooterIdentityPassesTest, AnOlderCardsOwnLineBelowTheFixedBandIsReadBefor
               (std::vector<std::string>{"tight-2x-color", "expanded-2x-color", "classic-number-2x-color"}));
     ASSERT_EQ(logLines.size(), 4U);
     EXPECT_EQ(logLines[2].find("crop=(0.500,0.800"), std::string::npos) << logLines[2];
+}
+
+// Only a footer in dim light is read again divided by its background, and nothing such a reading gives short of a
+// number with its total read surely is kept.
+TEST_F(FooterIdentityPassesTest, AFooterInDimLightThatReadsNothingIsReadFlattenedInBothPolarities)
+{
+    const CardOCRService service(recognizer, nullptr);
+    const ImageBitmap dim(630, 880, BitmapAlpha::opaque, std::vector<std::uint8_t>(630 * 880 * 4, 90));
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                           {.crop = footerPassesClassicCrop, .cardLines = {}},
+                           {.crop = footerPassesTightCrop, .cardLines = {footerPassesLine("4T/198", 0.05, 0.94, 0.1)}},
+                           {.crop = footerPassesTightCrop, .cardLines = {}}};
+
+    const auto output = FooterIdentityPasses().observeFooterIdentity(
+        service, {.image = dim, .seeds = {}, .setCodeVocabulary = vocabulary});
+
+    EXPECT_EQ(passNames(), (std::vector<std::string>{"tight-2x-color", "expanded-2x-color", "classic-number-2x-color",
+                                                     "tight-2x-flattened", "tight-2x-flattened-light"}));
+    EXPECT_TRUE(std::ranges::all_of(output.batches, [](const auto& batch) { return batch.empty(); }));
+    EXPECT_EQ(output.setAsideLines, std::vector<std::string>{"4T/198"});
 }
 
 TEST_F(FooterIdentityPassesTest, ADeconvolvedReadingThatSettlesNothingIsSetAsideNotKept)
