@@ -51,6 +51,10 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
     case FooterOCRPreprocessor::PreprocessMode::deblurred:
         // Deconvolved before it was enlarged.
         return nullptr;
+    case FooterOCRPreprocessor::PreprocessMode::flattened:
+    case FooterOCRPreprocessor::PreprocessMode::flattenedLight:
+        // Flattened with the card's height, which the crop alone does not know.
+        return nullptr;
     }
     return nullptr;
 }
@@ -81,6 +85,19 @@ bool footerPassesWordsAlone(const std::vector<OCRObservation>& lines)
         return false;
     };
     return !lines.empty() && std::ranges::none_of(lines, hasDigit) && std::ranges::any_of(lines, hasWord);
+}
+
+// How surely the recogniser read the surest line holding a number with a slash after it; 0 when none does.
+double footerPassesNumberLineConfidence(const std::vector<OCRObservation>& lines)
+{
+    double surest = 0;
+    for (const auto& line : lines) {
+        const auto slash = line.text.find('/');
+        if (slash != std::string::npos && slash > 0 && std::isdigit(static_cast<unsigned char>(line.text[slash - 1]))) {
+            surest = std::max(surest, line.confidence);
+        }
+    }
+    return surest;
 }
 
 // What the passes of one card have read so far.
@@ -197,6 +214,13 @@ private:
                           FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
     }
 
+    // The footer line's tight crop lies in dim light.
+    bool footerDim() const
+    {
+        const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
+        return cut && FooterOCRPreprocessor::paperLevel(*cut) < FooterIdentityPasses::dimFooterPaperLevel;
+    }
+
     std::vector<OCRObservation> withSeeds() const
     {
         auto searched = m_progress.footerObservations;
@@ -274,6 +298,28 @@ private:
         }
     }
 
+    // With no collector number read anywhere and the footer in dim light, the tight crop flattened, dark print first
+    // and then light, until a reading settles the card or gives a number with its total that the recogniser is sure of.
+    // Flattening draws blurred digits as sharp as the right ones, so a reading giving less is set aside like a
+    // deconvolved one.
+    void runFlattenedPasses()
+    {
+        for (const auto* recipe : {&FooterIdentityPasses::flattenedPass, &FooterIdentityPasses::flattenedLightPass}) {
+            if (!runAndRecord(m_tight, *recipe, footerPassesPendingAnchor)) {
+                continue;
+            }
+            if (cardSettled() || settledSoFar(m_tight, m_expanded)) {
+                return;
+            }
+            const auto& read = m_progress.batches.back();
+            if (footerPassesNumberAndTotal(m_judge.identity(read, m_judge.layout.collector)) &&
+                footerPassesNumberLineConfidence(read) >= FooterIdentityPasses::flattenedKeptConfidence) {
+                return;
+            }
+            forgetLastReading();
+        }
+    }
+
     void runAnchoredPasses()
     {
         const auto anchor = m_judge.collectorAnchor(withSeeds());
@@ -289,6 +335,10 @@ private:
             if (!lowest || (!numberAndTotalRead() && !cardSettled())) {
                 runAndRecord(footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
                              FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
+            }
+            // Last, as the dearest: most footers that read nothing so far are older cards' at the right.
+            if (!numberAndTotalRead() && !cardSettled() && footerDim()) {
+                runFlattenedPasses();
             }
             return;
         }
@@ -404,6 +454,7 @@ std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const CardOCRS
     if (!cut) {
         return std::nullopt;
     }
+    using Mode = FooterOCRPreprocessor::PreprocessMode;
     const auto scaled =
         PlatformImageCodec::redraw(*cut, std::max(recipe.scale * cut->width(), footerPassesMinimumPixelWidth),
                                    std::max(recipe.scale * cut->height(), footerPassesMinimumPixelHeight));
@@ -411,6 +462,12 @@ std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const CardOCRS
         return std::nullopt;
     }
     auto prepared = footerPassesEnhanced(*scaled, recipe.mode);
+    if (recipe.mode == Mode::flattened || recipe.mode == Mode::flattenedLight) {
+        prepared = FooterOCRPreprocessor::flattened(*scaled, recipe.scale * image.height(),
+                                                    recipe.mode == Mode::flattened
+                                                        ? FooterOCRPreprocessor::InkPolarity::dark
+                                                        : FooterOCRPreprocessor::InkPolarity::light);
+    }
     if (!prepared) {
         prepared = scaled;
     }

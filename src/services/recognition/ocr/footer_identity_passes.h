@@ -31,13 +31,14 @@ struct FooterPassRead {
     FooterOCRPreprocessor::PreparedCrop crop;
 };
 
-// Reads the footer's printing identity again from at most five enlarged, enhanced crops, in a fixed order, until
+// Reads the footer's printing identity again from at most seven enlarged, enhanced crops, in a fixed order, until
 // the identity read is strong: a tight and an expanded crop of the footer line (placed on the card's lowest line of
 // small text), the tight crop deconvolved when it measures blurred, then two crops centred on the
 // collector number found so far (around the number itself when it lies right of the footer line). When no number was
 // found anywhere, one crop reads the bottom right corner above the copyright line instead, where older cards print
 // their number and total without a set code, and when that gives none, one more the card's lowest line of small text
-// there, where other printings put it.
+// there, where other printings put it; when those give no number with its total either and the footer lies in dim
+// light, the tight crop is read divided by its own background, in each polarity.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
     // Footer crops relative to the inner card rectangle, top-left origin: a first guess, moved with the card's own
@@ -89,6 +90,29 @@ public:
                                                     .mode = FooterOCRPreprocessor::PreprocessMode::deblurred,
                                                     .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
                                                     .minimumTextHeight = 0.035F};
+
+    // When no pass nor the card-wide lines read a collector number and the footer lies in dim light, the tight crop is
+    // read once more divided by its own background, dark print first and then light: dim or tinted light leaves a
+    // footer too faint against the card's border for the recogniser's own threshold.
+    static constexpr FooterPassRecipe flattenedPass{.name = "tight-2x-flattened",
+                                                    .scale = 2,
+                                                    .mode = FooterOCRPreprocessor::PreprocessMode::flattened,
+                                                    .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                    .minimumTextHeight = 0.035F};
+    static constexpr FooterPassRecipe flattenedLightPass{.name = "tight-2x-flattened-light",
+                                                         .scale = 2,
+                                                         .mode = FooterOCRPreprocessor::PreprocessMode::flattenedLight,
+                                                         .profile =
+                                                             FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                         .minimumTextHeight = 0.035F};
+
+    // The flattened reads are for a footer in dim light: its paper (`FooterOCRPreprocessor::paperLevel` of the tight
+    // crop) below this level, as white card stock is under light at most 0.7 of full. In fair light the recogniser's
+    // own threshold already sees what there is to see.
+    static constexpr double dimFooterPaperLevel = 0.7;
+    // A flattened reading of a number with its total is kept as read from this recogniser confidence on; below it the
+    // digits are often misread ("102/165" for "103/165"), and the reading is set aside.
+    static constexpr double flattenedKeptConfidence = 0.6;
 
     static constexpr FooterPassRecipe classicNumberPass{.name = "classic-number-2x-color",
                                                         .scale = 2,

@@ -21,6 +21,8 @@ constexpr auto footerPreprocessModeNames = enumNames<PreprocessMode>(
                                                                  {PreprocessMode::localContrast, "localContrast"},
                                                                  {PreprocessMode::inverted, "inverted"},
                                                                  {PreprocessMode::deblurred, "deblurred"},
+                                                                 {PreprocessMode::flattened, "flattened"},
+                                                                 {PreprocessMode::flattenedLight, "flattenedLight"},
                                                              });
 
 constexpr auto footerIdentityProfileNames =
@@ -135,6 +137,32 @@ void footerApplyDeconvolution(cv::Mat& rgb, double sigma)
     }
     cv::min(estimate, 1.0, estimate);
     cv::cvtColor(estimate, rgb, cv::COLOR_GRAY2RGB);
+}
+
+// The grey of `rgb` divided by its background and stretched: the background is the lightest level within a disc wider
+// than a footer's strokes (after blur), so ink keeps its darkness against what lies right around it, whatever the
+// light; darker shapes wider than the disc (a border) count as background and go white.
+void footerApplyBackgroundDivision(cv::Mat& rgb, double cardHeight, bool lightInk)
+{
+    // Shares of the card's height: the smoothing of sensor noise and the reach of the background.
+    constexpr double noiseShare = 0.0005;
+    constexpr double backgroundShare = 0.04;
+    constexpr double darkest = 1.0 / 255.0;
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    if (lightInk) {
+        cv::subtract(cv::Scalar::all(1.0), grey, grey);
+    }
+    cv::GaussianBlur(grey, grey, cv::Size(), std::max(0.5, noiseShare * cardHeight));
+    const int reach = std::max(3, static_cast<int>(std::lround(backgroundShare * cardHeight)) | 1);
+    cv::Mat background;
+    cv::dilate(grey, background, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach, reach)));
+    cv::GaussianBlur(background, background, cv::Size(), reach / 4.0);
+    cv::Mat ratio;
+    cv::divide(grey, cv::max(background, darkest), ratio);
+    cv::min(ratio, 1.0, ratio);
+    cv::normalize(ratio, ratio, 0, 1, cv::NORM_MINMAX);
+    cv::cvtColor(ratio, rgb, cv::COLOR_GRAY2RGB);
 }
 
 template <typename Filters> SharedImageBitmap footerEnhanced(const ImageBitmap& image, Filters filters)
@@ -352,6 +380,41 @@ SharedImageBitmap deblurred(const ImageBitmap& image, double sigma)
         return nullptr;
     }
     return footerEnhanced(image, [sigma](cv::Mat& rgb) { footerApplyDeconvolution(rgb, sigma); });
+}
+
+SharedImageBitmap flattened(const ImageBitmap& image, double cardHeight, InkPolarity polarity)
+{
+    if (!(cardHeight > 0)) {
+        return nullptr;
+    }
+    return footerEnhanced(
+        image, [&](cv::Mat& rgb) { footerApplyBackgroundDivision(rgb, cardHeight, polarity == InkPolarity::light); });
+}
+
+double paperLevel(const ImageBitmap& image)
+{
+    constexpr double paperShare = 0.95;
+    if (image.width() < 1 || image.height() < 1) {
+        return 0;
+    }
+    cv::Mat grey;
+    cv::cvtColor(footerWrappedBitmap(image), grey, cv::COLOR_RGBA2GRAY);
+    std::array<int, 256> counts{};
+    for (int row = 0; row < grey.rows; ++row) {
+        const auto* level = grey.ptr<std::uint8_t>(row);
+        for (int column = 0; column < grey.cols; ++column) {
+            ++counts[level[column]];
+        }
+    }
+    const auto wanted = static_cast<std::int64_t>(std::ceil(paperShare * static_cast<double>(grey.total())));
+    std::int64_t seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += counts[static_cast<std::size_t>(level)];
+        if (seen >= wanted) {
+            return level / 255.0;
+        }
+    }
+    return 1;
 }
 
 double blurSpread(const ImageBitmap& image)

@@ -20,6 +20,9 @@ enum class PreprocessMode {
     inverted,
     // Deconvolved before it is enlarged, for a footer a photo's blur has smeared.
     deblurred,
+    // Divided by its own background and stretched, for a footer dim light has left faint: dark print, and light.
+    flattened,
+    flattenedLight,
 };
 
 // The kind of crop a pass reads; the raw values are the case names.
@@ -73,6 +76,14 @@ SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polar
 // The grey of the picture with a Gaussian blur of deviation `sigma` pixels undone as far as its noise allows
 // (Richardson-Lucy, 20 rounds). Null for a deviation that is not positive, or when the picture cannot be rendered.
 SharedImageBitmap deblurred(const ImageBitmap& image, double sigma);
+// The grey of the picture, its noise smoothed, divided by its local background (the level around the ink, found over a
+// share of `cardHeight` pixels) and stretched to full range: dim, tinted or unevenly lit print comes out as dark ink
+// on an even white ground, and the card's darker border beside the line as white. With `light`, light print is
+// turned dark first. Null for a card height that is not positive, or when the picture cannot be rendered.
+SharedImageBitmap flattened(const ImageBitmap& image, double cardHeight, InkPolarity polarity = InkPolarity::dark);
+// How bright the picture's lightest part is, the paper around print: the 95th percentile of its grey levels, 0...1; 0
+// for an empty picture.
+double paperLevel(const ImageBitmap& image);
 // How far the picture's blur spreads its edges: the deviation in pixels of the Gaussian that would give its steepest
 // edges their slope; 0 when it is flat.
 double blurSpread(const ImageBitmap& image);

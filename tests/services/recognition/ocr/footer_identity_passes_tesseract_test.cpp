@@ -1,12 +1,14 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/text/regular_expression.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/image_processing/card_image_processing_service.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
 #include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/card_image_degradation.h"
+#include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -295,6 +297,55 @@ INSTANTIATE_TEST_SUITE_P(
         // Footers neither enhanced crop reads at this blur.
         FooterPassesDeblurCase{RenderedCardFooterEra::scarletViolet, RenderedCardLayout::alternate, {1, 2, 3, 6}},
         FooterPassesDeblurCase{RenderedCardFooterEra::swordShield, RenderedCardLayout::standard, {2, 4, 6}}));
+
+// A card photographed in dim, tinted light on a sheet near its edge's colour, as the photo is straightened for text
+// recognition; none when the card's outline was not found on its own corners (within 2 % of the photo's height).
+std::optional<std::vector<std::uint8_t>> footerPassesStraightenedInLowLight(const RenderedCardDesign& design,
+                                                                            std::uint64_t seed)
+{
+    const auto photo =
+        cardPhoto(renderCardJPEG(design), harderCardPhotoScene(seed, CardPhotoSetting::lowLightOnSimilarSheet));
+    auto processed = CardImageProcessingService().process(photo.jpeg, CardImageProcessingProfile::recognition);
+    const auto& bounds = processed.image.normalization.detectedBounds;
+    if (!processed.image.didDetectQuad || !bounds) {
+        return std::nullopt;
+    }
+    double minX = photo.corners[0].x, maxX = minX, minY = photo.corners[0].y, maxY = minY;
+    for (const auto& corner : photo.corners) {
+        minX = std::min(minX, corner.x);
+        maxX = std::max(maxX, corner.x);
+        minY = std::min(minY, corner.y);
+        maxY = std::max(maxY, corner.y);
+    }
+    const double reach = 0.02 * photo.height;
+    if (std::abs(bounds->x - minX) > reach || std::abs(bounds->y - minY) > reach ||
+        std::abs(bounds->x + bounds->width - maxX) > reach || std::abs(bounds->y + bounds->height - maxY) > reach) {
+        return std::nullopt;
+    }
+    return std::move(processed.image.ocrData);
+}
+
+// In dim light the footer line is faint against the card's darker border and the sheet beside it: the recogniser's
+// own threshold then reads nothing there, and the number is read from the crop divided by its own background.
+TEST(FooterIdentityPassesTesseractTest, ANumberInADimLowContrastFooterIsRead)
+{
+    CardOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    // Photos whose number no other pass reads.
+    for (const std::uint64_t seed : {67, 130}) {
+        const auto design = renderedCardDesign(930'000 + seed, CardFamily::pokemon, RenderedCardFooterEra::swordShield);
+        const auto card = footerPassesStraightenedInLowLight(design, 9'300'000 + seed);
+        ASSERT_TRUE(card) << "seed " << seed;
+
+        const auto run = footerPassesRecognized(service, *card);
+        const auto metadata = parser.parse(run.recognition.result);
+
+        EXPECT_EQ(metadata.collectorNumber, design.number) << "seed " << seed << "\n"
+                                                           << run.recognition.footerDiagnostics.acquisitionLog;
+        EXPECT_EQ(metadata.setTotal, design.total) << "seed " << seed;
+    }
+}
 
 } // namespace
 } // namespace tessavane

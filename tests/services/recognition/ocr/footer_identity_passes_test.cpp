@@ -466,6 +466,27 @@ TEST_F(FooterIdentityPassesTest, AnOlderCardsOwnLineBelowTheFixedBandIsReadBefor
     EXPECT_EQ(logLines[2].find("crop=(0.500,0.800"), std::string::npos) << logLines[2];
 }
 
+// Only a footer in dim light is read again divided by its background, and nothing such a reading gives short of a
+// number with its total read surely is kept.
+TEST_F(FooterIdentityPassesTest, AFooterInDimLightThatReadsNothingIsReadFlattenedInBothPolarities)
+{
+    const CardOCRService service(recognizer, nullptr);
+    const ImageBitmap dim(630, 880, BitmapAlpha::opaque, std::vector<std::uint8_t>(630 * 880 * 4, 90));
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                           {.crop = footerPassesClassicCrop, .cardLines = {}},
+                           {.crop = footerPassesTightCrop, .cardLines = {footerPassesLine("4T/198", 0.05, 0.94, 0.1)}},
+                           {.crop = footerPassesTightCrop, .cardLines = {}}};
+
+    const auto output = FooterIdentityPasses().observeFooterIdentity(
+        service, {.image = dim, .seeds = {}, .setCodeVocabulary = vocabulary});
+
+    EXPECT_EQ(passNames(), (std::vector<std::string>{"tight-2x-color", "expanded-2x-color", "classic-number-2x-color",
+                                                     "tight-2x-flattened", "tight-2x-flattened-light"}));
+    EXPECT_TRUE(std::ranges::all_of(output.batches, [](const auto& batch) { return batch.empty(); }));
+    EXPECT_EQ(output.setAsideLines, std::vector<std::string>{"4T/198"});
+}
+
 TEST_F(FooterIdentityPassesTest, ADeconvolvedReadingThatSettlesNothingIsSetAsideNotKept)
 {
     const auto deconvolved = footerPassesLine("O63/272", 0.05, 0.94, 0.2);
