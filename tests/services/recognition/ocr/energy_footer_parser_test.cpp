@@ -235,5 +235,28 @@ TEST(EnergyFooterParserTest, ASetCodeGluedToItsMarkAndNumberIsReadApartWhenTheCa
     }
 }
 
+// Under blur the recogniser reads a '0' of the number as '@'; only a word of digits and one slash is read so.
+TEST(EnergyFooterParserTest, ABlurredZeroReadAsAnAtSignInTheNumberIsAZero)
+{
+    const struct {
+        const char* line;
+        std::optional<std::string> number;
+        std::optional<std::string> total;
+    } cases[] = {
+        {"SVI EN @01/025", "001", "025"},
+        {"1@5/198", "105", "198"},
+        {"@77/@78", "077", "078"},
+        {"SVI EN 0@1/025", "001", "025"},
+        // Not a number with its total: left as read.
+        {"resistance @-30", std::nullopt, std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        const auto footer = parseFooter({footerParserLine(testCase.line, 0.05, 0.93, 0.24)}, {"SVI"});
+        SCOPED_TRACE(testCase.line);
+        EXPECT_EQ(footer.collectorNumber, testCase.number);
+        EXPECT_EQ(footer.collectorTotal, testCase.total);
+    }
+}
+
 } // namespace
 } // namespace tessavane
