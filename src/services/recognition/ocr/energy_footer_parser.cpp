@@ -1,6 +1,7 @@
 #include "services/recognition/ocr/energy_footer_parser.h"
 
 #include "foundation/text/character_count.h"
+#include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/text/unicode_scalars.h"
 #include "models/recognition/catalog_set_code_index.h"
@@ -18,8 +19,6 @@ constexpr double footerParserSameLine = 0.048;
 // A number read alone, without its total or a set code, is taken only when read at least this surely: under blur
 // the recogniser turns specks of the footer into single digits.
 constexpr double footerParserLoneNumberConfidence = 0.2;
-// How much more a number with its total weighs than a lone figure at the same place, when no set code is paired.
-constexpr double footerParserTotalWeight = 2;
 // How far apart a set code and its number may be read and still pair: rows, overlap and gap.
 constexpr double footerParserPairRow = 0.024;
 constexpr double footerParserPairOverlap = 0.02;
@@ -153,6 +152,46 @@ EnergyFooterMetadata footerParserPair(const FooterToken& set, const NumberToken&
     return footer;
 }
 
+// Longer than any set code, language mark, number and total glued together.
+constexpr std::size_t footerParserLongestGluedWord = 24;
+
+// A set code read glued to its language mark and number with its total ("PFLEN069/094"), or to the number alone
+// ("PFL069/094"), with blanks put back between them; none unless the catalog prints that code, since a code that
+// lost a letter ("CREN116/142" for "SCR EN") names no set, and lettered numbers ("TG05/TG30") stay whole.
+std::optional<std::string> footerParserUngluedCode(std::string_view text, const std::set<std::string>& vocabulary)
+{
+    static const RegularExpression codeMarkNumber(
+        "^([A-Z]{2,4})(EN|FR|DE|ES|IT|PT|JA|JP|KO|ZH|CN|KR|TW)([0-9]{1,4}/[0-9]{1,4})$");
+    static const RegularExpression codeNumber("^([A-Z]{2,4})([0-9]{1,4}/[0-9]{1,4})$");
+    const auto word = Text::trimmedView(text);
+    if (word.empty() || word.size() > footerParserLongestGluedWord) {
+        return std::nullopt;
+    }
+    const auto upper = Text::uppercased(word);
+    if (const auto groups = codeMarkNumber.firstMatch(upper); groups && vocabulary.contains((*groups)[1])) {
+        return (*groups)[1] + " " + (*groups)[2] + " " + (*groups)[3];
+    }
+    if (const auto groups = codeNumber.firstMatch(upper); groups && vocabulary.contains((*groups)[1])) {
+        return (*groups)[1] + " " + (*groups)[2];
+    }
+    return std::nullopt;
+}
+
+std::vector<OCRObservation> footerParserWithCodesUnglued(const std::vector<OCRObservation>& observations,
+                                                         const std::set<std::string>& vocabulary)
+{
+    auto lines = observations;
+    if (vocabulary.empty()) {
+        return lines;
+    }
+    for (auto& line : lines) {
+        if (auto unglued = footerParserUngluedCode(line.text, vocabulary)) {
+            line.text = std::move(*unglued);
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 std::optional<FooterPair> bestPair(const std::vector<FooterToken>& setTokens,
@@ -199,7 +238,7 @@ std::optional<std::string> nearestLanguage(const FooterToken& anchor, const std:
 EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, const CardOCRRegionLayout& layout,
                            const std::set<std::string>& vocabulary)
 {
-    const auto tokens = footerTokens(observations, layout, true);
+    const auto tokens = footerTokens(footerParserWithCodesUnglued(observations, vocabulary), layout, true);
     std::vector<FooterToken> marks;
     std::vector<FooterToken> content;
     std::string rawText;
@@ -248,13 +287,16 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
                 return token.spatialScore(layout) + (footerParserIsPrintedCodeLength(token.normalized) ? 0.12 : 0) +
                        (vocabulary.contains(token.normalized) ? 0.24 : 0);
             });
+        // A number printed with its total, wherever along the bottom it was read, outranks lone figures: older
+        // cards print it at the right, and a speck or the mark boxed before the set code ("[1]", "G") reads as a
+        // figure left of it.
+        if (std::any_of(numberTokens.begin(), numberTokens.end(),
+                        [](const NumberToken& token) { return token.total.has_value(); })) {
+            std::erase_if(numberTokens, [](const NumberToken& token) { return !token.total; });
+        }
         const auto* number = footerParserBestLeftmost(
             numberTokens, [](const NumberToken& token) { return token.token.topDownCenter.x; },
-            // A number printed with its total outranks a lone figure: the mark boxed before the set code ("[1]",
-            // "G") is read as one, left of the number.
-            [&](const NumberToken& token) {
-                return token.token.spatialScore(layout) * (token.total ? footerParserTotalWeight : 1.0);
-            });
+            [&](const NumberToken& token) { return token.token.spatialScore(layout); });
         if (set && number && std::abs(set->topDownCenter.y - number->token.topDownCenter.y) > footerParserSameLine) {
             set = nullptr;
             number = nullptr;

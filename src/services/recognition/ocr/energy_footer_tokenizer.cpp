@@ -265,13 +265,33 @@ std::string footerLineText(const std::string& text)
     return end == scalars->size() ? text : UnicodeScalars::encode(std::u32string_view(*scalars).substr(0, end));
 }
 
+std::string withBlurredZerosRead(std::string_view text)
+{
+    std::string read(text);
+    std::size_t start = 0;
+    while (start < read.size()) {
+        const auto end = std::min(read.find(' ', start), read.size());
+        const auto word = std::string_view(read).substr(start, end - start);
+        const bool numberShape =
+            std::ranges::count(word, '/') == 1 && word.find('@') != std::string_view::npos &&
+            std::ranges::all_of(word, [](char c) { return (c >= '0' && c <= '9') || c == '@' || c == '/'; }) &&
+            std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; });
+        if (numberShape) {
+            std::replace(read.begin() + static_cast<std::ptrdiff_t>(start),
+                         read.begin() + static_cast<std::ptrdiff_t>(end), '@', '0');
+        }
+        start = end + 1;
+    }
+    return read;
+}
+
 std::vector<FooterToken> expand(const OCRObservation& observation, const CardOCRRegionLayout& layout)
 {
     const auto region = observation.region(layout);
     const NormalizedRect bounds{observation.x, 1 - observation.y - observation.height, observation.width,
                                 observation.height};
     auto bounded = std::make_shared<OCRObservation>(observation);
-    bounded->text = footerLineText(observation.text);
+    bounded->text = withBlurredZerosRead(footerLineText(observation.text));
     const std::shared_ptr<const OCRObservation> line = std::move(bounded);
     const auto pieces = splitPieces(line->text);
     if (pieces.size() < 2) {

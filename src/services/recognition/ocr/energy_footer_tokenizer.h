@@ -67,8 +67,11 @@ std::vector<std::string> splitPieces(std::string_view text);
 // The observation's text up to the end of its `footerMaxWordsPerLine`-th word, and at most
 // `footerMaxScalarsPerLine` scalars; text that is not UTF-8 is kept whole (it never splits into words).
 std::string footerLineText(const std::string& text);
-// One token per piece of the line's text (`footerLineText`), each box a share of the observation's width in
-// proportion to its length; at least one token.
+// The text with each word that is a number and its total, a blurred '0' in it read as '@' ("@01/025"), read with the
+// zero; a word holding anything but digits, '@' and one slash is left as it is.
+std::string withBlurredZerosRead(std::string_view text);
+// One token per piece of the line's text (`footerLineText`, `withBlurredZerosRead`), each box a share of the
+// observation's width in proportion to its length; at least one token.
 std::vector<FooterToken> expand(const OCRObservation& observation, const CardOCRRegionLayout& layout);
 // The tokens of the footer lines, in observation order, at most `footerMaxTokens`: prose keeps only its numbers with
 // totals, copyright text is dropped, and language marks are kept only on request and only from short lines.

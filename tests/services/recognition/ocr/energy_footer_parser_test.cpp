@@ -181,5 +181,82 @@ TEST(EnergyFooterParserTest, EqualPairsKeepTheEarlierSetTokenAndTheVocabularyDec
     EXPECT_EQ(parseFooter(twins, {"OBF"}).normalizedSetCode, "OBF");
 }
 
+// Older cards print the number and its total at the bottom right; a speck, a mark or a misread set code at the left
+// reads as a lone figure there, and it must not win over the number.
+TEST(EnergyFooterParserTest, ANumberWithItsTotalAnywhereAlongTheBottomOutranksALoneFigureAtTheLeft)
+{
+    const struct {
+        std::vector<OCRObservation> lines;
+        std::optional<std::string> setCode;
+        std::string number;
+        std::string total;
+    } cases[] = {
+        {{footerParserLine("4", 0.1, 0.9, 0.02), footerParserLine("58/102", 0.8, 0.9, 0.1)}, std::nullopt, "58", "102"},
+        {{footerParserLine("SVI", 0.05, 0.93, 0.06), footerParserLine("TG05/TG30", 0.8, 0.93, 0.16)},
+         "SVI",
+         "TG05",
+         "TG30"},
+        {{footerParserLine("5", 0.06, 0.93, 0.02), footerParserLine("GG12/GG70", 0.8, 0.93, 0.16)},
+         std::nullopt,
+         "GG12",
+         "GG70"},
+    };
+    for (const auto& testCase : cases) {
+        const auto footer = parseFooter(testCase.lines, {"SVI"});
+        SCOPED_TRACE(footer.rawOCRText);
+        EXPECT_EQ(footer.normalizedSetCode, testCase.setCode);
+        EXPECT_EQ(footer.collectorNumber, testCase.number);
+        EXPECT_EQ(footer.collectorTotal, testCase.total);
+    }
+}
+
+// Recognition drops the blanks of "PFL EN 069/094"; the code is read apart only when the catalog prints it.
+TEST(EnergyFooterParserTest, ASetCodeGluedToItsMarkAndNumberIsReadApartWhenTheCatalogKnowsIt)
+{
+    const struct {
+        OCRObservation line;
+        std::optional<std::string> setCode;
+        std::optional<std::string> language;
+        std::optional<std::string> number;
+    } cases[] = {
+        {footerParserLine("PFLEN069/094", 0.05, 0.93, 0.2), "PFL", "EN", "069"},
+        {footerParserLine("PFLEN69/94", 0.7, 0.93, 0.2), "PFL", "EN", "69"},
+        {footerParserLine("pflfr069/094", 0.05, 0.93, 0.2), "PFL", "FR", "069"},
+        {footerParserLine("PFL069/094", 0.05, 0.93, 0.2), "PFL", std::nullopt, "069"},
+        // "SCR EN" with its first letter lost: no set of the catalog, and the word stays whole.
+        {footerParserLine("CREN116/142", 0.05, 0.93, 0.2), std::nullopt, std::nullopt, "CREN116"},
+    };
+    for (const auto& testCase : cases) {
+        const auto footer = parseFooter({testCase.line}, {"PFL", "SCR"});
+        SCOPED_TRACE(testCase.line.text);
+        EXPECT_EQ(footer.normalizedSetCode, testCase.setCode);
+        EXPECT_EQ(footer.languageCode, testCase.language);
+        EXPECT_EQ(footer.collectorNumber, testCase.number);
+    }
+}
+
+// Under blur the recogniser reads a '0' of the number as '@'; only a word of digits and one slash is read so.
+TEST(EnergyFooterParserTest, ABlurredZeroReadAsAnAtSignInTheNumberIsAZero)
+{
+    const struct {
+        const char* line;
+        std::optional<std::string> number;
+        std::optional<std::string> total;
+    } cases[] = {
+        {"SVI EN @01/025", "001", "025"},
+        {"1@5/198", "105", "198"},
+        {"@77/@78", "077", "078"},
+        {"SVI EN 0@1/025", "001", "025"},
+        // Not a number with its total: left as read.
+        {"resistance @-30", std::nullopt, std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        const auto footer = parseFooter({footerParserLine(testCase.line, 0.05, 0.93, 0.24)}, {"SVI"});
+        SCOPED_TRACE(testCase.line);
+        EXPECT_EQ(footer.collectorNumber, testCase.number);
+        EXPECT_EQ(footer.collectorTotal, testCase.total);
+    }
+}
+
 } // namespace
 } // namespace tessavane
