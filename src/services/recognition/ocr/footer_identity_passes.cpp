@@ -35,7 +35,9 @@ NormalizedRect footerPassesPlaced(const NormalizedRect& crop, const NormalizedRe
             .height = crop.height * inner.height};
 }
 
-SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPreprocessor::PreprocessMode mode)
+// `cardHeight` is the card's height at the crop's scale, which the crop alone does not know.
+SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPreprocessor::PreprocessMode mode,
+                                       double cardHeight)
 {
     switch (mode) {
     case FooterOCRPreprocessor::PreprocessMode::color: {
@@ -52,9 +54,9 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
         // Deconvolved before it was enlarged.
         return nullptr;
     case FooterOCRPreprocessor::PreprocessMode::flattened:
+        return FooterOCRPreprocessor::flattened(image, cardHeight, FooterOCRPreprocessor::InkPolarity::dark);
     case FooterOCRPreprocessor::PreprocessMode::flattenedLight:
-        // Flattened with the card's height, which the crop alone does not know.
-        return nullptr;
+        return FooterOCRPreprocessor::flattened(image, cardHeight, FooterOCRPreprocessor::InkPolarity::light);
     }
     return nullptr;
 }
@@ -454,20 +456,13 @@ std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const CardOCRS
     if (!cut) {
         return std::nullopt;
     }
-    using Mode = FooterOCRPreprocessor::PreprocessMode;
     const auto scaled =
         PlatformImageCodec::redraw(*cut, std::max(recipe.scale * cut->width(), footerPassesMinimumPixelWidth),
                                    std::max(recipe.scale * cut->height(), footerPassesMinimumPixelHeight));
     if (!scaled) {
         return std::nullopt;
     }
-    auto prepared = footerPassesEnhanced(*scaled, recipe.mode);
-    if (recipe.mode == Mode::flattened || recipe.mode == Mode::flattenedLight) {
-        prepared = FooterOCRPreprocessor::flattened(*scaled, recipe.scale * image.height(),
-                                                    recipe.mode == Mode::flattened
-                                                        ? FooterOCRPreprocessor::InkPolarity::dark
-                                                        : FooterOCRPreprocessor::InkPolarity::light);
-    }
+    auto prepared = footerPassesEnhanced(*scaled, recipe.mode, recipe.scale * image.height());
     if (!prepared) {
         prepared = scaled;
     }
