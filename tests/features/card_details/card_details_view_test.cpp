@@ -1,5 +1,6 @@
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
+#include "features/artwork/catalog_logo_artwork.h"
 #include "features/card_details/card_details_pages.h"
 #include "features/card_details/card_details_view.h"
 #include "features/card_details/card_image_viewer.h"
@@ -376,6 +377,14 @@ TEST_F(CardDetailsViewTest, OnlyReleaseLogosOnDiskTakeRoomAtTheTopOfThePage)
                                    bindValues(std::string("https://assets.example/series/logo"), card));
     const auto page = show(CardDetailsIdentity::catalog(CardID(charizard)));
     ASSERT_TRUE(loaded(*page));
+    // The first page's look on disk ends before the file comes: a later page's load would otherwise join it.
+    const auto* firstLogo =
+        cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.set")->findChild<CatalogLogoArtwork*>();
+    ASSERT_NE(firstLogo, nullptr);
+    ASSERT_TRUE(eventually([&] {
+        const auto availability = firstLogo->imageView()->controller().availability();
+        return availability != CatalogArtworkAvailability::idle && availability != CatalogArtworkAvailability::loading;
+    }));
     const auto& catalog = page->model()->snapshot()->catalog;
     QImage logo(120, 60, QImage::Format_ARGB32);
     logo.fill(Qt::darkBlue);
