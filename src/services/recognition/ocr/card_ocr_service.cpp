@@ -289,16 +289,19 @@ void CardOCRService::readHeaderAgainWhereNoTitleWasRead(const ImageBitmap& image
     using Polarity = FooterOCRPreprocessor::InkPolarity;
     const auto polarities = anythingRead ? std::vector{Polarity::dark, Polarity::light} : std::vector{Polarity::light};
     for (const auto polarity : polarities) {
-        const auto thresholded = FooterOCRPreprocessor::thresholdedLocally(image, polarity);
+        // Light print is read over the title alone: the artwork's edges around it in the rest of the header hide it.
+        const auto& pass = polarity == Polarity::dark ? regionPasses.front() : cardOCRTitlePass();
+        const auto& area = m_layout.rect(pass.region);
+        // Only the rows read are thresholded, as the recogniser cuts them.
+        const auto thresholded = FooterOCRPreprocessor::thresholdedLocally(
+            image, polarity, static_cast<int>(std::floor(area.y * image.height())),
+            static_cast<int>(std::ceil(area.maxY() * image.height())));
         if (!thresholded) {
             return;
         }
-        // Light print is read over the title alone: the artwork's edges around it in the rest of the header hide it.
-        const auto& pass = polarity == Polarity::dark ? regionPasses.front() : cardOCRTitlePass();
         try {
             auto lines = cardOCRLinesAtLeast(
-                observe(*thresholded, m_layout.rect(pass.region), pass.region, smallestRegionTextHeight, true, {}),
-                pass.minimumTextHeight);
+                observe(*thresholded, area, pass.region, smallestRegionTextHeight, true, {}), pass.minimumTextHeight);
             if (polarity == Polarity::light) {
                 // Light print read where the dark was read better is the picture's edges: it would only blur the name.
                 double readBefore = 0;

@@ -102,6 +102,21 @@ double footerPassesNumberLineConfidence(const std::vector<OCRObservation>& lines
     return surest;
 }
 
+bool footerPassesHolds(const NormalizedRect& outer, const NormalizedRect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
+}
+
+double footerPassesOverlap(const NormalizedRect& first, const NormalizedRect& second)
+{
+    const auto shared = first.intersection(second);
+    if (!shared) {
+        return 0;
+    }
+    const double common = shared->width * shared->height;
+    return common / (first.width * first.height + second.width * second.height - common);
+}
+
 // What the passes of one card have read so far.
 struct FooterPassesProgress {
     std::vector<OCRObservation> footerObservations;
@@ -263,6 +278,22 @@ private:
         return read;
     }
 
+    // A band this recognition read before with the recipe around the same number line as `band` is around `anchor`,
+    // or `band` itself: the card-wide lines often place the number a few pixels from where the footer passes first
+    // read it.
+    NormalizedRect bandReadBefore(const NormalizedRect& band, const NormalizedRect& anchor,
+                                  const FooterPassRecipe& recipe) const
+    {
+        if (!m_input.memo) {
+            return band;
+        }
+        const auto earlier = std::ranges::find_if(m_input.memo->reads, [&](const FooterPassMemo::Read& read) {
+            return read.recipe == recipe.name && footerPassesHolds(read.crop, anchor) &&
+                   footerPassesOverlap(read.crop, band) >= FooterIdentityPasses::sameBandOverlap;
+        });
+        return earlier != m_input.memo->reads.end() ? earlier->crop : band;
+    }
+
     // Whether the crop could be read.
     bool runAndRecord(const NormalizedRect& crop, const FooterPassRecipe& recipe, const std::string& anchor)
     {
@@ -350,7 +381,9 @@ private:
         // A number right of the band is printed the older way, at the bottom right with no set code beside it: it is
         // read where it lies, and the inverted pass, which looks for a set code, would find none.
         const bool olderWay = anchor->centerX() > leftBand.maxX();
-        const auto band = olderWay ? FooterIdentityPasses::rightHandBand(anchorRect, leftBand, m_inner) : leftBand;
+        const auto band =
+            bandReadBefore(olderWay ? FooterIdentityPasses::rightHandBand(anchorRect, leftBand, m_inner) : leftBand,
+                           anchorRect, FooterIdentityPasses::collectorLocalPass);
         const auto description =
             fmt::format("{} @ x={:.2f} y={:.2f}", anchor->text, anchor->centerX(), anchor->topDownCenterY());
         if (band.width < FooterIdentityPasses::minimumBandWidth ||

@@ -124,6 +124,10 @@ public:
     // The smallest collector band worth reading, in fractions of the card.
     static constexpr double minimumBandWidth = 0.08;
     static constexpr double minimumBandHeight = 0.035;
+    // A band read before that holds the whole number line and shares at least this much of its area with the band
+    // around it now (intersection over union) is read from the memo instead: a few pixels off, the recogniser reads
+    // the same line.
+    static constexpr double sameBandOverlap = 0.8;
 
     // The crop (fractions of the inner card) of the template's height on the lowest line of small text at the bottom
     // right of `card`, the card lying at `inner` (fractions of the picture); none where no line is found or the line

@@ -255,11 +255,10 @@ std::optional<std::vector<std::uint8_t>> footerSheetFallback(const std::vector<P
 
 // Light strokes over a picture, black on white: what is brighter than the darkest of its neighbourhood, a little wider
 // than a bold name's stroke, by a clear margin. The picture's own shapes are wider and vanish.
-cv::Mat footerLightStrokes(const cv::Mat& grey8)
+// `reach` is the neighbourhood's size in pixels.
+cv::Mat footerLightStrokes(const cv::Mat& grey8, int reach)
 {
-    constexpr double strokeNeighbourhood = 0.02;
     constexpr double strokeContrast = 40;
-    const int reach = std::max(3, static_cast<int>(std::lround(strokeNeighbourhood * grey8.rows)) | 1);
     cv::Mat lifted;
     cv::morphologyEx(grey8, lifted, cv::MORPH_TOPHAT,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach, reach)));
@@ -349,11 +348,28 @@ SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int
                                                std::vector<std::uint8_t>(rows.begin(), rows.end()));
 }
 
-SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity)
+namespace {
+
+// The neighbourhoods of a local threshold on a picture `height` pixels high, in pixels: both odd.
+struct FooterThresholdNeighbourhoods {
+    int dark = 3;
+    int light = 3;
+
+    explicit FooterThresholdNeighbourhoods(int height)
+    {
+        // A neighbourhood a little taller than a title's letters, as a share of the card's height; light strokes are
+        // measured over a little more than a bold name's stroke.
+        constexpr double darkShare = 0.036;
+        constexpr double lightShare = 0.02;
+        dark = std::max(3, static_cast<int>(std::lround(darkShare * height)) | 1);
+        light = std::max(3, static_cast<int>(std::lround(lightShare * height)) | 1);
+    }
+};
+
+SharedImageBitmap footerThresholded(const ImageBitmap& image, InkPolarity polarity,
+                                    const FooterThresholdNeighbourhoods& neighbourhoods)
 {
-    // A neighbourhood a little taller than a title's letters, as a share of the card's height, and how much darker
-    // than its neighbourhood a pixel must be to be ink.
-    constexpr double neighbourhoodShare = 0.036;
+    // How much darker than its neighbourhood a pixel must be to be ink.
     constexpr double inkMargin = 15.0 / 255.0;
     return footerEnhanced(image, [&](cv::Mat& rgb) {
         cv::Mat grey;
@@ -362,16 +378,52 @@ SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polar
         grey.convertTo(grey8, CV_8UC1, 255.0);
         cv::Mat ink;
         if (polarity == InkPolarity::light) {
-            ink = footerLightStrokes(grey8);
+            ink = footerLightStrokes(grey8, neighbourhoods.light);
         } else {
-            const int block = std::max(3, static_cast<int>(std::lround(neighbourhoodShare * rgb.rows)) | 1);
-            cv::adaptiveThreshold(grey8, ink, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, block,
-                                  inkMargin * 255.0);
+            cv::adaptiveThreshold(grey8, ink, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY,
+                                  neighbourhoods.dark, inkMargin * 255.0);
         }
         cv::Mat level;
         ink.convertTo(level, CV_32FC1, 1.0 / 255.0);
         cv::cvtColor(level, rgb, cv::COLOR_GRAY2RGB);
     });
+}
+
+} // namespace
+
+SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity)
+{
+    return footerThresholded(image, polarity, FooterThresholdNeighbourhoods(image.height()));
+}
+
+SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity, int firstRow, int endRow)
+{
+    const int first = std::clamp(firstRow, 0, image.height());
+    const int end = std::clamp(endRow, first, image.height());
+    if (first == end) {
+        return nullptr;
+    }
+    // The dark threshold's blur reaches half its neighbourhood each way, the light strokes' opening (an erosion, then
+    // a dilation) twice half of its own; beyond them a band agrees with the whole.
+    const FooterThresholdNeighbourhoods neighbourhoods(image.height());
+    const int reach = std::max(neighbourhoods.dark, neighbourhoods.light) + 1;
+    const int top = std::max(0, first - reach);
+    const int bottom = std::min(image.height(), end + reach);
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
+    const auto pixels = image.pixels();
+    const auto thresholded = footerThresholded(
+        ImageBitmap(image.width(), bottom - top, image.alpha(),
+                    std::vector<std::uint8_t>(pixels.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                                              pixels.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes))),
+        polarity, neighbourhoods);
+    if (!thresholded) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> picture(pixels.begin(), pixels.end());
+    const auto rows = thresholded->pixels().subspan(static_cast<std::size_t>(first - top) * rowBytes,
+                                                    static_cast<std::size_t>(end - first) * rowBytes);
+    std::copy(rows.begin(), rows.end(), picture.begin() + static_cast<std::ptrdiff_t>(first * rowBytes));
+    return std::make_shared<const ImageBitmap>(image.width(), image.height(), image.alpha(), std::move(picture));
 }
 
 SharedImageBitmap deblurred(const ImageBitmap& image, double sigma)

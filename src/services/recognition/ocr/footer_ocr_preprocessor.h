@@ -73,6 +73,10 @@ enum class InkPolarity { dark, light };
 // bold name's is clearly brighter than the darkest around it: light letters over busy artwork come out as dark print
 // on a plain ground, the artwork's wider shapes gone. Null when the picture cannot be rendered.
 SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity = InkPolarity::dark);
+// The picture with the rows from `firstRow` up to `endRow` as `thresholdedLocally(image, polarity)` draws them, worked
+// out from those rows and the few around them the neighbourhoods reach; the other rows as they are. Null for no rows,
+// or when the picture cannot be rendered.
+SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity, int firstRow, int endRow);
 // The grey of the picture with a Gaussian blur of deviation `sigma` pixels undone as far as its noise allows
 // (Richardson-Lucy, 20 rounds). Null for a deviation that is not positive, or when the picture cannot be rendered.
 SharedImageBitmap deblurred(const ImageBitmap& image, double sigma);

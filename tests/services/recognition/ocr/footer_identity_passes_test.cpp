@@ -407,6 +407,41 @@ TEST_F(FooterIdentityPassesTest, RunAgainWithAMemoTheStageReadsNoCropItReadBefor
     EXPECT_EQ(again.diagnostics.contactSheet, first.diagnostics.contactSheet);
 }
 
+TEST_F(FooterIdentityPassesTest, RunAgainTheStageTakesTheBandItReadAroundTheSameNumberLineFromTheMemo)
+{
+    const auto image = footerPassesBlankImage(630, 880);
+    FooterPassMemo memo;
+    recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {footerPassesNumber}},
+                           {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                           {.crop = footerPassesBandAround(footerPassesNumber), .cardLines = {}},
+                           {.crop = footerPassesBandAround(footerPassesNumber), .cardLines = {}}};
+    const CardOCRService scripted(recognizer, nullptr);
+    const auto first = FooterIdentityPasses().observeFooterIdentity(
+        scripted, {.image = image, .seeds = {}, .setCodeVocabulary = vocabulary, .memo = &memo});
+    ASSERT_EQ(recognizer->requests.size(), 4U);
+
+    // The card-wide pass read the same number line a little lower and narrower, and more surely: the band around
+    // it differs from the one read by a few pixels, and the band read before holds the whole line.
+    auto moved = footerPassesNumber;
+    moved.confidence = 0.97;
+    moved.y -= 0.004;
+    moved.width -= 0.01;
+    ASSERT_NE(footerPassesBandAround(moved), footerPassesBandAround(footerPassesNumber));
+    logLines.clear();
+    const auto again = FooterIdentityPasses().observeFooterIdentity(
+        scripted, {.image = image, .seeds = {moved}, .setCodeVocabulary = vocabulary, .memo = &memo});
+    EXPECT_EQ(recognizer->requests.size(), 4U);
+    EXPECT_EQ(again.batches, first.batches);
+
+    // A number line elsewhere on the bottom is a band of its own.
+    auto elsewhere = footerPassesNumber;
+    elsewhere.confidence = 0.97;
+    elsewhere.x = 0.30;
+    FooterIdentityPasses().observeFooterIdentity(
+        scripted, {.image = image, .seeds = {elsewhere}, .setCodeVocabulary = vocabulary, .memo = &memo});
+    EXPECT_GT(recognizer->requests.size(), 4U);
+}
+
 TEST_F(FooterIdentityPassesTest, WithoutAnyNumberTheBottomRightCornerIsReadForAnOlderCardsNumber)
 {
     recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},

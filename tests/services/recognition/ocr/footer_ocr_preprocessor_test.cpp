@@ -187,6 +187,37 @@ TEST(FooterOCRPreprocessorTest, StrokesPartedInABandOfRowsAreThoseOfTheWholePict
     EXPECT_EQ(Footer::partBlurredStrokes(picture, 50, 50), nullptr);
 }
 
+TEST(FooterOCRPreprocessorTest, ABandOfRowsThresholdedAloneIsThatOfTheWholePictureAndLeavesTheRestAsItWas)
+{
+    // Strokes and blobs of several sizes over a slow shading, so every row's neighbourhood matters to both thresholds.
+    const auto picture = footerTestPicture(80, 600, [](int row, int column) -> std::array<std::uint8_t, 3> {
+        const int shade = 60 + row / 5;
+        const bool stroke = (row * 37 + column * 11) % 13 < 3 || ((row / 9 + column / 7) % 5 == 0);
+        const auto grey = static_cast<std::uint8_t>(stroke ? std::min(255, shade + 120) : shade);
+        return {grey, static_cast<std::uint8_t>(grey / 2 + 40), static_cast<std::uint8_t>(255 - grey)};
+    });
+    const auto rowBytes = static_cast<std::size_t>(picture.bytesPerRow());
+    for (const auto polarity : {Footer::InkPolarity::dark, Footer::InkPolarity::light}) {
+        const auto whole = Footer::thresholdedLocally(picture, polarity);
+        ASSERT_NE(whole, nullptr);
+        for (const auto& [first, end] :
+             {std::pair{0, 60}, std::pair{200, 320}, std::pair{540, 600}, std::pair{-5, 700}}) {
+            const auto band = Footer::thresholdedLocally(picture, polarity, first, end);
+            ASSERT_NE(band, nullptr) << first;
+            ASSERT_EQ(band->height(), picture.height());
+            const auto top = static_cast<std::size_t>(std::max(first, 0)) * rowBytes;
+            const auto bottom = static_cast<std::size_t>(std::min(end, picture.height())) * rowBytes;
+            const auto pixels = band->pixels();
+            EXPECT_TRUE(
+                std::ranges::equal(pixels.subspan(top, bottom - top), whole->pixels().subspan(top, bottom - top)))
+                << first << "-" << end;
+            EXPECT_TRUE(std::ranges::equal(pixels.first(top), picture.pixels().first(top))) << first;
+            EXPECT_TRUE(std::ranges::equal(pixels.subspan(bottom), picture.pixels().subspan(bottom))) << end;
+        }
+        EXPECT_EQ(Footer::thresholdedLocally(picture, polarity, 50, 50), nullptr);
+    }
+}
+
 TEST(FooterOCRPreprocessorTest, ColourControlsAddBrightnessBeforeStretchingContrastAroundMidGrey)
 {
     const auto grey = footerTestPicture(8, 8, [](int, int) { return std::array<std::uint8_t, 3>{128, 128, 128}; });
