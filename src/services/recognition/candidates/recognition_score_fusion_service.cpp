@@ -69,7 +69,25 @@ struct FusionScanContext {
     FusionWeights::Blend blend;
     // Some card of the scan was compared visually with a score.
     bool visualEvidence = false;
+    // What a card without a visual score is assumed to score.
+    double missingVisualScore = 0;
 };
+
+// The prior, unless no card compared reaches it: then the least alike of the cards compared. The comparison takes the
+// cards most alike by hash, so a card left out looks no more like the scan than those taken; on a dim or blurred photo
+// the cards never compared would otherwise outrank every card that was.
+double fusionMissingVisualScore(const std::vector<VisualRecognitionResult>& visual, double prior)
+{
+    std::optional<double> best;
+    std::optional<double> least;
+    for (const auto& result : visual) {
+        if (fusionIsUsable(&result)) {
+            best = std::max(best.value_or(*result.score), *result.score);
+            least = std::min(least.value_or(*result.score), *result.score);
+        }
+    }
+    return best && *best < prior ? *least : prior;
+}
 
 double fusedScore(const CardRecognitionCandidate& candidate, const VisualRecognitionResult* result,
                   const FusionScanContext& scan)
@@ -80,7 +98,7 @@ double fusedScore(const CardRecognitionCandidate& candidate, const VisualRecogni
         const auto& blend = identity ? scan.fusion.identityMetadata : scan.blend;
         fused = blend.visual * *result->score + blend.metadata * candidate.metadataScore;
     } else if (scan.visualEvidence && !identity) {
-        fused = scan.blend.metadata * candidate.metadataScore + scan.blend.visual * scan.fusion.missingVisualPrior;
+        fused = scan.blend.metadata * candidate.metadataScore + scan.blend.visual * scan.missingVisualScore;
     }
     const auto& category = scan.extracted.energyCategory;
     if (category && category->strength == EnergyCategoryStrength::strong &&
@@ -300,7 +318,8 @@ RecognitionFusionOutcome RecognitionScoreFusionService::fuse(const std::vector<C
         .fusion = fusion,
         .blend = fusionBlendFor(metadataQuality(extracted), fusion, quality),
         .visualEvidence = std::any_of(visual.begin(), visual.end(),
-                                      [](const VisualRecognitionResult& result) { return fusionIsUsable(&result); })};
+                                      [](const VisualRecognitionResult& result) { return fusionIsUsable(&result); }),
+        .missingVisualScore = fusionMissingVisualScore(visual, fusion.missingVisualPrior)};
 
     RecognitionFusionOutcome outcome;
     outcome.candidates.reserve(metadata.size());

@@ -65,6 +65,11 @@ std::int64_t CandidateDiscoveryRules::sameNameNeighbors(const ExtractedCardMetad
     return metadata.collectorNumber ? sameNameNeighborLimit : unnumberedSameNameNeighborLimit;
 }
 
+double CandidateDiscoveryRules::sameNameNeighborFloor(const ExtractedCardMetadata& metadata)
+{
+    return metadata.collectorNumber ? neighborMinimumSimilarity : 0;
+}
+
 bool CandidateDiscoveryRules::rowsCallForExpansion(std::size_t rowCount, const std::function<double()>& metadataQuality)
 {
     return rowCount < expansionRowThreshold || metadataQuality() < expansionQualityThreshold;

@@ -41,6 +41,10 @@ struct CandidateDiscoveryRules {
     static std::int64_t rankLimit(std::int64_t candidateLimit);
     // How many printings of an open name the expansion brings.
     static std::int64_t sameNameNeighbors(const ExtractedCardMetadata& metadata);
+    // How alike a printing of an open name must look to be brought. With no number read the name alone bounds them:
+    // on a dim or blurred photo every print compares under the floor, and the nearest printings are still the ones
+    // to compare.
+    static double sameNameNeighborFloor(const ExtractedCardMetadata& metadata);
     // Few rows widen at once; otherwise `metadataQuality` is asked, and only then.
     static bool rowsCallForExpansion(std::size_t rowCount, const std::function<double()>& metadataQuality);
 };

@@ -131,9 +131,9 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
         // The printings of the name read come first: the widest search may hold none of them.
         std::vector<VisualNeighbor> neighbors;
         if (openName) {
-            neighbors = m_visualIndex->nearestNamed(print, *openName,
-                                                    CandidateDiscoveryRules::sameNameNeighbors(state.workingMetadata),
-                                                    CandidateDiscoveryRules::neighborMinimumSimilarity);
+            neighbors = m_visualIndex->nearestNamed(
+                print, *openName, CandidateDiscoveryRules::sameNameNeighbors(state.workingMetadata),
+                CandidateDiscoveryRules::sameNameNeighborFloor(state.workingMetadata));
         }
         if (widen) {
             const auto wide =

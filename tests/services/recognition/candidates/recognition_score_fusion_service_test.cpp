@@ -1,6 +1,7 @@
 #include "services/recognition/candidates/card_candidate_ranking_service.h"
 #include "services/recognition/candidates/recognition_score_fusion_service.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -230,6 +231,29 @@ TEST_P(RecognitionScoreFusionBlurTest, APoorPhotoShiftsTrustToTheMetadata)
 INSTANTIATE_TEST_SUITE_P(Qualities, RecognitionScoreFusionBlurTest,
                          ::testing::Values(FusionBlurCase{fusionStrongScan(), 0.70},
                                            FusionBlurCase{{.probableName = "Pikachu"}, 0.45}));
+
+// A card the comparison left out is assumed to score the prior. On a dim photo where no card compared reaches it, it
+// is assumed to score as the least alike card compared instead: else the printings never compared would lead the one
+// most alike. The thin lead keeps that printing under strong.
+TEST(RecognitionScoreFusionServiceTest, ACardNeverComparedIsAssumedNoMoreAlikeThanEveryCardCompared)
+{
+    struct Case {
+        double nearest, other, assumed;
+    };
+    for (const auto& [nearest, other, assumed] :
+         {Case{0.35, 0.30, 0.30}, Case{0.45, 0.20, 0.20}, Case{0.60, 0.40, 0.50}, Case{0.80, 0.70, 0.50}}) {
+        const auto outcome = RecognitionScoreFusionService().fuse(
+            {fusionCandidate("a-unseen", 0.9), fusionCandidate("near", 0.9), fusionCandidate("other", 0.9)},
+            {fusionVisual("near", nearest), fusionVisual("other", other)}, {}, fusionCleanPhoto);
+        ASSERT_EQ(outcome.candidates.size(), 3U);
+        EXPECT_EQ(outcome.candidates[0].cardID, CardID("near")) << nearest;
+        const auto unseen =
+            std::ranges::find(outcome.candidates, CardID("a-unseen"), &CardRecognitionCandidate::cardID);
+        // The weak metadata blend: 0.3 of the metadata score, 0.7 of the visual score assumed.
+        EXPECT_NEAR(unseen->finalScore, 0.3 * 0.9 + 0.7 * assumed, 1e-12) << nearest;
+        EXPECT_NE(outcome.category, RecognitionMatchCategory::strong) << nearest;
+    }
+}
 
 TEST(RecognitionScoreFusionServiceTest, ContradictionsLowerTheConfidenceAndStrongEvidenceAlsoTheScore)
 {

@@ -380,6 +380,43 @@ TEST_F(MetadataCardRecognitionExpansionTest, ANameReadWithoutANumberBringsEveryP
     }
 }
 
+// On a dim or blurred photo every print compares under the neighbour floor, the scan's own printing too. With no
+// number read the name alone bounds what is brought, so its printings still come, the nearest first; a number read
+// keeps the floor.
+TEST_F(MetadataCardRecognitionExpansionTest, ANameReadWithoutANumberBringsItsPrintingsThoughEveryPrintComparesPoorly)
+{
+    RecognizedCardImage images;
+    images.normalizedData = artwork(50);
+    const auto scan = provider->feature(images.normalizedData);
+    std::string nearest;
+    double best = -1;
+    for (int index = 0; index < 4; ++index) {
+        const auto id = "card.arven-" + std::to_string(index);
+        addCardWithPrint(id, "Arven", 51 + index);
+        const double similarity = provider->similarity(scan, provider->feature(artwork(51 + index))).value_or(0);
+        ASSERT_LT(similarity, CandidateDiscoveryRules::neighborMinimumSimilarity) << id;
+        if (similarity > best) {
+            best = similarity;
+            nearest = id;
+        }
+    }
+    for (const bool numberRead : {false, true}) {
+        auto state = nameRead("Arven", expansionCardID(2));
+        if (numberRead) {
+            state.workingMetadata.collectorNumber = "91";
+            state.candidateLimit = CandidateDiscoveryRules::candidateLimit(state.workingMetadata);
+        }
+        service(true).expandFromVisualIndex(state, images);
+
+        if (numberRead) {
+            EXPECT_EQ(rowsNamed(state, "Arven"), 0);
+        } else {
+            EXPECT_EQ(rowsNamed(state, "Arven"), 4);
+            EXPECT_EQ(state.candidateRows.front().id, CardID(nearest));
+        }
+    }
+}
+
 // A name misread by a letter or two names no printing; the candidate row nearest it gives the catalog's spelling.
 TEST_F(MetadataCardRecognitionExpansionTest, AMisreadNameBringsThePrintingsOfTheCandidateNameNearestIt)
 {
