@@ -101,6 +101,14 @@ std::vector<CardRecognitionCandidate> CardCandidateRankingService::rank(const st
                                                                         const ExtractedCardMetadata& metadata,
                                                                         std::size_t limit) const
 {
+    return rank(rows, metadata, limit, {});
+}
+
+std::vector<CardRecognitionCandidate>
+CardCandidateRankingService::rank(const std::vector<RecognitionCatalogRow>& rows, const ExtractedCardMetadata& metadata,
+                                  std::size_t limit,
+                                  const std::unordered_map<std::string, double>& printSimilarity) const
+{
     const auto adaptiveWeights = RankingWeights::adaptive(metadata);
     const CandidateRankingScan scan(metadata);
     std::vector<CardRecognitionCandidate> candidates;
@@ -108,11 +116,23 @@ std::vector<CardRecognitionCandidate> CardCandidateRankingService::rank(const st
     for (const auto& row : rows) {
         candidates.push_back(rankingCandidate(row, scan, adaptiveWeights));
     }
+    std::vector<std::optional<double>> similarity;
+    similarity.reserve(candidates.size());
+    for (const auto& candidate : candidates) {
+        const auto found = printSimilarity.find(candidate.cardID.rawValue());
+        similarity.push_back(found != printSimilarity.end() ? std::optional(found->second) : std::nullopt);
+    }
     // Positions are sorted instead of the candidates: a candidate is large, and the merge copies what it sorts.
     std::vector<std::size_t> order(candidates.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    stableMergeSort(order, [&candidates](std::size_t lhs, std::size_t rhs) {
-        return identityAwareOrder(candidates[lhs], candidates[rhs]);
+    stableMergeSort(order, [&](std::size_t lhs, std::size_t rhs) {
+        if (auto first = identityAwareLead(candidates[lhs], candidates[rhs])) {
+            return *first;
+        }
+        if (similarity[lhs] != similarity[rhs]) {
+            return similarity[lhs].value_or(-1) > similarity[rhs].value_or(-1);
+        }
+        return candidates[lhs].cardID.rawValue() < candidates[rhs].cardID.rawValue();
     });
     std::vector<CardRecognitionCandidate> ranked;
     ranked.reserve(std::min(limit, order.size()));
@@ -132,6 +152,15 @@ CardRecognitionCandidate CardCandidateRankingService::score(const RecognitionCat
 bool CardCandidateRankingService::identityAwareOrder(const CardRecognitionCandidate& lhs,
                                                      const CardRecognitionCandidate& rhs)
 {
+    if (auto first = identityAwareLead(lhs, rhs)) {
+        return *first;
+    }
+    return lhs.cardID.rawValue() < rhs.cardID.rawValue();
+}
+
+std::optional<bool> CardCandidateRankingService::identityAwareLead(const CardRecognitionCandidate& lhs,
+                                                                   const CardRecognitionCandidate& rhs)
+{
     // Each criterion is evaluated only when the ones before it tie.
     if (auto first = rankingFirstByFlag(rankingIsPrintingIdentity(lhs), rankingIsPrintingIdentity(rhs))) {
         return *first;
@@ -148,7 +177,7 @@ bool CardCandidateRankingService::identityAwareOrder(const CardRecognitionCandid
             return *first;
         }
     }
-    return lhs.cardID.rawValue() < rhs.cardID.rawValue();
+    return std::nullopt;
 }
 
 std::vector<CardRecognitionCandidate>

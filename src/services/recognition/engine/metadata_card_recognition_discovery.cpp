@@ -43,6 +43,7 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
     state.candidatePool.reset();
     state.candidateRows.clear();
     state.discoverySources.clear();
+    state.neighborSimilarity.clear();
     if (state.catalogCounts.cards < 1 || !state.useMetadataMatching) {
         return;
     }

@@ -52,6 +52,15 @@ std::vector<CardID> resolutionNeighborIDs(const std::vector<VisualNeighbor>& nei
     return ids;
 }
 
+void resolutionRecordSimilarity(std::unordered_map<std::string, double>& similarity,
+                                const std::vector<VisualNeighbor>& neighbors)
+{
+    for (const auto& neighbor : neighbors) {
+        auto& known = similarity.try_emplace(neighbor.card.rawValue(), neighbor.similarity).first->second;
+        known = std::max(known, neighbor.similarity);
+    }
+}
+
 // The catalog's spelling of the name read: a name misread by a letter or two ("Darkness Fnergy", "nusaur") names no
 // printing, and the candidate row nearest it does.
 std::string resolutionCatalogSpelling(const std::string& read, const std::vector<RecognitionCatalogRow>& rows)
@@ -142,6 +151,7 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
             neighbors.insert(neighbors.end(), wide.begin(), wide.end());
         }
         neighborRows = m_catalog->recognitionRows(resolutionNeighborIDs(neighbors));
+        resolutionRecordSimilarity(state.neighborSimilarity, neighbors);
     } catch (const std::exception& error) {
         m_log.error("[Scan] visual-index-expand-failed error=" + describeError(error));
         return;
@@ -164,7 +174,10 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
 std::vector<CardRecognitionCandidate>
 MetadataCardRecognitionService::rankedWithSources(const EnrichmentState& state) const
 {
-    auto ranked = m_ranker.rank(state.candidateRows, state.workingMetadata, static_cast<std::size_t>(state.rankLimit));
+    // Printings the metadata cannot tell apart are cut at the limit by how alike they look, so that the comparison
+    // sees the nearest of them.
+    auto ranked = m_ranker.rank(state.candidateRows, state.workingMetadata, static_cast<std::size_t>(state.rankLimit),
+                                state.neighborSimilarity);
     for (auto& candidate : ranked) {
         const auto found = state.discoverySources.find(candidate.cardID.rawValue());
         candidate.discoverySources =

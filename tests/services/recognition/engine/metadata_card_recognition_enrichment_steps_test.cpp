@@ -417,6 +417,40 @@ TEST_F(MetadataCardRecognitionExpansionTest, ANameReadWithoutANumberBringsItsPri
     }
 }
 
+// A number no printing carries leaves the name's printings level on every count, more of them than the ranking
+// keeps. The cut must keep the one whose print is nearest the scan (here the last by card id), or the comparison
+// never sees it.
+TEST_F(MetadataCardRecognitionExpansionTest, PrintingsTheMetadataCannotTellApartAreCutByHowAlikeTheyLook)
+{
+    constexpr int printings = 12;
+    std::vector<CardID> found;
+    for (int index = 0; index < printings; ++index) {
+        const auto id = "card.mesagoza-" + std::string(index < 10 ? "0" : "") + std::to_string(index);
+        addCardWithPrint(id, "Mesagoza", 60 + index);
+        if (index + 1 < printings) {
+            found.push_back(CardID(id));
+        }
+    }
+    EnrichmentState state;
+    state.catalogCounts.cards = 6 + printings;
+    state.workingMetadata.probableName = "Mesagoza";
+    state.workingMetadata.cardFamily = CardFamily::trainer;
+    state.workingMetadata.collectorNumber = "NE1";
+    state.candidateLimit = CandidateDiscoveryRules::candidateLimit(state.workingMetadata);
+    state.candidateRows = RecognitionCatalogStore(fixture.database()).recognitionRows(found);
+    ASSERT_GT(static_cast<std::int64_t>(state.candidateRows.size()),
+              CandidateDiscoveryRules::rankLimit(state.candidateLimit));
+    RecognizedCardImage images;
+    images.normalizedData = artwork(60 + printings - 1);
+    const auto engine = service(true);
+    engine.expandFromVisualIndex(state, images);
+    engine.rankAndResolveType(state, images, OCRCardResult{});
+
+    ASSERT_EQ(static_cast<std::int64_t>(state.rankedCandidates.size()),
+              CandidateDiscoveryRules::rankLimit(state.candidateLimit));
+    EXPECT_EQ(state.rankedCandidates.front().cardID, CardID("card.mesagoza-11"));
+}
+
 // A name misread by a letter or two names no printing; the candidate row nearest it gives the catalog's spelling.
 TEST_F(MetadataCardRecognitionExpansionTest, AMisreadNameBringsThePrintingsOfTheCandidateNameNearestIt)
 {
