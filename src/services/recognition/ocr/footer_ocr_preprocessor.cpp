@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -267,6 +268,33 @@ cv::Mat footerLightStrokes(const cv::Mat& grey8, int reach)
     return ink;
 }
 
+// The rows from `firstRow` up to `endRow` of what `operation` draws of the picture, worked out from those rows and
+// `reach` rows each way: beyond its reach an operation's band agrees with the whole. Null for no rows, or when the
+// operation draws nothing.
+SharedImageBitmap footerRowsWorkedOut(const ImageBitmap& image, int firstRow, int endRow, int reach,
+                                      const std::function<SharedImageBitmap(const ImageBitmap&)>& operation)
+{
+    const int first = std::clamp(firstRow, 0, image.height());
+    const int end = std::clamp(endRow, first, image.height());
+    if (first == end) {
+        return nullptr;
+    }
+    const int top = std::max(0, first - reach);
+    const int bottom = std::min(image.height(), end + reach);
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
+    const auto pixels = image.pixels();
+    std::vector<std::uint8_t> band(pixels.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                                   pixels.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
+    const auto drawn = operation(ImageBitmap(image.width(), bottom - top, image.alpha(), std::move(band)));
+    if (!drawn) {
+        return nullptr;
+    }
+    const auto rows = drawn->pixels().subspan(static_cast<std::size_t>(first - top) * rowBytes,
+                                              static_cast<std::size_t>(end - first) * rowBytes);
+    return std::make_shared<const ImageBitmap>(image.width(), end - first, image.alpha(),
+                                               std::vector<std::uint8_t>(rows.begin(), rows.end()));
+}
+
 } // namespace
 
 std::string_view toString(PreprocessMode mode)
@@ -325,27 +353,10 @@ SharedImageBitmap partBlurredStrokes(const ImageBitmap& image)
 
 SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int endRow)
 {
-    // The mask's blur reaches 20 rows (four deviations of 5) each way; beyond them a band agrees with the whole.
+    // The mask's blur reaches 20 rows (four deviations of 5) each way.
     constexpr int reach = 24;
-    const int first = std::clamp(firstRow, 0, image.height());
-    const int end = std::clamp(endRow, first, image.height());
-    if (first == end) {
-        return nullptr;
-    }
-    const int top = std::max(0, first - reach);
-    const int bottom = std::min(image.height(), end + reach);
-    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
-    const auto pixels = image.pixels();
-    std::vector<std::uint8_t> band(pixels.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
-                                   pixels.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
-    const auto parted = partBlurredStrokes(ImageBitmap(image.width(), bottom - top, image.alpha(), std::move(band)));
-    if (!parted) {
-        return nullptr;
-    }
-    const auto rows = parted->pixels().subspan(static_cast<std::size_t>(first - top) * rowBytes,
-                                               static_cast<std::size_t>(end - first) * rowBytes);
-    return std::make_shared<const ImageBitmap>(image.width(), end - first, image.alpha(),
-                                               std::vector<std::uint8_t>(rows.begin(), rows.end()));
+    return footerRowsWorkedOut(image, firstRow, endRow, reach,
+                               [](const ImageBitmap& band) { return partBlurredStrokes(band); });
 }
 
 namespace {
@@ -398,31 +409,21 @@ SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polar
 
 SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity, int firstRow, int endRow)
 {
-    const int first = std::clamp(firstRow, 0, image.height());
-    const int end = std::clamp(endRow, first, image.height());
-    if (first == end) {
-        return nullptr;
-    }
     // The dark threshold's blur reaches half its neighbourhood each way, the light strokes' opening (an erosion, then
-    // a dilation) twice half of its own; beyond them a band agrees with the whole.
+    // a dilation) twice half of its own.
     const FooterThresholdNeighbourhoods neighbourhoods(image.height());
     const int reach = std::max(neighbourhoods.dark, neighbourhoods.light) + 1;
-    const int top = std::max(0, first - reach);
-    const int bottom = std::min(image.height(), end + reach);
-    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
-    const auto pixels = image.pixels();
-    const auto thresholded = footerThresholded(
-        ImageBitmap(image.width(), bottom - top, image.alpha(),
-                    std::vector<std::uint8_t>(pixels.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
-                                              pixels.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes))),
-        polarity, neighbourhoods);
-    if (!thresholded) {
+    const auto rows = footerRowsWorkedOut(image, firstRow, endRow, reach, [&](const ImageBitmap& band) {
+        return footerThresholded(band, polarity, neighbourhoods);
+    });
+    if (!rows) {
         return nullptr;
     }
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
+    const int first = std::clamp(firstRow, 0, image.height());
+    const auto pixels = image.pixels();
     std::vector<std::uint8_t> picture(pixels.begin(), pixels.end());
-    const auto rows = thresholded->pixels().subspan(static_cast<std::size_t>(first - top) * rowBytes,
-                                                    static_cast<std::size_t>(end - first) * rowBytes);
-    std::copy(rows.begin(), rows.end(), picture.begin() + static_cast<std::ptrdiff_t>(first * rowBytes));
+    std::ranges::copy(rows->pixels(), picture.begin() + static_cast<std::ptrdiff_t>(first * rowBytes));
     return std::make_shared<const ImageBitmap>(image.width(), image.height(), image.alpha(), std::move(picture));
 }
 
