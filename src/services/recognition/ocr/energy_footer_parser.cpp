@@ -160,19 +160,27 @@ constexpr std::size_t footerParserLongestGluedWord = 24;
 // lost a letter ("CREN116/142" for "SCR EN") names no set, and lettered numbers ("TG05/TG30") stay whole.
 std::optional<std::string> footerParserUngluedCode(std::string_view text, const std::set<std::string>& vocabulary)
 {
-    static const RegularExpression codeMarkNumber(
-        "^([A-Z]{2,4})(EN|FR|DE|ES|IT|PT|JA|JP|KO|ZH|CN|KR|TW)([0-9]{1,4}/[0-9]{1,4})$");
-    static const RegularExpression codeNumber("^([A-Z]{2,4})([0-9]{1,4}/[0-9]{1,4})$");
+    static const RegularExpression lettersNumber("^([A-Z]{2,8})([0-9]{1,4}/[0-9]{1,4})$");
     const auto word = Text::trimmedView(text);
     if (word.empty() || word.size() > footerParserLongestGluedWord) {
         return std::nullopt;
     }
-    const auto upper = Text::uppercased(word);
-    if (const auto groups = codeMarkNumber.firstMatch(upper); groups && vocabulary.contains((*groups)[1])) {
-        return (*groups)[1] + " " + (*groups)[2] + " " + (*groups)[3];
+    const auto groups = lettersNumber.firstMatch(Text::uppercased(word));
+    if (!groups) {
+        return std::nullopt;
     }
-    if (const auto groups = codeNumber.firstMatch(upper); groups && vocabulary.contains((*groups)[1])) {
-        return (*groups)[1] + " " + (*groups)[2];
+    const std::string_view letters = (*groups)[1];
+    const auto& number = (*groups)[2];
+    const auto isPrintedCode = [&](std::string_view code) {
+        return code.size() >= 2 && code.size() <= 4 && vocabulary.contains(std::string(code));
+    };
+    for (const auto& mark : languageTokens()) {
+        if (letters.ends_with(mark) && isPrintedCode(letters.substr(0, letters.size() - mark.size()))) {
+            return std::string(letters.substr(0, letters.size() - mark.size())) + " " + mark + " " + number;
+        }
+    }
+    if (isPrintedCode(letters)) {
+        return std::string(letters) + " " + number;
     }
     return std::nullopt;
 }
