@@ -222,7 +222,7 @@ private:
     std::unique_ptr<ScanningWiring> m_scanning;
     std::unique_ptr<CatalogWiring> m_catalog;
     std::unique_ptr<CloudSyncWiring> m_cloudSync;
-    // Last but one, so its link stops before anything it reaches goes.
+    // After every area it reaches, so its link stops before any of them goes; only the areas over it come later.
     std::unique_ptr<PeerLinkWiring> m_peerLink;
     // Over the link; releases the link's catalog session as it goes.
     std::unique_ptr<CatalogNetworkWiring> m_catalogNetwork;

@@ -131,21 +131,6 @@ private:
     Kind m_kind;
 };
 
-// A still as the desktop receives it.
-struct PeerLinkCapturedPhoto {
-    UUID captureID;
-    PeerLinkBytes imageData;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    std::string deviceName;
-    Timestamp capturedAt;
-    double transferDurationMS = 0;
-    bool marqueeCropped = false;
-    std::optional<std::uint64_t> geometryRevision;
-
-    friend bool operator==(const PeerLinkCapturedPhoto&, const PeerLinkCapturedPhoto&) = default;
-};
-
 // A received still handed on for scanning, with a file name.
 struct PeerLinkScanHandoff {
     PeerLinkBytes imageData;

@@ -67,6 +67,7 @@ void PeerCameraController::fulfillCapture(const PeerLinkCaptureRequest& request)
     const auto label = "capture-" + std::to_string(request.sequence);
     assign(m_captureInFlight, std::optional(request.captureID));
     assign(m_lastCaptureLabel, label);
+    m_captureLabels[request.captureID] = label;
     m_captureProvider->setCaptureInProgress(true);
     m_link.sendControl(PeerLinkEnvelope::makeCaptureStarted({request.captureID}));
     const auto startedAt = std::chrono::steady_clock::now();
@@ -133,12 +134,12 @@ void PeerCameraController::fulfillCapture(const PeerLinkCaptureRequest& request)
                                        " transferMS=" + std::to_string(static_cast<long long>(transferMS)) +
                                        " marqueeCropped=true revision=" + std::to_string(m_scannerGeometry.revision));
                         }
-                        endPhoneCapture();
+                        endPhoneCapture(request.captureID);
                         notifyObservers();
                     });
             } catch (...) {
                 failCapture(std::current_exception());
-                endPhoneCapture();
+                endPhoneCapture(request.captureID);
             }
             notifyObservers();
         });
@@ -149,10 +150,11 @@ void PeerCameraController::failCapture(const std::exception_ptr& error)
     m_link.sendControl(PeerLinkEnvelope::makeError({codeOf(error), "capture"}));
 }
 
-void PeerCameraController::endPhoneCapture()
+void PeerCameraController::endPhoneCapture(const UUID& captureID)
 {
     m_captureProvider->setCaptureInProgress(false);
     assign(m_captureInFlight, std::optional<UUID>{});
+    m_captureLabels.erase(captureID);
     m_link.applyCameraPermission(m_captureProvider->permission());
 }
 
@@ -170,7 +172,7 @@ NormalizedCropRegion PeerCameraController::resolveCaptureMarquee(const PeerLinkC
     return m_scannerGeometry.marquee;
 }
 
-void PeerCameraController::handlePhoto(const UUID&, const PeerLinkBytes& data)
+void PeerCameraController::handlePhoto(const UUID& captureID, const PeerLinkBytes& data)
 {
     PeerLinkImageCodec::DecodedStill decoded;
     try {
@@ -180,26 +182,40 @@ void PeerCameraController::handlePhoto(const UUID&, const PeerLinkBytes& data)
         decoded = PeerLinkImageCodec::decodeStill(data);
     } catch (const PeerLinkError& error) {
         m_link.reportCameraError(error);
-        finishCapture();
+        finishCapture(captureID);
         return;
     }
     m_diagnostics.lastStillBytes = static_cast<std::int64_t>(data.size());
     m_diagnostics.lastStillWidth = decoded.width;
     m_diagnostics.lastStillHeight = decoded.height;
     publishStillIntoPreview(data, decoded.image);
-    const auto& label = m_lastCaptureLabel;
+    const auto label = captureLabel(captureID);
     PeerLinkCaptureTrace::stage("resourceReceived", label, "bytes=" + std::to_string(data.size()));
     m_log.info("remote_camera_still_received id=" + label + " bytes=" + std::to_string(data.size()));
-    finishCapture();
+    finishCapture(captureID);
+}
+
+// A still of a capture this side has no label for goes by the newest capture's.
+const std::string& PeerCameraController::captureLabel(const UUID& captureID) const
+{
+    const auto found = m_captureLabels.find(captureID);
+    return found != m_captureLabels.end() ? found->second : m_lastCaptureLabel;
 }
 
 // The photo is only shown: the desktop never asks for a still, so no caller waits for it.
-void PeerCameraController::finishCapture()
+void PeerCameraController::finishCapture(const UUID& captureID)
 {
     assign(m_captureInFlight, std::optional<UUID>{});
+    m_captureLabels.erase(captureID);
     if (m_link.linkIsConnected()) {
         m_link.applyCameraPermission(m_link.heldPermission());
     }
+}
+
+void PeerCameraController::clearCaptureInFlight()
+{
+    assign(m_captureInFlight, std::optional<UUID>{});
+    m_captureLabels.clear();
 }
 
 void PeerCameraController::noteCaptureCompleted(const PeerLinkCaptureCompleted& completed)

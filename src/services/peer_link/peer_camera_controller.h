@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessavane {
@@ -70,7 +71,8 @@ public:
     const std::optional<std::chrono::system_clock::time_point>& lastPreviewAt() const { return m_lastPreviewAt; }
 
     void setScannerGeometry(RemoteScannerGeometry geometry) { assign(m_scannerGeometry, std::move(geometry)); }
-    void clearCaptureInFlight() { assign(m_captureInFlight, std::optional<UUID>{}); }
+    // The connection ended: no capture is under way any more.
+    void clearCaptureInFlight();
 
     // Still capture.
     void fulfillCapture(const PeerLinkCaptureRequest& request);
@@ -96,8 +98,9 @@ private:
 
     // Still capture (peer_camera_controller.cpp).
     void failCapture(const std::exception_ptr& error);
-    void endPhoneCapture();
-    void finishCapture();
+    void endPhoneCapture(const UUID& captureID);
+    void finishCapture(const UUID& captureID);
+    const std::string& captureLabel(const UUID& captureID) const;
     void publishStillIntoPreview(const PeerLinkBytes& jpeg, const SharedImageBitmap& image);
     NormalizedCropRegion resolveCaptureMarquee(const PeerLinkCaptureRequest& request);
 
@@ -136,6 +139,8 @@ private:
 
     // Internal.
     bool m_previewConsumerStarted = false;
+    // The label of each capture under way, so a still is named for its own capture; gone when the capture ends.
+    std::unordered_map<UUID, std::string> m_captureLabels;
     std::vector<std::pair<std::chrono::system_clock::time_point, std::int64_t>> m_previewBytesWindow;
     std::int64_t m_previewGeneration = 0;
     std::vector<std::chrono::system_clock::time_point> m_generatedFrameTimes;

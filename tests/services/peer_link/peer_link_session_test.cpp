@@ -106,6 +106,25 @@ public:
     bool capturing = false;
 };
 
+// A phone camera that keeps each shutter open until the test finishes it.
+class HeldPhotoCaptureProvider final : public PeerLinkCaptureProvider {
+public:
+    PeerLinkPermissionState permission() const override { return PeerLinkPermissionState::authorized; }
+    PeerLinkCapabilities capabilities() const override
+    {
+        return {true, false, true, PeerLinkPermissionState::authorized, 1.0, 4.0, 1.0};
+    }
+    void streamPreviewFrames(std::function<void(RemotePreviewFrame)>, std::function<void()>) override {}
+    std::optional<std::pair<double, double>> previewSize() const override { return std::pair(640.0, 480.0); }
+    void start(std::function<void()> started) override { started(); }
+    void setFlashMode(PeerLinkFlashMode) override {}
+    void setZoomFactor(double) override {}
+    void setCaptureInProgress(bool) override {}
+    void capturePhoto(PhotoCompletion completion) override { held.push_back(std::move(completion)); }
+
+    std::vector<PhotoCompletion> held;
+};
+
 PeerLinkBytes jpegPicture(int width, int height)
 {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 0x80);
@@ -354,6 +373,33 @@ TEST_F(PeerLinkSessionTest, AFailedCaptureIsReportedAsAnErrorMessage)
     EXPECT_EQ(reply.error->code, PeerLinkErrorCode::captureFailed);
     EXPECT_EQ(reply.error->detail, "capture");
     EXPECT_TRUE(link->photos.empty());
+}
+
+TEST_F(PeerLinkSessionTest, AStillIsLoggedUnderTheLabelOfItsOwnCaptureUntilThatCaptureEnds)
+{
+    HeldPhotoCaptureProvider camera;
+    makeSession(PeerLinkRole::phone, &camera);
+    connectPhone();
+    const PeerLinkCaptureRequest first{UUID::random(), 41, std::chrono::system_clock::now()};
+    const PeerLinkCaptureRequest second{UUID::random(), 42, std::chrono::system_clock::now()};
+    deliver(Events::Message{PeerLinkEnvelope::makeCaptureRequest(first)});
+    deliver(Events::Message{PeerLinkEnvelope::makeCaptureRequest(second)});
+    ASSERT_EQ(camera.held.size(), 2u);
+    const auto stillLoggedAs = [&](const UUID& captureID) {
+        testing::CapturedLog log;
+        deliver(Events::PhotoReceived{captureID, jpegPicture(40, 56)});
+        for (const auto& line : log.messages()) {
+            if (line.starts_with("remote_camera_still_received id=")) {
+                return line.substr(0, line.find(" bytes="));
+            }
+        }
+        return std::string();
+    };
+
+    EXPECT_EQ(stillLoggedAs(first.captureID), "remote_camera_still_received id=capture-41");
+    EXPECT_EQ(stillLoggedAs(second.captureID), "remote_camera_still_received id=capture-42");
+    // A received still consumes its capture's label; the newest capture's stands in for any other.
+    EXPECT_EQ(stillLoggedAs(first.captureID), "remote_camera_still_received id=capture-42");
 }
 
 TEST_F(PeerLinkSessionTest, TheDesktopShowsAReceivedStillAndRefusesAnOversizedOne)

@@ -59,8 +59,6 @@ public:
     // ---- Collection sync with the phone: the batch this side sends (phone_sync_state_store_export.cpp) ----
     // Every personal record and tombstone, and the personal images whose checksums the peer does not hold.
     LocalCollectionBatch exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes);
-    // The record queued when the entity was deleted here; none when there is none or it does not decode.
-    std::optional<PersonalSyncRecord> latestDeletePayload(SyncEntityType type, std::string_view id);
 
     // ---- Collection sync with the phone: applying a received batch (phone_sync_state_store_apply.cpp) ----
     // Writes the batch in one transaction (a savepoint inside an open one) under the conflict rules, keeping

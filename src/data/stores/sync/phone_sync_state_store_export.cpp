@@ -191,12 +191,4 @@ std::vector<PersonalSyncRecord> PhoneSyncStateStore::exportTombstones(const std:
     return tombstones;
 }
 
-std::optional<PersonalSyncRecord> PhoneSyncStateStore::latestDeletePayload(SyncEntityType type, std::string_view id)
-{
-    static const std::string sql = latestDeletePayloadSQL("?", "?") + ";";
-    return deletePayloadRecord(m_db.queryOne(sql, bindValues(std::string(toString(type)), std::string(id)),
-                                             [](SQLiteStatement& row) { return row.text(0); })
-                                   .value_or(std::nullopt));
-}
-
 } // namespace tessavane

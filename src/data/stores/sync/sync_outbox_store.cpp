@@ -277,15 +277,6 @@ std::int64_t SyncOutboxStore::outstandingOutboxCount(SyncEntityType type, std::s
                           [&](SQLiteStatement& s) { bindAll(s, toString(type), id, SQLiteInList(statuses)); });
 }
 
-std::optional<SyncOutboxID> SyncOutboxStore::newestMutableOutboxID(SyncEntityType type, std::string_view id)
-{
-    return m_db.queryOne(
-        "SELECT id FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND status IN ('pending', 'failed')\n"
-        "ORDER BY created_at DESC LIMIT 1;",
-        [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
-        [](SQLiteStatement& row) { return SyncOutboxID(row.text(0).value_or("")); });
-}
-
 std::vector<SyncOutboxEntry> SyncOutboxStore::pendingOutboxEntityBatch(std::int64_t entityLimit,
                                                                        const std::set<std::string>& excluding,
                                                                        bool includePermanentConfiguration,

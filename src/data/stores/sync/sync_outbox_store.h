@@ -90,8 +90,6 @@ public:
     // The entity's rows in any of the statuses.
     std::int64_t outstandingOutboxCount(SyncEntityType type, std::string_view id,
                                         const std::vector<std::string>& statuses);
-    // The entity's newest pending or failed row.
-    std::optional<SyncOutboxID> newestMutableOutboxID(SyncEntityType type, std::string_view id);
     // Every outstanding row of up to `entityLimit` entities (by entity id alone), those whose oldest eligible row
     // is oldest first, ordered by created_at. Rows held by a retry-after time never choose their entity, rows held
     // by a schema refusal only with includePermanentConfiguration; once chosen, all its outstanding rows come back.
