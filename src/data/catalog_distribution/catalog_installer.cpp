@@ -1,6 +1,7 @@
 #include "data/catalog_distribution/catalog_installer.h"
 
 #include "data/catalog_distribution/installed_catalog_identity_reader.h"
+#include "foundation/files/file_move.h"
 #include "models/catalog_distribution/catalog_distribution_paths.h"
 
 #include <system_error>
@@ -38,7 +39,7 @@ CatalogFileOperations CatalogFileOperations::standard()
                 std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
             },
         .replace = [](const std::filesystem::path& replacement,
-                      const std::filesystem::path& target) { std::filesystem::rename(replacement, target); },
+                      const std::filesystem::path& target) { moveFile(replacement, target); },
         .removeIfPresent =
             [](const std::filesystem::path& item) {
                 std::error_code error;

@@ -1,22 +1,12 @@
 #include "data/database/sqlite_row_values.h"
 
+#include "data/database/sql_identifier.h"
+#include "foundation/text/sql_placeholders.h"
+
 #include <sqlite3.h>
 
 namespace tessavane {
 namespace {
-
-// A name inside double quotes, its own double quotes doubled.
-std::string quotedName(std::string_view name)
-{
-    std::string quoted = "\"";
-    for (const char character : name) {
-        quoted += character;
-        if (character == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
 
 SQLiteRowValues::Value columnValue(sqlite3_stmt* handle, int column)
 {
@@ -54,12 +44,11 @@ SQLiteRowValues SQLiteRowValues::read(SQLiteStatement& statement)
 std::string SQLiteRowValues::insertSQL(std::string_view table) const
 {
     std::string names;
-    std::string placeholders;
     for (const auto& column : columns) {
-        names += (names.empty() ? "" : ", ") + quotedName(column);
-        placeholders += placeholders.empty() ? "?" : ", ?";
+        names += (names.empty() ? "" : ", ") + SQLIdentifier::quoted(column);
     }
-    return "INSERT INTO " + quotedName(table) + " (" + names + ") VALUES (" + placeholders + ");";
+    return "INSERT INTO " + SQLIdentifier::quoted(table) + " (" + names + ") VALUES (" +
+           SQLPlaceholders::list(columns.size()) + ");";
 }
 
 void SQLiteRowValues::bindValues(SQLiteStatement& statement) const

@@ -1,6 +1,7 @@
 #include "foundation/defaults/user_defaults.h"
 
 #include "foundation/files/atomic_file.h"
+#include "foundation/files/file_move.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/user_folders.h"
@@ -180,7 +181,7 @@ void UserDefaults::State::moveCorruptFileAside()
     auto corrupt = file;
     corrupt += ".corrupt";
     std::error_code error;
-    std::filesystem::rename(file, corrupt, error);
+    moveFile(file, corrupt, error);
     if (error) {
         logger.error("User defaults at " + file.string() + " are corrupt and could not be moved aside (" +
                      error.message() + "); starting empty");

@@ -1,6 +1,7 @@
 #include "foundation/logging/app_logger.h"
 
 #include "foundation/errors/app_error.h"
+#include "foundation/files/file_move.h"
 #include "tessavane/build_config.h"
 
 #include <atomic>
@@ -111,9 +112,9 @@ void rotateIfNeeded(LogState& log)
     for (int index = rotatedLogFileCount - 1; index >= 1; --index) {
         const auto from = log.folder / fmt::format("tessavane.{}.log", index);
         const auto to = log.folder / fmt::format("tessavane.{}.log", index + 1);
-        std::filesystem::rename(from, to, error);
+        moveFile(from, to, error);
     }
-    std::filesystem::rename(current, log.folder / "tessavane.1.log", error);
+    moveFile(current, log.folder / "tessavane.1.log", error);
     openCurrent(log);
 }
 

@@ -1,5 +1,6 @@
 #include "models/decks/deck_format_eligibility.h"
 
+#include "foundation/text/sql_placeholders.h"
 #include "foundation/text/text_folding.h"
 #include "models/decks/deck_card_kinds.h"
 
@@ -77,12 +78,8 @@ SQLCondition sqlPredicate(const BattleFormat& format)
     if (marks.empty()) {
         return {"COALESCE(c.standard_legal, st.standard_legal, 0) = 1", {}};
     }
-    std::string placeholders;
-    for (std::size_t index = 0; index < marks.size(); ++index) {
-        placeholders += index == 0 ? "?" : ", ?";
-    }
     return {"(\n    (\n        rm.code IS NOT NULL AND TRIM(rm.code) != ''\n        AND UPPER(rm.code) IN (" +
-                placeholders +
+                SQLPlaceholders::list(marks.size()) +
                 ")\n    )\n    OR (\n        (rm.code IS NULL OR TRIM(rm.code) = '')\n"
                 "        AND COALESCE(c.standard_legal, st.standard_legal, 0) = 1\n    )\n)",
             std::move(marks)};

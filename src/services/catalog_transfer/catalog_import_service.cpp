@@ -10,6 +10,7 @@
 #include "data/stores/sync/personal_sync_applier.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/files/file_move.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
@@ -92,7 +93,7 @@ void CatalogImportService::quarantine(const fs::path& file)
     if (fs::exists(file, error)) {
         const auto destination = folder / ("rejected-" + UUID::random().uuidString() + ".sqlite");
         CatalogArtifactLifecycle::removeIfExists(destination);
-        fs::rename(file, destination);
+        moveFile(file, destination);
         CatalogArtifactLifecycle::removeSidecars(file);
     }
     CatalogArtifactLifecycle::pruneQuarantine(file.parent_path());

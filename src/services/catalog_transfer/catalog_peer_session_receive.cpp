@@ -6,6 +6,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/atomic_file.h"
+#include "foundation/files/file_move.h"
 #include "models/catalog/catalog_counts.h"
 #include "models/catalog_sync/catalog_snapshot_tables.h"
 #include "models/catalog_sync/catalog_sync_log.h"
@@ -202,7 +203,7 @@ void CatalogPeerSession::handleCatalogFile(const UUID& transferID, const fs::pat
             CatalogArtifactLifecycle::removeIfExists(canonical);
             fs::create_directories(m_directory);
             // The link keeps received resources in the storage root's "tmp": a rename, never a copy.
-            fs::rename(fileURL, canonical);
+            moveFile(fileURL, canonical);
         } catch (const std::exception& error) {
             CatalogSyncLog::logger().error("[catalog.sync.receive] received file not kept:", error);
             failReceive(CatalogSyncError::transferFailed());

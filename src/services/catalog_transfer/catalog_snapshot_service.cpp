@@ -8,6 +8,7 @@
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/files/file_move.h"
 #include "models/catalog/catalog_counts.h"
 #include "models/catalog_sync/catalog_integrity_report.h"
 #include "models/catalog_sync/catalog_snapshot_tables.h"
@@ -338,7 +339,7 @@ void CatalogSnapshotService::install(const fs::path& building, const fs::path& f
     step("install");
     removeSnapshotFileThrowing(final);
     CatalogArtifactLifecycle::removeSidecars(final);
-    fs::rename(building, final);
+    moveFile(building, final);
     CatalogArtifactLifecycle::cleanupMacSnapshotDirectory(directory, final);
 }
 

@@ -12,6 +12,7 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/personal_sync_applier.h"
 #include "data/stores/wishlist/wishlist_sync_applier.h"
+#include "foundation/files/atomic_file.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/time/iso8601.h"
 #include "models/sync/personal_sync_error.h"
@@ -19,7 +20,6 @@
 #include "services/cloud_sync/collection_snapshot_reconciler.h"
 
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -357,18 +357,7 @@ void CloudSyncCoordinator::writePersonalImage(const PersonalSyncRecord& record, 
     }
     const auto target =
         StoragePath::resolveOrThrow(*m_options.imageRoot, std::string(downloadedImageFolder) + "/" + name);
-    std::filesystem::create_directories(target.parent_path());
-    const auto temporary = target.parent_path() / ("." + name + ".part");
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        if (!file.good()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw std::runtime_error("cannot write the downloaded image");
-        }
-    }
-    std::filesystem::rename(temporary, target);
+    AtomicFile::replace(target, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 std::int64_t CloudSyncCoordinator::reconcileCollectionSnapshot()

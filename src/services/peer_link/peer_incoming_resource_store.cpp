@@ -1,5 +1,6 @@
 #include "services/peer_link/peer_incoming_resource_store.h"
 
+#include "foundation/files/file_move.h"
 #include "foundation/storage/storage_path.h"
 
 #include <system_error>
@@ -44,7 +45,7 @@ std::filesystem::path preserveIn(const std::filesystem::path& temporaryFolder, s
     const auto kept = storeFolder(temporaryFolder, folder) / std::string(component);
     // A rename replaces a file of that name at once; across volumes the file is copied instead.
     std::error_code renamed;
-    std::filesystem::rename(received, kept, renamed);
+    moveFile(received, kept, renamed);
     if (renamed) {
         std::filesystem::remove(kept);
         std::filesystem::copy_file(received, kept, std::filesystem::copy_options::overwrite_existing);

@@ -7,6 +7,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/files/file_move.h"
 #include "foundation/files/volume_space.h"
 #include "foundation/storage/product_brand.h"
 #include "services/portability/backup_path_security.h"
@@ -206,7 +207,7 @@ void CollectionBackupService::stageDatabase(const CollectionRestoreSwitch& resto
         // personal data carried into it, as a catalog update carries it.
         const auto backup = restoreSwitch.stagedBackupPath();
         requireSpace(restoreSwitch, static_cast<std::int64_t>(fs::file_size(currentDatabase.filePath())));
-        fs::rename(staged, backup);
+        moveFile(staged, backup);
         probe("stage-catalog");
         collection_backup_parts::mergeIntoLiveCatalog(currentDatabase, backup, staged);
         DatabaseFileSteps::removeIfPresent(backup);

@@ -3,6 +3,7 @@
 #include "data/database/database_file_steps.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_contents.h"
+#include "foundation/files/file_move.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/storage_path.h"
@@ -118,7 +119,7 @@ void moveStagedFilesIn(const fs::path& staged, const fs::path& live)
     for (const auto& relative : filesBelow(staged)) {
         const auto target = live / fs::path(relative);
         fs::create_directories(target.parent_path());
-        fs::rename(staged / fs::path(relative), target);
+        moveFile(staged / fs::path(relative), target);
     }
 }
 
@@ -342,7 +343,7 @@ fs::path CollectionRestoreSwitch::damagedMarkPath() const
 void CollectionRestoreSwitch::setDamagedMarkAside() const
 {
     std::error_code error;
-    fs::rename(markPath(), damagedMarkPath(), error);
+    moveFile(markPath(), damagedMarkPath(), error);
     if (error) {
         AppLogger{AppLogCategory::database}.error("interrupted restore: its damaged mark cannot be set aside: " +
                                                   error.message());

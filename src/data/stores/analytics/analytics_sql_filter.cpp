@@ -1,6 +1,7 @@
 #include "data/stores/analytics/analytics_sql_filter.h"
 
 #include "data/database/statement_values.h"
+#include "foundation/text/sql_placeholders.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,11 +16,7 @@ int placeholderCount(const std::string& sql)
 
 std::string finishClause(FoilType finish)
 {
-    std::string placeholders;
-    for (std::size_t index = 0; index < matchingCatalogKeys(finish).size(); ++index) {
-        placeholders += index == 0 ? "?" : ", ?";
-    }
-    return "cv.provider_variant_key IN (" + placeholders + ")";
+    return "cv.provider_variant_key IN (" + SQLPlaceholders::list(matchingCatalogKeys(finish).size()) + ")";
 }
 
 std::string replacedAll(std::string text, std::string_view from, std::string_view to)

@@ -1,5 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "foundation/text/sql_placeholders.h"
 #include "models/catalog/foil_type.h"
 
 namespace tessavane {
@@ -62,10 +63,7 @@ std::vector<CatalogStore::NamedCard> CatalogStore::cardsBySetAndNumbers(const st
     if (set.empty() || numbers.empty()) {
         return {};
     }
-    std::string places;
-    for (std::size_t index = 0; index < numbers.size(); ++index) {
-        places += index == 0 ? "?" : ", ?";
-    }
+    const auto places = SQLPlaceholders::list(numbers.size());
     const auto sql = "SELECT c.id, c.name FROM sets st JOIN cards c ON c.set_id = st.id "
                      "WHERE (st.name = ?1 COLLATE NOCASE OR st.set_code = ?1 COLLATE NOCASE "
                      "OR st.provider_set_id = ?1 COLLATE NOCASE) AND ((?2 IS NOT NULL AND c.collector_number <> '' "
@@ -93,10 +91,7 @@ std::vector<CatalogStore::NamedCard> CatalogStore::cardsInSubsetsByNumbers(const
     if (set.empty() || numbers.empty()) {
         return {};
     }
-    std::string places;
-    for (std::size_t index = 0; index < numbers.size(); ++index) {
-        places += index == 0 ? "?" : ", ?";
-    }
+    const auto places = SQLPlaceholders::list(numbers.size());
     const auto sql = "SELECT DISTINCT c.id, c.name FROM sets parent JOIN sets st ON st.series_id = parent.series_id "
                      "AND st.id <> parent.id AND length(st.name) > length(parent.name) + 1 "
                      "AND substr(st.name, 1, length(parent.name) + 1) = parent.name || ' ' "

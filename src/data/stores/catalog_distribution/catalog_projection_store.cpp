@@ -1,6 +1,7 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 
 #include "data/catalog_distribution/installed_catalog_identity_reader.h"
+#include "data/database/sql_identifier.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_package_store.h"
 #include "data/stores/catalog_snapshot/catalog_schema_shape.h"
@@ -385,7 +386,7 @@ std::vector<std::string> CatalogProjectionStore::dropIndexesOfEmptyTables(const 
             if (!definition) {
                 continue;
             }
-            m_db.execute("DROP INDEX main." + quotedName(name) + ";");
+            m_db.execute("DROP INDEX main." + SQLIdentifier::quoted(name) + ";");
             definitions.push_back(std::move(*definition));
         }
     }

@@ -72,8 +72,6 @@ private:
     // of another name or statement stays as it is.
     std::vector<std::string> dropIndexesOfEmptyTables(const std::vector<std::string>& tables);
     void restoreIndexes(const std::vector<std::string>& definitions);
-    // A table or index name as an SQL identifier in double quotes.
-    static std::string quotedName(std::string_view name);
     // Names of the table's columns that both databases declare, in the main database's order.
     std::vector<std::string> sharedColumns(const std::string& table);
     // The public tables without a card-by-card rule (species types, languages, markets...), where they hold rows.

@@ -1,3 +1,4 @@
+#include "data/database/sql_identifier.h"
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "foundation/logging/app_logger.h"
 #include "models/catalog_distribution/catalog_distribution_error.h"
@@ -51,15 +52,6 @@ std::string rowsTheProjectionTakes(std::string_view table)
 
 } // namespace
 
-std::string CatalogProjectionStore::quotedName(std::string_view name)
-{
-    std::string quoted = "\"";
-    for (const char character : name) {
-        quoted += character == '"' ? std::string("\"\"") : std::string(1, character);
-    }
-    return quoted + "\"";
-}
-
 void CatalogProjectionStore::copyPlainPublicTables()
 {
     for (const auto& table : plainPublicTables()) {
@@ -101,7 +93,7 @@ void CatalogProjectionStore::checkPublicRowCounts()
             std::find(factTables.begin(), factTables.end(), table) != factTables.end()) {
             continue;
         }
-        const auto quoted = quotedName(table);
+        const auto quoted = SQLIdentifier::quoted(table);
         const auto incoming =
             m_db.scalarInt("SELECT COUNT(*) FROM vellor." + quoted + " WHERE " + rowsTheProjectionTakes(table) + ";");
         const auto stored = m_db.scalarInt("SELECT COUNT(*) FROM main." + quoted + ";");
@@ -124,7 +116,8 @@ void CatalogProjectionStore::logUnknownTables()
     for (const auto& table : catalogTableNames("vellor")) {
         const bool known =
             publicTables.contains(table) && std::find(mainTables.begin(), mainTables.end(), table) != mainTables.end();
-        if (known || m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM vellor." + quotedName(table) + ");") == 0) {
+        if (known ||
+            m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM vellor." + SQLIdentifier::quoted(table) + ");") == 0) {
             continue;
         }
         const std::lock_guard lock(mutex);

@@ -6,6 +6,7 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
+#include "foundation/files/file_move.h"
 #include "models/catalog_sync/catalog_snapshot_tables.h"
 #include "models/catalog_sync/catalog_sync_error.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
@@ -252,7 +253,7 @@ void CatalogSnapshotStore::restorePreviousCatalogIfPresent()
         // hard links of one file does nothing, so the backup name is dropped instead.
         std::filesystem::remove(previousPath);
     } else {
-        std::filesystem::rename(previousPath, m_db.filePath());
+        moveFile(previousPath, m_db.filePath());
     }
     DatabaseFileSteps::removeSidecars(previousPath);
     CatalogArtifactLifecycle::removeSidecars(previousPath);

@@ -1,3 +1,4 @@
+#include "data/database/sql_identifier.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/catalog_distribution/catalog_package_store.h"
@@ -32,12 +33,6 @@ bool isUsableTableName(std::string_view name)
     return !name.empty() && CatalogSnapshotTables::isSafeIdentifier(name);
 }
 
-// Only names that passed isUsableTableName reach this.
-std::string catalogSnapshotStoreTransplantQuotedName(std::string_view name)
-{
-    return "\"" + std::string(name) + "\"";
-}
-
 // The live table's columns that the receiving table also has, in the live order, each quoted and prefixed; a
 // copy names its columns on both sides, so a sender that orders its columns differently gets each value in place.
 std::string sharedColumnList(SQLiteDatabase& database, std::string_view table, std::string_view prefix = {})
@@ -49,7 +44,7 @@ std::string sharedColumnList(SQLiteDatabase& database, std::string_view table, s
     const auto live = columnsOf("SELECT name FROM pragma_table_info(?1, 'live') ORDER BY cid;");
     if (live.empty()) {
         // A table the live file lacks fails the copy with SQLite's own error, as reading it would.
-        database.execute("SELECT 1 FROM live." + catalogSnapshotStoreTransplantQuotedName(table) + " LIMIT 0;");
+        database.execute("SELECT 1 FROM live." + SQLIdentifier::quoted(table) + " LIMIT 0;");
     }
     const auto receiving = columnsOf("SELECT name FROM pragma_table_info(?1, 'main');");
     std::string list;
@@ -60,7 +55,7 @@ std::string sharedColumnList(SQLiteDatabase& database, std::string_view table, s
         if (!isUsableTableName(column)) {
             throw AppError::database("catalog-snapshot-unsafe-column-" + std::string(table));
         }
-        list += (list.empty() ? "" : ", ") + std::string(prefix) + catalogSnapshotStoreTransplantQuotedName(column);
+        list += (list.empty() ? "" : ", ") + std::string(prefix) + SQLIdentifier::quoted(column);
     }
     return list;
 }
@@ -73,8 +68,8 @@ void insertLiveRows(SQLiteDatabase& database, std::string_view verb, std::string
     if (columns.empty()) {
         return;
     }
-    database.execute(std::string(verb) + " INTO main." + catalogSnapshotStoreTransplantQuotedName(table) + " (" +
-                     columns + ") SELECT " + columns + " FROM live." + catalogSnapshotStoreTransplantQuotedName(table) +
+    database.execute(std::string(verb) + " INTO main." + SQLIdentifier::quoted(table) + " (" + columns + ") SELECT " +
+                     columns + " FROM live." + SQLIdentifier::quoted(table) +
                      (whereSQL.empty() ? "" : " WHERE " + std::string(whereSQL)) + ";");
 }
 
@@ -102,7 +97,7 @@ void insertLiveRowsBeforeIndexes(SQLiteDatabase& database, std::string_view tabl
 {
     const auto indexes = rebuildableIndexes(database, table);
     for (const auto& index : indexes) {
-        database.execute("DROP INDEX main." + catalogSnapshotStoreTransplantQuotedName(index.first) + ";");
+        database.execute("DROP INDEX main." + SQLIdentifier::quoted(index.first) + ";");
     }
     insertLiveRows(database, "INSERT", table);
     for (const auto& index : indexes) {
@@ -157,7 +152,7 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
                                 [&](SQLiteStatement& statement) { bindAll(statement, table); }) == 0)) {
                 continue;
             }
-            m_db.execute("DELETE FROM main." + catalogSnapshotStoreTransplantQuotedName(table) + ";");
+            m_db.execute("DELETE FROM main." + SQLIdentifier::quoted(table) + ";");
             insertLiveRowsBeforeIndexes(m_db, table);
         }
         mergeLiveCatalogPricingCache();

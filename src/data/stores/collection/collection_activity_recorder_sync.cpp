@@ -221,7 +221,7 @@ bool CollectionActivityRecorder::retireFabricatedActivity(const std::string& id)
     PersonalSyncRecord tombstone;
     tombstone.recordType = SyncEntityType::activity;
     tombstone.recordName = id;
-    tombstone.syncVersion = metadata->version + 1;
+    tombstone.syncVersion = SyncRecordValues::nextVersion(metadata);
     tombstone.deleted = true;
     tombstone.deletedAt = ISO8601::nowString();
     tombstone.updatedAt = *tombstone.deletedAt;

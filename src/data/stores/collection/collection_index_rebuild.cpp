@@ -1,5 +1,6 @@
 #include "data/stores/collection/collection_index_rebuild.h"
 
+#include "data/database/sql_identifier.h"
 #include "data/stores/catalog_snapshot/catalog_schema_shape.h"
 
 #include <stdexcept>
@@ -15,15 +16,6 @@ SELECT l.name, m.sql FROM pragma_index_list('collection_items') l JOIN sqlite_sc
 WHERE m.type = 'index' AND l.origin = 'c' AND l."unique" = 0 AND l.partial = 0 AND m.sql IS NOT NULL
   AND NOT EXISTS (SELECT 1 FROM pragma_index_info(l.name) i WHERE i.seqno = 0 AND i.name = 'card_id')
 ORDER BY m.rowid;)";
-
-std::string quotedIdentifier(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (const char character : name) {
-        quoted += character == '"' ? std::string("\"\"") : std::string(1, character);
-    }
-    return quoted + "\"";
-}
 
 } // namespace
 
@@ -50,7 +42,7 @@ CollectionIndexRebuild::CollectionIndexRebuild(SQLiteDatabase& database, std::si
         if (!definition) {
             continue;
         }
-        m_db.execute("DROP INDEX " + quotedIdentifier(name) + ";");
+        m_db.execute("DROP INDEX " + SQLIdentifier::quoted(name) + ";");
         m_definitions.push_back(std::move(*definition));
     }
 }

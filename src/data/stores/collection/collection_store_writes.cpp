@@ -7,6 +7,7 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/collection_sync_record_store.h"
 #include "data/stores/sync/quantity_event_store.h"
+#include "data/stores/sync/sync_outbox_next_record.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
@@ -252,16 +253,12 @@ void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite,
         if (!enqueueSync) {
             return;
         }
-        PersonalSyncRecord record;
-        record.recordType = SyncEntityType::cardFlag;
-        record.recordName = "flag-" + cardID.rawValue();
-        const auto metadata = SyncOutboxStore(m_db).entityMetadataRaw(SyncEntityType::cardFlag, record.recordName);
-        record.syncVersion = metadata ? metadata->version + 1 : 1;
-        record.originDeviceID = SyncOutboxStore(m_db).ensureInstallationIdentity();
+        SyncOutboxStore outbox(m_db);
+        auto record = nextOutboxRecord(outbox, SyncEntityType::cardFlag, "flag-" + cardID.rawValue());
+        record.originDeviceID = outbox.ensureInstallationIdentity();
         record.updatedAt = ISO8601::nowString();
         record.fields = {{"cardID", cardID.rawValue()}, {"isFavorite", isFavorite ? "1" : "0"}};
-        record.payloadVersion = 1;
-        SyncOutboxStore(m_db).enqueueOutbox(record, SyncOperation::update);
+        outbox.enqueueOutbox(record, SyncOperation::update);
     });
 }
 

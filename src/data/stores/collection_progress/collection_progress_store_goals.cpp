@@ -2,26 +2,13 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/sync/sync_outbox_next_record.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/ids/uuid.h"
 
 #include <set>
 
 namespace tessavane {
-namespace {
-
-PersonalSyncRecord setGoalRecord(SyncOutboxStore& outbox, const std::string& goalID)
-{
-    const auto metadata = outbox.entityMetadataRaw(SyncEntityType::setGoal, goalID);
-    PersonalSyncRecord record;
-    record.recordType = SyncEntityType::setGoal;
-    record.recordName = goalID;
-    record.syncVersion = metadata ? metadata->version + 1 : 1;
-    record.payloadVersion = 1;
-    return record;
-}
-
-} // namespace
 
 std::vector<SetGoal> CollectionProgressStore::setGoals()
 {
@@ -61,7 +48,7 @@ void CollectionProgressStore::upsertSetGoal(const SetGoal& goal, bool enqueueSyn
     }
     SyncOutboxStore outbox(m_db);
     auto fields = setGoalFields(goal);
-    auto record = setGoalRecord(outbox, goal.id.rawValue());
+    auto record = nextOutboxRecord(outbox, SyncEntityType::setGoal, goal.id.rawValue());
     record.fields = std::move(fields);
     record.originDeviceID = outbox.ensureInstallationIdentity();
     record.updatedAt = ISO8601::nowString();
@@ -78,7 +65,7 @@ void CollectionProgressStore::deleteSetGoal(const SetID& setID, bool enqueueSync
         return;
     }
     SyncOutboxStore outbox(m_db);
-    auto record = setGoalRecord(outbox, *goalID);
+    auto record = nextOutboxRecord(outbox, SyncEntityType::setGoal, *goalID);
     record.deleted = true;
     record.deletedAt = ISO8601::nowString();
     record.originDeviceID = outbox.ensureInstallationIdentity();

@@ -3,6 +3,7 @@
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/sync/collection_sync_record_store.h"
+#include "data/stores/sync/sync_outbox_next_record.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "models/decks/battle_deck_sync_codec.h"
 
@@ -19,12 +20,6 @@ PersonalSyncRecord deckRecordShell(const BattleDeckID& id, SyncOutboxStore& outb
     record.originDeviceID = outbox.ensureInstallationIdentity(false);
     record.payloadVersion = 1;
     return record;
-}
-
-std::int64_t nextVersion(SyncOutboxStore& outbox, const BattleDeckID& id)
-{
-    const auto metadata = outbox.entityMetadataRaw(SyncEntityType::battleDeck, id.rawValue());
-    return metadata ? metadata->version + 1 : 1;
 }
 
 } // namespace
@@ -85,7 +80,7 @@ void DeckStore::enqueueBattleDeck(const BattleDeckID& id)
     SyncOutboxStore outbox(m_db);
     auto record = deckRecordShell(id, outbox);
     record.fields = battleDeckSyncRecord(*deck).fields;
-    record.syncVersion = nextVersion(outbox, id);
+    record.syncVersion = nextOutboxVersion(outbox, SyncEntityType::battleDeck, id.rawValue());
     record.updatedAt = ISO8601::nowString();
     outbox.enqueueOutbox(record, SyncOperation::update, true);
 }
@@ -94,7 +89,7 @@ void DeckStore::enqueueBattleDeckDeletion(const BattleDeckID& id)
 {
     SyncOutboxStore outbox(m_db);
     auto record = deckRecordShell(id, outbox);
-    record.syncVersion = nextVersion(outbox, id);
+    record.syncVersion = nextOutboxVersion(outbox, SyncEntityType::battleDeck, id.rawValue());
     record.deleted = true;
     record.deletedAt = ISO8601::nowString();
     record.updatedAt = *record.deletedAt;

@@ -4,6 +4,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync/collection_sync_record_store.h"
+#include "data/stores/sync/sync_outbox_next_record.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
 
@@ -226,12 +227,9 @@ void LocationStore::requireAcyclicParent(const CollectionLocation& location)
 void LocationStore::enqueueLocationRecord(const LocationID& id, const CollectionLocation* location,
                                           SyncOperation operation)
 {
-    const auto metadata = SyncOutboxStore(m_db).entityMetadataRaw(SyncEntityType::location, id.rawValue());
-    PersonalSyncRecord record;
-    record.recordType = SyncEntityType::location;
-    record.recordName = id.rawValue();
-    record.syncVersion = metadata ? metadata->version + 1 : 1;
-    record.originDeviceID = SyncOutboxStore(m_db).ensureInstallationIdentity();
+    SyncOutboxStore outbox(m_db);
+    auto record = nextOutboxRecord(outbox, SyncEntityType::location, id.rawValue());
+    record.originDeviceID = outbox.ensureInstallationIdentity();
     record.updatedAt = ISO8601::nowString();
     if (operation == SyncOperation::remove) {
         record.deleted = true;
@@ -239,8 +237,7 @@ void LocationStore::enqueueLocationRecord(const LocationID& id, const Collection
     } else if (location) {
         record.fields = locationFields(*location);
     }
-    record.payloadVersion = 1;
-    SyncOutboxStore(m_db).enqueueOutbox(record, operation);
+    outbox.enqueueOutbox(record, operation);
 }
 
 void LocationStore::insertLocation(const CollectionLocation& location, bool enqueueSync)

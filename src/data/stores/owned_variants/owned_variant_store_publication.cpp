@@ -2,6 +2,7 @@
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "models/sync/sync_json.h"
 
 namespace tessavane {
@@ -39,9 +40,8 @@ void OwnedVariantStore::publishOwnedVariantEnrichment(const std::optional<CardID
                 continue;
             }
         }
-        const std::int64_t version = metadata ? metadata->version : 0;
-        record.syncVersion = version + 1;
-        outbox.enqueueOutbox(record, version == 0 ? SyncOperation::create : SyncOperation::update, false);
+        record.syncVersion = SyncRecordValues::nextVersion(metadata);
+        outbox.enqueueOutbox(record, record.syncVersion == 1 ? SyncOperation::create : SyncOperation::update, false);
         queued = true;
     }
     if (queued) {

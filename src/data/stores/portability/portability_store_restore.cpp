@@ -1,6 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/portability/portability_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "data/stores/sync/sync_outbox_next_record.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "foundation/files/file_uri.h"
 #include "foundation/ids/uuid.h"
@@ -74,15 +75,10 @@ void PortabilityStore::recordRestoreAndPauseSync(bool syncWasOn)
                  "old_values_json, new_values_json, source, created_at) "
                  "VALUES (?, NULL, NULL, 'restored', NULL, NULL, NULL, 'restore', ?);",
                  [&](SQLiteStatement& statement) { bindAll(statement, id, createdAt); });
-        PersonalSyncRecord record;
-        record.recordType = SyncEntityType::activity;
-        record.recordName = id;
-        const auto stored = outbox.entityMetadataRaw(SyncEntityType::activity, id);
-        record.syncVersion = stored ? stored->version + 1 : 1;
+        auto record = nextOutboxRecord(outbox, SyncEntityType::activity, id);
         record.originDeviceID = outbox.ensureInstallationIdentity(false);
         record.updatedAt = ISO8601::nowString();
         record.fields = {{"eventType", "restored"}, {"createdAt", createdAt}};
-        record.payloadVersion = 1;
         outbox.enqueueOutbox(record, SyncOperation::create, true);
         m_db.execute("DELETE FROM sync_outbox;");
         if (syncWasOn) {

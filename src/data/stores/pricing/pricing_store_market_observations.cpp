@@ -2,6 +2,7 @@
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync/sync_record_values.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
@@ -239,9 +240,9 @@ void PricingStore::publishOwnedMarketObservations(const std::optional<std::vecto
                     continue;
                 }
             }
-            const std::int64_t version = metadata ? metadata->version : 0;
-            record.syncVersion = version + 1;
-            outbox.enqueueOutbox(record, version != 0 ? SyncOperation::update : SyncOperation::create, false);
+            record.syncVersion = SyncRecordValues::nextVersion(metadata);
+            outbox.enqueueOutbox(record, record.syncVersion != 1 ? SyncOperation::update : SyncOperation::create,
+                                 false);
             queued = true;
         }
         if (queued) {

@@ -3,6 +3,7 @@
 #include "data/stores/catalog/catalog_row_maps.h"
 #include "data/stores/sync/cloud_sync_state_store.h"
 #include "data/stores/sync/collection_sync_record_store.h"
+#include "data/stores/sync/sync_outbox_next_record.h"
 #include "data/stores/sync/sync_outbox_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "foundation/ids/uuid.h"
@@ -15,17 +16,6 @@
 
 namespace tessavane {
 namespace {
-
-PersonalSyncRecord wishlistRecord(SyncOutboxStore& outbox, const WishlistItemID& id)
-{
-    const auto metadata = outbox.entityMetadataRaw(SyncEntityType::wishlistItem, id.rawValue());
-    PersonalSyncRecord record;
-    record.recordType = SyncEntityType::wishlistItem;
-    record.recordName = id.rawValue();
-    record.syncVersion = metadata ? metadata->version + 1 : 1;
-    record.payloadVersion = 1;
-    return record;
-}
 
 // A price text that is no decimal still counts as the number SQLite reads from it.
 std::optional<Decimal> wishlistEstimatedValue(const SQLiteRowReader& row)
@@ -158,7 +148,7 @@ WishlistItemID WishlistStore::upsertWishlistItem(const std::optional<WishlistIte
         SyncOutboxStore outbox(m_db);
         CollectionSyncRecordStore sync(m_db);
         const auto catalog = sync.catalogIdentity(cardID);
-        auto record = wishlistRecord(outbox, entryID);
+        auto record = nextOutboxRecord(outbox, SyncEntityType::wishlistItem, entryID.rawValue());
         record.originDeviceID = outbox.ensureInstallationIdentity();
         record.updatedAt = ISO8601::nowString();
         record.fields = wishlistFields(priority, targetPrice, targetCurrency, notes);
@@ -185,7 +175,7 @@ void WishlistStore::deleteWishlistItem(const WishlistItemID& id, bool enqueueSyn
              [&](SQLiteStatement& statement) { StatementBinder{statement}(id); });
     SyncOutboxStore outbox(m_db);
     if (enqueueSync) {
-        auto record = wishlistRecord(outbox, id);
+        auto record = nextOutboxRecord(outbox, SyncEntityType::wishlistItem, id.rawValue());
         record.deleted = true;
         record.deletedAt = ISO8601::nowString();
         record.originDeviceID = outbox.ensureInstallationIdentity();
