@@ -1,10 +1,15 @@
-#include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/phone_sync_state_store.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
 #include "models/phone_collection_sync/local_collection_sync_limits.h"
-#include "services/peer_link/peer_link_session.h"
+#include "services/phone_collection_sync/local_collection_batch_receiver.h"
+#include "services/phone_collection_sync/local_collection_batch_sender.h"
+#include "services/phone_collection_sync/local_collection_completion.h"
+#include "services/phone_collection_sync/local_collection_incoming_files.h"
+#include "services/phone_collection_sync/local_collection_peer_channel.h"
 #include "services/phone_collection_sync/local_collection_peer_session.h"
 #include "services/phone_collection_sync/local_collection_peer_session_parts.h"
+#include "services/phone_collection_sync/local_collection_status_exchange.h"
+#include "services/phone_collection_sync/local_collection_sync_conversation.h"
+#include "services/phone_collection_sync/local_collection_sync_ending.h"
 
 namespace tessavane {
 namespace {
@@ -12,20 +17,6 @@ namespace {
 using MessageKind = LocalCollectionSyncMessageKind;
 using SyncPhase = LocalCollectionSyncSessionPhase;
 using SyncErrorKind = LocalCollectionSyncError::Kind;
-
-bool isTerminalPhase(SyncPhase phase)
-{
-    return phase == SyncPhase::completed || phase == SyncPhase::failed || phase == SyncPhase::cancelled ||
-           phase == SyncPhase::disconnected;
-}
-
-void logManifest(const LocalCollectionManifest& manifest, std::size_t images)
-{
-    CollectionSyncLog::logger().info(
-        "[collection.sync.manifest] revision=" + std::to_string(manifest.collectionRevision) +
-        " records=" + std::to_string(manifest.entities.collectionItems) + " images=" + std::to_string(images) +
-        " device=" + CollectionSyncLines::prefix(manifest.deviceID, 8));
-}
 
 // The kinds a peer this side does not trust is told off for; whatever else it sends is dropped unanswered.
 bool reportsUntrustedSender(MessageKind kind)
@@ -46,15 +37,14 @@ bool needsTrustedSender(MessageKind kind)
 void LocalCollectionPeerSession::handleCollectionMessage(const LocalCollectionSyncEnvelope& envelope)
 {
     if (envelope.protocolVersion != LocalCollectionSyncEnvelope::currentProtocolVersion) {
-        sendError("incompatible-protocol", "version");
-        assign(m_lastError, std::optional<LocalCollectionSyncError>(LocalCollectionSyncError(
-                                SyncErrorKind::incompatibleProtocol, envelope.protocolVersion)));
+        m_channel->sendError("incompatible-protocol", "version");
+        m_state.setLastError(LocalCollectionSyncError(SyncErrorKind::incompatibleProtocol, envelope.protocolVersion));
         CollectionSyncLog::failure("incompatible-protocol", std::to_string(envelope.protocolVersion));
-        publishChanges();
+        m_state.publishChanges();
         return;
     }
     dispatch(envelope);
-    publishChanges();
+    m_state.publishChanges();
 }
 
 void LocalCollectionPeerSession::dispatch(const LocalCollectionSyncEnvelope& envelope)
@@ -69,26 +59,26 @@ void LocalCollectionPeerSession::dispatch(const LocalCollectionSyncEnvelope& env
         if (rejectIfUntrusted()) {
             return;
         }
-    } else if (needsTrustedSender(envelope.kind) && !isPeerTrusted()) {
-        CollectionSyncLog::session(m_activeSyncTransferID, "IGNORE UNTRUSTED", toString(envelope.kind));
+    } else if (needsTrustedSender(envelope.kind) && !m_channel->isPeerTrusted()) {
+        CollectionSyncLog::session(m_state.activeSyncTransferID(), "IGNORE UNTRUSTED", toString(envelope.kind));
         return;
     }
     switch (envelope.kind) {
     case MessageKind::collectionStatusRequest:
-        sendStatus();
+        m_exchange->sendStatus();
         break;
     case MessageKind::collectionStatusResponse:
-        assign(m_remoteStatus, envelope.status);
+        m_exchange->acceptStatus(envelope.status);
         break;
     case MessageKind::collectionManifestRequest:
-        sendManifest(envelope.manifestQueryID);
+        m_exchange->sendManifest(envelope.manifestQueryID);
         break;
     case MessageKind::collectionManifestResponse:
-        acceptManifestResponse(envelope);
+        m_exchange->acceptManifestResponse(envelope);
         break;
     case MessageKind::collectionSyncRequest:
         if (envelope.changesRequest) {
-            acceptSyncRequest(*envelope.changesRequest);
+            m_conversation->acceptSyncRequest(*envelope.changesRequest);
         }
         break;
     case MessageKind::collectionBatchBegin:
@@ -96,43 +86,43 @@ void LocalCollectionPeerSession::dispatch(const LocalCollectionSyncEnvelope& env
             if (const auto refusal = LocalCollectionSyncLimits::batchRefusal(*envelope.batchBegin)) {
                 refuseAnnouncement("batch-" + *refusal);
             } else {
-                acceptIncomingBatchBegin(*envelope.batchBegin);
+                m_receiver->acceptBatchBegin(*envelope.batchBegin);
             }
         }
         break;
     case MessageKind::collectionImagesNeeded:
-        if (envelope.imagesNeeded && isActive()) {
-            sendImages(envelope.imagesNeeded->hashes);
+        if (envelope.imagesNeeded && m_state.isActive()) {
+            m_sender->sendImages(envelope.imagesNeeded->hashes);
         } else if (envelope.imagesNeeded) {
-            CollectionSyncLog::session(m_activeSyncTransferID, "IGNORE IMAGES NEEDED", "inactive");
+            CollectionSyncLog::session(m_state.activeSyncTransferID(), "IGNORE IMAGES NEEDED", "inactive");
         }
         break;
     case MessageKind::collectionImageBegin:
-        if (envelope.imageBegin && !isActive()) {
-            CollectionSyncLog::session(m_activeSyncTransferID, "IGNORE IMAGE BEGIN", "inactive");
+        if (envelope.imageBegin && !m_state.isActive()) {
+            CollectionSyncLog::session(m_state.activeSyncTransferID(), "IGNORE IMAGE BEGIN", "inactive");
         } else if (envelope.imageBegin) {
             if (const auto refusal = LocalCollectionSyncLimits::imageRefusal(*envelope.imageBegin)) {
                 refuseAnnouncement("image-" + *refusal);
             } else {
-                acceptIncomingImageBegin(*envelope.imageBegin);
+                m_files->acceptImageBegin(*envelope.imageBegin);
             }
         }
         break;
     case MessageKind::collectionProgress:
         if (envelope.progress) {
             const auto& progress = *envelope.progress;
-            publishProgress(progress.stage, progress.completed, progress.total, progress.imagesCompleted,
-                            progress.imagesTotal);
+            m_state.publishProgress(progress.stage, progress.completed, progress.total, progress.imagesCompleted,
+                                    progress.imagesTotal);
         }
         break;
     case MessageKind::collectionComplete:
-        acceptComplete(envelope.complete);
+        m_completion->acceptComplete(envelope.complete);
         break;
     case MessageKind::collectionError:
         acceptErrorMessage(envelope.error);
         break;
     case MessageKind::collectionCancel:
-        applyCancel(false);
+        m_ending->applyCancel(false);
         break;
     case MessageKind::collectionBatchEnd:
     case MessageKind::collectionImageEnd:
@@ -142,53 +132,32 @@ void LocalCollectionPeerSession::dispatch(const LocalCollectionSyncEnvelope& env
 
 bool LocalCollectionPeerSession::rejectIfUntrusted()
 {
-    if (isPeerTrusted()) {
+    if (m_channel->isPeerTrusted()) {
         return false;
     }
     const LocalCollectionSyncError untrusted(SyncErrorKind::untrustedPeer);
-    assign(m_lastError, std::optional<LocalCollectionSyncError>(untrusted));
-    assign(m_isSending, false);
-    assign(m_isReceiving, false);
-    failWaiters(untrusted);
-    sendError("peerNotTrusted", "untrusted");
-    CollectionSyncLog::failure("untrusted-peer", connectedPeerName().value_or("-"));
+    m_state.setLastError(untrusted);
+    m_state.setSending(false);
+    m_state.setReceiving(false);
+    m_ending->failWaiters(untrusted);
+    m_channel->sendError("peerNotTrusted", "untrusted");
+    CollectionSyncLog::failure("untrusted-peer", m_channel->connectedPeerName().value_or("-"));
     return true;
-}
-
-void LocalCollectionPeerSession::acceptManifestResponse(const LocalCollectionSyncEnvelope& envelope)
-{
-    const bool otherQuery = m_pendingManifestQueryID && envelope.manifestQueryID != m_pendingManifestQueryID;
-    if (otherQuery || (isTerminalPhase(m_sessionPhase) && !m_manifestWaiter)) {
-        CollectionSyncLog::session(m_activeSyncTransferID, "IGNORE STALE MANIFEST", "");
-        return;
-    }
-    assign(m_remoteManifest, envelope.manifest);
-    if (envelope.manifest) {
-        logManifest(*envelope.manifest, envelope.manifest->personalImageHashes.size());
-    }
-    CollectionSyncLog::session(m_activeSyncTransferID, "MANIFEST RECEIVED", "");
-    if (envelope.manifest && m_manifestWaiter) {
-        auto waiter = std::move(m_manifestWaiter);
-        m_manifestWaiter = nullptr;
-        m_pendingManifestQueryID.reset();
-        markChanged();
-        waiter(*envelope.manifest, nullptr);
-    }
 }
 
 void LocalCollectionPeerSession::acceptErrorMessage(const std::optional<LocalCollectionErrorPayload>& payload)
 {
-    if (isTerminalPhase(m_sessionPhase)) {
-        CollectionSyncLog::session(m_activeSyncTransferID, "IGNORE STALE ERROR", "");
+    if (m_state.isTerminal()) {
+        CollectionSyncLog::session(m_state.activeSyncTransferID(), "IGNORE STALE ERROR", "");
         return;
     }
     const auto error = LocalCollectionSyncError::fromWire(payload ? payload->code : "");
-    assign(m_lastError, std::optional<LocalCollectionSyncError>(error));
-    failWaiters(error);
-    assign(m_isSending, false);
-    assign(m_isReceiving, false);
-    if (isActive()) {
-        setPhase(SyncPhase::failed);
+    m_state.setLastError(error);
+    m_ending->failWaiters(error);
+    m_state.setSending(false);
+    m_state.setReceiving(false);
+    if (m_state.isActive()) {
+        m_state.setPhase(SyncPhase::failed);
     }
     CollectionSyncLog::failure(payload ? payload->code : "unknown", payload ? payload->detail : "");
 }
@@ -197,11 +166,11 @@ void LocalCollectionPeerSession::refuseAnnouncement(const std::string& reason)
 {
     CollectionSyncLog::failure("malformedMessage", reason);
     const LocalCollectionSyncError refused(SyncErrorKind::malformedMessage);
-    if (m_batchWaiter || !m_imageWaitersByChecksum.empty()) {
+    if (m_files->isWaiting()) {
         // The waiting run ends with the refusal and reports it once.
-        failFileWaiters(refused);
+        m_files->failWaiters(refused);
     } else {
-        failReceive(refused, true);
+        m_ending->failReceive(refused, true);
     }
 }
 
@@ -212,128 +181,20 @@ bool LocalCollectionPeerSession::shouldAcceptBatchBegin(
         return false;
     }
     std::string reason;
-    if (m_sessionPhase == SyncPhase::completed || m_didFinishCurrentSession) {
+    if (m_state.sessionPhase() == SyncPhase::completed || m_facts.didFinishCurrentSession) {
         reason = "session-completed";
-    } else if (isTerminalPhase(m_sessionPhase)) {
+    } else if (m_state.isTerminal()) {
         reason = "terminal";
-    } else if (!isActive()) {
+    } else if (!m_state.isActive()) {
         // A batch nobody asked for: outside a sync there is nothing to pair it with.
         reason = "inactive";
-    } else if (m_hasStartedBatchExchange) {
+    } else if (m_facts.hasStartedBatchExchange) {
         reason = "second-batch";
     } else {
         return true;
     }
-    CollectionSyncLog::session(m_activeSyncTransferID, "IGNORE BATCH BEGIN", reason);
+    CollectionSyncLog::session(m_state.activeSyncTransferID(), "IGNORE BATCH BEGIN", reason);
     return false;
-}
-
-void LocalCollectionPeerSession::sendManifest(const std::optional<UUID>& queryID, std::function<void()> then)
-{
-    struct ManifestFacts {
-        std::optional<LocalCollectionManifest> manifest;
-        std::set<std::string> present;
-    };
-    const auto deviceName = m_deviceName();
-    offExecutor<ManifestFacts>(
-        [&database = m_database, directory = m_directory, deviceName] {
-            ManifestFacts facts;
-            PhoneSyncStateStore store(database);
-            auto state = LocalCollectionSyncPersistentState::idle();
-            try {
-                state = store.loadLocalCollectionSyncState();
-            } catch (const std::exception&) {
-            }
-            try {
-                facts.manifest = store.localCollectionManifest(deviceName, state.lastSyncToken);
-            } catch (const std::exception&) {
-                return facts;
-            }
-            try {
-                facts.present = presentChecksums(database, directory);
-            } catch (const std::exception&) {
-            }
-            return facts;
-        },
-        [this, queryID, then](ManifestFacts facts, std::exception_ptr) {
-            if (facts.manifest) {
-                auto manifest = std::move(*facts.manifest);
-                std::erase_if(manifest.personalImageHashes,
-                              [&](const std::string& checksum) { return !facts.present.contains(checksum); });
-                auto response = LocalCollectionSyncEnvelope::manifestResponse(std::move(manifest), queryID);
-                auto& offered = response.manifest->personalImageHashes;
-                CollectionSyncLines::omittedKnownImages(LocalCollectionSyncLimits::trimToOneFrame(response, offered));
-                const auto images = offered.size();
-                sendIgnoringFailure(response);
-                logManifest(*response.manifest, images);
-            }
-            if (then) {
-                then();
-            }
-        });
-}
-
-void LocalCollectionPeerSession::acceptSyncRequest(const LocalCollectionChangesRequest& request)
-{
-    auto& database = m_database;
-    offExecutor<bool>(
-        [&database] {
-            return SettingsStore(database).metadata("personal_data_purge_isolation") == std::optional<std::string>("1");
-        },
-        [this, request](bool isolated, std::exception_ptr failure) {
-            if (isolated && !failure) {
-                assign(m_lastError, std::optional<LocalCollectionSyncError>(
-                                        LocalCollectionSyncError(SyncErrorKind::personalDataPurgeIsolated)));
-                sendError("personalDataPurgeIsolated", "isolated");
-                CollectionSyncLog::failure("personalDataPurgeIsolated", "purge-isolated");
-                return;
-            }
-            if (shouldIgnoreIncomingSyncRequest(request)) {
-                return;
-            }
-            if (m_syncTask) {
-                m_syncTask->cancelled = true;
-            }
-            auto task = std::make_shared<SyncTask>();
-            m_syncTask = task;
-            markChanged();
-            runResponderSync(request);
-        });
-}
-
-bool LocalCollectionPeerSession::shouldIgnoreIncomingSyncRequest(const LocalCollectionChangesRequest& request) const
-{
-    const auto& id = request.transferID;
-    const auto& active = m_activeSyncTransferID;
-    const auto ignore = [](const std::optional<UUID>& tag, std::string_view event, std::string_view detail) {
-        CollectionSyncLog::session(tag, event, detail);
-        return true;
-    };
-    if (m_completedTransferIDs.contains(id)) {
-        return ignore(id, "IGNORE DUPLICATE REQUEST", "already-completed");
-    }
-    if (m_applyingRemoteMutation) {
-        return ignore(id, "IGNORE REQUEST", "applying-remote-mutation");
-    }
-    if (m_sessionPhase == SyncPhase::completed && active == id) {
-        return ignore(id, "IGNORE DUPLICATE REQUEST", "session-completed");
-    }
-    if (isActive() && active == id) {
-        return ignore(id, "IGNORE DUPLICATE REQUEST", "already-processing");
-    }
-    if (!isActive()) {
-        return false;
-    }
-    const bool beforeBatchExchange = !m_hasStartedBatchExchange && (m_sessionPhase == SyncPhase::preparing ||
-                                                                    m_sessionPhase == SyncPhase::negotiating ||
-                                                                    m_sessionPhase == SyncPhase::transferring);
-    if (beforeBatchExchange) {
-        if (m_sessionRole == "initiator" && active && active->uuidString() < id.uuidString()) {
-            return ignore(active, "KEEP INITIATOR", "peer-request-ignored");
-        }
-        return false;
-    }
-    return ignore(active, "IGNORE OVERLAPPING REQUEST", "incoming=" + CollectionSyncLines::prefix(id.uuidString(), 8));
 }
 
 } // namespace tessavane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ids/uuid.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
 
 #include <cstdint>
@@ -18,6 +19,13 @@ inline void metadata(std::string_view direction, std::int64_t records, std::int6
 {
     CollectionSyncLog::logger().info("[collection.sync.metadata] direction=" + std::string(direction) +
                                      " records=" + std::to_string(records) + " bytes=" + std::to_string(bytes) +
+                                     " checksum=" + std::string(checksum));
+}
+
+inline void resource(std::string_view event, const UUID& transferID, std::int64_t bytes, std::string_view checksum)
+{
+    CollectionSyncLog::logger().info("[collection.sync.resource] event=" + std::string(event) +
+                                     " transfer=" + transferID.uuidString() + " bytes=" + std::to_string(bytes) +
                                      " checksum=" + std::string(checksum));
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/ids/uuid.h"
+#include "models/phone_collection_sync/local_collection_batch.h"
+#include "services/phone_collection_sync/collection_sync_task.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tessavane {
+
+class LocalCollectionPeerChannel;
+class LocalCollectionSessionScheduler;
+class LocalCollectionSessionState;
+class LocalCollectionSyncEnding;
+class SQLiteDatabase;
+struct LocalCollectionRunFacts;
+
+// What a collection sync sends: this side's record batch with the images it lists, and the images the peer asks for
+// afterwards, each once.
+class LocalCollectionBatchSender {
+public:
+    struct Parts {
+        LocalCollectionSessionState& state;
+        LocalCollectionRunFacts& facts;
+        LocalCollectionSessionScheduler& scheduler;
+        LocalCollectionPeerChannel& channel;
+        LocalCollectionSyncEnding& ending;
+    };
+
+    // `directory` is the storage root the images lie under.
+    LocalCollectionBatchSender(Parts parts, SQLiteDatabase& database, std::filesystem::path directory);
+
+    // The images a batch may name: files that exist and fit the limit, each content once, with their actual checksum
+    // and size.
+    static std::vector<LocalCollectionImageDescriptor>
+    verifiedImages(const std::vector<LocalCollectionImageDescriptor>& descriptors, const std::filesystem::path& root);
+    // The checksums of the personal images whose files are present under `root`.
+    static std::set<std::string> presentChecksums(SQLiteDatabase& database, const std::filesystem::path& root);
+    static void logSkippedHashes(const std::set<std::string>& localHashes, const std::set<std::string>& knownByPeer);
+
+    CollectionSyncWait<std::set<std::string>> presentImageChecksums();
+    // Sends the batch of `kind` ("local" or "remote"), then every image it lists.
+    CollectionSyncWait<bool> sendBatch(LocalCollectionBatch batch, std::string kind);
+    // Answers the peer's request for images of the batch this side sent.
+    CollectionSyncTask sendImages(std::vector<std::string> hashes);
+
+private:
+    CollectionSyncTask runSendBatch(std::shared_ptr<LocalCollectionBatch> batch, std::string kind,
+                                    CollectionSyncWaiter<bool> done);
+    CollectionSyncWait<bool> sendFile(std::filesystem::path file, UUID transferID);
+    CollectionSyncWait<bool> sendImage(LocalCollectionImageDescriptor image);
+    CollectionSyncTask runSendImage(LocalCollectionImageDescriptor image, CollectionSyncWaiter<bool> done);
+    void rememberSentImages(const std::vector<LocalCollectionImageDescriptor>& images);
+
+    Parts m_parts;
+    SQLiteDatabase& m_database;
+    std::filesystem::path m_directory;
+
+    std::vector<LocalCollectionImageDescriptor> m_pendingImages;
+    // The images the peer asked for since this side last sent a batch; each is sent once on request.
+    std::set<std::string> m_answeredImageHashes;
+};
+
+} // namespace tessavane
