@@ -14,7 +14,8 @@ DesktopScanAddSheetPresenter::DesktopScanAddSheetPresenter(DesktopScanImportView
     , m_host(host)
     , m_services(std::move(services))
 {
-    connect(&model, &DesktopScanImportViewModel::showAddChanged, this, &DesktopScanAddSheetPresenter::followShowAdd);
+    connect(&model.review(), &DesktopScanReviewFlow::showAddChanged, this,
+            &DesktopScanAddSheetPresenter::followShowAdd);
     followShowAdd();
 }
 
@@ -29,7 +30,7 @@ DesktopScanAddSheetPresenter::~DesktopScanAddSheetPresenter()
 
 void DesktopScanAddSheetPresenter::followShowAdd()
 {
-    const auto& card = m_model.showAdd();
+    const auto& card = m_model.review().showAdd();
     if (!card) {
         dismissItemSheet(m_sheet.data());
         return;
@@ -37,8 +38,9 @@ void DesktopScanAddSheetPresenter::followShowAdd()
     if (m_sheet) {
         return;
     }
-    auto* view = new AddToCollectionView(*card, false, false, m_model.pendingScanAttachment(),
-                                         m_model.pendingCommitMode(), m_model.pendingAddModel(), {}, m_services);
+    auto* view = new AddToCollectionView(*card, false, false, m_model.review().pendingScanAttachment(),
+                                         m_model.review().pendingCommitMode(), m_model.review().pendingAddModel(), {},
+                                         m_services);
     m_sheet = presentAddToCollectionSheet(m_host.window(), view);
     connect(m_sheet, &QObject::destroyed, this, &DesktopScanAddSheetPresenter::sheetClosed);
 }
@@ -47,9 +49,9 @@ void DesktopScanAddSheetPresenter::sheetClosed()
 {
     // The sheet is being destroyed: the model's change below must not reach it as a dialog.
     m_sheet.clear();
-    m_model.setShowAdd(std::nullopt);
+    m_model.review().setShowAdd(std::nullopt);
     // Releases a committed job from the queue, or gives up the commit claim.
-    detached(m_model.handleAddSheetDismissed(), "follow the dismissed add sheet");
+    detached(m_model.review().handleAddSheetDismissed(), "follow the dismissed add sheet");
 }
 
 } // namespace tessavane

@@ -52,7 +52,7 @@ std::int64_t statusSummaryCount(const DesktopScanImportViewModel* model, const c
         return 0;
     }
     if (std::strcmp(titleKey, "desktop.completed") == 0) {
-        return model->sessionCompletedCount();
+        return model->review().sessionCompletedCount();
     }
     if (std::strcmp(titleKey, "desktop.needs_review") == 0) {
         return model->reviewCount();
@@ -109,7 +109,7 @@ DesktopScanStatusSummary::DesktopScanStatusSummary(DesktopScanImportViewModel* m
 
     if (m_model) {
         connect(m_model, &DesktopScanImportViewModel::jobsChanged, this, &DesktopScanStatusSummary::sync);
-        connect(m_model, &DesktopScanImportViewModel::sessionCompletedCountChanged, this,
+        connect(&m_model->review(), &DesktopScanReviewFlow::sessionCompletedCountChanged, this,
                 &DesktopScanStatusSummary::sync);
     }
     sync();

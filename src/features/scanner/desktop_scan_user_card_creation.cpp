@@ -1,11 +1,17 @@
+#include "features/scanner/desktop_scan_user_card_creation.h"
+
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/scans/scan_store.h"
-#include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_job_queue.h"
+#include "features/scanner/desktop_scan_review_flow.h"
 #include "models/recognition/persisted_scan_draft.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/user_created_card_prefill.h"
 #include "services/scanning/user_created_card_service.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
+
+#include <QPointer>
 
 namespace tessavane {
 namespace {
@@ -23,21 +29,42 @@ std::optional<PersistedScanDraft> userCardStoredDraft(const DesktopScanJob& job)
 
 } // namespace
 
-UserCreatedCardService DesktopScanImportViewModel::userCardService() const
+DesktopScanUserCardCreation::DesktopScanUserCardCreation(DesktopScanJobQueue& queue, DesktopScanReviewFlow& review,
+                                                         Services services, QObject* parent)
+    : QObject(parent)
+    , m_queue(queue)
+    , m_review(review)
+    , m_services(std::move(services))
 {
-    return {.ingest = m_dependencies.store,
-            .cards = m_dependencies.store,
-            .images = m_dependencies.store,
-            .imageCache = m_dependencies.imageCache,
-            .persistence = m_persistence};
 }
 
-void DesktopScanImportViewModel::prepareCreateCard()
+DesktopScanUserCardCreation::~DesktopScanUserCardCreation() = default;
+
+void DesktopScanUserCardCreation::setCreateCardDraft(std::optional<UserCreatedCardDraft> draft)
 {
-    if (reviewActionsDisabled()) {
+    assignProperty(this, m_createCardDraft, std::move(draft), &DesktopScanUserCardCreation::createCardDraftChanged);
+}
+
+void DesktopScanUserCardCreation::setShowCreateCard(bool show)
+{
+    assignProperty(this, m_showCreateCard, show, &DesktopScanUserCardCreation::showCreateCardChanged);
+}
+
+UserCreatedCardService DesktopScanUserCardCreation::userCardService() const
+{
+    return {.ingest = m_services.store,
+            .cards = m_services.store,
+            .images = m_services.store,
+            .imageCache = m_services.imageCache,
+            .persistence = m_services.persistence};
+}
+
+void DesktopScanUserCardCreation::prepareCreateCard()
+{
+    if (m_review.reviewActionsDisabled()) {
         return;
     }
-    const auto* job = selected();
+    const auto* job = m_review.selected();
     if (!job) {
         return;
     }
@@ -56,9 +83,9 @@ void DesktopScanImportViewModel::prepareCreateCard()
     setShowCreateCard(true);
 }
 
-QCoro::Task<bool> DesktopScanImportViewModel::saveUserCreatedCard(UserCreatedCardDraft draft)
+QCoro::Task<bool> DesktopScanUserCardCreation::saveUserCreatedCard(UserCreatedCardDraft draft)
 {
-    const auto* chosen = selected();
+    const auto* chosen = m_review.selected();
     if (!chosen || !chosen->scanRecord) {
         co_return false;
     }
@@ -66,10 +93,10 @@ QCoro::Task<bool> DesktopScanImportViewModel::saveUserCreatedCard(UserCreatedCar
     const auto scanID = job.scanRecord->id;
     const auto marked = m_createCardDraft ? draft.markingUserEdits(*m_createCardDraft) : draft;
     // Claimed before anything is written, so a scan resolved elsewhere gets no card of its own.
-    if (!m_review->claimScan(scanID)) {
+    if (!m_review.claimScan(scanID)) {
         co_return false;
     }
-    const QPointer<DesktopScanImportViewModel> self(this);
+    const QPointer<DesktopScanUserCardCreation> self(this);
 
     std::optional<CatalogCardDetail> detail;
     std::exception_ptr failure;
@@ -84,22 +111,22 @@ QCoro::Task<bool> DesktopScanImportViewModel::saveUserCreatedCard(UserCreatedCar
         co_return false;
     }
     if (failure) {
-        m_review->releaseScanClaim(scanID);
-        reportUserActionFailure(failure, userCardOperation, userCardFailureTitle);
+        m_review.releaseScanClaim(scanID);
+        m_services.reportFailure(failure, userCardOperation, userCardFailureTitle);
         co_return false;
     }
 
     if (job.result) {
         // The confirmation claims the scan itself.
-        m_review->releaseScanClaim(scanID);
-        auto confirming =
-            confirm(ScanMatchChoice{.cardID = detail->card.id, .source = ScanMatchSource::manualCatalogSelection});
+        m_review.releaseScanClaim(scanID);
+        auto confirming = m_review.confirm(
+            ScanMatchChoice{.cardID = detail->card.id, .source = ScanMatchSource::manualCatalogSelection});
         co_await std::move(confirming);
         if (!self) {
             co_return false;
         }
         setShowCreateCard(false);
-        co_return showAdd().has_value();
+        co_return m_review.showAdd().has_value();
     }
 
     auto updated = *job.scanRecord;
@@ -107,7 +134,7 @@ QCoro::Task<bool> DesktopScanImportViewModel::saveUserCreatedCard(UserCreatedCar
     updated.selectedCardID = detail->card.id;
     updated.recognitionStatus = RecognitionStatus::identified;
     try {
-        auto writing = onWorker([scans = m_dependencies.scans, updated] { scans->updateScan(updated); });
+        auto writing = onWorker([scans = m_services.scans, updated] { scans->updateScan(updated); });
         co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
@@ -116,25 +143,25 @@ QCoro::Task<bool> DesktopScanImportViewModel::saveUserCreatedCard(UserCreatedCar
         co_return false;
     }
     if (failure) {
-        m_review->releaseScanClaim(scanID);
-        reportUserActionFailure(failure, userCardOperation, userCardFailureTitle);
+        m_review.releaseScanClaim(scanID);
+        m_services.reportFailure(failure, userCardOperation, userCardFailureTitle);
         co_return false;
     }
-    updateJob(job.id, [&updated](DesktopScanJob& linked) { linked.scanRecord = updated; });
-    updateJob(job.id, [](DesktopScanJob& linked) { linked.status = DesktopScanJob::Status::recognized; });
-    setPendingScanAttachment(m_review->makeScanAttachment(job));
-    setPendingAddJobID(job.id);
+    m_queue.update(job.id, [&updated](DesktopScanJob& linked) { linked.scanRecord = updated; });
+    m_queue.update(job.id, [](DesktopScanJob& linked) { linked.status = DesktopScanJob::Status::recognized; });
+    m_review.setPendingScanAttachment(m_review.makeScanAttachment(job));
+    m_review.setPendingAddJobID(job.id);
 
-    auto readingMode = m_review->readCommitMode();
+    auto readingMode = m_review.readCommitMode();
     const auto mode = co_await std::move(readingMode);
     if (!self) {
         co_return false;
     }
-    setPendingCommitMode(mode);
-    m_review->presentCollectionSheet(std::move(*detail));
-    m_review->releaseScanClaim(scanID);
+    m_review.setPendingCommitMode(mode);
+    m_review.presentCollectionSheet(std::move(*detail));
+    m_review.releaseScanClaim(scanID);
     setShowCreateCard(false);
-    co_return showAdd().has_value();
+    co_return m_review.showAdd().has_value();
 }
 
 } // namespace tessavane
