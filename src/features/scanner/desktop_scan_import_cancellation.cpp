@@ -1,6 +1,7 @@
 #include "features/scanner/desktop_scan_image_replacement.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/desktop_scan_job_retry.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
 #include "features/scanner/desktop_scan_user_card_creation.h"
 #include "features/scanner/scan_queue_service.h"
 #include "services/images/decoded_image_memory_cache.h"
@@ -27,7 +28,7 @@ void DesktopScanImportViewModel::cancelActiveScanProcessing()
     m_review->supersedeReviewLoad();
     m_review->setReviewDisplayJPEG(std::nullopt);
     m_imageReplacement->setEditSourceJPEG(std::nullopt);
-    m_review->setPendingScanAttachment(std::nullopt);
+    m_confirmation->setPendingScanAttachment(std::nullopt);
     m_userCardCreation->setCreateCardDraft(std::nullopt);
     for (auto& held : m_queue.edited()) {
         held.imageData = {};

@@ -7,6 +7,7 @@
 #include "features/scanner/desktop_scan_image_replacement.h"
 #include "features/scanner/desktop_scan_job_list_model.h"
 #include "features/scanner/desktop_scan_job_retry.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
 #include "features/scanner/desktop_scan_photo_intake.h"
 #include "features/scanner/desktop_scan_user_card_creation.h"
 #include "features/scanner/scan_match_comparison_state.h"
@@ -64,22 +65,27 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
     m_catalogSearch = std::make_unique<CatalogMatchSearchModel>(m_dependencies.search, m_dependencies.timers);
     m_matchComparison = std::make_unique<ScanMatchComparisonState>();
     m_review = std::make_unique<DesktopScanReviewFlow>(
-        m_queue, DesktopScanReviewFlow::Services{.persistence = m_persistence,
-                                                 .store = m_dependencies.store,
-                                                 .scans = m_dependencies.scans,
-                                                 .imageCache = m_dependencies.imageCache,
+        m_queue, DesktopScanReviewFlow::Services{.imageCache = m_dependencies.imageCache,
                                                  .scanQueue = m_dependencies.scanQueue,
                                                  .intake = m_intake,
-                                                 .priceRefresh = m_dependencies.priceRefresh,
-                                                 .collectionItems = m_dependencies.collectionItems,
-                                                 .commitGate = m_dependencies.commitGate,
                                                  .catalogSearch = m_catalogSearch.get(),
-                                                 .matchComparison = m_matchComparison.get(),
-                                                 .reportFailure = [this](const std::exception_ptr& error,
-                                                                         const std::string& operation,
-                                                                         const std::string& titleKey) {
-                                                     reportUserActionFailure(error, operation, titleKey);
-                                                 }});
+                                                 .matchComparison = m_matchComparison.get()});
+    m_confirmation = std::make_unique<DesktopScanMatchConfirmation>(
+        m_queue, *m_review,
+        DesktopScanMatchConfirmation::Services{.persistence = m_persistence,
+                                               .store = m_dependencies.store,
+                                               .scans = m_dependencies.scans,
+                                               .imageCache = m_dependencies.imageCache,
+                                               .scanQueue = m_dependencies.scanQueue,
+                                               .priceRefresh = m_dependencies.priceRefresh,
+                                               .collectionItems = m_dependencies.collectionItems,
+                                               .commitGate = m_dependencies.commitGate,
+                                               .matchComparison = m_matchComparison.get(),
+                                               .reportFailure = [this](const std::exception_ptr& error,
+                                                                       const std::string& operation,
+                                                                       const std::string& titleKey) {
+                                                   reportUserActionFailure(error, operation, titleKey);
+                                               }});
     m_processingHost = std::make_unique<ProcessingHost>(*this);
     m_loop = std::make_unique<DesktopScanProcessingLoop>(
         m_queue,
@@ -106,7 +112,7 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
                                       .catalogSearch = m_catalogSearch.get(),
                                       .matchComparison = m_matchComparison.get()});
     m_userCardCreation = std::make_unique<DesktopScanUserCardCreation>(
-        m_queue, *m_review,
+        m_queue, *m_review, *m_confirmation,
         DesktopScanUserCardCreation::Services{.store = m_dependencies.store,
                                               .scans = m_dependencies.scans,
                                               .imageCache = m_dependencies.imageCache,
@@ -267,10 +273,10 @@ void DesktopScanImportViewModel::clearQueue()
     m_review->setSelectedID(std::nullopt);
     m_review->setReviewDisplayJPEG(std::nullopt);
     m_imageReplacement->setEditSourceJPEG(std::nullopt);
-    m_review->setPendingScanAttachment(std::nullopt);
-    m_review->setPendingAddJobID(std::nullopt);
+    m_confirmation->setPendingScanAttachment(std::nullopt);
+    m_confirmation->setPendingAddJobID(std::nullopt);
     m_userCardCreation->setCreateCardDraft(std::nullopt);
-    m_review->setShowAdd(std::nullopt);
+    m_confirmation->setShowAdd(std::nullopt);
     m_catalogSearch->reset();
     m_matchComparison->setSuggested(std::nullopt);
     m_matchComparison->setSelected(std::nullopt);

@@ -43,6 +43,7 @@ class CatalogMatchSearchModel;
 class DecodedImageMemoryCache;
 class DesktopScanImageReplacement;
 class DesktopScanJobRetry;
+class DesktopScanMatchConfirmation;
 class DesktopScanPhotoIntake;
 class DesktopScanUserCardCreation;
 class TimerSource;
@@ -97,7 +98,8 @@ struct DesktopScanImportDependencies {
 // jobs, recognised one at a time, newest first (extraction then enrichment, 45 seconds each); the user steps through
 // the reviewable jobs, confirms a match and hands it to the add-to-collection form, retries, removes, clears, re-runs
 // enrichment, replaces an image or makes a card of their own from an unmatched scan. The model holds the jobs and
-// owns one part per job of the page (review, intake, retry, user card, image replacement), each with its own
+// owns one part per job of the page (review, match confirmation, intake, retry, user card, image
+// replacement), each with its own
 // properties; it removes, clears and cancels across them.
 //
 // Main thread only. Every wait resumes on the main thread and finds its job again by identifier afterwards. Each
@@ -128,8 +130,10 @@ public:
 
     // ---- The jobs of the page, each with its own state and signals ----
 
-    // The selected job, its picture, the confirmation of a match and the add-to-collection form it opens.
+    // The selected job, its picture and the workspace mode.
     DesktopScanReviewFlow& review() const { return *m_review; }
+    // The confirmation of the selected job's match and the add-to-collection form it opens.
+    DesktopScanMatchConfirmation& matchConfirmation() const { return *m_confirmation; }
     // Dropped files, dropped image data, camera stills and the restore of an earlier run's queue.
     DesktopScanPhotoIntake& photoIntake() const { return *m_photoIntake; }
     DesktopScanJobRetry& jobRetry() const { return *m_jobRetry; }
@@ -196,8 +200,9 @@ private:
     std::unique_ptr<ScanMatchComparisonState> m_matchComparison;
     // The jobs; every change notifies `jobs`.
     DesktopScanJobQueue m_queue;
-    // The review and confirmation, whose state the model's properties show.
     std::unique_ptr<DesktopScanReviewFlow> m_review;
+    // Holds the review's actions while it runs, so it goes before the review.
+    std::unique_ptr<DesktopScanMatchConfirmation> m_confirmation;
     std::unique_ptr<ProcessingHost> m_processingHost;
     std::unique_ptr<DesktopScanProcessingLoop> m_loop;
     std::unique_ptr<DesktopScanPhotoIntake> m_photoIntake;

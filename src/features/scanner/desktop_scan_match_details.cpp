@@ -3,6 +3,7 @@
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/desktop_scan_job_retry.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
 #include "features/scanner/desktop_scan_user_card_creation.h"
 #include "features/scanner/scan_catalog_match_search_section.h"
 #include "features/scanner/scan_catalog_pick_row.h"
@@ -92,11 +93,11 @@ DesktopScanMatchDetails::DesktopScanMatchDetails(DesktopScanImportViewModel& mod
     connect(&model.matchComparison(), &ScanMatchComparisonState::activeChanged, this, resync);
     const auto reenable = [this] { syncEnablement(); };
     connect(&model.review(), &DesktopScanReviewFlow::reviewLoadChanged, this, reenable);
-    connect(&model.review(), &DesktopScanReviewFlow::showAddChanged, this, reenable);
-    connect(&model.review(), &DesktopScanReviewFlow::isAdvancingAfterAddChanged, this, reenable);
-    connect(&model.review(), &DesktopScanReviewFlow::isConfirmingMatchChanged, this, reenable);
-    connect(&model.review(), &DesktopScanReviewFlow::committingJobIDsChanged, this, reenable);
-    connect(&model.review(), &DesktopScanReviewFlow::committedJobIDsChanged, this, reenable);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::showAddChanged, this, reenable);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::isAdvancingAfterAddChanged, this, reenable);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::isConfirmingMatchChanged, this, reenable);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::committingJobIDsChanged, this, reenable);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::committedJobIDsChanged, this, reenable);
     sync();
 }
 

@@ -3,6 +3,7 @@
 #include "features/artwork/catalog_image_view.h"
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
 #include "features/scanner/desktop_scan_match_details.h"
 #include "features/scanner/desktop_scan_picture_cache.h"
 #include "features/scanner/desktop_scan_queue_row.h"
@@ -77,11 +78,11 @@ DesktopScanReviewPanel::DesktopScanReviewPanel(DesktopScanImportViewModel& model
     connect(&model.review(), &DesktopScanReviewFlow::selectedIDChanged, this, resync);
     connect(&model.review(), &DesktopScanReviewFlow::reviewLoadChanged, this, resync);
     connect(&model.review(), &DesktopScanReviewFlow::reviewDisplayJPEGChanged, this, resync);
-    connect(&model.review(), &DesktopScanReviewFlow::showAddChanged, this, resync);
-    connect(&model.review(), &DesktopScanReviewFlow::isAdvancingAfterAddChanged, this, resync);
-    connect(&model.review(), &DesktopScanReviewFlow::isConfirmingMatchChanged, this, resync);
-    connect(&model.review(), &DesktopScanReviewFlow::committingJobIDsChanged, this, resync);
-    connect(&model.review(), &DesktopScanReviewFlow::committedJobIDsChanged, this, resync);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::showAddChanged, this, resync);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::isAdvancingAfterAddChanged, this, resync);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::isConfirmingMatchChanged, this, resync);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::committingJobIDsChanged, this, resync);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::committedJobIDsChanged, this, resync);
     connect(&model.matchComparison(), &ScanMatchComparisonState::activeChanged, this, resync);
     connect(m_pictures, &DesktopScanPictureCache::pictureReady, this, [this] { syncScannedPicture(); });
     connect(m_previewPictures, &DesktopScanPictureCache::pictureReady, this, [this] { syncScannedPicture(); });
@@ -275,7 +276,7 @@ bool DesktopScanReviewPanel::eventFilter(QObject* watched, QEvent* event)
 
 void DesktopScanReviewPanel::confirmActiveMatch()
 {
-    detached(m_model.review().confirmPrimary(), "confirm the scan's match");
+    detached(m_model.matchConfirmation().confirmPrimary(), "confirm the scan's match");
 }
 
 QPushButton* DesktopScanReviewPanel::confirmButton() const

@@ -3,6 +3,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/scans/scan_store.h"
 #include "features/scanner/desktop_scan_job_queue.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
 #include "features/scanner/desktop_scan_review_flow.h"
 #include "models/recognition/persisted_scan_draft.h"
 #include "services/scanning/scan_persistence_service.h"
@@ -30,10 +31,12 @@ std::optional<PersistedScanDraft> userCardStoredDraft(const DesktopScanJob& job)
 } // namespace
 
 DesktopScanUserCardCreation::DesktopScanUserCardCreation(DesktopScanJobQueue& queue, DesktopScanReviewFlow& review,
-                                                         Services services, QObject* parent)
+                                                         DesktopScanMatchConfirmation& confirmation, Services services,
+                                                         QObject* parent)
     : QObject(parent)
     , m_queue(queue)
     , m_review(review)
+    , m_confirmation(confirmation)
     , m_services(std::move(services))
 {
 }
@@ -93,7 +96,7 @@ QCoro::Task<bool> DesktopScanUserCardCreation::saveUserCreatedCard(UserCreatedCa
     const auto scanID = job.scanRecord->id;
     const auto marked = m_createCardDraft ? draft.markingUserEdits(*m_createCardDraft) : draft;
     // Claimed before anything is written, so a scan resolved elsewhere gets no card of its own.
-    if (!m_review.claimScan(scanID)) {
+    if (!m_confirmation.claimScan(scanID)) {
         co_return false;
     }
     const QPointer<DesktopScanUserCardCreation> self(this);
@@ -111,22 +114,22 @@ QCoro::Task<bool> DesktopScanUserCardCreation::saveUserCreatedCard(UserCreatedCa
         co_return false;
     }
     if (failure) {
-        m_review.releaseScanClaim(scanID);
+        m_confirmation.releaseScanClaim(scanID);
         m_services.reportFailure(failure, userCardOperation, userCardFailureTitle);
         co_return false;
     }
 
     if (job.result) {
         // The confirmation claims the scan itself.
-        m_review.releaseScanClaim(scanID);
-        auto confirming = m_review.confirm(
+        m_confirmation.releaseScanClaim(scanID);
+        auto confirming = m_confirmation.confirm(
             ScanMatchChoice{.cardID = detail->card.id, .source = ScanMatchSource::manualCatalogSelection});
         co_await std::move(confirming);
         if (!self) {
             co_return false;
         }
         setShowCreateCard(false);
-        co_return m_review.showAdd().has_value();
+        co_return m_confirmation.showAdd().has_value();
     }
 
     auto updated = *job.scanRecord;
@@ -143,25 +146,25 @@ QCoro::Task<bool> DesktopScanUserCardCreation::saveUserCreatedCard(UserCreatedCa
         co_return false;
     }
     if (failure) {
-        m_review.releaseScanClaim(scanID);
+        m_confirmation.releaseScanClaim(scanID);
         m_services.reportFailure(failure, userCardOperation, userCardFailureTitle);
         co_return false;
     }
     m_queue.update(job.id, [&updated](DesktopScanJob& linked) { linked.scanRecord = updated; });
     m_queue.update(job.id, [](DesktopScanJob& linked) { linked.status = DesktopScanJob::Status::recognized; });
-    m_review.setPendingScanAttachment(m_review.makeScanAttachment(job));
-    m_review.setPendingAddJobID(job.id);
+    m_confirmation.setPendingScanAttachment(m_confirmation.makeScanAttachment(job));
+    m_confirmation.setPendingAddJobID(job.id);
 
-    auto readingMode = m_review.readCommitMode();
+    auto readingMode = m_confirmation.readCommitMode();
     const auto mode = co_await std::move(readingMode);
     if (!self) {
         co_return false;
     }
-    m_review.setPendingCommitMode(mode);
-    m_review.presentCollectionSheet(std::move(*detail));
-    m_review.releaseScanClaim(scanID);
+    m_confirmation.setPendingCommitMode(mode);
+    m_confirmation.presentCollectionSheet(std::move(*detail));
+    m_confirmation.releaseScanClaim(scanID);
     setShowCreateCard(false);
-    co_return m_review.showAdd().has_value();
+    co_return m_confirmation.showAdd().has_value();
 }
 
 } // namespace tessavane

@@ -14,6 +14,7 @@
 namespace tessavane {
 
 class DesktopScanJobQueue;
+class DesktopScanMatchConfirmation;
 class DesktopScanReviewFlow;
 class ImageCacheManager;
 class ScanPersistenceService;
@@ -41,8 +42,9 @@ public:
         FailureReport reportFailure;
     };
 
-    // The queue and the review outlive the creation.
-    DesktopScanUserCardCreation(DesktopScanJobQueue& queue, DesktopScanReviewFlow& review, Services services,
+    // The queue, the review and the confirmation outlive the creation.
+    DesktopScanUserCardCreation(DesktopScanJobQueue& queue, DesktopScanReviewFlow& review,
+                                DesktopScanMatchConfirmation& confirmation, Services services,
                                 QObject* parent = nullptr);
     ~DesktopScanUserCardCreation() override;
 
@@ -64,6 +66,7 @@ private:
 
     DesktopScanJobQueue& m_queue;
     DesktopScanReviewFlow& m_review;
+    DesktopScanMatchConfirmation& m_confirmation;
     Services m_services;
     std::optional<UserCreatedCardDraft> m_createCardDraft;
     bool m_showCreateCard = false;

@@ -158,7 +158,7 @@ TEST_F(DesktopScanImportRetryTest, ClearingEmptiesTheQueueAndReviewButKeepsTheCo
     EXPECT_FALSE(model->review().reviewLoad().isLoading);
     EXPECT_EQ(model->userCardCreation().createCardDraft(), std::nullopt);
     EXPECT_EQ(model->imageReplacement().editSourceJPEG(), std::nullopt);
-    EXPECT_TRUE(model->review().committedJobIDs().contains(id));
+    EXPECT_TRUE(model->matchConfirmation().committedJobIDs().contains(id));
     engine->holds = false;
     // The stopped retry finds its job gone and writes nothing back.
     QThreadPool::globalInstance()->waitForDone();

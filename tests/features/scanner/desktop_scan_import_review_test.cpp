@@ -101,7 +101,7 @@ TEST_F(DesktopScanImportReviewTest, EachBlockOfTheReviewActionsKeepsTheSelection
         {"loading", [](auto& model) { DesktopScanImportTestAccess::setReviewLoad(model, {.isLoading = true}); }},
         {"advancing", [](auto& model) { DesktopScanImportTestAccess::setIsAdvancingAfterAdd(model, true); }},
         {"confirming", [](auto& model) { DesktopScanImportTestAccess::setIsConfirmingMatch(model, true); }},
-        {"sheet open", [](auto& model) { model.review().setShowAdd(CatalogCardDetail{}); }},
+        {"sheet open", [](auto& model) { model.matchConfirmation().setShowAdd(CatalogCardDetail{}); }},
         {"committing", [&](auto& model) { DesktopScanImportTestAccess::insertCommittingJobID(model, held.id); }},
         {"committed", [&](auto& model) { DesktopScanImportTestAccess::insertCommittedJobID(model, held.id); }},
     };

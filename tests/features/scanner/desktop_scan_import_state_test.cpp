@@ -32,11 +32,12 @@ TEST_F(DesktopScanImportStateTest, ANewModelStartsEmptyInReviewModeWithNothingRu
     EXPECT_EQ(model().unidentifiedCount(), 0);
     EXPECT_EQ(model().remainingCount(), 0);
     EXPECT_EQ(model().review().workspaceMode(), DesktopScanWorkspaceMode::review);
-    EXPECT_EQ(model().review().pendingCommitMode(), CollectionCommitMode::interactive);
+    EXPECT_EQ(model().matchConfirmation().pendingCommitMode(), CollectionCommitMode::interactive);
     EXPECT_EQ(model().review().reviewLoad(), (DesktopReviewLoadCoordinator{0, false}));
     EXPECT_EQ(model().queueEpoch(), 0U);
     EXPECT_EQ(model().review().queueRevealGeneration().value(), 0U);
-    EXPECT_TRUE(model().review().committedJobIDs().empty() && model().review().committingJobIDs().empty());
+    EXPECT_TRUE(model().matchConfirmation().committedJobIDs().empty() &&
+                model().matchConfirmation().committingJobIDs().empty());
     EXPECT_FALSE(model().hasProcessingTask() || model().jobRetry().hasEnrichmentTask() || model().isProcessing());
     EXPECT_EQ(model().jobsModel()->rowCount(), 0);
 }
@@ -116,7 +117,7 @@ TEST_F(DesktopScanImportStateTest, CancellingAtTheLargestEpochWrapsToZeroAndRele
     job.result->candidates.push_back({.cardID = CardID("card-1")});
     model().setJobs({job});
     model().review().setReviewDisplayJPEG(job.imageData);
-    model().review().setPendingScanAttachment(CollectionScanAttachment{});
+    model().matchConfirmation().setPendingScanAttachment(CollectionScanAttachment{});
     QSignalSpy epoch(&model(), &DesktopScanImportViewModel::queueEpochChanged);
 
     model().cancelActiveScanProcessing();
@@ -125,7 +126,7 @@ TEST_F(DesktopScanImportStateTest, CancellingAtTheLargestEpochWrapsToZeroAndRele
     EXPECT_EQ(epoch.count(), 1);
     EXPECT_EQ(model().review().reviewLoad(), (DesktopReviewLoadCoordinator{0, false}));
     EXPECT_EQ(model().review().reviewDisplayJPEG(), std::nullopt);
-    EXPECT_EQ(model().review().pendingScanAttachment(), std::nullopt);
+    EXPECT_EQ(model().matchConfirmation().pendingScanAttachment(), std::nullopt);
     const auto& kept = model().jobs().front();
     EXPECT_EQ(kept.status, DesktopScanJob::Status::review);
     EXPECT_TRUE(kept.imageData.empty());

@@ -60,9 +60,9 @@ TEST_F(DesktopScanImportUserCardTest, SavingForAJobWithoutResultLinksTheScanAndO
     EXPECT_EQ(job->scanRecord->cardID, cardID);
     EXPECT_EQ(storedRow(row.id)->selectedCardID, cardID);
     EXPECT_EQ(storedRow(row.id)->recognitionStatus, RecognitionStatus::identified);
-    ASSERT_TRUE(model->review().showAdd());
-    EXPECT_EQ(model->review().showAdd()->card.id, cardID);
-    EXPECT_EQ(model->review().pendingAddJobID(), id);
+    ASSERT_TRUE(model->matchConfirmation().showAdd());
+    EXPECT_EQ(model->matchConfirmation().showAdd()->card.id, cardID);
+    EXPECT_EQ(model->matchConfirmation().pendingAddJobID(), id);
     EXPECT_FALSE(model->userCardCreation().showCreateCard());
     EXPECT_TRUE(harness.queue->beginResolve(row.id));
     QThreadPool::globalInstance()->waitForDone();
@@ -78,8 +78,8 @@ TEST_F(DesktopScanImportUserCardTest, SavingForAJobWithAResultConfirmsTheNewCard
 
     EXPECT_EQ(findJob(id)->status, Status::recognized);
     EXPECT_EQ(storedRow(row.id)->selectedCardID, CardID("card.user." + row.id.rawValue()));
-    EXPECT_TRUE(model->review().committingJobIDs().contains(id));
-    EXPECT_TRUE(model->review().showAdd());
+    EXPECT_TRUE(model->matchConfirmation().committingJobIDs().contains(id));
+    EXPECT_TRUE(model->matchConfirmation().showAdd());
 }
 
 TEST_F(DesktopScanImportUserCardTest, AScanResolvedElsewhereGetsNoCard)
@@ -93,7 +93,7 @@ TEST_F(DesktopScanImportUserCardTest, AScanResolvedElsewhereGetsNoCard)
 
     EXPECT_EQ(userCardCount(), before);
     EXPECT_EQ(findJob(id)->status, Status::unidentified);
-    EXPECT_FALSE(model->review().showAdd());
+    EXPECT_FALSE(model->matchConfirmation().showAdd());
 }
 
 TEST_F(DesktopScanImportUserCardTest, AFailedCreationIsReportedAndChangesNothing)

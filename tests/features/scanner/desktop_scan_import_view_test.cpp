@@ -303,7 +303,7 @@ TEST_F(DesktopScanImportViewTest, TheStatusSummaryCountsTheJobsByStatus)
                               Status::pendingEnrichment, Status::unidentified, Status::failed, Status::confirmed}) {
         jobs.push_back(scanImportViewJob(status));
     }
-    shown.model()->review().setSessionCompletedCount(5);
+    shown.model()->matchConfirmation().setSessionCompletedCount(5);
     shown.model()->setJobs(jobs);
 
     EXPECT_EQ(summary->shownValue("desktop.completed"), 5);
@@ -452,7 +452,7 @@ TEST_F(DesktopScanImportReturnKeyTest, ReturnConfirmsAsTheButtonDoesUnlessTheSea
     EXPECT_FALSE(shown.state().catalogSearchFocused());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown.model()->review().showAdd(), std::nullopt);
+    EXPECT_EQ(shown.model()->matchConfirmation().showAdd(), std::nullopt);
     EXPECT_EQ(shown.reviewPanel()->addSheet().sheet(), nullptr);
 
     other->clearFocus();
@@ -460,18 +460,18 @@ TEST_F(DesktopScanImportReturnKeyTest, ReturnConfirmsAsTheButtonDoesUnlessTheSea
     pressReturn(shown.reviewRegion());
     // As the "scan.confirm.card" button: the add sheet opens for the active match.
     ASSERT_TRUE(eventually([&] { return shown.reviewPanel()->addSheet().sheet() != nullptr; }));
-    ASSERT_TRUE(shown.model()->review().showAdd());
-    EXPECT_EQ(shown.model()->review().showAdd()->card.id, CardID(CatalogFixtureKeys::pikachuBase));
+    ASSERT_TRUE(shown.model()->matchConfirmation().showAdd());
+    EXPECT_EQ(shown.model()->matchConfirmation().showAdd()->card.id, CardID(CatalogFixtureKeys::pikachuBase));
     EXPECT_FALSE(shown.reviewPanel()->confirmButton()->isEnabled());
 
     // While the sheet is open the review actions are disabled and Return changes nothing.
     ASSERT_TRUE(shown.model()->review().reviewActionsDisabled());
-    const auto* pending = shown.model()->review().pendingAddModel();
+    const auto* pending = shown.model()->matchConfirmation().pendingAddModel();
     const auto* sheet = shown.reviewPanel()->addSheet().sheet();
     pressReturn(shown.reviewRegion());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown.model()->review().pendingAddModel(), pending);
+    EXPECT_EQ(shown.model()->matchConfirmation().pendingAddModel(), pending);
     EXPECT_EQ(shown.reviewPanel()->addSheet().sheet(), sheet);
     QApplication::setActiveWindow(nullptr);
 }
@@ -487,10 +487,10 @@ TEST_F(DesktopScanImportReturnKeyTest, AnUnsureMatchIsConfirmedNeitherByReturnNo
 
     shown.reviewRegion()->setFocus();
     pressReturn(shown.reviewRegion());
-    QCoro::waitFor(shown.model()->review().confirmPrimary());
+    QCoro::waitFor(shown.model()->matchConfirmation().confirmPrimary());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown.model()->review().showAdd(), std::nullopt);
+    EXPECT_EQ(shown.model()->matchConfirmation().showAdd(), std::nullopt);
 
     const auto suggested = shown.model()->matchComparison().suggested();
     ASSERT_TRUE(suggested);
@@ -498,7 +498,7 @@ TEST_F(DesktopScanImportReturnKeyTest, AnUnsureMatchIsConfirmedNeitherByReturnNo
     EXPECT_FALSE(shown.model()->review().needsMatchChoice());
     EXPECT_TRUE(shown.reviewPanel()->confirmButton()->isEnabled());
     pressReturn(shown.reviewRegion());
-    ASSERT_TRUE(eventually([&] { return shown.model()->review().showAdd().has_value(); }));
+    ASSERT_TRUE(eventually([&] { return shown.model()->matchConfirmation().showAdd().has_value(); }));
     QApplication::setActiveWindow(nullptr);
 }
 
@@ -541,7 +541,7 @@ TEST_F(DesktopScanImportReturnKeyTest, TheSearchFieldsFocusReachesThePageWhoseRe
     pressReturn(shown.reviewRegion());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown.model()->review().showAdd(), std::nullopt);
+    EXPECT_EQ(shown.model()->matchConfirmation().showAdd(), std::nullopt);
     QApplication::setActiveWindow(nullptr);
 }
 

@@ -128,7 +128,7 @@ TEST_F(DesktopScanQueuePanelTest, ClickingARowSelectsItsJobUnlessTheReviewAction
     EXPECT_EQ(model->review().selectedID(), ids[1]);
     ASSERT_TRUE(eventually([&] { return !model->review().reviewLoad().isLoading; }));
 
-    model->review().setShowAdd(CatalogCardDetail{});
+    model->matchConfirmation().setShowAdd(CatalogCardDetail{});
     QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, rowRect(2).center());
     EXPECT_EQ(model->review().selectedID(), ids[1]);
     EXPECT_EQ(panel->list()->selectionModel()->selectedRows().front().row(), 1);

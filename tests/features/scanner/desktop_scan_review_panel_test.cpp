@@ -204,7 +204,7 @@ TEST_F(DesktopScanReviewPanelTest, ConfirmingOpensTheAddSheetWhoseCommitRemovesT
     DesktopScanImportTestAccess::setIsConfirmingMatch(*model, true);
     EXPECT_FALSE(panel->confirmButton()->isEnabled());
     panel->confirmActiveMatch();
-    EXPECT_FALSE(model->review().showAdd());
+    EXPECT_FALSE(model->matchConfirmation().showAdd());
     DesktopScanImportTestAccess::setIsConfirmingMatch(*model, false);
 
     ASSERT_TRUE(panel->confirmButton()->isEnabled());
@@ -225,8 +225,8 @@ TEST_F(DesktopScanReviewPanelTest, ConfirmingOpensTheAddSheetWhoseCommitRemovesT
 
     ASSERT_TRUE(eventually([&] { return openSheet() == nullptr && model->jobs().size() == 1; }));
     EXPECT_NE(model->jobs().front().id, id);
-    EXPECT_FALSE(model->review().showAdd());
-    EXPECT_EQ(model->review().sessionCompletedCount(), 1);
+    EXPECT_FALSE(model->matchConfirmation().showAdd());
+    EXPECT_EQ(model->matchConfirmation().sessionCompletedCount(), 1);
     EXPECT_EQ(catalog.database().scalarInt("SELECT COUNT(*) FROM collection_items;"), owned + 1);
 }
 
