@@ -98,13 +98,12 @@ struct DesktopScanImportDependencies {
 // jobs, recognised one at a time, newest first (extraction then enrichment, 45 seconds each); the user steps through
 // the reviewable jobs, confirms a match and hands it to the add-to-collection form, retries, removes, clears, re-runs
 // enrichment, replaces an image or makes a card of their own from an unmatched scan. The model holds the jobs and
-// owns one part per job of the page (review, match confirmation, intake, retry, user card, image
-// replacement), each with its own
-// properties; it removes, clears and cancels across them.
+// owns one part per job of the page (review, match confirmation, intake, retry, user card, image replacement), each
+// with its own properties; it removes, clears and cancels across them.
 //
 // Main thread only. Every wait resumes on the main thread and finds its job again by identifier afterwards. Each
-// observable property has its own change signal, emitted only on a real change, except `jobs`, `pendingAddModel` and
-// `feedback`, which notify on every write; a change of one job's field notifies `jobs`.
+// observable property has its own change signal, emitted only on a real change, except `jobs` and `feedback`, which
+// notify on every write; a change of one job's field notifies `jobs`.
 class DesktopScanImportViewModel final : public QObject {
     Q_OBJECT
 
