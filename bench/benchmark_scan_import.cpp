@@ -9,6 +9,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/scans/scan_store.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_photo_intake.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
@@ -149,7 +150,7 @@ void BM_ScanImportDropOf200PhotosVersusScaledDecodes(benchmark::State& state)
         ticks.start();
         start = std::chrono::steady_clock::now();
         lastTick = start;
-        model->enqueue(drop.files);
+        model->photoIntake().enqueue(drop.files);
         while (!scanImportBenchPreviewsDone(*model)) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
@@ -199,7 +200,7 @@ void BM_ScanImportRestoreOf10000ScansVersusRawSQL(benchmark::State& state)
         auto model = std::make_unique<DesktopScanImportViewModel>(
             scanImportBenchDependencies(store.scratch.database, store.imageCache, nullptr));
         start = std::chrono::steady_clock::now();
-        QCoro::waitFor(model->loadPersistedQueue());
+        QCoro::waitFor(model->photoIntake().loadPersistedQueue());
         const double restore = millisecondsSince(start);
         restored = model->jobs().size();
         restoreTotal += restore;

@@ -4,6 +4,7 @@
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/live_card_scanner_view_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_photo_intake.h"
 #include "models/camera/camera_device_selection.h"
 #include "models/scanning/card_scan_frame_geometry.h"
 #include "services/camera/camera_discovery_diagnostics.h"
@@ -240,7 +241,7 @@ void LiveCardScannerView::startModel()
     m_model = new LiveCardScannerViewModel(
         m_captureService, m_settingsStore,
         [scanModel](const std::vector<std::uint8_t>& data, const std::string& name, const UUID& captureID) {
-            return scanModel ? scanModel->enqueue(data, name, captureID) : captureID;
+            return scanModel ? scanModel->photoIntake().enqueue(data, name, captureID) : captureID;
         },
         this);
     connect(m_model, &LiveCardScannerViewModel::stateChanged, this, &LiveCardScannerView::refresh);

@@ -1,6 +1,7 @@
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
 
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
 #include "ui/concurrency/detached.h"
 
 #include <QCoroTask>
@@ -14,7 +15,8 @@ DesktopScanAddSheetPresenter::DesktopScanAddSheetPresenter(DesktopScanImportView
     , m_host(host)
     , m_services(std::move(services))
 {
-    connect(&model, &DesktopScanImportViewModel::showAddChanged, this, &DesktopScanAddSheetPresenter::followShowAdd);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::showAddChanged, this,
+            &DesktopScanAddSheetPresenter::followShowAdd);
     followShowAdd();
 }
 
@@ -29,7 +31,7 @@ DesktopScanAddSheetPresenter::~DesktopScanAddSheetPresenter()
 
 void DesktopScanAddSheetPresenter::followShowAdd()
 {
-    const auto& card = m_model.showAdd();
+    const auto& card = m_model.matchConfirmation().showAdd();
     if (!card) {
         dismissItemSheet(m_sheet.data());
         return;
@@ -37,8 +39,9 @@ void DesktopScanAddSheetPresenter::followShowAdd()
     if (m_sheet) {
         return;
     }
-    auto* view = new AddToCollectionView(*card, false, false, m_model.pendingScanAttachment(),
-                                         m_model.pendingCommitMode(), m_model.pendingAddModel(), {}, m_services);
+    auto* view = new AddToCollectionView(*card, false, false, m_model.matchConfirmation().pendingScanAttachment(),
+                                         m_model.matchConfirmation().pendingCommitMode(),
+                                         m_model.matchConfirmation().pendingAddModel(), {}, m_services);
     m_sheet = presentAddToCollectionSheet(m_host.window(), view);
     connect(m_sheet, &QObject::destroyed, this, &DesktopScanAddSheetPresenter::sheetClosed);
 }
@@ -47,9 +50,9 @@ void DesktopScanAddSheetPresenter::sheetClosed()
 {
     // The sheet is being destroyed: the model's change below must not reach it as a dialog.
     m_sheet.clear();
-    m_model.setShowAdd(std::nullopt);
+    m_model.matchConfirmation().setShowAdd(std::nullopt);
     // Releases a committed job from the queue, or gives up the commit claim.
-    detached(m_model.handleAddSheetDismissed(), "follow the dismissed add sheet");
+    detached(m_model.matchConfirmation().handleAddSheetDismissed(), "follow the dismissed add sheet");
 }
 
 } // namespace tessavane

@@ -2,6 +2,7 @@
 
 #include "features/scanner/create_user_card_view.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_user_card_creation.h"
 #include "ui/theme/tessavane_chrome.h"
 
 #include <QDialog>
@@ -15,16 +16,16 @@ QCoro::Task<bool> saveScanCreatedCard(QPointer<DesktopScanImportViewModel> model
     if (!model) {
         co_return false;
     }
-    co_return co_await model->saveUserCreatedCard(std::move(draft));
+    co_return co_await model->userCardCreation().saveUserCreatedCard(std::move(draft));
 }
 
 // The picture beside the form: the review picture, else the selected scan's preview, else nothing.
 std::vector<std::uint8_t> scanCreatedCardImage(const DesktopScanImportViewModel& model)
 {
-    if (const auto& display = model.reviewDisplayJPEG(); display && !display->empty()) {
+    if (const auto& display = model.review().reviewDisplayJPEG(); display && !display->empty()) {
         return *display;
     }
-    if (const auto* job = model.selected()) {
+    if (const auto* job = model.review().selected()) {
         return job->previewJPEG;
     }
     return {};
@@ -38,7 +39,7 @@ DesktopScanCreateCardSheetPresenter::DesktopScanCreateCardSheetPresenter(Desktop
     , m_model(model)
     , m_host(host)
 {
-    connect(&model, &DesktopScanImportViewModel::showCreateCardChanged, this,
+    connect(&model.userCardCreation(), &DesktopScanUserCardCreation::showCreateCardChanged, this,
             &DesktopScanCreateCardSheetPresenter::followShowCreateCard);
     followShowCreateCard();
 }
@@ -53,7 +54,7 @@ DesktopScanCreateCardSheetPresenter::~DesktopScanCreateCardSheetPresenter()
 
 void DesktopScanCreateCardSheetPresenter::followShowCreateCard()
 {
-    if (!m_model.showCreateCard()) {
+    if (!m_model.userCardCreation().showCreateCard()) {
         if (m_sheet) {
             m_sheet->close();
         }
@@ -83,7 +84,7 @@ void DesktopScanCreateCardSheetPresenter::followShowCreateCard()
 
 QWidget* DesktopScanCreateCardSheetPresenter::makeContent()
 {
-    const auto& draft = m_model.createCardDraft();
+    const auto& draft = m_model.userCardCreation().createCardDraft();
     if (!draft) {
         // Without a draft the sheet has nothing to edit.
         return new QWidget;
@@ -97,8 +98,8 @@ void DesktopScanCreateCardSheetPresenter::sheetClosed()
 {
     // The sheet is being destroyed: the model's change below must not reach it as a dialog.
     m_sheet.clear();
-    m_model.setShowCreateCard(false);
-    m_model.setCreateCardDraft(std::nullopt);
+    m_model.userCardCreation().setShowCreateCard(false);
+    m_model.userCardCreation().setCreateCardDraft(std::nullopt);
 }
 
 } // namespace tessavane

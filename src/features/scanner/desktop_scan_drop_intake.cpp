@@ -1,6 +1,7 @@
 #include "features/scanner/desktop_scan_drop_intake.h"
 
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_photo_intake.h"
 #include "foundation/localization/l10n.h"
 
 #include <QBuffer>
@@ -96,13 +97,13 @@ void handOverDroppedItems(DesktopScanImportViewModel* model, const DesktopScanDr
         return;
     }
     if (!handOver.files.empty()) {
-        model->enqueue(handOver.files);
+        model->photoIntake().enqueue(handOver.files);
     }
     for (const auto& [bytes, name] : handOver.images) {
-        model->enqueue(bytes, name, std::nullopt);
+        model->photoIntake().enqueue(bytes, name, std::nullopt);
     }
     if (handOver.empty()) {
-        model->setInvalidDropMessage(L10n::text("desktop.invalid_file_type"));
+        model->photoIntake().setInvalidDropMessage(L10n::text("desktop.invalid_file_type"));
     }
 }
 

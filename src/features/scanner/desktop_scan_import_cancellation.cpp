@@ -1,4 +1,8 @@
+#include "features/scanner/desktop_scan_image_replacement.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_job_retry.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
+#include "features/scanner/desktop_scan_user_card_creation.h"
 #include "features/scanner/scan_queue_service.h"
 #include "services/images/decoded_image_memory_cache.h"
 #include "services/memory/memory_management_service.h"
@@ -18,14 +22,14 @@ void DesktopScanImportViewModel::cancelActiveScanProcessing()
     if (const auto& task = m_loop->task()) {
         task->cancel();
     }
-    if (m_enrichmentTask) {
-        m_enrichmentTask->cancel();
+    if (const auto& task = m_jobRetry->enrichmentTask()) {
+        task->cancel();
     }
     m_review->supersedeReviewLoad();
-    setReviewDisplayJPEG(std::nullopt);
-    setEditSourceJPEG(std::nullopt);
-    setPendingScanAttachment(std::nullopt);
-    setCreateCardDraft(std::nullopt);
+    m_review->setReviewDisplayJPEG(std::nullopt);
+    m_imageReplacement->setEditSourceJPEG(std::nullopt);
+    m_confirmation->setPendingScanAttachment(std::nullopt);
+    m_userCardCreation->setCreateCardDraft(std::nullopt);
     for (auto& held : m_queue.edited()) {
         held.imageData = {};
         notifyJobsChanged();

@@ -2,6 +2,7 @@
 
 #include "features/scanner/desktop_scan_import_page_state.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_photo_intake.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
@@ -70,7 +71,7 @@ DesktopScanImportHeader::DesktopScanImportHeader(DesktopScanImportViewModel* mod
     connect(&m_state, &DesktopScanImportPageState::showLiveCameraChanged, this, &DesktopScanImportHeader::sync);
     if (m_model) {
         connect(m_model, &DesktopScanImportViewModel::catalogEmptyChanged, this, &DesktopScanImportHeader::sync);
-        connect(m_model, &DesktopScanImportViewModel::workspaceModeChanged, this, &DesktopScanImportHeader::sync);
+        connect(&m_model->review(), &DesktopScanReviewFlow::workspaceModeChanged, this, &DesktopScanImportHeader::sync);
     }
     sync();
 }
@@ -79,7 +80,7 @@ void DesktopScanImportHeader::sync()
 {
     m_setUpCatalog->setVisible(m_model && m_model->catalogEmpty());
     m_resumeCamera->setVisible(m_offersCamera && m_state.showLiveCamera() && m_model &&
-                               m_model->workspaceMode() == DesktopScanWorkspaceMode::review);
+                               m_model->review().workspaceMode() == DesktopScanWorkspaceMode::review);
 }
 
 DesktopScanImportActions::DesktopScanImportActions(DesktopScanImportViewModel* model,
@@ -91,7 +92,7 @@ DesktopScanImportActions::DesktopScanImportActions(DesktopScanImportViewModel* m
     setOnDrop(actions.drop);
     setTargetedBinding([this](bool targeted) {
         if (m_model) {
-            m_model->setDropTargeted(targeted);
+            m_model->photoIntake().setDropTargeted(targeted);
         }
     });
     auto* row = new QHBoxLayout(this);
@@ -115,8 +116,10 @@ DesktopScanImportActions::DesktopScanImportActions(DesktopScanImportViewModel* m
     m_message->setObjectName("scanImport.actions.message");
     row->addWidget(m_message, 0, Qt::AlignVCenter);
     if (m_model) {
-        connect(m_model, &DesktopScanImportViewModel::invalidDropMessageChanged, this, &DesktopScanImportActions::sync);
-        connect(m_model, &DesktopScanImportViewModel::resumedMessageChanged, this, &DesktopScanImportActions::sync);
+        connect(&m_model->photoIntake(), &DesktopScanPhotoIntake::invalidDropMessageChanged, this,
+                &DesktopScanImportActions::sync);
+        connect(&m_model->photoIntake(), &DesktopScanPhotoIntake::resumedMessageChanged, this,
+                &DesktopScanImportActions::sync);
     }
     sync();
 }
@@ -124,9 +127,9 @@ DesktopScanImportActions::DesktopScanImportActions(DesktopScanImportViewModel* m
 void DesktopScanImportActions::sync()
 {
     // A refusal speaks of the drop just made, so it comes before what the launch resumed.
-    auto message = m_model ? m_model->invalidDropMessage() : std::optional<std::string>();
+    auto message = m_model ? m_model->photoIntake().invalidDropMessage() : std::optional<std::string>();
     if (!message && m_model) {
-        message = m_model->resumedMessage();
+        message = m_model->photoIntake().resumedMessage();
     }
     m_message->setText(message ? QString::fromStdString(*message) : QString());
     m_message->setVisible(message.has_value());

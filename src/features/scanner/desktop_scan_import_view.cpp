@@ -5,9 +5,11 @@
 #include "features/owned_copies/card_image_crop_sheet.h"
 #include "features/scanner/desktop_scan_create_card_sheet_presenter.h"
 #include "features/scanner/desktop_scan_drop_intake.h"
+#include "features/scanner/desktop_scan_image_replacement.h"
 #include "features/scanner/desktop_scan_import_drop_zone.h"
 #include "features/scanner/desktop_scan_import_header.h"
 #include "features/scanner/desktop_scan_import_page_state.h"
+#include "features/scanner/desktop_scan_photo_intake.h"
 #include "features/scanner/desktop_scan_queue_panel.h"
 #include "features/scanner/desktop_scan_queue_row.h"
 #include "features/scanner/desktop_scan_status_summary.h"
@@ -81,11 +83,12 @@ DesktopScanImportView::DesktopScanImportView(ScanImportPageWorkspace& workspace,
     });
     if (m_model) {
         connect(m_model, &DesktopScanImportViewModel::jobsChanged, this, &DesktopScanImportView::syncRegions);
-        connect(m_model, &DesktopScanImportViewModel::workspaceModeChanged, this, &DesktopScanImportView::syncRegions);
-        connect(m_model, &DesktopScanImportViewModel::dropTargetedChanged, this,
-                [this] { m_dropZone->setTargeted(m_model->dropTargeted()); });
-        connect(m_model, &DesktopScanImportViewModel::invalidDropMessageChanged, this, [this] {
-            const auto& message = m_model->invalidDropMessage();
+        connect(&m_model->review(), &DesktopScanReviewFlow::workspaceModeChanged, this,
+                &DesktopScanImportView::syncRegions);
+        connect(&m_model->photoIntake(), &DesktopScanPhotoIntake::dropTargetedChanged, this,
+                [this] { m_dropZone->setTargeted(m_model->photoIntake().dropTargeted()); });
+        connect(&m_model->photoIntake(), &DesktopScanPhotoIntake::invalidDropMessageChanged, this, [this] {
+            const auto& message = m_model->photoIntake().invalidDropMessage();
             m_dropZone->setValidationMessage(message ? std::optional(QString::fromStdString(*message)) : std::nullopt);
         });
     }
@@ -155,7 +158,7 @@ void DesktopScanImportView::buildRegions(std::optional<DesktopScanReviewPanel::S
         {actions.openCamera, [this] { chooseImages(false); }, [this] { chooseImages(true); }, actions.drop}, m_left);
     m_dropZone->setTargetedBinding([this](bool targeted) {
         if (m_model) {
-            m_model->setDropTargeted(targeted);
+            m_model->photoIntake().setDropTargeted(targeted);
         }
     });
     m_left->addWidget(m_dropZone);
@@ -190,7 +193,10 @@ QWidget* DesktopScanImportView::buildReviewRegion(std::optional<DesktopScanRevie
     m_confirmShortcut = new ScanConfirmDefaultActionShortcutHost(
         region, {[this] { return m_state->catalogSearchFocused(); },
                  // Return never adds past an unsure match.
-                 [this] { return m_model && (m_model->reviewActionsDisabled() || m_model->needsMatchChoice()); },
+                 [this] {
+                     return m_model &&
+                            (m_model->review().reviewActionsDisabled() || m_model->review().needsMatchChoice());
+                 },
                  [this] { confirmActiveMatch(); }});
     return region;
 }
@@ -205,28 +211,29 @@ QCoro::Task<void> DesktopScanImportView::cropSelectedImage()
 {
     const QPointer<DesktopScanImportView> self(this);
     const QPointer<DesktopScanImportViewModel> model(m_model);
-    const DesktopScanJob* job = model ? model->selected() : nullptr;
+    const DesktopScanJob* job = model ? model->review().selected() : nullptr;
     if (!job) {
         co_return;
     }
     const UUID jobID = job->id;
     // Read for the scan selected now, so a picture read for another scan is never cropped onto this one.
-    model->setEditSourceJPEG(std::nullopt);
-    co_await model->loadEditSource();
+    model->imageReplacement().setEditSourceJPEG(std::nullopt);
+    co_await model->imageReplacement().loadEditSource();
     if (!self || !model) {
         co_return;
     }
-    job = model->selected();
-    if (!job || job->id != jobID || !model->editSourceJPEG() || model->editSourceJPEG()->empty()) {
+    job = model->review().selected();
+    if (!job || job->id != jobID || !model->imageReplacement().editSourceJPEG() ||
+        model->imageReplacement().editSourceJPEG()->empty()) {
         co_return;
     }
-    const auto& source = *model->editSourceJPEG();
+    const auto& source = *model->imageReplacement().editSourceJPEG();
     presentCardImageCropSheet(
         window(), QByteArray(reinterpret_cast<const char*>(source.data()), static_cast<qsizetype>(source.size())),
         "collection.edit_image",
         [model, jobID](std::optional<QByteArray> cropped) {
             if (cropped && model) {
-                model->replaceImage(jobID, DesktopScanJob::Bytes(cropped->begin(), cropped->end()));
+                model->imageReplacement().replaceImage(jobID, DesktopScanJob::Bytes(cropped->begin(), cropped->end()));
             }
         },
         QSize(560, 640));
@@ -266,7 +273,8 @@ bool DesktopScanImportView::showsImportChrome() const
 
 bool DesktopScanImportView::showsCameraWorkspace() const
 {
-    return m_state->showLiveCamera() && !(m_model && m_model->workspaceMode() == DesktopScanWorkspaceMode::review);
+    return m_state->showLiveCamera() &&
+           !(m_model && m_model->review().workspaceMode() == DesktopScanWorkspaceMode::review);
 }
 
 void DesktopScanImportView::openCamera()
@@ -275,16 +283,16 @@ void DesktopScanImportView::openCamera()
         return;
     }
     m_state->setShowLiveCamera(true);
-    if (m_model && m_model->workspaceMode() != DesktopScanWorkspaceMode::camera) {
-        m_model->setWorkspaceMode(DesktopScanWorkspaceMode::camera);
+    if (m_model && m_model->review().workspaceMode() != DesktopScanWorkspaceMode::camera) {
+        m_model->review().setWorkspaceMode(DesktopScanWorkspaceMode::camera);
     }
 }
 
 void DesktopScanImportView::closeCamera()
 {
     m_state->setShowLiveCamera(false);
-    if (m_model && !m_model->jobs().empty() && m_model->workspaceMode() != DesktopScanWorkspaceMode::review) {
-        m_model->setWorkspaceMode(DesktopScanWorkspaceMode::review);
+    if (m_model && !m_model->jobs().empty() && m_model->review().workspaceMode() != DesktopScanWorkspaceMode::review) {
+        m_model->review().setWorkspaceMode(DesktopScanWorkspaceMode::review);
     }
 }
 
@@ -293,7 +301,7 @@ void DesktopScanImportView::chooseImages(bool multiple)
     auto chosen = m_workspace.chooseImages(multiple);
     // An empty choice still reaches the model: it clears an earlier drop message.
     if (m_model) {
-        m_model->enqueue(chosen);
+        m_model->photoIntake().enqueue(chosen);
     }
 }
 
@@ -327,7 +335,7 @@ QCoro::Task<void> DesktopScanImportView::appear()
     const QPointer<DesktopScanImportView> self(this);
     if (m_model && !m_loadStarted) {
         m_loadStarted = true;
-        co_await m_model->loadPersistedQueue();
+        co_await m_model->photoIntake().loadPersistedQueue();
         if (!self) {
             co_return;
         }
@@ -354,7 +362,7 @@ void DesktopScanImportView::takePendingImages()
         return;
     }
     if (m_model) {
-        m_model->enqueue(urls);
+        m_model->photoIntake().enqueue(urls);
     }
     m_workspace.setPendingImageURLs({});
 }

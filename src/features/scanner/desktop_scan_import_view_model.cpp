@@ -4,17 +4,28 @@
 #include "features/feedback/qt_timer_source.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/scanner/catalog_match_search_model.h"
+#include "features/scanner/desktop_scan_image_replacement.h"
 #include "features/scanner/desktop_scan_job_list_model.h"
+#include "features/scanner/desktop_scan_job_retry.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
+#include "features/scanner/desktop_scan_photo_intake.h"
+#include "features/scanner/desktop_scan_user_card_creation.h"
 #include "features/scanner/scan_match_comparison_state.h"
+#include "features/scanner/scan_queue_service.h"
 #include "foundation/localization/l10n.h"
 #include "services/feedback/user_facing_failure.h"
 #include "services/images/image_cache_manager.h"
 #include "services/scanning/scan_intake_store.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/scan_recognition_outcome.h"
+#include "ui/concurrency/detached.h"
+#include "ui/concurrency/thread_pool_start.h"
+#include "ui/concurrency/worker_call.h"
 #include "ui/properties/assign_property.h"
 
 #include <QAbstractItemModel>
+#include <QFuture>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -54,22 +65,27 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
     m_catalogSearch = std::make_unique<CatalogMatchSearchModel>(m_dependencies.search, m_dependencies.timers);
     m_matchComparison = std::make_unique<ScanMatchComparisonState>();
     m_review = std::make_unique<DesktopScanReviewFlow>(
-        m_queue, DesktopScanReviewFlow::Services{.persistence = m_persistence,
-                                                 .store = m_dependencies.store,
-                                                 .scans = m_dependencies.scans,
-                                                 .imageCache = m_dependencies.imageCache,
+        m_queue, DesktopScanReviewFlow::Services{.imageCache = m_dependencies.imageCache,
                                                  .scanQueue = m_dependencies.scanQueue,
                                                  .intake = m_intake,
-                                                 .priceRefresh = m_dependencies.priceRefresh,
-                                                 .collectionItems = m_dependencies.collectionItems,
-                                                 .commitGate = m_dependencies.commitGate,
                                                  .catalogSearch = m_catalogSearch.get(),
-                                                 .matchComparison = m_matchComparison.get(),
-                                                 .reportFailure = [this](const std::exception_ptr& error,
-                                                                         const std::string& operation,
-                                                                         const std::string& titleKey) {
-                                                     reportUserActionFailure(error, operation, titleKey);
-                                                 }});
+                                                 .matchComparison = m_matchComparison.get()});
+    m_confirmation = std::make_unique<DesktopScanMatchConfirmation>(
+        m_queue, *m_review,
+        DesktopScanMatchConfirmation::Services{.persistence = m_persistence,
+                                               .store = m_dependencies.store,
+                                               .scans = m_dependencies.scans,
+                                               .imageCache = m_dependencies.imageCache,
+                                               .scanQueue = m_dependencies.scanQueue,
+                                               .priceRefresh = m_dependencies.priceRefresh,
+                                               .collectionItems = m_dependencies.collectionItems,
+                                               .commitGate = m_dependencies.commitGate,
+                                               .matchComparison = m_matchComparison.get(),
+                                               .reportFailure = [this](const std::exception_ptr& error,
+                                                                       const std::string& operation,
+                                                                       const std::string& titleKey) {
+                                                   reportUserActionFailure(error, operation, titleKey);
+                                               }});
     m_processingHost = std::make_unique<ProcessingHost>(*this);
     m_loop = std::make_unique<DesktopScanProcessingLoop>(
         m_queue,
@@ -80,28 +96,38 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
                                             .scanQueue = m_dependencies.scanQueue,
                                             .intake = m_intake},
         *m_processingHost);
+    m_photoIntake = std::make_unique<DesktopScanPhotoIntake>(
+        m_queue, *m_review, *m_loop,
+        DesktopScanPhotoIntake::Services{.persistence = m_persistence,
+                                         .intake = m_intake,
+                                         .scans = m_dependencies.scans,
+                                         .imageCache = m_dependencies.imageCache,
+                                         .artworkPrefetcher = m_dependencies.artworkPrefetcher});
+    m_jobRetry = std::make_unique<DesktopScanJobRetry>(
+        m_queue, *m_review, *m_loop,
+        DesktopScanJobRetry::Services{.persistence = m_persistence,
+                                      .recognition = m_dependencies.recognition,
+                                      .timers = m_dependencies.timers,
+                                      .artworkPrefetcher = m_dependencies.artworkPrefetcher,
+                                      .catalogSearch = m_catalogSearch.get(),
+                                      .matchComparison = m_matchComparison.get()});
+    m_userCardCreation = std::make_unique<DesktopScanUserCardCreation>(
+        m_queue, *m_review, *m_confirmation,
+        DesktopScanUserCardCreation::Services{.store = m_dependencies.store,
+                                              .scans = m_dependencies.scans,
+                                              .imageCache = m_dependencies.imageCache,
+                                              .persistence = m_persistence,
+                                              .reportFailure = [this](const std::exception_ptr& error,
+                                                                      const std::string& operation,
+                                                                      const std::string& titleKey) {
+                                                  reportUserActionFailure(error, operation, titleKey);
+                                              }});
+    m_imageReplacement = std::make_unique<DesktopScanImageReplacement>(
+        m_queue, *m_review, *m_loop, *m_jobRetry,
+        DesktopScanImageReplacement::Services{.persistence = m_persistence, .imageCache = m_dependencies.imageCache});
     m_jobsModel = std::make_unique<DesktopScanJobListModel>(*this);
 
-    using Flow = DesktopScanReviewFlow;
     using Model = DesktopScanImportViewModel;
-    const Flow* review = m_review.get();
-    connect(review, &Flow::selectedIDChanged, this, &Model::selectedIDChanged);
-    connect(review, &Flow::reviewIndexChanged, this, &Model::reviewIndexChanged);
-    connect(review, &Flow::workspaceModeChanged, this, &Model::workspaceModeChanged);
-    connect(review, &Flow::reviewLoadChanged, this, &Model::reviewLoadChanged);
-    connect(review, &Flow::reviewDisplayJPEGChanged, this, &Model::reviewDisplayJPEGChanged);
-    connect(review, &Flow::queueRevealChanged, this, &Model::queueRevealChanged);
-    connect(review, &Flow::queueRevealGenerationChanged, this, &Model::queueRevealGenerationChanged);
-    connect(review, &Flow::showAddChanged, this, &Model::showAddChanged);
-    connect(review, &Flow::pendingScanAttachmentChanged, this, &Model::pendingScanAttachmentChanged);
-    connect(review, &Flow::pendingAddJobIDChanged, this, &Model::pendingAddJobIDChanged);
-    connect(review, &Flow::pendingCommitModeChanged, this, &Model::pendingCommitModeChanged);
-    connect(review, &Flow::pendingAddModelChanged, this, &Model::pendingAddModelChanged);
-    connect(review, &Flow::isAdvancingAfterAddChanged, this, &Model::isAdvancingAfterAddChanged);
-    connect(review, &Flow::isConfirmingMatchChanged, this, &Model::isConfirmingMatchChanged);
-    connect(review, &Flow::committedJobIDsChanged, this, &Model::committedJobIDsChanged);
-    connect(review, &Flow::committingJobIDsChanged, this, &Model::committingJobIDsChanged);
-    connect(review, &Flow::sessionCompletedCountChanged, this, &Model::sessionCompletedCountChanged);
     connect(m_loop.get(), &DesktopScanProcessingLoop::isProcessingChanged, this, &Model::isProcessingChanged);
     connect(m_loop.get(), &DesktopScanProcessingLoop::taskChanged, this, &Model::processingTaskChanged);
 }
@@ -123,95 +149,9 @@ void DesktopScanImportViewModel::notifyJobsChanged()
     Q_EMIT jobsChanged();
 }
 
-void DesktopScanImportViewModel::setSelectedID(std::optional<UUID> id)
-{
-    m_review->setSelectedID(std::move(id));
-}
-
-void DesktopScanImportViewModel::setShowAdd(std::optional<CatalogCardDetail> detail)
-{
-    m_review->setShowAdd(std::move(detail));
-}
-
-void DesktopScanImportViewModel::setPendingScanAttachment(std::optional<CollectionScanAttachment> attachment)
-{
-    m_review->setPendingScanAttachment(std::move(attachment));
-}
-
-void DesktopScanImportViewModel::setReviewDisplayJPEG(std::optional<Bytes> jpeg)
-{
-    m_review->setReviewDisplayJPEG(std::move(jpeg));
-}
-
-void DesktopScanImportViewModel::setEditSourceJPEG(std::optional<Bytes> jpeg)
-{
-    assignProperty(this, m_editSourceJPEG, std::move(jpeg), &DesktopScanImportViewModel::editSourceJPEGChanged);
-}
-
-void DesktopScanImportViewModel::setPendingAddJobID(std::optional<UUID> id)
-{
-    m_review->setPendingAddJobID(std::move(id));
-}
-
-void DesktopScanImportViewModel::setPendingCommitMode(CollectionCommitMode mode)
-{
-    m_review->setPendingCommitMode(mode);
-}
-
-void DesktopScanImportViewModel::setPendingAddModel(std::unique_ptr<AddToCollectionViewModel> model)
-{
-    m_review->setPendingAddModel(std::move(model));
-}
-
-void DesktopScanImportViewModel::setDropTargeted(bool targeted)
-{
-    assignProperty(this, m_dropTargeted, targeted, &DesktopScanImportViewModel::dropTargetedChanged);
-}
-
 void DesktopScanImportViewModel::setCatalogEmpty(bool empty)
 {
     assignProperty(this, m_catalogEmpty, empty, &DesktopScanImportViewModel::catalogEmptyChanged);
-}
-
-void DesktopScanImportViewModel::setInvalidDropMessage(std::optional<std::string> message)
-{
-    assignProperty(this, m_invalidDropMessage, std::move(message),
-                   &DesktopScanImportViewModel::invalidDropMessageChanged);
-}
-
-void DesktopScanImportViewModel::setResumedMessage(std::optional<std::string> message)
-{
-    assignProperty(this, m_resumedMessage, std::move(message), &DesktopScanImportViewModel::resumedMessageChanged);
-}
-
-void DesktopScanImportViewModel::setReviewIndex(std::int64_t index)
-{
-    m_review->setReviewIndex(index);
-}
-
-void DesktopScanImportViewModel::setWorkspaceMode(DesktopScanWorkspaceMode mode)
-{
-    m_review->setWorkspaceMode(mode);
-}
-
-void DesktopScanImportViewModel::setCreateCardDraft(std::optional<UserCreatedCardDraft> draft)
-{
-    assignProperty(this, m_createCardDraft, std::move(draft), &DesktopScanImportViewModel::createCardDraftChanged);
-}
-
-void DesktopScanImportViewModel::setShowCreateCard(bool show)
-{
-    assignProperty(this, m_showCreateCard, show, &DesktopScanImportViewModel::showCreateCardChanged);
-}
-
-void DesktopScanImportViewModel::setSessionCompletedCount(std::int64_t count)
-{
-    m_review->setSessionCompletedCount(count);
-}
-
-void DesktopScanImportViewModel::setQueueReveal(std::optional<DesktopScanQueueReveal> reveal)
-{
-    m_review->setQueueReveal(std::move(reveal));
 }
 
 UserActionFeedbackCenter* DesktopScanImportViewModel::feedback() const
@@ -223,11 +163,6 @@ void DesktopScanImportViewModel::setFeedback(UserActionFeedbackCenter* feedback)
 {
     m_feedback = feedback;
     Q_EMIT feedbackChanged();
-}
-
-void DesktopScanImportViewModel::setEnrichmentTask(std::shared_ptr<TaskHandle> task)
-{
-    assignProperty(this, m_enrichmentTask, std::move(task), &DesktopScanImportViewModel::enrichmentTaskChanged);
 }
 
 void DesktopScanImportViewModel::scheduleQueueProcessing()
@@ -253,7 +188,7 @@ void DesktopScanImportViewModel::followRecognition(const UUID& id, const std::op
     if (m_dependencies.artworkPrefetcher && scanID) {
         ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, result, *scanID);
     }
-    if (selectedID() == id) {
+    if (m_review->selectedID() == id) {
         m_catalogSearch->syncHints(&result);
         m_matchComparison->setSuggested(
             result.candidates.empty()
@@ -275,97 +210,90 @@ void DesktopScanImportViewModel::reportUserActionFailure(const std::exception_pt
     m_feedback->presentError(L10n::text(titleKey), UserFacingFailure::detail(error));
 }
 
-// ---- Review and confirmation, shown by the flow ----
-
-const DesktopScanJob* DesktopScanImportViewModel::selected() const
+void DesktopScanImportViewModel::remove(const UUID& id)
 {
-    return m_review->selected();
+    detached(removePersisted(id), "remove a stored scan");
 }
 
-std::vector<DesktopScanJob> DesktopScanImportViewModel::reviewable() const
+QCoro::Task<void> DesktopScanImportViewModel::removePersisted(UUID id)
 {
-    return m_queue.reviewable();
+    if (m_intake) {
+        // First, so a quit midway never brings a removed photo back.
+        m_intake->remove(id);
+    }
+    const auto* found = m_queue.find(id);
+    if (found && found->scanRecord) {
+        const auto row = *found->scanRecord;
+        const QPointer<DesktopScanImportViewModel> self(this);
+        try {
+            auto deleting = onWorker([persistence = m_persistence, row] { persistence->deleteScan(row); });
+            co_await std::move(deleting);
+        } catch (...) {
+            // The user asked for the job to go; a scan that could not be deleted is swept with the queue later.
+        }
+        if (!self) {
+            co_return;
+        }
+        if (m_dependencies.scanQueue) {
+            m_dependencies.scanQueue->releaseTransientState(row.id);
+        }
+    }
+    m_queue.eraseIf([&id](const DesktopScanJob& removed) { return removed.id == id; });
+    notifyJobsChanged();
+    if (m_review->selectedID() != id) {
+        co_return;
+    }
+    if (const auto newest = m_queue.newestActiveID()) {
+        m_review->applySelection(*newest);
+        m_review->revealQueueItem(*newest);
+    } else {
+        m_review->clearReviewSelection();
+    }
 }
 
-std::optional<DesktopScanReviewNavigation> DesktopScanImportViewModel::reviewNavigation() const
+void DesktopScanImportViewModel::clearQueue()
 {
-    return m_review->reviewNavigation();
-}
-
-bool DesktopScanImportViewModel::needsMatchChoice() const
-{
-    return m_review->needsMatchChoice();
-}
-
-bool DesktopScanImportViewModel::reviewActionsDisabled() const
-{
-    return m_review->reviewActionsDisabled();
-}
-
-void DesktopScanImportViewModel::select(const UUID& id)
-{
-    m_review->select(id);
-}
-
-void DesktopScanImportViewModel::selectReviewable(std::int64_t offset)
-{
-    m_review->selectReviewable(offset);
-}
-
-void DesktopScanImportViewModel::applySelection(const UUID& id)
-{
-    m_review->applySelection(id);
-}
-
-void DesktopScanImportViewModel::syncCatalogSearch(const std::optional<UUID>& id)
-{
-    m_review->syncCatalogSearch(id);
-}
-
-void DesktopScanImportViewModel::clearReviewSelection()
-{
-    m_review->clearReviewSelection();
-}
-
-void DesktopScanImportViewModel::focusNewestActive()
-{
-    m_review->focusNewestActive();
-}
-
-void DesktopScanImportViewModel::revealQueueItem(const UUID& id)
-{
-    m_review->revealQueueItem(id);
-}
-
-void DesktopScanImportViewModel::releaseCompletedJobFromActiveQueue(const UUID& jobID,
-                                                                    const std::optional<ScanID>& scanID)
-{
-    m_review->releaseCompletedJobFromActiveQueue(jobID, scanID);
-}
-
-QCoro::Task<void> DesktopScanImportViewModel::loadReviewDisplay(UUID id, std::uint64_t generation)
-{
-    return m_review->loadReviewDisplay(id, generation);
-}
-
-std::optional<std::filesystem::path> DesktopScanImportViewModel::reviewFileURL(const DesktopScanJob& job) const
-{
-    return m_review->reviewFileURL(job);
-}
-
-QCoro::Task<void> DesktopScanImportViewModel::confirm(ScanMatchChoice choice)
-{
-    return m_review->confirm(choice);
-}
-
-QCoro::Task<void> DesktopScanImportViewModel::confirmPrimary()
-{
-    return m_review->confirmPrimary();
-}
-
-QCoro::Task<void> DesktopScanImportViewModel::handleAddSheetDismissed()
-{
-    return m_review->handleAddSheetDismissed();
+    advanceQueueEpoch();
+    if (const auto& task = m_loop->task()) {
+        task->cancellation.cancel();
+    }
+    if (const auto& task = m_jobRetry->enrichmentTask()) {
+        task->cancellation.cancel();
+    }
+    m_review->supersedeReviewLoad();
+    std::vector<Bytes> buffers;
+    std::vector<UUID> clearedIDs;
+    buffers.reserve(m_queue.size());
+    clearedIDs.reserve(m_queue.size());
+    for (auto& cleared : m_queue.edited()) {
+        buffers.push_back(std::move(cleared.imageData));
+        clearedIDs.push_back(cleared.id);
+    }
+    setJobs({});
+    m_review->setSelectedID(std::nullopt);
+    m_review->setReviewDisplayJPEG(std::nullopt);
+    m_imageReplacement->setEditSourceJPEG(std::nullopt);
+    m_confirmation->setPendingScanAttachment(std::nullopt);
+    m_confirmation->setPendingAddJobID(std::nullopt);
+    m_userCardCreation->setCreateCardDraft(std::nullopt);
+    m_confirmation->setShowAdd(std::nullopt);
+    m_catalogSearch->reset();
+    m_matchComparison->setSuggested(std::nullopt);
+    m_matchComparison->setSelected(std::nullopt);
+    // The image bytes are freed on a worker, not on the main thread, with the kept photos.
+    static_cast<void>(
+        runOnThreadPool([buffers = std::move(buffers), clearedIDs = std::move(clearedIDs), intake = m_intake] {
+            for (const auto& id : clearedIDs) {
+                if (intake) {
+                    intake->remove(id);
+                }
+            }
+        }));
+    QTimer::singleShot(0, this, [this] {
+        if (m_dependencies.scanQueue) {
+            detached(m_dependencies.scanQueue->clearPendingQueue(), "clear the pending scan queue");
+        }
+    });
 }
 
 } // namespace tessavane

@@ -2,6 +2,9 @@
 
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_job_retry.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
+#include "features/scanner/desktop_scan_user_card_creation.h"
 #include "features/scanner/scan_catalog_match_search_section.h"
 #include "features/scanner/scan_catalog_pick_row.h"
 #include "features/scanner/scan_match_comparison_state.h"
@@ -86,15 +89,15 @@ DesktopScanMatchDetails::DesktopScanMatchDetails(DesktopScanImportViewModel& mod
 
     const auto resync = [this] { sync(); };
     connect(&model, &DesktopScanImportViewModel::jobsChanged, this, resync);
-    connect(&model, &DesktopScanImportViewModel::selectedIDChanged, this, resync);
+    connect(&model.review(), &DesktopScanReviewFlow::selectedIDChanged, this, resync);
     connect(&model.matchComparison(), &ScanMatchComparisonState::activeChanged, this, resync);
     const auto reenable = [this] { syncEnablement(); };
-    connect(&model, &DesktopScanImportViewModel::reviewLoadChanged, this, reenable);
-    connect(&model, &DesktopScanImportViewModel::showAddChanged, this, reenable);
-    connect(&model, &DesktopScanImportViewModel::isAdvancingAfterAddChanged, this, reenable);
-    connect(&model, &DesktopScanImportViewModel::isConfirmingMatchChanged, this, reenable);
-    connect(&model, &DesktopScanImportViewModel::committingJobIDsChanged, this, reenable);
-    connect(&model, &DesktopScanImportViewModel::committedJobIDsChanged, this, reenable);
+    connect(&model.review(), &DesktopScanReviewFlow::reviewLoadChanged, this, reenable);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::showAddChanged, this, reenable);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::isAdvancingAfterAddChanged, this, reenable);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::isConfirmingMatchChanged, this, reenable);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::committingJobIDsChanged, this, reenable);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::committedJobIDsChanged, this, reenable);
     sync();
 }
 
@@ -151,7 +154,7 @@ DesktopScanMatchDetails::Content DesktopScanMatchDetails::contentFor(const Deskt
 
 void DesktopScanMatchDetails::sync()
 {
-    const auto* job = m_model.selected();
+    const auto* job = m_model.review().selected();
     if (!job) {
         clearBuilt();
         dropSearch();
@@ -407,7 +410,8 @@ void DesktopScanMatchDetails::addUnidentifiedActions(const CardRecognitionResult
         add(actionButton("scanner.retry_enrichment", [this] { retryEnrichment(); }), Qt::AlignLeft);
     }
     add(actionButton("desktop.retry_scan", [this] { retryScan(); }), Qt::AlignLeft);
-    add(actionButton("scanner.create_new_card", [this] { m_model.prepareCreateCard(); }), Qt::AlignLeft);
+    add(actionButton("scanner.create_new_card", [this] { m_model.userCardCreation().prepareCreateCard(); }),
+        Qt::AlignLeft);
 }
 
 void DesktopScanMatchDetails::addFailure(const DesktopScanJob& job)
@@ -436,21 +440,21 @@ QPushButton* DesktopScanMatchDetails::actionButton(const char* key, std::functio
 
 void DesktopScanMatchDetails::retryEnrichment()
 {
-    if (const auto id = m_model.selectedID()) {
-        detached(m_model.retryEnrichment(*id), "retry a scan's enrichment");
+    if (const auto id = m_model.review().selectedID()) {
+        detached(m_model.jobRetry().retryEnrichment(*id), "retry a scan's enrichment");
     }
 }
 
 void DesktopScanMatchDetails::retryScan()
 {
-    if (const auto id = m_model.selectedID()) {
-        m_model.retry(*id);
+    if (const auto id = m_model.review().selectedID()) {
+        m_model.jobRetry().retry(*id);
     }
 }
 
 void DesktopScanMatchDetails::syncEnablement()
 {
-    const bool disabled = m_model.reviewActionsDisabled();
+    const bool disabled = m_model.review().reviewActionsDisabled();
     for (QPushButton* button : m_pickButtons) {
         button->setEnabled(!disabled);
     }

@@ -1,6 +1,7 @@
 #include "features/scanner/desktop_scan_queue_panel.h"
 
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_job_retry.h"
 #include "features/scanner/desktop_scan_picture_cache.h"
 #include "features/scanner/desktop_scan_queue_row.h"
 #include "foundation/localization/localizable_resource.h"
@@ -102,11 +103,11 @@ DesktopScanQueuePanel::DesktopScanQueuePanel(DesktopScanImportViewModel& model, 
     // The rows' words are worked out again before the list asks for them after a change.
     connect(model.jobsModel(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_delegate->invalidate(); });
     connect(&model, &DesktopScanImportViewModel::jobsChanged, this, &DesktopScanQueuePanel::syncJobs);
-    connect(&model, &DesktopScanImportViewModel::selectedIDChanged, this, [this] {
+    connect(&model.review(), &DesktopScanReviewFlow::selectedIDChanged, this, [this] {
         syncSelection();
         m_list->viewport()->update();
     });
-    connect(&model, &DesktopScanImportViewModel::queueRevealChanged, this, &DesktopScanQueuePanel::reveal);
+    connect(&model.review(), &DesktopScanReviewFlow::queueRevealChanged, this, &DesktopScanQueuePanel::reveal);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DesktopScanQueuePanel::userChangedSelection);
     connect(m_list, &QListView::customContextMenuRequested, this, &DesktopScanQueuePanel::openContextMenu);
@@ -147,7 +148,7 @@ void DesktopScanQueuePanel::syncJobs()
 void DesktopScanQueuePanel::syncSelection()
 {
     m_syncingSelection = true;
-    const auto& selected = m_model.selectedID();
+    const auto& selected = m_model.review().selectedID();
     const auto row = selected ? queueRowOf(m_model, *selected) : std::nullopt;
     auto* selection = m_list->selectionModel();
     if (row) {
@@ -170,13 +171,13 @@ void DesktopScanQueuePanel::userChangedSelection()
     if (!rows.isEmpty() && rows.front().row() < static_cast<int>(jobs.size())) {
         chosen = jobs[static_cast<std::size_t>(rows.front().row())].id;
     }
-    if (chosen == m_model.selectedID()) {
+    if (chosen == m_model.review().selectedID()) {
         return;
     }
     if (!chosen) {
-        m_model.setSelectedID(std::nullopt);
-    } else if (!m_model.reviewActionsDisabled()) {
-        m_model.applySelection(*chosen);
+        m_model.review().setSelectedID(std::nullopt);
+    } else if (!m_model.review().reviewActionsDisabled()) {
+        m_model.review().applySelection(*chosen);
     }
     // A refused change shows the model's selection again; an accepted one is already shown.
     syncSelection();
@@ -185,7 +186,7 @@ void DesktopScanQueuePanel::userChangedSelection()
 
 void DesktopScanQueuePanel::reveal()
 {
-    const auto& request = m_model.queueReveal();
+    const auto& request = m_model.review().queueReveal();
     if (!request) {
         return;
     }
@@ -209,8 +210,8 @@ QMenu* DesktopScanQueuePanel::contextMenu(const UUID& jobID, QWidget* parent)
     review->setObjectName("scanQueue.review");
     review->setEnabled(job.result.has_value());
     connect(review, &QAction::triggered, this, [self, jobID] {
-        if (self && !self->m_model.reviewActionsDisabled()) {
-            self->m_model.applySelection(jobID);
+        if (self && !self->m_model.review().reviewActionsDisabled()) {
+            self->m_model.review().applySelection(jobID);
         }
     });
 
@@ -219,7 +220,7 @@ QMenu* DesktopScanQueuePanel::contextMenu(const UUID& jobID, QWidget* parent)
     retry->setEnabled(!DesktopScanJob::isRemaining(job.status));
     connect(retry, &QAction::triggered, this, [self, jobID] {
         if (self) {
-            self->m_model.retry(jobID);
+            self->m_model.jobRetry().retry(jobID);
         }
     });
 

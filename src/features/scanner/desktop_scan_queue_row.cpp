@@ -254,7 +254,7 @@ void DesktopScanQueueRowDelegate::paint(QPainter* painter, const QStyleOptionVie
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF row = option.rect;
-    if (m_model.selectedID() == job->id) {
+    if (m_model.review().selectedID() == job->id) {
         paintSelection(*painter, row);
     }
 

@@ -44,14 +44,14 @@ DesktopScanReviewNavigationBar::DesktopScanReviewNavigationBar(DesktopScanImport
 
 void DesktopScanReviewNavigationBar::sync()
 {
-    const auto navigation = m_model.reviewNavigation();
+    const auto navigation = m_model.review().reviewNavigation();
     setVisible(navigation.has_value());
     if (!navigation) {
         return;
     }
     m_label->setText(QString::fromStdString(
         L10n::resolved("desktop.review_of", "Review %lld of %lld", {navigation->index + 1, navigation->count})));
-    const bool disabled = m_model.reviewActionsDisabled();
+    const bool disabled = m_model.review().reviewActionsDisabled();
     m_previous->setEnabled(navigation->index >= 1 && !disabled);
     m_next->setEnabled(navigation->count > 0 && navigation->index < navigation->count - 1 && !disabled);
 }
@@ -59,14 +59,14 @@ void DesktopScanReviewNavigationBar::sync()
 void DesktopScanReviewNavigationBar::step(int direction)
 {
     // Read again: the list may have moved since the bar was drawn.
-    const auto navigation = m_model.reviewNavigation();
+    const auto navigation = m_model.review().reviewNavigation();
     if (!navigation) {
         return;
     }
     if (direction < 0 && navigation->index > 0) {
-        m_model.selectReviewable(navigation->index - 1);
+        m_model.review().selectReviewable(navigation->index - 1);
     } else if (direction > 0 && navigation->count > 0 && navigation->index < navigation->count - 1) {
-        m_model.selectReviewable(navigation->index + 1);
+        m_model.review().selectReviewable(navigation->index + 1);
     }
 }
 

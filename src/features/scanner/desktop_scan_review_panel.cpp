@@ -3,11 +3,13 @@
 #include "features/artwork/catalog_image_view.h"
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
 #include "features/scanner/desktop_scan_match_details.h"
 #include "features/scanner/desktop_scan_picture_cache.h"
 #include "features/scanner/desktop_scan_queue_row.h"
 #include "features/scanner/desktop_scan_review_navigation_bar.h"
 #include "features/scanner/desktop_scan_review_picture_view.h"
+#include "features/scanner/desktop_scan_user_card_creation.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
 #include "models/artwork/catalog_artwork_path.h"
@@ -73,14 +75,14 @@ DesktopScanReviewPanel::DesktopScanReviewPanel(DesktopScanImportViewModel& model
 
     const auto resync = [this] { sync(); };
     connect(&model, &DesktopScanImportViewModel::jobsChanged, this, resync);
-    connect(&model, &DesktopScanImportViewModel::selectedIDChanged, this, resync);
-    connect(&model, &DesktopScanImportViewModel::reviewLoadChanged, this, resync);
-    connect(&model, &DesktopScanImportViewModel::reviewDisplayJPEGChanged, this, resync);
-    connect(&model, &DesktopScanImportViewModel::showAddChanged, this, resync);
-    connect(&model, &DesktopScanImportViewModel::isAdvancingAfterAddChanged, this, resync);
-    connect(&model, &DesktopScanImportViewModel::isConfirmingMatchChanged, this, resync);
-    connect(&model, &DesktopScanImportViewModel::committingJobIDsChanged, this, resync);
-    connect(&model, &DesktopScanImportViewModel::committedJobIDsChanged, this, resync);
+    connect(&model.review(), &DesktopScanReviewFlow::selectedIDChanged, this, resync);
+    connect(&model.review(), &DesktopScanReviewFlow::reviewLoadChanged, this, resync);
+    connect(&model.review(), &DesktopScanReviewFlow::reviewDisplayJPEGChanged, this, resync);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::showAddChanged, this, resync);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::isAdvancingAfterAddChanged, this, resync);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::isConfirmingMatchChanged, this, resync);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::committingJobIDsChanged, this, resync);
+    connect(&model.matchConfirmation(), &DesktopScanMatchConfirmation::committedJobIDsChanged, this, resync);
     connect(&model.matchComparison(), &ScanMatchComparisonState::activeChanged, this, resync);
     connect(m_pictures, &DesktopScanPictureCache::pictureReady, this, [this] { syncScannedPicture(); });
     connect(m_previewPictures, &DesktopScanPictureCache::pictureReady, this, [this] { syncScannedPicture(); });
@@ -239,7 +241,8 @@ QWidget* DesktopScanReviewPanel::buildComparison()
     connect(m_confirm, &QPushButton::clicked, this, &DesktopScanReviewPanel::confirmActiveMatch);
     m_createCard = new QPushButton(localizedText("scanner.create_new_card"));
     m_createCard->setObjectName("scan.review.notInCatalog");
-    connect(m_createCard, &QPushButton::clicked, &m_model, &DesktopScanImportViewModel::prepareCreateCard);
+    connect(m_createCard, &QPushButton::clicked, &m_model.userCardCreation(),
+            &DesktopScanUserCardCreation::prepareCreateCard);
 
     m_scannedImage = new DesktopScanReviewPictureView;
     m_scannedImage->setObjectName("scan.review.userImage");
@@ -273,7 +276,7 @@ bool DesktopScanReviewPanel::eventFilter(QObject* watched, QEvent* event)
 
 void DesktopScanReviewPanel::confirmActiveMatch()
 {
-    detached(m_model.confirmPrimary(), "confirm the scan's match");
+    detached(m_model.matchConfirmation().confirmPrimary(), "confirm the scan's match");
 }
 
 QPushButton* DesktopScanReviewPanel::confirmButton() const
@@ -288,15 +291,15 @@ bool DesktopScanReviewPanel::showOthers() const
 
 DesktopScanReviewPanel::State DesktopScanReviewPanel::state() const
 {
-    if (m_model.reviewLoad().isLoading) {
+    if (m_model.review().reviewLoad().isLoading) {
         return State::loading;
     }
-    return m_model.selected() ? State::reviewing : State::nothingSelected;
+    return m_model.review().selected() ? State::reviewing : State::nothingSelected;
 }
 
 bool DesktopScanReviewPanel::showsMatchActions() const
 {
-    const auto* job = m_model.selected();
+    const auto* job = m_model.review().selected();
     return job && !DesktopScanJob::isRemaining(job->status) && m_model.matchComparison().active().has_value();
 }
 
@@ -318,8 +321,8 @@ void DesktopScanReviewPanel::sync()
         break;
     case State::reviewing:
         m_states->setCurrentWidget(m_reviewPage);
-        syncCatalogSide(*m_model.selected());
-        syncFooter(*m_model.selected());
+        syncCatalogSide(*m_model.review().selected());
+        syncFooter(*m_model.review().selected());
         syncScannedPicture();
         break;
     }
@@ -381,13 +384,13 @@ void DesktopScanReviewPanel::syncFooter(const DesktopScanJob& job)
 
 void DesktopScanReviewPanel::syncScannedPicture()
 {
-    const auto* job = m_model.selected();
+    const auto* job = m_model.review().selected();
     if (!job) {
         m_scannedImage->setPicture({});
         return;
     }
     QImage picture;
-    if (const auto& display = m_model.reviewDisplayJPEG(); display && !display->empty()) {
+    if (const auto& display = m_model.review().reviewDisplayJPEG(); display && !display->empty()) {
         picture = m_pictures->picture(job->id, *display);
     }
     if (picture.isNull()) {
@@ -399,8 +402,8 @@ void DesktopScanReviewPanel::syncScannedPicture()
 
 void DesktopScanReviewPanel::syncEnablement()
 {
-    const bool disabled = m_model.reviewActionsDisabled();
-    const bool needsChoice = m_model.needsMatchChoice();
+    const bool disabled = m_model.review().reviewActionsDisabled();
+    const bool needsChoice = m_model.review().needsMatchChoice();
     m_confirm->setEnabled(!disabled && !needsChoice);
     m_confirm->setToolTip(needsChoice ? localizedText("scanner.confirm_needs_choice") : m_confirm->text());
     m_createCard->setEnabled(!disabled);

@@ -1,6 +1,7 @@
 #include "features/scanner/desktop_scan_status_summary.h"
 
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
 #include "foundation/localization/l10n.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/tz_section_header.h"
@@ -52,7 +53,7 @@ std::int64_t statusSummaryCount(const DesktopScanImportViewModel* model, const c
         return 0;
     }
     if (std::strcmp(titleKey, "desktop.completed") == 0) {
-        return model->sessionCompletedCount();
+        return model->matchConfirmation().sessionCompletedCount();
     }
     if (std::strcmp(titleKey, "desktop.needs_review") == 0) {
         return model->reviewCount();
@@ -109,7 +110,7 @@ DesktopScanStatusSummary::DesktopScanStatusSummary(DesktopScanImportViewModel* m
 
     if (m_model) {
         connect(m_model, &DesktopScanImportViewModel::jobsChanged, this, &DesktopScanStatusSummary::sync);
-        connect(m_model, &DesktopScanImportViewModel::sessionCompletedCountChanged, this,
+        connect(&m_model->matchConfirmation(), &DesktopScanMatchConfirmation::sessionCompletedCountChanged, this,
                 &DesktopScanStatusSummary::sync);
     }
     sync();

@@ -3,6 +3,7 @@
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/live_card_scanner_view_model.h"
 #include "features/scanner/desktop_scan_import_fixture.h"
+#include "features/scanner/desktop_scan_photo_intake.h"
 #include "services/camera/camera_availability_monitor.h"
 #include "services/camera/file_fed_camera_backend.h"
 #include "support/manual_timer_source.h"
@@ -109,7 +110,7 @@ public:
         scanner = std::make_unique<LiveCardScannerViewModel>(
             *capture, withSettings ? scanImport.repository : nullptr,
             [this](const std::vector<std::uint8_t>& data, const std::string& name, const UUID& captureID) {
-                return scanImport.model->enqueue(data, name, captureID);
+                return scanImport.model->photoIntake().enqueue(data, name, captureID);
             });
         return *scanner;
     }

@@ -5,8 +5,13 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "features/scanner/desktop_scan_image_replacement.h"
 #include "features/scanner/desktop_scan_import_test_access.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_job_retry.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
+#include "features/scanner/desktop_scan_photo_intake.h"
+#include "features/scanner/desktop_scan_user_card_creation.h"
 #include "features/scanner/scan_queue_test_fixture.h"
 #include "foundation/json/json_coding.h"
 #include "models/recognition/persisted_scan_draft.h"
@@ -190,7 +195,7 @@ public:
         auto jobs = model->jobs();
         jobs.insert(jobs.begin(), std::move(job));
         model->setJobs(std::move(jobs));
-        model->setSelectedID(id);
+        model->review().setSelectedID(id);
         return id;
     }
 

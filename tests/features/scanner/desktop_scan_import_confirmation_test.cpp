@@ -18,9 +18,9 @@ class DesktopScanImportConfirmationTest : public DesktopScanImportActionTest {
 public:
     void confirm(const char* cardID, ScanMatchSource source = ScanMatchSource::automaticMatch)
     {
-        QCoro::waitFor(model->confirm({.cardID = CardID(cardID), .source = source}));
+        QCoro::waitFor(model->matchConfirmation().confirm({.cardID = CardID(cardID), .source = source}));
     }
-    bool committing(const UUID& id) const { return model->committingJobIDs().contains(id); }
+    bool committing(const UUID& id) const { return model->matchConfirmation().committingJobIDs().contains(id); }
 };
 
 TEST_F(DesktopScanImportConfirmationTest, AConfirmedMatchIsStoredAndOpensTheFormInTheModeTheSettingsAsk)
@@ -48,24 +48,25 @@ TEST_F(DesktopScanImportConfirmationTest, AConfirmedMatchIsStoredAndOpensTheForm
         EXPECT_EQ(stored->recognitionStatus, RecognitionStatus::identified);
         EXPECT_EQ(findJob(id)->status, Status::recognized);
         EXPECT_EQ(findJob(id)->scanRecord->selectedCardID, CardID(Keys::raichu));
-        EXPECT_EQ(model->pendingCommitMode(), mode);
-        ASSERT_TRUE(model->showAdd());
-        EXPECT_EQ(model->showAdd()->card.id, CardID(Keys::raichu));
-        ASSERT_NE(model->pendingAddModel(), nullptr);
-        EXPECT_EQ(model->pendingAddModel()->commitMode(), mode);
-        EXPECT_EQ(model->pendingAddJobID(), id);
+        EXPECT_EQ(model->matchConfirmation().pendingCommitMode(), mode);
+        ASSERT_TRUE(model->matchConfirmation().showAdd());
+        EXPECT_EQ(model->matchConfirmation().showAdd()->card.id, CardID(Keys::raichu));
+        ASSERT_NE(model->matchConfirmation().pendingAddModel(), nullptr);
+        EXPECT_EQ(model->matchConfirmation().pendingAddModel()->commitMode(), mode);
+        EXPECT_EQ(model->matchConfirmation().pendingAddJobID(), id);
         // The stored original is handed over by path, not by bytes.
-        ASSERT_TRUE(model->pendingScanAttachment());
-        EXPECT_TRUE(model->pendingScanAttachment()->imageData.empty());
-        EXPECT_EQ(model->pendingScanAttachment()->relativePath, "Images/Scans/" + row.id.rawValue() + "/original.jpg");
-        EXPECT_EQ(model->pendingScanAttachment()->captureID, id);
+        ASSERT_TRUE(model->matchConfirmation().pendingScanAttachment());
+        EXPECT_TRUE(model->matchConfirmation().pendingScanAttachment()->imageData.empty());
+        EXPECT_EQ(model->matchConfirmation().pendingScanAttachment()->relativePath,
+                  "Images/Scans/" + row.id.rawValue() + "/original.jpg");
+        EXPECT_EQ(model->matchConfirmation().pendingScanAttachment()->captureID, id);
         EXPECT_TRUE(committing(id));
-        EXPECT_FALSE(model->isConfirmingMatch());
+        EXPECT_FALSE(model->matchConfirmation().isConfirmingMatch());
         // The resolve claim ends with the call.
         EXPECT_TRUE(harness.queue->beginResolve(row.id));
         harness.queue->endResolve(row.id);
 
-        QCoro::waitFor(model->handleAddSheetDismissed());
+        QCoro::waitFor(model->matchConfirmation().handleAddSheetDismissed());
         model->setJobs({});
     }
     QThreadPool::globalInstance()->waitForDone();
@@ -78,7 +79,7 @@ TEST_F(DesktopScanImportConfirmationTest, ACardTheUserCreatedGetsNoPriceRefresh)
 
     confirm(Keys::userPikachu);
 
-    ASSERT_TRUE(model->showAdd());
+    ASSERT_TRUE(model->matchConfirmation().showAdd());
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(prices->cards().empty());
 }
@@ -95,7 +96,7 @@ TEST_F(DesktopScanImportConfirmationTest, AJobWithoutRowGetsANewIdentifiedRowWit
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->recognitionStatus, RecognitionStatus::identified);
     EXPECT_FALSE(stored->wasCorrected);
-    EXPECT_TRUE(model->showAdd());
+    EXPECT_TRUE(model->matchConfirmation().showAdd());
 }
 
 TEST_F(DesktopScanImportConfirmationTest, ConfirmingIsRefusedWhileTheReviewCannotActOrTheScanIsResolvedElsewhere)
@@ -108,14 +109,14 @@ TEST_F(DesktopScanImportConfirmationTest, ConfirmingIsRefusedWhileTheReviewCanno
         {"confirming", [](auto& m, auto&, auto&) { DesktopScanImportTestAccess::setIsConfirmingMatch(m, true); }},
         {"committing", [](auto& m, auto& id, auto&) { DesktopScanImportTestAccess::insertCommittingJobID(m, id); }},
         {"committed", [](auto& m, auto& id, auto&) { DesktopScanImportTestAccess::insertCommittedJobID(m, id); }},
-        {"sheet open", [](auto& m, auto&, auto&) { m.setShowAdd(CatalogCardDetail{}); }},
-        {"no selection", [](auto& m, auto&, auto&) { m.setSelectedID(std::nullopt); }},
+        {"sheet open", [](auto& m, auto&, auto&) { m.matchConfirmation().setShowAdd(CatalogCardDetail{}); }},
+        {"no selection", [](auto& m, auto&, auto&) { m.review().setSelectedID(std::nullopt); }},
         {"no result",
          [](auto& m, auto& id, auto&) {
              auto jobs = m.jobs();
              jobs.front().result.reset();
              m.setJobs(jobs);
-             m.setSelectedID(id);
+             m.review().setSelectedID(id);
          }},
         {"resolving", [this](auto&, auto&, auto& scanID) { harness.queue->beginResolve(scanID); }},
     };
@@ -124,16 +125,16 @@ TEST_F(DesktopScanImportConfirmationTest, ConfirmingIsRefusedWhileTheReviewCanno
         const auto row = storedScan();
         const auto id = showJob(jobOf(Status::review, row, matchOf(Keys::pikachuBase)));
         arrange(*model, id, row.id);
-        const auto committingBefore = model->committingJobIDs();
+        const auto committingBefore = model->matchConfirmation().committingJobIDs();
 
         confirm(Keys::raichu);
 
         EXPECT_EQ(storedRow(row.id)->selectedCardID, std::nullopt);
-        EXPECT_EQ(model->committingJobIDs(), committingBefore);
-        EXPECT_EQ(model->pendingAddJobID(), std::nullopt);
+        EXPECT_EQ(model->matchConfirmation().committingJobIDs(), committingBefore);
+        EXPECT_EQ(model->matchConfirmation().pendingAddJobID(), std::nullopt);
         harness.queue->endResolve(row.id);
         DesktopScanImportTestAccess::setIsConfirmingMatch(*model, false);
-        model->setShowAdd(std::nullopt);
+        model->matchConfirmation().setShowAdd(std::nullopt);
     }
 }
 
@@ -158,10 +159,10 @@ TEST_F(DesktopScanImportConfirmationTest, AFailedRowWriteIsLoggedShownAndRolledB
     ASSERT_TRUE(feedback.current());
     EXPECT_EQ(feedback.current()->title, L10n::text("feedback.unable_to_confirm_scan"));
     EXPECT_FALSE(committing(id));
-    EXPECT_EQ(model->pendingAddJobID(), std::nullopt);
-    EXPECT_EQ(model->pendingCommitMode(), CollectionCommitMode::interactive);
-    EXPECT_FALSE(model->isConfirmingMatch());
-    EXPECT_FALSE(model->showAdd());
+    EXPECT_EQ(model->matchConfirmation().pendingAddJobID(), std::nullopt);
+    EXPECT_EQ(model->matchConfirmation().pendingCommitMode(), CollectionCommitMode::interactive);
+    EXPECT_FALSE(model->matchConfirmation().isConfirmingMatch());
+    EXPECT_FALSE(model->matchConfirmation().showAdd());
     EXPECT_EQ(findJob(id)->status, Status::review);
     EXPECT_TRUE(harness.queue->beginResolve(row.id));
 }
@@ -187,15 +188,15 @@ TEST_F(DesktopScanImportConfirmationTest, ACardMissingFromTheCatalogReleasesTheJ
     confirm(Keys::raichu);
 
     EXPECT_FALSE(committing(id));
-    EXPECT_EQ(model->pendingAddJobID(), std::nullopt);
-    EXPECT_EQ(model->pendingScanAttachment(), std::nullopt);
-    EXPECT_FALSE(model->showAdd());
+    EXPECT_EQ(model->matchConfirmation().pendingAddJobID(), std::nullopt);
+    EXPECT_EQ(model->matchConfirmation().pendingScanAttachment(), std::nullopt);
+    EXPECT_FALSE(model->matchConfirmation().showAdd());
     ASSERT_TRUE(feedback.current());
     EXPECT_EQ(feedback.current()->title, L10n::text("feedback.unable_to_confirm_scan"));
     // What was written before stays, and the job can be confirmed again.
     EXPECT_EQ(findJob(id)->status, Status::recognized);
     EXPECT_EQ(storedRow(row.id)->selectedCardID, CardID(Keys::raichu));
-    EXPECT_FALSE(model->reviewActionsDisabled());
+    EXPECT_FALSE(model->review().reviewActionsDisabled());
 }
 
 TEST_F(DesktopScanImportConfirmationTest, ASavedCardReleasesTheJobCountsItAndMovesToTheNewestActiveJob)
@@ -210,29 +211,29 @@ TEST_F(DesktopScanImportConfirmationTest, ASavedCardReleasesTheJobCountsItAndMov
     confirmed.recognitionStatus = RecognitionStatus::confirmed;
     harness.scans->updateScan(confirmed);
 
-    QCoro::waitFor(model->handleAddSheetDismissed());
+    QCoro::waitFor(model->matchConfirmation().handleAddSheetDismissed());
 
     EXPECT_EQ(findJob(id), nullptr);
-    EXPECT_EQ(model->sessionCompletedCount(), 1);
-    EXPECT_TRUE(model->committedJobIDs().contains(id));
+    EXPECT_EQ(model->matchConfirmation().sessionCompletedCount(), 1);
+    EXPECT_TRUE(model->matchConfirmation().committedJobIDs().contains(id));
     EXPECT_FALSE(committing(id));
-    EXPECT_EQ(model->selectedID(), older);
-    ASSERT_TRUE(model->queueReveal());
-    EXPECT_EQ(model->queueReveal()->id, older);
-    EXPECT_FALSE(model->showAdd());
-    EXPECT_EQ(model->pendingAddModel(), nullptr);
-    EXPECT_FALSE(model->isAdvancingAfterAdd());
+    EXPECT_EQ(model->review().selectedID(), older);
+    ASSERT_TRUE(model->review().queueReveal());
+    EXPECT_EQ(model->review().queueReveal()->id, older);
+    EXPECT_FALSE(model->matchConfirmation().showAdd());
+    EXPECT_EQ(model->matchConfirmation().pendingAddModel(), nullptr);
+    EXPECT_FALSE(model->matchConfirmation().isAdvancingAfterAdd());
 
     // With no other job waiting the review selection is cleared.
-    ASSERT_TRUE(eventually([this] { return !model->reviewLoad().isLoading; }));
+    ASSERT_TRUE(eventually([this] { return !model->review().reviewLoad().isLoading; }));
     model->setJobs({jobOf(Status::confirmed), model->jobs().front()});
     confirm(Keys::raichu);
     auto second = *storedRow(olderRow.id);
     second.recognitionStatus = RecognitionStatus::confirmed;
     harness.scans->updateScan(second);
-    QCoro::waitFor(model->handleAddSheetDismissed());
-    EXPECT_EQ(model->sessionCompletedCount(), 2);
-    EXPECT_EQ(model->selectedID(), std::nullopt);
+    QCoro::waitFor(model->matchConfirmation().handleAddSheetDismissed());
+    EXPECT_EQ(model->matchConfirmation().sessionCompletedCount(), 2);
+    EXPECT_EQ(model->review().selectedID(), std::nullopt);
 }
 
 TEST_F(DesktopScanImportConfirmationTest, ARowLinkedButNotConfirmedLeavesTheJobConfirmable)
@@ -246,13 +247,13 @@ TEST_F(DesktopScanImportConfirmationTest, ARowLinkedButNotConfirmedLeavesTheJobC
                                                       [](SQLiteStatement& statement) { return statement.string(0); }));
     harness.scans->updateScan(linked);
 
-    QCoro::waitFor(model->handleAddSheetDismissed());
+    QCoro::waitFor(model->matchConfirmation().handleAddSheetDismissed());
 
     ASSERT_NE(findJob(id), nullptr);
     EXPECT_EQ(findJob(id)->status, Status::recognized);
     EXPECT_FALSE(committing(id));
-    EXPECT_EQ(model->sessionCompletedCount(), 0);
-    EXPECT_FALSE(model->reviewActionsDisabled());
+    EXPECT_EQ(model->matchConfirmation().sessionCompletedCount(), 0);
+    EXPECT_FALSE(model->review().reviewActionsDisabled());
     EXPECT_EQ(storedRow(row.id)->recognitionStatus, RecognitionStatus::identified);
 }
 

@@ -2,9 +2,14 @@
 
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/support/catalog_fixture.h"
+#include "features/scanner/desktop_scan_image_replacement.h"
 #include "features/scanner/desktop_scan_import_test_access.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/desktop_scan_job_list_model.h"
+#include "features/scanner/desktop_scan_job_retry.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
+#include "features/scanner/desktop_scan_photo_intake.h"
+#include "features/scanner/desktop_scan_user_card_creation.h"
 #include "features/scanner/scan_queue_test_fixture.h"
 #include "support/test_environment.h"
 

@@ -64,24 +64,25 @@ TEST_F(DesktopScanImportIntakeTest, DroppedFilesAreSplitByTypeAndQueuedNewestFir
     };
     for (const auto& testCase : cases) {
         auto model = harness.makeModel();
-        model->setInvalidDropMessage("an earlier refusal");
+        model->photoIntake().setInvalidDropMessage("an earlier refusal");
         std::vector<std::filesystem::path> urls;
         for (const auto& name : testCase.dropped) {
             const bool exists = std::ranges::find(testCase.existing, name) != testCase.existing.end();
             urls.push_back(exists ? harness.photoFile(name) : harness.folder.path() / name);
         }
 
-        model->enqueue(urls);
+        model->photoIntake().enqueue(urls);
 
         const auto label = ::testing::PrintToString(testCase.dropped);
         EXPECT_EQ(intakeJobNames(*model), testCase.queued) << label;
-        EXPECT_EQ(model->invalidDropMessage(),
+        EXPECT_EQ(model->photoIntake().invalidDropMessage(),
                   testCase.refused ? std::optional(refusal + " Not added: " + testCase.refusedNames + ".")
                                    : std::nullopt)
             << label;
         // Processing is asked for even when nothing was queued.
         EXPECT_TRUE(model->hasProcessingTask()) << label;
-        EXPECT_EQ(model->selectedID(), testCase.queued.empty() ? std::nullopt : std::optional(model->jobs()[0].id))
+        EXPECT_EQ(model->review().selectedID(),
+                  testCase.queued.empty() ? std::nullopt : std::optional(model->jobs()[0].id))
             << label;
         for (const auto& job : model->jobs()) {
             EXPECT_TRUE(job.imageData.empty()) << label;
@@ -102,7 +103,7 @@ TEST_F(DesktopScanImportIntakeTest, TheLastFileOfADropIsRecognisedFirst)
         }
     });
 
-    model().enqueue({harness.photoFile("X.jpg"), harness.photoFile("Y.png")});
+    model().photoIntake().enqueue({harness.photoFile("X.jpg"), harness.photoFile("Y.png")});
 
     ASSERT_TRUE(eventually([&] { return model().remainingCount() == 0; }));
     EXPECT_EQ(taken, (std::vector<std::string>{"Y.png", "X.jpg"}));
@@ -111,7 +112,7 @@ TEST_F(DesktopScanImportIntakeTest, TheLastFileOfADropIsRecognisedFirst)
 TEST_F(DesktopScanImportIntakeTest, FileJobsAppearAtOnceAndGetAnUprightPreviewOf160Pixels)
 {
     QSignalSpy jobsChanged(&model(), &DesktopScanImportViewModel::jobsChanged);
-    model().enqueue({harness.photoFile("tall.jpg", 300, 420), harness.photoFile("wide.jpg", 420, 300)});
+    model().photoIntake().enqueue({harness.photoFile("tall.jpg", 300, 420), harness.photoFile("wide.jpg", 420, 300)});
 
     EXPECT_EQ(jobsChanged.count(), 2);
     ASSERT_TRUE(eventually([&] { return intakePreviewsLanded(model()); }));
@@ -127,20 +128,20 @@ TEST_F(DesktopScanImportIntakeTest, AStillIsQueuedOncePerCaptureAndKeptAtMost157
 {
     const auto capture = UUID::random();
     const auto still = scanQueueTestPhoto(Qt::darkBlue, 1600, 2240);
-    model().setInvalidDropMessage("an earlier refusal");
+    model().photoIntake().setInvalidDropMessage("an earlier refusal");
 
-    EXPECT_EQ(model().enqueue(still, "still.jpg", capture), capture);
-    EXPECT_FALSE(model().invalidDropMessage());
+    EXPECT_EQ(model().photoIntake().enqueue(still, "still.jpg", capture), capture);
+    EXPECT_FALSE(model().photoIntake().invalidDropMessage());
     ASSERT_EQ(model().jobs().size(), 1U);
     EXPECT_EQ(model().jobs()[0].url, std::filesystem::path("still.jpg"));
     EXPECT_EQ(DesktopScanIntakeHarness::pixelSize(model().jobs()[0].imageData), std::make_pair(1125, 1575));
-    EXPECT_EQ(model().selectedID(), capture);
+    EXPECT_EQ(model().review().selectedID(), capture);
 
     QSignalSpy jobsChanged(&model(), &DesktopScanImportViewModel::jobsChanged);
-    QSignalSpy selectionChanged(&model(), &DesktopScanImportViewModel::selectedIDChanged);
-    model().setSelectedID(std::nullopt);
+    QSignalSpy selectionChanged(&model().review(), &DesktopScanReviewFlow::selectedIDChanged);
+    model().review().setSelectedID(std::nullopt);
     selectionChanged.clear();
-    EXPECT_EQ(model().enqueue(scanQueueTestPhoto(Qt::red), "again.jpg", capture), capture);
+    EXPECT_EQ(model().photoIntake().enqueue(scanQueueTestPhoto(Qt::red), "again.jpg", capture), capture);
     EXPECT_EQ(jobsChanged.count(), 0);
     EXPECT_EQ(selectionChanged.count(), 0);
     EXPECT_EQ(model().jobs().size(), 1U);
@@ -151,8 +152,8 @@ TEST_F(DesktopScanImportIntakeTest, AStillIsQueuedOncePerCaptureAndKeptAtMost157
 
 TEST_F(DesktopScanImportIntakeTest, StillsWithoutCaptureAreSeparateJobsAndEmptyBytesHoldNothing)
 {
-    const auto first = model().enqueue({}, "empty.jpg", std::nullopt);
-    const auto second = model().enqueue(scanQueueTestPhoto(Qt::red), "red.jpg", std::nullopt);
+    const auto first = model().photoIntake().enqueue({}, "empty.jpg", std::nullopt);
+    const auto second = model().photoIntake().enqueue(scanQueueTestPhoto(Qt::red), "red.jpg", std::nullopt);
 
     EXPECT_NE(first, second);
     ASSERT_EQ(model().jobs().size(), 2U);
@@ -207,7 +208,7 @@ TEST_F(DesktopScanImportRestoreTest, InterruptedAndFailedScansComeBackNewestFirs
     std::filesystem::create_directories(orphan.parent_path());
     std::ofstream(orphan) << "x";
 
-    QCoro::waitFor(model().loadPersistedQueue());
+    QCoro::waitFor(model().photoIntake().loadPersistedQueue());
 
     const auto& jobs = model().jobs();
     ASSERT_EQ(jobs.size(), 5U);
@@ -231,7 +232,7 @@ TEST_F(DesktopScanImportRestoreTest, InterruptedAndFailedScansComeBackNewestFirs
         EXPECT_TRUE(job.imageData.empty());
         EXPECT_NE(job.status, Status::processing);
     }
-    EXPECT_EQ(model().selectedID(), jobs[0].id);
+    EXPECT_EQ(model().review().selectedID(), jobs[0].id);
     EXPECT_FALSE(std::filesystem::exists(orphan.parent_path()));
     EXPECT_FALSE(model().hasProcessingTask());
 
@@ -249,10 +250,10 @@ TEST_F(DesktopScanImportRestoreTest, ARestoreOverQueuedJobsOnlySettlesTheRows)
 {
     const auto interrupted = UUID::random().lowercasedString();
     storedScan(interrupted, RecognitionStatus::processing, 1);
-    model().enqueue(std::vector<std::uint8_t>{}, "empty.jpg", std::nullopt);
+    model().photoIntake().enqueue(std::vector<std::uint8_t>{}, "empty.jpg", std::nullopt);
     const auto before = intakeJobNames(model());
 
-    QCoro::waitFor(model().loadPersistedQueue());
+    QCoro::waitFor(model().photoIntake().loadPersistedQueue());
 
     EXPECT_EQ(intakeJobNames(model()), before);
     EXPECT_EQ(scans().scanRecord(ScanID(interrupted))->recognitionStatus, RecognitionStatus::unidentified);
@@ -262,11 +263,11 @@ TEST_F(DesktopScanImportRestoreTest, AnEmptyStoreNotifiesTheEmptyListOnce)
 {
     QSignalSpy jobsChanged(&model(), &DesktopScanImportViewModel::jobsChanged);
 
-    QCoro::waitFor(model().loadPersistedQueue());
+    QCoro::waitFor(model().photoIntake().loadPersistedQueue());
 
     EXPECT_TRUE(model().jobs().empty());
     EXPECT_EQ(jobsChanged.count(), 1);
-    EXPECT_FALSE(model().selectedID());
+    EXPECT_FALSE(model().review().selectedID());
 }
 
 } // namespace

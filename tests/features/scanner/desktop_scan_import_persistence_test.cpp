@@ -56,7 +56,7 @@ protected:
     void relaunch()
     {
         harness.model = harness.makeModel();
-        QCoro::waitFor(harness.model->loadPersistedQueue());
+        QCoro::waitFor(harness.model->photoIntake().loadPersistedQueue());
     }
     bool allRecognised()
     {
@@ -76,7 +76,7 @@ TEST_F(DesktopScanImportPersistenceTest, TenPhotosOutliveAStopAfterTheFirstRecog
     for (const auto& file : files) {
         dropped.insert(file.filename().string());
     }
-    harness.model->enqueue(files);
+    harness.model->photoIntake().enqueue(files);
     ASSERT_TRUE(eventually([&] {
         return std::ranges::any_of(harness.model->jobs(), [](const auto& job) { return job.status == Status::review; });
     }));
@@ -85,7 +85,7 @@ TEST_F(DesktopScanImportPersistenceTest, TenPhotosOutliveAStopAfterTheFirstRecog
     relaunch();
 
     EXPECT_EQ(persistenceJobNames(*harness.model), dropped);
-    ASSERT_TRUE(harness.model->resumedMessage());
+    ASSERT_TRUE(harness.model->photoIntake().resumedMessage());
     EXPECT_TRUE(eventually([&] { return allRecognised(); }));
     EXPECT_EQ(persistenceJobNames(*harness.model), dropped);
     EXPECT_EQ(harness.queue.database->scalarInt("SELECT COUNT(*) FROM scan_history;", {}), 10);
@@ -95,7 +95,7 @@ TEST_F(DesktopScanImportPersistenceTest, AStopBeforeAnyRecognitionAndOneCutOffMi
 {
     harness.queue.engine->answer({{Keys::pikachuBase}});
     // Stopped before the processing loop's first turn: every photo still waits in the queue.
-    harness.model->enqueue(photos(3));
+    harness.model->photoIntake().enqueue(photos(3));
     // What a recognition cut off by a crash leaves: a half-made row under the job's identifier, as it was left, and
     // as the launch's own recovery marks it before the page opens.
     ScanIntakeStore intake(harness.queue.imageCache->rootURL());
@@ -126,7 +126,7 @@ TEST_F(DesktopScanImportPersistenceTest, AStopBeforeAnyRecognitionAndOneCutOffMi
 TEST_F(DesktopScanImportPersistenceTest, RemovedClearedAndAddedPhotosDoNotComeBack)
 {
     harness.queue.engine->answer({{Keys::pikachuBase}});
-    harness.model->enqueue(photos(3));
+    harness.model->photoIntake().enqueue(photos(3));
     ASSERT_TRUE(eventually([&] { return allRecognised(); }));
     harness.model->remove(harness.model->jobs().front().id);
     ASSERT_TRUE(eventually([&] { return harness.model->jobs().size() == 2; }));
@@ -134,7 +134,7 @@ TEST_F(DesktopScanImportPersistenceTest, RemovedClearedAndAddedPhotosDoNotComeBa
     stopAndRemoveTheDroppedFiles();
     relaunch();
     EXPECT_EQ(harness.model->jobs().size(), 2U);
-    EXPECT_FALSE(harness.model->resumedMessage());
+    EXPECT_FALSE(harness.model->photoIntake().resumedMessage());
 
     harness.model->clearQueue();
     ASSERT_TRUE(
@@ -162,7 +162,7 @@ TEST(DesktopScanImportKilledChild, RunsTheQueueUntilKilled)
         files.push_back(file.path());
     }
     std::ranges::sort(files);
-    child.model->enqueue(files);
+    child.model->photoIntake().enqueue(files);
     ASSERT_TRUE(eventually([&] {
         return std::ranges::any_of(child.model->jobs(), [](const auto& job) { return job.status == Status::review; });
     }));
@@ -194,10 +194,10 @@ TEST(DesktopScanImportKillTest, TenPhotosOutliveASigkillAfterTheFirstRecognition
 
     DesktopScanImportHarness relaunched(folder.path());
     relaunched.engine().answer({{Keys::pikachuBase}});
-    QCoro::waitFor(relaunched.model->loadPersistedQueue());
+    QCoro::waitFor(relaunched.model->photoIntake().loadPersistedQueue());
 
     EXPECT_EQ(persistenceJobNames(*relaunched.model), dropped);
-    EXPECT_TRUE(relaunched.model->resumedMessage());
+    EXPECT_TRUE(relaunched.model->photoIntake().resumedMessage());
     EXPECT_TRUE(eventually([&] {
         return relaunched.model->remainingCount() == 0 && relaunched.model->jobs().size() == 10 &&
                relaunched.model->reviewCount() == 10;
@@ -251,19 +251,20 @@ protected:
 TEST_F(DesktopScanImportFailureWordsTest, AFailedScanAfterARecognisedOneShowsNoPictureButItsOwnAndSaysWhy)
 {
     engine->scripted.answer({{Keys::pikachuBase}});
-    model().enqueue({photo("pikachu.jpg")});
-    ASSERT_TRUE(eventually([&] { return model().remainingCount() == 0 && model().reviewDisplayJPEG(); }));
+    model().photoIntake().enqueue({photo("pikachu.jpg")});
+    ASSERT_TRUE(eventually([&] { return model().remainingCount() == 0 && model().review().reviewDisplayJPEG(); }));
 
     const std::string text = "plain text, not a picture";
-    model().enqueue({dropped("fake.jpg", std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))});
+    model().photoIntake().enqueue(
+        {dropped("fake.jpg", std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))});
 
-    ASSERT_EQ(model().selected()->url.filename(), "fake.jpg");
-    EXPECT_FALSE(model().reviewDisplayJPEG()) << "the recognised scan's picture stays beside the new one";
+    ASSERT_EQ(model().review().selected()->url.filename(), "fake.jpg");
+    EXPECT_FALSE(model().review().reviewDisplayJPEG()) << "the recognised scan's picture stays beside the new one";
     ASSERT_TRUE(eventually([&] { return model().failedCount() == 1; }));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(model().reviewDisplayJPEG());
-    EXPECT_EQ(model().selected()->errorMessage, L10n::text("scanner.image_unreadable"));
+    EXPECT_FALSE(model().review().reviewDisplayJPEG());
+    EXPECT_EQ(model().review().selected()->errorMessage, L10n::text("scanner.image_unreadable"));
 }
 
 TEST_F(DesktopScanImportFailureWordsTest, APictureCutShortPastItsHeaderIsSaidToBeUnreadableNotToShowNoCard)
@@ -275,16 +276,16 @@ TEST_F(DesktopScanImportFailureWordsTest, APictureCutShortPastItsHeaderIsSaidToB
     ASSERT_TRUE(png);
     png->resize(png->size() / 2);
     ASSERT_TRUE(PlatformImageCodec::pixelSize(*png));
-    model().enqueue({dropped("cut.png", *png)});
+    model().photoIntake().enqueue({dropped("cut.png", *png)});
     ASSERT_TRUE(eventually([&] { return model().failedCount() == 1; }));
-    ASSERT_TRUE(model().selected()->errorMessage);
-    EXPECT_EQ(*model().selected()->errorMessage, L10n::text("scanner.image_unreadable"));
+    ASSERT_TRUE(model().review().selected()->errorMessage);
+    EXPECT_EQ(*model().review().selected()->errorMessage, L10n::text("scanner.image_unreadable"));
 }
 
 TEST_F(DesktopScanImportFailureWordsTest, AMixedBatchCountsEachScanOnceAndSaysWhyAPictureFailed)
 {
     engine->scripted.answer({{Keys::pikachuBase}, {}});
-    model().enqueue({photo("a.jpg"), photo("b.jpg"), hugePNG()});
+    model().photoIntake().enqueue({photo("a.jpg"), photo("b.jpg"), hugePNG()});
     ASSERT_TRUE(eventually([&] { return model().remainingCount() == 0; }));
 
     EXPECT_EQ(model().reviewCount(), 1);

@@ -211,7 +211,7 @@ TEST_F(DesktopScanImportProcessingTest, OnlyTheSelectedJobsRecognitionReplacesTh
     engine().answer({{Keys::charizard}, {Keys::pikachuBase}});
     const auto other = queueStill(scanQueueTestPhoto(Qt::red));
     const auto selected = queueStill(scanQueueTestPhoto(Qt::blue));
-    model().setSelectedID(selected);
+    model().review().setSelectedID(selected);
     const auto pick = ScanMatchComparisonCandidate::fromAutomatic({.cardID = CardID(Keys::pikachuBase)},
                                                                   ScanMatchComparisonOrigin::alternateAutomatic);
     model().matchComparison().setSelected(pick);
@@ -226,7 +226,7 @@ TEST_F(DesktopScanImportProcessingTest, OnlyTheSelectedJobsRecognitionReplacesTh
     EXPECT_EQ(model().matchComparison().selected(), std::nullopt);
     EXPECT_EQ(jobNamed(other).status, DesktopScanJob::Status::review);
     // The selected job's stored photo was loaded for the review before its status was final.
-    EXPECT_TRUE(model().reviewDisplayJPEG());
+    EXPECT_TRUE(model().review().reviewDisplayJPEG());
 }
 
 TEST_F(DesktopScanImportProcessingTest, AModelClosedWhileAJobsFileIsReadEndsTheRunWithoutARow)

@@ -21,7 +21,7 @@ TEST_F(DesktopScanImportRetryTest, AJobWithoutStoredDraftIsQueuedAgainWithItsRes
     failed.errorMessage = "boom";
     const auto id = showJob(std::move(failed));
 
-    model->retry(id);
+    model->jobRetry().retry(id);
 
     const auto* job = findJob(id);
     EXPECT_EQ(job->status, Status::queued);
@@ -29,7 +29,7 @@ TEST_F(DesktopScanImportRetryTest, AJobWithoutStoredDraftIsQueuedAgainWithItsRes
     EXPECT_TRUE(job->result);
     EXPECT_EQ(job->scanRecord->id, row.id);
     EXPECT_TRUE(model->hasProcessingTask());
-    EXPECT_FALSE(model->hasEnrichmentTask());
+    EXPECT_FALSE(model->jobRetry().hasEnrichmentTask());
 }
 
 TEST_F(DesktopScanImportRetryTest, EnrichmentRetryWithoutStoredTextUsesTheDraftsRawTextAndCompletesTheRow)
@@ -39,10 +39,10 @@ TEST_F(DesktopScanImportRetryTest, EnrichmentRetryWithoutStoredTextUsesTheDrafts
     pending.errorMessage = "earlier failure";
     const auto id = showJob(std::move(pending));
 
-    model->retry(id);
+    model->jobRetry().retry(id);
 
     EXPECT_EQ(findJob(id)->status, Status::pendingEnrichment);
-    EXPECT_TRUE(model->hasEnrichmentTask());
+    EXPECT_TRUE(model->jobRetry().hasEnrichmentTask());
     ASSERT_TRUE(eventually([&] { return findJob(id)->status == Status::recognized; }));
     const auto ocr = engine->recordedOCR();
     EXPECT_TRUE(ocr.observations.empty());
@@ -79,7 +79,7 @@ TEST_F(DesktopScanImportRetryTest, AStoppedOrTimedOutRetryPutsTheJobBackAsItWas)
         {"replaced by a second retry",
          [this](DesktopScanImportViewModel& m, const UUID&) {
              // The retry of another job takes the one task slot and stops this one.
-             m.retry(showJob(jobOf(Status::pendingEnrichment, storedScan(true))));
+             m.jobRetry().retry(showJob(jobOf(Status::pendingEnrichment, storedScan(true))));
          },
          std::nullopt, 2},
         {"past the limit", [this](auto&, auto&) { harness.timers->advance(ScanPipelineTimeout::stageLimit); },
@@ -93,7 +93,7 @@ TEST_F(DesktopScanImportRetryTest, AStoppedOrTimedOutRetryPutsTheJobBackAsItWas)
         auto pending = jobOf(Status::pendingEnrichment, row, matchOf(Keys::raichu));
         const auto id = showJob(std::move(pending));
 
-        model->retry(id);
+        model->jobRetry().retry(id);
         ASSERT_TRUE(eventually([&] { return engine->enrichments > before; }));
         EXPECT_EQ(findJob(id)->status, Status::processing);
         interrupt(*model, id);
@@ -126,16 +126,16 @@ TEST_F(DesktopScanImportRetryTest, RemovingTheSelectedJobDeletesItsScanAndSelect
     ASSERT_TRUE(eventually([&] { return findJob(removed) == nullptr; }));
     EXPECT_EQ(storedRow(row.id), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(catalog.folder() / "Images/Scans" / row.id.rawValue()));
-    EXPECT_EQ(model->selectedID(), kept);
-    ASSERT_TRUE(model->queueReveal());
-    EXPECT_EQ(model->queueReveal()->id, kept);
+    EXPECT_EQ(model->review().selectedID(), kept);
+    ASSERT_TRUE(model->review().queueReveal());
+    EXPECT_EQ(model->review().queueReveal()->id, kept);
 
     // The last job leaves nothing to select; a job without a row leaves without a deletion.
     const auto unsaved = showJob(jobOf(Status::queued));
     model->setJobs({model->jobs().front()});
     model->remove(unsaved);
     ASSERT_TRUE(eventually([&] { return model->jobs().empty(); }));
-    EXPECT_EQ(model->selectedID(), std::nullopt);
+    EXPECT_EQ(model->review().selectedID(), std::nullopt);
     EXPECT_TRUE(storedRow(keptRow.id));
 }
 
@@ -144,21 +144,21 @@ TEST_F(DesktopScanImportRetryTest, ClearingEmptiesTheQueueAndReviewButKeepsTheCo
     const auto id = showJob(jobOf(Status::pendingEnrichment, storedScan(true), matchOf(Keys::pikachuBase)));
     DesktopScanImportTestAccess::insertCommittedJobID(*model, id);
     engine->holds = true;
-    model->retry(id);
+    model->jobRetry().retry(id);
     ASSERT_TRUE(eventually([&] { return engine->enrichments > 0; }));
     const auto epoch = model->queueEpoch();
-    model->setCreateCardDraft(UserCreatedCardDraft{});
-    model->setEditSourceJPEG(DesktopScanJob::Bytes{1, 2, 3});
+    model->userCardCreation().setCreateCardDraft(UserCreatedCardDraft{});
+    model->imageReplacement().setEditSourceJPEG(DesktopScanJob::Bytes{1, 2, 3});
 
     model->clearQueue();
 
     EXPECT_TRUE(model->jobs().empty());
-    EXPECT_EQ(model->selectedID(), std::nullopt);
+    EXPECT_EQ(model->review().selectedID(), std::nullopt);
     EXPECT_EQ(model->queueEpoch(), epoch + 1);
-    EXPECT_FALSE(model->reviewLoad().isLoading);
-    EXPECT_EQ(model->createCardDraft(), std::nullopt);
-    EXPECT_EQ(model->editSourceJPEG(), std::nullopt);
-    EXPECT_TRUE(model->committedJobIDs().contains(id));
+    EXPECT_FALSE(model->review().reviewLoad().isLoading);
+    EXPECT_EQ(model->userCardCreation().createCardDraft(), std::nullopt);
+    EXPECT_EQ(model->imageReplacement().editSourceJPEG(), std::nullopt);
+    EXPECT_TRUE(model->matchConfirmation().committedJobIDs().contains(id));
     engine->holds = false;
     // The stopped retry finds its job gone and writes nothing back.
     QThreadPool::globalInstance()->waitForDone();

@@ -47,11 +47,11 @@ protected:
     }
     bool loadLanded()
     {
-        return eventually([&] { return !model().reviewLoad().isLoading; });
+        return eventually([&] { return !model().review().reviewLoad().isLoading; });
     }
     std::optional<int> shownWidth()
     {
-        const auto& shown = model().reviewDisplayJPEG();
+        const auto& shown = model().review().reviewDisplayJPEG();
         const auto size = shown ? DesktopScanIntakeHarness::pixelSize(*shown) : std::nullopt;
         return size ? std::optional(size->first) : std::nullopt;
     }
@@ -71,25 +71,26 @@ TEST_F(DesktopScanImportReviewTest, SteppingThroughReviewableJobsClampsAtBothEnd
         std::int64_t index;
     } cases[] = {{-1, 0, 0}, {1, 2, 1}, {99, 4, 2}, {2, 4, 2}, {0, 0, 0}};
     for (const auto& testCase : cases) {
-        model().selectReviewable(testCase.offset);
-        EXPECT_EQ(model().selectedID(), jobs[testCase.job].id) << testCase.offset;
-        EXPECT_EQ(model().reviewIndex(), testCase.index) << testCase.offset;
-        EXPECT_EQ(model().reviewNavigation(), (DesktopScanReviewNavigation{.index = testCase.index, .count = 3}))
+        model().review().selectReviewable(testCase.offset);
+        EXPECT_EQ(model().review().selectedID(), jobs[testCase.job].id) << testCase.offset;
+        EXPECT_EQ(model().review().reviewIndex(), testCase.index) << testCase.offset;
+        EXPECT_EQ(model().review().reviewNavigation(),
+                  (DesktopScanReviewNavigation{.index = testCase.index, .count = 3}))
             << testCase.offset;
         // A job without a row shows nothing, and the actions are free again.
         ASSERT_TRUE(loadLanded()) << testCase.offset;
-        EXPECT_FALSE(model().reviewDisplayJPEG()) << testCase.offset;
+        EXPECT_FALSE(model().review().reviewDisplayJPEG()) << testCase.offset;
     }
 
-    model().select(jobs[1].id);
-    EXPECT_FALSE(model().reviewNavigation());
-    EXPECT_EQ(model().reviewIndex(), 0);
-    EXPECT_EQ(model().workspaceMode(), DesktopScanWorkspaceMode::review);
+    model().review().select(jobs[1].id);
+    EXPECT_FALSE(model().review().reviewNavigation());
+    EXPECT_EQ(model().review().reviewIndex(), 0);
+    EXPECT_EQ(model().review().workspaceMode(), DesktopScanWorkspaceMode::review);
     ASSERT_TRUE(loadLanded());
 
     model().setJobs({reviewTestJob(Status::queued)});
-    model().selectReviewable(0);
-    EXPECT_EQ(model().selectedID(), jobs[1].id);
+    model().review().selectReviewable(0);
+    EXPECT_EQ(model().review().selectedID(), jobs[1].id);
 }
 
 TEST_F(DesktopScanImportReviewTest, EachBlockOfTheReviewActionsKeepsTheSelection)
@@ -100,21 +101,21 @@ TEST_F(DesktopScanImportReviewTest, EachBlockOfTheReviewActionsKeepsTheSelection
         {"loading", [](auto& model) { DesktopScanImportTestAccess::setReviewLoad(model, {.isLoading = true}); }},
         {"advancing", [](auto& model) { DesktopScanImportTestAccess::setIsAdvancingAfterAdd(model, true); }},
         {"confirming", [](auto& model) { DesktopScanImportTestAccess::setIsConfirmingMatch(model, true); }},
-        {"sheet open", [](auto& model) { model.setShowAdd(CatalogCardDetail{}); }},
+        {"sheet open", [](auto& model) { model.matchConfirmation().setShowAdd(CatalogCardDetail{}); }},
         {"committing", [&](auto& model) { DesktopScanImportTestAccess::insertCommittingJobID(model, held.id); }},
         {"committed", [&](auto& model) { DesktopScanImportTestAccess::insertCommittedJobID(model, held.id); }},
     };
     for (const auto& [name, block] : blocks) {
         auto model = harness.makeModel();
         model->setJobs({held, other});
-        model->setSelectedID(held.id);
-        EXPECT_FALSE(model->reviewActionsDisabled()) << name;
+        model->review().setSelectedID(held.id);
+        EXPECT_FALSE(model->review().reviewActionsDisabled()) << name;
         block(*model);
 
-        EXPECT_TRUE(model->reviewActionsDisabled()) << name;
-        model->select(other.id);
-        model->selectReviewable(1);
-        EXPECT_EQ(model->selectedID(), held.id) << name;
+        EXPECT_TRUE(model->review().reviewActionsDisabled()) << name;
+        model->review().select(other.id);
+        model->review().selectReviewable(1);
+        EXPECT_EQ(model->review().selectedID(), held.id) << name;
     }
 }
 
@@ -126,17 +127,17 @@ TEST_F(DesktopScanImportReviewTest, ALoadDroppedBecauseTheListEmptiedItsSelectio
 
     // The picture is read on a worker; held, it cannot land inside select() before the load is seen running.
     HeldWorkers reading;
-    model().select(first.id);
-    ASSERT_TRUE(model().reviewLoad().isLoading);
+    model().review().select(first.id);
+    ASSERT_TRUE(model().review().reviewLoad().isLoading);
     // The queue list empties its selection directly.
-    model().setSelectedID(std::nullopt);
+    model().review().setSelectedID(std::nullopt);
     reading.release();
     ASSERT_TRUE(loadLanded());
-    EXPECT_FALSE(model().reviewDisplayJPEG());
+    EXPECT_FALSE(model().review().reviewDisplayJPEG());
 
-    model().select(second.id);
+    model().review().select(second.id);
     ASSERT_TRUE(loadLanded());
-    EXPECT_EQ(model().selectedID(), second.id);
+    EXPECT_EQ(model().review().selectedID(), second.id);
     EXPECT_EQ(shownWidth(), 90);
 }
 
@@ -145,13 +146,13 @@ TEST_F(DesktopScanImportReviewTest, OnlyTheLatestSelectionsImageLands)
     const auto first = reviewTestJob(Status::review, storedScan(120));
     const auto second = reviewTestJob(Status::review, storedScan(90));
     model().setJobs({first, second});
-    QSignalSpy shown(&model(), &DesktopScanImportViewModel::reviewDisplayJPEGChanged);
+    QSignalSpy shown(&model().review(), &DesktopScanReviewFlow::reviewDisplayJPEGChanged);
 
     // Held, the first picture cannot land inside its select() before the second selection outdates it.
     HeldWorkers reading;
-    model().select(first.id);
-    DesktopScanImportTestAccess::setReviewLoad(model(), {.generation = model().reviewLoad().generation});
-    model().select(second.id);
+    model().review().select(first.id);
+    DesktopScanImportTestAccess::setReviewLoad(model(), {.generation = model().review().reviewLoad().generation});
+    model().review().select(second.id);
     reading.release();
     ASSERT_TRUE(loadLanded());
     ASSERT_TRUE(eventually([&] { return shownWidth() == 90; }));
@@ -162,14 +163,14 @@ TEST_F(DesktopScanImportReviewTest, OnlyTheLatestSelectionsImageLands)
 
     // A load whose generation a clearing outdated is dropped even when its job is selected again.
     HeldWorkers outdated;
-    model().applySelection(first.id);
-    model().clearReviewSelection();
-    model().setSelectedID(first.id);
+    model().review().applySelection(first.id);
+    model().review().clearReviewSelection();
+    model().review().setSelectedID(first.id);
     outdated.release();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(model().reviewDisplayJPEG());
-    EXPECT_FALSE(model().reviewLoad().isLoading);
+    EXPECT_FALSE(model().review().reviewDisplayJPEG());
+    EXPECT_FALSE(model().review().reviewLoad().isLoading);
 }
 
 TEST_F(DesktopScanImportReviewTest, TheShownPictureFallsBackFromNormalisedToOriginalToTheCopysPhoto)
@@ -203,12 +204,12 @@ TEST_F(DesktopScanImportReviewTest, TheShownPictureFallsBackFromNormalisedToOrig
     for (const auto& testCase : cases) {
         const auto job = reviewTestJob(Status::review, testCase.record);
         model().setJobs({job});
-        EXPECT_EQ(model().reviewFileURL(job), testCase.file) << testCase.name;
-        model().select(job.id);
+        EXPECT_EQ(model().review().reviewFileURL(job), testCase.file) << testCase.name;
+        model().review().select(job.id);
         ASSERT_TRUE(loadLanded()) << testCase.name;
         EXPECT_EQ(shownWidth(), testCase.width) << testCase.name;
     }
-    EXPECT_FALSE(model().reviewFileURL(reviewTestJob(Status::review)));
+    EXPECT_FALSE(model().review().reviewFileURL(reviewTestJob(Status::review)));
 }
 
 TEST_F(DesktopScanImportReviewTest, SelectionResetsTheSearchAndSuggestsTheBestCandidate)
@@ -219,29 +220,29 @@ TEST_F(DesktopScanImportReviewTest, SelectionResetsTheSearchAndSuggestsTheBestCa
     job.result->candidates.push_back({.cardID = CardID(CatalogFixtureKeys::raichu), .cardName = "Raichu"});
     const auto bare = reviewTestJob(Status::review);
     model().setJobs({job, bare});
-    model().setWorkspaceMode(DesktopScanWorkspaceMode::camera);
+    model().review().setWorkspaceMode(DesktopScanWorkspaceMode::camera);
 
-    model().select(job.id);
+    model().review().select(job.id);
     ASSERT_TRUE(model().matchComparison().suggested());
     EXPECT_EQ(model().matchComparison().suggested()->id(), CardID(CatalogFixtureKeys::pikachuBase));
     EXPECT_EQ(model().matchComparison().suggested()->origin, ScanMatchComparisonOrigin::automaticSuggestion);
-    EXPECT_EQ(model().workspaceMode(), DesktopScanWorkspaceMode::review);
+    EXPECT_EQ(model().review().workspaceMode(), DesktopScanWorkspaceMode::review);
     ASSERT_TRUE(loadLanded());
 
     // Choosing the selected job again keeps its load state but drops the user's comparison pick.
     model().matchComparison().setSelected(ScanMatchComparisonCandidate::fromAutomatic(
         job.result->candidates[1], ScanMatchComparisonOrigin::alternateAutomatic));
-    const auto load = model().reviewLoad();
-    model().select(job.id);
-    EXPECT_EQ(model().reviewLoad(), load);
+    const auto load = model().review().reviewLoad();
+    model().review().select(job.id);
+    EXPECT_EQ(model().review().reviewLoad(), load);
     EXPECT_FALSE(model().matchComparison().selected());
 
-    model().setWorkspaceMode(DesktopScanWorkspaceMode::camera);
-    model().clearReviewSelection();
-    EXPECT_FALSE(model().selectedID());
+    model().review().setWorkspaceMode(DesktopScanWorkspaceMode::camera);
+    model().review().clearReviewSelection();
+    EXPECT_FALSE(model().review().selectedID());
     EXPECT_FALSE(model().matchComparison().suggested());
-    EXPECT_EQ(model().workspaceMode(), DesktopScanWorkspaceMode::camera);
-    EXPECT_EQ(model().reviewLoad(), (DesktopReviewLoadCoordinator{.generation = load.generation + 1}));
+    EXPECT_EQ(model().review().workspaceMode(), DesktopScanWorkspaceMode::camera);
+    EXPECT_EQ(model().review().reviewLoad(), (DesktopReviewLoadCoordinator{.generation = load.generation + 1}));
 }
 
 TEST_F(DesktopScanImportReviewTest, FocusingTheNewestActiveJobRevealsItWithoutLoadingItsImage)
@@ -250,42 +251,42 @@ TEST_F(DesktopScanImportReviewTest, FocusingTheNewestActiveJobRevealsItWithoutLo
     const auto failed = reviewTestJob(Status::failed);
     const auto review = reviewTestJob(Status::review);
     model().setJobs({confirmed, review});
-    model().setReviewIndex(3);
+    model().review().setReviewIndex(3);
 
-    model().focusNewestActive();
-    EXPECT_EQ(model().selectedID(), review.id);
-    EXPECT_EQ(model().reviewIndex(), 0);
-    EXPECT_EQ(model().queueReveal(), (DesktopScanQueueReveal{.id = review.id, .generation = 1}));
-    EXPECT_EQ(model().reviewLoad(), DesktopReviewLoadCoordinator{});
+    model().review().focusNewestActive();
+    EXPECT_EQ(model().review().selectedID(), review.id);
+    EXPECT_EQ(model().review().reviewIndex(), 0);
+    EXPECT_EQ(model().review().queueReveal(), (DesktopScanQueueReveal{.id = review.id, .generation = 1}));
+    EXPECT_EQ(model().review().reviewLoad(), DesktopReviewLoadCoordinator{});
 
     model().setJobs({confirmed, failed});
-    model().focusNewestActive();
-    EXPECT_EQ(model().selectedID(), failed.id);
-    EXPECT_EQ(model().queueReveal(), (DesktopScanQueueReveal{.id = failed.id, .generation = 2}));
+    model().review().focusNewestActive();
+    EXPECT_EQ(model().review().selectedID(), failed.id);
+    EXPECT_EQ(model().review().queueReveal(), (DesktopScanQueueReveal{.id = failed.id, .generation = 2}));
 
     model().setJobs({confirmed});
-    model().setReviewIndex(2);
-    model().focusNewestActive();
-    EXPECT_FALSE(model().selectedID());
-    EXPECT_EQ(model().reviewIndex(), 0);
+    model().review().setReviewIndex(2);
+    model().review().focusNewestActive();
+    EXPECT_FALSE(model().review().selectedID());
+    EXPECT_EQ(model().review().reviewIndex(), 0);
 }
 
 TEST_F(DesktopScanImportReviewTest, RevealsOfTheSameJobDifferAndTheCountersWrap)
 {
     const auto job = reviewTestJob(Status::review);
-    QSignalSpy revealed(&model(), &DesktopScanImportViewModel::queueRevealChanged);
+    QSignalSpy revealed(&model().review(), &DesktopScanReviewFlow::queueRevealChanged);
     DesktopScanImportTestAccess::setQueueRevealGeneration(model(), std::numeric_limits<std::uint64_t>::max() - 1);
 
-    model().revealQueueItem(job.id);
-    model().revealQueueItem(job.id);
+    model().review().revealQueueItem(job.id);
+    model().review().revealQueueItem(job.id);
 
     EXPECT_EQ(revealed.count(), 2);
-    EXPECT_EQ(model().queueReveal(), (DesktopScanQueueReveal{.id = job.id, .generation = 0}));
+    EXPECT_EQ(model().review().queueReveal(), (DesktopScanQueueReveal{.id = job.id, .generation = 0}));
 
     model().setJobs({job});
     DesktopScanImportTestAccess::setReviewLoad(model(), {.generation = std::numeric_limits<std::uint64_t>::max()});
-    model().select(job.id);
-    EXPECT_EQ(model().reviewLoad().generation, 0U);
+    model().review().select(job.id);
+    EXPECT_EQ(model().review().reviewLoad().generation, 0U);
     ASSERT_TRUE(loadLanded());
 }
 
@@ -300,7 +301,7 @@ TEST_F(DesktopScanImportReviewTest, ACommittedJobLeavesTheQueueAndTheScanQueueFo
     model().setJobs({committed, kept});
     QSignalSpy jobsChanged(&model(), &DesktopScanImportViewModel::jobsChanged);
 
-    model().releaseCompletedJobFromActiveQueue(committed.id, record.id);
+    model().review().releaseCompletedJobFromActiveQueue(committed.id, record.id);
 
     EXPECT_EQ(jobsChanged.count(), 3);
     ASSERT_EQ(model().jobs().size(), 1U);
@@ -309,7 +310,7 @@ TEST_F(DesktopScanImportReviewTest, ACommittedJobLeavesTheQueueAndTheScanQueueFo
 
     // A job already gone still has its scan forgotten.
     QCoro::waitFor(harness.queue.queue->refresh());
-    model().releaseCompletedJobFromActiveQueue(committed.id, record.id);
+    model().review().releaseCompletedJobFromActiveQueue(committed.id, record.id);
     EXPECT_EQ(jobsChanged.count(), 3);
     EXPECT_TRUE(harness.queue.queue->items().empty());
 }

@@ -31,13 +31,14 @@ TEST_F(DesktopScanImportStateTest, ANewModelStartsEmptyInReviewModeWithNothingRu
     EXPECT_EQ(model().reviewCount(), 0);
     EXPECT_EQ(model().unidentifiedCount(), 0);
     EXPECT_EQ(model().remainingCount(), 0);
-    EXPECT_EQ(model().workspaceMode(), DesktopScanWorkspaceMode::review);
-    EXPECT_EQ(model().pendingCommitMode(), CollectionCommitMode::interactive);
-    EXPECT_EQ(model().reviewLoad(), (DesktopReviewLoadCoordinator{0, false}));
+    EXPECT_EQ(model().review().workspaceMode(), DesktopScanWorkspaceMode::review);
+    EXPECT_EQ(model().matchConfirmation().pendingCommitMode(), CollectionCommitMode::interactive);
+    EXPECT_EQ(model().review().reviewLoad(), (DesktopReviewLoadCoordinator{0, false}));
     EXPECT_EQ(model().queueEpoch(), 0U);
-    EXPECT_EQ(model().queueRevealGeneration(), 0U);
-    EXPECT_TRUE(model().committedJobIDs().empty() && model().committingJobIDs().empty());
-    EXPECT_FALSE(model().hasProcessingTask() || model().hasEnrichmentTask() || model().isProcessing());
+    EXPECT_EQ(model().review().queueRevealGeneration().value(), 0U);
+    EXPECT_TRUE(model().matchConfirmation().committedJobIDs().empty() &&
+                model().matchConfirmation().committingJobIDs().empty());
+    EXPECT_FALSE(model().hasProcessingTask() || model().jobRetry().hasEnrichmentTask() || model().isProcessing());
     EXPECT_EQ(model().jobsModel()->rowCount(), 0);
 }
 
@@ -84,15 +85,15 @@ TEST_F(DesktopScanImportStateTest, OnlyAStrongAutomaticMatchIsRecognized)
 
 TEST_F(DesktopScanImportStateTest, AnEqualValueNotifiesNothingWhileJobsFeedbackAndTheAddFormAlwaysNotify)
 {
-    QSignalSpy selected(&model(), &DesktopScanImportViewModel::selectedIDChanged);
+    QSignalSpy selected(&model().review(), &DesktopScanReviewFlow::selectedIDChanged);
     QSignalSpy jobs(&model(), &DesktopScanImportViewModel::jobsChanged);
     QSignalSpy feedback(&model(), &DesktopScanImportViewModel::feedbackChanged);
-    QSignalSpy message(&model(), &DesktopScanImportViewModel::invalidDropMessageChanged);
+    QSignalSpy message(&model().photoIntake(), &DesktopScanPhotoIntake::invalidDropMessageChanged);
     const auto id = UUID::random();
 
-    model().setSelectedID(id);
-    model().setSelectedID(id);
-    model().setInvalidDropMessage(std::nullopt);
+    model().review().setSelectedID(id);
+    model().review().setSelectedID(id);
+    model().photoIntake().setInvalidDropMessage(std::nullopt);
     model().setJobs({});
     model().setJobs({});
     model().setFeedback(nullptr);
@@ -115,17 +116,17 @@ TEST_F(DesktopScanImportStateTest, CancellingAtTheLargestEpochWrapsToZeroAndRele
     job.result->footerOCRDebugJPEG = job.imageData;
     job.result->candidates.push_back({.cardID = CardID("card-1")});
     model().setJobs({job});
-    model().setReviewDisplayJPEG(job.imageData);
-    model().setPendingScanAttachment(CollectionScanAttachment{});
+    model().review().setReviewDisplayJPEG(job.imageData);
+    model().matchConfirmation().setPendingScanAttachment(CollectionScanAttachment{});
     QSignalSpy epoch(&model(), &DesktopScanImportViewModel::queueEpochChanged);
 
     model().cancelActiveScanProcessing();
 
     EXPECT_EQ(model().queueEpoch(), 0U);
     EXPECT_EQ(epoch.count(), 1);
-    EXPECT_EQ(model().reviewLoad(), (DesktopReviewLoadCoordinator{0, false}));
-    EXPECT_EQ(model().reviewDisplayJPEG(), std::nullopt);
-    EXPECT_EQ(model().pendingScanAttachment(), std::nullopt);
+    EXPECT_EQ(model().review().reviewLoad(), (DesktopReviewLoadCoordinator{0, false}));
+    EXPECT_EQ(model().review().reviewDisplayJPEG(), std::nullopt);
+    EXPECT_EQ(model().matchConfirmation().pendingScanAttachment(), std::nullopt);
     const auto& kept = model().jobs().front();
     EXPECT_EQ(kept.status, DesktopScanJob::Status::review);
     EXPECT_TRUE(kept.imageData.empty());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
 
 namespace tessavane {
 
@@ -20,19 +21,19 @@ struct DesktopScanImportTestAccess {
     }
     static void setIsConfirmingMatch(DesktopScanImportViewModel& model, bool confirming)
     {
-        model.m_review->setIsConfirmingMatch(confirming);
+        model.m_confirmation->setIsConfirmingMatch(confirming);
     }
     static void setIsAdvancingAfterAdd(DesktopScanImportViewModel& model, bool advancing)
     {
-        model.m_review->setIsAdvancingAfterAdd(advancing);
+        model.m_confirmation->setIsAdvancingAfterAdd(advancing);
     }
     static void insertCommittingJobID(DesktopScanImportViewModel& model, const UUID& id)
     {
-        model.m_review->insertCommittingJobID(id);
+        model.m_confirmation->insertCommittingJobID(id);
     }
     static void insertCommittedJobID(DesktopScanImportViewModel& model, const UUID& id)
     {
-        model.m_review->insertCommittedJobID(id);
+        model.m_confirmation->insertCommittedJobID(id);
     }
     static void scheduleQueueProcessing(DesktopScanImportViewModel& model) { model.scheduleQueueProcessing(); }
     static void advanceQueueEpoch(DesktopScanImportViewModel& model) { model.advanceQueueEpoch(); }

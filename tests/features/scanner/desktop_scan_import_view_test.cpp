@@ -176,12 +176,12 @@ TEST_F(DesktopScanImportViewTest, TheChooseButtonsRunThePanelAndQueueWhatWasChos
     EXPECT_EQ(shown.leftRegion(), Region::review);
     ASSERT_TRUE(shown.importActions()->isVisible());
 
-    shown.model()->setInvalidDropMessage("earlier");
+    shown.model()->photoIntake().setInvalidDropMessage("earlier");
     shown.importActions()->chooseSingleButton()->click();
     EXPECT_EQ(workspace.panelRequests, (std::vector<bool>{true, false}));
     EXPECT_EQ(shown.model()->jobs().size(), 2u);
     // A cancelled panel still clears the message.
-    EXPECT_EQ(shown.model()->invalidDropMessage(), std::nullopt);
+    EXPECT_EQ(shown.model()->photoIntake().invalidDropMessage(), std::nullopt);
 }
 
 TEST_F(DesktopScanImportViewTest, DroppedItemsAreTakenInOrderAsFilesOrNamedImageData)
@@ -230,7 +230,7 @@ TEST_F(DesktopScanImportViewTest, DroppedItemsAreTakenInOrderAsFilesOrNamedImage
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         shown.model()->setJobs({});
-        shown.model()->setInvalidDropMessage(std::nullopt);
+        shown.model()->photoIntake().setInvalidDropMessage(std::nullopt);
         QMimeData data;
         data.setUrls(testCase.urls);
         if (testCase.withImage) {
@@ -245,13 +245,13 @@ TEST_F(DesktopScanImportViewTest, DroppedItemsAreTakenInOrderAsFilesOrNamedImage
         EXPECT_TRUE(shown.model()->jobs().empty());
         ASSERT_TRUE(eventually([&] {
             return shown.model()->jobs().size() == testCase.queued.size() &&
-                   shown.model()->invalidDropMessage().has_value() == testCase.refused;
+                   shown.model()->photoIntake().invalidDropMessage().has_value() == testCase.refused;
         }));
         EXPECT_EQ(jobNames(), testCase.queued);
         if (testCase.refused) {
             // The refusal, naming the refused files where the drop had any.
-            EXPECT_TRUE(shown.model()->invalidDropMessage()->starts_with(refusal))
-                << *shown.model()->invalidDropMessage();
+            EXPECT_TRUE(shown.model()->photoIntake().invalidDropMessage()->starts_with(refusal))
+                << *shown.model()->photoIntake().invalidDropMessage();
         }
     }
     QMimeData empty;
@@ -269,13 +269,13 @@ TEST_F(DesktopScanImportViewTest, TheDropZoneShowsTheDragAndTheMessageTheModelHo
     QApplication::sendEvent(zone, &enter);
 
     EXPECT_TRUE(enter.isAccepted());
-    EXPECT_TRUE(shown.model()->dropTargeted());
+    EXPECT_TRUE(shown.model()->photoIntake().dropTargeted());
     EXPECT_TRUE(zone->isTargeted());
     EXPECT_NE(zone->title()->text(), primary);
     EXPECT_TRUE(zone->isBouncing());
     QDragLeaveEvent leave;
     QApplication::sendEvent(zone, &leave);
-    EXPECT_FALSE(shown.model()->dropTargeted());
+    EXPECT_FALSE(shown.model()->photoIntake().dropTargeted());
     EXPECT_EQ(zone->title()->text(), primary);
 
     QMimeData text;
@@ -283,12 +283,12 @@ TEST_F(DesktopScanImportViewTest, TheDropZoneShowsTheDragAndTheMessageTheModelHo
     QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(zone, &refused);
     EXPECT_FALSE(refused.isAccepted());
-    EXPECT_FALSE(shown.model()->dropTargeted());
+    EXPECT_FALSE(shown.model()->photoIntake().dropTargeted());
 
-    shown.model()->setInvalidDropMessage("Some files were not added.");
+    shown.model()->photoIntake().setInvalidDropMessage("Some files were not added.");
     EXPECT_TRUE(zone->messageLine()->isVisible());
     EXPECT_EQ(zone->messageLine()->text(), "Some files were not added.");
-    shown.model()->setInvalidDropMessage(std::nullopt);
+    shown.model()->photoIntake().setInvalidDropMessage(std::nullopt);
     EXPECT_FALSE(zone->messageLine()->isVisible());
 }
 
@@ -303,7 +303,7 @@ TEST_F(DesktopScanImportViewTest, TheStatusSummaryCountsTheJobsByStatus)
                               Status::pendingEnrichment, Status::unidentified, Status::failed, Status::confirmed}) {
         jobs.push_back(scanImportViewJob(status));
     }
-    shown.model()->setSessionCompletedCount(5);
+    shown.model()->matchConfirmation().setSessionCompletedCount(5);
     shown.model()->setJobs(jobs);
 
     EXPECT_EQ(summary->shownValue("desktop.completed"), 5);
@@ -380,8 +380,8 @@ TEST_F(DesktopScanImportViewTest, TheCreateCardSheetEditsTheModelsDraftAndClosin
     auto& shown = showPage();
     UserCreatedCardDraft draft;
     draft.title = "Pikachu";
-    shown.model()->setCreateCardDraft(draft);
-    shown.model()->setShowCreateCard(true);
+    shown.model()->userCardCreation().setCreateCardDraft(draft);
+    shown.model()->userCardCreation().setShowCreateCard(true);
 
     QDialog* sheet = shown.createCardSheet()->sheet();
     ASSERT_NE(sheet, nullptr);
@@ -394,16 +394,16 @@ TEST_F(DesktopScanImportViewTest, TheCreateCardSheetEditsTheModelsDraftAndClosin
 
     form->cancelButton()->click();
     ASSERT_TRUE(eventually([&] { return shown.createCardSheet()->sheet() == nullptr; }));
-    EXPECT_FALSE(shown.model()->showCreateCard());
-    EXPECT_EQ(shown.model()->createCardDraft(), std::nullopt);
+    EXPECT_FALSE(shown.model()->userCardCreation().showCreateCard());
+    EXPECT_EQ(shown.model()->userCardCreation().createCardDraft(), std::nullopt);
 
     // The model withdrawing its request closes the sheet as well.
-    shown.model()->setCreateCardDraft(draft);
-    shown.model()->setShowCreateCard(true);
+    shown.model()->userCardCreation().setCreateCardDraft(draft);
+    shown.model()->userCardCreation().setShowCreateCard(true);
     ASSERT_NE(shown.createCardSheet()->sheet(), nullptr);
-    shown.model()->setShowCreateCard(false);
+    shown.model()->userCardCreation().setShowCreateCard(false);
     ASSERT_TRUE(eventually([&] { return shown.createCardSheet()->sheet() == nullptr; }));
-    EXPECT_EQ(shown.model()->createCardDraft(), std::nullopt);
+    EXPECT_EQ(shown.model()->userCardCreation().createCardDraft(), std::nullopt);
 }
 
 class DesktopScanImportReturnKeyTest : public DesktopScanImportViewTest {
@@ -421,8 +421,8 @@ public:
         job.result = result;
         const auto id = job.id;
         page->model()->setJobs({job});
-        page->model()->select(id);
-        EXPECT_TRUE(eventually([&] { return !page->model()->reviewActionsDisabled(); }));
+        page->model()->review().select(id);
+        EXPECT_TRUE(eventually([&] { return !page->model()->review().reviewActionsDisabled(); }));
         return id;
     }
 
@@ -452,7 +452,7 @@ TEST_F(DesktopScanImportReturnKeyTest, ReturnConfirmsAsTheButtonDoesUnlessTheSea
     EXPECT_FALSE(shown.state().catalogSearchFocused());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown.model()->showAdd(), std::nullopt);
+    EXPECT_EQ(shown.model()->matchConfirmation().showAdd(), std::nullopt);
     EXPECT_EQ(shown.reviewPanel()->addSheet().sheet(), nullptr);
 
     other->clearFocus();
@@ -460,18 +460,18 @@ TEST_F(DesktopScanImportReturnKeyTest, ReturnConfirmsAsTheButtonDoesUnlessTheSea
     pressReturn(shown.reviewRegion());
     // As the "scan.confirm.card" button: the add sheet opens for the active match.
     ASSERT_TRUE(eventually([&] { return shown.reviewPanel()->addSheet().sheet() != nullptr; }));
-    ASSERT_TRUE(shown.model()->showAdd());
-    EXPECT_EQ(shown.model()->showAdd()->card.id, CardID(CatalogFixtureKeys::pikachuBase));
+    ASSERT_TRUE(shown.model()->matchConfirmation().showAdd());
+    EXPECT_EQ(shown.model()->matchConfirmation().showAdd()->card.id, CardID(CatalogFixtureKeys::pikachuBase));
     EXPECT_FALSE(shown.reviewPanel()->confirmButton()->isEnabled());
 
     // While the sheet is open the review actions are disabled and Return changes nothing.
-    ASSERT_TRUE(shown.model()->reviewActionsDisabled());
-    const auto* pending = shown.model()->pendingAddModel();
+    ASSERT_TRUE(shown.model()->review().reviewActionsDisabled());
+    const auto* pending = shown.model()->matchConfirmation().pendingAddModel();
     const auto* sheet = shown.reviewPanel()->addSheet().sheet();
     pressReturn(shown.reviewRegion());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown.model()->pendingAddModel(), pending);
+    EXPECT_EQ(shown.model()->matchConfirmation().pendingAddModel(), pending);
     EXPECT_EQ(shown.reviewPanel()->addSheet().sheet(), sheet);
     QApplication::setActiveWindow(nullptr);
 }
@@ -482,23 +482,23 @@ TEST_F(DesktopScanImportReturnKeyTest, AnUnsureMatchIsConfirmedNeitherByReturnNo
     QApplication::setActiveWindow(&shown);
     reviewJob(RecognitionMatchCategory::weak);
     ASSERT_NE(shown.reviewPanel(), nullptr);
-    EXPECT_TRUE(shown.model()->needsMatchChoice());
+    EXPECT_TRUE(shown.model()->review().needsMatchChoice());
     EXPECT_FALSE(shown.reviewPanel()->confirmButton()->isEnabled());
 
     shown.reviewRegion()->setFocus();
     pressReturn(shown.reviewRegion());
-    QCoro::waitFor(shown.model()->confirmPrimary());
+    QCoro::waitFor(shown.model()->matchConfirmation().confirmPrimary());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown.model()->showAdd(), std::nullopt);
+    EXPECT_EQ(shown.model()->matchConfirmation().showAdd(), std::nullopt);
 
     const auto suggested = shown.model()->matchComparison().suggested();
     ASSERT_TRUE(suggested);
     shown.model()->matchComparison().setSelected(suggested);
-    EXPECT_FALSE(shown.model()->needsMatchChoice());
+    EXPECT_FALSE(shown.model()->review().needsMatchChoice());
     EXPECT_TRUE(shown.reviewPanel()->confirmButton()->isEnabled());
     pressReturn(shown.reviewRegion());
-    ASSERT_TRUE(eventually([&] { return shown.model()->showAdd().has_value(); }));
+    ASSERT_TRUE(eventually([&] { return shown.model()->matchConfirmation().showAdd().has_value(); }));
     QApplication::setActiveWindow(nullptr);
 }
 
@@ -541,7 +541,7 @@ TEST_F(DesktopScanImportReturnKeyTest, TheSearchFieldsFocusReachesThePageWhoseRe
     pressReturn(shown.reviewRegion());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown.model()->showAdd(), std::nullopt);
+    EXPECT_EQ(shown.model()->matchConfirmation().showAdd(), std::nullopt);
     QApplication::setActiveWindow(nullptr);
 }
 
@@ -549,10 +549,10 @@ TEST_F(DesktopScanImportReturnKeyTest, EditImageCropsTheSelectedScansPictureAndQ
 {
     auto& shown = showPage();
     const UUID id = reviewJob();
-    auto job = *shown.model()->selected();
+    auto job = *shown.model()->review().selected();
     job.imageData = scanQueueTestPhoto(Qt::darkGreen, 600, 840);
     shown.model()->setJobs({job});
-    shown.model()->select(id);
+    shown.model()->review().select(id);
     auto* edit = shown.findChild<QPushButton*>(QStringLiteral("scanReview.editImage"));
     ASSERT_NE(edit, nullptr);
     edit->click();
@@ -563,18 +563,18 @@ TEST_F(DesktopScanImportReturnKeyTest, EditImageCropsTheSelectedScansPictureAndQ
               QString::fromStdString(L10n::text("collection.edit_image")));
     editor->findChild<QPushButton*>(QStringLiteral("cardDetails.personalPhoto.save"))->click();
     ASSERT_TRUE(eventually([&] {
-        const auto* replaced = shown.model()->selected();
+        const auto* replaced = shown.model()->review().selected();
         const auto size = replaced ? PlatformImageCodec::pixelSize(replaced->imageData) : std::nullopt;
         return size && size->height < 840;
     }));
-    EXPECT_EQ(shown.model()->selected()->id, id);
+    EXPECT_EQ(shown.model()->review().selected()->id, id);
 }
 
 TEST_F(DesktopScanImportReturnKeyTest, EditImageReadsTheStoredPictureOfAScanThatHoldsNoneInMemory)
 {
     auto& shown = showPage();
     reviewJob();
-    ASSERT_TRUE(shown.model()->selected()->imageData.empty());
+    ASSERT_TRUE(shown.model()->review().selected()->imageData.empty());
     shown.findChild<QPushButton*>(QStringLiteral("scanReview.editImage"))->click();
     CardImageCropEditor* editor = nullptr;
     ASSERT_TRUE(eventually([&] { return (editor = testing::topLevelChild<CardImageCropEditor>()) != nullptr; }));

@@ -113,7 +113,7 @@ TEST_F(DesktopScanQueuePanelTest, ReviewFromTheMenuNeedsAResultAndSelectsThatRow
     EXPECT_FALSE(menuEntry(ids[0], "scanQueue.review")->isEnabled());
     ASSERT_TRUE(menuEntry(ids[1], "scanQueue.review")->isEnabled());
     menuEntry(ids[1], "scanQueue.review")->trigger();
-    EXPECT_EQ(model->selectedID(), ids[1]);
+    EXPECT_EQ(model->review().selectedID(), ids[1]);
 
     menuEntry(ids[0], "scanQueue.remove")->trigger();
     EXPECT_TRUE(eventually([&] { return model->jobs().size() == 1; }));
@@ -125,17 +125,17 @@ TEST_F(DesktopScanQueuePanelTest, ClickingARowSelectsItsJobUnlessTheReviewAction
     const auto ids = queueJobs({jobOf(Status::review), jobOf(Status::review), jobOf(Status::failed)});
 
     QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, rowRect(1).center());
-    EXPECT_EQ(model->selectedID(), ids[1]);
-    ASSERT_TRUE(eventually([&] { return !model->reviewLoad().isLoading; }));
+    EXPECT_EQ(model->review().selectedID(), ids[1]);
+    ASSERT_TRUE(eventually([&] { return !model->review().reviewLoad().isLoading; }));
 
-    model->setShowAdd(CatalogCardDetail{});
+    model->matchConfirmation().setShowAdd(CatalogCardDetail{});
     QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, rowRect(2).center());
-    EXPECT_EQ(model->selectedID(), ids[1]);
+    EXPECT_EQ(model->review().selectedID(), ids[1]);
     EXPECT_EQ(panel->list()->selectionModel()->selectedRows().front().row(), 1);
 
     // Emptying the selection is always accepted.
     panel->list()->selectionModel()->clearSelection();
-    EXPECT_EQ(model->selectedID(), std::nullopt);
+    EXPECT_EQ(model->review().selectedID(), std::nullopt);
 }
 
 TEST_F(DesktopScanQueuePanelTest, TheClearActionShowsWhileThereAreJobsAndEmptiesTheQueue)
@@ -160,16 +160,16 @@ TEST_F(DesktopScanQueuePanelTest, ARevealScrollsItsRowToTheTopEachTimeItIsAsked)
     }
     const auto ids = queueJobs(std::move(jobs));
 
-    model->revealQueueItem(ids[40]);
+    model->review().revealQueueItem(ids[40]);
     EXPECT_EQ(rowRect(40).top(), 0);
 
     panel->list()->scrollToTop();
-    model->revealQueueItem(ids[40]);
+    model->review().revealQueueItem(ids[40]);
     EXPECT_EQ(rowRect(40).top(), 0);
 
     // A job that went scrolls nowhere.
     const int scrolled = panel->list()->verticalScrollBar()->value();
-    model->setQueueReveal(DesktopScanQueueReveal{.id = UUID::random(), .generation = 99});
+    model->review().setQueueReveal(DesktopScanQueueReveal{.id = UUID::random(), .generation = 99});
     EXPECT_EQ(panel->list()->verticalScrollBar()->value(), scrolled);
 }
 

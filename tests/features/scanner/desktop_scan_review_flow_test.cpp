@@ -2,6 +2,7 @@
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_import_action_fixture.h"
 #include "features/scanner/desktop_scan_job_queue.h"
+#include "features/scanner/desktop_scan_match_confirmation.h"
 #include "features/scanner/desktop_scan_review_flow.h"
 #include "features/scanner/scan_match_comparison_state.h"
 
@@ -23,25 +24,29 @@ protected:
         , store(std::make_shared<SQLiteCardRepository>(database))
         , settingsStore(catalog.database())
         , search(std::make_shared<CatalogStore>(catalog.database()), harness.timers)
-        , flow(queue, {.persistence = harness.persistence,
-                       .store = store,
-                       .scans = harness.scans,
-                       .imageCache = harness.imageCache,
+        , flow(queue, {.imageCache = harness.imageCache,
                        .scanQueue = harness.queue,
-                       .priceRefresh = prices,
-                       .collectionItems = {.collection = store.get(),
-                                           .scans = harness.scans.get(),
-                                           .settings = store.get(),
-                                           .taxonomy = &settingsStore,
-                                           .images = store.get(),
-                                           .cards = store.get(),
-                                           .localImages = std::make_shared<LocalImageStore>(catalog.folder()),
-                                           .scanQueue = nullptr},
-                       .commitGate = &gate,
                        .catalogSearch = &search,
-                       .matchComparison = &comparison,
-                       .reportFailure = [this](const std::exception_ptr&, const std::string& operation,
-                                               const std::string&) { failures.push_back(operation); }})
+                       .matchComparison = &comparison})
+        , confirmation(queue, flow,
+                       {.persistence = harness.persistence,
+                        .store = store,
+                        .scans = harness.scans,
+                        .imageCache = harness.imageCache,
+                        .scanQueue = harness.queue,
+                        .priceRefresh = prices,
+                        .collectionItems = {.collection = store.get(),
+                                            .scans = harness.scans.get(),
+                                            .settings = store.get(),
+                                            .taxonomy = &settingsStore,
+                                            .images = store.get(),
+                                            .cards = store.get(),
+                                            .localImages = std::make_shared<LocalImageStore>(catalog.folder()),
+                                            .scanQueue = nullptr},
+                        .commitGate = &gate,
+                        .matchComparison = &comparison,
+                        .reportFailure = [this](const std::exception_ptr&, const std::string& operation,
+                                                const std::string&) { failures.push_back(operation); }})
     {
     }
 
@@ -73,6 +78,7 @@ protected:
     DesktopScanJobQueue queue;
     std::vector<std::string> failures;
     DesktopScanReviewFlow flow;
+    DesktopScanMatchConfirmation confirmation;
 };
 
 TEST_F(DesktopScanReviewFlowTest, SteppingThroughTheReviewSelectsOnlyReviewableJobsAndWaitsForEachPicture)
@@ -111,32 +117,33 @@ TEST_F(DesktopScanReviewFlowTest, AConfirmedMatchOpensTheFormAndAnAddedScanSteps
     flow.applySelection(confirmed);
     ASSERT_TRUE(eventually([&] { return pictureLoaded(); }));
 
-    QCoro::waitFor(flow.confirm({.cardID = CardID(Keys::raichu), .source = ScanMatchSource::manualCatalogSelection}));
+    QCoro::waitFor(
+        confirmation.confirm({.cardID = CardID(Keys::raichu), .source = ScanMatchSource::manualCatalogSelection}));
 
-    ASSERT_TRUE(flow.showAdd());
-    EXPECT_EQ(flow.showAdd()->card.id, CardID(Keys::raichu));
-    ASSERT_NE(flow.pendingAddModel(), nullptr);
-    EXPECT_EQ(flow.pendingAddJobID(), confirmed);
+    ASSERT_TRUE(confirmation.showAdd());
+    EXPECT_EQ(confirmation.showAdd()->card.id, CardID(Keys::raichu));
+    ASSERT_NE(confirmation.pendingAddModel(), nullptr);
+    EXPECT_EQ(confirmation.pendingAddJobID(), confirmed);
     EXPECT_EQ(queue.find(confirmed)->status, Status::recognized);
-    EXPECT_TRUE(flow.committingJobIDs().contains(confirmed));
-    EXPECT_FALSE(flow.isConfirmingMatch());
+    EXPECT_TRUE(confirmation.committingJobIDs().contains(confirmed));
+    EXPECT_FALSE(confirmation.isConfirmingMatch());
     EXPECT_TRUE(failures.empty());
 
     // The form added the copy: its row is confirmed.
     auto added = *harness.scans->scanRecord(row.id);
     added.recognitionStatus = RecognitionStatus::confirmed;
     harness.scans->updateScan(added);
-    QCoro::waitFor(flow.handleAddSheetDismissed());
+    QCoro::waitFor(confirmation.handleAddSheetDismissed());
 
-    EXPECT_FALSE(flow.showAdd());
+    EXPECT_FALSE(confirmation.showAdd());
     EXPECT_FALSE(queue.find(confirmed));
-    EXPECT_TRUE(flow.committedJobIDs().contains(confirmed));
-    EXPECT_FALSE(flow.committingJobIDs().contains(confirmed));
-    EXPECT_EQ(flow.sessionCompletedCount(), 1);
+    EXPECT_TRUE(confirmation.committedJobIDs().contains(confirmed));
+    EXPECT_FALSE(confirmation.committingJobIDs().contains(confirmed));
+    EXPECT_EQ(confirmation.sessionCompletedCount(), 1);
     EXPECT_EQ(flow.selectedID(), waiting);
     ASSERT_TRUE(flow.queueReveal());
     EXPECT_EQ(flow.queueReveal()->id, waiting);
-    EXPECT_FALSE(flow.isAdvancingAfterAdd());
+    EXPECT_FALSE(confirmation.isAdvancingAfterAdd());
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(prices->cards(), std::vector<CardID>{CardID(Keys::raichu)});
 }
@@ -148,14 +155,15 @@ TEST_F(DesktopScanReviewFlowTest, ACardTheCatalogLacksRollsTheConfirmationBackAn
     flow.applySelection(id);
     ASSERT_TRUE(eventually([&] { return pictureLoaded(); }));
 
-    QCoro::waitFor(flow.confirm({.cardID = CardID("card.tcgdex.none-1"), .source = ScanMatchSource::automaticMatch}));
+    QCoro::waitFor(
+        confirmation.confirm({.cardID = CardID("card.tcgdex.none-1"), .source = ScanMatchSource::automaticMatch}));
 
     EXPECT_EQ(failures, std::vector<std::string>{"desktop_confirm_scan"});
-    EXPECT_FALSE(flow.showAdd());
-    EXPECT_EQ(flow.pendingAddJobID(), std::nullopt);
-    EXPECT_EQ(flow.pendingScanAttachment(), std::nullopt);
-    EXPECT_FALSE(flow.committingJobIDs().contains(id));
-    EXPECT_FALSE(flow.isConfirmingMatch());
+    EXPECT_FALSE(confirmation.showAdd());
+    EXPECT_EQ(confirmation.pendingAddJobID(), std::nullopt);
+    EXPECT_EQ(confirmation.pendingScanAttachment(), std::nullopt);
+    EXPECT_FALSE(confirmation.committingJobIDs().contains(id));
+    EXPECT_FALSE(confirmation.isConfirmingMatch());
     // The claim on the scan is given back.
     EXPECT_TRUE(harness.queue->beginResolve(row.id));
     harness.queue->endResolve(row.id);

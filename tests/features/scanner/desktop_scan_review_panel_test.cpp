@@ -78,8 +78,8 @@ TEST_F(DesktopScanReviewPanelTest, TheNavigationCountsTheReviewableJobsAndStopsA
     }
 
     named<DesktopScanReviewNavigationBar>(*panel, "scanReview.titleNavigation")->previousButton()->click();
-    EXPECT_EQ(model->selectedID(), ids[2]);
-    ASSERT_TRUE(eventually([&] { return !model->reviewLoad().isLoading; }));
+    EXPECT_EQ(model->review().selectedID(), ids[2]);
+    ASSERT_TRUE(eventually([&] { return !model->review().reviewLoad().isLoading; }));
     DesktopScanImportTestAccess::setIsConfirmingMatch(*model, true);
     EXPECT_FALSE(
         named<DesktopScanReviewNavigationBar>(*panel, "scanReview.bottomNavigation")->nextButton()->isEnabled());
@@ -99,7 +99,7 @@ TEST_F(DesktopScanReviewPanelTest, TheContentShowsLoadingReviewingOrNothingSelec
 
     const auto id = queueJobs({jobOf(Status::review)}).front();
     DesktopScanImportTestAccess::setReviewLoad(*model, {.generation = 1, .isLoading = true});
-    model->setSelectedID(id);
+    model->review().setSelectedID(id);
     EXPECT_EQ(states->currentWidget()->objectName(), QStringLiteral("scanReview.loading"));
     EXPECT_EQ(shown("scanReview.titleNavigation"), nullptr);
 
@@ -177,15 +177,16 @@ TEST_F(DesktopScanReviewPanelTest, TheScannedPictureIsDecodedOnAWorkerAndFallsBa
     ASSERT_TRUE(eventually([&] { return !picture->picture().isNull(); }));
     EXPECT_EQ(picture->picture().width(), 80);
 
-    model->setReviewDisplayJPEG(scanQueueTestPhoto(Qt::darkGreen, 1200, 1680));
+    model->review().setReviewDisplayJPEG(scanQueueTestPhoto(Qt::darkGreen, 1200, 1680));
     ASSERT_TRUE(
         eventually([&] { return picture->picture().height() == DesktopScanReviewPanel::reviewPictureMaxPixel; }));
 
     // A display picture that does not decode and no preview: the photo symbol.
     auto bare = jobOf(Status::review, std::nullopt, matchOf(CatalogFixtureKeys::pikachuBase));
     selectJob(queueJobs({bare}).front());
-    model->setReviewDisplayJPEG(DesktopScanJob::Bytes{1, 2, 3});
-    ASSERT_TRUE(eventually([&] { return panel->reviewPictures().isSettled(bare.id, *model->reviewDisplayJPEG()); }));
+    model->review().setReviewDisplayJPEG(DesktopScanJob::Bytes{1, 2, 3});
+    ASSERT_TRUE(
+        eventually([&] { return panel->reviewPictures().isSettled(bare.id, *model->review().reviewDisplayJPEG()); }));
     EXPECT_TRUE(picture->picture().isNull());
 }
 
@@ -203,7 +204,7 @@ TEST_F(DesktopScanReviewPanelTest, ConfirmingOpensTheAddSheetWhoseCommitRemovesT
     DesktopScanImportTestAccess::setIsConfirmingMatch(*model, true);
     EXPECT_FALSE(panel->confirmButton()->isEnabled());
     panel->confirmActiveMatch();
-    EXPECT_FALSE(model->showAdd());
+    EXPECT_FALSE(model->matchConfirmation().showAdd());
     DesktopScanImportTestAccess::setIsConfirmingMatch(*model, false);
 
     ASSERT_TRUE(panel->confirmButton()->isEnabled());
@@ -224,8 +225,8 @@ TEST_F(DesktopScanReviewPanelTest, ConfirmingOpensTheAddSheetWhoseCommitRemovesT
 
     ASSERT_TRUE(eventually([&] { return openSheet() == nullptr && model->jobs().size() == 1; }));
     EXPECT_NE(model->jobs().front().id, id);
-    EXPECT_FALSE(model->showAdd());
-    EXPECT_EQ(model->sessionCompletedCount(), 1);
+    EXPECT_FALSE(model->matchConfirmation().showAdd());
+    EXPECT_EQ(model->matchConfirmation().sessionCompletedCount(), 1);
     EXPECT_EQ(catalog.database().scalarInt("SELECT COUNT(*) FROM collection_items;"), owned + 1);
 }
 
@@ -246,7 +247,7 @@ TEST_F(DesktopScanReviewPanelTest, EscapeClosesTheSheetAsItsCancelDoesAndKeepsTh
     ASSERT_NE(openSheet(), nullptr);
     QTest::keyClick(openSheet(), Qt::Key_Escape);
 
-    ASSERT_TRUE(eventually([&] { return openSheet() == nullptr && !model->reviewActionsDisabled(); }));
+    ASSERT_TRUE(eventually([&] { return openSheet() == nullptr && !model->review().reviewActionsDisabled(); }));
     ASSERT_EQ(model->jobs().size(), 1U);
     EXPECT_EQ(model->jobs().front().id, id);
     EXPECT_TRUE(panel->confirmButton()->isEnabled());

@@ -56,8 +56,8 @@ public:
     // Selects the job as the user does and waits for its review picture to settle.
     void selectJob(const UUID& id)
     {
-        model->select(id);
-        ASSERT_TRUE(eventually([&] { return !model->reviewLoad().isLoading; }));
+        model->review().select(id);
+        ASSERT_TRUE(eventually([&] { return !model->review().reviewLoad().isLoading; }));
     }
 
     void showInWindow(QWidget* panel)

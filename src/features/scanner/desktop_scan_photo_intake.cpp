@@ -1,9 +1,14 @@
+#include "features/scanner/desktop_scan_photo_intake.h"
+
 #include "data/stores/scans/scan_store.h"
-#include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_job_queue.h"
+#include "features/scanner/desktop_scan_processing_loop.h"
+#include "features/scanner/desktop_scan_review_flow.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/storage_path.h"
 #include "models/scanning/desktop_image_drop.h"
+#include "models/scanning/scan_queue_records.h"
 #include "services/images/image_cache_manager.h"
 #include "services/scanning/scan_intake_store.h"
 #include "services/scanning/scan_persistence_service.h"
@@ -12,10 +17,12 @@
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/thread_pool_start.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QFileInfo>
 #include <QFuture>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -24,29 +31,29 @@
 
 namespace tessavane {
 
-struct DesktopScanImportViewModel::PreviewWorkers {
+struct DesktopScanPhotoIntake::PreviewWorkers {
     QThreadPool pool;
 
     ~PreviewWorkers()
     {
-        // Previews not yet begun are of no use once the model is gone.
+        // Previews not yet begun are of no use once the intake is gone.
         pool.clear();
         pool.waitForDone();
     }
 };
 
-struct DesktopScanImportViewModel::RestoredJob {
+struct DesktopScanPhotoIntake::RestoredJob {
     UUID id;
     DesktopScanJob::Status status = DesktopScanJob::Status::failed;
 };
 
-struct DesktopScanImportViewModel::RestoredResult {
+struct DesktopScanPhotoIntake::RestoredResult {
     UUID id;
     ScanHistoryRecord record;
     DesktopScanJob::Status status = DesktopScanJob::Status::failed;
 };
 
-struct DesktopScanImportViewModel::RestoredQueue {
+struct DesktopScanPhotoIntake::RestoredQueue {
     std::vector<DesktopScanJob> jobs;
     // Photos kept since intake that were never recognised, oldest first.
     std::vector<ScanIntakeStore::Entry> unrecognised;
@@ -128,7 +135,34 @@ void desktopScanIntakeFillRestoredJob(DesktopScanJob& job, ScanQueueItem&& item)
 
 } // namespace
 
-void DesktopScanImportViewModel::enqueue(const std::vector<std::filesystem::path>& urls)
+DesktopScanPhotoIntake::DesktopScanPhotoIntake(DesktopScanJobQueue& queue, DesktopScanReviewFlow& review,
+                                               DesktopScanProcessingLoop& loop, Services services, QObject* parent)
+    : QObject(parent)
+    , m_queue(queue)
+    , m_review(review)
+    , m_loop(loop)
+    , m_services(std::move(services))
+{
+}
+
+DesktopScanPhotoIntake::~DesktopScanPhotoIntake() = default;
+
+void DesktopScanPhotoIntake::setDropTargeted(bool targeted)
+{
+    assignProperty(this, m_dropTargeted, targeted, &DesktopScanPhotoIntake::dropTargetedChanged);
+}
+
+void DesktopScanPhotoIntake::setInvalidDropMessage(std::optional<std::string> message)
+{
+    assignProperty(this, m_invalidDropMessage, std::move(message), &DesktopScanPhotoIntake::invalidDropMessageChanged);
+}
+
+void DesktopScanPhotoIntake::setResumedMessage(std::optional<std::string> message)
+{
+    assignProperty(this, m_resumedMessage, std::move(message), &DesktopScanPhotoIntake::resumedMessageChanged);
+}
+
+void DesktopScanPhotoIntake::enqueue(const std::vector<std::filesystem::path>& urls)
 {
     const auto partition = DesktopImageDrop::partition(urls);
     setInvalidDropMessage(partition.rejected.empty() ? std::nullopt
@@ -149,17 +183,16 @@ void DesktopScanImportViewModel::enqueue(const std::vector<std::filesystem::path
         startFilePreview(id, std::move(previewed));
     }
     if (m_queue.size() > countBefore) {
-        focusNewestActive();
+        m_review.focusNewestActive();
     }
-    scheduleQueueProcessing();
+    m_loop.schedule();
 }
 
-UUID DesktopScanImportViewModel::enqueue(const Bytes& data, const std::string& name,
-                                         const std::optional<UUID>& captureID)
+UUID DesktopScanPhotoIntake::enqueue(const Bytes& data, const std::string& name, const std::optional<UUID>& captureID)
 {
     setInvalidDropMessage(std::nullopt);
     const auto id = captureID.value_or(UUID::random());
-    if (job(id)) {
+    if (m_queue.find(id)) {
         return id;
     }
     DesktopScanJob queued;
@@ -172,18 +205,18 @@ UUID DesktopScanImportViewModel::enqueue(const Bytes& data, const std::string& n
     if (!data.empty()) {
         startDataPreview(id, data);
     }
-    focusNewestActive();
-    scheduleQueueProcessing();
+    m_review.focusNewestActive();
+    m_loop.schedule();
     return id;
 }
 
-std::filesystem::path DesktopScanImportViewModel::keepTakenInFile(const UUID& id, const std::filesystem::path& file)
+std::filesystem::path DesktopScanPhotoIntake::keepTakenInFile(const UUID& id, const std::filesystem::path& file)
 {
-    if (!m_intake) {
+    if (!m_services.intake) {
         return file;
     }
     try {
-        return m_intake->storeFile(id, file);
+        return m_services.intake->storeFile(id, file);
     } catch (const std::exception& error) {
         // Still scanned this session from where it lies; only a quit before its recognition would lose it.
         desktopScanIntakeLogger().error("A photo could not be kept for the scan queue: " + std::string(error.what()));
@@ -191,20 +224,20 @@ std::filesystem::path DesktopScanImportViewModel::keepTakenInFile(const UUID& id
     }
 }
 
-void DesktopScanImportViewModel::keepTakenInBytes(const UUID& id, const std::string& name, const Bytes& data)
+void DesktopScanPhotoIntake::keepTakenInBytes(const UUID& id, const std::string& name, const Bytes& data)
 {
-    if (!m_intake || data.empty()) {
+    if (!m_services.intake || data.empty()) {
         return;
     }
     try {
-        m_intake->storeBytes(id, name, data);
+        m_services.intake->storeBytes(id, name, data);
     } catch (const std::exception& error) {
         desktopScanIntakeLogger().error("A photo could not be kept for the scan queue: " + std::string(error.what()));
     }
 }
 
-void DesktopScanImportViewModel::settleIntake(ScanPersistenceService& persistence, ScanIntakeStore& intake,
-                                              RestoredQueue& restored)
+void DesktopScanPhotoIntake::settleIntake(ScanPersistenceService& persistence, ScanIntakeStore& intake,
+                                          RestoredQueue& restored)
 {
     for (auto& entry : intake.entries()) {
         const ScanID scanID(entry.jobID.lowercasedString());
@@ -237,7 +270,7 @@ void DesktopScanImportViewModel::settleIntake(ScanPersistenceService& persistenc
     }
 }
 
-void DesktopScanImportViewModel::resumeIntake(RestoredQueue& restored)
+void DesktopScanPhotoIntake::resumeIntake(RestoredQueue& restored)
 {
     if (restored.unrecognised.empty()) {
         setResumedMessage(std::nullopt);
@@ -257,14 +290,14 @@ void DesktopScanImportViewModel::resumeIntake(RestoredQueue& restored)
     restored.unrecognised.clear();
     setResumedMessage(L10n::resolved("scanner.resumed_unfinished",
                                      "%lld photos left unfinished last time are being scanned again.", {resumed}));
-    scheduleQueueProcessing();
+    m_loop.schedule();
 }
 
-QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
+QCoro::Task<void> DesktopScanPhotoIntake::loadPersistedQueue()
 {
-    const QPointer<DesktopScanImportViewModel> self(this);
-    const auto persistence = m_persistence;
-    auto settling = onWorker([persistence, intake = m_intake] {
+    const QPointer<DesktopScanPhotoIntake> self(this);
+    const auto persistence = m_services.persistence;
+    auto settling = onWorker([persistence, intake = m_services.intake] {
         auto settled = std::make_shared<RestoredQueue>();
         if (intake) {
             try {
@@ -279,7 +312,7 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
     if (!self) {
         co_return;
     }
-    auto recovering = onWorker([persistence, scans = m_dependencies.scans] {
+    auto recovering = onWorker([persistence, scans = m_services.scans] {
         try {
             scans->recoverInterruptedImportScans();
         } catch (...) {
@@ -333,24 +366,24 @@ QCoro::Task<void> DesktopScanImportViewModel::loadPersistedQueue()
         co_return;
     }
     auto& restored = *queue;
-    if (m_dependencies.artworkPrefetcher && !restored.jobs.empty() && restored.jobs.front().result) {
+    if (m_services.artworkPrefetcher && !restored.jobs.empty() && restored.jobs.front().result) {
         const auto& newest = restored.jobs.front();
-        ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, *newest.result,
+        ScanRecognitionOutcome::prefetchCandidateArtwork(*m_services.artworkPrefetcher, *newest.result,
                                                          newest.scanRecord->id);
     }
     // Files and stills taken in while the rows were read are newer than any of them.
     auto& taken = m_queue.edited();
     restored.jobs.insert(restored.jobs.begin(), std::make_move_iterator(taken.begin()),
                          std::make_move_iterator(taken.end()));
-    setJobs(std::move(restored.jobs));
+    m_queue.assign(std::move(restored.jobs));
     startStoredPreviews(std::move(restored.storedImages));
     resumeIntake(restored);
-    focusNewestActive();
+    m_review.focusNewestActive();
     // Nobody awaits it: the list is usable meanwhile and each batch lands as it is rebuilt.
     detached(rebuildRestoredResults(std::move(restored.laterResults)), "rebuild the restored scans' results");
 }
 
-void DesktopScanImportViewModel::readRestoredJobs(ScanPersistenceService& persistence, RestoredQueue& restored)
+void DesktopScanPhotoIntake::readRestoredJobs(ScanPersistenceService& persistence, RestoredQueue& restored)
 {
     restored.jobs.reserve(static_cast<std::size_t>(desktopScanIntakeRestoreLimit));
     restored.storedImages.reserve(static_cast<std::size_t>(desktopScanIntakeRestoreLimit));
@@ -374,10 +407,10 @@ void DesktopScanImportViewModel::readRestoredJobs(ScanPersistenceService& persis
     }
 }
 
-QCoro::Task<void> DesktopScanImportViewModel::rebuildRestoredResults(std::vector<RestoredJob> pending)
+QCoro::Task<void> DesktopScanPhotoIntake::rebuildRestoredResults(std::vector<RestoredJob> pending)
 {
-    const QPointer<DesktopScanImportViewModel> self(this);
-    const auto persistence = m_persistence;
+    const QPointer<DesktopScanPhotoIntake> self(this);
+    const auto persistence = m_services.persistence;
     for (std::size_t start = 0; start < pending.size(); start += desktopScanIntakeResultBatch) {
         const auto end = std::min(pending.size(), start + desktopScanIntakeResultBatch);
         // Rows are copied as their batch begins, not all at the restore: the list shows sooner, and a job worked on
@@ -403,7 +436,7 @@ QCoro::Task<void> DesktopScanImportViewModel::rebuildRestoredResults(std::vector
     }
 }
 
-std::unordered_map<UUID, DesktopScanJob*> DesktopScanImportViewModel::restoredJobsByID()
+std::unordered_map<UUID, DesktopScanJob*> DesktopScanPhotoIntake::restoredJobsByID()
 {
     std::unordered_map<UUID, DesktopScanJob*> jobsByID;
     jobsByID.reserve(m_queue.size());
@@ -413,9 +446,9 @@ std::unordered_map<UUID, DesktopScanJob*> DesktopScanImportViewModel::restoredJo
     return jobsByID;
 }
 
-std::vector<DesktopScanImportViewModel::RestoredResult>
-DesktopScanImportViewModel::restoredRowsAwaitingResults(const std::vector<RestoredJob>& pending, std::size_t start,
-                                                        std::size_t end)
+std::vector<DesktopScanPhotoIntake::RestoredResult>
+DesktopScanPhotoIntake::restoredRowsAwaitingResults(const std::vector<RestoredJob>& pending, std::size_t start,
+                                                    std::size_t end)
 {
     const auto jobsByID = restoredJobsByID();
     std::vector<RestoredResult> rows;
@@ -433,8 +466,8 @@ DesktopScanImportViewModel::restoredRowsAwaitingResults(const std::vector<Restor
     return rows;
 }
 
-void DesktopScanImportViewModel::applyRestoredResults(const std::vector<RestoredResult>& restored,
-                                                      std::vector<std::optional<CardRecognitionResult>> results)
+void DesktopScanPhotoIntake::applyRestoredResults(const std::vector<RestoredResult>& restored,
+                                                  std::vector<std::optional<CardRecognitionResult>> results)
 {
     const auto jobsByID = restoredJobsByID();
     bool changed = false;
@@ -450,21 +483,21 @@ void DesktopScanImportViewModel::applyRestoredResults(const std::vector<Restored
         }
         found->second->result = std::move(results[index]);
         changed = true;
-        selectedChanged = selectedChanged || selectedID() == expected.id;
-        if (m_dependencies.artworkPrefetcher) {
-            ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, *found->second->result,
+        selectedChanged = selectedChanged || m_review.selectedID() == expected.id;
+        if (m_services.artworkPrefetcher) {
+            ScanRecognitionOutcome::prefetchCandidateArtwork(*m_services.artworkPrefetcher, *found->second->result,
                                                              expected.record.id);
         }
     }
     if (changed) {
-        notifyJobsChanged();
+        m_queue.notifyChanged();
     }
     if (selectedChanged) {
-        syncCatalogSearch(selectedID());
+        m_review.syncCatalogSearch(m_review.selectedID());
     }
 }
 
-void DesktopScanImportViewModel::startStoredPreviews(std::vector<std::pair<UUID, std::string>> relativePaths)
+void DesktopScanPhotoIntake::startStoredPreviews(std::vector<std::pair<UUID, std::string>> relativePaths)
 {
     if (!m_previewWorkers) {
         m_previewWorkers = std::make_shared<PreviewWorkers>();
@@ -477,7 +510,7 @@ void DesktopScanImportViewModel::startStoredPreviews(std::vector<std::pair<UUID,
                 static_cast<std::ptrdiff_t>(std::min(relativePaths.size(), start + desktopScanIntakePreviewBatch))));
         runOnThreadPoolThen(
             &m_previewWorkers->pool, this,
-            [root = m_dependencies.imageCache->rootURL(), batch = std::move(batch)] {
+            [root = m_services.imageCache->rootURL(), batch = std::move(batch)] {
                 std::vector<std::pair<UUID, Bytes>> previews;
                 for (const auto& [id, relativePath] : batch) {
                     // A scan folder that links out of the storage root shows no picture.
@@ -499,7 +532,7 @@ void DesktopScanImportViewModel::startStoredPreviews(std::vector<std::pair<UUID,
     }
 }
 
-void DesktopScanImportViewModel::startFilePreview(const UUID& id, std::filesystem::path file)
+void DesktopScanPhotoIntake::startFilePreview(const UUID& id, std::filesystem::path file)
 {
     if (!m_previewWorkers) {
         m_previewWorkers = std::make_shared<PreviewWorkers>();
@@ -516,7 +549,7 @@ void DesktopScanImportViewModel::startFilePreview(const UUID& id, std::filesyste
         });
 }
 
-void DesktopScanImportViewModel::startDataPreview(const UUID& id, Bytes data)
+void DesktopScanPhotoIntake::startDataPreview(const UUID& id, Bytes data)
 {
     if (!m_previewWorkers) {
         m_previewWorkers = std::make_shared<PreviewWorkers>();
@@ -533,7 +566,7 @@ void DesktopScanImportViewModel::startDataPreview(const UUID& id, Bytes data)
         });
 }
 
-void DesktopScanImportViewModel::receivePreview(const UUID& id, Bytes preview)
+void DesktopScanPhotoIntake::receivePreview(const UUID& id, Bytes preview)
 {
     m_arrivedPreviews.emplace_back(id, std::move(preview));
     if (m_previewPassPosted) {
@@ -544,20 +577,20 @@ void DesktopScanImportViewModel::receivePreview(const UUID& id, Bytes preview)
         this, [this] { applyArrivedPreviews(); }, Qt::QueuedConnection);
 }
 
-void DesktopScanImportViewModel::applyArrivedPreviews()
+void DesktopScanPhotoIntake::applyArrivedPreviews()
 {
     m_previewPassPosted = false;
     bool changed = false;
     for (auto& [id, preview] : std::exchange(m_arrivedPreviews, {})) {
         // A preview the job got meanwhile (from its recognition or a new image) is newer than this one.
-        auto* target = job(id);
+        auto* target = m_queue.find(id);
         if (target && target->previewJPEG.empty()) {
             target->previewJPEG = std::move(preview);
             changed = true;
         }
     }
     if (changed) {
-        notifyJobsChanged();
+        m_queue.notifyChanged();
     }
 }
 

@@ -1,7 +1,10 @@
+#include "features/scanner/desktop_scan_job_retry.h"
+
 #include "features/scanner/catalog_match_search_model.h"
-#include "features/scanner/desktop_scan_import_view_model.h"
+#include "features/scanner/desktop_scan_job_queue.h"
+#include "features/scanner/desktop_scan_processing_loop.h"
+#include "features/scanner/desktop_scan_review_flow.h"
 #include "features/scanner/scan_match_comparison_state.h"
-#include "features/scanner/scan_queue_service.h"
 #include "features/scanner/scan_recognition_stage.h"
 #include "foundation/json/json_coding.h"
 #include "models/recognition/persisted_scan_draft.h"
@@ -9,16 +12,15 @@
 #include "services/images/image_cache_manager.h"
 #include "services/images/local_image_store.h"
 #include "services/recognition/engine/card_recognition_service.h"
-#include "services/scanning/scan_intake_store.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/scan_pipeline_timeout.h"
 #include "services/scanning/scan_recognition_outcome.h"
 #include "services/scanning/scan_recognition_source_resolver.h"
 #include "ui/concurrency/detached.h"
-#include "ui/concurrency/thread_pool_start.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
-#include <QFuture>
+#include <QPointer>
 #include <QTimer>
 
 namespace tessavane {
@@ -92,9 +94,26 @@ bool retryIsTimeout(const std::exception_ptr& error)
 
 } // namespace
 
-void DesktopScanImportViewModel::retry(const UUID& id)
+DesktopScanJobRetry::DesktopScanJobRetry(DesktopScanJobQueue& queue, DesktopScanReviewFlow& review,
+                                         DesktopScanProcessingLoop& loop, Services services, QObject* parent)
+    : QObject(parent)
+    , m_queue(queue)
+    , m_review(review)
+    , m_loop(loop)
+    , m_services(std::move(services))
 {
-    const auto* found = job(id);
+}
+
+DesktopScanJobRetry::~DesktopScanJobRetry() = default;
+
+void DesktopScanJobRetry::setEnrichmentTask(std::shared_ptr<DesktopScanTask> task)
+{
+    assignProperty(this, m_enrichmentTask, std::move(task), &DesktopScanJobRetry::enrichmentTaskChanged);
+}
+
+void DesktopScanJobRetry::retry(const UUID& id)
+{
+    const auto* found = m_queue.find(id);
     if (!found) {
         return;
     }
@@ -102,25 +121,25 @@ void DesktopScanImportViewModel::retry(const UUID& id)
         startEnrichmentRetry(id);
         return;
     }
-    updateJob(id, [](DesktopScanJob& retried) { retried.status = DesktopScanJob::Status::queued; });
-    updateJob(id, [](DesktopScanJob& retried) { retried.errorMessage.reset(); });
-    scheduleQueueProcessing();
+    m_queue.update(id, [](DesktopScanJob& retried) { retried.status = DesktopScanJob::Status::queued; });
+    m_queue.update(id, [](DesktopScanJob& retried) { retried.errorMessage.reset(); });
+    m_loop.schedule();
 }
 
-std::shared_ptr<DesktopScanImportViewModel::TaskHandle> DesktopScanImportViewModel::replaceEnrichmentTask()
+std::shared_ptr<DesktopScanTask> DesktopScanJobRetry::replaceEnrichmentTask()
 {
     if (m_enrichmentTask) {
         m_enrichmentTask->cancellation.cancel();
     }
-    auto task = std::make_shared<TaskHandle>();
+    auto task = std::make_shared<DesktopScanTask>();
     setEnrichmentTask(task);
     return task;
 }
 
-void DesktopScanImportViewModel::startEnrichmentRetry(const UUID& id)
+void DesktopScanJobRetry::startEnrichmentRetry(const UUID& id)
 {
     auto task = replaceEnrichmentTask();
-    // Posted with this model as context: a model gone before it runs runs nothing.
+    // Posted with the retry as context: a retry gone before it runs runs nothing.
     QTimer::singleShot(0, this, [this, id, task] {
         if (!task->cancellation.isCancelled()) {
             detached(retryEnrichment(id, task), "retry a scan's enrichment");
@@ -128,129 +147,43 @@ void DesktopScanImportViewModel::startEnrichmentRetry(const UUID& id)
     });
 }
 
-void DesktopScanImportViewModel::remove(const UUID& id)
-{
-    detached(removePersisted(id), "remove a stored scan");
-}
-
-QCoro::Task<void> DesktopScanImportViewModel::removePersisted(UUID id)
-{
-    if (m_intake) {
-        // First, so a quit midway never brings a removed photo back.
-        m_intake->remove(id);
-    }
-    const auto* found = job(id);
-    if (found && found->scanRecord) {
-        const auto row = *found->scanRecord;
-        const QPointer<DesktopScanImportViewModel> self(this);
-        try {
-            auto deleting = onWorker([persistence = m_persistence, row] { persistence->deleteScan(row); });
-            co_await std::move(deleting);
-        } catch (...) {
-            // The user asked for the job to go; a scan that could not be deleted is swept with the queue later.
-        }
-        if (!self) {
-            co_return;
-        }
-        if (m_dependencies.scanQueue) {
-            m_dependencies.scanQueue->releaseTransientState(row.id);
-        }
-    }
-    m_queue.eraseIf([&id](const DesktopScanJob& removed) { return removed.id == id; });
-    notifyJobsChanged();
-    if (selectedID() != id) {
-        co_return;
-    }
-    if (const auto newest = m_queue.newestActiveID()) {
-        applySelection(*newest);
-        revealQueueItem(*newest);
-    } else {
-        clearReviewSelection();
-    }
-}
-
-void DesktopScanImportViewModel::clearQueue()
-{
-    advanceQueueEpoch();
-    if (const auto& task = m_loop->task()) {
-        task->cancellation.cancel();
-    }
-    if (m_enrichmentTask) {
-        m_enrichmentTask->cancellation.cancel();
-    }
-    m_review->supersedeReviewLoad();
-    std::vector<Bytes> buffers;
-    std::vector<UUID> clearedIDs;
-    buffers.reserve(m_queue.size());
-    clearedIDs.reserve(m_queue.size());
-    for (auto& cleared : m_queue.edited()) {
-        buffers.push_back(std::move(cleared.imageData));
-        clearedIDs.push_back(cleared.id);
-    }
-    setJobs({});
-    setSelectedID(std::nullopt);
-    setReviewDisplayJPEG(std::nullopt);
-    setEditSourceJPEG(std::nullopt);
-    setPendingScanAttachment(std::nullopt);
-    setPendingAddJobID(std::nullopt);
-    setCreateCardDraft(std::nullopt);
-    setShowAdd(std::nullopt);
-    m_catalogSearch->reset();
-    m_matchComparison->setSuggested(std::nullopt);
-    m_matchComparison->setSelected(std::nullopt);
-    // The image bytes are freed on a worker, not on the main thread, with the kept photos.
-    static_cast<void>(
-        runOnThreadPool([buffers = std::move(buffers), clearedIDs = std::move(clearedIDs), intake = m_intake] {
-            for (const auto& id : clearedIDs) {
-                if (intake) {
-                    intake->remove(id);
-                }
-            }
-        }));
-    QTimer::singleShot(0, this, [this] {
-        if (m_dependencies.scanQueue) {
-            detached(m_dependencies.scanQueue->clearPendingQueue(), "clear the pending scan queue");
-        }
-    });
-}
-
-QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id)
+QCoro::Task<void> DesktopScanJobRetry::retryEnrichment(UUID id)
 {
     // The page's own retry: nothing cancels it.
-    auto retrying = retryEnrichment(id, std::make_shared<TaskHandle>());
+    auto retrying = retryEnrichment(id, std::make_shared<DesktopScanTask>());
     co_await std::move(retrying);
 }
 
-QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shared_ptr<TaskHandle> task)
+QCoro::Task<void> DesktopScanJobRetry::retryEnrichment(UUID id, std::shared_ptr<DesktopScanTask> task)
 {
-    const auto* found = job(id);
+    const auto* found = m_queue.find(id);
     if (!found) {
         co_return;
     }
     const auto draft = retryStoredDraft(*found);
-    auto* engine = dynamic_cast<ScanMetadataExtracting*>(m_dependencies.recognition.get());
+    auto* engine = dynamic_cast<ScanMetadataExtracting*>(m_services.recognition.get());
     if (!draft || !engine) {
         co_return;
     }
     const auto row = *found->scanRecord;
     const auto formerStatus = found->status;
     const auto formerResult = found->result;
-    const QPointer<DesktopScanImportViewModel> self(this);
+    const QPointer<DesktopScanJobRetry> self(this);
 
     try {
-        auto releasing = onWorker([persistence = m_persistence, row] {
+        auto releasing = onWorker([persistence = m_services.persistence, row] {
             return persistence->releaseCommittedFiles(row, ScanCommitDisposition::retry);
         });
         co_await std::move(releasing);
     } catch (...) {
         // The derived images are made again by the completion below.
     }
-    if (!self || !job(id)) {
+    if (!self || !m_queue.find(id)) {
         co_return;
     }
-    auto& imageCache = *m_persistence->imageCache();
-    auto original = retryOriginalBytes(imageCache, row, job(id)->imageData);
-    updateJob(id, [](DesktopScanJob& retried) {
+    auto& imageCache = *m_services.persistence->imageCache();
+    auto original = retryOriginalBytes(imageCache, row, m_queue.find(id)->imageData);
+    m_queue.update(id, [](DesktopScanJob& retried) {
         retried.status = DesktopScanJob::Status::processing;
         retried.result.reset();
     });
@@ -259,7 +192,7 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
         std::make_shared<const RecognizedCardImage>(retryImages(std::move(original), std::move(normalized)));
     const auto ocr = std::make_shared<const OCRCardResult>(retryOCR(row, *draft));
     const auto restore = [this, id, formerStatus, formerResult](std::optional<std::string> message) {
-        updateJob(id, [&](DesktopScanJob& retried) {
+        m_queue.update(id, [&](DesktopScanJob& retried) {
             retried.status = formerStatus;
             retried.result = formerResult;
             if (message) {
@@ -272,8 +205,8 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
     std::exception_ptr failure;
     try {
         auto enriching = runScanRecognitionStage<CardRecognitionResult>(
-            m_dependencies.timers, "recognition-enrich", task->cancellation,
-            [keep = m_dependencies.recognition, engine, images, ocr, extracted = draft->extracted,
+            m_services.timers, "recognition-enrich", task->cancellation,
+            [keep = m_services.recognition, engine, images, ocr, extracted = draft->extracted,
              scanned = draft->scanned](const CancellationToken& cancellation) {
                 return engine->enrichDraft(*images, extracted, scanned, *ocr, ImageQualityReport{}, cancellation);
             });
@@ -291,7 +224,7 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
         } else if (task->cancellation.isCancelled() || ScanRecognitionOutcome::isCancellation(failure)) {
             restore(std::nullopt);
         } else {
-            updateJob(id, [&](DesktopScanJob& retried) {
+            m_queue.update(id, [&](DesktopScanJob& retried) {
                 retried.status = DesktopScanJob::Status::pendingEnrichment;
                 retried.errorMessage = desktopScanErrorText(failure);
             });
@@ -300,24 +233,24 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
     }
 
     // A job removed meanwhile took its stored scan with it: nothing is written back.
-    if (!job(id)) {
+    if (!m_queue.find(id)) {
         co_return;
     }
-    updateJob(id, [&result](DesktopScanJob& retried) {
+    m_queue.update(id, [&result](DesktopScanJob& retried) {
         retried.result = ScanRecognitionOutcome::withoutImageBytes(*result);
         retried.imageData.clear();
     });
-    if (m_dependencies.artworkPrefetcher) {
-        ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, *result, row.id);
+    if (m_services.artworkPrefetcher) {
+        ScanRecognitionOutcome::prefetchCandidateArtwork(*m_services.artworkPrefetcher, *result, row.id);
     }
-    if (selectedID() == id) {
-        m_catalogSearch->syncHints(&*result);
-        m_matchComparison->setSuggested(
+    if (m_review.selectedID() == id) {
+        m_services.catalogSearch->syncHints(&*result);
+        m_services.matchComparison->setSuggested(
             result->candidates.empty()
                 ? std::nullopt
                 : std::optional(ScanMatchComparisonCandidate::fromAutomatic(
                       result->candidates.front(), ScanMatchComparisonOrigin::automaticSuggestion)));
-        m_matchComparison->setSelected(std::nullopt);
+        m_services.matchComparison->setSelected(std::nullopt);
     }
     if (task->cancellation.isCancelled()) {
         restore(std::nullopt);
@@ -328,7 +261,7 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
     const auto category = result->matchCategory;
     try {
         const auto full = std::make_shared<const CardRecognitionResult>(std::move(*result));
-        auto completing = onWorker([persistence = m_persistence, row, full] {
+        auto completing = onWorker([persistence = m_services.persistence, row, full] {
             const auto predicted =
                 full->candidates.empty() ? std::nullopt : std::optional<CardID>(full->candidates.front().cardID);
             const auto completed = persistence->completeScan(
@@ -342,20 +275,20 @@ QCoro::Task<void> DesktopScanImportViewModel::retryEnrichment(UUID id, std::shar
         if (!self) {
             co_return;
         }
-        updateJob(id, [&completed](DesktopScanJob& retried) { retried.scanRecord = completed; });
-        updateJob(id, [&](DesktopScanJob& retried) { retried.status = desktopScanJobStatus(outcome, category); });
+        m_queue.update(id, [&completed](DesktopScanJob& retried) { retried.scanRecord = completed; });
+        m_queue.update(id, [&](DesktopScanJob& retried) { retried.status = desktopScanJobStatus(outcome, category); });
     } catch (...) {
         if (!self) {
             co_return;
         }
         const auto error = std::current_exception();
-        updateJob(id, [&](DesktopScanJob& retried) {
+        m_queue.update(id, [&](DesktopScanJob& retried) {
             retried.status = DesktopScanJob::Status::pendingEnrichment;
             retried.errorMessage = desktopScanErrorText(error);
         });
         co_return;
     }
-    auto reloading = m_review->reloadIfSelected(id);
+    auto reloading = m_review.reloadIfSelected(id);
     co_await std::move(reloading);
 }
 
