@@ -18,7 +18,7 @@
 
 #include "bench_link_device.h"
 #include "data/database/statement_values.h"
-#include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/serial_executor.h"
@@ -31,7 +31,7 @@
 #include "generated_collection.h"
 #include "models/phone_collection_sync/local_collection_batch_reader.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 #include "resident_peak_watch.h"
 #include "scratch_database.h"
 #include "services/cloud_sync/sync_conflict_resolver.h"

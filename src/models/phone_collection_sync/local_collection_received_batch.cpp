@@ -2,7 +2,7 @@
 
 #include "foundation/json/json_coding.h"
 #include "models/phone_collection_sync/local_collection_record_order.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

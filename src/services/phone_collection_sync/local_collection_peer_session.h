@@ -7,7 +7,7 @@
 #include "models/phone_collection_sync/local_collection_sync_error.h"
 #include "models/phone_collection_sync/local_collection_sync_state.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
-#include "services/peer_link/observed_fields.h"
+#include "services/observed_state/observed_fields.h"
 #include "services/phone_collection_sync/collection_sync_task.h"
 #include "services/phone_collection_sync/local_collection_run_facts.h"
 #include "services/phone_collection_sync/local_collection_session_state.h"

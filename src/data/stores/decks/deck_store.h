@@ -8,7 +8,7 @@
 #include "models/decks/deck_engine_card.h"
 #include "models/decks/deck_ownership_snapshot.h"
 #include "models/decks/deck_recommendation.h"
-#include "models/sync/personal_sync_record.h"
+#include "models/cloud_sync/personal_sync_record.h"
 
 #include <functional>
 #include <optional>

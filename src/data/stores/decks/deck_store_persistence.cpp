@@ -3,7 +3,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/decks/deck_store_support.h"
-#include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/cloud_sync/cloud_sync_state_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"

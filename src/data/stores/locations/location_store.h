@@ -5,7 +5,7 @@
 #include "foundation/logging/app_logger.h"
 #include "models/collection/collection_location.h"
 #include "models/collection/location_inventory.h"
-#include "models/sync/personal_sync_record.h"
+#include "models/cloud_sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <optional>

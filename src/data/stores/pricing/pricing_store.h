@@ -9,8 +9,8 @@
 #include "models/pricing/preferred_pricing_market.h"
 #include "models/pricing/price_snapshot.h"
 #include "models/pricing/unique_owned_card.h"
-#include "models/sync/market_observation_sync.h"
-#include "models/sync/personal_sync_record.h"
+#include "models/cloud_sync/market_observation_sync.h"
+#include "models/cloud_sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <functional>

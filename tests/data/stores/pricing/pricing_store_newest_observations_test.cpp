@@ -6,7 +6,7 @@
 #include "foundation/time/iso8601.h"
 #include "models/catalog/card_variant.h"
 #include "models/pricing/normalized_market_quote.h"
-#include "models/sync/personal_sync_record.h"
+#include "models/cloud_sync/personal_sync_record.h"
 
 #include <algorithm>
 #include <chrono>
