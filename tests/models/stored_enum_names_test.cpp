@@ -20,6 +20,7 @@
 #include "models/catalog_transfer/catalog_sync_persistent_state.h"
 #include "models/catalog_transfer/sync_kind.h"
 #include "models/catalog_transfer/sync_status.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/collection/add_existing_behavior.h"
 #include "models/collection/collection_activity_source.h"
 #include "models/collection/collection_card_category_filter.h"
@@ -43,7 +44,6 @@
 #include "models/recognition/recognition_status.h"
 #include "models/recognition/scan_image_retention.h"
 #include "models/recognition/scan_lookup_confidence.h"
-#include "models/cloud_sync/personal_sync_record.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/decks/battle_deck.h"
 #include "models/cloud_sync/personal_sync_record.h"
+#include "models/decks/battle_deck.h"
 
 #include <cstdint>
 #include <optional>

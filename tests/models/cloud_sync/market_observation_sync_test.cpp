@@ -1,5 +1,5 @@
-#include "models/pricing/price_observation_hash.h"
 #include "models/cloud_sync/market_observation_sync.h"
+#include "models/pricing/price_observation_hash.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/text/base64.h"
-#include "models/decks/battle_deck_sync_codec.h"
 #include "models/cloud_sync/cloud_configuration.h"
 #include "models/cloud_sync/personal_sync_allowlist.h"
 #include "models/cloud_sync/sync_json.h"
+#include "models/decks/battle_deck_sync_codec.h"
 
 #include <fstream>
 #include <iterator>

@@ -6,10 +6,10 @@
 #include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
-#include "models/collection/collection_item.h"
-#include "models/phone_collection_sync/local_collection_sync_payloads.h"
 #include "models/cloud_sync/personal_sync_record.h"
 #include "models/cloud_sync/sync_bookkeeping.h"
+#include "models/collection/collection_item.h"
+#include "models/phone_collection_sync/local_collection_sync_payloads.h"
 
 #include <optional>
 #include <string_view>

@@ -4,8 +4,8 @@
 #include "data/stores/locations/location_store.h"
 #include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/ids/uuid.h"
-#include "models/collection/collection_location.h"
 #include "models/cloud_sync/sync_json.h"
+#include "models/collection/collection_location.h"
 
 namespace tessavane {
 

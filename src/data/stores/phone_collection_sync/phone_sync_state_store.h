@@ -1,16 +1,16 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/cloud_sync/cloud_sync_state_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/time/iso8601.h"
+#include "models/cloud_sync/personal_sync_record.h"
+#include "models/cloud_sync/sync_bookkeeping.h"
 #include "models/phone_collection_sync/local_collection_batch.h"
 #include "models/phone_collection_sync/local_collection_sync_payloads.h"
 #include "models/phone_collection_sync/local_collection_sync_state.h"
-#include "models/cloud_sync/personal_sync_record.h"
-#include "models/cloud_sync/sync_bookkeeping.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,13 +10,14 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/locations/location_sync_applier.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
-#include "data/stores/pricing/pricing_store.h"
 #include "data/stores/phone_collection_sync/peer_item_inserts.h"
-#include "data/stores/sync_outbox/personal_sync_applier.h"
 #include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "data/stores/phone_collection_sync/record_set_aside.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync_outbox/personal_sync_applier.h"
 #include "data/stores/wishlist/wishlist_sync_applier.h"
 #include "foundation/json/json_coding.h"
+#include "models/cloud_sync/market_observation_sync.h"
 #include "models/decks/battle_deck_sync_codec.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
@@ -24,7 +25,6 @@
 #include "models/phone_collection_sync/local_collection_received_batch.h"
 #include "models/phone_collection_sync/local_collection_record_order.h"
 #include "models/phone_collection_sync/local_collection_sync_error.h"
-#include "models/cloud_sync/market_observation_sync.h"
 
 #include <algorithm>
 #include <set>

@@ -3,12 +3,12 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/locations/location_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
-#include "data/stores/pricing/pricing_store.h"
 #include "data/stores/phone_collection_sync/phone_sync_state_store.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
+#include "models/cloud_sync/sync_json.h"
 #include "models/collection/collection_location.h"
 #include "models/phone_collection_sync/local_collection_record_order.h"
-#include "models/cloud_sync/sync_json.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,13 +6,13 @@
 #include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
-#include "models/collection/collection_activity.h"
-#include "models/collection/collection_item.h"
 #include "models/cloud_sync/collection_sync_lifecycle.h"
 #include "models/cloud_sync/personal_sync_exchange.h"
 #include "models/cloud_sync/personal_sync_record.h"
 #include "models/cloud_sync/sync_bookkeeping.h"
 #include "models/cloud_sync/sync_entity_metadata.h"
+#include "models/collection/collection_activity.h"
+#include "models/collection/collection_item.h"
 
 #include <cstdint>
 #include <functional>

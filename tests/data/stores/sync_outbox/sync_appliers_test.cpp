@@ -1,8 +1,8 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync_outbox/personal_sync_applier.h"
 #include "data/stores/sync_outbox/sync_store_fixture.h"
-#include "models/collection/collection_location.h"
 #include "models/cloud_sync/sync_json.h"
+#include "models/collection/collection_location.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/database/statement_values.h"
+#include "data/stores/cloud_sync/cloud_sync_state_store.h"
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_sync_applier.h"
-#include "data/stores/cloud_sync/cloud_sync_state_store.h"
-#include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "data/stores/phone_collection_sync/phone_sync_state_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 
