@@ -13,7 +13,7 @@
 
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "foundation/network/curl_http_transport.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 #include "resident_peak_watch.h"
 #include "support/local_http_server.h"
 

@@ -4,7 +4,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "data/stores/audits/audit_store.h"
+#include "data/stores/audit/audit_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "features/dashboard/collection_dashboard_view_model.h"

@@ -7,7 +7,7 @@
 // - loadPersistedQueue over 10,000 stored scans, each with a draft and three candidates, must take at most twice the
 //   raw SQL read of the same rows (the pending rows with their candidate counts, every column stepped).
 #include "data/stores/catalog/catalog_store.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/desktop_scan_photo_intake.h"
 #include "foundation/logging/app_logger.h"

@@ -3,7 +3,7 @@
 // is opened beforehand from a small photo, as the scan import opens one (not timed). Beside it, the baseline: the
 // same deletions made one after the other on one thread, without the queue.
 #include "data/database/sqlite_database.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"

@@ -5,7 +5,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/location_inventory_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "data/stores/audits/audit_store.h"
+#include "data/stores/audit/audit_store.h"
 #include "data/stores/locations/location_store.h"
 #include "features/storage/location_detail_view_model.h"
 #include "features/storage/storage_view_model.h"

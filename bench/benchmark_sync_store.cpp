@@ -13,13 +13,13 @@
 #include "bare_rows.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/collection_sync_record_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "generated_collection.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>

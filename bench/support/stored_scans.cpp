@@ -1,7 +1,7 @@
 #include "stored_scans.h"
 
 #include "bare_rows.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "foundation/json/json_coding.h"
 #include "models/recognition/card_recognition_result.h"
 #include "models/recognition/persisted_scan_draft.h"

@@ -5,7 +5,7 @@
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
 #include "data/stores/analytics/analytics_store.h"
-#include "data/stores/audits/audit_store.h"
+#include "data/stores/audit/audit_store.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_services.h"

@@ -7,7 +7,7 @@
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/evolution/evolution_store.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "data/support/vellor_catalog_file.h"

@@ -12,7 +12,7 @@
 #include "features/settings/desktop_settings_workspace.h"
 #include "features/settings/settings_view_model.h"
 #include "foundation/localization/l10n.h"
-#include "models/catalog_sync/catalog_manifest.h"
+#include "models/catalog_transfer/catalog_manifest.h"
 #include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/peer_link/local_peer_runtime.h"
 #include "services/peer_link/peer_phone_process.h"

@@ -16,10 +16,11 @@
 #include "models/catalog/reference_artwork.h"
 #include "models/catalog/scan_match_choice.h"
 #include "models/catalog/set_card_browse.h"
-#include "models/catalog_sync/catalog_sync_failure_code.h"
-#include "models/catalog_sync/catalog_sync_persistent_state.h"
-#include "models/catalog_sync/sync_kind.h"
-#include "models/catalog_sync/sync_status.h"
+#include "models/catalog_transfer/catalog_sync_failure_code.h"
+#include "models/catalog_transfer/catalog_sync_persistent_state.h"
+#include "models/catalog_transfer/sync_kind.h"
+#include "models/catalog_transfer/sync_status.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/collection/add_existing_behavior.h"
 #include "models/collection/collection_activity_source.h"
 #include "models/collection/collection_card_category_filter.h"
@@ -43,7 +44,6 @@
 #include "models/recognition/recognition_status.h"
 #include "models/recognition/scan_image_retention.h"
 #include "models/recognition/scan_lookup_confidence.h"
-#include "models/sync/personal_sync_record.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -2,7 +2,7 @@
 
 #include "app/wiring/core_wiring.h"
 #include "app/wiring/recognition_wiring.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "features/scanner/scan_queue_service.h"
 #include "services/images/catalog_scan_artwork_prefetcher.h"
 #include "services/memory/memory_management_service.h"

@@ -2,7 +2,7 @@
 
 #include "app/wiring/core_wiring.h"
 #include "data/repositories/location_inventory_repository.h"
-#include "data/stores/audits/audit_store.h"
+#include "data/stores/audit/audit_store.h"
 
 namespace tessavane {
 

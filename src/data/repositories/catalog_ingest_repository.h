@@ -4,7 +4,7 @@
 #include "models/catalog/expansion_set.h"
 #include "models/catalog_ingest/catalog_ingest_card.h"
 #include "models/catalog_ingest/catalog_ingest_set.h"
-#include "models/catalog_sync/catalog_update_persistent_job.h"
+#include "models/catalog_transfer/catalog_update_persistent_job.h"
 
 #include <cstdint>
 #include <optional>

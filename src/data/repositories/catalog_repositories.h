@@ -10,7 +10,7 @@
 #include "models/catalog/expansion_set.h"
 #include "models/catalog/series.h"
 #include "models/catalog/set_override_record.h"
-#include "models/catalog_sync/sync_kind.h"
+#include "models/catalog_transfer/sync_kind.h"
 #include "models/collection/collection_totals.h"
 #include "models/settings/app_settings.h"
 

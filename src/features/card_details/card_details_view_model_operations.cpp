@@ -1,6 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "features/card_details/card_details_view_model.h"
 #include "features/collection_item/collection_item_photo_stores.h"
 #include "foundation/concurrency/cancellation.h"

@@ -2,7 +2,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/condition/condition_analysis_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "features/card_details/card_details_view_model.h"

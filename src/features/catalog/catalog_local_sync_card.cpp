@@ -10,7 +10,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/text/byte_count_format.h"
 #include "foundation/time/date_display_format.h"
-#include "models/catalog_sync/catalog_transfer_presentation.h"
+#include "models/catalog_transfer/catalog_transfer_presentation.h"
 #include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "ui/localization/localized_text.h"
 #include "ui/settings/tz_desktop_settings_components.h"

@@ -1,7 +1,7 @@
 #include "features/catalog/catalog_sync_transfer_progress_view.h"
 
 #include "features/catalog/catalog_sync_view_style.h"
-#include "models/catalog_sync/catalog_transfer_presentation.h"
+#include "models/catalog_transfer/catalog_transfer_presentation.h"
 #include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "ui/localization/localized_text.h"
 

@@ -1,7 +1,7 @@
 #include "features/catalog/catalog_transfer_diagnostics_view.h"
 
 #include "features/catalog/catalog_sync_view_style.h"
-#include "models/catalog_sync/catalog_transfer_presentation.h"
+#include "models/catalog_transfer/catalog_transfer_presentation.h"
 #include "ui/localization/localized_text.h"
 
 #include <QGridLayout>

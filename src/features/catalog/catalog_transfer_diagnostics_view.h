@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/catalog_sync/catalog_sync_records.h"
+#include "models/catalog_transfer/catalog_sync_records.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/sync/collection_sync_screen_state.h"
+#include "models/cloud_sync/collection_sync_screen_state.h"
 
 #include <string>
 #include <string_view>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data/stores/sync/cloud_sync_state_store.h"
+#include "data/stores/cloud_sync/cloud_sync_state_store.h"
+#include "models/cloud_sync/cloud_sync_pass_report.h"
+#include "models/cloud_sync/collection_cloud_sync_status.h"
+#include "models/cloud_sync/collection_sync_screen_state.h"
+#include "models/cloud_sync/sync_bookkeeping.h"
 #include "models/settings/app_settings.h"
-#include "models/sync/cloud_sync_pass_report.h"
-#include "models/sync/collection_cloud_sync_status.h"
-#include "models/sync/collection_sync_screen_state.h"
-#include "models/sync/sync_bookkeeping.h"
 
 #include <QCoroTask>
 #include <QObject>

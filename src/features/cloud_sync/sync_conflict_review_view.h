@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/cloud_sync/sync_conflict_texts.h"
-#include "models/sync/sync_bookkeeping.h"
+#include "models/cloud_sync/sync_bookkeeping.h"
 
 #include <QCoroTask>
 #include <QWidget>

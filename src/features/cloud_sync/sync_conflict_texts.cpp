@@ -1,7 +1,7 @@
 #include "features/cloud_sync/sync_conflict_texts.h"
 
 #include "foundation/localization/l10n.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/sync/sync_bookkeeping.h"
+#include "models/cloud_sync/sync_bookkeeping.h"
 
 #include <map>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/paging/page_window.h"
-#include "models/sync/personal_sync_exchange.h"
-#include "models/sync/sync_bookkeeping.h"
+#include "models/cloud_sync/personal_sync_exchange.h"
+#include "models/cloud_sync/sync_bookkeeping.h"
 
 #include <QCoroTask>
 #include <QWidget>

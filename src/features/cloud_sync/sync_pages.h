@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/sync/sync_bookkeeping.h"
+#include "models/cloud_sync/sync_bookkeeping.h"
 #include "ui/navigation/navigation_route.h"
 
 #include <memory>

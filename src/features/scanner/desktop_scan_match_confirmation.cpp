@@ -1,7 +1,7 @@
 #include "features/scanner/desktop_scan_match_confirmation.h"
 
 #include "data/repositories/sqlite_card_repository.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/scanner/desktop_scan_job_queue.h"
 #include "features/scanner/desktop_scan_review_flow.h"

@@ -1,6 +1,6 @@
 #include "features/scanner/desktop_scan_photo_intake.h"
 
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "features/scanner/desktop_scan_job_queue.h"
 #include "features/scanner/desktop_scan_processing_loop.h"
 #include "features/scanner/desktop_scan_review_flow.h"

@@ -12,7 +12,7 @@
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/text/byte_count_format.h"
 #include "foundation/time/date_display_format.h"
-#include "models/catalog_sync/catalog_update_progress_texts.h"
+#include "models/catalog_transfer/catalog_update_progress_texts.h"
 #include "services/artwork_downloads/catalog_artwork_prefetch_coordinator.h"
 #include "services/artwork_downloads/catalog_image_download_manager.h"
 #include "services/catalog_distribution/catalog_sync_servicing.h"

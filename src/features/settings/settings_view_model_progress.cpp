@@ -4,7 +4,7 @@
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localizable_resource.h"
-#include "models/catalog_sync/catalog_update_progress_texts.h"
+#include "models/catalog_transfer/catalog_update_progress_texts.h"
 #include "models/feedback/user_action_feedback.h"
 #include "services/artwork_downloads/catalog_image_download_manager.h"
 #include "services/artwork_downloads/reference_artwork_prefetch_coordinator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/catalog_sync/catalog_sync_envelope.h"
+#include "models/catalog_transfer/catalog_sync_envelope.h"
 #include "models/peer_link/peer_link_envelope.h"
 #include "models/peer_link/peer_link_records.h"
 #include "models/phone_collection_sync/local_collection_sync_envelope.h"

@@ -1,6 +1,6 @@
 #include "models/peer_link/peer_link_wire.h"
 
-#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/catalog_transfer/catalog_sync_protocol.h"
 #include "models/phone_collection_sync/local_collection_sync_protocol.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/personal_data/personal_data_purge_file_records.h"
-#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "models/phone_collection_sync/local_collection_batch.h"
 
 #include "foundation/json/json_coding.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 
 #include <nlohmann/json.hpp>
 

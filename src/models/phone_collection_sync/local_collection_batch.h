@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/time/iso8601.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/phone_collection_sync/local_collection_sync_payloads.h"
-#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "foundation/json/json_array_stream.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/json/json_fields.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 
 #include <nlohmann/json.hpp>
 

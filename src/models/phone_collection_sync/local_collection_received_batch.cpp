@@ -1,8 +1,8 @@
 #include "models/phone_collection_sync/local_collection_received_batch.h"
 
 #include "foundation/json/json_coding.h"
+#include "models/cloud_sync/sync_json.h"
 #include "models/phone_collection_sync/local_collection_record_order.h"
-#include "models/sync/sync_json.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

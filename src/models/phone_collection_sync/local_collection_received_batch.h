@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/phone_collection_sync/local_collection_batch_reader.h"
-#include "models/sync/personal_sync_record.h"
 
 #include <cstddef>
 #include <cstdint>

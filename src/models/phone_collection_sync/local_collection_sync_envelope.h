@@ -2,8 +2,8 @@
 
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
+#include "models/cloud_sync/local_collection_progress_payload.h"
 #include "models/phone_collection_sync/local_collection_sync_payloads.h"
-#include "models/sync/local_collection_progress_payload.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>

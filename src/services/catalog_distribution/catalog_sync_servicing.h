@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/ids/typed_id.h"
-#include "models/catalog_sync/catalog_update_persistent_job.h"
-#include "models/catalog_sync/sync_progress.h"
+#include "models/catalog_transfer/catalog_update_persistent_job.h"
+#include "models/catalog_transfer/sync_progress.h"
 
 #include <optional>
 

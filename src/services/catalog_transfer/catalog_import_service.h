@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/catalog_sync/catalog_manifest.h"
+#include "models/catalog_transfer/catalog_manifest.h"
 
 #include <filesystem>
 #include <functional>

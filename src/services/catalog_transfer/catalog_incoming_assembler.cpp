@@ -1,7 +1,7 @@
 #include "services/catalog_transfer/catalog_incoming_assembler.h"
 
 #include "foundation/files/volume_space.h"
-#include "models/catalog_sync/catalog_sync_error.h"
+#include "models/catalog_transfer/catalog_sync_error.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/checksum/trailing_file_sha256.h"
-#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/catalog_transfer/catalog_sync_protocol.h"
 
 #include <cstdint>
 #include <filesystem>

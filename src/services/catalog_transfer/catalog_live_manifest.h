@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/content_kept_value.h"
-#include "models/catalog_sync/catalog_manifest.h"
+#include "models/catalog_transfer/catalog_manifest.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/concurrency/serial_executor.h"
-#include "models/catalog_sync/catalog_sync_envelope.h"
-#include "models/catalog_sync/catalog_sync_error.h"
-#include "models/catalog_sync/catalog_sync_records.h"
+#include "models/catalog_transfer/catalog_sync_envelope.h"
+#include "models/catalog_transfer/catalog_sync_error.h"
+#include "models/catalog_transfer/catalog_sync_records.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
 #include "services/peer_link/catalog_peer_event_handling.h"
 

@@ -1,4 +1,4 @@
-#include "models/catalog_sync/catalog_sync_log.h"
+#include "models/catalog_transfer/catalog_sync_log.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/catalog_peer_session_parts.h"
 #include "services/peer_link/peer_link_session.h"

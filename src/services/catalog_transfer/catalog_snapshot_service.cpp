@@ -10,10 +10,10 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/file_move.h"
 #include "models/catalog/catalog_counts.h"
-#include "models/catalog_sync/catalog_integrity_report.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
-#include "models/catalog_sync/catalog_sync_error.h"
-#include "models/catalog_sync/catalog_sync_log.h"
+#include "models/catalog_transfer/catalog_integrity_report.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_sync_error.h"
+#include "models/catalog_transfer/catalog_sync_log.h"
 
 #include <chrono>
 #include <system_error>

@@ -2,8 +2,8 @@
 
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/time/timer_source.h"
-#include "models/catalog_sync/catalog_manifest.h"
-#include "models/catalog_sync/catalog_sync_records.h"
+#include "models/catalog_transfer/catalog_manifest.h"
+#include "models/catalog_transfer/catalog_sync_records.h"
 
 #include <condition_variable>
 #include <exception>

@@ -9,10 +9,10 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/checksum/trailing_file_sha256.h"
 #include "foundation/files/volume_space.h"
-#include "models/catalog_sync/catalog_integrity_report.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
-#include "models/catalog_sync/catalog_sync_error.h"
-#include "models/catalog_sync/catalog_sync_log.h"
+#include "models/catalog_transfer/catalog_integrity_report.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_sync_error.h"
+#include "models/catalog_transfer/catalog_sync_log.h"
 
 #include <future>
 #include <limits>

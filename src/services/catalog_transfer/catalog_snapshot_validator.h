@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "models/catalog_sync/catalog_foreign_key_violation.h"
-#include "models/catalog_sync/catalog_manifest.h"
+#include "models/catalog_transfer/catalog_foreign_key_violation.h"
+#include "models/catalog_transfer/catalog_manifest.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
-#include "models/catalog_sync/catalog_transfer_presentation.h"
+#include "models/catalog_transfer/catalog_transfer_presentation.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/peer_link/local_peer_runtime.h"
 

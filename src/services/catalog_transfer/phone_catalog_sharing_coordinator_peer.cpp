@@ -1,5 +1,5 @@
 #include "foundation/localization/l10n.h"
-#include "models/catalog_sync/catalog_sync_log.h"
+#include "models/catalog_transfer/catalog_sync_log.h"
 #include "models/peer_link/peer_link_enums.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"

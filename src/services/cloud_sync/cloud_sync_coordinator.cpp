@@ -5,8 +5,8 @@
 #include "data/stores/settings/settings_store.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
-#include "models/sync/cloud_configuration.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/cloud_configuration.h"
+#include "models/cloud_sync/sync_json.h"
 
 #include <algorithm>
 

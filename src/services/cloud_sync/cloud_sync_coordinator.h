@@ -1,13 +1,13 @@
 #pragma once
 
 #include "data/providers/cloud_sync/personal_sync_provider.h"
-#include "data/stores/sync/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "foundation/concurrency/cancellable_wait.h"
 #include "foundation/logging/app_logger.h"
+#include "models/cloud_sync/cloud_sync_pass_report.h"
+#include "models/cloud_sync/collection_cloud_sync_status.h"
+#include "models/cloud_sync/market_observation_sync.h"
 #include "models/settings/app_settings.h"
-#include "models/sync/cloud_sync_pass_report.h"
-#include "models/sync/collection_cloud_sync_status.h"
-#include "models/sync/market_observation_sync.h"
 #include "services/cloud_sync/collection_bootstrap_policy.h"
 #include "services/cloud_sync/outbox_batch_coalescer.h"
 #include "services/cloud_sync/sync_conflict_resolver.h"

@@ -1,7 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
-#include "models/sync/personal_sync_allowlist.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/personal_sync_allowlist.h"
+#include "models/cloud_sync/sync_json.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 
 #include <future>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/sync/collection_sync_lifecycle.h"
+#include "models/cloud_sync/collection_sync_lifecycle.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "services/cloud_sync/collection_snapshot_reconciler.h"
 
-#include "models/sync/personal_sync_allowlist.h"
+#include "models/cloud_sync/personal_sync_allowlist.h"
 
 #include <map>
 #include <set>

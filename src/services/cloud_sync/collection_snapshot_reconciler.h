@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/sync/personal_sync_exchange.h"
-#include "models/sync/personal_sync_record.h"
+#include "models/cloud_sync/personal_sync_exchange.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "services/cloud_sync/sync_conflict_resolver.h"
 
 #include <string>

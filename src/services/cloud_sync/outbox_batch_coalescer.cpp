@@ -1,7 +1,7 @@
 #include "services/cloud_sync/outbox_batch_coalescer.h"
 
 #include "foundation/time/iso8601.h"
-#include "models/sync/personal_sync_error.h"
+#include "models/cloud_sync/personal_sync_error.h"
 
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/sync/personal_sync_record.h"
-#include "models/sync/sync_bookkeeping.h"
+#include "models/cloud_sync/personal_sync_record.h"
+#include "models/cloud_sync/sync_bookkeeping.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/timer_source.h"
+#include "models/cloud_sync/collection_cloud_sync_status.h"
 #include "models/feedback/user_action_feedback.h"
 #include "models/feedback/user_action_feedback_timing.h"
-#include "models/sync/collection_cloud_sync_status.h"
 
 #include <functional>
 #include <memory>

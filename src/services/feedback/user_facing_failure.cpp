@@ -6,7 +6,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/http_transport.h"
-#include "models/sync/personal_sync_error.h"
+#include "models/cloud_sync/personal_sync_error.h"
 
 namespace tessavane::UserFacingFailure {
 namespace {

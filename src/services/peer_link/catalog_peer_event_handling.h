@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/ids/uuid.h"
-#include "models/catalog_sync/catalog_sync_envelope.h"
-#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/catalog_transfer/catalog_sync_envelope.h"
+#include "models/catalog_transfer/catalog_sync_protocol.h"
 
 #include <cstdint>
 #include <filesystem>

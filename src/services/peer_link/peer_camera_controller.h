@@ -5,7 +5,7 @@
 #include "models/peer_link/peer_link_envelope.h"
 #include "models/peer_link/peer_link_records.h"
 #include "services/images/codec/image_bitmap.h"
-#include "services/peer_link/observed_fields.h"
+#include "services/observed_state/observed_fields.h"
 
 #include <chrono>
 #include <cstdint>

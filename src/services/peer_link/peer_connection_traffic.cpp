@@ -1,5 +1,5 @@
 #include "foundation/json/json_coding.h"
-#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/catalog_transfer/catalog_sync_protocol.h"
 #include "models/peer_link/peer_link_wire.h"
 #include "services/peer_link/peer_connection.h"
 #include "services/peer_link/peer_connection_text.h"

@@ -1,7 +1,7 @@
 #include "services/peer_link/peer_discovery_monitor.h"
 
+#include "services/observed_state/observed_fields.h"
 #include "services/peer_link/local_peer_runtime.h"
-#include "services/peer_link/observed_fields.h"
 #include "services/peer_link/peer_link_session.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "models/peer_link/peer_link_records.h"
 #include "models/peer_link/peer_link_transport_event.h"
 #include "services/images/codec/image_bitmap.h"
-#include "services/peer_link/observed_fields.h"
+#include "services/observed_state/observed_fields.h"
 #include "services/peer_link/peer_camera_controller.h"
 #include "services/peer_link/peer_link_local_network.h"
 

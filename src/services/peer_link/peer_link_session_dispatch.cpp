@@ -1,6 +1,6 @@
 #include "foundation/concurrency/serial_executor.h"
-#include "models/catalog_sync/catalog_sync_log.h"
-#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/catalog_transfer/catalog_sync_log.h"
+#include "models/catalog_transfer/catalog_sync_protocol.h"
 #include "services/peer_link/catalog_peer_event_handling.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
 #include "services/peer_link/peer_link_capture_provider.h"

@@ -3,7 +3,7 @@
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/text/text_folding.h"
-#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/catalog_transfer/catalog_sync_protocol.h"
 #include "models/peer_link/peer_link_wire.h"
 #include "models/phone_collection_sync/local_collection_sync_protocol.h"
 #include "services/peer_link/peer_connection.h"

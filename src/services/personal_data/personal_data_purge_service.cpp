@@ -6,7 +6,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
-#include "models/sync/personal_sync_allowlist.h"
+#include "models/cloud_sync/personal_sync_allowlist.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "services/personal_data/personal_database_copies.h"
 

@@ -1,7 +1,7 @@
 #include "services/personal_data/personal_database_copies.h"
 
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
 #include "services/portability/restore_safety_copies.h"
 
 namespace tessavane::PersonalDatabaseCopies {

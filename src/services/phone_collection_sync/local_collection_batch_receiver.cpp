@@ -1,7 +1,7 @@
 #include "services/phone_collection_sync/local_collection_batch_receiver.h"
 
 #include "data/catalog_distribution/catalog_artifact_lifecycle.h"
-#include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_contents.h"

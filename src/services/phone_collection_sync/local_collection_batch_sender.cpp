@@ -1,7 +1,7 @@
 #include "services/phone_collection_sync/local_collection_batch_sender.h"
 
 #include "data/catalog_distribution/catalog_artifact_lifecycle.h"
-#include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "foundation/checksum/checksum.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
 #include "models/phone_collection_sync/local_collection_sync_envelope.h"

@@ -3,7 +3,7 @@
 #include "models/phone_collection_sync/local_collection_batch.h"
 #include "models/phone_collection_sync/local_collection_sync_error.h"
 #include "models/phone_collection_sync/local_collection_sync_state.h"
-#include "services/peer_link/observed_fields.h"
+#include "services/observed_state/observed_fields.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "services/phone_collection_sync/local_collection_sync_conversation.h"
 
+#include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/phone_sync_state_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
 #include "models/phone_collection_sync/local_collection_sync_limits.h"

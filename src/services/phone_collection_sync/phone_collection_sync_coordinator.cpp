@@ -1,8 +1,8 @@
 #include "services/phone_collection_sync/phone_collection_sync_coordinator.h"
 
+#include "data/stores/cloud_sync/cloud_sync_state_store.h"
+#include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/cloud_sync_state_store.h"
-#include "data/stores/sync/phone_sync_state_store.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/time/date_display_format.h"
 #include "models/phone_collection_sync/collection_sync_log.h"

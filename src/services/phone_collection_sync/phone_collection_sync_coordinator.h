@@ -7,8 +7,8 @@
 #include "models/phone_collection_sync/local_collection_sync_envelope.h"
 #include "models/phone_collection_sync/local_collection_sync_error.h"
 #include "models/phone_collection_sync/local_collection_sync_state.h"
-#include "services/peer_link/observed_fields.h"
-#include "services/peer_link/owned_timers.h"
+#include "services/observed_state/observed_fields.h"
+#include "services/observed_state/owned_timers.h"
 #include "services/peer_link/peer_discovery_monitor.h"
 #include "services/phone_collection_sync/collection_sync_task.h"
 

@@ -3,8 +3,8 @@
 #include "data/database/sqlite_step_budget.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/portability/portability_store.h"
-#include "models/catalog_sync/catalog_foreign_key_violation.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_foreign_key_violation.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
 #include "models/personal_data/personal_data_integrity_snapshot.h"
 #include "services/portability/collection_backup_parts.h"
 

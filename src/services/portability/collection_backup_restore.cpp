@@ -5,7 +5,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/portability/portability_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/file_move.h"
 #include "foundation/files/volume_space.h"

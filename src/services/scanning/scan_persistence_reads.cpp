@@ -1,5 +1,5 @@
 #include "data/stores/recognition/recognition_catalog_store.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/storage/storage_path.h"

@@ -1,5 +1,5 @@
 #include "data/stores/artwork/artwork_store.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "services/images/image_cache_manager.h"
 #include "services/scanning/scan_persistence_service.h"
 

@@ -1,5 +1,5 @@
 #include "data/stores/artwork/artwork_store.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
 #include "models/recognition/persisted_scan_draft.h"

@@ -2,7 +2,7 @@
 
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/storage/storage_path.h"

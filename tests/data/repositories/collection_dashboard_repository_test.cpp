@@ -1,7 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "data/stores/audits/audit_store.h"
+#include "data/stores/audit/audit_store.h"
 #include "data/support/catalog_fixture.h"
 
 #include <gtest/gtest.h>

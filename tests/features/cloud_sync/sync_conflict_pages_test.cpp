@@ -5,7 +5,7 @@
 #include "features/cloud_sync/sync_pages.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 #include "support/manual_timer_source.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"

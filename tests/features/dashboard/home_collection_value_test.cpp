@@ -1,6 +1,6 @@
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "data/stores/audits/audit_store.h"
+#include "data/stores/audit/audit_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/dashboard/collection_dashboard_view_model.h"
 #include "features/dashboard/home_pricing_display.h"

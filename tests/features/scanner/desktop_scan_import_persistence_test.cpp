@@ -1,4 +1,4 @@
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/scanner/desktop_scan_import_fixture.h"
 #include "features/scanner/desktop_scan_import_intake_fixture.h"

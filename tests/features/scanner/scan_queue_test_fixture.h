@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/network/curl_http_transport.h"

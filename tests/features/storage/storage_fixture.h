@@ -2,7 +2,7 @@
 
 #include "data/repositories/location_inventory_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
-#include "data/stores/audits/audit_store.h"
+#include "data/stores/audit/audit_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/locations/location_store.h"
 #include "data/support/catalog_fixture.h"

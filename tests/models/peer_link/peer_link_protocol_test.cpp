@@ -1,5 +1,5 @@
-#include "models/catalog_sync/catalog_sync_error.h"
-#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/catalog_transfer/catalog_sync_error.h"
+#include "models/catalog_transfer/catalog_sync_protocol.h"
 #include "models/peer_link/peer_discovery_datagram.h"
 #include "models/peer_link/peer_link_control.h"
 #include "models/peer_link/peer_link_frame.h"

@@ -1,9 +1,9 @@
 #include "foundation/json/json_coding.h"
+#include "models/cloud_sync/sync_json.h"
 #include "models/phone_collection_sync/local_collection_batch.h"
 #include "models/phone_collection_sync/local_collection_batch_reader.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
 #include "models/phone_collection_sync/local_collection_record_order.h"
-#include "models/sync/sync_json.h"
 
 #include <gtest/gtest.h>
 

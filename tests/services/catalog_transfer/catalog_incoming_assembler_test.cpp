@@ -1,6 +1,6 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/checksum/trailing_file_sha256.h"
-#include "models/catalog_sync/catalog_sync_error.h"
+#include "models/catalog_transfer/catalog_sync_error.h"
 #include "services/catalog_transfer/catalog_incoming_assembler.h"
 #include "support/test_environment.h"
 

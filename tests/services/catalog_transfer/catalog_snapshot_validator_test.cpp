@@ -2,7 +2,7 @@
 #include "data/support/catalog_fixture.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/checksum/trailing_file_sha256.h"
-#include "models/catalog_sync/catalog_sync_error.h"
+#include "models/catalog_transfer/catalog_sync_error.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
 #include "services/catalog_transfer/catalog_snapshot_validator.h"
 #include "support/captured_log.h"

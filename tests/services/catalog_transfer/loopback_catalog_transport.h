@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/json/json_coding.h"
-#include "models/catalog_sync/catalog_sync_envelope.h"
+#include "models/catalog_transfer/catalog_sync_envelope.h"
 #include "services/peer_link/loopback_peer_transport.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 #include "services/cloud_sync/cloud_sync_device.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "models/sync/personal_sync_error.h"
+#include "models/cloud_sync/personal_sync_error.h"
 #include "services/cloud_sync/collection_bootstrap_policy.h"
 #include "services/cloud_sync/collection_snapshot_reconciler.h"
 #include "services/cloud_sync/outbox_batch_coalescer.h"

@@ -1,6 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/decks/deck_store.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
 #include "services/decks/deck_issue_texts.h"
 #include "services/decks/deck_rules_engine.h"
 #include "support/real_catalog/installed_real_catalog.h"

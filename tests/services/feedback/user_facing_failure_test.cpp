@@ -3,7 +3,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/network/http_transport.h"
-#include "models/sync/personal_sync_error.h"
+#include "models/cloud_sync/personal_sync_error.h"
 #include "services/feedback/user_facing_failure.h"
 #include "support/captured_log.h"
 

@@ -1,7 +1,7 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/checksum/trailing_file_sha256.h"
 #include "foundation/json/json_coding.h"
-#include "models/catalog_sync/catalog_sync_protocol.h"
+#include "models/catalog_transfer/catalog_sync_protocol.h"
 #include "models/peer_link/peer_link_wire.h"
 #include "models/phone_collection_sync/local_collection_sync_envelope.h"
 #include "models/phone_collection_sync/local_collection_sync_protocol.h"

@@ -2,7 +2,7 @@
 
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/phone_sync_state_store.h"
+#include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/atomic_file.h"

@@ -2,7 +2,7 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
-#include "data/stores/scans/scan_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/errors/app_error.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/sync/personal_sync_record.h"
+#include "models/cloud_sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <exception>

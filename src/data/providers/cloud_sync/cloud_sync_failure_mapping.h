@@ -2,10 +2,10 @@
 
 #include "data/providers/cloud_sync/cloud_provider_error.h"
 #include "foundation/time/iso8601.h"
-#include "models/sync/cloud_sync_failure_class.h"
-#include "models/sync/cloud_sync_record_diagnostic.h"
-#include "models/sync/personal_sync_error.h"
-#include "models/sync/personal_sync_record.h"
+#include "models/cloud_sync/cloud_sync_failure_class.h"
+#include "models/cloud_sync/cloud_sync_record_diagnostic.h"
+#include "models/cloud_sync/personal_sync_error.h"
+#include "models/cloud_sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <exception>

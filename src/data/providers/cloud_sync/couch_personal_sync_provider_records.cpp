@@ -1,12 +1,12 @@
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/text/base64.h"
+#include "models/cloud_sync/cloud_configuration.h"
+#include "models/cloud_sync/personal_sync_allowlist.h"
+#include "models/cloud_sync/sync_json.h"
 #include "models/decks/battle_deck_sync_codec.h"
-#include "models/sync/cloud_configuration.h"
-#include "models/sync/personal_sync_allowlist.h"
-#include "models/sync/sync_json.h"
 
 #include <fstream>
 #include <iterator>

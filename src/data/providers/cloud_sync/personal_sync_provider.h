@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/concurrency/cancellation.h"
-#include "models/sync/cloud_sync_pass_report.h"
-#include "models/sync/personal_sync_error.h"
-#include "models/sync/personal_sync_exchange.h"
-#include "models/sync/personal_sync_record.h"
+#include "models/cloud_sync/cloud_sync_pass_report.h"
+#include "models/cloud_sync/personal_sync_error.h"
+#include "models/cloud_sync/personal_sync_exchange.h"
+#include "models/cloud_sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_sync_applier.h"
-#include "data/stores/sync/sync_outbox_store.h"
-#include "models/sync/personal_sync_record.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
+#include "models/cloud_sync/personal_sync_record.h"
 
 namespace tessavane {
 

@@ -6,7 +6,7 @@
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
 #include "models/catalog/catalog_counts.h"
-#include "models/catalog_sync/sync_kind.h"
+#include "models/catalog_transfer/sync_kind.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "foundation/text/text_folding.h"
 #include "models/catalog_ingest/catalog_artwork_path.h"
-#include "models/catalog_sync/catalog_integrity_report.h"
-#include "models/catalog_sync/catalog_series_canonicalizer.h"
+#include "models/catalog_transfer/catalog_integrity_report.h"
+#include "models/catalog_transfer/catalog_series_canonicalizer.h"
 
 #include <unordered_set>
 

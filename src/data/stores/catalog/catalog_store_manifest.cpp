@@ -4,8 +4,8 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/time/iso8601.h"
-#include "models/catalog_sync/catalog_manifest.h"
-#include "models/catalog_sync/catalog_sync_persistent_state.h"
+#include "models/catalog_transfer/catalog_manifest.h"
+#include "models/catalog_transfer/catalog_sync_persistent_state.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/time/iso8601.h"
-#include "models/catalog_sync/catalog_update_persistent_job.h"
+#include "models/catalog_transfer/catalog_update_persistent_job.h"
 
 #include <nlohmann/json.hpp>
 

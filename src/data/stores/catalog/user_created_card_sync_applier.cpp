@@ -1,7 +1,7 @@
 #include "data/stores/catalog/user_created_card_sync_applier.h"
 
 #include "data/stores/catalog/catalog_store.h"
-#include "data/stores/sync/sync_record_values.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
 #include "models/catalog_ingest/catalog_ingest_card.h"
 #include "models/catalog_ingest/catalog_ingest_set.h"
 

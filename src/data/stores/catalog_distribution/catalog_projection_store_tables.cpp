@@ -2,7 +2,7 @@
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "foundation/logging/app_logger.h"
 #include "models/catalog_distribution/catalog_distribution_error.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,8 +1,8 @@
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 
 #include "data/catalog_distribution/catalog_artifact_lifecycle.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
-#include "models/catalog_sync/catalog_sync_log.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_sync_log.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/catalog_snapshot/catalog_user_owned_rows.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
 
 #include <array>
 #include <map>

@@ -7,8 +7,8 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_move.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
-#include "models/catalog_sync/catalog_sync_error.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_sync_error.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
 #include "models/personal_data/personal_data_integrity_snapshot.h"
 

@@ -10,8 +10,8 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/file_uri.h"
-#include "models/catalog_sync/catalog_foreign_key_violation.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_foreign_key_violation.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
 #include "models/pricing/catalog_price_build_record.h"
 #include "models/pricing/catalog_pricing_coverage.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_sync_applier.h"
-#include "models/sync/personal_sync_record.h"
+#include "models/cloud_sync/personal_sync_record.h"
 
 namespace tessavane {
 

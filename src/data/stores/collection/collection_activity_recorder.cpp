@@ -2,11 +2,11 @@
 
 #include "data/database/statement_values.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_record_values.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/time/iso8601.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 
 #include <nlohmann/json.hpp>
 

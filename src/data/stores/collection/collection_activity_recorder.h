@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
+#include "models/cloud_sync/collection_activity_history.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/collection/collection_activity.h"
-#include "models/sync/collection_activity_history.h"
-#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <map>

@@ -2,10 +2,10 @@
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
-#include "data/stores/sync/sync_record_values.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/time/iso8601.h"
-#include "models/sync/collection_activity_history.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/collection_activity_history.h"
+#include "models/cloud_sync/sync_json.h"
 
 #include <algorithm>
 #include <map>

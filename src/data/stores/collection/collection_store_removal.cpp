@@ -2,7 +2,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 
 #include <map>

@@ -5,7 +5,7 @@
 #include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
-#include "data/stores/sync/cloud_sync_state_store.h"
-#include "data/stores/sync/quantity_event_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/cloud_sync/cloud_sync_state_store.h"
+#include "data/stores/sync_outbox/quantity_event_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
+#include "models/cloud_sync/personal_sync_record.h"
+#include "models/cloud_sync/sync_bookkeeping.h"
 #include "models/collection/collection_item.h"
 #include "models/phone_collection_sync/local_collection_sync_payloads.h"
-#include "models/sync/personal_sync_record.h"
-#include "models/sync/sync_bookkeeping.h"
 
 #include <optional>
 #include <string_view>

@@ -1,10 +1,10 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
-#include "data/stores/sync/sync_record_values.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 
 namespace tessavane {
 

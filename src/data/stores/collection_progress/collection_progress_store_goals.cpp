@@ -1,9 +1,9 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
+#include "data/stores/cloud_sync/cloud_sync_state_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
-#include "data/stores/sync/cloud_sync_state_store.h"
-#include "data/stores/sync/sync_outbox_next_record.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_next_record.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/ids/uuid.h"
 
 #include <set>

@@ -2,7 +2,7 @@
 
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
-#include "data/stores/sync/sync_record_values.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
 
 namespace tessavane {
 

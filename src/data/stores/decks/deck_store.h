@@ -3,12 +3,12 @@
 #include "data/database/sqlite_database.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/decks/battle_deck.h"
 #include "models/decks/battle_format.h"
 #include "models/decks/deck_engine_card.h"
 #include "models/decks/deck_ownership_snapshot.h"
 #include "models/decks/deck_recommendation.h"
-#include "models/sync/personal_sync_record.h"
 
 #include <functional>
 #include <optional>

@@ -2,9 +2,9 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/decks/deck_store.h"
-#include "data/stores/sync/collection_sync_record_store.h"
-#include "data/stores/sync/sync_outbox_next_record.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/sync_outbox_next_record.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "models/decks/battle_deck_sync_codec.h"
 
 #include <algorithm>

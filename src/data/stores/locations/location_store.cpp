@@ -3,8 +3,8 @@
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/collection_sync_record_store.h"
-#include "data/stores/sync/sync_outbox_next_record.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/sync_outbox_next_record.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
 

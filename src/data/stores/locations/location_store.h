@@ -3,9 +3,9 @@
 #include "data/database/sqlite_database.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/collection/collection_location.h"
 #include "models/collection/location_inventory.h"
-#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <optional>

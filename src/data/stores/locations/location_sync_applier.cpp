@@ -2,10 +2,10 @@
 
 #include "data/database/statement_values.h"
 #include "data/stores/locations/location_store.h"
-#include "data/stores/sync/sync_record_values.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/ids/uuid.h"
+#include "models/cloud_sync/sync_json.h"
 #include "models/collection/collection_location.h"
-#include "models/sync/sync_json.h"
 
 namespace tessavane {
 

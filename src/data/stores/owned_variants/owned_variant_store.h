@@ -4,9 +4,9 @@
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 #include "models/catalog_ingest/catalog_ingest_card.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/owned_variants/owned_variant_export_record.h"
 #include "models/owned_variants/owned_variant_hydration.h"
-#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <optional>

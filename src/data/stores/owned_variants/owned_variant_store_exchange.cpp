@@ -1,6 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 
 #include <algorithm>
 #include <set>

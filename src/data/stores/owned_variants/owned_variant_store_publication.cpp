@@ -1,9 +1,9 @@
 #include "data/database/statement_values.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_record_values.h"
-#include "models/sync/sync_json.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
+#include "models/cloud_sync/sync_json.h"
 
 namespace tessavane {
 namespace {

@@ -3,10 +3,10 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/personal_data/personal_data_purge_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
-#include "models/sync/personal_sync_allowlist.h"
+#include "models/cloud_sync/personal_sync_allowlist.h"
 
 #include <fmt/format.h>
 

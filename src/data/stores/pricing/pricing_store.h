@@ -3,14 +3,14 @@
 #include "data/database/sqlite_database.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
+#include "models/cloud_sync/market_observation_sync.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/pricing/currency_rate.h"
 #include "models/pricing/marketplace_product.h"
 #include "models/pricing/owned_valuation_row.h"
 #include "models/pricing/preferred_pricing_market.h"
 #include "models/pricing/price_snapshot.h"
 #include "models/pricing/unique_owned_card.h"
-#include "models/sync/market_observation_sync.h"
-#include "models/sync/personal_sync_record.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "data/database/statement_values.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
-#include "data/stores/sync/sync_record_values.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 
 #include <array>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "data/database/sqlite_database.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
-#include "models/sync/personal_sync_record.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/wishlist/wishlist_item.h"
 #include "models/wishlist/wishlist_priority.h"
 

@@ -1,7 +1,7 @@
 #include "data/stores/wishlist/wishlist_sync_applier.h"
 
 #include "data/database/statement_values.h"
-#include "data/stores/sync/sync_record_values.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "foundation/money/decimal_money.h"
 

@@ -1,6 +1,6 @@
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "foundation/network/curl_http_transport.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 #include "support/couch_test_server.h"
 #include "support/local_http_server.h"
 #include "support/manual_cancellable_wait.h"

@@ -1,7 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
-#include "models/catalog_sync/catalog_integrity_report.h"
+#include "models/catalog_transfer/catalog_integrity_report.h"
 
 #include <gtest/gtest.h>
 

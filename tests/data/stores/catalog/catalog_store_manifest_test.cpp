@@ -3,8 +3,8 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/checksum/checksum.h"
-#include "models/catalog_sync/catalog_manifest.h"
-#include "models/catalog_sync/catalog_sync_persistent_state.h"
+#include "models/catalog_transfer/catalog_manifest.h"
+#include "models/catalog_transfer/catalog_sync_persistent_state.h"
 
 #include <gtest/gtest.h>
 

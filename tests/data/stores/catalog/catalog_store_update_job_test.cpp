@@ -1,7 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "models/catalog_sync/catalog_update_persistent_job.h"
+#include "models/catalog_transfer/catalog_update_persistent_job.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

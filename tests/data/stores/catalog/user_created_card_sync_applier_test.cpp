@@ -1,5 +1,5 @@
 #include "data/stores/catalog/user_created_card_sync_applier.h"
-#include "data/stores/sync/sync_store_fixture.h"
+#include "data/stores/sync_outbox/sync_store_fixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 #include "data/database/collection_test_support.h"
-#include "data/stores/audits/audit_store.h"
+#include "data/stores/audit/audit_store.h"
 #include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "models/catalog_distribution/catalog_distribution_error.h"

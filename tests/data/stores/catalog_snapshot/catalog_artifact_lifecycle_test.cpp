@@ -1,5 +1,5 @@
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
 #include "support/captured_log.h"
 #include "support/test_environment.h"
 

@@ -5,8 +5,8 @@
 #include "data/support/catalog_fixture.h"
 #include "models/catalog/catalog_card.h"
 #include "models/catalog/catalog_name_search.h"
-#include "models/catalog_sync/catalog_snapshot_tables.h"
-#include "models/catalog_sync/catalog_sync_error.h"
+#include "models/catalog_transfer/catalog_snapshot_tables.h"
+#include "models/catalog_transfer/catalog_sync_error.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include "data/support/catalog_fixture.h"
 #include "data/support/disguised_schema_object.h"
 #include "foundation/errors/app_error.h"
-#include "models/catalog_sync/catalog_foreign_key_violation.h"
+#include "models/catalog_transfer/catalog_foreign_key_violation.h"
 #include "models/pricing/catalog_price_build_record.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/quantity_event_store.h"
+#include "data/stores/sync_outbox/quantity_event_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
 

@@ -1,6 +1,6 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "data/database/collection_test_support.h"
 #include "data/database/sqlite_row_values.h"
 #include "data/stores/collection/collection_store.h"
-#include "data/stores/sync/quantity_event_store.h"
+#include "data/stores/sync_outbox/quantity_event_store.h"
 
 #include <gtest/gtest.h>
 #include <map>

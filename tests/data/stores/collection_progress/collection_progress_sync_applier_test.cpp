@@ -1,5 +1,5 @@
 #include "data/stores/collection_progress/collection_progress_sync_applier.h"
-#include "data/stores/sync/sync_store_fixture.h"
+#include "data/stores/sync_outbox/sync_store_fixture.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

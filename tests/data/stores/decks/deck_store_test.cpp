@@ -1,6 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
-#include "data/stores/sync/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/errors/app_error.h"
 

@@ -1,7 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "data/stores/personal_data/personal_data_purge_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/errors/app_error.h"
-#include "models/sync/personal_sync_allowlist.h"
+#include "models/cloud_sync/personal_sync_allowlist.h"
 #include "support/captured_log.h"
 
 #include <csignal>

@@ -1,5 +1,5 @@
 #include "data/stores/pricing/pricing_store.h"
-#include "data/stores/sync/sync_outbox_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/time/iso8601.h"
 #include "models/pricing/normalized_market_quote.h"

@@ -5,8 +5,8 @@
 #include "data/support/catalog_fixture.h"
 #include "foundation/time/iso8601.h"
 #include "models/catalog/card_variant.h"
+#include "models/cloud_sync/personal_sync_record.h"
 #include "models/pricing/normalized_market_quote.h"
-#include "models/sync/personal_sync_record.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "data/stores/sync/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "data/support/catalog_fixture.h"
-#include "models/sync/sync_json.h"
+#include "models/cloud_sync/sync_json.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

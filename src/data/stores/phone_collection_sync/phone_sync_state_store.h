@@ -1,0 +1,119 @@
+#pragma once
+
+#include "data/database/sqlite_database.h"
+#include "data/stores/cloud_sync/cloud_sync_state_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
+#include "foundation/time/iso8601.h"
+#include "models/cloud_sync/personal_sync_record.h"
+#include "models/cloud_sync/sync_bookkeeping.h"
+#include "models/phone_collection_sync/local_collection_batch.h"
+#include "models/phone_collection_sync/local_collection_sync_payloads.h"
+#include "models/phone_collection_sync/local_collection_sync_state.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessavane {
+
+class LocalCollectionReceivedBatch;
+struct MarketObservationSyncStats;
+
+// Decides what happens when a local record meets one from elsewhere (the sync engine's conflict resolver).
+using SyncRecordResolver =
+    std::function<SyncResolution(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote)>;
+
+// The collection sync with the phone: its durable state, revision and manifest, the batch this side sends and the
+// apply of a received one, which writes each record through the appliers.
+class PhoneSyncStateStore {
+public:
+    explicit PhoneSyncStateStore(SQLiteDatabase& database)
+        : m_db(database)
+        , m_outbox(database)
+        , m_cloudState(database)
+        , m_sync(database)
+        , m_collectionSync(database)
+    {
+    }
+
+    // ---- Collection sync with the phone: state, revision, manifest (phone_sync_state_store.cpp) ----
+    // The durable summary; idle when none is stored or the stored text does not decode.
+    LocalCollectionSyncPersistentState loadLocalCollectionSyncState();
+    void saveLocalCollectionSyncState(const LocalCollectionSyncPersistentState& state);
+    // database_metadata "local_collection_revision"; 0 when absent or not a decimal integer.
+    std::int64_t localCollectionRevision();
+    LocalCollectionEntityCounts localCollectionEntityCounts();
+    // Collection photos and user-created cards' artwork with a file and a checksum, in the table's order.
+    std::vector<LocalCollectionImageDescriptor> localCollectionPersonalImages();
+    // The images, device id, revision and counts of one moment; image hashes ascending.
+    LocalCollectionManifest localCollectionManifest(std::string_view deviceName,
+                                                    const std::optional<std::string>& lastSyncToken);
+
+    // ---- Collection sync with the phone: the batch this side sends (phone_sync_state_store_export.cpp) ----
+    // Every personal record and tombstone, and the personal images whose checksums the peer does not hold.
+    LocalCollectionBatch exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes);
+
+    // ---- Collection sync with the phone: applying a received batch (phone_sync_state_store_apply.cpp) ----
+    // Writes the batch in one transaction (a savepoint inside an open one) under the conflict rules, keeping
+    // conflicts that need the user for review. Throws LocalCollectionSyncError malformedMessage, before anything is
+    // written, when an image path leaves the personal image folders; AppError "local-collection-sync-collapse" when
+    // the collection would shrink to almost nothing; any writer's error. Nothing of a failed batch remains.
+    LocalCollectionApplyResult applyLocalCollectionBatch(const LocalCollectionBatch& batch,
+                                                         const std::optional<Timestamp>& lastSuccessfulSync,
+                                                         const SyncRecordResolver& resolver);
+    // The same of a batch read in pieces: its records come decoded one at a time, and one whose image path is
+    // refused rolls back everything the batch wrote before it.
+    LocalCollectionApplyResult applyLocalCollectionBatch(const LocalCollectionReceivedBatch& batch,
+                                                         const std::optional<Timestamp>& lastSuccessfulSync,
+                                                         const SyncRecordResolver& resolver);
+
+private:
+    // A batch to apply, whole or read in pieces (phone_sync_state_store_apply.cpp).
+    struct IncomingBatch;
+    LocalCollectionApplyResult applyIncomingBatch(const IncomingBatch& batch,
+                                                  const std::optional<Timestamp>& lastSuccessfulSync,
+                                                  const SyncRecordResolver& resolver);
+    // The exporters of the kinds the batch builds itself, appending to `records` with `origin` as the origin.
+    void exportLocationRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    void exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    void exportWishlistRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    void exportSetGoalRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
+    // Deleted entities without a live record among `existing`.
+    std::vector<PersonalSyncRecord> exportTombstones(const std::vector<PersonalSyncRecord>& existing,
+                                                     const std::string& origin);
+    LocalCollectionApplyResult applyLocalCollectionBatchBody(const IncomingBatch& batch,
+                                                             const std::optional<Timestamp>& lastSuccessfulSync,
+                                                             const SyncRecordResolver& resolver);
+    void applyPeerMarketObservation(const PersonalSyncRecord& record, LocalCollectionApplyResult& result,
+                                    MarketObservationSyncStats& pricing);
+    void applyPeerRecord(const PersonalSyncRecord& remote, const std::optional<Timestamp>& lastSuccessfulSync,
+                         const SyncRecordResolver& resolver, LocalCollectionApplyResult& result);
+    // Writes the record in a savepoint, counting it applied, or leaves it out with its reason in `result`.
+    void writeOrSetAside(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live,
+                         LocalCollectionApplyResult& result);
+    std::optional<std::string> imagePathOf(const std::string& imageID);
+    void keepOnlyUnusedImagePaths(std::vector<std::string>& paths);
+    // `links` are (copy id, photo id) pairs as the batch's copies name them.
+    void linkNamedPhotos(const std::vector<std::pair<std::string, std::string>>& links,
+                         LocalCollectionApplyResult& result);
+    void recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
+                            const PersonalSyncRecord& remote);
+    // The record's kind's writer; it writes or removes the entity and keeps its books.
+    // `live` as applyRemoteCollectionItem takes it.
+    void writePeerRecord(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live = nullptr);
+
+    SQLiteDatabase& m_db;
+    SyncOutboxStore m_outbox;
+    CloudSyncStateStore m_cloudState;
+    CollectionSyncRecordStore m_sync;
+    CollectionSyncApplier m_collectionSync;
+};
+
+} // namespace tessavane

@@ -1,0 +1,527 @@
+#include "data/database/bounded_page_cache.h"
+#include "data/database/sqlite_error.h"
+#include "data/database/statement_values.h"
+#include "data/stores/artwork/personal_image_sync_applier.h"
+#include "data/stores/catalog/user_created_card_sync_applier.h"
+#include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
+#include "data/stores/collection/card_flag_sync_applier.h"
+#include "data/stores/collection/collection_activity_recorder.h"
+#include "data/stores/collection_progress/collection_progress_sync_applier.h"
+#include "data/stores/decks/deck_store.h"
+#include "data/stores/locations/location_sync_applier.h"
+#include "data/stores/owned_variants/owned_variant_store.h"
+#include "data/stores/phone_collection_sync/peer_item_inserts.h"
+#include "data/stores/phone_collection_sync/phone_sync_state_store.h"
+#include "data/stores/phone_collection_sync/record_set_aside.h"
+#include "data/stores/pricing/pricing_store.h"
+#include "data/stores/sync_outbox/personal_sync_applier.h"
+#include "data/stores/wishlist/wishlist_sync_applier.h"
+#include "foundation/json/json_coding.h"
+#include "models/cloud_sync/market_observation_sync.h"
+#include "models/decks/battle_deck_sync_codec.h"
+#include "models/personal_data/personal_data_integrity_guard.h"
+#include "models/phone_collection_sync/collection_sync_log.h"
+#include "models/phone_collection_sync/local_collection_image_path.h"
+#include "models/phone_collection_sync/local_collection_received_batch.h"
+#include "models/phone_collection_sync/local_collection_record_order.h"
+#include "models/phone_collection_sync/local_collection_sync_error.h"
+
+#include <algorithm>
+#include <set>
+#include <sqlite3.h>
+#include <utility>
+
+namespace tessavane {
+
+namespace {
+
+std::optional<Timestamp> changeTime(const SyncFieldMap& times, const std::string& key)
+{
+    const auto found = times.find(key);
+    if (found == times.end() || found->second.empty()) {
+        return std::nullopt;
+    }
+    return ISO8601::date(found->second);
+}
+
+bool changedSince(const SyncFieldMap& times, const std::string& key, Timestamp since)
+{
+    const auto time = changeTime(times, key);
+    return time && *time > since;
+}
+
+std::set<std::string> unionOfKeys(const SyncFieldMap& a, const SyncFieldMap& b)
+{
+    std::set<std::string> keys;
+    for (const auto& [key, value] : a) {
+        keys.insert(key);
+    }
+    for (const auto& [key, value] : b) {
+        keys.insert(key);
+    }
+    return keys;
+}
+
+bool valuesDiffer(const SyncFieldMap& a, const SyncFieldMap& b, const std::string& key)
+{
+    const auto first = a.find(key);
+    const auto second = b.find(key);
+    if (first == a.end() || second == b.end()) {
+        return (first == a.end()) != (second == b.end());
+    }
+    return first->second != second->second;
+}
+
+// Both sides changed one differing field after the last sync.
+bool isIndependentConcurrentEdit(const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
+                                 const std::optional<Timestamp>& lastSuccessfulSync)
+{
+    if (!lastSuccessfulSync || local.deleted || remote.deleted || local.fields == remote.fields) {
+        return false;
+    }
+    for (const auto& key : unionOfKeys(local.fields, remote.fields)) {
+        if (valuesDiffer(local.fields, remote.fields, key) &&
+            changedSince(local.fieldModifiedAt, key, *lastSuccessfulSync) &&
+            changedSince(remote.fieldModifiedAt, key, *lastSuccessfulSync)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Only the peer changed differing fields after the last sync.
+bool isOneSidedRemoteEdit(const std::optional<PersonalSyncRecord>& local, const PersonalSyncRecord& remote,
+                          const std::optional<Timestamp>& lastSuccessfulSync)
+{
+    if (!local || !lastSuccessfulSync) {
+        return false;
+    }
+    bool remoteChanged = false;
+    for (const auto& key : unionOfKeys(local->fields, remote.fields)) {
+        if (!valuesDiffer(local->fields, remote.fields, key)) {
+            continue;
+        }
+        if (changedSince(local->fieldModifiedAt, key, *lastSuccessfulSync)) {
+            return false;
+        }
+        remoteChanged = remoteChanged || changedSince(remote.fieldModifiedAt, key, *lastSuccessfulSync);
+    }
+    return remoteChanged;
+}
+
+std::vector<std::string_view> imagePathsOf(const PersonalSyncRecord& record)
+{
+    std::vector<std::string_view> paths;
+    if (record.deleted ||
+        (record.recordType != SyncEntityType::personalImage && record.recordType != SyncEntityType::userCreatedCard)) {
+        return paths;
+    }
+    if (record.asset) {
+        paths.push_back(record.asset->relativePath);
+    }
+    if (const auto path = record.fields.find("relativePath"); path != record.fields.end()) {
+        paths.push_back(path->second);
+    }
+    return paths;
+}
+
+void refuseImagePath(std::string_view path)
+{
+    CollectionSyncLog::failure("malformedMessage", "image-path-refused path=" + std::string(path.substr(0, 64)));
+    throw LocalCollectionSyncError(LocalCollectionSyncError::Kind::malformedMessage);
+}
+
+// Every image the batch names must land in the personal image folders.
+void requireAcceptedImagePaths(const std::vector<LocalCollectionImageDescriptor>& images)
+{
+    for (const auto& image : images) {
+        if (!LocalCollectionImagePath::isAccepted(image.relativePath)) {
+            refuseImagePath(image.relativePath);
+        }
+    }
+}
+
+void requireAcceptedImagePaths(const PersonalSyncRecord& record)
+{
+    for (const auto path : imagePathsOf(record)) {
+        if (!LocalCollectionImagePath::isAccepted(path)) {
+            refuseImagePath(path);
+        }
+    }
+}
+
+// The page cache while a batch applies, in KiB. A first sync writes every page of a whole collection in one
+// transaction; held in the cache until the commit they would double what the decoded batch itself takes, so past
+// this they go to the write-ahead log early, which the commit writes them to anyway.
+constexpr std::int64_t applyPageCacheKiB = 16 * 1024;
+
+// A (copy, photo) link as a live record names it: a copy by its photo, a photo by its copy. Either may come before
+// the other in the batch, and a copy new here is written only after the batch's records.
+std::optional<std::pair<std::string, std::string>> namedPhotoLink(const PersonalSyncRecord& record)
+{
+    const bool copy = record.recordType == SyncEntityType::collectionItem;
+    if (record.deleted || (!copy && record.recordType != SyncEntityType::personalImage)) {
+        return std::nullopt;
+    }
+    const auto other = record.fields.find(copy ? "userPhotoImageID" : "itemID");
+    if (other == record.fields.end() || other->second.empty()) {
+        return std::nullopt;
+    }
+    return copy ? std::pair(record.recordName, other->second) : std::pair(other->second, record.recordName);
+}
+
+LocalCollectionRecordIssue setAsideIssue(const PersonalSyncRecord& record, std::string reason)
+{
+    return LocalCollectionRecordIssue{.recordType = std::string(toString(record.recordType)),
+                                      .recordName = record.recordName,
+                                      .outcome = "setAside",
+                                      .field = std::nullopt,
+                                      .reason = std::move(reason)};
+}
+
+void logIssue(const LocalCollectionRecordIssue& issue)
+{
+    CollectionSyncLog::recordIssue("[collection.sync.merge] record-issue", issue.outcome, issue.recordType,
+                                   issue.recordName, issue.field.value_or("-"), issue.reason);
+}
+
+// Clears the appliers' note of issues however the apply ends.
+struct IssueNotes {
+    IssueNotes(CollectionSyncApplier& applier, std::vector<LocalCollectionRecordIssue>& issues)
+        : applier(applier)
+    {
+        applier.noteIssuesIn(&issues);
+    }
+    ~IssueNotes() { applier.noteIssuesIn(nullptr); }
+    IssueNotes(const IssueNotes&) = delete;
+    IssueNotes& operator=(const IssueNotes&) = delete;
+    CollectionSyncApplier& applier;
+};
+
+} // namespace
+
+// What the apply reads of a batch, whether it is held whole or read in pieces.
+struct PhoneSyncStateStore::IncomingBatch {
+    const std::vector<LocalCollectionImageDescriptor>& images;
+    std::size_t recordCount = 0;
+    std::function<std::int64_t(SyncEntityType)> recordsOfKind;
+    std::function<void(const std::function<void(const PersonalSyncRecord&)>&)> forEachInApplyOrder;
+
+    void log() const
+    {
+        CollectionSyncLog::logger().info(
+            "[collection.sync.metadata] direction=incoming records=" + std::to_string(recordCount) +
+            " bytes=" + std::to_string(images.size()) +
+            " checksum=items=" + std::to_string(recordsOfKind(SyncEntityType::collectionItem)) +
+            ",goals=" + std::to_string(recordsOfKind(SyncEntityType::setGoal)) +
+            ",cards=" + std::to_string(recordsOfKind(SyncEntityType::userCreatedCard)));
+    }
+};
+
+LocalCollectionApplyResult
+PhoneSyncStateStore::applyLocalCollectionBatch(const LocalCollectionBatch& batch,
+                                               const std::optional<Timestamp>& lastSuccessfulSync,
+                                               const SyncRecordResolver& resolver)
+{
+    // A batch held whole is checked before anything is written.
+    for (const auto& record : batch.records) {
+        requireAcceptedImagePaths(record);
+    }
+    const IncomingBatch incoming{batch.images, batch.records.size(),
+                                 [&](SyncEntityType type) {
+                                     return std::count_if(
+                                         batch.records.begin(), batch.records.end(),
+                                         [&](const PersonalSyncRecord& record) { return record.recordType == type; });
+                                 },
+                                 [&](const std::function<void(const PersonalSyncRecord&)>& apply) {
+                                     for (const auto index : LocalCollectionRecordOrder::applyOrder(batch.records)) {
+                                         apply(batch.records[index]);
+                                     }
+                                 }};
+    return applyIncomingBatch(incoming, lastSuccessfulSync, resolver);
+}
+
+LocalCollectionApplyResult
+PhoneSyncStateStore::applyLocalCollectionBatch(const LocalCollectionReceivedBatch& batch,
+                                               const std::optional<Timestamp>& lastSuccessfulSync,
+                                               const SyncRecordResolver& resolver)
+{
+    const IncomingBatch incoming{
+        batch.images(), batch.recordCount(), [&](SyncEntityType type) { return batch.recordsOfKind(type); },
+        [&](const std::function<void(const PersonalSyncRecord&)>& apply) {
+            try {
+                batch.forEachInApplyOrder(apply);
+            } catch (const JSONCoding::DecodingError& error) {
+                // The file changed under the batch between its readings.
+                CollectionSyncLog::failure("malformedMessage", error.what());
+                throw LocalCollectionSyncError(LocalCollectionSyncError::Kind::malformedMessage);
+            }
+        }};
+    return applyIncomingBatch(incoming, lastSuccessfulSync, resolver);
+}
+
+LocalCollectionApplyResult PhoneSyncStateStore::applyIncomingBatch(const IncomingBatch& batch,
+                                                                   const std::optional<Timestamp>& lastSuccessfulSync,
+                                                                   const SyncRecordResolver& resolver)
+{
+    const auto lock = m_db.exclusiveAccess();
+    requireAcceptedImagePaths(batch.images);
+    const BoundedPageCache cache(m_db, applyPageCacheKiB);
+    return m_db.transaction([&] { return applyLocalCollectionBatchBody(batch, lastSuccessfulSync, resolver); });
+}
+
+LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatchBody(
+    const IncomingBatch& batch, const std::optional<Timestamp>& lastSuccessfulSync, const SyncRecordResolver& resolver)
+{
+    batch.log();
+    CatalogSnapshotStore snapshots(m_db);
+    const auto before = snapshots.capturePersonalDataIntegritySnapshot();
+    LocalCollectionApplyResult result;
+    MarketObservationSyncStats pricing;
+    std::vector<std::pair<std::string, std::string>> photoLinks;
+    {
+        const IssueNotes notes(m_collectionSync, result.issues);
+        PeerItemInserts inserts(m_db);
+        batch.forEachInApplyOrder([&](const PersonalSyncRecord& record) {
+            // A path refused here rolls back what the batch wrote before it.
+            requireAcceptedImagePaths(record);
+            if (auto link = namedPhotoLink(record)) {
+                photoLinks.push_back(std::move(*link));
+            }
+            if (record.recordType == SyncEntityType::marketObservation) {
+                applyPeerMarketObservation(record, result, pricing);
+            } else {
+                applyPeerRecord(record, lastSuccessfulSync, resolver, result);
+            }
+        });
+        // Copies parked for their card come in later, each on its own.
+        inserts.flush();
+    }
+    OwnedVariantStore(m_db).retryDeferredMarketObservations(std::nullopt, std::nullopt);
+    PersonalSyncApplier(m_db).reassociatePendingCatalogLinks();
+    LocationSyncApplier(m_db).reassociatePendingParents();
+    linkNamedPhotos(photoLinks, result);
+    keepOnlyUnusedImagePaths(result.removedImagePaths);
+    for (const auto& issue : result.issues) {
+        logIssue(issue);
+    }
+    LocalCollectionSyncIntegrityGuard::validateAgainstCollapse(before,
+                                                               snapshots.capturePersonalDataIntegritySnapshot());
+    if (pricing.received > 0) {
+        MarketObservationSyncLog::pull(pricing);
+        MarketObservationSyncLog::complete(pricing.inserted + pricing.updated);
+    }
+    result.pricingChanges = pricing.inserted + pricing.updated;
+    return result;
+}
+
+void PhoneSyncStateStore::applyPeerMarketObservation(const PersonalSyncRecord& record,
+                                                     LocalCollectionApplyResult& result,
+                                                     MarketObservationSyncStats& pricing)
+{
+    const auto outcome = PricingStore(m_db).applyRemoteMarketObservation(record);
+    pricing.count(outcome);
+    if (outcome == MarketObservationApplyOutcome::inserted || outcome == MarketObservationApplyOutcome::updated) {
+        ++result.applied;
+    } else {
+        ++result.skipped;
+    }
+}
+
+void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
+                                          const std::optional<Timestamp>& lastSuccessfulSync,
+                                          const SyncRecordResolver& resolver, LocalCollectionApplyResult& result)
+{
+    // Read once and handed to the writer, which would otherwise read them again.
+    const auto metadata = m_outbox.entityMetadataRaw(remote.recordType, remote.recordName);
+    std::optional<PersonalSyncRecord> live;
+    const auto local = m_sync.localCollectionRecord(remote.recordType, remote.recordName, metadata, live);
+    const bool deletedHere = metadata && metadata->deletedAt;
+    if (remote.deleted) {
+        if (deletedHere) {
+            m_collectionSync.persistIncomingTombstone(remote);
+            ++result.skipped;
+        } else {
+            writeOrSetAside(remote, &live, result);
+        }
+        return;
+    }
+    // A deletion made here wins over any edit from the peer.
+    if (deletedHere && ISO8601::date(*metadata->deletedAt)) {
+        ++result.skipped;
+        return;
+    }
+    if (local && remote.hasSameSemanticPayload(*local)) {
+        if (!metadata) {
+            m_outbox.upsertEntityMetadata(remote, false);
+        }
+        m_outbox.markEntitySynced(remote.recordType, remote.recordName, remote.syncVersion);
+        ++result.skipped;
+        return;
+    }
+    const auto resolution = resolver(local, remote);
+    const bool concurrent = local && isIndependentConcurrentEdit(*local, remote, lastSuccessfulSync);
+    switch (resolution.kind) {
+    case SyncResolution::Kind::applyRemote:
+    case SyncResolution::Kind::merged: {
+        const auto& chosen = resolution.record.value_or(remote);
+        if (local && chosen.hasSameSemanticPayload(*local)) {
+            ++result.skipped;
+        } else {
+            writeOrSetAside(chosen, &live, result);
+        }
+        return;
+    }
+    case SyncResolution::Kind::needsReview:
+        if (m_cloudState.hasOpenConflict(remote.recordType, remote.recordName)) {
+            ++result.skipped;
+        } else if (concurrent) {
+            recordPeerConflict(resolution, *local, remote);
+            ++result.conflicts;
+        } else if (!local || LocalCollectionRecordOrder::isLater(remote.updatedAt, local->updatedAt) ||
+                   isOneSidedRemoteEdit(local, remote, lastSuccessfulSync)) {
+            writeOrSetAside(remote, &live, result);
+        } else {
+            ++result.skipped;
+        }
+        return;
+    case SyncResolution::Kind::keepLocal:
+        ++result.skipped;
+        return;
+    }
+}
+
+void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
+                                          const std::optional<PersonalSyncRecord>* live,
+                                          LocalCollectionApplyResult& result)
+{
+    // Each record in a savepoint of its own: one that points at what is missing here is left out alone, and the
+    // sender is told, rather than the whole batch rolled back.
+    try {
+        const auto removedFile = record.deleted && record.recordType == SyncEntityType::personalImage
+                                     ? imagePathOf(record.recordName)
+                                     : std::nullopt;
+        m_db.transaction([&] { writePeerRecord(record, live); });
+        ++result.applied;
+        if (removedFile) {
+            result.removedImagePaths.push_back(*removedFile);
+        }
+    } catch (const RecordSetAside& refused) {
+        result.issues.push_back(setAsideIssue(record, refused.what()));
+        ++result.skipped;
+    } catch (const SQLiteError& error) {
+        if ((error.code & 0xff) != SQLITE_CONSTRAINT || m_db.transactionDepth() == 0) {
+            throw;
+        }
+        result.issues.push_back(setAsideIssue(record, "not applicable here: " + error.message.substr(0, 160)));
+        ++result.skipped;
+    }
+}
+
+std::optional<std::string> PhoneSyncStateStore::imagePathOf(const std::string& imageID)
+{
+    return m_db
+        .queryOne("SELECT local_relative_path FROM card_images WHERE id = ?;", bindValues(imageID),
+                  [](SQLiteStatement& row) { return row.text(0); })
+        .value_or(std::nullopt);
+}
+
+// A file another row still names stays (two photos may share one file).
+void PhoneSyncStateStore::keepOnlyUnusedImagePaths(std::vector<std::string>& paths)
+{
+    std::erase_if(paths, [&](const std::string& path) {
+        return m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE local_relative_path = ?;", bindValues(path)) > 0;
+    });
+}
+
+// Links each copy to the photo its record names once the batch's photos are in, wherever in the batch they came,
+// and mends a link the copy lacks here while the photo is held; a photo that is still missing is noted.
+void PhoneSyncStateStore::linkNamedPhotos(const std::vector<std::pair<std::string, std::string>>& links,
+                                          LocalCollectionApplyResult& result)
+{
+    for (const auto& [itemID, imageID] : links) {
+        if (m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE id = ?;", bindValues(imageID)) == 0) {
+            if (m_db.scalarInt("SELECT COUNT(*) FROM collection_items WHERE id = ?;", bindValues(itemID)) > 0) {
+                result.issues.push_back(LocalCollectionRecordIssue{
+                    .recordType = "collectionItem",
+                    .recordName = itemID,
+                    .outcome = "fieldDropped",
+                    .field = "userPhotoImageID",
+                    .reason = "userPhotoImageID \"" + imageID.substr(0, 64) + "\" names no photo here or in the batch",
+                });
+            }
+            continue;
+        }
+        m_db.run("UPDATE collection_items SET user_photo_image_id = ? WHERE id = ? AND user_photo_image_id IS NULL;",
+                 bindValues(imageID, itemID));
+    }
+}
+
+void PhoneSyncStateStore::recordPeerConflict(const SyncResolution& resolution, const PersonalSyncRecord& local,
+                                             const PersonalSyncRecord& remote)
+{
+    m_cloudState.insertConflict(SyncConflictRecord::detected(resolution.conflictType, resolution.local.value_or(local),
+                                                             resolution.remote.value_or(remote)));
+    CollectionSyncLog::conflict(toString(remote.recordType), remote.recordName.substr(0, 8));
+}
+
+void PhoneSyncStateStore::writePeerRecord(const PersonalSyncRecord& record,
+                                          const std::optional<PersonalSyncRecord>* live)
+{
+    switch (record.recordType) {
+    case SyncEntityType::collectionItem:
+        m_collectionSync.applyRemoteCollectionItem(record, live);
+        return;
+    case SyncEntityType::location:
+        LocationSyncApplier(m_db).applyRemoteLocation(record);
+        return;
+    case SyncEntityType::cardFlag:
+        CardFlagSyncApplier(m_db).applyRemoteCardFlag(record);
+        return;
+    case SyncEntityType::wishlistItem:
+        WishlistSyncApplier(m_db).applyRemoteWishlist(record);
+        return;
+    case SyncEntityType::setGoal:
+        CollectionProgressSyncApplier(m_db).applyRemoteSetGoal(record);
+        return;
+    case SyncEntityType::masterProfile:
+    case SyncEntityType::masterRule:
+        CollectionProgressSyncApplier(m_db).applyRemoteMasterRule(record);
+        return;
+    case SyncEntityType::activity:
+        CollectionActivityRecorder(m_db).applyRemoteActivity(record);
+        return;
+    case SyncEntityType::personalImage:
+        PersonalImageSyncApplier(m_db).applyPersonalImageMetadata(record);
+        return;
+    case SyncEntityType::userCreatedCard:
+        UserCreatedCardSyncApplier(m_db).applyUserCreatedCardRecord(record);
+        return;
+    case SyncEntityType::battleDeck:
+        // A deck whose cards cannot all be read would be written without them: the deck here stays as it is.
+        if (const auto unreadable =
+                record.deleted ? std::nullopt : BattleDeckSyncCodec::unreadableCardsReason(record)) {
+            throw RecordSetAside(*unreadable);
+        }
+        DeckStore(m_db).applyRemoteBattleDeck(record);
+        return;
+    case SyncEntityType::cardVariant:
+        OwnedVariantStore(m_db).applyRemoteCardVariant(record);
+        return;
+    case SyncEntityType::marketObservation:
+        PricingStore(m_db).applyRemoteMarketObservation(record);
+        return;
+    case SyncEntityType::unidentifiedScan:
+    case SyncEntityType::quantityEvent:
+        // No table holds these on their own here (quantity events travel inside their copy): only the books.
+        if (record.deleted) {
+            m_collectionSync.persistIncomingTombstone(record);
+        } else {
+            m_outbox.upsertEntityMetadata(record, false);
+            m_outbox.markEntitySynced(record.recordType, record.recordName, record.syncVersion);
+        }
+        return;
+    }
+}
+
+} // namespace tessavane
