@@ -22,7 +22,7 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/serial_executor.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/memory/process_memory_footprint.h"

@@ -13,7 +13,7 @@
 #include "data/stores/evolution/evolution_store.h"
 #include "desktop/desktop_workspace.h"
 #include "features/launch/launch_hold_clock.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/memory/process_heap.h"
 #include "foundation/memory/process_memory_footprint.h"
 #include "real_catalog.h"
@@ -232,7 +232,7 @@ void walkEveryDestination(benchmark::State& state)
     ProcessHeap::mapLargeBlocks();
     TessavaneDesktopApp::installEmbeddedResources();
     TessavaneDesktopApp::installTypeSymbolRenderer();
-    UserDefaults defaults(folder / "config" / "defaults.json");
+    PreferenceStore defaults(folder / "config" / "defaults.json");
     LicenseAcceptanceStore license(defaults, std::string(64, 'b'), 10);
     license.recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
 

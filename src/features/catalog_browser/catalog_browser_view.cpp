@@ -4,7 +4,7 @@
 #include "features/catalog_browser/catalog_browser_toolbar.h"
 #include "features/catalog_browser/catalog_collections.h"
 #include "features/catalog_browser/series_artwork_prefetch_banner.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/text/text_folding.h"
 #include "ui/components/pagination_bar_model.h"

@@ -7,7 +7,7 @@
 #include "features/collection/desktop_selection_exporting.h"
 #include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/localization/l10n.h"
 #include "services/feedback/user_facing_failure.h"
 #include "ui/components/explicit_search_draft_sync.h"

@@ -144,7 +144,7 @@ std::vector<MemoryDiagnosticsSection> MemoryDiagnosticsViewModel::sections() con
     if (snapshot && snapshot->cameraActive) {
         cameraStatus =
             "Active (" + memoryDiagnosticsViewModelCount(snapshot->resources.activeCameraSessions) + " local / " +
-            memoryDiagnosticsViewModelCount(snapshot->resources.activeContinuityCameraSessions) + " Continuity)";
+            memoryDiagnosticsViewModelCount(snapshot->resources.activePhoneCameraSessions) + " Continuity)";
     }
     MemoryDiagnosticsSection camera{memoryDiagnosticsViewModelLocalized("Camera"), {{"Status", cameraStatus}}};
 

@@ -4,7 +4,7 @@
 #include "features/storage/storage_location_views.h"
 #include "features/storage/storage_toolbar.h"
 #include "features/storage/storage_view_model.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
 #include "ui/components/tz_empty_state.h"
@@ -58,7 +58,7 @@ StorageView::StorageView(StoragePageServices services, QWidget* parent)
         m_services.confirmations = std::make_shared<MessageBoxUserConfirming>();
     }
     if (m_services.storage) {
-        UserDefaults& defaults = m_services.defaults ? *m_services.defaults : UserDefaults::standard();
+        PreferenceStore& defaults = m_services.defaults ? *m_services.defaults : PreferenceStore::standard();
         m_model = new StorageViewModel(m_services.storage, defaults, m_services.feedback, this);
     }
 

@@ -2,7 +2,7 @@
 #include "data/stores/analytics/analytics_store.h"
 #include "data/support/analytics_fixture.h"
 #include "features/analytics/collection_analytics_view_model.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "models/analytics/analytics_collection_query_box.h"
@@ -127,7 +127,7 @@ protected:
 
     testing::AnalyticsFixture fixture;
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     NotificationCenter notifications;
     std::shared_ptr<CountingAnalyticsRepository> analytics =
         std::make_shared<CountingAnalyticsRepository>(fixture.database());

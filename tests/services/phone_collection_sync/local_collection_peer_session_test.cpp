@@ -1,7 +1,7 @@
 #include "collection_sync_pair.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/checksum/checksum.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_contents.h"
 #include "loopback_collection_transport.h"
