@@ -5,8 +5,8 @@
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_workspace.h"
 #include "features/collection/desktop_collection_view_model.h"
-#include "foundation/preferences/preference_store.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
 

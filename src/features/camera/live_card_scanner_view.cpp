@@ -147,7 +147,7 @@ void LiveCardScannerView::buildLayout()
     column->addLayout(toolbar);
 
     m_phoneCameraGuidance = liveScannerViewLabel("camera.continuity_portrait_guidance", TessavaneTypography::caption(),
-                                                TessavaneColor::textSecondary());
+                                                 TessavaneColor::textSecondary());
     m_phoneCameraGuidance->setAccessibleName(liveScannerViewText("camera.continuity_portrait_guidance"));
     column->addWidget(m_phoneCameraGuidance);
 

@@ -10,8 +10,8 @@
 
 namespace tessavane {
 
-CatalogTransferDiagnosticsView::CatalogTransferDiagnosticsView(CatalogTransferDiagnostics diagnostics, bool localIsDesktop,
-                                                               QWidget* parent)
+CatalogTransferDiagnosticsView::CatalogTransferDiagnosticsView(CatalogTransferDiagnostics diagnostics,
+                                                               bool localIsDesktop, QWidget* parent)
     : QWidget(parent)
     , m_diagnostics(std::move(diagnostics))
     , m_localIsDesktop(localIsDesktop)

@@ -16,7 +16,8 @@ class CatalogTransferDiagnosticsView : public QWidget {
     Q_OBJECT
 
 public:
-    CatalogTransferDiagnosticsView(CatalogTransferDiagnostics diagnostics, bool localIsDesktop, QWidget* parent = nullptr);
+    CatalogTransferDiagnosticsView(CatalogTransferDiagnostics diagnostics, bool localIsDesktop,
+                                   QWidget* parent = nullptr);
 
     void setDiagnostics(CatalogTransferDiagnostics diagnostics);
     const CatalogTransferDiagnostics& diagnostics() const { return m_diagnostics; }

@@ -281,7 +281,8 @@ void PhoneCatalogSharingCoordinator::recordSuccess(Done done)
             } catch (const std::exception&) {
             }
             try {
-                facts.syncedFromDesktopAt = ISO8601::date(SettingsStore(database).metadata("catalog_synced_from_mac_at"));
+                facts.syncedFromDesktopAt =
+                    ISO8601::date(SettingsStore(database).metadata("catalog_synced_from_mac_at"));
             } catch (const std::exception&) {
             }
             return facts;

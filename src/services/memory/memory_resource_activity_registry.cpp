@@ -53,7 +53,7 @@ MemoryResourceCounts MemoryResourceActivityRegistry::snapshot(std::int64_t recog
                                                               std::int64_t pendingScans) const
 {
     std::lock_guard lock(m_mutex);
-    return {recognitionInFlight,        pendingScans,       m_cameraSessions,
+    return {recognitionInFlight,   pendingScans,       m_cameraSessions,
             m_phoneCameraSessions, m_catalogDownloads, m_networkTransfers};
 }
 

@@ -1,8 +1,8 @@
 #include "ui/settings/desktop_preferences.h"
 
-#include "foundation/preferences/preference_store.h"
 #include "foundation/json/enum_names.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 
 #include <algorithm>
 

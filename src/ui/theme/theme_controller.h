@@ -24,7 +24,8 @@ class ThemeController : public QObject {
 
 public:
     // `system` may be null: the desktop's scheme then reads light.
-    ThemeController(PreferenceStore& defaults, std::unique_ptr<SystemColorSchemeSource> system, QObject* parent = nullptr);
+    ThemeController(PreferenceStore& defaults, std::unique_ptr<SystemColorSchemeSource> system,
+                    QObject* parent = nullptr);
     ~ThemeController() override;
 
     static ThemeController& instance();

@@ -7,8 +7,8 @@
 #include "features/analytics/analytics_set_ring_actions.h"
 #include "features/analytics/analytics_trade_intelligence_section.h"
 #include "features/analytics/collection_analytics_view_model.h"
-#include "foundation/preferences/preference_store.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/scoped_icu_locale.h"
 #include "support/test_environment.h"
 

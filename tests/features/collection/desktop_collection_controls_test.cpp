@@ -11,8 +11,8 @@
 #include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
-#include "foundation/preferences/preference_store.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 

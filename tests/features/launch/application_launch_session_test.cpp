@@ -1,7 +1,7 @@
 #include "features/launch/application_launch_session.h"
-#include "foundation/preferences/preference_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/started_work.h"
 #include "support/test_environment.h"
 

@@ -8,8 +8,8 @@
 #include "data/support/catalog_fixture.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/storage/storage_services.h"
-#include "foundation/preferences/preference_store.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/preferences/preference_store.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 
 #include <cmath>

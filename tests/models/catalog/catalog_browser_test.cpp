@@ -1,5 +1,5 @@
-#include "foundation/preferences/preference_store.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/catalog/catalog_browser_preferences.h"
 #include "models/catalog/catalog_browser_request.h"
 #include "support/test_environment.h"

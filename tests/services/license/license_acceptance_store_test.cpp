@@ -113,7 +113,8 @@ TEST_F(LicenseAcceptanceStoreTest, UnreadableValuesReadAsNoAcceptance)
     const std::string withFraction =
         R"({"agreementID":"a","agreementVersion":"v","acceptedAt":"2025-03-01T14:05:09.5Z",)"
         R"("appVersion":"1","appBuild":"1","deviceScope":"d"})";
-    defaults.setData(LicenseAcceptanceStore::currentKey, PreferenceStore::Data(withFraction.begin(), withFraction.end()));
+    defaults.setData(LicenseAcceptanceStore::currentKey,
+                     PreferenceStore::Data(withFraction.begin(), withFraction.end()));
     EXPECT_EQ(licenses.currentRecord(), std::nullopt);
 
     const std::string garbage = "[not json";

@@ -1,5 +1,5 @@
-#include "services/memory/memory_resource_activity_registry.h"
 #include "services/memory/http_response_cache_memory_participant.h"
+#include "services/memory/memory_resource_activity_registry.h"
 
 #include <gtest/gtest.h>
 

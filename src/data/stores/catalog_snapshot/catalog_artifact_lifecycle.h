@@ -29,7 +29,7 @@ void pruneQuarantine(const std::filesystem::path& folder);
 void cleanupInterruptedMobileTransfer(const std::filesystem::path& directory);
 // Removes the snapshot left half built in the sender's snapshot folder.
 void cleanupDesktopSnapshotDirectory(const std::filesystem::path& directory,
-                                 const std::optional<std::filesystem::path>& keeping);
+                                     const std::optional<std::filesystem::path>& keeping);
 
 } // namespace CatalogArtifactLifecycle
 
