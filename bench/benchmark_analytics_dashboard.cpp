@@ -12,8 +12,8 @@
 #include "features/analytics/analytics_distribution_strip.h"
 #include "features/analytics/analytics_treemap_view.h"
 #include "features/analytics/collection_analytics_view_model.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "generated_collection.h"
 #include "replayed_analytics_payload.h"
 #include "scratch_database.h"
@@ -50,7 +50,7 @@ void BM_AnalyticsSnapshotPublishing(benchmark::State& state)
 {
     DashboardDatabase data;
     NotificationCenter notifications;
-    UserDefaults defaults(data.folder() / "defaults.json");
+    PreferenceStore defaults(data.folder() / "defaults.json");
     auto facade = std::make_shared<SQLiteCardRepository>(data.database, notifications);
     CollectionAnalyticsDependencies dependencies;
     dependencies.analytics = std::make_shared<ReplayedAnalyticsPayload>(*data.database);

@@ -10,8 +10,8 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "features/analytics/collection_analytics_view.h"
 #include "features/analytics/collection_analytics_view_model.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "generated_collection.h"
 #include "replayed_analytics_payload.h"
 #include "scratch_database.h"
@@ -79,7 +79,7 @@ struct PageData {
 
     bench::ScratchDatabase scratch;
     NotificationCenter notifications;
-    UserDefaults defaults{scratch.folder() / "defaults.json"};
+    PreferenceStore defaults{scratch.folder() / "defaults.json"};
     std::shared_ptr<SQLiteCardRepository> facade;
     std::shared_ptr<ReplayedAnalyticsPayload> payload;
 };

@@ -24,9 +24,9 @@
 #include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/serial_executor.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/memory/process_memory_footprint.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "generated_collection.h"
 #include "models/catalog_transfer/catalog_snapshot_tables.h"
 #include "real_catalog.h"
@@ -330,7 +330,7 @@ private:
     SerialTaskQueue m_executor;
     std::thread m_thread;
     ExecutorTimerSource m_timers;
-    UserDefaults m_defaults;
+    PreferenceStore m_defaults;
     PeerIdentity m_identity;
     NotificationCenter m_notifications;
     CatalogImportService m_importer{{.notifications = &m_notifications}};

@@ -13,9 +13,9 @@
 #include "data/stores/evolution/evolution_store.h"
 #include "desktop/desktop_workspace.h"
 #include "features/launch/launch_hold_clock.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/memory/process_heap.h"
 #include "foundation/memory/process_memory_footprint.h"
+#include "foundation/preferences/preference_store.h"
 #include "real_catalog.h"
 #include "services/license/license_acceptance_store.h"
 #include "services/license/license_agreement.h"
@@ -232,7 +232,7 @@ void walkEveryDestination(benchmark::State& state)
     ProcessHeap::mapLargeBlocks();
     TessavaneDesktopApp::installEmbeddedResources();
     TessavaneDesktopApp::installTypeSymbolRenderer();
-    UserDefaults defaults(folder / "config" / "defaults.json");
+    PreferenceStore defaults(folder / "config" / "defaults.json");
     LicenseAcceptanceStore license(defaults, std::string(64, 'b'), 10);
     license.recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
 

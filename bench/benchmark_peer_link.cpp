@@ -5,7 +5,7 @@
 
 #include "bench_link_device.h"
 #include "foundation/concurrency/serial_executor.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "sample_median.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/peer_link/catalog_peer_event_handling.h"

@@ -9,7 +9,7 @@
 #include "data/stores/locations/location_store.h"
 #include "features/storage/location_detail_view_model.h"
 #include "features/storage/storage_view_model.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "scratch_database.h"
 
 #include <QCoreApplication>
@@ -39,12 +39,12 @@ public:
         repository = std::make_shared<SQLiteCardRepository>(database);
         services = StorageServices{repository, std::make_shared<AuditStore>(*database), repository,
                                    std::make_shared<StoreLocationInventoryRepository>(database)};
-        defaults = std::make_unique<UserDefaults>(folder() / "defaults.json");
+        defaults = std::make_unique<PreferenceStore>(folder() / "defaults.json");
     }
 
     std::shared_ptr<SQLiteCardRepository> repository;
     StorageServices services;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<PreferenceStore> defaults;
 
 private:
     static std::string numbers(int last)

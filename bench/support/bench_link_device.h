@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/serial_executor.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/peer_link/peer_identity.h"
 #include "services/peer_link/peer_link_configuration.h"
@@ -101,7 +101,7 @@ private:
     SerialTaskQueue m_queue;
     std::thread m_thread;
     ExecutorTimerSource m_timers;
-    UserDefaults m_defaults;
+    PreferenceStore m_defaults;
 
 public:
     PeerIdentity identity;

@@ -5,8 +5,8 @@
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_workspace.h"
 #include "features/collection/desktop_collection_view_model.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
 
@@ -38,7 +38,7 @@ struct CollectionPageHarness {
 
     ScratchDatabase data;
     NotificationCenter notifications;
-    UserDefaults preferences{data.folder() / "defaults.json"};
+    PreferenceStore preferences{data.folder() / "defaults.json"};
     std::shared_ptr<SQLiteCardRepository> facade;
     std::shared_ptr<FacadeDesktopCollectionRepository> repository;
     std::unique_ptr<DesktopWorkspace> workspace;

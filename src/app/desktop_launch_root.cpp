@@ -15,7 +15,7 @@
 #include "features/launch/application_launch_host.h"
 #include "features/launch/desktop_license_window_frame.h"
 #include "features/license/license_acceptance_view.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/storage/product_brand.h"
 #include "foundation/storage/storage_root.h"
 #include "services/artwork_downloads/catalog_image_download_manager.h"
@@ -59,7 +59,7 @@ DesktopLaunchRoot::DesktopLaunchRoot(ApplicationLaunchSession* session, DesktopW
     layout->setContentsMargins(0, 0, 0, 0);
     m_host = new ApplicationLaunchHost(session, this);
     layout->addWidget(m_host);
-    m_installModel = new DesktopInstallLaunchModel(UserDefaults::standard(), this);
+    m_installModel = new DesktopInstallLaunchModel(PreferenceStore::standard(), this);
     connect(m_installModel, &DesktopInstallLaunchModel::showsOnboardingChanged, this, &DesktopLaunchRoot::route);
     connect(session, &ApplicationLaunchSession::phaseChanged, this, &DesktopLaunchRoot::handlePhaseChange);
     connect(session, &ApplicationLaunchSession::dependenciesChanged, this, &DesktopLaunchRoot::route);

@@ -42,8 +42,8 @@
 #include "features/portability/export_view_model.h"
 #include "features/pricing/pricing_detail_pages.h"
 #include "features/storage/storage_pages.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/analytics/analytics_collection_query_box.h"
 #include "services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "ui/concurrency/detached.h"
@@ -155,7 +155,7 @@ void DesktopRootView::registerPages()
     }
     CatalogBrowserPageServices catalogBrowser{m_services ? m_services->catalogBrowser : nullptr,
                                               &m_workspace->actionFeedback(),
-                                              &UserDefaults::standard(),
+                                              &PreferenceStore::standard(),
                                               m_detail->catalogClient(),
                                               std::string(DesktopDetailColumn::setRouteType),
                                               std::string(DesktopDetailRoute::catalogCardType),

@@ -7,8 +7,8 @@
 #include "features/collection/collection_browse_session.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/portability/backup_view_model.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/localizable_resource.h"
+#include "foundation/preferences/preference_store.h"
 #include "ui/concurrency/detached.h"
 #include "ui/platform/file_dialog_panels.h"
 #include "ui/properties/assign_property.h"
@@ -35,11 +35,11 @@ DesktopWorkspacePanels DesktopWorkspacePanels::desktop(QWidget* parent)
 }
 
 DesktopWorkspace::DesktopWorkspace(std::optional<DesktopDestination> destination, QObject* parent)
-    : DesktopWorkspace(destination, UserDefaults::standard(), nullptr, parent)
+    : DesktopWorkspace(destination, PreferenceStore::standard(), nullptr, parent)
 {
 }
 
-DesktopWorkspace::DesktopWorkspace(std::optional<DesktopDestination> destination, const UserDefaults& preferences,
+DesktopWorkspace::DesktopWorkspace(std::optional<DesktopDestination> destination, const PreferenceStore& preferences,
                                    std::shared_ptr<TimerSource> feedbackTimers, QObject* parent)
     : CollectionPageWorkspace(parent)
     , m_collectionBrowse(new CollectionBrowseSession(this))

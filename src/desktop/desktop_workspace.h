@@ -29,7 +29,7 @@ class DesktopRestoreConfirming;
 class TimerSource;
 class TessavaneFilePanels;
 class UserActionFeedbackCenter;
-class UserDefaults;
+class PreferenceStore;
 
 // The modal panels the workspace's commands open.
 struct DesktopWorkspacePanels {
@@ -53,7 +53,7 @@ class DesktopWorkspace : public CollectionPageWorkspace, public NoticeDestinatio
 public:
     // With no destination, the stored start page (read once from `preferences`) decides the first page.
     explicit DesktopWorkspace(std::optional<DesktopDestination> destination = std::nullopt, QObject* parent = nullptr);
-    DesktopWorkspace(std::optional<DesktopDestination> destination, const UserDefaults& preferences,
+    DesktopWorkspace(std::optional<DesktopDestination> destination, const PreferenceStore& preferences,
                      std::shared_ptr<TimerSource> feedbackTimers = nullptr, QObject* parent = nullptr);
     ~DesktopWorkspace() override;
 

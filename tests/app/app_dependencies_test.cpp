@@ -19,9 +19,9 @@
 #include "features/portability/local_collection_sync_refreshing.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/scan_queue_service.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/card_details/card_details_snapshot.h"
 #include "models/catalog/catalog_artwork_paths.h"
 #include "models/catalog_distribution/catalog_distribution_paths.h"
@@ -522,7 +522,7 @@ TEST_F(AppDependenciesTest, StartUpEmptiesTheLinksTemporaryFolderAndHandsOutOneP
         LocalPeerRuntime::Acquisition acquisition;
         acquisition.client = client;
         acquisition.displayName = "Desk";
-        acquisition.trustedPeers = std::make_unique<PeerLinkTrustedPeersStore>(UserDefaults::standard());
+        acquisition.trustedPeers = std::make_unique<PeerLinkTrustedPeersStore>(PreferenceStore::standard());
         acquisition.startsTransport = false;
         return runtime.acquire(std::move(acquisition));
     };
@@ -552,13 +552,13 @@ TEST_F(AppDependenciesTest, TheLaunchBootstrapsCatalogSharingOverThePhoneLink)
         EXPECT_EQ(sharing->persistent().currentSyncState, CatalogSyncRuntimeState::idle);
 
         auto settings = container->coreWiring().settings().load();
-        settings.catalogSource = CatalogSourcePreference::macOnly;
+        settings.catalogSource = CatalogSourcePreference::desktopOnly;
         container->coreWiring().settings().save(settings);
     }
     // A catalog taken only from another computer is never downloaded by the release.
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
-    EXPECT_EQ(container->catalogNetworkWiring().coordinator()->source(), CatalogSourcePreference::macOnly);
+    EXPECT_EQ(container->catalogNetworkWiring().coordinator()->source(), CatalogSourcePreference::desktopOnly);
     EXPECT_FALSE(container->catalogWiring().catalogRelease().controller().allowsDirectDownload());
 }
 

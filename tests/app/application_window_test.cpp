@@ -1,7 +1,7 @@
 #include "app/application_window.h"
 #include "desktop/desktop_workspace.h"
 #include "features/launch/desktop_license_window_frame.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/scoped_environment_variable.h"
 #include "support/test_environment.h"
 
@@ -23,7 +23,7 @@ protected:
     }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     ApplicationLaunchSession session;
     DesktopWorkspace workspace{DesktopDestination::home, defaults};
     int terminations = 0;

@@ -35,9 +35,9 @@
 #include "features/notices/notice_detail_view.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/checksum/checksum.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/storage/product_brand.h"
 #include "models/catalog_distribution/catalog_distribution_paths.h"
 #include "models/notices/app_notices_file.h"
@@ -167,7 +167,7 @@ protected:
     }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "config" / "defaults.json"};
+    PreferenceStore defaults{folder / "config" / "defaults.json"};
     std::shared_ptr<InstantClock> clock = std::make_shared<InstantClock>();
     int terminateCalls = 0;
     DesktopLaunchRoot::InstallServicesFactory installServices;
@@ -510,7 +510,7 @@ TEST_F(LaunchFlowTest, TheSupportContactScreenReplacesTheWorkspaceUntilAnswered)
     for (const char* key : {DesktopInstallIdentityStore::idKey, DesktopInstallIdentityStore::onboardingCompleteKey,
                             DesktopInstallIdentityStore::registrationKey, DesktopInstallIdentityStore::emailKey,
                             DesktopInstallIdentityStore::emailSyncKey}) {
-        UserDefaults::standard().remove(key);
+        PreferenceStore::standard().remove(key);
     }
     testing::RecordedRegistrationService service;
     testing::MemorySecretStore secrets;

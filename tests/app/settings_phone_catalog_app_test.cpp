@@ -139,7 +139,7 @@ private:
 TEST_F(SettingsPhoneCatalogAppTest, APhoneThatAsksToPairIsShownWithItsCodeAndAllowingItConnects)
 {
     auto& coordinator = *container->catalogNetworkWiring().coordinator();
-    open(DesktopSettingsCategory::iPhoneCatalog);
+    open(DesktopSettingsCategory::phoneCatalog);
     EXPECT_EQ(page->findChild<QLabel*>("settings.phoneCatalog.unavailable"), nullptr);
     EXPECT_EQ(label("catalogSync.connected"), QString::fromStdString(L10n::text("catalog_sync.no_iphone_connected")));
     auto* session = container->peerLinkWiring().runtime().session();
@@ -191,7 +191,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
     auto& coordinator = *container->collectionPeerSyncWiring().coordinator();
     auto& database = *container->coreWiring().database();
     testing::fillSmallCatalog(database);
-    open(DesktopSettingsCategory::iPhoneCatalog);
+    open(DesktopSettingsCategory::phoneCatalog);
     // The category holds the collection card after the catalog sharing card.
     auto* card = page->findChild<CollectionLocalSyncCard*>();
     ASSERT_NE(card, nullptr);
@@ -316,7 +316,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyW
             .value_or("");
     };
     const auto original = charizardName();
-    open(DesktopSettingsCategory::iPhoneCatalog);
+    open(DesktopSettingsCategory::phoneCatalog);
 
     // The phone holds another catalog, with a renamed Charizard.
     testing::TemporaryDirectory phoneStorage;
@@ -378,7 +378,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyW
 
 TEST_F(SettingsPhoneCatalogAppTest, PreparingTheCatalogShowsItsProgressThenItsOutcomeAsBanners)
 {
-    open(DesktopSettingsCategory::iPhoneCatalog);
+    open(DesktopSettingsCategory::phoneCatalog);
     auto* prepare = button("catalogSync.prepare");
     ASSERT_NE(prepare, nullptr);
     // A preparation the launch scheduled ends first.
@@ -407,7 +407,7 @@ TEST_F(SettingsPhoneCatalogAppTest, DeveloperShowsTheTransferDiagnosticsAndAdvan
     open(DesktopSettingsCategory::developer);
     auto* diagnostics = page->findChild<CatalogTransferDiagnosticsView*>();
     ASSERT_NE(diagnostics, nullptr);
-    EXPECT_TRUE(diagnostics->localIsMac());
+    EXPECT_TRUE(diagnostics->localIsDesktop());
     const auto values = diagnostics->valueTexts();
     ASSERT_EQ(values.size(), 9);
     EXPECT_EQ(values[0], QString::fromStdString(L10n::text("catalog_sync.diagnostics_none")));
@@ -442,7 +442,7 @@ TEST_F(SettingsPhoneCatalogAppTest, EverySaveCarriesTheSharingCoordinatorsSource
     open(DesktopSettingsCategory::general);
     auto& model = *page->model();
     auto settings = model.settings();
-    settings.catalogSource = CatalogSourcePreference::macOnly;
+    settings.catalogSource = CatalogSourcePreference::desktopOnly;
     settings.catalogLocalSharingEnabled = !coordinator.sharingEnabled();
     model.setSettings(settings);
     QCoro::waitFor(model.persist());

@@ -1,6 +1,6 @@
 #include "app/termination_signal_watcher.h"
 #include "app/tessavane_desktop_app.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/license/license_acceptance_store.h"
 #include "services/license/license_agreement.h"
 #include "services/license/license_device_scope.h"
@@ -66,7 +66,7 @@ protected:
         // installed.
         const LicenseAgreementVersion shipped{std::string(LicenseAgreement::identifier),
                                               LicenseAgreement::version(LicenseDocument::mainText())};
-        UserDefaults defaults(folder / "config" / "Tessavane" / "defaults.json");
+        PreferenceStore defaults(folder / "config" / "Tessavane" / "defaults.json");
         LicenseAcceptanceStore(defaults, LicenseDeviceScope::current(), 10)
             .recordAcceptance(shipped, std::chrono::system_clock::now(), {});
     }

@@ -3,10 +3,10 @@
 #include "desktop/desktop_restore_confirmation.h"
 #include "desktop/desktop_workspace.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/platform/tessavane_file_panels.h"
@@ -91,7 +91,7 @@ protected:
     std::optional<UserActionFeedback> banner() const { return workspace.actionFeedback().current(); }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults store{folder / "defaults.json"};
+    PreferenceStore store{folder / "defaults.json"};
     DesktopWorkspace workspace{DesktopDestination::home, store,
                                std::make_shared<tessavane::testing::ManualTimerSource>()};
     std::shared_ptr<desktopFileRestoreFakeFilePanels> files = std::make_shared<desktopFileRestoreFakeFilePanels>();

@@ -12,9 +12,9 @@
 #include "features/owned_copies/collection_item_view_model.h"
 #include "features/owned_copies/owned_copies_fixture.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/catalog_distribution/release_controller_harness.h"
 #include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
@@ -85,7 +85,7 @@ protected:
 TEST_F(DesktopHomeViewTest, TheScanImportButtonReadsInBothAppearancesAfterEachSwitch)
 {
     testing::TemporaryDirectory folder;
-    UserDefaults defaults(folder / "defaults.json");
+    PreferenceStore defaults(folder / "defaults.json");
     ThemeController theme(defaults, nullptr);
     auto page = makePage();
     showAndLoad(*page);

@@ -57,10 +57,10 @@
 #include "features/storage/storage_view.h"
 #include "features/wishlist/fake_wishlist_tracked_repository.h"
 #include "features/wishlist/wishlist_view.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/analytics/analytics_collection_query_box.h"
 #include "services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "services/catalog_distribution/catalog_sync_service.h"
@@ -196,7 +196,7 @@ protected:
     static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     DesktopWorkspace workspace{DesktopDestination::home, defaults, std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<SQLiteDatabase> database = std::make_shared<SQLiteDatabase>(folder / "main.sqlite");
     std::shared_ptr<CatalogBootstrapCoordinator> bootstrap;

@@ -4,7 +4,7 @@
 #include "desktop/desktop_workspace.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/platform/tessavane_file_panels.h"
@@ -42,7 +42,7 @@ protected:
     }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults store{folder / "defaults.json"};
+    PreferenceStore store{folder / "defaults.json"};
     std::shared_ptr<FakeImagePanels> images = std::make_shared<FakeImagePanels>();
 };
 

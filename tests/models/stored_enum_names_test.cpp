@@ -166,7 +166,7 @@ TEST(StoredEnumerationNamesTest, EveryValueKeepsItsStoredWord)
                                        {CatalogSetSort::series, "series"}},
                                       catalogSetSortFromString);
     expectStoredWords<CatalogSourcePreference>(
-        {{CatalogSourcePreference::download, "download"}, {CatalogSourcePreference::macOnly, "macOnly"}},
+        {{CatalogSourcePreference::download, "download"}, {CatalogSourcePreference::desktopOnly, "macOnly"}},
         catalogSourcePreferenceFromString);
     expectStoredWords<CollectionActivitySource>({{CollectionActivitySource::manual, "manual"},
                                                  {CollectionActivitySource::scan, "scan"},

@@ -34,12 +34,12 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/serial_executor.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/catalog_transfer/catalog_import_service.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
@@ -335,7 +335,7 @@ int main(int argc, char** argv)
 
     SerialTaskQueue executor;
     ExecutorTimerSource timers(executor);
-    UserDefaults defaults(storage / "defaults.json");
+    PreferenceStore defaults(storage / "defaults.json");
     PeerLinkConfiguration configuration;
     configuration.bindAddress = "127.0.0.1";
     configuration.targetAddress = "127.0.0.1";

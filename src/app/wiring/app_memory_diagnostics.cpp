@@ -21,8 +21,7 @@ MemoryDiagnosticsSnapshot gatherMemoryDiagnostics(MemoryManagementService& memor
     inputs.resources = MemoryResourceActivityRegistry::shared().snapshot(recognitionInFlight, pendingScans);
     inputs.recognitionInFlight = recognitionInFlight;
     inputs.pendingScans = pendingScans;
-    inputs.cameraActive =
-        inputs.resources.activeCameraSessions > 0 || inputs.resources.activeContinuityCameraSessions > 0;
+    inputs.cameraActive = inputs.resources.activeCameraSessions > 0 || inputs.resources.activePhoneCameraSessions > 0;
     inputs.prefetch = memoryPrefetchState(memory.currentPolicy(), prefetchRunning);
     return memory.diagnosticsSnapshot(inputs);
 }

@@ -30,8 +30,8 @@
 #include "services/catalog_provider/interactive_lookup_traffic_gate.h"
 #include "services/images/decoded_image_memory_cache.h"
 #include "services/images/image_cache_manager.h"
+#include "services/memory/http_response_cache_memory_participant.h"
 #include "services/memory/memory_management_service.h"
-#include "services/memory/shared_url_cache_memory_participant.h"
 #include "services/notices/app_notice_center.h"
 #include "services/portability/collection_restore_switch.h"
 #include "tessavane/build_config.h"
@@ -179,7 +179,7 @@ void CoreWiring::buildMemoryService()
     m_memory = MemoryManagementService::create(std::move(options));
     m_memory->registerParticipant(m_imageCache);
     m_memory->registerParticipant(m_decodedImages);
-    m_memory->registerParticipant(std::make_shared<SharedURLCacheMemoryParticipant>(), true);
+    m_memory->registerParticipant(std::make_shared<HTTPResponseCacheMemoryParticipant>(), true);
     m_memory->registerParticipant(std::make_shared<PricingLedgerMemoryParticipant>(m_stores.repository), true);
     m_memory->registerParticipant(std::make_shared<SQLiteMemoryParticipant>(m_stores.database), true);
     m_memory->startMonitoring();

@@ -4,8 +4,8 @@
 #include "app/qt_network_path_monitor.h"
 #include "app/wiring/core_wiring.h"
 #include "features/feedback/qt_timer_source.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/network/network_path_monitor.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/peer_link/local_peer_runtime.h"
 #include "services/peer_link/peer_identity.h"
 #include "services/peer_link/peer_link_local_network.h"
@@ -15,7 +15,7 @@ namespace tessavane {
 
 namespace {
 
-PeerLinkConfiguration configurationFor(const UserDefaults& defaults, LaunchPolicy policy)
+PeerLinkConfiguration configurationFor(const PreferenceStore& defaults, LaunchPolicy policy)
 {
     if (policy.startsBackgroundWork) {
         return PeerLinkConfiguration::fromDefaults(defaults);
@@ -33,7 +33,7 @@ PeerLinkConfiguration configurationFor(const UserDefaults& defaults, LaunchPolic
 PeerLinkWiring::PeerLinkWiring(const CoreWiring& core, LaunchPolicy policy)
     : m_storageRoot(core.storageRoot())
     , m_temporaryFolder(PeerLinkFolders::prepareTemporaryFolder(m_storageRoot))
-    , m_defaults(UserDefaults::standard())
+    , m_defaults(PreferenceStore::standard())
     , m_policy(policy)
     , m_executor(std::make_unique<QtMainThreadExecutor>())
     , m_timers(std::make_unique<QtTimerSource>())

@@ -12,7 +12,7 @@ class TimerSource;
 class LocalPeerRuntime;
 class NetworkPathMonitor;
 class SerialExecutor;
-class UserDefaults;
+class PreferenceStore;
 
 // The phone link of this installation: the storage root's temporary folder emptied at start, the link's settings,
 // and the one runtime the catalog transfer and the collection sync acquire. Its session, transport and timers run
@@ -32,12 +32,12 @@ public:
     TimerSource& timers() { return *m_timers; }
     // The storage root's "tmp", where received resources land.
     const std::filesystem::path& temporaryFolder() const { return m_temporaryFolder; }
-    UserDefaults& defaults() { return m_defaults; }
+    PreferenceStore& defaults() { return m_defaults; }
 
 private:
     std::filesystem::path m_storageRoot;
     std::filesystem::path m_temporaryFolder;
-    UserDefaults& m_defaults;
+    PreferenceStore& m_defaults;
     LaunchPolicy m_policy;
     std::unique_ptr<SerialExecutor> m_executor;
     std::unique_ptr<TimerSource> m_timers;

@@ -13,7 +13,7 @@ class MemoryManagementService;
 class NotificationCenter;
 class PricingRepository;
 class SettingsRepository;
-class UserDefaults;
+class PreferenceStore;
 
 // What the analytics page's model reaches. The repositories must outlive every load a model starts.
 struct CollectionAnalyticsDependencies {
@@ -21,7 +21,7 @@ struct CollectionAnalyticsDependencies {
     std::shared_ptr<SettingsRepository> settings;
     std::shared_ptr<PricingRepository> pricing;
     // The standard store when none is given.
-    UserDefaults* defaults = nullptr;
+    PreferenceStore* defaults = nullptr;
     // The process-wide center when none is given.
     NotificationCenter* notifications = nullptr;
     // Runs the debounced reload; Qt timers when none is given.

@@ -5,11 +5,11 @@
 #include "data/repositories/pricing_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "features/feedback/qt_timer_source.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/analytics/analytics_collection_query_box.h"
 #include "models/analytics/analytics_dashboard_assembler.h"
 #include "models/catalog/tcg_type_normalization.h"
@@ -106,7 +106,7 @@ CollectionAnalyticsViewModel::CollectionAnalyticsViewModel(CollectionAnalyticsDe
     , m_dependencies(std::move(dependencies))
     , m_timers(m_dependencies.timers ? m_dependencies.timers : std::make_shared<QtTimerSource>())
 {
-    UserDefaults& defaults = m_dependencies.defaults ? *m_dependencies.defaults : UserDefaults::standard();
+    PreferenceStore& defaults = m_dependencies.defaults ? *m_dependencies.defaults : PreferenceStore::standard();
     if (const auto stored = defaults.dataValue(AnalyticsVisibilityPreference::key)) {
         if (const auto decoded = AnalyticsVisibilityPreference::decode(*stored)) {
             m_visibility = *decoded;
@@ -391,7 +391,7 @@ void CollectionAnalyticsViewModel::setVisibility(const AnalyticsVisibility& valu
     if (assign(m_visibility, value)) {
         Q_EMIT visibilityChanged();
     }
-    UserDefaults& defaults = m_dependencies.defaults ? *m_dependencies.defaults : UserDefaults::standard();
+    PreferenceStore& defaults = m_dependencies.defaults ? *m_dependencies.defaults : PreferenceStore::standard();
     AnalyticsVisibilityPreference::save(defaults, value);
     if (!sectionIsVisible(m_section, value)) {
         setSection(AnalyticsDashboardSection::overview);

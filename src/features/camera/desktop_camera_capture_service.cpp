@@ -58,11 +58,11 @@ struct CameraServiceStartAwaiter {
     DesktopCaptureSessionRuntime::Snapshot await_resume() const { return *snapshot; }
 };
 
-void cameraServiceCountSession(bool continuity, bool begin)
+void cameraServiceCountSession(bool phoneCamera, bool begin)
 {
     auto& registry = MemoryResourceActivityRegistry::shared();
-    if (continuity) {
-        begin ? registry.beginContinuityCamera() : registry.endContinuityCamera();
+    if (phoneCamera) {
+        begin ? registry.beginPhoneCamera() : registry.endPhoneCamera();
     } else {
         begin ? registry.beginCamera() : registry.endCamera();
     }
@@ -383,9 +383,9 @@ QCoro::Task<void> DesktopCameraCaptureService::startIfNeeded()
     }
     // Read after the start: of two overlapping starts only the one that turns the session on counts it.
     const bool wasRunning = m_isRunning;
-    const bool wasContinuity = m_isContinuityActive;
+    const bool wasPhoneCamera = m_isPhoneCameraActive;
     assign(m_isRunning, snapshot.running);
-    assign(m_isContinuityActive, snapshot.continuity);
+    assign(m_isPhoneCameraActive, snapshot.phoneCamera);
     assign(m_orientedPreviewSize, snapshot.previewSize);
     setSessionError(snapshot.running ? std::nullopt : cameraServiceErrorOf(snapshot.failure));
     // The camera actually running, so that unplugging a system default is noticed too.
@@ -395,10 +395,10 @@ QCoro::Task<void> DesktopCameraCaptureService::startIfNeeded()
     }
     if (!wasRunning) {
         CameraLifecycleDiagnostics::shared().sessionStarted();
-        cameraServiceCountSession(snapshot.continuity, true);
-    } else if (wasContinuity != snapshot.continuity) {
-        cameraServiceCountSession(wasContinuity, false);
-        cameraServiceCountSession(snapshot.continuity, true);
+        cameraServiceCountSession(snapshot.phoneCamera, true);
+    } else if (wasPhoneCamera != snapshot.phoneCamera) {
+        cameraServiceCountSession(wasPhoneCamera, false);
+        cameraServiceCountSession(snapshot.phoneCamera, true);
     }
 }
 
@@ -406,15 +406,15 @@ void DesktopCameraCaptureService::stop()
 {
     failPendingStill(std::make_exception_ptr(AppError::cancelled()));
     const bool wasRunning = m_isRunning;
-    const bool wasContinuity = m_isContinuityActive;
+    const bool wasPhoneCamera = m_isPhoneCameraActive;
     assign(m_isRunning, false);
-    assign(m_isContinuityActive, false);
+    assign(m_isPhoneCameraActive, false);
     assign(m_orientedPreviewSize, std::optional<FrameSize>());
     assign(m_latestObservation, std::optional<CardFrameObservation>());
     m_runtime->stop();
     if (wasRunning) {
         CameraLifecycleDiagnostics::shared().sessionStopped();
-        cameraServiceCountSession(wasContinuity, false);
+        cameraServiceCountSession(wasPhoneCamera, false);
     }
 }
 
@@ -451,7 +451,7 @@ QCoro::Task<ScanCapturedFrame> DesktopCameraCaptureService::captureStill()
 {
     const QPointer<DesktopCameraCaptureService> self(this);
     const auto captureID = UUID::random();
-    const bool continuity = m_isContinuityActive;
+    const bool phoneCamera = m_isPhoneCameraActive;
     if (m_pendingStill) {
         throw AppError::cancelled();
     }
@@ -471,7 +471,7 @@ QCoro::Task<ScanCapturedFrame> DesktopCameraCaptureService::captureStill()
     if (!result.succeeded()) {
         std::rethrow_exception(result.error);
     }
-    co_return ScanCapturedFrame{captureID, continuity ? "continuity" : "camera", std::move(result.data)};
+    co_return ScanCapturedFrame{captureID, phoneCamera ? "continuity" : "camera", std::move(result.data)};
 }
 
 void DesktopCameraCaptureService::finishCapture(const UUID& captureID, CameraPhotoResult result)

@@ -68,7 +68,7 @@ public:
     const std::optional<std::string>& preferredDeviceID() const { return m_preferredDeviceID; }
     bool preferredMissing() const { return m_preferredMissing; }
     bool isRunning() const { return m_isRunning; }
-    bool isContinuityActive() const { return m_isContinuityActive; }
+    bool isPhoneCameraActive() const { return m_isPhoneCameraActive; }
     const std::optional<FrameSize>& orientedPreviewSize() const { return m_orientedPreviewSize; }
     const std::optional<LiveCardScanError>& sessionError() const { return m_sessionError; }
     const std::optional<CardFrameObservation>& latestObservation() const { return m_latestObservation; }
@@ -138,7 +138,7 @@ private:
     std::optional<std::string> m_preferredDeviceID;
     bool m_preferredMissing = false;
     bool m_isRunning = false;
-    bool m_isContinuityActive = false;
+    bool m_isPhoneCameraActive = false;
     std::optional<FrameSize> m_orientedPreviewSize;
     std::optional<LiveCardScanError> m_sessionError;
     std::optional<CardFrameObservation> m_latestObservation;

@@ -146,10 +146,10 @@ void LiveCardScannerView::buildLayout()
     toolbar->addWidget(m_close);
     column->addLayout(toolbar);
 
-    m_continuityGuidance = liveScannerViewLabel("camera.continuity_portrait_guidance", TessavaneTypography::caption(),
-                                                TessavaneColor::textSecondary());
-    m_continuityGuidance->setAccessibleName(liveScannerViewText("camera.continuity_portrait_guidance"));
-    column->addWidget(m_continuityGuidance);
+    m_phoneCameraGuidance = liveScannerViewLabel("camera.continuity_portrait_guidance", TessavaneTypography::caption(),
+                                                 TessavaneColor::textSecondary());
+    m_phoneCameraGuidance->setAccessibleName(liveScannerViewText("camera.continuity_portrait_guidance"));
+    column->addWidget(m_phoneCameraGuidance);
 
     m_previewArea = new QStackedWidget;
     auto* message = new QWidget;
@@ -289,7 +289,7 @@ void LiveCardScannerView::refreshControls()
     m_resume->setEnabled(hasCamera && state == LiveCardScanState::paused);
     m_capture->setEnabled(hasCamera);
     m_picker->setEnabled(m_picker->count() > 0);
-    m_continuityGuidance->setVisible(isContinuitySourceSelected());
+    m_phoneCameraGuidance->setVisible(isPhoneCameraSourceSelected());
     m_fallback->setVisible(m_model && m_model->fallbackNotice());
     const QSignalBlocker blocker(m_aspectLock);
     m_aspectLock->setChecked(!m_model || m_model->marquee().lockAspect);
@@ -347,11 +347,11 @@ void LiveCardScannerView::followPlacementTriggers()
 {
     const double sourceWidth =
         m_captureService.orientedPreviewSize() ? m_captureService.orientedPreviewSize()->width : 63;
-    const bool continuity = m_captureService.isContinuityActive();
+    const bool phoneCamera = m_captureService.isPhoneCameraActive();
     const auto selection = m_model ? m_model->selectedDeviceID() : std::nullopt;
-    const bool cameraSourceChanged = continuity != m_observedContinuity || selection != m_observedSelection;
+    const bool cameraSourceChanged = phoneCamera != m_observedPhoneCamera || selection != m_observedSelection;
     const bool widthChanged = sourceWidth != m_observedSourceWidth;
-    m_observedContinuity = continuity;
+    m_observedPhoneCamera = phoneCamera;
     m_observedSelection = selection;
     m_observedSourceWidth = sourceWidth;
     if (cameraSourceChanged) {
@@ -425,7 +425,7 @@ void LiveCardScannerView::relayJobStatus()
     }
 }
 
-bool LiveCardScannerView::isContinuitySourceSelected() const
+bool LiveCardScannerView::isPhoneCameraSourceSelected() const
 {
     std::optional<std::string> id = m_model ? m_model->selectedDeviceID() : std::nullopt;
     if (!id) {
@@ -436,7 +436,7 @@ bool LiveCardScannerView::isContinuitySourceSelected() const
     }
     for (const auto& device : DesktopScanCameraSource::menuDevices(m_captureService.devices())) {
         if (device.uniqueID == *id) {
-            return device.kind == CameraDeviceKind::continuity;
+            return device.kind == CameraDeviceKind::phoneCamera;
         }
     }
     return false;

@@ -57,7 +57,7 @@ public:
     QPushButton* closeButton() const { return m_close; }
     QCheckBox* aspectLockSwitch() const { return m_aspectLock; }
     QLabel* fallbackLabel() const { return m_fallback; }
-    QLabel* continuityGuidance() const { return m_continuityGuidance; }
+    QLabel* phoneCameraGuidance() const { return m_phoneCameraGuidance; }
     QLabel* messageTitle() const { return m_messageTitle; }
     QLabel* messageDetail() const { return m_messageDetail; }
     // True while the live picture (not a message) is shown.
@@ -82,7 +82,7 @@ private:
     void placeDefaultMarquee(FrameSize area);
     void relayJobStatus();
     std::string cameraJobSignature() const;
-    bool isContinuitySourceSelected() const;
+    bool isPhoneCameraSourceSelected() const;
     void chooseCamera(int index);
 
     DesktopCameraCaptureService& m_captureService;
@@ -97,7 +97,7 @@ private:
     std::uint64_t m_pickerRevision = 0;
     bool m_pickerBuilt = false;
     double m_observedSourceWidth = 63;
-    bool m_observedContinuity = false;
+    bool m_observedPhoneCamera = false;
     std::optional<std::string> m_observedSelection;
     std::string m_lastJobSignature;
 
@@ -106,7 +106,7 @@ private:
     QPushButton* m_resume = nullptr;
     QPushButton* m_capture = nullptr;
     QPushButton* m_close = nullptr;
-    QLabel* m_continuityGuidance = nullptr;
+    QLabel* m_phoneCameraGuidance = nullptr;
     QStackedWidget* m_previewArea = nullptr;
     QLabel* m_messageTitle = nullptr;
     QLabel* m_messageDetail = nullptr;

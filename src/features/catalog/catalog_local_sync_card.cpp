@@ -202,7 +202,7 @@ void CatalogLocalSyncCard::buildActions(QBoxLayout& layout)
     std::weak_ptr<PhoneCatalogSharingCoordinator> weak = m_coordinator;
     m_connect = actionButton("catalogSync.connect", [weak] {
         if (const auto coordinator = weak.lock()) {
-            coordinator->connectiPhone();
+            coordinator->connectPhone();
         }
     });
     m_connect->setText(localizedText("catalog_sync.connect_iphone"));

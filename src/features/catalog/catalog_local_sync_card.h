@@ -32,7 +32,7 @@ class CatalogLocalSyncCard : public QWidget {
 public:
     struct Options {
         // Kept with the card; no control invokes it.
-        std::function<void()> onSyncFromMac;
+        std::function<void()> onSyncFromDesktop;
         bool showsSharing = false;
         // Padding and a surface of its own.
         bool usesSurfaceChrome = true;

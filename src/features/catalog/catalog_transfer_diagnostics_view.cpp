@@ -10,11 +10,11 @@
 
 namespace tessavane {
 
-CatalogTransferDiagnosticsView::CatalogTransferDiagnosticsView(CatalogTransferDiagnostics diagnostics, bool localIsMac,
-                                                               QWidget* parent)
+CatalogTransferDiagnosticsView::CatalogTransferDiagnosticsView(CatalogTransferDiagnostics diagnostics,
+                                                               bool localIsDesktop, QWidget* parent)
     : QWidget(parent)
     , m_diagnostics(std::move(diagnostics))
-    , m_localIsMac(localIsMac)
+    , m_localIsDesktop(localIsDesktop)
     , m_rows(new QGridLayout)
 {
     setObjectName(QStringLiteral("catalog_sync.diagnostics"));

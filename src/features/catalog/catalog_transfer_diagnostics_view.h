@@ -16,11 +16,12 @@ class CatalogTransferDiagnosticsView : public QWidget {
     Q_OBJECT
 
 public:
-    CatalogTransferDiagnosticsView(CatalogTransferDiagnostics diagnostics, bool localIsMac, QWidget* parent = nullptr);
+    CatalogTransferDiagnosticsView(CatalogTransferDiagnostics diagnostics, bool localIsDesktop,
+                                   QWidget* parent = nullptr);
 
     void setDiagnostics(CatalogTransferDiagnostics diagnostics);
     const CatalogTransferDiagnostics& diagnostics() const { return m_diagnostics; }
-    bool localIsMac() const { return m_localIsMac; }
+    bool localIsDesktop() const { return m_localIsDesktop; }
     // The values shown, top to bottom.
     QStringList valueTexts() const;
 
@@ -28,7 +29,7 @@ private:
     void rebuild();
 
     CatalogTransferDiagnostics m_diagnostics;
-    bool m_localIsMac;
+    bool m_localIsDesktop;
     QGridLayout* m_rows;
 };
 

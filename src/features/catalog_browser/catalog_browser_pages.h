@@ -15,14 +15,14 @@ class CatalogBrowserRepository;
 class CatalogSetEditingService;
 class TessavaneFilePanels;
 class UserActionFeedbackCenter;
-class UserDefaults;
+class PreferenceStore;
 
 // What the catalog browser's pages are built with.
 struct CatalogBrowserPageServices {
     // Null before the application's services are ready: the pages then show only their titles.
     std::shared_ptr<CatalogBrowserRepository> repository;
     UserActionFeedbackCenter* feedback = nullptr;
-    UserDefaults* defaults = nullptr;
+    PreferenceStore* defaults = nullptr;
     NavigationClient navigation;
     // The route types of the set and card pages.
     std::string setRouteType;

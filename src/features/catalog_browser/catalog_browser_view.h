@@ -28,7 +28,7 @@ class OfflineArtworkServices;
 class SeriesArtworkPrefetchBanner;
 class TessavaneFilePanels;
 class TzPaginationBar;
-class UserDefaults;
+class PreferenceStore;
 
 // The catalog browser page, over the whole catalog or one series: the pinned chrome (toolbar, action message,
 // series artwork banner), then the series list, the set list or the search results with their pagination bars,
@@ -46,7 +46,7 @@ public:
     struct Environment {
         // None when the application's services are not there: no view model is made and the page shows its title.
         std::optional<CatalogBrowserViewModel::Environment> browser;
-        UserDefaults* defaults = nullptr;
+        PreferenceStore* defaults = nullptr;
         NavigationClient navigation;
         // The route types of the set and card pages; a destination without one opens nothing.
         std::string setRouteType;

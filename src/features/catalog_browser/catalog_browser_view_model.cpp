@@ -1,8 +1,8 @@
 #include "features/catalog_browser/catalog_browser_view_model.h"
 
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/text/localized_comparison.h"
 #include "foundation/text/text_folding.h"
 #include "models/catalog/catalog_browser_preferences.h"
@@ -37,7 +37,7 @@ std::int64_t acceptedPageSize(std::int64_t size)
 
 CatalogBrowserViewModel::CatalogBrowserViewModel(Environment environment, CatalogBrowserScope scope,
                                                  std::optional<CatalogBrowseKind> initialBrowseKind,
-                                                 UserDefaults& defaults, QObject* parent)
+                                                 PreferenceStore& defaults, QObject* parent)
     : QObject(parent)
     , m_environment(std::move(environment))
     , m_scope(std::move(scope))

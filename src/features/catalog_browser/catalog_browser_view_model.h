@@ -19,7 +19,7 @@ namespace tessavane {
 
 class CatalogSetEditing;
 class UserActionFeedbackCenter;
-class UserDefaults;
+class PreferenceStore;
 
 // The state of one catalog browser page: the loaded series and sets, the user's browse controls (kept in the
 // "sets." preferences), the paged card search and the set actions. Reads run on worker threads; a search result
@@ -37,7 +37,7 @@ public:
     };
 
     CatalogBrowserViewModel(Environment environment, CatalogBrowserScope scope,
-                            std::optional<CatalogBrowseKind> initialBrowseKind, UserDefaults& defaults,
+                            std::optional<CatalogBrowseKind> initialBrowseKind, PreferenceStore& defaults,
                             QObject* parent = nullptr);
     ~CatalogBrowserViewModel() override;
 
@@ -175,7 +175,7 @@ private:
 
     Environment m_environment;
     CatalogBrowserScope m_scope;
-    UserDefaults& m_defaults;
+    PreferenceStore& m_defaults;
 
     std::string m_appliedSearchQuery;
     std::int64_t m_searchFieldRevision = 0;

@@ -8,7 +8,7 @@
 #include "features/collection/desktop_selection_exporting.h"
 #include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/feedback/user_facing_failure.h"
 #include "ui/components/explicit_search_draft_sync.h"
 #include "ui/concurrency/detached.h"
@@ -49,7 +49,7 @@ std::vector<CollectionTypeCount> emptyTypeCounts()
 
 DesktopCollectionViewModel::DesktopCollectionViewModel(CollectionPageWorkspace& workspace,
                                                        std::shared_ptr<DesktopCollectionRepository> repository,
-                                                       UserDefaults& preferences, QObject* parent)
+                                                       PreferenceStore& preferences, QObject* parent)
     : QObject(parent)
     , m_workspace(workspace)
     , m_repository(std::move(repository))

@@ -36,7 +36,7 @@ class DesktopSelectionExporting;
 class CollectionPageWorkspace;
 class TessavaneFilePanels;
 class UndoRegistrar;
-class UserDefaults;
+class PreferenceStore;
 
 // A bulk trade change waiting for the user's confirmation.
 struct DesktopPendingBulkTrade {
@@ -55,7 +55,7 @@ class DesktopCollectionViewModel : public QObject {
 
 public:
     DesktopCollectionViewModel(CollectionPageWorkspace& workspace,
-                               std::shared_ptr<DesktopCollectionRepository> repository, UserDefaults& preferences,
+                               std::shared_ptr<DesktopCollectionRepository> repository, PreferenceStore& preferences,
                                QObject* parent = nullptr);
     ~DesktopCollectionViewModel() override;
 
@@ -239,7 +239,7 @@ private:
 
     CollectionPageWorkspace& m_workspace;
     std::shared_ptr<DesktopCollectionRepository> m_repository;
-    UserDefaults& m_preferences;
+    PreferenceStore& m_preferences;
 
     std::vector<CollectionItemRecord> m_records;
     std::vector<DesktopCollectionRow> m_rows;

@@ -22,9 +22,9 @@
 #include "features/collection_item/edit_collection_item_view.h"
 #include "features/collection_item/edit_collection_item_view_model.h"
 #include "features/collection_item/item_sheet_dialog.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/collection/pagination_preference.h"
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
@@ -110,7 +110,7 @@ DesktopCollectionWorkspace::DesktopCollectionWorkspace(CollectionPageWorkspace& 
         return;
     }
 
-    UserDefaults& preferences = m_services->preferences ? *m_services->preferences : UserDefaults::standard();
+    PreferenceStore& preferences = m_services->preferences ? *m_services->preferences : PreferenceStore::standard();
     m_model = new DesktopCollectionViewModel(workspace, m_services->repository, preferences, this);
     m_model->attachUndoManager(std::make_shared<UndoStackRegistrar>(m_undoStack));
     m_model->attachSelectionExport(m_services->selectionExport, m_services->filePanels);

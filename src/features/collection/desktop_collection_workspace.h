@@ -31,13 +31,13 @@ class PaginationBarModel;
 class SettingsRepository;
 class TessavaneFilePanels;
 class TzPaginationBar;
-class UserDefaults;
+class PreferenceStore;
 
 // What the collection page is built with once the application's services are ready.
 struct DesktopCollectionPageServices {
     std::shared_ptr<DesktopCollectionRepository> repository;
     // The view preferences; the standard store when null.
-    UserDefaults* preferences = nullptr;
+    PreferenceStore* preferences = nullptr;
     // Where a page-size choice is remembered; not remembered when null.
     SettingsRepository* settings = nullptr;
     // What the add and edit sheets reach; they show no form without it.

@@ -9,7 +9,7 @@
 
 namespace tessavane {
 
-DesktopInstallLaunchModel::DesktopInstallLaunchModel(UserDefaults& defaults, QObject* parent)
+DesktopInstallLaunchModel::DesktopInstallLaunchModel(PreferenceStore& defaults, QObject* parent)
     : QObject(parent)
     , m_store(defaults)
 {

@@ -12,7 +12,7 @@
 
 namespace tessavane {
 
-class UserDefaults;
+class PreferenceStore;
 
 // Decides once per launch whether the support-contact onboarding replaces the workspace, and carries out the
 // user's answer; when it is not due, sends what an earlier launch left pending. Main thread.
@@ -20,7 +20,7 @@ class DesktopInstallLaunchModel : public QObject {
     Q_OBJECT
 
 public:
-    explicit DesktopInstallLaunchModel(UserDefaults& defaults, QObject* parent = nullptr);
+    explicit DesktopInstallLaunchModel(PreferenceStore& defaults, QObject* parent = nullptr);
 
     // Runs at most once per model; a second call returns at once.
     QCoro::Task<void> resolve(DesktopInstallServices services);

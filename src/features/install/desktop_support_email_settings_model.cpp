@@ -11,7 +11,7 @@
 
 namespace tessavane {
 
-DesktopSupportEmailSettingsModel::DesktopSupportEmailSettingsModel(UserDefaults& defaults,
+DesktopSupportEmailSettingsModel::DesktopSupportEmailSettingsModel(PreferenceStore& defaults,
                                                                    DesktopInstallServices services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))

@@ -12,7 +12,7 @@
 
 namespace tessavane {
 
-class UserDefaults;
+class PreferenceStore;
 
 // The settings section's state: the record as last loaded, the address being edited and the message under it.
 // Every action builds its own coordinator and reloads the record at its end. Main thread.
@@ -20,7 +20,7 @@ class DesktopSupportEmailSettingsModel : public QObject {
     Q_OBJECT
 
 public:
-    DesktopSupportEmailSettingsModel(UserDefaults& defaults, DesktopInstallServices services,
+    DesktopSupportEmailSettingsModel(PreferenceStore& defaults, DesktopInstallServices services,
                                      QObject* parent = nullptr);
 
     // Loads the record; fills the draft with the stored address only while the draft is empty.

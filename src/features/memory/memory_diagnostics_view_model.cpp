@@ -142,9 +142,9 @@ std::vector<MemoryDiagnosticsSection> MemoryDiagnosticsViewModel::sections() con
 
     QString cameraStatus = QStringLiteral("Inactive");
     if (snapshot && snapshot->cameraActive) {
-        cameraStatus =
-            "Active (" + memoryDiagnosticsViewModelCount(snapshot->resources.activeCameraSessions) + " local / " +
-            memoryDiagnosticsViewModelCount(snapshot->resources.activeContinuityCameraSessions) + " Continuity)";
+        cameraStatus = "Active (" + memoryDiagnosticsViewModelCount(snapshot->resources.activeCameraSessions) +
+                       " local / " + memoryDiagnosticsViewModelCount(snapshot->resources.activePhoneCameraSessions) +
+                       " Continuity)";
     }
     MemoryDiagnosticsSection camera{memoryDiagnosticsViewModelLocalized("Camera"), {{"Status", cameraStatus}}};
 

@@ -17,9 +17,9 @@
 #include "features/settings/settings_page_workspace.h"
 #include "features/settings/settings_view_model.h"
 #include "features/trust_manifest/trust_release_summary_rows.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/localization/localizable_resource.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/text/byte_count_format.h"
 #include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/license/license_agreement.h"
@@ -215,7 +215,7 @@ QWidget* general(DesktopSettingsWorkspace& page)
     layout->addWidget(identity);
 
     if (const auto& install = page.services().install) {
-        auto* model = new DesktopSupportEmailSettingsModel(UserDefaults::standard(), *install, column);
+        auto* model = new DesktopSupportEmailSettingsModel(PreferenceStore::standard(), *install, column);
         layout->addWidget(new DesktopSupportEmailSettingsSection(model, column));
     }
 
@@ -260,11 +260,11 @@ QWidget* general(DesktopSettingsWorkspace& page)
         {localizedText("more.pokedex"), QVariant(static_cast<int>(DesktopLibraryStartPage::pokedex))}};
     auto* startPage = new TzDesktopSettingsPickerRow(
         key("desktop.start_page"), std::move(pages),
-        QVariant(static_cast<int>(DesktopPreferences::startPage(UserDefaults::standard()))));
+        QVariant(static_cast<int>(DesktopPreferences::startPage(PreferenceStore::standard()))));
     startPage->setObjectName(QStringLiteral("settings.general.startPage"));
     QObject::connect(startPage, &TzDesktopSettingsPickerRow::selectionChanged, column, [&page](const QVariant& value) {
         const auto chosen = static_cast<DesktopLibraryStartPage>(value.toInt());
-        DesktopPreferences::setStartPage(chosen, UserDefaults::standard());
+        DesktopPreferences::setStartPage(chosen, PreferenceStore::standard());
         page.workspace().setDestination(desktopDestination(chosen));
     });
     library->addRow(startPage);
@@ -485,7 +485,7 @@ QWidget* catalog(DesktopSettingsWorkspace& page)
     if (services.catalogRelease) {
         auto sharing = services.catalogSharing;
         auto* status = new CatalogReleaseStatusView(*services.catalogRelease, [sharing] {
-            return !sharing || sharing->source() != CatalogSourcePreference::macOnly;
+            return !sharing || sharing->source() != CatalogSourcePreference::desktopOnly;
         });
         section->addRow(status);
         if (services.trustManifest) {
@@ -511,7 +511,7 @@ QWidget* phoneCatalog(DesktopSettingsWorkspace& page)
     auto* column = singleSection("catalog_sync.iphone_catalog", section);
     if (const auto& coordinator = page.services().catalogNetwork) {
         CatalogLocalSyncCard::Options options;
-        options.onSyncFromMac = [] {};
+        options.onSyncFromDesktop = [] {};
         options.showsSharing = true;
         options.usesSurfaceChrome = false;
         options.onPrepareSnapshot = [&page, coordinator] {

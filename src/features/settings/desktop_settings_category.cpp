@@ -16,7 +16,7 @@ constexpr auto categoryNames = enumNames<DesktopSettingsCategory>(
                                {DesktopSettingsCategory::pricing, "pricing"},
                                {DesktopSettingsCategory::cloud, "cloud"},
                                {DesktopSettingsCategory::catalog, "catalog"},
-                               {DesktopSettingsCategory::iPhoneCatalog, "iPhoneCatalog"},
+                               {DesktopSettingsCategory::phoneCatalog, "iPhoneCatalog"},
                                {DesktopSettingsCategory::advanced, "advanced"},
                                {DesktopSettingsCategory::developer, "developer"},
                            });
@@ -52,7 +52,7 @@ std::string_view titleKey(DesktopSettingsCategory category)
         return "cloud.title";
     case DesktopSettingsCategory::catalog:
         return "settings.catalog";
-    case DesktopSettingsCategory::iPhoneCatalog:
+    case DesktopSettingsCategory::phoneCatalog:
         return "catalog_sync.iphone_catalog";
     case DesktopSettingsCategory::advanced:
         return "desktop.settings_advanced";

@@ -16,7 +16,7 @@ enum class DesktopSettingsCategory {
     pricing,
     cloud,
     catalog,
-    iPhoneCatalog,
+    phoneCatalog,
     advanced,
     developer,
 };
@@ -24,7 +24,7 @@ enum class DesktopSettingsCategory {
 inline constexpr std::array<DesktopSettingsCategory, 11> allDesktopSettingsCategories{
     DesktopSettingsCategory::general,  DesktopSettingsCategory::collection, DesktopSettingsCategory::scanner,
     DesktopSettingsCategory::camera,   DesktopSettingsCategory::condition,  DesktopSettingsCategory::pricing,
-    DesktopSettingsCategory::cloud,    DesktopSettingsCategory::catalog,    DesktopSettingsCategory::iPhoneCatalog,
+    DesktopSettingsCategory::cloud,    DesktopSettingsCategory::catalog,    DesktopSettingsCategory::phoneCatalog,
     DesktopSettingsCategory::advanced, DesktopSettingsCategory::developer};
 
 std::string_view toString(DesktopSettingsCategory category);

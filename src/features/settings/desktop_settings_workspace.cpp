@@ -159,7 +159,7 @@ QWidget* DesktopSettingsWorkspace::makeCategoryContent()
         return DesktopSettingsCategories::cloud(*this);
     case DesktopSettingsCategory::catalog:
         return DesktopSettingsCategories::catalog(*this);
-    case DesktopSettingsCategory::iPhoneCatalog:
+    case DesktopSettingsCategory::phoneCatalog:
         return DesktopSettingsCategories::phoneCatalog(*this);
     case DesktopSettingsCategory::advanced:
         return DesktopSettingsCategories::advanced(*this);

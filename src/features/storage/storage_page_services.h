@@ -15,7 +15,7 @@ namespace tessavane {
 
 class UserActionFeedbackCenter;
 class UserConfirming;
-class UserDefaults;
+class PreferenceStore;
 
 // What the storage, location, inventory issues and audit export pages are built with.
 struct StoragePageServices {
@@ -24,7 +24,7 @@ struct StoragePageServices {
     // The banners of the pages' actions; the uninjected center when null.
     UserActionFeedbackCenter* feedback = nullptr;
     // The storage page's style preference; the standard store when null.
-    UserDefaults* defaults = nullptr;
+    PreferenceStore* defaults = nullptr;
     // Message boxes when null.
     std::shared_ptr<UserConfirming> confirmations;
     // Pushes the location, inventory issues and export pages on the column that shows the page.

@@ -4,9 +4,9 @@
 #include "features/storage/storage_location_views.h"
 #include "features/storage/storage_toolbar.h"
 #include "features/storage/storage_view_model.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/user_confirming.h"
 #include "ui/concurrency/detached.h"
@@ -58,7 +58,7 @@ StorageView::StorageView(StoragePageServices services, QWidget* parent)
         m_services.confirmations = std::make_shared<MessageBoxUserConfirming>();
     }
     if (m_services.storage) {
-        UserDefaults& defaults = m_services.defaults ? *m_services.defaults : UserDefaults::standard();
+        PreferenceStore& defaults = m_services.defaults ? *m_services.defaults : PreferenceStore::standard();
         m_model = new StorageViewModel(m_services.storage, defaults, m_services.feedback, this);
     }
 

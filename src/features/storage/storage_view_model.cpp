@@ -4,7 +4,7 @@
 #include "data/repositories/location_inventory_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/concurrency/cancellation.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/collection/storage_view_preferences.h"
 
 #include <QPointer>
@@ -43,7 +43,7 @@ std::set<std::string> subtreeIDs(const std::vector<CollectionLocation>& location
 
 } // namespace
 
-StorageViewModel::StorageViewModel(std::optional<StorageServices> services, UserDefaults& defaults,
+StorageViewModel::StorageViewModel(std::optional<StorageServices> services, PreferenceStore& defaults,
                                    UserActionFeedbackCenter* feedback, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))

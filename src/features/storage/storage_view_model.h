@@ -15,7 +15,7 @@
 namespace tessavane {
 
 class UserActionFeedbackCenter;
-class UserDefaults;
+class PreferenceStore;
 
 // The storage page's state: every location as the store lists it, the page's grid-or-list style (kept under
 // "storage.viewStyle"), the location open in the editor and the deletion waiting for the user's answer. A property
@@ -25,7 +25,7 @@ class StorageViewModel : public QObject {
 
 public:
     // `feedback` shows the deletions' banners; the uninjected center when null.
-    StorageViewModel(std::optional<StorageServices> services, UserDefaults& defaults,
+    StorageViewModel(std::optional<StorageServices> services, PreferenceStore& defaults,
                      UserActionFeedbackCenter* feedback = nullptr, QObject* parent = nullptr);
 
     const std::vector<CollectionLocation>& locations() const { return m_locations; }
@@ -88,7 +88,7 @@ private:
     UserActionFeedbackCenter& feedback() const;
 
     std::optional<StorageServices> m_services;
-    UserDefaults& m_defaults;
+    PreferenceStore& m_defaults;
     UserActionFeedbackCenter* m_feedback;
     std::vector<CollectionLocation> m_locations;
     std::int64_t m_unplacedCardCount = 0;

@@ -65,7 +65,7 @@ std::optional<AnalyticsVisibility> decode(const std::vector<std::uint8_t>& data)
     return visibility;
 }
 
-AnalyticsVisibility load(const UserDefaults& defaults)
+AnalyticsVisibility load(const PreferenceStore& defaults)
 {
     const auto data = defaults.dataValue(key);
     if (!data) {
@@ -74,7 +74,7 @@ AnalyticsVisibility load(const UserDefaults& defaults)
     return decode(*data).value_or(AnalyticsVisibility{});
 }
 
-void save(UserDefaults& defaults, const AnalyticsVisibility& visibility)
+void save(PreferenceStore& defaults, const AnalyticsVisibility& visibility)
 {
     defaults.setData(key, encode(visibility));
 }

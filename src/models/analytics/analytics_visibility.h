@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,9 +41,9 @@ std::vector<std::uint8_t> encode(const AnalyticsVisibility& visibility);
 std::optional<AnalyticsVisibility> decode(const std::vector<std::uint8_t>& data);
 
 // The stored preference; the default (all on) when none is stored or it does not decode. Nothing is repaired.
-AnalyticsVisibility load(const UserDefaults& defaults);
+AnalyticsVisibility load(const PreferenceStore& defaults);
 // Replaces the stored preference.
-void save(UserDefaults& defaults, const AnalyticsVisibility& visibility);
+void save(PreferenceStore& defaults, const AnalyticsVisibility& visibility);
 
 } // namespace AnalyticsVisibilityPreference
 

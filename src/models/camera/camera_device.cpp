@@ -11,7 +11,7 @@ namespace {
 constexpr std::array<std::pair<CameraDeviceKind, std::string_view>, 4> cameraDeviceKindNames{{
     {CameraDeviceKind::builtIn, "builtIn"},
     {CameraDeviceKind::external, "external"},
-    {CameraDeviceKind::continuity, "continuity"},
+    {CameraDeviceKind::phoneCamera, "continuity"},
     {CameraDeviceKind::unknown, "unknown"},
 }};
 

@@ -7,7 +7,7 @@
 
 namespace tessavane {
 
-enum class CameraDeviceKind { builtIn, external, continuity, unknown };
+enum class CameraDeviceKind { builtIn, external, phoneCamera, unknown };
 
 // The case name: "builtIn", "external", "continuity", "unknown".
 std::string_view toString(CameraDeviceKind kind);

@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 9> cameraGenericMobileNames{
 int cameraMenuKindRank(CameraDeviceKind kind)
 {
     switch (kind) {
-    case CameraDeviceKind::continuity:
+    case CameraDeviceKind::phoneCamera:
         return 0;
     case CameraDeviceKind::builtIn:
         return 1;
@@ -75,7 +75,7 @@ std::vector<CameraDevice> publishedSources(const std::vector<CameraDevice>& devi
     std::vector<CameraDevice> kept;
     for (const auto& device : devices) {
         if (device.isConnected &&
-            (device.kind == CameraDeviceKind::continuity || !isSyntheticGenericMobileOption(device))) {
+            (device.kind == CameraDeviceKind::phoneCamera || !isSyntheticGenericMobileOption(device))) {
             kept.push_back(device);
         }
     }
@@ -103,7 +103,7 @@ std::optional<CameraDevice> preferredDefault(const std::vector<CameraDevice>& de
     std::vector<CameraDevice> connected;
     std::copy_if(devices.begin(), devices.end(), std::back_inserter(connected),
                  [](const CameraDevice& device) { return device.isConnected; });
-    for (const auto kind : {CameraDeviceKind::continuity, CameraDeviceKind::builtIn, CameraDeviceKind::external}) {
+    for (const auto kind : {CameraDeviceKind::phoneCamera, CameraDeviceKind::builtIn, CameraDeviceKind::external}) {
         if (auto device = firstCameraOfKind(connected, kind)) {
             return device;
         }

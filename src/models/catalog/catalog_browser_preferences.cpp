@@ -1,6 +1,6 @@
 #include "models/catalog/catalog_browser_preferences.h"
 
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 
 namespace tessavane::CatalogBrowserPreferences {
 namespace {
@@ -25,13 +25,13 @@ template <typename Sort> bool hasLegacyDefault(const std::optional<Sort>& sort, 
     return sortIsLegacy && directionIsLegacy;
 }
 
-std::optional<CatalogSetSort> storedSetSort(const UserDefaults& defaults)
+std::optional<CatalogSetSort> storedSetSort(const PreferenceStore& defaults)
 {
     const auto text = defaults.textValue(setSortKey);
     return text ? catalogSetSortFromString(*text) : std::nullopt;
 }
 
-std::optional<CatalogSeriesSort> storedSeriesSort(const UserDefaults& defaults)
+std::optional<CatalogSeriesSort> storedSeriesSort(const PreferenceStore& defaults)
 {
     const auto text = defaults.textValue(seriesSortKey);
     return text ? catalogSeriesSortFromString(*text) : std::nullopt;
@@ -39,17 +39,17 @@ std::optional<CatalogSeriesSort> storedSeriesSort(const UserDefaults& defaults)
 
 } // namespace
 
-CollectionViewStyle viewStyle(const UserDefaults& defaults)
+CollectionViewStyle viewStyle(const PreferenceStore& defaults)
 {
     return defaults.textValue(viewStyleKey) == "list" ? CollectionViewStyle::list : CollectionViewStyle::grid;
 }
 
-CatalogBrowseKind browseKind(const UserDefaults& defaults)
+CatalogBrowseKind browseKind(const PreferenceStore& defaults)
 {
     return defaults.textValue(browseKindKey) == "series" ? CatalogBrowseKind::series : CatalogBrowseKind::sets;
 }
 
-void migrateLegacyDefaultSortIfNeeded(UserDefaults& defaults)
+void migrateLegacyDefaultSortIfNeeded(PreferenceStore& defaults)
 {
     const auto version = defaults.integerValue(sortPreferenceVersionKey);
     if (version && *version > 0) {
@@ -64,7 +64,7 @@ void migrateLegacyDefaultSortIfNeeded(UserDefaults& defaults)
     defaults.setInteger(sortPreferenceVersionKey, 1);
 }
 
-CatalogBrowserSortState sortState(UserDefaults& defaults)
+CatalogBrowserSortState sortState(PreferenceStore& defaults)
 {
     migrateLegacyDefaultSortIfNeeded(defaults);
     return CatalogBrowserSortState{
@@ -75,13 +75,13 @@ CatalogBrowserSortState sortState(UserDefaults& defaults)
     };
 }
 
-void saveSeriesSort(CatalogSeriesSort sort, bool ascending, UserDefaults& defaults)
+void saveSeriesSort(CatalogSeriesSort sort, bool ascending, PreferenceStore& defaults)
 {
     defaults.setText(seriesSortKey, std::string(toString(sort)));
     defaults.setBool(seriesAscendingKey, ascending);
 }
 
-void saveSetSort(CatalogSetSort sort, bool ascending, UserDefaults& defaults)
+void saveSetSort(CatalogSetSort sort, bool ascending, PreferenceStore& defaults)
 {
     defaults.setText(setSortKey, std::string(toString(sort)));
     defaults.setBool(setAscendingKey, ascending);

@@ -9,7 +9,7 @@ namespace {
 constexpr auto preferenceNames =
     enumNames<CatalogSourcePreference>({}, {
                                                {CatalogSourcePreference::download, "download"},
-                                               {CatalogSourcePreference::macOnly, "macOnly"},
+                                               {CatalogSourcePreference::desktopOnly, "macOnly"},
                                            });
 
 } // namespace
@@ -27,7 +27,7 @@ std::optional<CatalogSourcePreference> catalogSourcePreferenceFromString(std::st
 CatalogSourcePreference resolvedCatalogSourcePreference(std::optional<std::string_view> stored)
 {
     if (stored && Text::trimmed(*stored) == "macOnly") {
-        return CatalogSourcePreference::macOnly;
+        return CatalogSourcePreference::desktopOnly;
     }
     return CatalogSourcePreference::download;
 }

@@ -24,7 +24,7 @@ public:
         insufficientStorage,
         transferFailed,
         duplicateTransfer,
-        macCatalogOlder,
+        desktopCatalogOlder,
         catalogUnchanged,
         tcgdexDisabled,
         malformedMessage,
@@ -58,7 +58,7 @@ public:
     static CatalogSyncError insufficientStorage() { return CatalogSyncError(Kind::insufficientStorage); }
     static CatalogSyncError transferFailed() { return CatalogSyncError(Kind::transferFailed); }
     static CatalogSyncError duplicateTransfer() { return CatalogSyncError(Kind::duplicateTransfer); }
-    static CatalogSyncError macCatalogOlder() { return CatalogSyncError(Kind::macCatalogOlder); }
+    static CatalogSyncError desktopCatalogOlder() { return CatalogSyncError(Kind::desktopCatalogOlder); }
     static CatalogSyncError catalogUnchanged() { return CatalogSyncError(Kind::catalogUnchanged); }
     static CatalogSyncError malformedMessage() { return CatalogSyncError(Kind::malformedMessage); }
     static CatalogSyncError cancelled() { return CatalogSyncError(Kind::cancelled); }

@@ -36,9 +36,9 @@ struct CatalogTransferDiagnostics {
     std::string peerName;
     std::string protocolLabel;
     CatalogSnapshotTransport transport = CatalogSnapshotTransport::resource;
-    std::int64_t macCardCount = 0;
-    std::string macFingerprintPrefix;
-    std::string iPhoneFingerprintPrefix;
+    std::int64_t desktopCardCount = 0;
+    std::string desktopFingerprintPrefix;
+    std::string phoneFingerprintPrefix;
     std::int64_t snapshotSizeBytes = 0;
     CatalogSyncRuntimeState state = CatalogSyncRuntimeState::idle;
     std::string lastError;

@@ -107,7 +107,7 @@ std::string_view statusTitleKey(const CatalogSyncStatusInputs& inputs)
     if (inputs.pendingIncomingOffer) {
         return "catalog_sync.catalog_update_available";
     }
-    if (!inputs.isPeerConnected && inputs.source == CatalogSourcePreference::macOnly) {
+    if (!inputs.isPeerConnected && inputs.source == CatalogSourcePreference::desktopOnly) {
         return "catalog_sync.not_connected";
     }
     return idleTitleKey(inputs);
@@ -156,13 +156,13 @@ CatalogTransferDiagnostics diagnostics(const CatalogSyncStatusInputs& inputs)
     result.protocolLabel = "QVDC v1";
     result.transport = inputs.lastTransport.value_or(CatalogSnapshotTransport::resource);
     if (inputs.localManifest) {
-        result.macCardCount = inputs.localManifest->cardCount;
-        result.macFingerprintPrefix = prefixOf(inputs.localManifest->contentFingerprint);
+        result.desktopCardCount = inputs.localManifest->cardCount;
+        result.desktopFingerprintPrefix = prefixOf(inputs.localManifest->contentFingerprint);
     }
     if (inputs.remoteManifest) {
-        result.iPhoneFingerprintPrefix = prefixOf(inputs.remoteManifest->contentFingerprint);
+        result.phoneFingerprintPrefix = prefixOf(inputs.remoteManifest->contentFingerprint);
     } else if (inputs.remoteStatus && inputs.remoteStatus->contentFingerprint) {
-        result.iPhoneFingerprintPrefix = prefixOf(*inputs.remoteStatus->contentFingerprint);
+        result.phoneFingerprintPrefix = prefixOf(*inputs.remoteStatus->contentFingerprint);
     }
     result.snapshotSizeBytes =
         inputs.snapshotSizeBytes.value_or(inputs.localManifest ? inputs.localManifest->databaseSize : 0);

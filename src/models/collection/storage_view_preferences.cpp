@@ -1,10 +1,10 @@
 #include "models/collection/storage_view_preferences.h"
 
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 
 namespace tessavane::StorageViewPreferences {
 
-CollectionViewStyle viewStyle(const UserDefaults& defaults)
+CollectionViewStyle viewStyle(const PreferenceStore& defaults)
 {
     return defaults.textValue(viewStyleKey) == "list" ? CollectionViewStyle::list : CollectionViewStyle::grid;
 }

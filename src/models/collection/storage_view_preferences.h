@@ -6,7 +6,7 @@
 
 namespace tessavane {
 
-class UserDefaults;
+class PreferenceStore;
 
 // The storage page's own grid-or-list preference.
 namespace StorageViewPreferences {
@@ -14,7 +14,7 @@ namespace StorageViewPreferences {
 inline constexpr std::string_view viewStyleKey = "storage.viewStyle";
 
 // `list` only for the exact text "list"; a missing value or any other text gives `grid`.
-CollectionViewStyle viewStyle(const UserDefaults& defaults);
+CollectionViewStyle viewStyle(const PreferenceStore& defaults);
 
 } // namespace StorageViewPreferences
 

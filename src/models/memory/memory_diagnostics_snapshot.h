@@ -28,7 +28,7 @@ struct MemoryResourceCounts {
     std::int64_t pendingRecognitionJobs = 0;
     std::int64_t queuedScanCaptures = 0;
     std::int64_t activeCameraSessions = 0;
-    std::int64_t activeContinuityCameraSessions = 0;
+    std::int64_t activePhoneCameraSessions = 0;
     std::int64_t catalogImageDownloads = 0;
     std::int64_t activeNetworkTransfers = 0;
 

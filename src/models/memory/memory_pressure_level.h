@@ -39,8 +39,8 @@ std::optional<MemoryReclaimLevel> memoryReclaimLevel(std::int64_t rawValue);
 MemoryPressureLevel announcedLevel(MemoryReclaimLevel level);
 MemoryPressureReason announcedReason(MemoryReclaimLevel level);
 
-// Selects the cache limits of the policy; the desktop always runs with `macOS`, the desktop's limits, which is
-// named after the system it runs on: "Linux".
+// Selects the cache limits of the policy; this application always runs with `desktop`, the desktop's limits, which
+// is named after the system it runs on: "Linux".
 enum class MemoryPlatform { phone, desktop };
 
 std::string_view toString(MemoryPlatform platform);

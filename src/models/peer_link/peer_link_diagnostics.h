@@ -83,7 +83,7 @@ struct PeerLinkDiagnostics {
     std::int64_t lastStillHeight = 0;
     double lastTransferMS = 0;
     std::string serviceType = "qvd-rcam";
-    std::string bonjourService = "_qvd-rcam._tcp";
+    std::string discoveryService = "_qvd-rcam._tcp";
     PeerLinkBrowserEngineState engineState = PeerLinkBrowserEngineState::idle;
     PeerLinkLocalNetworkAccess localNetwork = PeerLinkLocalNetworkAccess::unknown;
     std::int64_t peersFound = 0;

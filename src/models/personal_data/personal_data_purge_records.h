@@ -80,7 +80,7 @@ struct CatalogPreservationSnapshot {
     std::optional<std::string> catalogSource;
     std::optional<std::string> catalogContentFingerprint;
     std::optional<std::string> catalogSchemaVersion;
-    std::optional<std::string> catalogSyncedFromMacAt;
+    std::optional<std::string> catalogSyncedFromDesktopAt;
 
     friend bool operator==(const CatalogPreservationSnapshot&, const CatalogPreservationSnapshot&) = default;
 };

@@ -163,14 +163,14 @@ void CameraAvailabilityMonitor::writeRawDeviceLog(const std::vector<CameraDevice
         return;
     }
     for (const auto& device : raw) {
-        const bool continuity = device.kind == CameraDeviceKind::continuity;
+        const bool phoneCamera = device.kind == CameraDeviceKind::phoneCamera;
         m_log.notice(fmt::format("[CameraDiscoveryRaw]\nname=\"{}\"\nuniqueID=\"{}\"\ndeviceType=\"{}\"\nposition=0\n"
                                  "modelID=\"unavailable\"\nmanufacturer=\"\"\nisContinuity={}\ndiscoveredAt={}\n"
                                  "auth={}\nvia={}",
                                  device.localizedName, device.uniqueID, toString(device.kind),
-                                 cameraMonitorFlag(continuity), timestamp, auth, reason));
+                                 cameraMonitorFlag(phoneCamera), timestamp, auth, reason));
         m_log.notice(fmt::format("[CameraDiscoveryTrace] id={} stage=raw result=seen isContinuity={}", device.uniqueID,
-                                 cameraMonitorFlag(continuity)));
+                                 cameraMonitorFlag(phoneCamera)));
     }
 }
 

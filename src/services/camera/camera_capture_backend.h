@@ -75,7 +75,7 @@ public:
 
     virtual ~CameraCaptureBackend() = default;
 
-    // The cameras in the system's order, each with its stable identifier, name and kind (never `continuity`).
+    // The cameras in the system's order, each with its stable identifier, name and kind (never `phoneCamera`).
     virtual std::vector<CameraDevice> devices() = 0;
     // The system's default camera; none without cameras.
     virtual std::optional<CameraDevice> defaultDevice() = 0;

@@ -163,7 +163,7 @@ DesktopCaptureSessionRuntime::configureAndStartLocked(const std::optional<std::s
     if (m_phase.load() == DesktopCapturePhase::stopping) {
         AppLogger(AppLogCategory::recognition).info("[RemoteCamera] desktopCaptureStartIgnored phase=stopping");
         std::lock_guard lock(m_publishMutex);
-        return Snapshot{false, m_publishedContinuity, m_publishedPreviewSize, std::nullopt, std::nullopt};
+        return Snapshot{false, m_publishedPhoneCamera, m_publishedPreviewSize, std::nullopt, std::nullopt};
     }
     const bool wasRunning = m_backend->isRunning();
     if (wasRunning && m_activeDevice && uniqueID && *uniqueID == m_activeDevice->uniqueID) {
@@ -187,7 +187,7 @@ DesktopCaptureSessionRuntime::configureAndStartLocked(const std::optional<std::s
 
 DesktopCaptureSessionRuntime::Snapshot DesktopCaptureSessionRuntime::publishSnapshotLocked(bool running)
 {
-    const bool continuity = m_activeDevice && m_activeDevice->kind == CameraDeviceKind::continuity;
+    const bool phoneCamera = m_activeDevice && m_activeDevice->kind == CameraDeviceKind::phoneCamera;
     std::optional<FrameSize> size = m_activeSize;
     if (!size) {
         std::lock_guard lock(m_frameMutex);
@@ -197,10 +197,10 @@ DesktopCaptureSessionRuntime::Snapshot DesktopCaptureSessionRuntime::publishSnap
     }
     {
         std::lock_guard lock(m_publishMutex);
-        m_publishedContinuity = continuity;
+        m_publishedPhoneCamera = phoneCamera;
         m_publishedPreviewSize = running ? size : std::nullopt;
     }
-    return Snapshot{running, continuity, running ? size : std::nullopt,
+    return Snapshot{running, phoneCamera, running ? size : std::nullopt,
                     running ? m_activeDevice : std::optional<CameraDevice>(), std::nullopt};
 }
 

@@ -34,7 +34,7 @@ public:
     // What a start or stop reports.
     struct Snapshot {
         bool running = false;
-        bool continuity = false;
+        bool phoneCamera = false;
         // The frame size as delivered; none when not running.
         std::optional<FrameSize> previewSize;
         // The camera the session actually runs; none when not running.
@@ -139,7 +139,7 @@ private:
     ScanPhotoCallbackGate m_photoDelivery;
 
     mutable std::mutex m_publishMutex;
-    bool m_publishedContinuity = false;
+    bool m_publishedPhoneCamera = false;
     std::optional<FrameSize> m_publishedPreviewSize;
 };
 

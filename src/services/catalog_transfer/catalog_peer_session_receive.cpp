@@ -357,7 +357,7 @@ void CatalogPeerSession::finishReceive(const CatalogSnapshotEndPayload& end)
             if (desktop && (verified.decision == CatalogVersionDecision::localNewer ||
                             verified.decision == CatalogVersionDecision::versionFingerprintConflict)) {
                 CatalogArtifactLifecycle::removeIfExists(file);
-                throw CatalogSyncError::macCatalogOlder();
+                throw CatalogSyncError::desktopCatalogOlder();
             }
             return verified;
         },

@@ -340,7 +340,7 @@ void CatalogSnapshotService::install(const fs::path& building, const fs::path& f
     removeSnapshotFileThrowing(final);
     CatalogArtifactLifecycle::removeSidecars(final);
     moveFile(building, final);
-    CatalogArtifactLifecycle::cleanupMacSnapshotDirectory(directory, final);
+    CatalogArtifactLifecycle::cleanupDesktopSnapshotDirectory(directory, final);
 }
 
 std::optional<CatalogSnapshotService::Snapshot> CatalogSnapshotService::cachedSnapshot() const

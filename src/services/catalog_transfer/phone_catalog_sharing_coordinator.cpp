@@ -16,7 +16,7 @@ namespace tessavane {
 // What refreshLocal reads of the database, off the executor.
 struct PhoneCatalogSharingCoordinator::LocalFacts {
     std::optional<CatalogManifest> manifest;
-    std::optional<Timestamp> lastSyncedFromMac;
+    std::optional<Timestamp> lastSyncedFromDesktop;
     std::optional<CatalogSyncPersistentState> persistent;
 };
 
@@ -139,7 +139,7 @@ void PhoneCatalogSharingCoordinator::refreshLocal(Done done)
             facts.manifest = readOrNothing<CatalogManifest>([&] {
                 return CatalogStore(database).currentCatalogManifest(source, CatalogStore::ManifestChecksum::omitted);
             });
-            facts.lastSyncedFromMac =
+            facts.lastSyncedFromDesktop =
                 readOrNothing<std::optional<Timestamp>>([&] {
                     return ISO8601::date(SettingsStore(database).metadata("catalog_synced_from_mac_at"));
                 }).value_or(std::nullopt);
@@ -156,7 +156,7 @@ void PhoneCatalogSharingCoordinator::refreshLocal(Done done)
 void PhoneCatalogSharingCoordinator::applyLocalFacts(const LocalFacts& facts)
 {
     assign(m_localManifest, facts.manifest);
-    assign(m_lastSyncedFromMac, facts.lastSyncedFromMac);
+    assign(m_lastSyncedFromDesktop, facts.lastSyncedFromDesktop);
     if (facts.persistent) {
         assign(m_persistent, *facts.persistent);
     }

@@ -36,7 +36,7 @@ class NotificationCenter;
 class PeerLinkSession;
 class SQLiteDatabase;
 class SettingsRepository;
-class UserDefaults;
+class PreferenceStore;
 
 // The one object through which the desktop's screens share the catalog with the paired phone: the sharing switch,
 // discovery and connection of the phone, the sealed snapshot's readiness, sending with its progress, cancellation,
@@ -61,7 +61,7 @@ public:
         // The link's temporary folder, where received resources land.
         std::filesystem::path temporaryFolder;
         // Holds the trusted phones of the link.
-        UserDefaults& defaults;
+        PreferenceStore& defaults;
         // This computer's name as the phone shows it.
         std::string displayName;
         // Where catalog changes are heard; the process-wide center when none is given.
@@ -91,7 +91,7 @@ public:
     void refreshLocal(Done done = {});
     void setSharingEnabled(bool enabled, Done done = {});
     // The connect button: looks for phones and shows those found, for the user to pick one.
-    void connectiPhone();
+    void connectPhone();
     // The user's pick among the phones found: invited, now or at a later pass of the monitor; a phone not yet trusted
     // goes through the pairing code.
     void invitePeer(const PeerLinkPeerID& peer);
@@ -128,7 +128,7 @@ public:
     bool sharingEnabled() const { return m_sharingEnabled; }
     const std::optional<CatalogManifest>& localManifest() const { return m_localManifest; }
     // When this desktop last installed a catalog received from another computer.
-    const std::optional<Timestamp>& lastSyncedFromMac() const { return m_lastSyncedFromMac; }
+    const std::optional<Timestamp>& lastSyncedFromDesktop() const { return m_lastSyncedFromDesktop; }
     const std::optional<std::string>& peerName() const { return m_discovery.link().peerName; }
     bool isPeerConnected() const { return m_discovery.link().isPeerConnected; }
     bool isPreparingSnapshot() const { return m_isPreparingSnapshot; }
@@ -231,7 +231,7 @@ private:
     CatalogSourcePreference m_source = CatalogSourcePreference::download;
     bool m_sharingEnabled = true;
     std::optional<CatalogManifest> m_localManifest;
-    std::optional<Timestamp> m_lastSyncedFromMac;
+    std::optional<Timestamp> m_lastSyncedFromDesktop;
     bool m_isPreparingSnapshot = false;
     std::string m_prepareStage;
     bool m_isTransferring = false;

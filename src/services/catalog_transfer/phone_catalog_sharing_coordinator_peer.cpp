@@ -95,7 +95,7 @@ PeerDiscoveryMonitor::Owner PhoneCatalogSharingCoordinator::discoveryOwner()
         .mayInviteTrusted = [this] { return m_sharingEnabled; }};
 }
 
-void PhoneCatalogSharingCoordinator::connectiPhone()
+void PhoneCatalogSharingCoordinator::connectPhone()
 {
     startPeerIfNeeded();
     m_discovery.connectPressed();

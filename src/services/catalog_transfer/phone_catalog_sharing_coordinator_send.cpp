@@ -38,7 +38,7 @@ struct PhoneCatalogSharingCoordinator::InstallWait {
 // What recordSuccess reads of the database, off the executor.
 struct PhoneCatalogSharingCoordinator::SuccessFacts {
     std::optional<CatalogSyncPersistentState> persistent;
-    std::optional<Timestamp> syncedFromMacAt;
+    std::optional<Timestamp> syncedFromDesktopAt;
 };
 
 // ---- Preparing the snapshot ----
@@ -281,7 +281,8 @@ void PhoneCatalogSharingCoordinator::recordSuccess(Done done)
             } catch (const std::exception&) {
             }
             try {
-                facts.syncedFromMacAt = ISO8601::date(SettingsStore(database).metadata("catalog_synced_from_mac_at"));
+                facts.syncedFromDesktopAt =
+                    ISO8601::date(SettingsStore(database).metadata("catalog_synced_from_mac_at"));
             } catch (const std::exception&) {
             }
             return facts;
@@ -292,7 +293,7 @@ void PhoneCatalogSharingCoordinator::recordSuccess(Done done)
 void PhoneCatalogSharingCoordinator::recordSuccessWith(const SuccessFacts& facts, Done done)
 {
     auto edited = facts.persistent.value_or(m_persistent);
-    const auto syncedAt = facts.syncedFromMacAt.value_or(
+    const auto syncedAt = facts.syncedFromDesktopAt.value_or(
         edited.lastSuccessfulDesktopSyncAt.value_or(Timestamp(std::chrono::system_clock::now())));
     // The first manifest present decides, even with an empty value.
     const auto& chosen = m_remoteManifest ? m_remoteManifest : m_localManifest;

@@ -1,17 +1,17 @@
 #include "services/install/desktop_install_identity_store.h"
 
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 
 namespace tessavane {
 namespace {
 
-void storeRegistration(UserDefaults& defaults, DesktopInstallRegistrationState state)
+void storeRegistration(PreferenceStore& defaults, DesktopInstallRegistrationState state)
 {
     defaults.setText(DesktopInstallIdentityStore::registrationKey,
                      std::string(desktopInstallRegistrationStateNames.toString(state)));
 }
 
-void storeSync(UserDefaults& defaults, DesktopInstallEmailSync sync)
+void storeSync(PreferenceStore& defaults, DesktopInstallEmailSync sync)
 {
     defaults.setText(DesktopInstallIdentityStore::emailSyncKey,
                      std::string(desktopInstallEmailSyncNames.toString(sync)));
@@ -19,7 +19,7 @@ void storeSync(UserDefaults& defaults, DesktopInstallEmailSync sync)
 
 } // namespace
 
-DesktopInstallIdentityStore::DesktopInstallIdentityStore(UserDefaults& defaults)
+DesktopInstallIdentityStore::DesktopInstallIdentityStore(PreferenceStore& defaults)
     : m_defaults(&defaults)
 {
 }

@@ -7,7 +7,7 @@
 
 namespace tessavane {
 
-class UserDefaults;
+class PreferenceStore;
 
 // Reads and changes the installation record in the user-defaults store, under "tessavane.desktop.install.".
 // Every operation writes its keys at once.
@@ -19,7 +19,7 @@ public:
     static constexpr const char* emailKey = "tessavane.desktop.install.email";
     static constexpr const char* emailSyncKey = "tessavane.desktop.install.emailSync";
 
-    explicit DesktopInstallIdentityStore(UserDefaults& defaults);
+    explicit DesktopInstallIdentityStore(PreferenceStore& defaults);
 
     // Unreadable or unknown values fall back to the empty record's.
     DesktopInstallRecord load() const;
@@ -34,12 +34,12 @@ public:
     void markPendingAgain();
     void markRemoved();
 
-    UserDefaults& defaults() const { return *m_defaults; }
+    PreferenceStore& defaults() const { return *m_defaults; }
 
 private:
     void storeEmail(const std::optional<std::string>& email);
 
-    UserDefaults* m_defaults;
+    PreferenceStore* m_defaults;
 };
 
 } // namespace tessavane

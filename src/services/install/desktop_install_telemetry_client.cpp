@@ -58,7 +58,7 @@ DesktopInstallServerReply DesktopInstallTelemetryClient::registerInstallation(
     nlohmann::json body = baseBody(installationID, secret);
     body["appVersion"] = versions.appVersion;
     body["buildNumber"] = versions.buildNumber;
-    body["macosVersion"] = versions.macosVersion;
+    body["macosVersion"] = versions.systemVersion;
     if (email) {
         body["email"] = *email;
     }

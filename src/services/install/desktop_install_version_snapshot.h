@@ -11,7 +11,7 @@ struct DesktopInstallVersionSnapshot {
     std::string appVersion;
     std::string buildNumber;
     // The operating system's version as three numbers (the wire name is kept from the original service).
-    std::string macosVersion;
+    std::string systemVersion;
 
     // From the application's version and build (trimmed; "0" when missing or blank) and the running system.
     static DesktopInstallVersionSnapshot current(std::optional<std::string_view> appVersion,

@@ -1,6 +1,6 @@
 #include "services/license/license_acceptance_store.h"
 
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/license/license_device_scope.h"
 #include "tessavane/build_config.h"
 
@@ -9,9 +9,9 @@
 namespace tessavane {
 namespace {
 
-std::optional<std::string> readJSON(const UserDefaults& defaults, const char* key)
+std::optional<std::string> readJSON(const PreferenceStore& defaults, const char* key)
 {
-    const std::optional<UserDefaults::Data> data = defaults.dataValue(key);
+    const std::optional<PreferenceStore::Data> data = defaults.dataValue(key);
     if (!data) {
         return std::nullopt;
     }
@@ -20,12 +20,12 @@ std::optional<std::string> readJSON(const UserDefaults& defaults, const char* ke
 
 // The defaults store keeps a value in memory when its file cannot be written, so the file is read back to learn
 // whether the value will still be there at the next start.
-bool writeJSON(UserDefaults& defaults, const char* key, const std::string& json)
+bool writeJSON(PreferenceStore& defaults, const char* key, const std::string& json)
 {
-    const UserDefaults::Data bytes(json.begin(), json.end());
+    const PreferenceStore::Data bytes(json.begin(), json.end());
     try {
         defaults.setData(key, bytes);
-        const UserDefaults onDisk(defaults.filePath());
+        const PreferenceStore onDisk(defaults.filePath());
         return onDisk.dataValue(key) == bytes;
     } catch (...) {
         return false;
@@ -39,7 +39,7 @@ ApplicationBundleInfo ApplicationBundleInfo::main()
     return {std::string(build::applicationVersion), std::nullopt};
 }
 
-LicenseAcceptanceStore::LicenseAcceptanceStore(UserDefaults& defaults, std::string deviceScope,
+LicenseAcceptanceStore::LicenseAcceptanceStore(PreferenceStore& defaults, std::string deviceScope,
                                                std::int64_t maximumHistoryCount)
     : m_defaults(&defaults)
     , m_deviceScope(std::move(deviceScope))
@@ -49,7 +49,7 @@ LicenseAcceptanceStore::LicenseAcceptanceStore(UserDefaults& defaults, std::stri
 
 LicenseAcceptanceStore LicenseAcceptanceStore::standard()
 {
-    return LicenseAcceptanceStore(UserDefaults::standard(), LicenseDeviceScope::current(), 10);
+    return LicenseAcceptanceStore(PreferenceStore::standard(), LicenseDeviceScope::current(), 10);
 }
 
 std::optional<LicenseAcceptanceRecord> LicenseAcceptanceStore::currentRecord() const

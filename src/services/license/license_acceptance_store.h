@@ -10,7 +10,7 @@
 
 namespace tessavane {
 
-class UserDefaults;
+class PreferenceStore;
 
 // The version facts of the running application that an acceptance records.
 struct ApplicationBundleInfo {
@@ -35,7 +35,7 @@ public:
     static constexpr const char* historyKey = "tessavane.license.history";
 
     // The defaults store must outlive this store.
-    LicenseAcceptanceStore(UserDefaults& defaults, std::string deviceScope, std::int64_t maximumHistoryCount);
+    LicenseAcceptanceStore(PreferenceStore& defaults, std::string deviceScope, std::int64_t maximumHistoryCount);
 
     // The store of the running application: standard defaults, this device, ten history entries.
     static LicenseAcceptanceStore standard();
@@ -57,7 +57,7 @@ public:
 private:
     void appendHistory(const LicenseAcceptanceHistoryEntry& entry);
 
-    UserDefaults* m_defaults;
+    PreferenceStore* m_defaults;
     std::string m_deviceScope;
     std::int64_t m_maximumHistoryCount;
 };

@@ -24,13 +24,13 @@ void MemoryResourceActivityRegistry::endCamera()
 {
     add(m_cameraSessions, -1);
 }
-void MemoryResourceActivityRegistry::beginContinuityCamera()
+void MemoryResourceActivityRegistry::beginPhoneCamera()
 {
-    add(m_continuityCameraSessions, 1);
+    add(m_phoneCameraSessions, 1);
 }
-void MemoryResourceActivityRegistry::endContinuityCamera()
+void MemoryResourceActivityRegistry::endPhoneCamera()
 {
-    add(m_continuityCameraSessions, -1);
+    add(m_phoneCameraSessions, -1);
 }
 void MemoryResourceActivityRegistry::beginCatalogDownload()
 {
@@ -53,8 +53,8 @@ MemoryResourceCounts MemoryResourceActivityRegistry::snapshot(std::int64_t recog
                                                               std::int64_t pendingScans) const
 {
     std::lock_guard lock(m_mutex);
-    return {recognitionInFlight,        pendingScans,       m_cameraSessions,
-            m_continuityCameraSessions, m_catalogDownloads, m_networkTransfers};
+    return {recognitionInFlight,   pendingScans,       m_cameraSessions,
+            m_phoneCameraSessions, m_catalogDownloads, m_networkTransfers};
 }
 
 } // namespace tessavane

@@ -14,8 +14,8 @@ public:
 
     void beginCamera();
     void endCamera();
-    void beginContinuityCamera();
-    void endContinuityCamera();
+    void beginPhoneCamera();
+    void endPhoneCamera();
     void beginCatalogDownload();
     void endCatalogDownload();
     void beginNetworkTransfer();
@@ -28,7 +28,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::int64_t m_cameraSessions = 0;
-    std::int64_t m_continuityCameraSessions = 0;
+    std::int64_t m_phoneCameraSessions = 0;
     std::int64_t m_catalogDownloads = 0;
     std::int64_t m_networkTransfers = 0;
 };

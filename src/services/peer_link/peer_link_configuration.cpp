@@ -1,20 +1,20 @@
 #include "services/peer_link/peer_link_configuration.h"
 
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 
 #include <arpa/inet.h>
 
 namespace tessavane {
 namespace {
 
-std::string addressSetting(const UserDefaults& defaults, std::string_view key, const std::string& fallback)
+std::string addressSetting(const PreferenceStore& defaults, std::string_view key, const std::string& fallback)
 {
     const auto value = defaults.textValue(key);
     in_addr parsed{};
     return value && ::inet_pton(AF_INET, value->c_str(), &parsed) == 1 ? *value : fallback;
 }
 
-std::uint16_t portSetting(const UserDefaults& defaults, std::string_view key, std::uint16_t fallback)
+std::uint16_t portSetting(const PreferenceStore& defaults, std::string_view key, std::uint16_t fallback)
 {
     const auto value = defaults.integerValue(key);
     return value && *value > 0 && *value <= 65535 ? static_cast<std::uint16_t>(*value) : fallback;
@@ -22,7 +22,7 @@ std::uint16_t portSetting(const UserDefaults& defaults, std::string_view key, st
 
 } // namespace
 
-PeerLinkConfiguration PeerLinkConfiguration::fromDefaults(const UserDefaults& defaults)
+PeerLinkConfiguration PeerLinkConfiguration::fromDefaults(const PreferenceStore& defaults)
 {
     PeerLinkConfiguration configuration;
     configuration.bindAddress =

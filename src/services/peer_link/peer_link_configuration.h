@@ -7,7 +7,7 @@
 
 namespace tessavane {
 
-class UserDefaults;
+class PreferenceStore;
 
 // Where the phone link listens and announces. The desktop listens for announcements on `browsePort` and probes
 // phones at `advertisePort`; a phone answers probes there, announces itself to `browsePort` and takes connections on
@@ -24,7 +24,7 @@ struct PeerLinkConfiguration {
 
     // The settings under "tessavane.remoteCamera." (bindAddress, targetAddress, browsePort, advertisePort), each
     // falling back to its default when absent or out of range.
-    static PeerLinkConfiguration fromDefaults(const UserDefaults& defaults);
+    static PeerLinkConfiguration fromDefaults(const PreferenceStore& defaults);
 };
 
 // The link's folders under the storage root's "tmp": partial received files, kept catalog and collection files,

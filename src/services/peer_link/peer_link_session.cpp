@@ -139,7 +139,7 @@ void PeerLinkSession::start(bool enableCamera)
         m_diagnostics.isBrowsing = false;
         m_diagnostics.engineState = PeerLinkBrowserEngineState::advertising;
         m_diagnostics.serviceType = "qvd-rcam";
-        m_diagnostics.bonjourService = "_qvd-rcam._tcp";
+        m_diagnostics.discoveryService = "_qvd-rcam._tcp";
         m_diagnostics.lastLifecycleEvent = PeerLinkLifecycleEvent::advertisingRequested;
         m_diagnostics.advertisingRequested = true;
         m_transport->startAdvertising(m_displayName);
@@ -165,7 +165,7 @@ void PeerLinkSession::start(bool enableCamera)
         m_diagnostics.isAdvertising = false;
         m_diagnostics.engineState = PeerLinkBrowserEngineState::browsing;
         m_diagnostics.serviceType = "qvd-rcam";
-        m_diagnostics.bonjourService = "_qvd-rcam._tcp";
+        m_diagnostics.discoveryService = "_qvd-rcam._tcp";
         PeerLinkTrace::event("discoveryStarted");
         m_transport->startBrowsing();
         startMonitor();
@@ -294,7 +294,7 @@ void PeerLinkSession::publishDiagnostics()
 {
     m_diagnostics.peersFound = static_cast<std::int64_t>(m_discoveredPeers.size());
     m_diagnostics.serviceType = "qvd-rcam";
-    m_diagnostics.bonjourService = "_qvd-rcam._tcp";
+    m_diagnostics.discoveryService = "_qvd-rcam._tcp";
     if (m_role == PeerLinkRole::phone && m_diagnostics.localNetwork == PeerLinkLocalNetworkAccess::denied) {
         m_diagnostics.isAdvertising = false;
     }

@@ -1,6 +1,6 @@
 #include "services/peer_link/peer_link_trusted_peers_store.h"
 
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/peer_link/peer_discovery_datagram.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ std::optional<PeerLinkTrustedPeersStore::Entry> parsedTrustEntry(const std::stri
 
 } // namespace
 
-PeerLinkTrustedPeersStore::PeerLinkTrustedPeersStore(UserDefaults& defaults)
+PeerLinkTrustedPeersStore::PeerLinkTrustedPeersStore(PreferenceStore& defaults)
     : m_defaults(defaults)
 {
 }

@@ -7,7 +7,7 @@
 
 namespace tessavane {
 
-class UserDefaults;
+class PreferenceStore;
 
 // The phones (or desktops) this device trusts across launches, by certificate fingerprint with the last name each
 // showed, and whether the next invitation this device sends must ask for approval. A name is only shown: trust is
@@ -25,9 +25,9 @@ public:
     static constexpr std::string_view pairedKey = "tessavane.remoteCamera.pairedFingerprints";
     static constexpr std::string_view approvalKey = "tessavane.remoteCamera.requiresApprovalOnNextInvite";
 
-    explicit PeerLinkTrustedPeersStore(UserDefaults& defaults);
+    explicit PeerLinkTrustedPeersStore(PreferenceStore& defaults);
 
-    UserDefaults& defaults() const { return m_defaults; }
+    PreferenceStore& defaults() const { return m_defaults; }
 
     // Adds the fingerprint, or renews the name it is kept with.
     void remember(std::string_view fingerprint, std::string_view displayName);
@@ -51,7 +51,7 @@ private:
     void upsert(std::string_view listKey, std::string_view fingerprint, std::string_view displayName);
     void remove(std::string_view listKey, std::string_view fingerprint);
 
-    UserDefaults& m_defaults;
+    PreferenceStore& m_defaults;
 };
 
 } // namespace tessavane

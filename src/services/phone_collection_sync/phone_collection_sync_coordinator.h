@@ -28,7 +28,7 @@ class LocalCollectionPeerSession;
 class LocalPeerRuntime;
 class NotificationCenter;
 class SQLiteDatabase;
-class UserDefaults;
+class PreferenceStore;
 
 // The one object through which the sync screens share the collection with the paired phone: it brings the
 // collection peer session into being on the shared phone link, mirrors the link and the session by polling, starts
@@ -45,7 +45,7 @@ public:
         TimerSource& timers;
         BackgroundRunner runInBackground;
         // Holds the trusted phones of the link.
-        UserDefaults& defaults;
+        PreferenceStore& defaults;
         // This computer's name as the phone shows it, asked anew each time.
         std::function<std::string()> deviceName;
         NotificationCenter* notifications = nullptr;

@@ -1,8 +1,8 @@
 #include "ui/settings/desktop_preferences.h"
 
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/json/enum_names.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ const ColumnRow& columnRow(DesktopTableColumn column)
 }
 
 // A Boolean of the store, or a number read as non-zero; anything else is false.
-std::optional<bool> booleanReading(const UserDefaults& store, std::string_view key)
+std::optional<bool> booleanReading(const PreferenceStore& store, std::string_view key)
 {
     if (const auto value = store.boolValue(key)) {
         return value;
@@ -186,59 +186,59 @@ std::string identity(const DesktopTableColumns& columns)
 
 namespace DesktopPreferences {
 
-DesktopLibraryStartPage startPage(const UserDefaults& store)
+DesktopLibraryStartPage startPage(const PreferenceStore& store)
 {
     const auto text = store.textValue(startPageKey);
     return text ? desktopLibraryStartPageFromString(*text).value_or(DesktopLibraryStartPage::home)
                 : DesktopLibraryStartPage::home;
 }
 
-void setStartPage(DesktopLibraryStartPage value, UserDefaults& store)
+void setStartPage(DesktopLibraryStartPage value, PreferenceStore& store)
 {
     store.setText(startPageKey, std::string(toString(value)));
 }
 
-DesktopCollectionLayout layout(const UserDefaults& store)
+DesktopCollectionLayout layout(const PreferenceStore& store)
 {
     const auto text = store.textValue(collectionLayoutKey);
     return text ? desktopCollectionLayoutFromString(*text).value_or(DesktopCollectionLayout::grid)
                 : DesktopCollectionLayout::grid;
 }
 
-void setLayout(DesktopCollectionLayout value, UserDefaults& store)
+void setLayout(DesktopCollectionLayout value, PreferenceStore& store)
 {
     store.setText(collectionLayoutKey, std::string(toString(value)));
 }
 
-DesktopGridSize gridSize(const UserDefaults& store)
+DesktopGridSize gridSize(const PreferenceStore& store)
 {
     const auto text = store.textValue(gridSizeKey);
     return text ? desktopGridSizeFromString(*text).value_or(DesktopGridSize::medium) : DesktopGridSize::medium;
 }
 
-void setGridSize(DesktopGridSize value, UserDefaults& store)
+void setGridSize(DesktopGridSize value, PreferenceStore& store)
 {
     store.setText(gridSizeKey, std::string(toString(value)));
 }
 
-bool inspectorVisible(const UserDefaults& store)
+bool inspectorVisible(const PreferenceStore& store)
 {
     return booleanReading(store, inspectorVisibleKey).value_or(true);
 }
 
-CollectionSort sort(const UserDefaults& store)
+CollectionSort sort(const PreferenceStore& store)
 {
     const auto text = store.textValue(collectionSortKey);
     return text ? collectionSortFromString(*text).value_or(CollectionSort::recentlyAdded)
                 : CollectionSort::recentlyAdded;
 }
 
-bool sortAscending(const UserDefaults& store)
+bool sortAscending(const PreferenceStore& store)
 {
     return booleanReading(store, sortAscendingKey).value_or(false);
 }
 
-DesktopTableColumns tableColumns(const UserDefaults& store)
+DesktopTableColumns tableColumns(const PreferenceStore& store)
 {
     DesktopTableColumns columns;
     for (const auto& text : store.textListValue(tableColumnsKey).value_or(std::vector<std::string>{})) {
@@ -249,7 +249,7 @@ DesktopTableColumns tableColumns(const UserDefaults& store)
     return columns.empty() ? DesktopTableColumnSet::defaultVisible() : columns;
 }
 
-void saveTableColumns(const DesktopTableColumns& columns, UserDefaults& store)
+void saveTableColumns(const DesktopTableColumns& columns, PreferenceStore& store)
 {
     const auto& saved = columns.empty() ? DesktopTableColumnSet::defaultVisible() : columns;
     std::vector<std::string> texts;

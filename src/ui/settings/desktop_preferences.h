@@ -12,7 +12,7 @@
 
 namespace tessavane {
 
-class UserDefaults;
+class PreferenceStore;
 
 // The page shown at start; each names the destination of the same name.
 enum class DesktopLibraryStartPage { home, collection, sets, pokedex };
@@ -88,21 +88,21 @@ inline constexpr std::string_view collectionSortKey = "tessavane.desktop.collect
 inline constexpr std::string_view sortAscendingKey = "tessavane.desktop.sortAscending";
 
 // Missing or unrecognised values read as home, grid, medium, visible, recentlyAdded and descending.
-DesktopLibraryStartPage startPage(const UserDefaults& store);
-void setStartPage(DesktopLibraryStartPage value, UserDefaults& store);
-DesktopCollectionLayout layout(const UserDefaults& store);
-void setLayout(DesktopCollectionLayout value, UserDefaults& store);
-DesktopGridSize gridSize(const UserDefaults& store);
-void setGridSize(DesktopGridSize value, UserDefaults& store);
+DesktopLibraryStartPage startPage(const PreferenceStore& store);
+void setStartPage(DesktopLibraryStartPage value, PreferenceStore& store);
+DesktopCollectionLayout layout(const PreferenceStore& store);
+void setLayout(DesktopCollectionLayout value, PreferenceStore& store);
+DesktopGridSize gridSize(const PreferenceStore& store);
+void setGridSize(DesktopGridSize value, PreferenceStore& store);
 // True only when nothing is stored under the key; a value of another kind reads false.
-bool inspectorVisible(const UserDefaults& store);
-CollectionSort sort(const UserDefaults& store);
-bool sortAscending(const UserDefaults& store);
+bool inspectorVisible(const PreferenceStore& store);
+CollectionSort sort(const PreferenceStore& store);
+bool sortAscending(const PreferenceStore& store);
 
 // The stored columns that name a column; the default ones when none do.
-DesktopTableColumns tableColumns(const UserDefaults& store);
+DesktopTableColumns tableColumns(const PreferenceStore& store);
 // Stores the raw values sorted as text (the default columns for an empty set) and the version 1.
-void saveTableColumns(const DesktopTableColumns& columns, UserDefaults& store);
+void saveTableColumns(const DesktopTableColumns& columns, PreferenceStore& store);
 
 } // namespace DesktopPreferences
 

@@ -1,6 +1,6 @@
 #include "ui/theme/app_appearance.h"
 
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 
 #include <string>
 
@@ -29,7 +29,7 @@ std::optional<AppAppearance> appAppearanceFromStoredText(std::string_view text)
     return std::nullopt;
 }
 
-AppAppearance storedAppAppearance(const UserDefaults& defaults)
+AppAppearance storedAppAppearance(const PreferenceStore& defaults)
 {
     const auto text = defaults.textValue(appAppearanceKey);
     if (!text) {
@@ -38,7 +38,7 @@ AppAppearance storedAppAppearance(const UserDefaults& defaults)
     return appAppearanceFromStoredText(*text).value_or(AppAppearance::system);
 }
 
-void storeAppAppearance(UserDefaults& defaults, AppAppearance appearance)
+void storeAppAppearance(PreferenceStore& defaults, AppAppearance appearance)
 {
     defaults.setText(appAppearanceKey, std::string(storedText(appearance)));
 }

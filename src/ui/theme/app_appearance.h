@@ -6,7 +6,7 @@
 
 namespace tessavane {
 
-class UserDefaults;
+class PreferenceStore;
 
 // The user's appearance choice, stored as text under appAppearanceKey.
 enum class AppAppearance { system, light, dark };
@@ -22,8 +22,8 @@ std::string_view storedText(AppAppearance appearance);
 std::optional<AppAppearance> appAppearanceFromStoredText(std::string_view text);
 
 // The stored choice; a missing key or an unknown text reads as system.
-AppAppearance storedAppAppearance(const UserDefaults& defaults);
-void storeAppAppearance(UserDefaults& defaults, AppAppearance appearance);
+AppAppearance storedAppAppearance(const PreferenceStore& defaults);
+void storeAppAppearance(PreferenceStore& defaults, AppAppearance appearance);
 
 // The scheme a window takes: the forced one, or the desktop's for system.
 ColorScheme effectiveColorScheme(AppAppearance appearance, ColorScheme systemScheme);

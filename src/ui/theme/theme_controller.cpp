@@ -1,6 +1,6 @@
 #include "ui/theme/theme_controller.h"
 
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "ui/accessibility/focus_ring_indicator.h"
 #include "ui/theme/system_color_scheme.h"
 #include "ui/theme/tessavane_color.h"
@@ -50,7 +50,7 @@ void setColors(QPalette& palette, QPalette::ColorRole role, const QColor& color)
 
 } // namespace
 
-ThemeController::ThemeController(UserDefaults& defaults, std::unique_ptr<SystemColorSchemeSource> system,
+ThemeController::ThemeController(PreferenceStore& defaults, std::unique_ptr<SystemColorSchemeSource> system,
                                  QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
@@ -85,7 +85,7 @@ ThemeController& ThemeController::instance()
     auto& controllers = liveControllers();
     if (controllers.empty()) {
         // Ends with the application object, so nothing of Qt outlives it.
-        new ThemeController(UserDefaults::standard(), desktopSource(), QCoreApplication::instance());
+        new ThemeController(PreferenceStore::standard(), desktopSource(), QCoreApplication::instance());
     }
     return *controllers.back();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/defaults/user_defaults_observers.h"
+#include "foundation/preferences/preference_observers.h"
 #include "ui/theme/app_appearance.h"
 #include "ui/theme/system_color_scheme.h"
 
@@ -11,7 +11,7 @@
 
 namespace tessavane {
 
-class UserDefaults;
+class PreferenceStore;
 
 // Resolves the stored appearance choice against the desktop's scheme and applies the result to the whole
 // application: the Fusion style, the palette of the scheme, and a repaint of every widget, so every open window
@@ -24,7 +24,8 @@ class ThemeController : public QObject {
 
 public:
     // `system` may be null: the desktop's scheme then reads light.
-    ThemeController(UserDefaults& defaults, std::unique_ptr<SystemColorSchemeSource> system, QObject* parent = nullptr);
+    ThemeController(PreferenceStore& defaults, std::unique_ptr<SystemColorSchemeSource> system,
+                    QObject* parent = nullptr);
     ~ThemeController() override;
 
     static ThemeController& instance();
@@ -44,9 +45,9 @@ private:
     void refresh();
     void applyToApplication() const;
 
-    UserDefaults& m_defaults;
+    PreferenceStore& m_defaults;
     std::unique_ptr<SystemColorSchemeSource> m_system;
-    UserDefaultsObservation m_observation;
+    PreferenceObservation m_observation;
     ColorScheme m_scheme = ColorScheme::light;
 };
 

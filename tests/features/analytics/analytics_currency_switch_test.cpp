@@ -5,8 +5,8 @@
 #include "data/support/catalog_fixture.h"
 #include "features/analytics/collection_analytics_view_model.h"
 #include "features/pricing/loopback_tcgdex_pricing.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/pricing/pricing_refresh_service.h"
 #include "support/local_http_server.h"
 #include "support/manual_timer_source.h"
@@ -70,7 +70,7 @@ protected:
     std::shared_ptr<SQLiteDatabase> database = std::make_shared<SQLiteDatabase>(root / "catalog.sqlite");
     NotificationCenter notifications;
     std::shared_ptr<SQLiteCardRepository> repository = std::make_shared<SQLiteCardRepository>(database, notifications);
-    UserDefaults defaults{root / "defaults.json"};
+    PreferenceStore defaults{root / "defaults.json"};
     LocalHTTPServer server;
 };
 

@@ -7,8 +7,8 @@
 #include "features/analytics/analytics_set_ring_actions.h"
 #include "features/analytics/analytics_trade_intelligence_section.h"
 #include "features/analytics/collection_analytics_view_model.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/scoped_icu_locale.h"
 #include "support/test_environment.h"
 
@@ -320,7 +320,7 @@ TEST(AnalyticsDetailSheetTest, BucketListsItsSetsInSnapshotOrder)
 TEST(AnalyticsDetailSheetTest, ADrillDownFirstClosesTheSheetThenRoutes)
 {
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     NotificationCenter notifications;
     CollectionAnalyticsViewModel model({.defaults = &defaults, .notifications = &notifications});
     model.setDetailTopic(AnalyticsDetailTopic{.kind = AnalyticsDetailTopic::Kind::ownership});

@@ -6,7 +6,7 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_collection_workspace.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/analytics/analytics_drill_down.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
@@ -87,7 +87,7 @@ protected:
     }
 
     testing::TemporaryDirectory folder;
-    UserDefaults store{folder / "defaults.json"};
+    PreferenceStore store{folder / "defaults.json"};
     DesktopWorkspace workspace{DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<testing::ScriptedDesktopCollectionRepository> repository =
         std::make_shared<testing::ScriptedDesktopCollectionRepository>();

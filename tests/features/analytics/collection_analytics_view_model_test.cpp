@@ -2,9 +2,9 @@
 #include "data/stores/analytics/analytics_store.h"
 #include "data/support/analytics_fixture.h"
 #include "features/analytics/collection_analytics_view_model.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/analytics/analytics_collection_query_box.h"
 #include "services/memory/memory_management_service.h"
 #include "support/captured_log.h"
@@ -127,7 +127,7 @@ protected:
 
     testing::AnalyticsFixture fixture;
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     NotificationCenter notifications;
     std::shared_ptr<CountingAnalyticsRepository> analytics =
         std::make_shared<CountingAnalyticsRepository>(fixture.database());

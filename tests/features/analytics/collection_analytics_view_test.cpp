@@ -12,9 +12,9 @@
 #include "features/analytics/analytics_trade_intelligence_section.h"
 #include "features/analytics/collection_analytics_view.h"
 #include "features/analytics/collection_analytics_view_model.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/analytics/analytics_collection_query_box.h"
 #include "support/manual_timer_source.h"
 #include "support/started_work.h"
@@ -116,7 +116,7 @@ protected:
 
     testing::AnalyticsFixture fixture;
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     NotificationCenter notifications;
     std::shared_ptr<PageCountedAnalytics> analytics = std::make_shared<PageCountedAnalytics>(fixture.database());
     std::shared_ptr<SQLiteCardRepository> facade =

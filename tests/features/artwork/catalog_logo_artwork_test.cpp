@@ -1,6 +1,6 @@
 #include "features/artwork/catalog_image_view.h"
 #include "features/artwork/catalog_logo_artwork.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/catalog/expansion_set.h"
 #include "models/catalog/series.h"
 #include "services/images/codec/image_bitmap.h"
@@ -127,7 +127,7 @@ std::shared_ptr<const CatalogImageLoading> pictureLoading()
 TEST(CatalogLogoArtworkTest, AShownLogoSitsOnTheBlackWellAndAMissingOneShowsAPlaceholderInEitherAppearance)
 {
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     ThemeController theme{defaults, nullptr};
     for (const auto appearance : {AppAppearance::dark, AppAppearance::light}) {
         theme.setAppearance(appearance);

@@ -182,7 +182,7 @@ TEST_F(DesktopCameraCaptureServiceTest, ReportsSessionErrorsOfTheCamera)
 
 TEST_F(DesktopCameraCaptureServiceTest, TakesStillsFromTheCameraOrTheLatestFrame)
 {
-    makeService({device("A"), device("C", CameraDeviceKind::continuity)});
+    makeService({device("A"), device("C", CameraDeviceKind::phoneCamera)});
     acquire(CameraSessionClient::liveScanner, "A");
     backend->setStillMode(FileFedCameraBackend::StillMode::unsupported);
     EXPECT_EQ(cameraServiceErrorKind(service->captureStill()), AppError::Kind::unrecognizedCard);

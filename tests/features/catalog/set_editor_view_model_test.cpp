@@ -6,11 +6,11 @@
 #include "features/catalog/set_editor_view_model.h"
 #include "features/catalog_browser/catalog_browser_view.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/text/localized_comparison.h"
 #include "services/catalog/catalog_set_editing_service.h"
 #include "services/catalog_browser/catalog_browser_repository.h"
@@ -201,7 +201,7 @@ TEST(SetEditorViewTest, CatalogBrowserEditButtonOpensTheEditorWhichSaves)
 {
     SetEditorFixture fixture;
     testing::TemporaryDirectory folder;
-    UserDefaults defaults(folder / "defaults.json");
+    PreferenceStore defaults(folder / "defaults.json");
     UserActionFeedbackCenter feedback(std::make_shared<testing::ManualTimerSource>());
     CatalogBrowserView::Environment environment;
     environment.browser = CatalogBrowserViewModel::Environment{

@@ -9,8 +9,8 @@
 #include "features/catalog_browser/offline_artwork_set_row_badge.h"
 #include "features/catalog_browser/series_artwork_prefetch_banner.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/catalog_browser/artwork_store_offline_artwork_status_source.h"
 #include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "support/manual_timer_source.h"
@@ -57,7 +57,7 @@ protected:
     std::shared_ptr<SQLiteCardRepository> repository = std::make_shared<SQLiteCardRepository>(database, notifications);
     std::shared_ptr<CatalogStore> store = std::make_shared<CatalogStore>(catalog.database());
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<testing::FakeOfflineArtworkServices> artwork =
         std::make_shared<testing::FakeOfflineArtworkServices>();

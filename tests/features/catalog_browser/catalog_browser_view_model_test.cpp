@@ -1,8 +1,8 @@
 #include "features/catalog_browser/catalog_browser_view_model.h"
 #include "features/catalog_browser/scripted_catalog_browser_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/catalog_browser/catalog_set_editing.h"
 #include "support/captured_log.h"
 #include "support/manual_timer_source.h"
@@ -126,7 +126,7 @@ protected:
     }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     std::shared_ptr<testing::ScriptedCatalogBrowserRepository> repository =
         std::make_shared<testing::ScriptedCatalogBrowserRepository>();
     std::shared_ptr<GatedSetEditing> editing = std::make_shared<GatedSetEditing>();

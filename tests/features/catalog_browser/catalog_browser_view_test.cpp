@@ -6,7 +6,7 @@
 #include "features/catalog_browser/catalog_virtual_grid.h"
 #include "features/catalog_browser/scripted_catalog_browser_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/time/iso8601.h"
 #include "services/catalog_browser/catalog_set_editing.h"
 #include "support/captured_log.h"
@@ -152,7 +152,7 @@ protected:
     }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     std::shared_ptr<testing::ScriptedCatalogBrowserRepository> repository =
         std::make_shared<testing::ScriptedCatalogBrowserRepository>();
     UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};

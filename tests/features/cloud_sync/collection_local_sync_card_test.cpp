@@ -2,8 +2,8 @@
 #include "features/catalog/catalog_pairing_approval_view.h"
 #include "features/cloud_sync/collection_local_sync_card.h"
 #include "features/cloud_sync/collection_local_sync_card_model.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/peer_link/local_peer_runtime.h"
 #include "services/peer_link/peer_link_transport.h"
 #include "services/phone_collection_sync/collection_sync_device.h"
@@ -207,7 +207,7 @@ protected:
     SerialTaskQueue executor;
     testing::ManualTimerSource timers;
     testing::CatalogFixture catalog;
-    UserDefaults defaults{catalog.folder() / "defaults.json"};
+    PreferenceStore defaults{catalog.folder() / "defaults.json"};
     std::shared_ptr<ImageCacheManager> images = testing::personalImageCache(root());
     LocalPeerRuntime runtime{{executor, timers, [](const std::string&) { return nullptr; }, nullptr}};
     std::shared_ptr<PhoneCollectionSyncCoordinator> coordinator = std::make_shared<PhoneCollectionSyncCoordinator>(

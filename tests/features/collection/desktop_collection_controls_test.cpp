@@ -11,8 +11,8 @@
 #include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
@@ -71,7 +71,7 @@ protected:
     }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults store{folder / "defaults.json"};
+    PreferenceStore store{folder / "defaults.json"};
     std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
         DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>());
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =

@@ -3,7 +3,7 @@
 #include "desktop/desktop_workspace.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/scoped_icu_locale.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
@@ -52,7 +52,7 @@ protected:
 
     ScopedICULocale locale{"en_US"};
     TemporaryDirectory folder;
-    UserDefaults store{folder / "defaults.json"};
+    PreferenceStore store{folder / "defaults.json"};
     std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
         DesktopDestination::collection, store, std::make_shared<ManualTimerSource>());
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =

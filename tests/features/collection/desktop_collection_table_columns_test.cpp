@@ -3,8 +3,8 @@
 #include "features/collection/desktop_collection_table_columns.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/scoped_icu_locale.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
@@ -160,7 +160,7 @@ TEST(DesktopCollectionTableColumnsTest, TheSortedKeyFlipsAndAnotherSortsAscendin
 TEST(DesktopCollectionTableColumnsTest, HeaderSortReloadsTheFirstPageAndSurvivesARestart)
 {
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults store{folder / "defaults.json"};
+    PreferenceStore store{folder / "defaults.json"};
     DesktopWorkspace workspace(DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>());
     auto repository = std::make_shared<testing::ScriptedDesktopCollectionRepository>();
     repository->edit([](auto& script) {

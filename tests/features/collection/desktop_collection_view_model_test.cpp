@@ -3,7 +3,7 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/captured_log.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
@@ -43,7 +43,7 @@ protected:
     }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults store{folder / "defaults.json"};
+    PreferenceStore store{folder / "defaults.json"};
     std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
         DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>());
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =

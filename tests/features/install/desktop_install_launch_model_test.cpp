@@ -1,7 +1,7 @@
 #include "features/install/desktop_install_launch_model.h"
 #include "features/install/desktop_install_support_onboarding_view.h"
 #include "features/install/fixed_manifest_source.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/install/memory_secret_store.h"
 #include "services/install/recorded_registration_service.h"
 #include "support/scoped_environment_variable.h"
@@ -40,7 +40,7 @@ protected:
     DesktopInstallRecord record() { return DesktopInstallIdentityStore(defaults).load(); }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     testing::RecordedRegistrationService service;
     testing::MemorySecretStore secrets;
     std::shared_ptr<testing::FixedManifestSource> manifest = std::make_shared<testing::FixedManifestSource>(

@@ -1,7 +1,7 @@
 #include "features/install/desktop_support_email_settings_model.h"
 #include "features/install/desktop_support_email_settings_section.h"
 #include "features/install/fixed_manifest_source.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/install/memory_secret_store.h"
 #include "services/install/recorded_registration_service.h"
 #include "support/started_work.h"
@@ -91,7 +91,7 @@ protected:
     DesktopInstallRecord record() { return DesktopInstallIdentityStore(defaults).load(); }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     testing::RecordedRegistrationService service;
     testing::MemorySecretStore secrets;
     DesktopSupportEmailSettingsModel model{defaults, services()};

@@ -9,9 +9,9 @@
 #include "features/intelligence/set_checklist_view.h"
 #include "features/intelligence/set_checklist_view_model.h"
 #include "features/intelligence/set_intelligence_fixture.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/catalog_browser/catalog_browser_repository.h"
 #include "support/test_environment.h"
 #include "ui/components/tz_pagination_bar.h"
@@ -270,7 +270,7 @@ protected:
     }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     std::shared_ptr<CatalogStore> search = std::make_shared<CatalogStore>(fixture.db());
     NavigationPath path;
     NavigationPageRegistry registry;

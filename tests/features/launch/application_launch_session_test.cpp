@@ -1,7 +1,7 @@
 #include "features/launch/application_launch_session.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/started_work.h"
 #include "support/test_environment.h"
 
@@ -111,7 +111,7 @@ protected:
     static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     ControlledBootstrap bootstrap;
     std::vector<std::shared_ptr<AppDependencies>> deferred;
@@ -288,7 +288,7 @@ TEST(ApplicationLaunchSessionWriteTest, AnAcceptanceThatCannotBeSavedIsShownAndN
 {
     testing::TemporaryDirectory folder;
     testing::writeFile(folder / "blocker", "");
-    UserDefaults defaults(folder / "blocker" / "defaults.json");
+    PreferenceStore defaults(folder / "blocker" / "defaults.json");
     LogLines log;
     int bootstrapCalls = 0;
     ApplicationLaunchOptions options;

@@ -1,6 +1,6 @@
 #include "features/launch/application_launch_session.h"
 #include "features/license/license_acceptance_view.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 #include "ui/theme/tessavane_color.h"
 
@@ -53,7 +53,7 @@ protected:
     }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     std::unique_ptr<ApplicationLaunchSession> session;
     std::unique_ptr<LicenseAcceptanceView> view;
     int bootstraps = 0;

@@ -1,6 +1,6 @@
 #include "features/memory/desktop_resource_usage_control.h"
 #include "features/memory/resource_usage_fakes.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/theme_controller.h"
@@ -46,7 +46,7 @@ protected:
     QString text(const char* id) const { return part(id)->property("text").toString(); }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     ThemeController theme{defaults, nullptr};
     FakeResourceUsageSources sources;
     std::shared_ptr<FakePollTimer::State> timer = std::make_shared<FakePollTimer::State>();

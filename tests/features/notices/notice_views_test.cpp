@@ -293,7 +293,7 @@ TEST_F(NoticeViewsTest, CatalogActionsNeedDirectDownloadAndRouteToCatalogSetting
     center->upsert(offering, t0);
     const auto notice = center->notices().front();
     RecordingReleaseActions allowing(true);
-    RecordingReleaseActions macOnly(false);
+    RecordingReleaseActions desktopOnly(false);
 
     struct Case {
         const char* name;
@@ -301,7 +301,8 @@ TEST_F(NoticeViewsTest, CatalogActionsNeedDirectDownloadAndRouteToCatalogSetting
         bool offered;
     };
     for (const auto& [name, actions, offered] :
-         {Case{"no services", nullptr, false}, Case{"mac only", &macOnly, false}, Case{"download", &allowing, true}}) {
+         {Case{"no services", nullptr, false}, Case{"mac only", &desktopOnly, false},
+          Case{"download", &allowing, true}}) {
         SCOPED_TRACE(name);
         auto view = detailView(notice, actions);
         std::vector<QString> shown;

@@ -11,8 +11,8 @@
 #include "features/owned_copies/card_image_crop_sheet.h"
 #include "features/owned_copies/card_ownership_image_view.h"
 #include "features/owned_copies/owned_copies_fixture.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/files/file_contents.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/collection/collection_item_photo_service.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "support/manual_timer_source.h"
@@ -168,7 +168,7 @@ TEST_F(CardDetailsPhotoCropTest, TheWindowsOwnCardPageOffersTheEditPhotoControlA
     const auto front = root() / "Images/Collection/item-pikachu-1/front.jpg";
     const auto before = PlatformImageCodec::pixelSize(fileBytes(front));
     ASSERT_TRUE(before);
-    UserDefaults defaults{root() / "window-defaults.json"};
+    PreferenceStore defaults{root() / "window-defaults.json"};
     DesktopWorkspace workspace{DesktopDestination::home, defaults, std::make_shared<testing::ManualTimerSource>()};
     // The card page's services as the window has them: no move sheet or manual value services.
     DesktopRootServices rootServices;

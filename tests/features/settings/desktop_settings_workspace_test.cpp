@@ -13,9 +13,9 @@
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/settings/desktop_settings_workspace.h"
 #include "features/settings/settings_view_model.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/camera/camera_availability_monitor.h"
 #include "services/camera/file_fed_camera_backend.h"
 #include "services/install/memory_secret_store.h"
@@ -116,7 +116,7 @@ TEST_F(DesktopSettingsWorkspaceTest, TheSidebarListsTheElevenCategoriesInOrderAn
 
 TEST_F(DesktopSettingsWorkspaceTest, EveryCategoryRowReadsAgainstItsBackgroundAfterEachAppearanceSwitch)
 {
-    UserDefaults defaults(root / "defaults.json");
+    PreferenceStore defaults(root / "defaults.json");
     ThemeController theme(defaults, nullptr);
     const auto page = makePage(services());
     open(*page);
@@ -138,7 +138,7 @@ TEST_F(DesktopSettingsWorkspaceTest, EveryCategoryRowReadsAgainstItsBackgroundAf
 
 TEST_F(DesktopSettingsWorkspaceTest, EveryLinkAndCaptionOfGeneralReadsAfterEachAppearanceSwitch)
 {
-    UserDefaults defaults(root / "defaults.json");
+    PreferenceStore defaults(root / "defaults.json");
     ThemeController theme(defaults, nullptr);
     auto made = services();
     made.install = DesktopInstallServices{

@@ -24,7 +24,7 @@ public:
     CatalogSourcePreference source() const override { return chosen; }
     bool sharingEnabled() const override { return sharing; }
 
-    CatalogSourcePreference chosen = CatalogSourcePreference::macOnly;
+    CatalogSourcePreference chosen = CatalogSourcePreference::desktopOnly;
     bool sharing = false;
 };
 
@@ -165,7 +165,7 @@ TEST_F(SettingsViewModelTest, EverySaveCarriesTheSharingOwnersSourceWhateverTheP
     QCoro::waitFor(model->persist());
     EXPECT_EQ(stored("catalog_source"), "macOnly");
     EXPECT_EQ(stored("catalog_local_sharing_enabled"), "0");
-    EXPECT_EQ(model->settings().catalogSource, CatalogSourcePreference::macOnly);
+    EXPECT_EQ(model->settings().catalogSource, CatalogSourcePreference::desktopOnly);
     EXPECT_EQ(considered, 1);
 }
 

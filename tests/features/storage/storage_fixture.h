@@ -8,8 +8,8 @@
 #include "data/support/catalog_fixture.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/storage/storage_services.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 
@@ -99,7 +99,7 @@ public:
     std::shared_ptr<SQLiteCardRepository> repository;
     std::shared_ptr<AuditStore> audits;
     TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
     UserActionFeedbackCenter feedback{timers};
 };

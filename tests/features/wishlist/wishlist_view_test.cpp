@@ -9,9 +9,9 @@
 #include "features/wishlist/fake_wishlist_tracked_repository.h"
 #include "features/wishlist/tracked_set_progress_row.h"
 #include "features/wishlist/wishlist_view.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/tracked_sets/tracked_set_progress.h"
 #include "services/images/codec/image_bitmap.h"
 #include "support/drawn_contrast.h"
@@ -838,7 +838,7 @@ std::vector<std::pair<const char*, QRect>> trackedRowCaptions(const TrackedSetPr
 TEST_F(WishlistViewTest, EveryCaptionOfTheTrackedTabReadsAtFourAndAHalfToOneInBothAppearances)
 {
     testing::TemporaryDirectory folder;
-    UserDefaults defaults(folder / "defaults.json");
+    PreferenceStore defaults(folder / "defaults.json");
     ThemeController theme(defaults, nullptr);
     repository->goals = {setGoal(1), setGoal(2)};
     artwork->summary = testing::scopeSummary(230, 15, 15);

@@ -40,7 +40,7 @@ TEST(AnalyticsVisibilityTest, OnlyADocumentOfFiveBooleansDecodes)
 TEST(AnalyticsVisibilityTest, IsStoredCompactAndAnUnreadableValueLeavesEverythingVisible)
 {
     testing::TemporaryDirectory folder;
-    UserDefaults defaults(folder / "defaults.json");
+    PreferenceStore defaults(folder / "defaults.json");
     EXPECT_EQ(Preference::load(defaults), AnalyticsVisibility{});
 
     AnalyticsVisibility visibility;

@@ -23,12 +23,12 @@ std::vector<std::string> cameraSelectionIDs(const std::vector<CameraDevice>& dev
 
 const auto cameraExternalA = cameraSelectionDevice("A", CameraDeviceKind::external);
 const auto cameraBuiltInB = cameraSelectionDevice("B", CameraDeviceKind::builtIn);
-const auto cameraContinuityC = cameraSelectionDevice("C", CameraDeviceKind::continuity);
+const auto cameraContinuityC = cameraSelectionDevice("C", CameraDeviceKind::phoneCamera);
 const auto cameraUnknownU = cameraSelectionDevice("U", CameraDeviceKind::unknown);
 
 TEST(CameraDeviceKindText, RoundTripsCaseNamesAndRejectsOthers)
 {
-    for (const auto kind : {CameraDeviceKind::builtIn, CameraDeviceKind::external, CameraDeviceKind::continuity,
+    for (const auto kind : {CameraDeviceKind::builtIn, CameraDeviceKind::external, CameraDeviceKind::phoneCamera,
                             CameraDeviceKind::unknown}) {
         EXPECT_EQ(cameraDeviceKind(toString(kind)), kind);
     }
@@ -39,7 +39,7 @@ TEST(CameraDevicePublishing, DropsGenericPhoneEntriesUnlessContinuity)
 {
     const std::vector<CameraDevice> discovered{
         cameraSelectionDevice("phone", CameraDeviceKind::external, " iPhone\n"),
-        cameraSelectionDevice("continuity-phone", CameraDeviceKind::continuity, " iPhone\n"),
+        cameraSelectionDevice("continuity-phone", CameraDeviceKind::phoneCamera, " iPhone\n"),
         cameraSelectionDevice("remote", CameraDeviceKind::external, "Remote iPhone Camera"),
         cameraSelectionDevice("mobile", CameraDeviceKind::unknown, "MOBILE CAMERA"),
         cameraSelectionDevice("gone", CameraDeviceKind::external, "Webcam", false),

@@ -1,5 +1,5 @@
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/catalog/catalog_browser_preferences.h"
 #include "models/catalog/catalog_browser_request.h"
 #include "support/test_environment.h"
@@ -61,7 +61,7 @@ TEST(CatalogBrowserRequestTest, SearchTextMustNotBeBlank)
 class CatalogBrowserPreferencesTest : public ::testing::Test {
 protected:
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
 };
 
 TEST_F(CatalogBrowserPreferencesTest, EmptyStoreStartsOnTheDefaults)
@@ -106,7 +106,7 @@ TEST_F(CatalogBrowserPreferencesTest, LegacyDefaultUpgradePerList)
         for (const auto& testCase : cases) {
             SCOPED_TRACE(std::string(sortKey) + ": " + testCase.name);
             testing::TemporaryDirectory caseFolder;
-            UserDefaults store(caseFolder / "defaults.json");
+            PreferenceStore store(caseFolder / "defaults.json");
             if (testCase.sort) {
                 store.setText(sortKey, *testCase.sort);
             }

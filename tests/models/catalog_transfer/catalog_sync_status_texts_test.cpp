@@ -40,8 +40,8 @@ TEST(CatalogSyncStatusTextsTest, TitleFollowsStateStageAndTheTwoCatalogs)
         inputs.isPeerConnected = false;
         return inputs;
     };
-    auto macOnly = [](CatalogSyncStatusInputs inputs) {
-        inputs.source = CatalogSourcePreference::macOnly;
+    auto desktopOnly = [](CatalogSyncStatusInputs inputs) {
+        inputs.source = CatalogSourcePreference::desktopOnly;
         return inputs;
     };
     auto offered = [&](CatalogSyncStatusInputs inputs) {
@@ -77,9 +77,10 @@ TEST(CatalogSyncStatusTextsTest, TitleFollowsStateStageAndTheTwoCatalogs)
          "catalog_sync.status_incompatible"},
         {"completed, phone older", titleInputs(TitleState::completed, "complete", older),
          "catalog_sync.catalog_up_to_date"},
-        {"idle with an offer, phone gone", disconnected(offered(macOnly(titleInputs(TitleState::idle, "idle", same)))),
+        {"idle with an offer, phone gone",
+         disconnected(offered(desktopOnly(titleInputs(TitleState::idle, "idle", same)))),
          "catalog_sync.catalog_update_available"},
-        {"idle, phone gone, computer only", macOnly(disconnected(titleInputs(TitleState::idle, "idle", same))),
+        {"idle, phone gone, computer only", desktopOnly(disconnected(titleInputs(TitleState::idle, "idle", same))),
          "catalog_sync.not_connected"},
         {"idle, phone gone, nothing known of it", disconnected(titleInputs(TitleState::idle, "idle", std::nullopt)),
          "catalog_sync.not_connected"},
@@ -149,9 +150,9 @@ TEST(CatalogSyncStatusTextsTest, DiagnosticsShowWhatIsKnownAndEmptyTextsOtherwis
     const auto shown = CatalogSyncStatusTexts::diagnostics(inputs);
     EXPECT_EQ(shown.peerName, "Phone");
     EXPECT_EQ(shown.transport, CatalogSnapshotTransport::chunks);
-    EXPECT_EQ(shown.macCardCount, 100);
-    EXPECT_EQ(shown.macFingerprintPrefix, "desk0000");
-    EXPECT_EQ(shown.iPhoneFingerprintPrefix, "abc");
+    EXPECT_EQ(shown.desktopCardCount, 100);
+    EXPECT_EQ(shown.desktopFingerprintPrefix, "desk0000");
+    EXPECT_EQ(shown.phoneFingerprintPrefix, "abc");
     // No sealed snapshot known: the installed catalog's size.
     EXPECT_EQ(shown.snapshotSizeBytes, 4096);
     EXPECT_EQ(shown.lastError, "The phone is not connected.");

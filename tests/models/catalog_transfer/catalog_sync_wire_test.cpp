@@ -177,8 +177,8 @@ TEST(CatalogSyncErrorTest, WireCodesMapBackToErrors)
         const char* code;
         Kind kind;
     } cases[] = {
-        {"mac-older", Kind::macCatalogOlder},
-        {"catalogOlderThanLocal", Kind::macCatalogOlder},
+        {"mac-older", Kind::desktopCatalogOlder},
+        {"catalogOlderThanLocal", Kind::desktopCatalogOlder},
         {"MAC-OLDER", Kind::transferFailed},
         {"integrityCheckFailed", Kind::corrupt},
         {"not-connected", Kind::notConnected},

@@ -103,8 +103,8 @@ TEST(CatalogTransferPresentationTest, EmptyDiagnosticsReadAsNoneInTheirFiveRows)
     CatalogTransferDiagnostics full = empty;
     full.peerName = "Phone";
     full.transport = CatalogSnapshotTransport::chunks;
-    full.macCardCount = 234;
-    full.macFingerprintPrefix = "abcdef12";
+    full.desktopCardCount = 234;
+    full.desktopFingerprintPrefix = "abcdef12";
     full.snapshotSizeBytes = 2'500'000;
     full.state = CatalogSyncRuntimeState::waitingForApproval;
     full.lastError = "The phone is not connected.";

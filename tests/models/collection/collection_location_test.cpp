@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "models/collection/collection_location.h"
 #include "models/collection/storage_placement_text.h"
 #include "models/collection/storage_view_preferences.h"
@@ -37,7 +37,7 @@ TEST(CollectionLocationTest, OnlyTheTwoBaselineRowsAreFixed)
 TEST(StorageViewPreferencesTest, OnlyTheExactListTextGivesList)
 {
     testing::TemporaryDirectory directory;
-    UserDefaults defaults(directory / "defaults.json");
+    PreferenceStore defaults(directory / "defaults.json");
     EXPECT_EQ(StorageViewPreferences::viewStyle(defaults), CollectionViewStyle::grid);
 
     const std::pair<const char*, CollectionViewStyle> cases[] = {

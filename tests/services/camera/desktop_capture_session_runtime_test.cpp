@@ -39,7 +39,7 @@ protected:
     DesktopCaptureSessionRuntimeTest()
     {
         backend->setDevices({CameraDevice{"usb-1", "Webcam", true, CameraDeviceKind::builtIn},
-                             CameraDevice{"usb-2", "Phone", true, CameraDeviceKind::continuity}});
+                             CameraDevice{"usb-2", "Phone", true, CameraDeviceKind::phoneCamera}});
         runtime = std::make_unique<DesktopCaptureSessionRuntime>(backend, [this](const LiveCameraFrame& frame) {
             ++analyses;
             lastBlue = frame.rgb[2];
@@ -90,7 +90,7 @@ TEST_F(DesktopCaptureSessionRuntimeTest, StartsTheAskedCameraAndKeepsARunningOne
 {
     auto snapshot = start("usb-1");
     EXPECT_TRUE(snapshot.running);
-    EXPECT_FALSE(snapshot.continuity);
+    EXPECT_FALSE(snapshot.phoneCamera);
     ASSERT_TRUE(snapshot.device);
     EXPECT_EQ(snapshot.device->uniqueID, "usb-1");
     EXPECT_EQ(runtime->phase(), DesktopCapturePhase::running);
@@ -99,7 +99,7 @@ TEST_F(DesktopCaptureSessionRuntimeTest, StartsTheAskedCameraAndKeepsARunningOne
     EXPECT_EQ(backend->openCount(), 1);
 
     snapshot = start("usb-2");
-    EXPECT_TRUE(snapshot.continuity);
+    EXPECT_TRUE(snapshot.phoneCamera);
     EXPECT_EQ(backend->openCount(), 2);
 
     // An unknown camera runs the system default, and the snapshot names it.

@@ -5,9 +5,9 @@
 #include "data/support/catalog_fixture.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/serial_executor.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/preferences/preference_store.h"
 #include "loopback_catalog_transport.h"
 #include "models/catalog_transfer/catalog_snapshot_tables.h"
 #include "models/personal_data/personal_data_integrity_snapshot.h"
@@ -57,7 +57,7 @@ struct LoopbackDevice {
     }
 
     CatalogFixture catalog;
-    UserDefaults defaults;
+    PreferenceStore defaults;
     ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
     NotificationCenter notifications;
@@ -358,7 +358,7 @@ TEST_F(CatalogPeerSessionReceiveTest, AnOlderCatalogPushedToTheDesktopIsRefused)
         sendChunk(index);
     }
     sendToDesktop(CatalogSyncEnvelopes::snapshotEnd(end()));
-    expectDesktopUntouched(CatalogSyncError::macCatalogOlder());
+    expectDesktopUntouched(CatalogSyncError::desktopCatalogOlder());
 }
 
 TEST_F(CatalogPeerSessionReceiveTest, DamagedTransfersLeaveTheCatalogWhole)

@@ -239,7 +239,7 @@ TEST(PhoneCatalogSharingCoordinatorLinkTest, TheCoordinatorPairsANewPhoneSendsIt
     // code. (A press before anything was found restarts discovery, on another port in this test.)
     ASSERT_TRUE(desktop.waitUntil([&] { return desktop.coordinator->discoveredPeers().size() == 2; }));
     desktop.call([&] {
-        desktop.coordinator->connectiPhone();
+        desktop.coordinator->connectPhone();
         desktop.coordinator->invitePeer({phone.fingerprint});
     });
     ASSERT_TRUE(phone.waitFor("code ")) << phone.transcript();

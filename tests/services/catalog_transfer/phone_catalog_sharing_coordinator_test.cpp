@@ -2,10 +2,10 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "loopback_catalog_transport.h"
 #include "services/catalog_transfer/catalog_import_service.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
@@ -69,7 +69,7 @@ struct CoordinatorPhone {
     }
 
     CatalogFixture catalog;
-    UserDefaults defaults;
+    PreferenceStore defaults;
     ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, runCoordinatorJobInline};
     NotificationCenter notifications;
@@ -154,7 +154,7 @@ public:
     ManualTimerSource clock;
     CoordinatorPhone phone{executor, clock};
     CatalogFixture desktop;
-    UserDefaults defaults{desktop.folder() / "defaults.json"};
+    PreferenceStore defaults{desktop.folder() / "defaults.json"};
     ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, runCoordinatorJobInline};
     NotificationCenter notifications;
@@ -461,7 +461,7 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, TheConnectButtonShowsThePhonesFoundAn
     const std::string stranger(64, 'a');
     const std::string picked(64, 'b');
     bootstrap();
-    coordinator->connectiPhone();
+    coordinator->connectPhone();
     settle();
     EXPECT_TRUE(coordinator->isSearchingForPeer());
     find(stranger, "Stranger");
@@ -503,7 +503,7 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, CancelWithdrawsThePickedPhonesInvitat
 {
     const std::string picked(64, 'b');
     bootstrap();
-    coordinator->connectiPhone();
+    coordinator->connectPhone();
     find(picked, "Phone");
     coordinator->invitePeer({picked});
     ASSERT_TRUE(runtime.session()->hasOutgoingInvitation());
@@ -522,7 +522,7 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, APickOutlivesAPhoneListedFromBeforeDi
     bootstrap();
     // The phone's announcement is still on its way when the press restarts discovery, which forgets it.
     desktopLink->find({{phone}, "Stranger"});
-    coordinator->connectiPhone();
+    coordinator->connectPhone();
     settle();
     coordinator->invitePeer({phone});
     drive(PhoneCatalogSharingCoordinator::discoveryPause * 2);

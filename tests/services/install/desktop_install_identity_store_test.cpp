@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/install/desktop_install_identity_store.h"
 #include "support/test_environment.h"
 
@@ -14,7 +14,7 @@ using Sync = DesktopInstallEmailSync;
 class DesktopInstallIdentityStoreTest : public ::testing::Test {
 protected:
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     Store store{defaults};
 };
 

@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/install/desktop_install_registration_coordinator.h"
 #include "services/install/memory_secret_store.h"
 #include "services/install/recorded_registration_service.h"
@@ -29,7 +29,7 @@ protected:
     DesktopInstallRecord record() { return DesktopInstallIdentityStore(defaults).load(); }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     testing::RecordedRegistrationService service;
     testing::MemorySecretStore secrets;
     std::optional<DesktopInstallManifestEndpoint> manifest = DesktopInstallManifestEndpoint{endpoint};

@@ -36,7 +36,7 @@ TEST(DesktopInstallVersionSnapshotTest, MissingOrBlankApplicationValuesReadZero)
     const auto given = DesktopInstallVersionSnapshot::current(std::string_view(" 1.4.2\n"), std::string_view("57"));
     EXPECT_EQ(given.appVersion, "1.4.2");
     EXPECT_EQ(given.buildNumber, "57");
-    EXPECT_EQ(std::count(given.macosVersion.begin(), given.macosVersion.end(), '.'), 2) << given.macosVersion;
+    EXPECT_EQ(std::count(given.systemVersion.begin(), given.systemVersion.end(), '.'), 2) << given.systemVersion;
 }
 
 } // namespace

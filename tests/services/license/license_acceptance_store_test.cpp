@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/license/license_acceptance_store.h"
 #include "support/test_environment.h"
 
@@ -38,7 +38,7 @@ protected:
     }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     ApplicationBundleInfo bundle{"2.3.0", "417"};
 };
 
@@ -113,11 +113,12 @@ TEST_F(LicenseAcceptanceStoreTest, UnreadableValuesReadAsNoAcceptance)
     const std::string withFraction =
         R"({"agreementID":"a","agreementVersion":"v","acceptedAt":"2025-03-01T14:05:09.5Z",)"
         R"("appVersion":"1","appBuild":"1","deviceScope":"d"})";
-    defaults.setData(LicenseAcceptanceStore::currentKey, UserDefaults::Data(withFraction.begin(), withFraction.end()));
+    defaults.setData(LicenseAcceptanceStore::currentKey,
+                     PreferenceStore::Data(withFraction.begin(), withFraction.end()));
     EXPECT_EQ(licenses.currentRecord(), std::nullopt);
 
     const std::string garbage = "[not json";
-    defaults.setData(LicenseAcceptanceStore::historyKey, UserDefaults::Data(garbage.begin(), garbage.end()));
+    defaults.setData(LicenseAcceptanceStore::historyKey, PreferenceStore::Data(garbage.begin(), garbage.end()));
     EXPECT_TRUE(licenses.history().empty());
     licenses.recordAcceptance(agreement(1), at(0), bundle);
     licenses.recordAcceptance(agreement(2), at(1), bundle);
@@ -135,12 +136,12 @@ TEST_F(LicenseAcceptanceStoreTest, ExtraKeysAreIgnoredAndMissingKeysRefuseTheRec
                              {"deviceScope", thisDevice},
                              {"extra", 42}};
     std::string text = record.dump();
-    defaults.setData(LicenseAcceptanceStore::currentKey, UserDefaults::Data(text.begin(), text.end()));
+    defaults.setData(LicenseAcceptanceStore::currentKey, PreferenceStore::Data(text.begin(), text.end()));
     EXPECT_TRUE(licenses.hasAccepted(agreement(1)));
 
     record.erase("appBuild");
     text = record.dump();
-    defaults.setData(LicenseAcceptanceStore::currentKey, UserDefaults::Data(text.begin(), text.end()));
+    defaults.setData(LicenseAcceptanceStore::currentKey, PreferenceStore::Data(text.begin(), text.end()));
     EXPECT_FALSE(licenses.hasAccepted(agreement(1)));
 }
 
@@ -148,7 +149,7 @@ TEST(LicenseAcceptanceStoreWriteTest, AnAcceptanceThatCannotBeSavedIsReportedAsN
 {
     testing::TemporaryDirectory folder;
     testing::writeFile(folder / "blocker", "a file where the folder should be");
-    UserDefaults defaults(folder / "blocker" / "defaults.json");
+    PreferenceStore defaults(folder / "blocker" / "defaults.json");
     LicenseAcceptanceStore licenses(defaults, thisDevice, 10);
 
     const auto written = licenses.recordAcceptance(agreement(1), at(0), {"1.0.0", std::nullopt});

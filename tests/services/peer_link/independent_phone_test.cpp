@@ -195,7 +195,7 @@ TEST(IndependentPhoneTest, APhoneWrittenFromTheDocumentPairsTakesTheCatalogAndSy
         // Pairing: the phone is listed, picked and invited; both sides show one code.
         ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.catalogs->discoveredPeers().empty(); }));
         desktop.call([&] {
-            desktop.catalogs->connectiPhone();
+            desktop.catalogs->connectPhone();
             desktop.catalogs->invitePeer({phone.fingerprint});
         });
         const auto code = phone.waitFor("code ");

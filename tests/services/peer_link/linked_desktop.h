@@ -2,7 +2,7 @@
 
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/serial_executor.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/peer_link/local_peer_runtime.h"
 
@@ -45,7 +45,7 @@ protected:
     const std::filesystem::path& storage() const { return m_storage; }
     SerialExecutor& executor() { return m_executor; }
     TimerSource& timers() { return m_timers; }
-    UserDefaults& defaults() { return m_defaults; }
+    PreferenceStore& defaults() { return m_defaults; }
     // Database work off the executor, as the application's pool takes it: a long apply would hold the link's
     // keep-alive, and the phone would give the desktop up as silent.
     std::function<void(std::function<void()>)> backgroundRunner() { return m_background.runner(); }
@@ -55,7 +55,7 @@ private:
     SerialTaskQueue m_executor;
     std::thread m_thread;
     ExecutorTimerSource m_timers{m_executor};
-    UserDefaults m_defaults{m_storage / "defaults.json"};
+    PreferenceStore m_defaults{m_storage / "defaults.json"};
     BackgroundJobThread m_background;
     bool m_shutDown = false;
 

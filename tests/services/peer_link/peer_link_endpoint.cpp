@@ -80,7 +80,7 @@ PeerLinkConfiguration PeerLinkEndpoint::loopbackConfiguration()
 PeerLinkEndpoint::PeerLinkEndpoint(Options options)
     : m_storage(options.storage.value_or(m_root.path()))
     , m_thread([this] { m_executor.runUntilStopped(); })
-    , m_defaults(std::make_unique<UserDefaults>(m_storage / "defaults.json"))
+    , m_defaults(std::make_unique<PreferenceStore>(m_storage / "defaults.json"))
     , m_identity(PeerIdentity::loadOrCreate(m_storage / "PeerLink"))
 {
     TimerSource* timers = nullptr;

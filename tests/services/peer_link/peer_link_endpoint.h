@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/serial_executor.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
 #include "services/peer_link/peer_identity.h"
@@ -94,7 +94,7 @@ public:
     const PeerIdentity& identity() const { return m_identity; }
     const std::filesystem::path& storage() const { return m_storage; }
     std::filesystem::path temporaryFolder() const { return m_storage / "tmp"; }
-    UserDefaults& defaults() { return *m_defaults; }
+    PreferenceStore& defaults() { return *m_defaults; }
     SerialExecutor& executor() { return m_executor; }
     TimerSource& timers() { return m_manualTimers ? static_cast<TimerSource&>(*m_manualTimers) : *m_realTimers; }
 
@@ -105,7 +105,7 @@ private:
     std::thread m_thread;
     std::unique_ptr<ManualTimerSource> m_manualTimers;
     std::unique_ptr<ExecutorTimerSource> m_realTimers;
-    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<PreferenceStore> m_defaults;
     PeerIdentity m_identity;
     TLSPeerLinkTransport* m_transport = nullptr;
     PeerLinkTrustedPeersStore* m_trusted = nullptr;

@@ -1,5 +1,5 @@
 #include "foundation/concurrency/serial_executor.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/peer_link/peer_link_capture_provider.h"
 #include "services/peer_link/peer_link_event_stream.h"
@@ -161,7 +161,7 @@ protected:
     }
 
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     SerialTaskQueue executor;
     testing::ManualTimerSource timers;
     RecordingPeerLinkTransport* link = nullptr;

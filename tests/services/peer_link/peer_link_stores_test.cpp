@@ -1,5 +1,5 @@
 #include "foundation/concurrency/serial_executor.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/peer_link/device_name.h"
 #include "services/peer_link/peer_identity.h"
 #include "services/peer_link/peer_link_event_stream.h"
@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 TEST(PeerLinkTrustedPeersStoreTest, TrustsKeysAndKeepsTheLastName)
 {
     testing::TemporaryDirectory folder;
-    UserDefaults defaults(folder / "defaults.json");
+    PreferenceStore defaults(folder / "defaults.json");
     PeerLinkTrustedPeersStore store(defaults);
     const std::string key(64, 'a');
     EXPECT_FALSE(store.isTrusted(key));

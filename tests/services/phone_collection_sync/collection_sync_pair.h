@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collection_sync_device.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "loopback_collection_transport.h"
 #include "services/images/image_cache_manager.h"
 #include "services/peer_link/peer_link_session.h"
@@ -67,7 +67,7 @@ struct Device {
     CatalogFixture catalog;
     std::string name;
     std::string fingerprint;
-    UserDefaults defaults;
+    PreferenceStore defaults;
     LoopbackCollectionTransport* transport = nullptr;
     std::unique_ptr<PeerLinkSession> link;
     std::shared_ptr<ImageCacheManager> images;

@@ -79,7 +79,7 @@ protected:
     ManualTimerSource timers;
     std::chrono::system_clock::time_point wall = std::chrono::system_clock::now();
     CatalogFixture catalog;
-    UserDefaults defaults{catalog.folder() / "defaults.json"};
+    PreferenceStore defaults{catalog.folder() / "defaults.json"};
     std::shared_ptr<ImageCacheManager> images = personalImageCache(root());
     const std::string desktopFingerprint = std::string(64, 'd');
     LoopbackCollectionTransport* desktopLink = nullptr;

@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/recognition/type_symbols/pokemon_type_symbol_renderer.h"
 #include "support/image_difference.h"
 #include "support/test_environment.h"
@@ -55,7 +55,7 @@ protected:
     void SetUp() override { controller.setAppearance(AppAppearance::dark); }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     ThemeController controller{defaults, nullptr};
 };
 

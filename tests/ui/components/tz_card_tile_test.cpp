@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 #include "ui/components/card_artwork_view.h"
 #include "ui/components/pokemon_type_symbol.h"
@@ -129,7 +129,7 @@ protected:
     }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     ThemeController controller{defaults, nullptr};
 };
 

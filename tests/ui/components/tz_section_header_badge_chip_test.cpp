@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 #include "ui/accessibility/optional_accessibility_identifier.h"
 #include "ui/components/tz_badge.h"
@@ -23,7 +23,7 @@ protected:
     void SetUp() override { controller.setAppearance(AppAppearance::dark); }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     ThemeController controller{defaults, nullptr};
 };
 

@@ -22,7 +22,7 @@ TEST(DesktopDestinationTest, RawValuesRoundTripExactlyInTableOrder)
     }
     EXPECT_EQ(titleKey(DesktopDestination::evolved), "evolution.title");
     EXPECT_EQ(systemImage(DesktopDestination::importExport), "square.and.arrow.up.on.square");
-    EXPECT_EQ(desktopSettingsCategoryFromString("iPhoneCatalog"), DesktopSettingsCategory::iPhoneCatalog);
+    EXPECT_EQ(desktopSettingsCategoryFromString("iPhoneCatalog"), DesktopSettingsCategory::phoneCatalog);
     EXPECT_EQ(toString(allDesktopSettingsCategories.front()), "general");
 }
 

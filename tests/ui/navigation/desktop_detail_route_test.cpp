@@ -2,7 +2,7 @@
 #include "desktop/desktop_detail_requests.h"
 #include "desktop/desktop_workspace.h"
 #include "desktop/unbuilt_destination_page.h"
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
 #include "ui/navigation/desktop_detail_route.h"
@@ -58,7 +58,7 @@ protected:
     std::vector<NavigationRoute> routes() const { return path.routes(); }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults store{folder / "defaults.json"};
+    PreferenceStore store{folder / "defaults.json"};
     DesktopWorkspace workspace{DesktopDestination::home, store,
                                std::make_shared<tessavane::testing::ManualTimerSource>()};
     NavigationPath path;

@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 #include "ui/settings/desktop_preferences.h"
 
@@ -12,7 +12,7 @@ using enum DesktopTableColumn;
 class DesktopPreferencesTest : public ::testing::Test {
 protected:
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults store{folder / "defaults.json"};
+    PreferenceStore store{folder / "defaults.json"};
 };
 
 TEST_F(DesktopPreferencesTest, NothingStoredReadsTheDefaults)

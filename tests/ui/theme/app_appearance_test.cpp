@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 #include "ui/theme/app_appearance.h"
 
@@ -24,12 +24,12 @@ TEST(AppAppearanceTest, StoredTextsRoundTripInPickerOrder)
 TEST(AppAppearanceTest, StoreReadsUnknownAndMissingAsSystem)
 {
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults defaults(folder / "defaults.json");
+    PreferenceStore defaults(folder / "defaults.json");
     EXPECT_EQ(storedAppAppearance(defaults), AppAppearance::system);
 
     storeAppAppearance(defaults, AppAppearance::dark);
     EXPECT_EQ(defaults.textValue("tessavane.appearance"), "dark");
-    EXPECT_EQ(storedAppAppearance(UserDefaults(folder / "defaults.json")), AppAppearance::dark);
+    EXPECT_EQ(storedAppAppearance(PreferenceStore(folder / "defaults.json")), AppAppearance::dark);
 
     defaults.setText("tessavane.appearance", "sepia");
     EXPECT_EQ(storedAppAppearance(defaults), AppAppearance::system);

@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 #include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
@@ -14,7 +14,7 @@ namespace {
 TEST(BrandTextColorTest, TheTextTakesTheColourOfTheSchemeAndFollowsASwitch)
 {
     testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     ThemeController controller{defaults, nullptr};
     controller.setAppearance(AppAppearance::light);
     QLabel label(QStringLiteral("Library"));

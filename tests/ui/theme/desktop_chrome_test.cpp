@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 #include "ui/theme/desktop_chrome.h"
 #include "ui/theme/tessavane_chrome.h"
@@ -23,7 +23,7 @@ protected:
     }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     ThemeController controller{defaults, nullptr};
 };
 

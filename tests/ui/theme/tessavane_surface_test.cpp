@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/image_difference.h"
 #include "support/test_environment.h"
 #include "ui/theme/system_color_scheme.h"
@@ -33,7 +33,7 @@ protected:
     void SetUp() override { defaults.setText("tessavane.appearance", "dark"); }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     ThemeController controller{defaults, nullptr};
 };
 

@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 #include "ui/theme/app_appearance_modifier.h"
 #include "ui/theme/system_color_scheme.h"
@@ -42,7 +42,7 @@ protected:
     }
 
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
     FakeDesktopScheme* desktopScheme = nullptr;
 };
 

@@ -118,7 +118,7 @@ void cleanupInterruptedMobileTransfer(const fs::path& directory)
     pruneQuarantine(directory);
 }
 
-void cleanupMacSnapshotDirectory(const fs::path& directory, const std::optional<fs::path>& keeping)
+void cleanupDesktopSnapshotDirectory(const fs::path& directory, const std::optional<fs::path>& keeping)
 {
     removeIfExists(directory / CatalogFileNames::snapshotBuilding);
     std::error_code error;

@@ -28,8 +28,8 @@ void pruneQuarantine(const std::filesystem::path& folder);
 // Removes an unfinished or abandoned "catalog-next.sqlite" and its marker, then prunes the quarantine.
 void cleanupInterruptedMobileTransfer(const std::filesystem::path& directory);
 // Removes the snapshot left half built in the sender's snapshot folder.
-void cleanupMacSnapshotDirectory(const std::filesystem::path& directory,
-                                 const std::optional<std::filesystem::path>& keeping);
+void cleanupDesktopSnapshotDirectory(const std::filesystem::path& directory,
+                                     const std::optional<std::filesystem::path>& keeping);
 
 } // namespace CatalogArtifactLifecycle
 

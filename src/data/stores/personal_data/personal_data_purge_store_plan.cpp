@@ -87,7 +87,7 @@ CatalogPreservationSnapshot PersonalDataPurgeStore::catalogPreservationSnapshot(
     snapshot.catalogSource = settings.metadata("catalog_source");
     snapshot.catalogContentFingerprint = settings.metadata("catalog_content_fingerprint");
     snapshot.catalogSchemaVersion = settings.metadata("catalog_schema_version");
-    snapshot.catalogSyncedFromMacAt = settings.metadata("catalog_synced_from_mac_at");
+    snapshot.catalogSyncedFromDesktopAt = settings.metadata("catalog_synced_from_mac_at");
     return snapshot;
 }
 

@@ -101,7 +101,7 @@ TEST(CatalogArtifactLifecycleTest, TheSenderDropsOnlyTheHalfBuiltSnapshot)
     TemporaryDirectory folder;
     writeFile(folder / CatalogFileNames::snapshotBuilding, "half");
     writeFile(folder / CatalogFileNames::snapshot, "sealed");
-    CatalogArtifactLifecycle::cleanupMacSnapshotDirectory(folder.path(), folder / CatalogFileNames::snapshot);
+    CatalogArtifactLifecycle::cleanupDesktopSnapshotDirectory(folder.path(), folder / CatalogFileNames::snapshot);
     EXPECT_FALSE(fs::exists(folder / CatalogFileNames::snapshotBuilding));
     EXPECT_TRUE(fs::exists(folder / CatalogFileNames::snapshot));
 }

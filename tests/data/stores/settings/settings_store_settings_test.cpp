@@ -106,7 +106,7 @@ AppSettings everyFieldChanged()
     s.defaultCameraUniqueID = "usb-0000:00:14.0-1 Camera";
     s.cameraResumeAfterScan = false;
     s.lockCardAspect = false;
-    s.catalogSource = CatalogSourcePreference::macOnly;
+    s.catalogSource = CatalogSourcePreference::desktopOnly;
     s.catalogLocalSharingEnabled = false;
     return s;
 }
@@ -246,8 +246,8 @@ TEST_F(SettingsTest, CatalogSourceIsResolvedAndLegacyTextRewrittenDuringLoad)
     } cases[] = {
         {"tcgdex", CatalogSourcePreference::download, "download"},
         {"automatic", CatalogSourcePreference::download, "download"},
-        {" macOnly\n", CatalogSourcePreference::macOnly, "macOnly"},
-        {"macOnly", CatalogSourcePreference::macOnly, "macOnly"},
+        {" macOnly\n", CatalogSourcePreference::desktopOnly, "macOnly"},
+        {"macOnly", CatalogSourcePreference::desktopOnly, "macOnly"},
         {"download", CatalogSourcePreference::download, "download"},
         {"MACONLY", CatalogSourcePreference::download, "download"},
     };
@@ -301,7 +301,7 @@ TEST_F(SettingsTest, SaveEncodesValuesByTheirStoredForm)
         {[](AppSettings&) {}, "automatic_identification", "1"},
         {[](AppSettings&) {}, "camera_flash", "0"},
         {[](AppSettings&) {}, "add_existing_behavior", "ask"},
-        {[](AppSettings& s) { s.catalogSource = CatalogSourcePreference::macOnly; }, "catalog_source", "macOnly"},
+        {[](AppSettings& s) { s.catalogSource = CatalogSourcePreference::desktopOnly; }, "catalog_source", "macOnly"},
     };
     for (const auto& encoding : cases) {
         AppSettings settings;

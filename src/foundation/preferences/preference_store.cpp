@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_move.h"
@@ -29,7 +29,7 @@ constexpr std::string_view dataKey = "data";
 constexpr int deepestAcceptedNesting = 8;
 constexpr std::string_view base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::string encodeBase64(const UserDefaults::Data& bytes)
+std::string encodeBase64(const PreferenceStore::Data& bytes)
 {
     std::string text;
     text.reserve((bytes.size() + 2) / 3 * 4);
@@ -50,7 +50,7 @@ std::string encodeBase64(const UserDefaults::Data& bytes)
 }
 
 // Strict: whole groups of four, padding only at the end (any other "=" is not in the alphabet).
-std::optional<UserDefaults::Data> decodeBase64(std::string_view text)
+std::optional<PreferenceStore::Data> decodeBase64(std::string_view text)
 {
     std::size_t padding = 0;
     while (padding < text.size() && text[text.size() - 1 - padding] == '=') {
@@ -59,7 +59,7 @@ std::optional<UserDefaults::Data> decodeBase64(std::string_view text)
     if (text.size() % 4 != 0 || padding > 2) {
         return std::nullopt;
     }
-    UserDefaults::Data bytes;
+    PreferenceStore::Data bytes;
     bytes.reserve(text.size() / 4 * 3);
     std::uint32_t group = 0;
     for (std::size_t index = 0; index < text.size() - padding; ++index) {
@@ -132,7 +132,7 @@ std::optional<std::string> readIfPresent(const std::filesystem::path& file)
 
 } // namespace
 
-struct UserDefaults::State {
+struct PreferenceStore::State {
     std::filesystem::path file;
     mutable std::mutex mutex; // guards values and changeCount
     nlohmann::json values = nlohmann::json::object();
@@ -154,7 +154,7 @@ struct UserDefaults::State {
     const nlohmann::json* find(std::string_view key) const;
 };
 
-void UserDefaults::State::load()
+void PreferenceStore::State::load()
 {
     std::optional<std::string> contents;
     try {
@@ -176,7 +176,7 @@ void UserDefaults::State::load()
     values = std::move(*parsed);
 }
 
-void UserDefaults::State::moveCorruptFileAside()
+void PreferenceStore::State::moveCorruptFileAside()
 {
     auto corrupt = file;
     corrupt += ".corrupt";
@@ -191,18 +191,18 @@ void UserDefaults::State::moveCorruptFileAside()
     }
 }
 
-std::pair<std::string, std::uint64_t> UserDefaults::State::snapshot()
+std::pair<std::string, std::uint64_t> PreferenceStore::State::snapshot()
 {
     return {values.dump(2) + "\n", ++changeCount};
 }
 
-bool UserDefaults::State::everythingSaved()
+bool PreferenceStore::State::everythingSaved()
 {
     const std::lock_guard lock(writeMutex);
     return savedChangeCount == changeCount;
 }
 
-void UserDefaults::State::save(const std::pair<std::string, std::uint64_t>& snapshot)
+void PreferenceStore::State::save(const std::pair<std::string, std::uint64_t>& snapshot)
 {
     const std::lock_guard lock(writeMutex);
     if (fileUnreadable) {
@@ -220,7 +220,7 @@ void UserDefaults::State::save(const std::pair<std::string, std::uint64_t>& snap
     }
 }
 
-void UserDefaults::State::store(std::string_view key, nlohmann::json value)
+void PreferenceStore::State::store(std::string_view key, nlohmann::json value)
 {
     requireUTF8(key, "User defaults key");
     std::pair<std::string, std::uint64_t> changed;
@@ -236,38 +236,38 @@ void UserDefaults::State::store(std::string_view key, nlohmann::json value)
     save(changed);
 }
 
-const nlohmann::json* UserDefaults::State::find(std::string_view key) const
+const nlohmann::json* PreferenceStore::State::find(std::string_view key) const
 {
     const auto found = values.find(std::string(key));
     return found == values.end() ? nullptr : &*found;
 }
 
-UserDefaults::UserDefaults(std::filesystem::path file)
+PreferenceStore::PreferenceStore(std::filesystem::path file)
     : m_state(std::make_unique<State>())
 {
     m_state->file = std::move(file);
     m_state->load();
 }
 
-UserDefaults::~UserDefaults() = default;
+PreferenceStore::~PreferenceStore() = default;
 
-UserDefaults& UserDefaults::standard()
+PreferenceStore& PreferenceStore::standard()
 {
-    static UserDefaults shared(standardFilePath());
+    static PreferenceStore shared(standardFilePath());
     return shared;
 }
 
-std::filesystem::path UserDefaults::standardFilePath()
+std::filesystem::path PreferenceStore::standardFilePath()
 {
     return UserFolders::config() / "Tessavane" / "defaults.json";
 }
 
-const std::filesystem::path& UserDefaults::filePath() const
+const std::filesystem::path& PreferenceStore::filePath() const
 {
     return m_state->file;
 }
 
-std::optional<bool> UserDefaults::boolValue(std::string_view key) const
+std::optional<bool> PreferenceStore::boolValue(std::string_view key) const
 {
     const std::lock_guard lock(m_state->mutex);
     const auto* value = m_state->find(key);
@@ -277,7 +277,7 @@ std::optional<bool> UserDefaults::boolValue(std::string_view key) const
     return value->get<bool>();
 }
 
-std::optional<std::int64_t> UserDefaults::integerValue(std::string_view key) const
+std::optional<std::int64_t> PreferenceStore::integerValue(std::string_view key) const
 {
     const std::lock_guard lock(m_state->mutex);
     const auto* value = m_state->find(key);
@@ -291,7 +291,7 @@ std::optional<std::int64_t> UserDefaults::integerValue(std::string_view key) con
     return value->get<std::int64_t>();
 }
 
-std::optional<double> UserDefaults::doubleValue(std::string_view key) const
+std::optional<double> PreferenceStore::doubleValue(std::string_view key) const
 {
     const std::lock_guard lock(m_state->mutex);
     const auto* value = m_state->find(key);
@@ -301,7 +301,7 @@ std::optional<double> UserDefaults::doubleValue(std::string_view key) const
     return value->get<double>();
 }
 
-std::optional<std::string> UserDefaults::textValue(std::string_view key) const
+std::optional<std::string> PreferenceStore::textValue(std::string_view key) const
 {
     const std::lock_guard lock(m_state->mutex);
     const auto* value = m_state->find(key);
@@ -311,7 +311,7 @@ std::optional<std::string> UserDefaults::textValue(std::string_view key) const
     return value->get<std::string>();
 }
 
-std::optional<UserDefaults::Data> UserDefaults::dataValue(std::string_view key) const
+std::optional<PreferenceStore::Data> PreferenceStore::dataValue(std::string_view key) const
 {
     const std::lock_guard lock(m_state->mutex);
     const auto* value = m_state->find(key);
@@ -325,7 +325,7 @@ std::optional<UserDefaults::Data> UserDefaults::dataValue(std::string_view key) 
     return decodeBase64(encoded->get_ref<const std::string&>());
 }
 
-std::optional<std::vector<std::string>> UserDefaults::textListValue(std::string_view key) const
+std::optional<std::vector<std::string>> PreferenceStore::textListValue(std::string_view key) const
 {
     const std::lock_guard lock(m_state->mutex);
     const auto* value = m_state->find(key);
@@ -343,19 +343,19 @@ std::optional<std::vector<std::string>> UserDefaults::textListValue(std::string_
     return texts;
 }
 
-void UserDefaults::setBool(std::string_view key, bool value)
+void PreferenceStore::setBool(std::string_view key, bool value)
 {
     m_state->store(key, value);
     m_observers->notify(key);
 }
 
-void UserDefaults::setInteger(std::string_view key, std::int64_t value)
+void PreferenceStore::setInteger(std::string_view key, std::int64_t value)
 {
     m_state->store(key, value);
     m_observers->notify(key);
 }
 
-void UserDefaults::setDouble(std::string_view key, double value)
+void PreferenceStore::setDouble(std::string_view key, double value)
 {
     if (!std::isfinite(value)) {
         throw std::invalid_argument("User defaults cannot hold NaN or infinity");
@@ -364,20 +364,20 @@ void UserDefaults::setDouble(std::string_view key, double value)
     m_observers->notify(key);
 }
 
-void UserDefaults::setText(std::string_view key, std::string value)
+void PreferenceStore::setText(std::string_view key, std::string value)
 {
     requireUTF8(value, "User defaults text");
     m_state->store(key, std::move(value));
     m_observers->notify(key);
 }
 
-void UserDefaults::setData(std::string_view key, const Data& value)
+void PreferenceStore::setData(std::string_view key, const Data& value)
 {
     m_state->store(key, nlohmann::json::object({{std::string(dataKey), encodeBase64(value)}}));
     m_observers->notify(key);
 }
 
-void UserDefaults::setTextList(std::string_view key, const std::vector<std::string>& value)
+void PreferenceStore::setTextList(std::string_view key, const std::vector<std::string>& value)
 {
     for (const auto& text : value) {
         requireUTF8(text, "User defaults text");
@@ -386,7 +386,7 @@ void UserDefaults::setTextList(std::string_view key, const std::vector<std::stri
     m_observers->notify(key);
 }
 
-void UserDefaults::remove(std::string_view key)
+void PreferenceStore::remove(std::string_view key)
 {
     std::pair<std::string, std::uint64_t> changed;
     {
@@ -400,12 +400,12 @@ void UserDefaults::remove(std::string_view key)
     m_observers->notify(key);
 }
 
-UserDefaultsObservation UserDefaults::observe(std::string key, std::function<void()> callback)
+PreferenceObservation PreferenceStore::observe(std::string key, std::function<void()> callback)
 {
     return {m_observers, m_observers->add(std::move(key), std::move(callback))};
 }
 
-bool UserDefaults::contains(std::string_view key) const
+bool PreferenceStore::contains(std::string_view key) const
 {
     const std::lock_guard lock(m_state->mutex);
     return m_state->find(key) != nullptr;

@@ -1,5 +1,5 @@
-#include "foundation/defaults/user_defaults.h"
 #include "foundation/logging/app_logger.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 
 #include <cmath>
@@ -15,14 +15,14 @@
 namespace tessavane {
 namespace {
 
-using Data = UserDefaults::Data;
+using Data = PreferenceStore::Data;
 
 Data bytesOf(std::string_view text)
 {
     return Data(text.begin(), text.end());
 }
 
-class UserDefaultsTest : public ::testing::Test {
+class PreferenceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -44,14 +44,14 @@ private:
     int m_observer = 0;
 };
 
-TEST_F(UserDefaultsTest, TypedValuesSurviveAReload)
+TEST_F(PreferenceStoreTest, TypedValuesSurviveAReload)
 {
     Data everyByte;
     for (int value = 0; value < 256; ++value) {
         everyByte.push_back(static_cast<std::uint8_t>(value));
     }
     {
-        UserDefaults defaults(file);
+        PreferenceStore defaults(file);
         defaults.setBool("flag", true);
         defaults.setInteger("min", std::numeric_limits<std::int64_t>::min());
         defaults.setInteger("max", std::numeric_limits<std::int64_t>::max());
@@ -63,7 +63,7 @@ TEST_F(UserDefaultsTest, TypedValuesSurviveAReload)
         defaults.setData("bytes", everyByte);
         defaults.setData("noBytes", {});
     }
-    const UserDefaults reloaded(file);
+    const PreferenceStore reloaded(file);
     EXPECT_EQ(reloaded.boolValue("flag"), true);
     EXPECT_EQ(reloaded.integerValue("min"), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(reloaded.integerValue("max"), std::numeric_limits<std::int64_t>::max());
@@ -77,9 +77,9 @@ TEST_F(UserDefaultsTest, TypedValuesSurviveAReload)
     EXPECT_EQ(reloaded.dataValue("noBytes"), Data{});
 }
 
-TEST_F(UserDefaultsTest, GettersGiveNoneForAnotherKind)
+TEST_F(PreferenceStoreTest, GettersGiveNoneForAnotherKind)
 {
-    UserDefaults defaults(file);
+    PreferenceStore defaults(file);
     defaults.setInteger("count", 7);
     defaults.setText("name", "true");
     defaults.setData("blob", bytesOf("foo"));
@@ -94,26 +94,26 @@ TEST_F(UserDefaultsTest, GettersGiveNoneForAnotherKind)
     EXPECT_FALSE(defaults.contains("absent"));
 }
 
-TEST_F(UserDefaultsTest, TextListsSurviveAReloadAndOtherKindsReadAsNone)
+TEST_F(PreferenceStoreTest, TextListsSurviveAReloadAndOtherKindsReadAsNone)
 {
     {
-        UserDefaults defaults(file);
+        PreferenceStore defaults(file);
         defaults.setTextList("columns", {"trade", "name"});
         defaults.setTextList("empty", {});
         defaults.setText("text", "name");
     }
     tessavane::testing::writeFile(folder / "mixed.json", R"({"mixed": ["name", 3]})");
-    UserDefaults reloaded(file);
+    PreferenceStore reloaded(file);
     EXPECT_EQ(reloaded.textListValue("columns"), (std::vector<std::string>{"trade", "name"}));
     EXPECT_EQ(reloaded.textListValue("empty"), std::vector<std::string>{});
     EXPECT_EQ(reloaded.textListValue("text"), std::nullopt);
     EXPECT_EQ(reloaded.textValue("columns"), std::nullopt);
-    EXPECT_EQ(UserDefaults(folder / "mixed.json").textListValue("mixed"), std::nullopt);
+    EXPECT_EQ(PreferenceStore(folder / "mixed.json").textListValue("mixed"), std::nullopt);
 }
 
-TEST_F(UserDefaultsTest, FileIsOneJSONObjectWithDataInBase64)
+TEST_F(PreferenceStoreTest, FileIsOneJSONObjectWithDataInBase64)
 {
-    UserDefaults defaults(file);
+    PreferenceStore defaults(file);
     defaults.setBool("b", false);
     defaults.setInteger("i", -5);
     defaults.setDouble("d", 2.5);
@@ -132,12 +132,12 @@ TEST_F(UserDefaultsTest, FileIsOneJSONObjectWithDataInBase64)
         << "no temporary file is left beside the store";
 }
 
-TEST_F(UserDefaultsTest, MalformedDataInTheFileReadsAsNone)
+TEST_F(PreferenceStoreTest, MalformedDataInTheFileReadsAsNone)
 {
     tessavane::testing::writeFile(file, R"({"ok": {"data": "Zg=="}, "badChar": {"data": "Zm9!"},
         "badLength": {"data": "Zg="}, "innerPad": {"data": "Zg==Zg=="}, "tooMuchPad": {"data": "Z==="},
         "notText": {"data": 5}, "extraKey": {"data": "Zg==", "x": 1}})");
-    const UserDefaults defaults(file);
+    const PreferenceStore defaults(file);
     EXPECT_EQ(defaults.dataValue("ok"), bytesOf("f"));
     for (const auto* key : {"badChar", "badLength", "innerPad", "tooMuchPad", "notText", "extraKey"}) {
         SCOPED_TRACE(key);
@@ -146,9 +146,9 @@ TEST_F(UserDefaultsTest, MalformedDataInTheFileReadsAsNone)
     }
 }
 
-TEST_F(UserDefaultsTest, RemoveForgetsTheKeyOnDisk)
+TEST_F(PreferenceStoreTest, RemoveForgetsTheKeyOnDisk)
 {
-    UserDefaults defaults(file);
+    PreferenceStore defaults(file);
     defaults.setBool("keep", true);
     defaults.setBool("drop", true);
     defaults.remove("drop");
@@ -158,13 +158,13 @@ TEST_F(UserDefaultsTest, RemoveForgetsTheKeyOnDisk)
     EXPECT_EQ(fileContents(), nlohmann::json({{"keep", true}}));
 }
 
-TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
+TEST_F(PreferenceStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
 {
     for (const std::string contents : {"{\"half\": ", "[1, 2]", "\"text\"", "", "\xff\xfe"}) {
         SCOPED_TRACE(contents);
         loggedErrors.clear();
         tessavane::testing::writeFile(file, contents);
-        UserDefaults defaults(file);
+        PreferenceStore defaults(file);
         EXPECT_FALSE(defaults.contains("half"));
         EXPECT_EQ(tessavane::testing::readFile(file.string() + ".corrupt"), contents);
         EXPECT_EQ(loggedErrors.size(), 1U);
@@ -175,14 +175,14 @@ TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
     }
 }
 
-TEST_F(UserDefaultsTest, FileNestedFarDeeperThanItsValuesIsSetAsideInsteadOfWrittenBack)
+TEST_F(PreferenceStoreTest, FileNestedFarDeeperThanItsValuesIsSetAsideInsteadOfWrittenBack)
 {
     for (const std::size_t depth : {10'000U, 100'000U}) {
         SCOPED_TRACE(depth);
         loggedErrors.clear();
         const std::string contents = "{\"deep\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
         tessavane::testing::writeFile(file, contents);
-        UserDefaults defaults(file);
+        PreferenceStore defaults(file);
         EXPECT_FALSE(defaults.contains("deep"));
         EXPECT_EQ(tessavane::testing::readFile(file.string() + ".corrupt"), contents);
         EXPECT_EQ(loggedErrors.size(), 1U);
@@ -193,23 +193,23 @@ TEST_F(UserDefaultsTest, FileNestedFarDeeperThanItsValuesIsSetAsideInsteadOfWrit
     }
 }
 
-TEST_F(UserDefaultsTest, BracketsInsideTextsAreNotNesting)
+TEST_F(PreferenceStoreTest, BracketsInsideTextsAreNotNesting)
 {
     const std::string brackets(1'000, '[');
     tessavane::testing::writeFile(
         file, nlohmann::json({{"text", brackets}, {"list", nlohmann::json::array({brackets + "\\\"{"})}}).dump());
-    UserDefaults defaults(file);
+    PreferenceStore defaults(file);
     EXPECT_EQ(defaults.textValue("text"), brackets);
     EXPECT_EQ(defaults.textListValue("list"), std::vector<std::string>{brackets + "\\\"{"});
     EXPECT_TRUE(loggedErrors.empty());
 }
 
-TEST_F(UserDefaultsTest, FileThatCannotBeReadIsNeverWrittenOver)
+TEST_F(PreferenceStoreTest, FileThatCannotBeReadIsNeverWrittenOver)
 {
     // A folder where the file should be opens but fails to read.
     std::filesystem::create_directories(file);
     tessavane::testing::writeFile(file / "keep", "inside");
-    UserDefaults defaults(file);
+    PreferenceStore defaults(file);
     EXPECT_EQ(loggedErrors.size(), 1U);
 
     defaults.setBool("fresh", true);
@@ -237,7 +237,7 @@ constexpr uid_t unprivilegedUser = 65534;
     }
     bool keptInMemory = false;
     {
-        UserDefaults defaults(file);
+        PreferenceStore defaults(file);
         defaults.setBool("fresh", true);
         defaults.remove("kept");
         keptInMemory = defaults.boolValue("fresh") == true && !defaults.contains("kept");
@@ -256,7 +256,7 @@ constexpr uid_t unprivilegedUser = 65534;
     std::exit(keptInMemory && untouched ? 0 : 1);
 }
 
-TEST_F(UserDefaultsTest, FileWithoutReadPermissionIsNeverWrittenOver)
+TEST_F(PreferenceStoreTest, FileWithoutReadPermissionIsNeverWrittenOver)
 {
     const std::string contents = R"({"kept": true})";
     tessavane::testing::writeFile(file, contents);
@@ -272,9 +272,9 @@ TEST_F(UserDefaultsTest, FileWithoutReadPermissionIsNeverWrittenOver)
                 ::testing::ExitedWithCode(0), "Cannot read user defaults");
 }
 
-TEST_F(UserDefaultsTest, RefusesValuesJSONCannotHold)
+TEST_F(PreferenceStoreTest, RefusesValuesJSONCannotHold)
 {
-    UserDefaults defaults(file);
+    PreferenceStore defaults(file);
     EXPECT_THROW(defaults.setDouble("d", std::nan("")), std::invalid_argument);
     EXPECT_THROW(defaults.setDouble("d", std::numeric_limits<double>::infinity()), std::invalid_argument);
     EXPECT_THROW(defaults.setText("t", "\xc3("), std::invalid_argument);
@@ -284,18 +284,18 @@ TEST_F(UserDefaultsTest, RefusesValuesJSONCannotHold)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(UserDefaultsTest, FailedWriteIsLoggedAndTheValueKeptInMemory)
+TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndTheValueKeptInMemory)
 {
     tessavane::testing::writeFile(folder / "blocker", "a file where the folder should be");
-    UserDefaults defaults(folder / "blocker" / "defaults.json");
+    PreferenceStore defaults(folder / "blocker" / "defaults.json");
     defaults.setInteger("count", 3);
     EXPECT_EQ(defaults.integerValue("count"), 3);
     EXPECT_EQ(loggedErrors.size(), 1U);
 }
 
-TEST_F(UserDefaultsTest, UnchangedValueLeavesTheFileAloneUnlessItIsStillUnsaved)
+TEST_F(PreferenceStoreTest, UnchangedValueLeavesTheFileAloneUnlessItIsStillUnsaved)
 {
-    UserDefaults defaults(file);
+    PreferenceStore defaults(file);
     defaults.setBool("inspector", true);
     std::filesystem::remove(file);
     defaults.setBool("inspector", true);
@@ -310,12 +310,12 @@ TEST_F(UserDefaultsTest, UnchangedValueLeavesTheFileAloneUnlessItIsStillUnsaved)
     EXPECT_EQ(fileContents().value("sort", ""), "name");
 }
 
-TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
+TEST_F(PreferenceStoreTest, ConcurrentWritersLoseNothing)
 {
     constexpr int threadCount = 8;
     constexpr int keysPerThread = 25;
     {
-        UserDefaults defaults(file);
+        PreferenceStore defaults(file);
         std::vector<std::thread> threads;
         for (int thread = 0; thread < threadCount; ++thread) {
             threads.emplace_back([&defaults, thread] {
@@ -329,7 +329,7 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
             thread.join();
         }
     }
-    const UserDefaults reloaded(file);
+    const PreferenceStore reloaded(file);
     for (int thread = 0; thread < threadCount; ++thread) {
         for (int key = 0; key < keysPerThread; ++key) {
             EXPECT_EQ(reloaded.integerValue(std::to_string(thread) + "." + std::to_string(key)), key);
@@ -354,17 +354,17 @@ private:
     std::optional<std::string> m_previous;
 };
 
-TEST(UserDefaultsLocationTest, LivesInTheConfigFolder)
+TEST(PreferenceStoreLocationTest, LivesInTheConfigFolder)
 {
-    EXPECT_EQ(UserDefaults::standard().filePath(), UserDefaults::standardFilePath());
+    EXPECT_EQ(PreferenceStore::standard().filePath(), PreferenceStore::standardFilePath());
     {
         ScopedEnvironment config("XDG_CONFIG_HOME", "/config/home");
-        EXPECT_EQ(UserDefaults::standardFilePath(), "/config/home/Tessavane/defaults.json");
+        EXPECT_EQ(PreferenceStore::standardFilePath(), "/config/home/Tessavane/defaults.json");
     }
     for (const char* config : {"relative/config", "", static_cast<const char*>(nullptr)}) {
         ScopedEnvironment configHome("XDG_CONFIG_HOME", config);
         ScopedEnvironment home("HOME", "/home/collector");
-        EXPECT_EQ(UserDefaults::standardFilePath(), "/home/collector/.config/Tessavane/defaults.json");
+        EXPECT_EQ(PreferenceStore::standardFilePath(), "/home/collector/.config/Tessavane/defaults.json");
     }
 }
 

@@ -1,10 +1,10 @@
-#include "services/memory/shared_url_cache_memory_participant.h"
+#include "services/memory/http_response_cache_memory_participant.h"
 
 #include <fmt/format.h>
 
 namespace tessavane {
 
-MemoryPressureCleanupReport SharedURLCacheMemoryParticipant::handleMemoryPressure(const MemoryPressureEvent& event)
+MemoryPressureCleanupReport HTTPResponseCacheMemoryParticipant::handleMemoryPressure(const MemoryPressureEvent& event)
 {
     if (event.level == MemoryPressureLevel::normal) {
         return {"url-cache", 0, 0, "url-cache idle"};

@@ -10,29 +10,29 @@
 
 namespace tessavane {
 
-class UserDefaultsObservers;
+class PreferenceObservers;
 
 // Keeps a callback registered while it lives; ending it (or the store going away first) unregisters it.
-class UserDefaultsObservation {
+class PreferenceObservation {
 public:
-    UserDefaultsObservation() = default;
-    UserDefaultsObservation(std::weak_ptr<UserDefaultsObservers> observers, std::uint64_t id);
-    ~UserDefaultsObservation();
-    UserDefaultsObservation(UserDefaultsObservation&& other) noexcept;
-    UserDefaultsObservation& operator=(UserDefaultsObservation&& other) noexcept;
-    UserDefaultsObservation(const UserDefaultsObservation&) = delete;
-    UserDefaultsObservation& operator=(const UserDefaultsObservation&) = delete;
+    PreferenceObservation() = default;
+    PreferenceObservation(std::weak_ptr<PreferenceObservers> observers, std::uint64_t id);
+    ~PreferenceObservation();
+    PreferenceObservation(PreferenceObservation&& other) noexcept;
+    PreferenceObservation& operator=(PreferenceObservation&& other) noexcept;
+    PreferenceObservation(const PreferenceObservation&) = delete;
+    PreferenceObservation& operator=(const PreferenceObservation&) = delete;
 
     void cancel();
 
 private:
-    std::weak_ptr<UserDefaultsObservers> m_observers;
+    std::weak_ptr<PreferenceObservers> m_observers;
     std::uint64_t m_id = 0;
 };
 
 // The callbacks registered per key of one store. Callbacks run on the thread that changed the value, after the
 // change and outside every lock, so they may read and write the store.
-class UserDefaultsObservers {
+class PreferenceObservers {
 public:
     using Callback = std::function<void()>;
 

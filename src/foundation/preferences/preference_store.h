@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/defaults/user_defaults_observers.h"
+#include "foundation/preferences/preference_observers.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,17 +21,17 @@ namespace tessavane {
 // aside to
 // "<file>.corrupt", logged, and the store starts empty. A file that exists but cannot be read is logged and
 // never written over: the store starts empty and keeps its changes in memory only. Safe to use from any thread.
-class UserDefaults {
+class PreferenceStore {
 public:
     using Data = std::vector<std::uint8_t>;
 
-    explicit UserDefaults(std::filesystem::path file);
-    ~UserDefaults();
-    UserDefaults(const UserDefaults&) = delete;
-    UserDefaults& operator=(const UserDefaults&) = delete;
+    explicit PreferenceStore(std::filesystem::path file);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     // The process-wide store at standardFilePath(), resolved on first use.
-    static UserDefaults& standard();
+    static PreferenceStore& standard();
     // "defaults.json" in $XDG_CONFIG_HOME/Tessavane, or in ~/.config/Tessavane.
     static std::filesystem::path standardFilePath();
 
@@ -60,12 +60,12 @@ public:
 
     // Calls `callback` after every set of `key`, and after its removal, through this instance, while the
     // returned observation lives.
-    [[nodiscard]] UserDefaultsObservation observe(std::string key, std::function<void()> callback);
+    [[nodiscard]] PreferenceObservation observe(std::string key, std::function<void()> callback);
 
 private:
     struct State;
     std::unique_ptr<State> m_state;
-    std::shared_ptr<UserDefaultsObservers> m_observers = std::make_shared<UserDefaultsObservers>();
+    std::shared_ptr<PreferenceObservers> m_observers = std::make_shared<PreferenceObservers>();
 };
 
 } // namespace tessavane

@@ -1,4 +1,4 @@
-#include "foundation/defaults/user_defaults.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +9,13 @@
 namespace tessavane {
 namespace {
 
-class UserDefaultsObserveTest : public ::testing::Test {
+class PreferenceStoreObserveTest : public ::testing::Test {
 protected:
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaults defaults{folder / "defaults.json"};
+    PreferenceStore defaults{folder / "defaults.json"};
 };
 
-TEST_F(UserDefaultsObserveTest, CallsBackAfterTheChangeOfItsKeyOnly)
+TEST_F(PreferenceStoreObserveTest, CallsBackAfterTheChangeOfItsKeyOnly)
 {
     std::vector<std::optional<std::string>> seen;
     auto observation = defaults.observe("watched", [&] { seen.push_back(defaults.textValue("watched")); });
@@ -32,7 +32,7 @@ TEST_F(UserDefaultsObserveTest, CallsBackAfterTheChangeOfItsKeyOnly)
     EXPECT_EQ(seen[2], std::nullopt);
 }
 
-TEST_F(UserDefaultsObserveTest, EndedObservationsAreSilentAndMayWriteInsideTheCallback)
+TEST_F(PreferenceStoreObserveTest, EndedObservationsAreSilentAndMayWriteInsideTheCallback)
 {
     int calls = 0;
     {
@@ -48,12 +48,12 @@ TEST_F(UserDefaultsObserveTest, EndedObservationsAreSilentAndMayWriteInsideTheCa
     EXPECT_EQ(defaults.boolValue("mirror"), true);
 }
 
-TEST(UserDefaultsObservationTest, OutlivingTheStoreIsHarmless)
+TEST(PreferenceObservationTest, OutlivingTheStoreIsHarmless)
 {
     tessavane::testing::TemporaryDirectory folder;
-    UserDefaultsObservation observation;
+    PreferenceObservation observation;
     {
-        UserDefaults defaults(folder / "defaults.json");
+        PreferenceStore defaults(folder / "defaults.json");
         observation = defaults.observe("key", [] {});
     }
     observation.cancel();

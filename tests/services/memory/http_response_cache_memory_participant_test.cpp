@@ -1,14 +1,14 @@
+#include "services/memory/http_response_cache_memory_participant.h"
 #include "services/memory/memory_resource_activity_registry.h"
-#include "services/memory/shared_url_cache_memory_participant.h"
 
 #include <gtest/gtest.h>
 
 namespace tessavane {
 namespace {
 
-TEST(SharedURLCacheMemoryParticipantTest, ReportsIdleAtNormalAndAnEmptyCacheUnderPressure)
+TEST(HTTPResponseCacheMemoryParticipantTest, ReportsIdleAtNormalAndAnEmptyCacheUnderPressure)
 {
-    SharedURLCacheMemoryParticipant participant;
+    HTTPResponseCacheMemoryParticipant participant;
     EXPECT_EQ(participant.memoryParticipantID(), "url-cache");
     const std::pair<MemoryPressureLevel, std::string> cases[] = {
         {MemoryPressureLevel::normal, "url-cache idle"},
@@ -30,7 +30,7 @@ TEST(MemoryResourceActivityRegistryTest, CountersNeverGoBelowZero)
     registry.beginCamera();
     registry.beginCamera();
     registry.endCamera();
-    registry.beginContinuityCamera();
+    registry.beginPhoneCamera();
     registry.beginCatalogDownload();
     registry.endCatalogDownload();
     registry.endCatalogDownload();

@@ -1,28 +1,28 @@
-#include "foundation/defaults/user_defaults_observers.h"
+#include "foundation/preferences/preference_observers.h"
 
 #include <utility>
 #include <vector>
 
 namespace tessavane {
 
-UserDefaultsObservation::UserDefaultsObservation(std::weak_ptr<UserDefaultsObservers> observers, std::uint64_t id)
+PreferenceObservation::PreferenceObservation(std::weak_ptr<PreferenceObservers> observers, std::uint64_t id)
     : m_observers(std::move(observers))
     , m_id(id)
 {
 }
 
-UserDefaultsObservation::~UserDefaultsObservation()
+PreferenceObservation::~PreferenceObservation()
 {
     cancel();
 }
 
-UserDefaultsObservation::UserDefaultsObservation(UserDefaultsObservation&& other) noexcept
+PreferenceObservation::PreferenceObservation(PreferenceObservation&& other) noexcept
     : m_observers(std::move(other.m_observers))
     , m_id(std::exchange(other.m_id, 0))
 {
 }
 
-UserDefaultsObservation& UserDefaultsObservation::operator=(UserDefaultsObservation&& other) noexcept
+PreferenceObservation& PreferenceObservation::operator=(PreferenceObservation&& other) noexcept
 {
     if (this != &other) {
         cancel();
@@ -32,7 +32,7 @@ UserDefaultsObservation& UserDefaultsObservation::operator=(UserDefaultsObservat
     return *this;
 }
 
-void UserDefaultsObservation::cancel()
+void PreferenceObservation::cancel()
 {
     if (m_id == 0) {
         return;
@@ -44,7 +44,7 @@ void UserDefaultsObservation::cancel()
     m_observers.reset();
 }
 
-std::uint64_t UserDefaultsObservers::add(std::string key, Callback callback)
+std::uint64_t PreferenceObservers::add(std::string key, Callback callback)
 {
     const std::lock_guard lock(m_mutex);
     const auto id = m_nextID++;
@@ -52,13 +52,13 @@ std::uint64_t UserDefaultsObservers::add(std::string key, Callback callback)
     return id;
 }
 
-void UserDefaultsObservers::remove(std::uint64_t id)
+void PreferenceObservers::remove(std::uint64_t id)
 {
     const std::lock_guard lock(m_mutex);
     m_entries.erase(id);
 }
 
-void UserDefaultsObservers::notify(std::string_view key) const
+void PreferenceObservers::notify(std::string_view key) const
 {
     std::vector<std::shared_ptr<const Callback>> matching;
     {
