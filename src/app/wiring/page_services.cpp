@@ -106,6 +106,7 @@ DesktopRootServices AppDependencies::rootServices() const
     services.collectionItems = collectionItemServices();
     services.cardDetails = CardDetailsDependencies{.store = facade,
                                                    .database = m_core->database(),
+                                                   .notifications = &m_core->notifications(),
                                                    .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess(),
                                                    .savedDeckCount = savedDeckCount(decks()),
                                                    .catalogProvider = m_core->catalogProvider(),
@@ -144,6 +145,7 @@ DesktopRootServices AppDependencies::rootServices() const
         .analytics = std::shared_ptr<AnalyticsDashboardRepository>(shared_from_this(), &analyticsDashboard()),
         .settings = facade,
         .pricing = facade,
+        .notifications = &m_core->notifications(),
         .memory = m_core->memoryService()};
     services.setPage = setPage();
     services.setIntelligence = setIntelligence();
