@@ -137,7 +137,8 @@ DesktopRootServices AppDependencies::rootServices() const
         DesktopConditionDependencies{.store = facade, .conditionAnalysis = m_recognition->conditionAnalysis()};
     services.evolution = EvolutionBrowserDependencies{
         .repository = std::make_shared<StoreEvolutionBrowserRepository>(m_catalog->evolution(), m_core->search()),
-        .loads = &EvolutionCatalogLoadCoordinator::shared()};
+        .loads = &EvolutionCatalogLoadCoordinator::shared(),
+        .notifications = &m_core->notifications()};
     services.pokedex = PokedexDependencies{
         .settings = &m_core->settings(), .coverage = &m_catalog->pokemonCoverage(), .species = &m_core->species()};
     // The container outlives the window's pages; the store is held through it.
@@ -251,7 +252,8 @@ StorageServices AppDependencies::storageServices() const
     return {.collection = m_core->facade(),
             .audits = m_storage->audits(),
             .settings = m_core->facade(),
-            .inventory = m_storage->locationInventory()};
+            .inventory = m_storage->locationInventory(),
+            .notifications = &m_core->notifications()};
 }
 
 DesktopScanImportDependencies AppDependencies::desktopScanImport() const
@@ -294,13 +296,14 @@ std::shared_ptr<OfflineArtworkServices> AppDependencies::offlineArtworkServices(
 WishlistTrackedDependencies AppDependencies::wishlistPage() const
 {
     return {.repository = std::make_shared<FacadeWishlistTrackedRepository>(m_core->facade(), m_core->database()),
-            .offlineArtwork = offlineArtworkServices()};
+            .offlineArtwork = offlineArtworkServices(),
+            .notifications = &m_core->notifications()};
 }
 
 SetIntelligenceServices AppDependencies::setIntelligence() const
 {
     const auto& facade = m_core->facade();
-    return {.cards = facade, .analytics = facade, .settings = facade};
+    return {.cards = facade, .analytics = facade, .settings = facade, .notifications = &m_core->notifications()};
 }
 
 PortabilityServices AppDependencies::portabilityServices() const
