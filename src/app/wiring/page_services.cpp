@@ -131,6 +131,7 @@ DesktopRootServices AppDependencies::rootServices() const
                                                         .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess()};
     services.decks = deckScreenServices();
     services.desktopCollection = desktopCollection();
+    services.notifications = &m_core->notifications();
     services.storage = storageServices();
     services.scanImport = desktopScanImport();
     services.condition =
