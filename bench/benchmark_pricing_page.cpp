@@ -10,6 +10,7 @@
 #include "data/stores/pricing/missing_catalog_price_scope.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "features/pricing/pricing_page_view_model.h"
+#include "foundation/notifications/notification_center.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "generated_collection.h"
 #include "models/pricing/catalog_missing_price_page.h"
@@ -145,11 +146,12 @@ BENCHMARK(BM_PricingLedgerKeystrokeFilter)->Unit(benchmark::kMillisecond);
 void BM_PricingBuildMonitorTick(benchmark::State& state)
 {
     const auto facade = pricingPageFacade();
+    NotificationCenter notifications;
     auto build = std::make_shared<CatalogPriceBuildService>(
         [](const CardID& card, const std::optional<CardVariantID>&, const CancellationToken&) {
             return PricingCardFetchResult{.cardID = card};
         },
-        facade, CatalogPriceBuildPolicy{}, std::make_shared<SystemCatalogPriceBuildClock>(), false);
+        facade, CatalogPriceBuildPolicy{}, std::make_shared<SystemCatalogPriceBuildClock>(), notifications, false);
     build->reconcileLaunchState();
     auto refresh =
         std::make_shared<PricingRefreshService>(std::vector<std::shared_ptr<PricingProvider>>{}, facade, nullptr, 1);

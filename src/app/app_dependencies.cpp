@@ -66,7 +66,7 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
     m_core = std::make_unique<CoreWiring>(std::move(stores));
     m_storage = std::make_unique<StorageWiring>(*m_core);
     m_portability = std::make_shared<PortabilityWiring>(m_core->database(), m_core->storageRoot(), applicationVersion(),
-                                                        NotificationCenter::shared());
+                                                        m_core->notifications());
     m_analytics = std::make_unique<AnalyticsWiring>(*m_core);
     m_decks = std::make_unique<DeckWiring>(*m_core);
     m_artwork = std::make_unique<ArtworkWiring>(*m_core, policy);
@@ -267,8 +267,8 @@ const std::shared_ptr<DeckRepository>& AppDependencies::decks() const
 
 PersonalDataPurgeService AppDependencies::personalDataPurgeService() const
 {
-    return PersonalDataPurgeService(
-        {*m_core->database(), *m_core->imageCache(), m_cloudSync->coordinator().get(), m_cloudSync->provider().get()});
+    return PersonalDataPurgeService({*m_core->database(), *m_core->imageCache(), m_cloudSync->coordinator().get(),
+                                     m_cloudSync->provider().get(), &m_core->notifications()});
 }
 
 PersonalDataPurgeDependencies AppDependencies::personalDataPurge() const

@@ -68,6 +68,8 @@ struct DesktopRootServices {
     std::optional<OwnedCopiesDependencies> ownedCopies;
     // What the Collection page reads and writes; the page shows its loading placeholder when null.
     std::shared_ptr<DesktopCollectionRepository> desktopCollection;
+    // Where the Collection page hears the menus' Refresh; it hears none without one.
+    NotificationCenter* notifications = nullptr;
     // What the import and export page, the backup page and the collection page's export of the selected copies
     // reach; their screens hold no model and the collection page offers no export without it.
     std::optional<PortabilityServices> portability;

@@ -269,6 +269,7 @@ void DesktopRootView::registerCollectionPage(CatalogCardPageFactory cardPage)
         pageServices =
             DesktopCollectionPageServices{m_services->desktopCollection, nullptr, m_services->collectionItems.settings,
                                           m_services->collectionItems,   nullptr, std::move(cardPage)};
+        pageServices->notifications = m_services->notifications;
         if (m_services->portability) {
             pageServices->selectionExport = std::make_shared<ExportViewModel>(*m_services->portability);
             pageServices->filePanels = m_workspace->panels().files;

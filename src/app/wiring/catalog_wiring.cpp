@@ -45,7 +45,7 @@ std::optional<std::string> bundledTrustManifest()
 }
 
 // One line per start; a new catalog is announced to every page that shows catalog content.
-void reportChannelRefresh(const std::optional<CatalogRefreshOutcome>& outcome)
+void reportChannelRefresh(const std::optional<CatalogRefreshOutcome>& outcome, NotificationCenter& notifications)
 {
     if (!outcome) {
         return;
@@ -55,7 +55,7 @@ void reportChannelRefresh(const std::optional<CatalogRefreshOutcome>& outcome)
     switch (outcome->kind()) {
     case Kind::installed:
         log.notice("catalog.channel.installed release=" + outcome->release());
-        NotificationCenter::shared().post(NotificationName::catalogStoreDidReplace);
+        notifications.post(NotificationName::catalogStoreDidReplace);
         return;
     case Kind::alreadyCurrent:
         log.info("catalog.channel.current release=" + outcome->release());
@@ -86,7 +86,8 @@ CatalogWiring::CatalogWiring(const CoreWiring& core, const std::string& applicat
     m_collectionProgress = std::make_unique<CollectionProgressStore>(*stores.database);
     m_projection = std::make_unique<CatalogProjectionStore>(*stores.database, *m_evolution);
     m_catalogReleaseInstaller = std::make_shared<CatalogReleaseInstaller>(
-        *m_projection, stores.storageRoot, applicationVersion, CatalogArtifactClient::live(core.httpTransport()));
+        *m_projection, stores.storageRoot, applicationVersion, CatalogArtifactClient::live(core.httpTransport()),
+        CatalogReleaseInstaller::Options{.notifications = &core.notifications()});
     CatalogReleaseController::Configuration configuration;
     configuration.database = CatalogReleaseDatabase::live(stores.database, stores.storageRoot);
     configuration.manifests = &m_trustManifest->coordinator();
@@ -139,7 +140,7 @@ QCoro::Task<void> CatalogWiring::refreshChannel()
     }
     m_catalogRelease->controller().endChannelInstall();
     m_catalogRelease->controller().noteChannelCheck(m_catalogDistribution->lastCheck());
-    reportChannelRefresh(m_catalogDistribution->lastOutcome());
+    reportChannelRefresh(m_catalogDistribution->lastOutcome(), m_core.notifications());
 }
 
 QCoro::Task<void> CatalogWiring::completeInstalledCatalogFacts()
@@ -147,6 +148,7 @@ QCoro::Task<void> CatalogWiring::completeInstalledCatalogFacts()
     // The worker writes through the projection store, which goes with the container: the container waits for it, and
     // the worker gives the database back before its ticket.
     const auto background = m_core.background();
+    auto& notifications = m_core.notifications();
     auto ticket = background->admit();
     if (!ticket) {
         co_return;
@@ -168,7 +170,7 @@ QCoro::Task<void> CatalogWiring::completeInstalledCatalogFacts()
     const bool done = co_await completed;
     if (done && !background->isClosed()) {
         AppLogger(AppLogCategory::sync).notice("catalog.facts.completed");
-        NotificationCenter::shared().post(NotificationName::catalogStoreDidReplace);
+        notifications.post(NotificationName::catalogStoreDidReplace);
     }
 }
 

@@ -29,6 +29,7 @@ CloudSyncWiring::CloudSyncWiring(const CoreWiring& core)
     options.database = database;
     options.provider = m_provider;
     options.imageRoot = core.storageRoot();
+    options.notifications = &core.notifications();
     // Quitting ends a pass at once, its waits and requests included, and starts none.
     options.quit = m_background->cancellation();
     if (const auto paths = core.networkPaths()) {

@@ -21,6 +21,7 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "foundation/network/network_reachability.h"
+#include "foundation/notifications/notification_center.h"
 #include "foundation/storage/application_support_store.h"
 #include "foundation/storage/product_brand.h"
 #include "services/catalog_distribution/catalog_bootstrap_coordinator.h"
@@ -129,7 +130,8 @@ CoreWiring::Stores CoreWiring::openStores(const std::string& applicationVersion)
 }
 
 CoreWiring::CoreWiring(Stores stores)
-    : m_stores(std::move(stores))
+    : m_notifications(NotificationCenter::shared())
+    , m_stores(std::move(stores))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
     , m_decodedImages(std::make_shared<DecodedImageMemoryCache>())
     , m_networkPaths(QtNetworkPathSource::loadSystem())

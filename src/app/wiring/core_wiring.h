@@ -26,6 +26,7 @@ class ImageRepository;
 class KeychainCredentialStore;
 class MemoryManagementService;
 class NetworkReachability;
+class NotificationCenter;
 class PricingRepository;
 class QtNetworkPathSource;
 class ScanRepository;
@@ -102,6 +103,8 @@ public:
     const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_imageCache; }
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     AppNoticeRouter& noticeRouter() const { return *m_noticeRouter; }
+    // The one center the areas post to and observe.
+    NotificationCenter& notifications() const { return m_notifications; }
     // The jobs the areas hand to the thread pools: the container refuses and waits for them before any area goes, and
     // work resumed after that tells by it that it is to end.
     const std::shared_ptr<BackgroundWork>& background() const { return m_background; }
@@ -113,6 +116,7 @@ private:
     // prefetcher, queue or recognition service takes its place after them.
     void buildMemoryService();
 
+    NotificationCenter& m_notifications;
     std::shared_ptr<BackgroundWork> m_background = std::make_shared<BackgroundWork>();
     Stores m_stores;
     std::unique_ptr<CollectionBrowseSession> m_collectionBrowse;

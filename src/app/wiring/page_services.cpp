@@ -106,6 +106,7 @@ DesktopRootServices AppDependencies::rootServices() const
     services.collectionItems = collectionItemServices();
     services.cardDetails = CardDetailsDependencies{.store = facade,
                                                    .database = m_core->database(),
+                                                   .notifications = &m_core->notifications(),
                                                    .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess(),
                                                    .savedDeckCount = savedDeckCount(decks()),
                                                    .catalogProvider = m_core->catalogProvider(),
@@ -130,13 +131,15 @@ DesktopRootServices AppDependencies::rootServices() const
                                                         .webSearchEndpoint = WebSearchEndpoint::resolvedForProcess()};
     services.decks = deckScreenServices();
     services.desktopCollection = desktopCollection();
+    services.notifications = &m_core->notifications();
     services.storage = storageServices();
     services.scanImport = desktopScanImport();
     services.condition =
         DesktopConditionDependencies{.store = facade, .conditionAnalysis = m_recognition->conditionAnalysis()};
     services.evolution = EvolutionBrowserDependencies{
         .repository = std::make_shared<StoreEvolutionBrowserRepository>(m_catalog->evolution(), m_core->search()),
-        .loads = &EvolutionCatalogLoadCoordinator::shared()};
+        .loads = &EvolutionCatalogLoadCoordinator::shared(),
+        .notifications = &m_core->notifications()};
     services.pokedex = PokedexDependencies{
         .settings = &m_core->settings(), .coverage = &m_catalog->pokemonCoverage(), .species = &m_core->species()};
     // The container outlives the window's pages; the store is held through it.
@@ -144,6 +147,7 @@ DesktopRootServices AppDependencies::rootServices() const
         .analytics = std::shared_ptr<AnalyticsDashboardRepository>(shared_from_this(), &analyticsDashboard()),
         .settings = facade,
         .pricing = facade,
+        .notifications = &m_core->notifications(),
         .memory = m_core->memoryService()};
     services.setPage = setPage();
     services.setIntelligence = setIntelligence();
@@ -249,7 +253,8 @@ StorageServices AppDependencies::storageServices() const
     return {.collection = m_core->facade(),
             .audits = m_storage->audits(),
             .settings = m_core->facade(),
-            .inventory = m_storage->locationInventory()};
+            .inventory = m_storage->locationInventory(),
+            .notifications = &m_core->notifications()};
 }
 
 DesktopScanImportDependencies AppDependencies::desktopScanImport() const
@@ -292,13 +297,14 @@ std::shared_ptr<OfflineArtworkServices> AppDependencies::offlineArtworkServices(
 WishlistTrackedDependencies AppDependencies::wishlistPage() const
 {
     return {.repository = std::make_shared<FacadeWishlistTrackedRepository>(m_core->facade(), m_core->database()),
-            .offlineArtwork = offlineArtworkServices()};
+            .offlineArtwork = offlineArtworkServices(),
+            .notifications = &m_core->notifications()};
 }
 
 SetIntelligenceServices AppDependencies::setIntelligence() const
 {
     const auto& facade = m_core->facade();
-    return {.cards = facade, .analytics = facade, .settings = facade};
+    return {.cards = facade, .analytics = facade, .settings = facade, .notifications = &m_core->notifications()};
 }
 
 PortabilityServices AppDependencies::portabilityServices() const

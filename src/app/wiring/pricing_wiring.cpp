@@ -51,17 +51,17 @@ PricingWiring::PricingWiring(const CoreWiring& core, LaunchPolicy policy)
         std::make_shared<PriceChartingPricingProvider>(core.stores().credentials)};
     const auto& facade = core.facade();
     m_pricingCoordinator = std::make_shared<PricingRequestCoordinator>(providers, facade);
-    m_pricingRefresh =
-        std::make_shared<PricingRefreshService>(providers, facade, m_pricingCoordinator, pricingRefreshMaxConcurrent);
+    m_pricingRefresh = std::make_shared<PricingRefreshService>(providers, facade, m_pricingCoordinator,
+                                                               pricingRefreshMaxConcurrent, &core.notifications());
     m_cardPriceRefresh = std::make_shared<RefreshServiceCardPriceRefresh>(m_pricingRefresh);
     m_ebayListings = std::make_shared<EBayMarketplaceProvider>(
         EBayMarketplaceProvider::marketplaceFrom(taxonomyMarketplaces(core.taxonomy())), core.stores().credentials);
     m_variantHydrator = std::make_shared<OwnedCardVariantHydrator>(
         core.database(), std::make_shared<TCGdexOwnedCardDetailSource>(core.tcgdexProvider()),
-        std::make_shared<OwnedCardMarketPricing>(facade, m_pricingCoordinator));
+        std::make_shared<OwnedCardMarketPricing>(facade, m_pricingCoordinator), core.notifications());
     m_catalogPriceBuild = std::make_shared<CatalogPriceBuildService>(
         CatalogPriceBuildService::refreshThrough(m_pricingCoordinator), facade, CatalogPriceBuildPolicy{},
-        std::make_shared<SystemCatalogPriceBuildClock>(), policy.startsBackgroundWork);
+        std::make_shared<SystemCatalogPriceBuildClock>(), core.notifications(), policy.startsBackgroundWork);
     if (policy.startsBackgroundWork) {
         m_newestObservations = std::make_shared<NewestPriceObservationRebuild>(core.database());
         m_newestObservations->start();

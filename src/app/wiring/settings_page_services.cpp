@@ -58,6 +58,7 @@ DesktopSettingsServices settingsPageServices(const AppDependencies& dependencies
     };
     services.camera = std::move(camera);
     services.memoryDiagnostics = dependencies.memoryDiagnostics();
+    services.notifications = &dependencies.coreWiring().notifications();
     services.install = desktopInstallServices(dependencies);
     // Catalog sharing with the phone and the erase-personal-data sheet.
     if (const auto& sharing = dependencies.catalogNetworkWiring().coordinator()) {

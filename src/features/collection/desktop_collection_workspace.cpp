@@ -142,7 +142,7 @@ DesktopCollectionWorkspace::~DesktopCollectionWorkspace()
         disconnect(m_searchField, nullptr, this, nullptr);
     }
     for (const NotificationCenter::Token token : m_observers) {
-        NotificationCenter::shared().removeObserver(token);
+        m_services->notifications->removeObserver(token);
     }
     if (m_model) {
         m_model->setPublishesCommandSession(false);
@@ -286,8 +286,8 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
 void DesktopCollectionWorkspace::observe()
 {
     const QPointer<DesktopCollectionWorkspace> self(this);
-    m_observers.push_back(
-        NotificationCenter::shared().addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
+    if (auto* center = m_services ? m_services->notifications : nullptr) {
+        m_observers.push_back(center->addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
             QMetaObject::invokeMethod(
                 self,
                 [self] {
@@ -297,6 +297,7 @@ void DesktopCollectionWorkspace::observe()
                 },
                 Qt::QueuedConnection);
         }));
+    }
     auto& browse = m_workspace.collectionBrowse();
     connect(&browse, &CollectionBrowseSession::analyticsDrillGenerationChanged, this, [this, &browse] {
         m_model->setQuery(browse.query());

@@ -49,6 +49,8 @@ struct DesktopCollectionPageServices {
     // The export of the selected copies and the panel that asks for its file; no export is offered without both.
     std::shared_ptr<DesktopSelectionExporting> selectionExport;
     std::shared_ptr<TessavaneFilePanels> filePanels;
+    // Where the page hears the menus' Refresh; it hears none without one.
+    NotificationCenter* notifications = nullptr;
 };
 
 // The desktop Collection page: a loading placeholder until its model exists, then the toolbar rows, the filter chips

@@ -13,6 +13,7 @@ namespace tessavane {
 
 class EvolutionCatalogLoadCoordinator;
 class EvolutionStore;
+class NotificationCenter;
 class SearchRepository;
 
 // What the evolution browser reads and writes. Blocking calls that throw the database error; the model runs them on
@@ -48,6 +49,8 @@ struct EvolutionBrowserDependencies {
     std::shared_ptr<EvolutionBrowserRepository> repository;
     // Shares one index build among the loads that overlap; the process's shared coordinator when null.
     EvolutionCatalogLoadCoordinator* loads = nullptr;
+    // Where the browser page hears of classification changes and the menus' refresh; none: it hears neither.
+    NotificationCenter* notifications = nullptr;
 };
 
 } // namespace tessavane

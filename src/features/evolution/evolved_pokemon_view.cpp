@@ -195,15 +195,17 @@ EvolvedPokemonView::EvolvedPokemonView(std::optional<EvolutionBrowserDependencie
             detached(self->runLoad(), "load the evolution browser");
         }
     };
-    m_observers = {NotificationCenter::shared().addObserver(NotificationName::catalogClassificationDidChange, reload),
-                   // The menus' Refresh command is the page's refresh action.
-                   NotificationCenter::shared().addObserver(NotificationName::desktopRefresh, reload)};
+    if (auto* center = m_dependencies ? m_dependencies->notifications : nullptr) {
+        m_observers = {center->addObserver(NotificationName::catalogClassificationDidChange, reload),
+                       // The menus' Refresh command is the page's refresh action.
+                       center->addObserver(NotificationName::desktopRefresh, reload)};
+    }
 }
 
 EvolvedPokemonView::~EvolvedPokemonView()
 {
     for (const NotificationCenter::Token token : m_observers) {
-        NotificationCenter::shared().removeObserver(token);
+        m_dependencies->notifications->removeObserver(token);
     }
     delete m_editorView;
 }

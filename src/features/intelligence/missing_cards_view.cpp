@@ -191,17 +191,20 @@ MissingCardsView::MissingCardsView(SetID setID, std::optional<SetIntelligenceSer
     refreshMenu();
 
     const QPointer<MissingCardsView> self(this);
-    m_collectionObserver =
-        NotificationCenter::shared().addObserver(NotificationName::collectionDidChange, [self](const Notification&) {
+    if (auto* center = m_services ? m_services->notifications : nullptr) {
+        m_collectionObserver = center->addObserver(NotificationName::collectionDidChange, [self](const Notification&) {
             if (self && self->m_model) {
                 detached(self->reload(false), "reload the missing cards screen");
             }
         });
+    }
 }
 
 MissingCardsView::~MissingCardsView()
 {
-    NotificationCenter::shared().removeObserver(m_collectionObserver);
+    if (auto* center = m_services ? m_services->notifications : nullptr) {
+        center->removeObserver(m_collectionObserver);
+    }
 }
 
 void MissingCardsView::buildMenu()

@@ -11,11 +11,15 @@
 
 namespace tessavane {
 
+class NotificationCenter;
+
 // What the missing cards and checklist screens of a set read.
 struct SetIntelligenceServices {
     std::shared_ptr<CardRepository> cards;
     std::shared_ptr<CollectionAnalyticsRepository> analytics;
     std::shared_ptr<SettingsRepository> settings;
+    // Where the missing cards screen hears of collection changes; none: it reloads only when shown.
+    NotificationCenter* notifications = nullptr;
 };
 
 // Runs `read` over the services on a worker thread; the services stay alive until it returns.

@@ -66,7 +66,7 @@ DesktopSettingsWorkspace::~DesktopSettingsWorkspace()
 {
     *m_alive = false;
     if (m_replaceObserver) {
-        NotificationCenter::shared().removeObserver(*m_replaceObserver);
+        m_services.notifications->removeObserver(*m_replaceObserver);
     }
     if (m_model) {
         m_model->stopMonitors();
@@ -275,9 +275,9 @@ void DesktopSettingsWorkspace::showEvent(QShowEvent* event)
     if (auto* workspace = liveWorkspace(); workspace && workspace->settingsCategory() != m_category) {
         selectCategory(workspace->settingsCategory());
     }
-    if (!m_replaceObserver) {
+    if (!m_replaceObserver && m_services.notifications) {
         QPointer<DesktopSettingsWorkspace> self(this);
-        m_replaceObserver = NotificationCenter::shared().addObserver(
+        m_replaceObserver = m_services.notifications->addObserver(
             NotificationName::catalogStoreDidReplace, [self](const Notification&) {
                 QMetaObject::invokeMethod(
                     self.data(),
@@ -297,7 +297,7 @@ void DesktopSettingsWorkspace::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     if (m_replaceObserver) {
-        NotificationCenter::shared().removeObserver(*m_replaceObserver);
+        m_services.notifications->removeObserver(*m_replaceObserver);
         m_replaceObserver.reset();
     }
     if (m_model) {

@@ -47,6 +47,8 @@ struct DesktopSettingsServices {
     std::optional<PersonalDataPurgeDependencies> personalDataPurge;
     // Collection sync with the phone; without it the phone catalog category shows only the catalog sharing.
     std::shared_ptr<PhoneCollectionSyncCoordinator> localCollectionSync;
+    // Where the shown page hears of catalog replacements; none: it reloads only on each visit.
+    NotificationCenter* notifications = nullptr;
 };
 
 // The settings page: the eleven categories in a 200 pt sidebar and the chosen one's content under its title, in a

@@ -140,8 +140,8 @@ LocationDetailView::LocationDetailView(LocationID locationID, StoragePageService
     });
     if (m_model) {
         connect(m_model, &LocationDetailViewModel::snapshotChanged, this, &LocationDetailView::rebuild);
-        m_observers.push_back(
-            NotificationCenter::shared().addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
+        if (auto* center = m_services.storage->notifications) {
+            m_observers.push_back(center->addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
                 QMetaObject::invokeMethod(
                     self,
                     [self] {
@@ -151,6 +151,7 @@ LocationDetailView::LocationDetailView(LocationID locationID, StoragePageService
                     },
                     Qt::QueuedConnection);
             }));
+        }
     }
     rebuild();
 }
@@ -158,7 +159,7 @@ LocationDetailView::LocationDetailView(LocationID locationID, StoragePageService
 LocationDetailView::~LocationDetailView()
 {
     for (const NotificationCenter::Token token : m_observers) {
-        NotificationCenter::shared().removeObserver(token);
+        m_services.storage->notifications->removeObserver(token);
     }
 }
 

@@ -10,6 +10,7 @@ namespace tessavane {
 
 class CollectionAuditRepository;
 class CollectionRepository;
+class NotificationCenter;
 class LocationInventoryRepository;
 class SettingsRepository;
 
@@ -20,6 +21,8 @@ struct StorageServices {
     std::shared_ptr<CollectionAuditRepository> audits;
     std::shared_ptr<SettingsRepository> settings;
     std::shared_ptr<LocationInventoryRepository> inventory;
+    // Where the storage and location pages hear the menus' Refresh; none: they reload only when shown.
+    NotificationCenter* notifications = nullptr;
 };
 
 // Runs `read` over the services on a worker thread; the services stay alive until it returns.

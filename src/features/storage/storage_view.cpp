@@ -99,8 +99,8 @@ StorageView::StorageView(StoragePageServices services, QWidget* parent)
         connect(m_model, &StorageViewModel::viewStyleChanged, this, &StorageView::rebuildContent);
         connect(m_model, &StorageViewModel::confirmDeleteChanged, this, &StorageView::askAboutDeletion);
         const QPointer<StorageView> self(this);
-        m_observers.push_back(
-            NotificationCenter::shared().addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
+        if (auto* center = m_services.storage->notifications) {
+            m_observers.push_back(center->addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
                 QMetaObject::invokeMethod(
                     self,
                     [self] {
@@ -110,6 +110,7 @@ StorageView::StorageView(StoragePageServices services, QWidget* parent)
                     },
                     Qt::QueuedConnection);
             }));
+        }
     }
     rebuildContent();
 }
@@ -117,7 +118,7 @@ StorageView::StorageView(StoragePageServices services, QWidget* parent)
 StorageView::~StorageView()
 {
     for (const NotificationCenter::Token token : m_observers) {
-        NotificationCenter::shared().removeObserver(token);
+        m_services.storage->notifications->removeObserver(token);
     }
 }
 

@@ -16,6 +16,7 @@
 
 namespace tessavane {
 
+class NotificationCenter;
 class OfflineArtworkServices;
 class WishlistTrackedRepository;
 // Complete in the source; headers that Qt's moc reads keep the decimal headers out.
@@ -28,6 +29,8 @@ struct WishlistTrackedDependencies {
     std::shared_ptr<WishlistTrackedRepository> repository;
     // The tracked sets' offline artwork; its model does nothing without them.
     std::shared_ptr<OfflineArtworkServices> offlineArtwork;
+    // Where the page hears the menus' Refresh; none: it reloads only when shown.
+    NotificationCenter* notifications = nullptr;
 };
 
 // The wishlist page's state: every wishlist entry and one progress row per tracked set, each list with a page window of

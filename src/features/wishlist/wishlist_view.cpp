@@ -86,17 +86,20 @@ WishlistView::WishlistView(std::optional<WishlistTrackedDependencies> dependenci
     SchemeBackground::install(this, &TessavaneColor::background, false);
 
     const QPointer<WishlistView> self(this);
-    m_refreshObserver =
-        NotificationCenter::shared().addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
+    if (auto* center = m_dependencies ? m_dependencies->notifications : nullptr) {
+        m_refreshObserver = center->addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
             if (self && self->m_model) {
                 detached(self->reload(), "reload the wishlist page");
             }
         });
+    }
 }
 
 WishlistView::~WishlistView()
 {
-    NotificationCenter::shared().removeObserver(m_refreshObserver);
+    if (auto* center = m_dependencies ? m_dependencies->notifications : nullptr) {
+        center->removeObserver(m_refreshObserver);
+    }
 }
 
 void WishlistView::showEvent(QShowEvent* event)

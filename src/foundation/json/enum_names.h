@@ -17,12 +17,13 @@ template <typename Enum> struct EnumName {
 };
 
 // How decoding words its errors. A rejected value reads "Unknown <what>: <value>", the value as its text, or as
-// JSON (a text in quotes) when `unknownAsJSON`. A value that is not a text reads `notText` when one is given;
-// otherwise it is rejected as unknown, shown as JSON.
+// JSON (a text in quotes) when `unknownAsJSON`, or only "Unknown <what>" when not `showsValue`. A value that is not
+// a text reads `notText` when one is given; otherwise it is rejected as unknown, shown as JSON.
 struct EnumDecoding {
     std::string_view what;
     std::string_view notText = {};
     bool unknownAsJSON = false;
+    bool showsValue = true;
 };
 
 // The stored names of an enumeration, from one table; names are exact and case-sensitive.
@@ -75,7 +76,8 @@ public:
         throw unknown(m_decoding.unknownAsJSON ? json.dump() : text);
     }
 
-    // A stored text that must name a value; throws JSONCoding::DecodingError "Unknown <what>: <text>".
+    // A stored text that must name a value; throws JSONCoding::DecodingError "Unknown <what>: <text>" (or as
+    // EnumDecoding words it).
     Enum decodeText(std::string_view text) const
     {
         if (const auto value = fromString(text)) {
@@ -98,7 +100,8 @@ public:
 private:
     JSONCoding::DecodingError unknown(const std::string& shown) const
     {
-        return JSONCoding::DecodingError("Unknown " + std::string(m_decoding.what) + ": " + shown);
+        const std::string message = "Unknown " + std::string(m_decoding.what);
+        return JSONCoding::DecodingError(m_decoding.showsValue ? message + ": " + shown : message);
     }
 
     EnumDecoding m_decoding;

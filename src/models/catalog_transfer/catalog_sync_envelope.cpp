@@ -1,8 +1,7 @@
 #include "models/catalog_transfer/catalog_sync_envelope.h"
 
 #include "foundation/json/enum_names.h"
-#include "foundation/json/json_coding.h"
-#include "foundation/json/json_fields.h"
+#include "foundation/json/envelope_codec.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -41,21 +40,18 @@ CatalogSyncEnvelope stampedCatalogEnvelope(MessageKind kind)
     return envelope;
 }
 
-template <typename Payload>
-void putCatalogPayload(nlohmann::json& json, const char* key, const std::optional<Payload>& payload)
-{
-    if (payload) {
-        json[key] = *payload;
-    }
-}
-
-template <typename Payload>
-void takeCatalogPayload(const nlohmann::json& json, const char* key, std::optional<Payload>& payload)
-{
-    if (const auto* value = JSONFields::optional(json, key)) {
-        payload = value->get<Payload>();
-    }
-}
+constexpr auto catalogEnvelopeCodec = envelopeCodec<CatalogSyncEnvelope>(
+    catalogMessageKindTexts, {
+                                 EnvelopeMembers::sentAt<CatalogSyncEnvelope>(),
+                                 EnvelopeMembers::value<&CatalogSyncEnvelope::status>("status"),
+                                 EnvelopeMembers::value<&CatalogSyncEnvelope::manifest>("manifest"),
+                                 EnvelopeMembers::value<&CatalogSyncEnvelope::snapshotBegin>("snapshotBegin"),
+                                 EnvelopeMembers::value<&CatalogSyncEnvelope::snapshotChunk>("snapshotChunk"),
+                                 EnvelopeMembers::value<&CatalogSyncEnvelope::snapshotEnd>("snapshotEnd"),
+                                 EnvelopeMembers::value<&CatalogSyncEnvelope::progress>("progress"),
+                                 EnvelopeMembers::value<&CatalogSyncEnvelope::complete>("complete"),
+                                 EnvelopeMembers::value<&CatalogSyncEnvelope::error>("error"),
+                             });
 
 } // namespace
 
@@ -142,37 +138,12 @@ CatalogSyncEnvelope CatalogSyncEnvelopes::error(CatalogSyncErrorPayload payload)
 
 nlohmann::json encode(const CatalogSyncEnvelope& envelope)
 {
-    nlohmann::json json{
-        {"protocolVersion", envelope.protocolVersion},
-        {"kind", catalogMessageKindTexts.encode(envelope.kind)},
-        {"sentAt", JSONCoding::encodeDate(envelope.sentAt)},
-    };
-    putCatalogPayload(json, "status", envelope.status);
-    putCatalogPayload(json, "manifest", envelope.manifest);
-    putCatalogPayload(json, "snapshotBegin", envelope.snapshotBegin);
-    putCatalogPayload(json, "snapshotChunk", envelope.snapshotChunk);
-    putCatalogPayload(json, "snapshotEnd", envelope.snapshotEnd);
-    putCatalogPayload(json, "progress", envelope.progress);
-    putCatalogPayload(json, "complete", envelope.complete);
-    putCatalogPayload(json, "error", envelope.error);
-    return json;
+    return catalogEnvelopeCodec.encode(envelope);
 }
 
 CatalogSyncEnvelope decodeCatalogSyncEnvelope(const nlohmann::json& json)
 {
-    CatalogSyncEnvelope envelope;
-    envelope.protocolVersion = JSONFields::requiredInteger(json, "protocolVersion");
-    envelope.kind = catalogMessageKindTexts.decode(JSONFields::required(json, "kind"));
-    envelope.sentAt = JSONFields::requiredDate(json, "sentAt");
-    takeCatalogPayload(json, "status", envelope.status);
-    takeCatalogPayload(json, "manifest", envelope.manifest);
-    takeCatalogPayload(json, "snapshotBegin", envelope.snapshotBegin);
-    takeCatalogPayload(json, "snapshotChunk", envelope.snapshotChunk);
-    takeCatalogPayload(json, "snapshotEnd", envelope.snapshotEnd);
-    takeCatalogPayload(json, "progress", envelope.progress);
-    takeCatalogPayload(json, "complete", envelope.complete);
-    takeCatalogPayload(json, "error", envelope.error);
-    return envelope;
+    return catalogEnvelopeCodec.decode(json);
 }
 
 } // namespace tessavane

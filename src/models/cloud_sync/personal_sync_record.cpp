@@ -13,24 +13,24 @@ namespace tessavane {
 
 namespace {
 
-constexpr auto entityTypeNames =
-    enumNames<SyncEntityType>({}, {
-                                      {SyncEntityType::collectionItem, "collectionItem"},
-                                      {SyncEntityType::location, "location"},
-                                      {SyncEntityType::cardFlag, "cardFlag"},
-                                      {SyncEntityType::wishlistItem, "wishlistItem"},
-                                      {SyncEntityType::setGoal, "setGoal"},
-                                      {SyncEntityType::masterProfile, "masterProfile"},
-                                      {SyncEntityType::masterRule, "masterRule"},
-                                      {SyncEntityType::activity, "activity"},
-                                      {SyncEntityType::personalImage, "personalImage"},
-                                      {SyncEntityType::unidentifiedScan, "unidentifiedScan"},
-                                      {SyncEntityType::quantityEvent, "quantityEvent"},
-                                      {SyncEntityType::userCreatedCard, "userCreatedCard"},
-                                      {SyncEntityType::battleDeck, "battleDeck"},
-                                      {SyncEntityType::marketObservation, "marketObservation"},
-                                      {SyncEntityType::cardVariant, "cardVariant"},
-                                  });
+constexpr auto entityTypeNames = enumNames<SyncEntityType>({.what = "record type", .showsValue = false},
+                                                           {
+                                                               {SyncEntityType::collectionItem, "collectionItem"},
+                                                               {SyncEntityType::location, "location"},
+                                                               {SyncEntityType::cardFlag, "cardFlag"},
+                                                               {SyncEntityType::wishlistItem, "wishlistItem"},
+                                                               {SyncEntityType::setGoal, "setGoal"},
+                                                               {SyncEntityType::masterProfile, "masterProfile"},
+                                                               {SyncEntityType::masterRule, "masterRule"},
+                                                               {SyncEntityType::activity, "activity"},
+                                                               {SyncEntityType::personalImage, "personalImage"},
+                                                               {SyncEntityType::unidentifiedScan, "unidentifiedScan"},
+                                                               {SyncEntityType::quantityEvent, "quantityEvent"},
+                                                               {SyncEntityType::userCreatedCard, "userCreatedCard"},
+                                                               {SyncEntityType::battleDeck, "battleDeck"},
+                                                               {SyncEntityType::marketObservation, "marketObservation"},
+                                                               {SyncEntityType::cardVariant, "cardVariant"},
+                                                           });
 
 } // namespace
 
@@ -42,6 +42,11 @@ std::string_view toString(SyncEntityType type)
 std::optional<SyncEntityType> syncEntityTypeFromString(std::string_view text)
 {
     return entityTypeNames.fromString(text);
+}
+
+SyncEntityType decodeSyncEntityType(std::string_view text)
+{
+    return entityTypeNames.decodeText(text);
 }
 
 bool isCloudRecordType(SyncEntityType type)

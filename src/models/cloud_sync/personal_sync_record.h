@@ -31,6 +31,8 @@ enum class SyncEntityType {
 
 std::string_view toString(SyncEntityType type);
 std::optional<SyncEntityType> syncEntityTypeFromString(std::string_view text);
+// As above, but an unknown text throws JSONCoding::DecodingError "Unknown record type".
+SyncEntityType decodeSyncEntityType(std::string_view text);
 // Kinds uploaded to the cloud; quantity events ride inside their item, user-created cards stay local.
 bool isCloudRecordType(SyncEntityType type);
 

@@ -460,11 +460,7 @@ PersonalSyncRecord decode(std::string_view text)
 {
     const auto object = JSONCoding::parse(text);
     PersonalSyncRecord record;
-    const auto type = syncEntityTypeFromString(JSONFields::requiredText(object, "recordType"));
-    if (!type) {
-        throw JSONCoding::DecodingError("Unknown record type");
-    }
-    record.recordType = *type;
+    record.recordType = decodeSyncEntityType(JSONFields::requiredText(object, "recordType"));
     record.recordName = JSONFields::requiredText(object, "recordName");
     record.syncVersion = JSONFields::optionalInteger(object, "syncVersion").value_or(1);
     if (const auto* deleted = JSONFields::optional(object, "deleted")) {

@@ -16,11 +16,7 @@ using Json = nlohmann::json;
 
 RawCardCondition decodedCondition(const Json& object, const char* key)
 {
-    const std::string text = JSONFields::requiredText(object, key);
-    if (const auto condition = rawCardConditionFromString(text)) {
-        return *condition;
-    }
-    throw JSONCoding::DecodingError("Unknown condition: " + text);
+    return decodeRawCardCondition(JSONFields::requiredText(object, key));
 }
 
 struct TimingKey {

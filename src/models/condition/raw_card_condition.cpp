@@ -10,14 +10,14 @@ namespace tessavane {
 namespace {
 
 constexpr auto storedTexts =
-    enumNames<RawCardCondition>({}, {
-                                        {RawCardCondition::mint, "mint"},
-                                        {RawCardCondition::nearMint, "near_mint"},
-                                        {RawCardCondition::lightlyPlayed, "lightly_played"},
-                                        {RawCardCondition::moderatelyPlayed, "moderately_played"},
-                                        {RawCardCondition::heavilyPlayed, "heavily_played"},
-                                        {RawCardCondition::damaged, "damaged"},
-                                    });
+    enumNames<RawCardCondition>({.what = "condition"}, {
+                                                           {RawCardCondition::mint, "mint"},
+                                                           {RawCardCondition::nearMint, "near_mint"},
+                                                           {RawCardCondition::lightlyPlayed, "lightly_played"},
+                                                           {RawCardCondition::moderatelyPlayed, "moderately_played"},
+                                                           {RawCardCondition::heavilyPlayed, "heavily_played"},
+                                                           {RawCardCondition::damaged, "damaged"},
+                                                       });
 
 } // namespace
 
@@ -29,6 +29,11 @@ std::string_view toString(RawCardCondition value)
 std::optional<RawCardCondition> rawCardConditionFromString(std::string_view text)
 {
     return storedTexts.fromString(text);
+}
+
+RawCardCondition decodeRawCardCondition(std::string_view text)
+{
+    return storedTexts.decodeText(text);
 }
 
 } // namespace tessavane

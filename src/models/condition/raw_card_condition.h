@@ -24,5 +24,7 @@ inline constexpr std::array allRawCardConditions{RawCardCondition::mint,        
 std::string_view toString(RawCardCondition value);
 // Case-sensitive; any other text gives none.
 std::optional<RawCardCondition> rawCardConditionFromString(std::string_view text);
+// As above, but any other text throws JSONCoding::DecodingError "Unknown condition: <text>".
+RawCardCondition decodeRawCardCondition(std::string_view text);
 
 } // namespace tessavane

@@ -63,6 +63,21 @@ std::optional<AppNoticeDestination> appNoticeDestinationFromString(std::string_v
     return destinationNames.fromString(text);
 }
 
+AppNoticeCategory decodeAppNoticeCategory(std::string_view text)
+{
+    return appNoticeCategoryNames.decodeText(text);
+}
+
+AppNoticeSeverity decodeAppNoticeSeverity(std::string_view text)
+{
+    return severityNames.decodeText(text);
+}
+
+AppNoticeDestination decodeAppNoticeDestination(std::string_view text)
+{
+    return destinationNames.decodeText(text);
+}
+
 AppNoticeRoute AppNoticeRoute::fresh(AppNoticeDestination destination)
 {
     return {UUID::random(), destination};

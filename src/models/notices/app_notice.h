@@ -26,6 +26,10 @@ std::string_view toString(AppNoticeDestination destination);
 std::optional<AppNoticeCategory> appNoticeCategoryFromString(std::string_view text);
 std::optional<AppNoticeSeverity> appNoticeSeverityFromString(std::string_view text);
 std::optional<AppNoticeDestination> appNoticeDestinationFromString(std::string_view text);
+// As above, but unknown text throws JSONCoding::DecodingError "Unknown <category|severity|destination>: <text>".
+AppNoticeCategory decodeAppNoticeCategory(std::string_view text);
+AppNoticeSeverity decodeAppNoticeSeverity(std::string_view text);
+AppNoticeDestination decodeAppNoticeDestination(std::string_view text);
 
 // One persisted notice about a condition the user should know of or act on; kept until the condition goes away.
 struct AppNotice {

@@ -53,20 +53,12 @@ std::optional<minutes> offsetAt(std::string_view text, std::size_t position)
 
 AppNoticeCategory decodeCategory(const nlohmann::json& object)
 {
-    const auto text = JSONFields::requiredText(object, "category");
-    if (const auto category = appNoticeCategoryFromString(text)) {
-        return *category;
-    }
-    throw DecodingError("Unknown category: " + text);
+    return decodeAppNoticeCategory(JSONFields::requiredText(object, "category"));
 }
 
 AppNoticeSeverity decodeSeverity(const nlohmann::json& object)
 {
-    const auto text = JSONFields::requiredText(object, "severity");
-    if (const auto severity = appNoticeSeverityFromString(text)) {
-        return *severity;
-    }
-    throw DecodingError("Unknown severity: " + text);
+    return decodeAppNoticeSeverity(JSONFields::requiredText(object, "severity"));
 }
 
 std::optional<AppNoticeDestination> decodeDestination(const nlohmann::json& object)
@@ -75,11 +67,7 @@ std::optional<AppNoticeDestination> decodeDestination(const nlohmann::json& obje
     if (!value) {
         return std::nullopt;
     }
-    const auto text = JSONFields::text(*value, "destination");
-    if (const auto destination = appNoticeDestinationFromString(text)) {
-        return destination;
-    }
-    throw DecodingError("Unknown destination: " + text);
+    return decodeAppNoticeDestination(JSONFields::text(*value, "destination"));
 }
 
 Timestamp decodeDate(const nlohmann::json& object, const char* key)

@@ -1,6 +1,6 @@
 #include "models/peer_link/peer_link_envelope.h"
 
-#include "foundation/json/json_fields.h"
+#include "foundation/json/envelope_codec.h"
 #include "tessavane/build_config.h"
 
 #include <chrono>
@@ -25,19 +25,37 @@ template <auto Field, typename Payload> PeerLinkEnvelope carrying(PeerLinkMessag
     return envelope;
 }
 
-template <typename Payload> void putPayload(nlohmann::json& json, const char* key, const std::optional<Payload>& value)
+nlohmann::json encodedPermission(const PeerLinkPermissionState& permission)
 {
-    if (value) {
-        json[key] = encode(*value);
-    }
+    return peerLinkPermissionStateNames.encode(permission);
 }
 
-template <typename Payload, typename Decode>
-std::optional<Payload> payloadOf(const nlohmann::json& json, const char* key, Decode decode)
+PeerLinkPermissionState decodedPermission(const nlohmann::json& json)
 {
-    const auto* value = JSONFields::optional(json, key);
-    return value ? std::optional<Payload>(decode(*value)) : std::nullopt;
+    return peerLinkPermissionStateNames.decode(json);
 }
+
+// The send time is read last, after every payload.
+constexpr auto peerLinkEnvelopeCodec = envelopeCodec<PeerLinkEnvelope>(
+    peerLinkMessageKindNames,
+    {
+        EnvelopeMembers::coded<&PeerLinkEnvelope::hello, encode, decodePeerLinkHello>("hello"),
+        EnvelopeMembers::coded<&PeerLinkEnvelope::capabilities, encode, decodePeerLinkCapabilities>("capabilities"),
+        EnvelopeMembers::coded<&PeerLinkEnvelope::captureRequest, encode, decodePeerLinkCaptureRequest>(
+            "captureRequest"),
+        EnvelopeMembers::coded<&PeerLinkEnvelope::captureStarted, encode, decodePeerLinkCaptureStarted>(
+            "captureStarted"),
+        EnvelopeMembers::coded<&PeerLinkEnvelope::photoReady, encode, decodePeerLinkPhotoReady>("photoReady"),
+        EnvelopeMembers::coded<&PeerLinkEnvelope::captureCompleted, encode, decodePeerLinkCaptureCompleted>(
+            "captureCompleted"),
+        EnvelopeMembers::coded<&PeerLinkEnvelope::flash, encode, decodePeerLinkFlashCommand>("flash"),
+        EnvelopeMembers::coded<&PeerLinkEnvelope::zoom, encode, decodePeerLinkZoomCommand>("zoom"),
+        EnvelopeMembers::coded<&PeerLinkEnvelope::geometry, encodeRemoteScannerGeometry, decodeRemoteScannerGeometry>(
+            "geometry"),
+        EnvelopeMembers::coded<&PeerLinkEnvelope::permission, encodedPermission, decodedPermission>("permission"),
+        EnvelopeMembers::coded<&PeerLinkEnvelope::error, encode, decodePeerLinkErrorPayload>("error"),
+        EnvelopeMembers::sentAt<PeerLinkEnvelope>(),
+    });
 
 } // namespace
 
@@ -102,48 +120,12 @@ PeerLinkEnvelope PeerLinkEnvelope::makeDisconnect()
 
 nlohmann::json encode(const PeerLinkEnvelope& envelope)
 {
-    nlohmann::json json = nlohmann::json::object();
-    json["protocolVersion"] = envelope.protocolVersion;
-    json["kind"] = peerLinkMessageKindNames.encode(envelope.kind);
-    putPayload(json, "hello", envelope.hello);
-    putPayload(json, "capabilities", envelope.capabilities);
-    putPayload(json, "captureRequest", envelope.captureRequest);
-    putPayload(json, "captureStarted", envelope.captureStarted);
-    putPayload(json, "photoReady", envelope.photoReady);
-    putPayload(json, "captureCompleted", envelope.captureCompleted);
-    putPayload(json, "flash", envelope.flash);
-    putPayload(json, "zoom", envelope.zoom);
-    if (envelope.geometry) {
-        json["geometry"] = encodeRemoteScannerGeometry(*envelope.geometry);
-    }
-    if (envelope.permission) {
-        json["permission"] = peerLinkPermissionStateNames.encode(*envelope.permission);
-    }
-    putPayload(json, "error", envelope.error);
-    json["sentAt"] = JSONCoding::encodeDate(envelope.sentAt);
-    return json;
+    return peerLinkEnvelopeCodec.encode(envelope);
 }
 
 PeerLinkEnvelope decodePeerLinkEnvelope(const nlohmann::json& json)
 {
-    PeerLinkEnvelope envelope;
-    envelope.protocolVersion = JSONFields::requiredInteger(json, "protocolVersion");
-    envelope.kind = peerLinkMessageKindNames.decode(JSONFields::required(json, "kind"));
-    envelope.hello = payloadOf<PeerLinkHello>(json, "hello", decodePeerLinkHello);
-    envelope.capabilities = payloadOf<PeerLinkCapabilities>(json, "capabilities", decodePeerLinkCapabilities);
-    envelope.captureRequest = payloadOf<PeerLinkCaptureRequest>(json, "captureRequest", decodePeerLinkCaptureRequest);
-    envelope.captureStarted = payloadOf<PeerLinkCaptureStarted>(json, "captureStarted", decodePeerLinkCaptureStarted);
-    envelope.photoReady = payloadOf<PeerLinkPhotoReady>(json, "photoReady", decodePeerLinkPhotoReady);
-    envelope.captureCompleted =
-        payloadOf<PeerLinkCaptureCompleted>(json, "captureCompleted", decodePeerLinkCaptureCompleted);
-    envelope.flash = payloadOf<PeerLinkFlashCommand>(json, "flash", decodePeerLinkFlashCommand);
-    envelope.zoom = payloadOf<PeerLinkZoomCommand>(json, "zoom", decodePeerLinkZoomCommand);
-    envelope.geometry = payloadOf<RemoteScannerGeometry>(json, "geometry", decodeRemoteScannerGeometry);
-    envelope.permission = payloadOf<PeerLinkPermissionState>(
-        json, "permission", [](const nlohmann::json& value) { return peerLinkPermissionStateNames.decode(value); });
-    envelope.error = payloadOf<PeerLinkErrorPayload>(json, "error", decodePeerLinkErrorPayload);
-    envelope.sentAt = JSONFields::requiredDate(json, "sentAt");
-    return envelope;
+    return peerLinkEnvelopeCodec.decode(json);
 }
 
 std::string PeerLinkBuild::versionText(std::optional<std::string_view> shortVersion,

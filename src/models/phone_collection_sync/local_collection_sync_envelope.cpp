@@ -1,8 +1,7 @@
 #include "models/phone_collection_sync/local_collection_sync_envelope.h"
 
 #include "foundation/json/enum_names.h"
-#include "foundation/json/json_coding.h"
-#include "foundation/json/json_fields.h"
+#include "foundation/json/envelope_codec.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -55,19 +54,40 @@ Envelope imageMessage(Kind kind, LocalCollectionImageBeginPayload payload)
     return envelope;
 }
 
-template <typename Payload> void putMember(nlohmann::json& json, const char* key, const std::optional<Payload>& value)
+nlohmann::json encodedQueryID(const UUID& queryID)
 {
-    if (value) {
-        json[key] = *value;
-    }
+    return queryID.uuidString();
 }
 
-template <typename Payload> void takeMember(const nlohmann::json& json, const char* key, std::optional<Payload>& value)
+UUID decodedQueryID(const nlohmann::json& json)
 {
-    if (const auto* member = JSONFields::optional(json, key)) {
-        value = member->get<Payload>();
+    if (const auto queryID = UUID::fromString(JSONFields::text(json, "manifestQueryID"))) {
+        return *queryID;
     }
+    throw JSONCoding::DecodingError("Invalid UUID for key: manifestQueryID");
 }
+
+nlohmann::json encodedProgress(const LocalCollectionProgressPayload& progress)
+{
+    return progress.toJSON();
+}
+
+constexpr auto collectionEnvelopeCodec = envelopeCodec<Envelope>(
+    messageKindNames,
+    {
+        EnvelopeMembers::sentAt<Envelope>(),
+        EnvelopeMembers::value<&Envelope::status>("status"),
+        EnvelopeMembers::value<&Envelope::manifest>("manifest"),
+        EnvelopeMembers::value<&Envelope::changesRequest>("changesRequest"),
+        EnvelopeMembers::value<&Envelope::batchBegin>("batchBegin"),
+        EnvelopeMembers::value<&Envelope::imageBegin>("imageBegin"),
+        EnvelopeMembers::value<&Envelope::imagesNeeded>("imagesNeeded"),
+        EnvelopeMembers::coded<&Envelope::progress, encodedProgress, LocalCollectionProgressPayload::fromJSON>(
+            "progress"),
+        EnvelopeMembers::value<&Envelope::complete>("complete"),
+        EnvelopeMembers::value<&Envelope::error>("error"),
+        EnvelopeMembers::coded<&Envelope::manifestQueryID, encodedQueryID, decodedQueryID>("manifestQueryID"),
+    });
 
 } // namespace
 
@@ -163,26 +183,7 @@ Envelope Envelope::cancel()
 
 nlohmann::json encode(const LocalCollectionSyncEnvelope& envelope)
 {
-    nlohmann::json json{
-        {"protocolVersion", envelope.protocolVersion},
-        {"kind", messageKindNames.encode(envelope.kind)},
-        {"sentAt", JSONCoding::encodeDate(envelope.sentAt)},
-    };
-    putMember(json, "status", envelope.status);
-    putMember(json, "manifest", envelope.manifest);
-    putMember(json, "changesRequest", envelope.changesRequest);
-    putMember(json, "batchBegin", envelope.batchBegin);
-    putMember(json, "imageBegin", envelope.imageBegin);
-    putMember(json, "imagesNeeded", envelope.imagesNeeded);
-    if (envelope.progress) {
-        json["progress"] = envelope.progress->toJSON();
-    }
-    putMember(json, "complete", envelope.complete);
-    putMember(json, "error", envelope.error);
-    if (envelope.manifestQueryID) {
-        json["manifestQueryID"] = envelope.manifestQueryID->uuidString();
-    }
-    return json;
+    return collectionEnvelopeCodec.encode(envelope);
 }
 
 LocalCollectionSyncEnvelope decodeLocalCollectionSyncEnvelope(const nlohmann::json& json)
@@ -190,28 +191,7 @@ LocalCollectionSyncEnvelope decodeLocalCollectionSyncEnvelope(const nlohmann::js
     if (!json.is_object()) {
         throw JSONCoding::DecodingError("Expected an object");
     }
-    Envelope envelope;
-    envelope.protocolVersion = JSONFields::requiredInteger(json, "protocolVersion");
-    envelope.kind = messageKindNames.decode(JSONFields::required(json, "kind"));
-    envelope.sentAt = JSONFields::requiredDate(json, "sentAt");
-    takeMember(json, "status", envelope.status);
-    takeMember(json, "manifest", envelope.manifest);
-    takeMember(json, "changesRequest", envelope.changesRequest);
-    takeMember(json, "batchBegin", envelope.batchBegin);
-    takeMember(json, "imageBegin", envelope.imageBegin);
-    takeMember(json, "imagesNeeded", envelope.imagesNeeded);
-    if (const auto* progress = JSONFields::optional(json, "progress")) {
-        envelope.progress = LocalCollectionProgressPayload::fromJSON(*progress);
-    }
-    takeMember(json, "complete", envelope.complete);
-    takeMember(json, "error", envelope.error);
-    if (const auto* queryID = JSONFields::optional(json, "manifestQueryID")) {
-        envelope.manifestQueryID = UUID::fromString(JSONFields::text(*queryID, "manifestQueryID"));
-        if (!envelope.manifestQueryID) {
-            throw JSONCoding::DecodingError("Invalid UUID for key: manifestQueryID");
-        }
-    }
-    return envelope;
+    return collectionEnvelopeCodec.decode(json);
 }
 
 } // namespace tessavane

@@ -13,10 +13,12 @@ namespace tessavane {
 
 OwnedCardVariantHydrator::OwnedCardVariantHydrator(std::shared_ptr<SQLiteDatabase> database,
                                                    std::shared_ptr<OwnedCardDetailFetching> details,
-                                                   std::shared_ptr<OwnedCardPricingApplying> pricing, Clock now)
+                                                   std::shared_ptr<OwnedCardPricingApplying> pricing,
+                                                   NotificationCenter& notifications, Clock now)
     : m_database(std::move(database))
     , m_details(std::move(details))
     , m_pricing(std::move(pricing))
+    , m_notifications(notifications)
     , m_now(now ? std::move(now) : Clock([] { return Timestamp(std::chrono::system_clock::now()); }))
 {
 }
@@ -29,7 +31,7 @@ OwnedCardVariantHydrator::~OwnedCardVariantHydrator()
         observer = m_observer;
     }
     if (observer) {
-        NotificationCenter::shared().removeObserver(*observer);
+        m_notifications.removeObserver(*observer);
     }
     m_cancellation.cancel();
     if (m_worker.joinable()) {
@@ -45,14 +47,14 @@ void OwnedCardVariantHydrator::start()
     if (m_observer) {
         return;
     }
-    m_observer = NotificationCenter::shared().addObserver(NotificationName::ownedVariantHydrationNeeded,
-                                                          [wake = m_wake](const Notification&) {
-                                                              {
-                                                                  std::lock_guard wakeLock(wake->mutex);
-                                                                  wake->kicked = true;
-                                                              }
-                                                              wake->signal.notify_all();
-                                                          });
+    m_observer = m_notifications.addObserver(NotificationName::ownedVariantHydrationNeeded,
+                                             [wake = m_wake](const Notification&) {
+                                                 {
+                                                     std::lock_guard wakeLock(wake->mutex);
+                                                     wake->kicked = true;
+                                                 }
+                                                 wake->signal.notify_all();
+                                             });
     m_worker = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
@@ -131,7 +133,7 @@ bool OwnedCardVariantHydrator::drainBatch(Timestamp now, std::set<std::string>& 
         std::swap(classificationChanged, m_classificationChanged);
     }
     if (classificationChanged) {
-        NotificationCenter::shared().post(NotificationName::catalogClassificationDidChange);
+        m_notifications.post(NotificationName::catalogClassificationDidChange);
     }
     return more;
 }
@@ -250,7 +252,7 @@ void OwnedCardVariantHydrator::announcePricingChange()
         std::swap(dirty, m_pricingDirty);
     }
     if (dirty) {
-        NotificationCenter::shared().post(NotificationName::pricingDidChange);
+        m_notifications.post(NotificationName::pricingDidChange);
     }
 }
 

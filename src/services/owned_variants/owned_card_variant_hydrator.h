@@ -34,7 +34,8 @@ public:
     static constexpr std::size_t cardsInFlight = 3;
 
     OwnedCardVariantHydrator(std::shared_ptr<SQLiteDatabase> database, std::shared_ptr<OwnedCardDetailFetching> details,
-                             std::shared_ptr<OwnedCardPricingApplying> pricing, Clock now = {});
+                             std::shared_ptr<OwnedCardPricingApplying> pricing, NotificationCenter& notifications,
+                             Clock now = {});
     // Stops the worker, waiting for the cards in flight.
     ~OwnedCardVariantHydrator();
     OwnedCardVariantHydrator(const OwnedCardVariantHydrator&) = delete;
@@ -74,6 +75,7 @@ private:
     std::shared_ptr<SQLiteDatabase> m_database;
     std::shared_ptr<OwnedCardDetailFetching> m_details;
     std::shared_ptr<OwnedCardPricingApplying> m_pricing;
+    NotificationCenter& m_notifications;
     Clock m_now;
     std::shared_ptr<Wake> m_wake = std::make_shared<Wake>();
     CancellationToken m_cancellation;

@@ -90,11 +90,13 @@ CatalogPriceBuildService::refreshThrough(std::shared_ptr<PricingRequestCoordinat
 
 CatalogPriceBuildService::CatalogPriceBuildService(CardRefresh refresh, std::shared_ptr<PricingRepository> repository,
                                                    CatalogPriceBuildPolicy policy,
-                                                   std::shared_ptr<CatalogPriceBuildClock> clock, bool workersAllowed)
+                                                   std::shared_ptr<CatalogPriceBuildClock> clock,
+                                                   NotificationCenter& notifications, bool workersAllowed)
     : m_refresh(std::move(refresh))
     , m_repository(std::move(repository))
     , m_policy(policy)
     , m_clock(std::move(clock))
+    , m_notifications(notifications)
     , m_workersAllowed(workersAllowed)
 {
 }
@@ -424,7 +426,7 @@ void CatalogPriceBuildService::markCompleted()
         m_retired.push_back(std::move(m_worker));
     }
     refreshSnapshot();
-    NotificationCenter::shared().post(NotificationName::catalogContentDidChange);
+    m_notifications.post(NotificationName::catalogContentDidChange);
 }
 
 void CatalogPriceBuildService::refreshSnapshot()

@@ -20,6 +20,7 @@
 
 namespace tessavane {
 
+class NotificationCenter;
 class PricingRepository;
 class PricingRequestCoordinator;
 
@@ -43,7 +44,7 @@ public:
     // Reads nothing. Without `workersAllowed` (a test host) the build's state changes but no worker ever runs.
     CatalogPriceBuildService(CardRefresh refresh, std::shared_ptr<PricingRepository> repository,
                              CatalogPriceBuildPolicy policy, std::shared_ptr<CatalogPriceBuildClock> clock,
-                             bool workersAllowed = true);
+                             NotificationCenter& notifications, bool workersAllowed = true);
     // Stops the worker and waits for it to leave.
     ~CatalogPriceBuildService() override;
     CatalogPriceBuildService(const CatalogPriceBuildService&) = delete;
@@ -94,6 +95,7 @@ private:
     std::shared_ptr<PricingRepository> m_repository;
     CatalogPriceBuildPolicy m_policy;
     std::shared_ptr<CatalogPriceBuildClock> m_clock;
+    NotificationCenter& m_notifications;
     bool m_workersAllowed;
     AppLogger m_log{AppLogCategory::network};
 

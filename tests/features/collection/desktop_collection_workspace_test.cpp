@@ -68,8 +68,9 @@ protected:
 
     std::unique_ptr<DesktopCollectionWorkspace> makeShownPage()
     {
-        auto page = std::make_unique<DesktopCollectionWorkspace>(
-            workspace, DesktopCollectionPageServices{repository, &store, nullptr, std::nullopt, confirmation});
+        DesktopCollectionPageServices services{repository, &store, nullptr, std::nullopt, confirmation};
+        services.notifications = &notifications;
+        auto page = std::make_unique<DesktopCollectionWorkspace>(workspace, services);
         QSignalSpy loaded(page.get(), &DesktopCollectionWorkspace::loadFinished);
         page->resize(1100, 700);
         page->show();
@@ -95,6 +96,7 @@ protected:
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
         std::make_shared<ScriptedDesktopCollectionRepository>();
     std::shared_ptr<AnsweringConfirmation> confirmation = std::make_shared<AnsweringConfirmation>();
+    NotificationCenter notifications;
 };
 
 TEST_F(DesktopCollectionWorkspaceTest, WithoutServicesThePlaceholderStaysAndNoSessionIsPublished)
@@ -214,7 +216,7 @@ TEST_F(DesktopCollectionWorkspaceTest, RefreshReloadsKeepingThePageIndex)
     page->model()->setPage(window);
     const auto browses = repository->count("browse");
 
-    NotificationCenter::shared().post(NotificationName::desktopRefresh);
+    notifications.post(NotificationName::desktopRefresh);
     QSignalSpy loading(page->model(), &DesktopCollectionViewModel::isLoadingChanged);
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository->count("browse") > browses && !page->model()->isLoading(); }));
 

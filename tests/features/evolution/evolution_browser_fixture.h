@@ -4,6 +4,7 @@
 #include "data/stores/evolution/evolution_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/evolution/evolution_browser_repository.h"
+#include "foundation/notifications/notification_center.h"
 #include "models/evolution/evolution_catalog_load_coordinator.h"
 #include "models/evolution/evolution_set_chain_builder.h"
 
@@ -112,7 +113,7 @@ private:
 struct EvolutionBrowserFixture {
     EvolutionBrowserFixture() { addBaseSetCharmanderLine(catalog.database()); }
 
-    EvolutionBrowserDependencies dependencies() { return {repository, &loads}; }
+    EvolutionBrowserDependencies dependencies() { return {repository, &loads, &notifications}; }
     SQLiteDatabase& database() { return catalog.database(); }
 
     CatalogFixture catalog;
@@ -122,6 +123,7 @@ struct EvolutionBrowserFixture {
         std::make_shared<ScriptedEvolutionBrowserRepository>(
             std::make_shared<StoreEvolutionBrowserRepository>(evolution, search));
     EvolutionCatalogLoadCoordinator loads;
+    NotificationCenter notifications;
 };
 
 // `count` two-stage families in one set, their Basics owned when `owned`; each a Basic and its Stage 1 named after

@@ -131,7 +131,7 @@ TEST_F(EvolvedPokemonViewTest, AFilterChoiceReturnsToTheFirstPageAndAClassificat
     EXPECT_EQ(page->model()->page(), 1);
 
     const int loads = fixture.repository->loadsStarted;
-    NotificationCenter::shared().post(NotificationName::catalogClassificationDidChange);
+    fixture.notifications.post(NotificationName::catalogClassificationDidChange);
     EXPECT_TRUE(evolutionEventually([&] { return fixture.repository->loadsStarted == loads + 1; }));
 }
 

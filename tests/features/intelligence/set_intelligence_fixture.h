@@ -32,7 +32,7 @@ public:
     ~SetIntelligenceFixture() { QThreadPool::globalInstance()->waitForDone(); }
 
     SQLiteDatabase& db() { return catalog.database(); }
-    SetIntelligenceServices services() { return {repository, repository, repository}; }
+    SetIntelligenceServices services() { return {repository, repository, repository, &notifications}; }
     void storePageSize(std::int64_t size)
     {
         auto settings = repository->load();

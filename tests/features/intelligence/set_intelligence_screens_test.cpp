@@ -114,7 +114,7 @@ TEST_F(SetIntelligenceScreensTest, AFreshMissingCardsScreenListsMissingCardsByNu
     // A copy added elsewhere drops the card from the list and closes it, keeping the page.
     page.paginationBar()->model().goNext();
     fixture.own("card.test.sixty-3");
-    NotificationCenter::shared().post(NotificationName::collectionDidChange);
+    fixture.notifications.post(NotificationName::collectionDidChange);
     ASSERT_TRUE(screensEventually([&] { return loaded(page, 58); }));
     EXPECT_EQ(page.model()->page().pageIndex, 1);
     EXPECT_FALSE(page.model()->navigation().openedCardID);
@@ -312,7 +312,7 @@ TEST_F(SetListDestinationsTest, MissingCardsAndTheChecklistOpenForTheirSetAndMod
     EXPECT_EQ(*path.top(), CatalogBrowserDestination::card(CardID("card.test.sixty-1")).route());
     // Owning the open card drops it from the list, which closes its page.
     fixture.own("card.test.sixty-1");
-    NotificationCenter::shared().post(NotificationName::collectionDidChange);
+    fixture.notifications.post(NotificationName::collectionDidChange);
     ASSERT_TRUE(screensEventually([&] { return loaded(*missing, 59); }));
     EXPECT_EQ(path.count(), 0);
 

@@ -1,4 +1,5 @@
 #include "features/pricing/pricing_page_fixture.h"
+#include "foundation/notifications/notification_center.h"
 #include "foundation/scoped_icu_locale.h"
 #include "services/pricing/catalog_price_build_service.h"
 
@@ -64,9 +65,10 @@ TEST_F(PricingPageViewModelTest, TheMissingQueryStartsAtThePageOfThePreviousTota
 TEST_F(PricingPageViewModelTest, TheCatalogMissingCountIsTheMissingListsTotalAfterTheCatalogGrew)
 {
     // The real build, which took its one look at launch, before these cards were installed.
-    auto build = std::make_shared<CatalogPriceBuildService>(CatalogPriceBuildService::CardRefresh(), fixture.store,
-                                                            CatalogPriceBuildPolicy{},
-                                                            std::make_shared<SystemCatalogPriceBuildClock>(), false);
+    NotificationCenter notifications;
+    auto build = std::make_shared<CatalogPriceBuildService>(
+        CatalogPriceBuildService::CardRefresh(), fixture.store, CatalogPriceBuildPolicy{},
+        std::make_shared<SystemCatalogPriceBuildClock>(), notifications, false);
     build->reconcileLaunchState();
     const auto before = build->currentSnapshot().coverage.missingCount;
     fixture.addUnpricedCards(7);

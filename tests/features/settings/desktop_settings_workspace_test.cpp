@@ -60,6 +60,7 @@ protected:
         made.model.store = std::make_shared<SQLiteCardRepository>(database);
         made.model.storageRoot = root.path();
         made.memoryDiagnostics = std::make_shared<FixedMemorySource>();
+        made.notifications = &notifications;
         return made;
     }
 
@@ -88,6 +89,7 @@ protected:
     std::optional<std::string> stored(std::string_view key) { return SettingsStore(*database).setting(key); }
 
     testing::MemorySecretStore secrets;
+    NotificationCenter notifications;
     testing::TemporaryDirectory root;
     std::shared_ptr<SQLiteDatabase> database = std::make_shared<SQLiteDatabase>(root / "catalog.sqlite");
     DesktopWorkspace workspace{DesktopDestination::settings};
@@ -194,13 +196,13 @@ TEST_F(DesktopSettingsWorkspaceTest, EachCatalogReplacementWhileShownReloadsTheM
     const auto page = makePage(services());
     open(*page);
     SettingsStore(*database).setSetting("preferred_currency", "GBP");
-    NotificationCenter::shared().post(NotificationName::catalogStoreDidReplace);
+    notifications.post(NotificationName::catalogStoreDidReplace);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->model()->settings().preferredCurrency == "GBP"; }, 10000));
 
     // Hidden, the page hears nothing.
     page->hide();
     SettingsStore(*database).setSetting("preferred_currency", "CAD");
-    NotificationCenter::shared().post(NotificationName::catalogStoreDidReplace);
+    notifications.post(NotificationName::catalogStoreDidReplace);
     QSignalSpy reloaded(page->model(), &SettingsViewModel::settingsChanged);
     page->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return reloaded.count() > 0; }, 10000));

@@ -45,7 +45,8 @@ public:
 
     StorageServices services()
     {
-        return {repository, audits, repository, std::make_shared<StoreLocationInventoryRepository>(database)};
+        return {repository, audits, repository, std::make_shared<StoreLocationInventoryRepository>(database),
+                &notifications};
     }
 
     void addLocation(const std::string& id, const std::optional<std::string>& parent, const std::string& name,

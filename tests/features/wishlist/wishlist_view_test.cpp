@@ -76,7 +76,8 @@ protected:
         environment.path = &path;
         environment.feedback = &feedback;
         environment.openDownloadStatus = [this] { ++statusPagesOpened; };
-        view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, environment);
+        view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork, &notifications},
+                                              environment);
         view->resize(900, 700);
         view->show();
         EXPECT_TRUE(wishlistPageEventually([&] { return view->model() && !view->isLoading(); }));
@@ -91,6 +92,7 @@ protected:
         std::make_shared<testing::FakeOfflineArtworkServices>();
     NavigationPath path;
     UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
+    NotificationCenter notifications;
     std::unique_ptr<WishlistView> view;
     int statusPagesOpened = 0;
 };
@@ -118,7 +120,8 @@ TEST_F(WishlistViewTest, TheFirstPaintShowsTheContentAndAPageWithoutDependencies
     // The tracked tab's first read is held, so the tab stays on its reading indicator.
     repository->holdGoalsReadNumber = 1;
     WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
-    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, WishlistPageEnvironment{});
+    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork, &notifications},
+                                          WishlistPageEnvironment{});
     view->resize(900, 700);
     view->show();
     ASSERT_NE(view->content(), nullptr) << "made while the page is shown";
@@ -189,7 +192,8 @@ TEST_F(WishlistViewTest, TheCountsAndTheBarOfTheFirstPageArePaintedWithItsList)
     }
     repository->holdGoalsReadNumber = 1;
     WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
-    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, WishlistPageEnvironment{});
+    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork, &notifications},
+                                          WishlistPageEnvironment{});
     view->resize(900, 700);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -231,7 +235,8 @@ TEST_F(WishlistViewTest, TheFirstPageShowsWithTheWholeCountBeforeTheRestIsReadAn
         repository->items.push_back(wishlistItem(index));
     }
     repository->holdNextWholeRead = true;
-    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork}, WishlistPageEnvironment{});
+    view = std::make_unique<WishlistView>(WishlistTrackedDependencies{repository, artwork, &notifications},
+                                          WishlistPageEnvironment{});
     view->resize(900, 700);
     view->show();
     const auto cells = [this] { return view->content()->findChildren<QWidget*>("wishlist.cell"); };
@@ -372,7 +377,7 @@ TEST_F(WishlistViewTest, ADesktopRefreshReloadsBothTabs)
     const int wishlistReads = repository->wishlistReads.load();
     const int goalReads = repository->goalReads.load();
     repository->items = {wishlistItem(7)};
-    NotificationCenter::shared().post(std::string(NotificationName::desktopRefresh));
+    notifications.post(std::string(NotificationName::desktopRefresh));
     EXPECT_TRUE(wishlistPageEventually([&] { return view->model()->wishlistItems().size() == 1u; }));
     EXPECT_TRUE(wishlistPageEventually([&] { return repository->goalReads.load() > goalReads; }));
     EXPECT_GT(repository->wishlistReads.load(), wishlistReads);

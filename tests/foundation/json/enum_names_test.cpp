@@ -62,5 +62,18 @@ TEST(EnumNamesTest, RejectedValuesAreWordedAsTheFormatAsks)
     EXPECT_THROW(shadeNames.decodeText("Light"), JSONCoding::DecodingError);
 }
 
+TEST(EnumNamesTest, AValueLeftUnshownIsRefusedByItsKindAlone)
+{
+    constexpr auto unshown = enumNames<Shade>({.what = "shade", .showsValue = false}, {{Shade::light, "light"}});
+    EXPECT_EQ(decodingMessage(unshown, "dim"), "Unknown shade");
+    try {
+        unshown.decodeText("dim");
+        ADD_FAILURE() << "decoded";
+    } catch (const JSONCoding::DecodingError& error) {
+        EXPECT_STREQ(error.what(), "Unknown shade");
+    }
+    EXPECT_EQ(unshown.decodeText("light"), Shade::light);
+}
+
 } // namespace
 } // namespace tessavane

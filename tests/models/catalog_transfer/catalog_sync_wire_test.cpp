@@ -75,6 +75,36 @@ TEST(CatalogSyncEnvelopeTest, EveryPayloadSurvivesItsJSONForm)
     EXPECT_EQ(begin["snapshotBegin"]["transferID"], "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 }
 
+TEST(CatalogSyncEnvelopeTest, AnEnvelopeCarryingEveryPayloadKeepsItsExactText)
+{
+    const auto transfer = *UUID::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+    CatalogSyncEnvelope envelope;
+    envelope.kind = CatalogSyncMessageKind::catalogSnapshotChunk;
+    envelope.status =
+        CatalogStatusPayload{true, "Studio", "v1", 8, 120, 4, true, "f1", 2, wireManifest("v1", "f1").createdAt};
+    envelope.manifest = wireManifest("v1", "f1");
+    envelope.snapshotBegin = CatalogSnapshotBeginPayload{transfer, 5, "sum", 1, 5, "v1", 8, "f1", "chunks"};
+    envelope.snapshotChunk = CatalogSnapshotChunkMeta{transfer, 3, 5};
+    envelope.snapshotEnd = CatalogSnapshotEndPayload{transfer, 5, "sum", "v1", 8, "f1"};
+    envelope.progress = CatalogSyncProgressPayload{transfer, 1, 5, 0.5};
+    envelope.complete = CatalogSyncCompletePayload{transfer, "v1", 120, 4};
+    envelope.error = CatalogSyncErrorPayload{"not-connected", "sharing-disabled"};
+    envelope.sentAt = *ISO8601::date("2026-01-05T07:03:00.250Z");
+
+    const auto text = JSONCoding::encodeToString(encode(envelope));
+    EXPECT_EQ(
+        text,
+        R"({"complete":{"cardCount":120,"catalogVersion":"v1","setCount":4,"transferID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},)"
+        R"("error":{"code":"not-connected","detail":"sharing-disabled"},)"
+        R"("kind":"catalogSnapshotChunk","manifest":{"cardCount":120,"catalogVersion":"v1","checksum":"","contentFingerprint":"f1","createdAt":"2026-01-05T07:03:00.000Z","databaseSize":0,"pricingRecordCount":0,"schemaVersion":8,"seriesCount":2,"setCount":4,"source":""},)"
+        R"("progress":{"bytesTotal":5,"bytesTransferred":1,"fraction":0.5,"transferID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},)"
+        R"("protocolVersion":1,"sentAt":"2026-01-05T07:03:00.250Z","snapshotBegin":{"byteCount":5,"catalogVersion":"v1","checksum":"sum","chunkCount":1,"chunkSize":5,"fingerprint":"f1","schemaVersion":8,"transferID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","transport":"chunks"},)"
+        R"("snapshotChunk":{"byteCount":5,"index":3,"transferID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},)"
+        R"("snapshotEnd":{"byteCount":5,"catalogVersion":"v1","checksum":"sum","fingerprint":"f1","schemaVersion":8,"transferID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},)"
+        R"("status":{"cardCount":120,"catalogUpdatedAt":"2026-01-05T07:03:00.000Z","catalogVersion":"v1","contentFingerprint":"f1","deviceName":"Studio","schemaVersion":8,"seriesCount":2,"setCount":4,"sharingEnabled":true,"trusted":true}})");
+    EXPECT_EQ(decodeEnvelopeText(text), envelope);
+}
+
 TEST(CatalogSyncEnvelopeTest, DecodingIsStrictAboutRequiredFieldsOnly)
 {
     const std::string sentAt = R"("sentAt":"2026-01-05T07:03:00Z")";

@@ -127,6 +127,16 @@ TEST(SyncJSONTest, DecodeReadsBackWhatEncodeWroteAndRefusesWhatIsNoRecord)
     }
 }
 
+TEST(SyncJSONTest, AnUnknownRecordTypeIsRefusedWithoutEchoingIt)
+{
+    try {
+        SyncJSON::decode(R"({"recordType":"nope","recordName":"x"})");
+        ADD_FAILURE() << "decoded";
+    } catch (const JSONCoding::DecodingError& error) {
+        EXPECT_STREQ(error.what(), "Unknown record type");
+    }
+}
+
 } // namespace
 } // namespace tessavane
 

@@ -1,3 +1,4 @@
+#include "foundation/json/json_coding.h"
 #include "models/condition/card_condition_analysis_result.h"
 #include "models/condition/card_condition_evidence.h"
 #include "models/condition/raw_card_condition.h"
@@ -67,6 +68,17 @@ TEST(ConditionRecords, TheConditionScaleRunsFromMintToDamaged)
 
     EXPECT_EQ(toString(RawCardCondition::moderatelyPlayed), "moderately_played");
     EXPECT_EQ(rawCardConditionFromString("moderatelyPlayed"), std::nullopt);
+}
+
+TEST(ConditionRecords, AStoredConditionMustNameOneOnTheScale)
+{
+    EXPECT_EQ(decodeRawCardCondition("near_mint"), RawCardCondition::nearMint);
+    try {
+        decodeRawCardCondition("nearMint");
+        ADD_FAILURE() << "decoded";
+    } catch (const JSONCoding::DecodingError& error) {
+        EXPECT_STREQ(error.what(), "Unknown condition: nearMint");
+    }
 }
 
 TEST(ConditionRecords, EvidenceEncodesEveryFieldAndReadsBackEqual)

@@ -132,6 +132,26 @@ TEST(AppNoticesFileTest, AnyFaultMakesTheWholeFileUnreadable)
     }
 }
 
+TEST(AppNoticesFileTest, AnUnknownStoredNameIsRefusedInItsOwnWords)
+{
+    const struct {
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {withMember("severity", "critical"), "Unknown severity: critical"},
+        {withMember("category", "billing"), "Unknown category: billing"},
+        {withMember("destination", "settings"), "Unknown destination: settings"},
+    };
+    for (const auto& testCase : cases) {
+        try {
+            AppNoticesFile::decode(testCase.bytes);
+            ADD_FAILURE() << "decoded " << testCase.message;
+        } catch (const JSONCoding::DecodingError& error) {
+            EXPECT_EQ(std::string(error.what()), testCase.message);
+        }
+    }
+}
+
 TEST(AppNoticesFileTest, DatesAcceptAnOffsetAndNothingLooser)
 {
     EXPECT_EQ(AppNoticesFile::date("2024-05-01T12:00:00+02:00"), AppNoticesFile::date("2024-05-01T10:00:00Z"));

@@ -59,6 +59,43 @@ TEST(PeerLinkEnvelopeTest, BuildersCarryVersionKindAndOnlyTheirPayload)
     }
 }
 
+TEST(PeerLinkEnvelopeTest, AnEnvelopeCarryingEveryPayloadKeepsItsExactText)
+{
+    const auto capture = *UUID::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+    const auto at = *ISO8601::date("2026-03-01T09:30:00.250Z");
+    PeerLinkEnvelope envelope;
+    envelope.kind = Kind::captureCompleted;
+    envelope.hello = PeerLinkHello{3, PeerLinkRole::desktop, "Desk", capture};
+    envelope.capabilities = PeerLinkCapabilities{.hasFlash = true, .zoomMax = 4};
+    envelope.captureRequest = PeerLinkCaptureRequest{capture, 2, at, 7, NormalizedCropRegion{0.1, 0.2, 0.5, 0.25}};
+    envelope.captureStarted = PeerLinkCaptureStarted{capture};
+    envelope.photoReady = PeerLinkPhotoReady{capture, 1, 2, 3};
+    envelope.captureCompleted = PeerLinkCaptureCompleted{capture, 4, 3, 12, 1.5, "Phone", at, true, 7};
+    envelope.flash = PeerLinkFlashCommand{PeerLinkFlashMode::on};
+    envelope.zoom = PeerLinkZoomCommand{2};
+    envelope.geometry = RemoteScannerGeometry{};
+    envelope.permission = PeerLinkPermissionState::denied;
+    envelope.error = PeerLinkErrorPayload{PeerLinkErrorCode::queueFull, "x"};
+    envelope.sentAt = at;
+
+    const auto text = JSONCoding::encodeToString(encode(envelope));
+    EXPECT_EQ(
+        text,
+        R"({"capabilities":{"hasFlash":true,"hasTorch":false,"permission":"notDetermined","supportsRearCamera":false,"zoomMax":4.0},)"
+        R"("captureCompleted":{"byteCount":12,"captureID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","capturedAt":"2026-03-01T09:30:00.250Z","deviceName":"Phone","geometryRevision":7,"height":3,"marqueeCropped":true,"transferDurationMS":1.5,"width":4},)"
+        R"("captureRequest":{"captureID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","geometryRevision":7,"marquee":{"height":0.25,"width":0.5,"x":0.1,"y":0.2},)"
+        R"("requestedAt":"2026-03-01T09:30:00.250Z","sequence":2},)"
+        R"("captureStarted":{"captureID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},)"
+        R"("error":{"code":"queueFull","detail":"x"},)"
+        R"("flash":{"mode":"on"},)"
+        R"("geometry":{"marquee":{"height":0.0,"width":0.0,"x":0.0,"y":0.0},)"
+        R"("mirrored":false,"previewPixelHeight":0,"previewPixelWidth":0,"revision":1,"zoomFactor":1.0},)"
+        R"("hello":{"displayName":"Desk","protocolVersion":3,"role":"macBrowser","sessionID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},)"
+        R"("kind":"captureCompleted","permission":"denied","photoReady":{"byteCount":1,"captureID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","height":3,"width":2},)"
+        R"("protocolVersion":3,"sentAt":"2026-03-01T09:30:00.250Z","zoom":{"factor":2.0}})");
+    EXPECT_EQ(decodePeerLinkEnvelope(JSONCoding::parse(text)), envelope);
+}
+
 TEST(PeerLinkEnvelopeTest, DecodingRefusesMissingOrUnknownRequiredKeys)
 {
     const char* refused[] = {

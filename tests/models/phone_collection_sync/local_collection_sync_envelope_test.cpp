@@ -81,6 +81,40 @@ TEST(LocalCollectionSyncEnvelopeTest, EveryMessageSurvivesItsOwnEncoding)
     }
 }
 
+TEST(LocalCollectionSyncEnvelopeTest, AnEnvelopeCarryingEveryMemberKeepsItsExactText)
+{
+    Envelope envelope;
+    envelope.kind = LocalCollectionSyncMessageKind::collectionProgress;
+    envelope.status = LocalCollectionStatusPayload{.deviceID = "desk", .deviceName = "Desk", .trusted = true};
+    envelope.manifest = LocalCollectionManifest{.deviceID = "d"};
+    envelope.changesRequest = LocalCollectionChangesRequest{.transferID = transfer, .lastReceivedRevision = 4};
+    envelope.batchBegin = batchPayload();
+    envelope.imageBegin = LocalCollectionImageBeginPayload{
+        .transferID = transfer, .checksum = "c", .relativePath = "Images/Collection/i/front.jpg", .byteCount = 5};
+    envelope.imagesNeeded = LocalCollectionImagesNeededPayload{.hashes = {"b", "a"}};
+    envelope.progress = LocalCollectionProgressPayload{
+        .stage = "records", .completed = 1, .total = 3, .imagesCompleted = 0, .imagesTotal = 2};
+    envelope.complete = LocalCollectionCompletePayload{.transferID = transfer, .deviceID = "desk", .syncToken = "t"};
+    envelope.error = LocalCollectionErrorPayload{.code = "peerNotTrusted", .detail = "untrusted"};
+    envelope.manifestQueryID = transfer;
+    envelope.sentAt = *ISO8601::date("2026-01-05T07:03:00.250Z");
+
+    const auto text = JSONCoding::encodeToString(encode(envelope));
+    EXPECT_EQ(
+        text,
+        R"({"batchBegin":{"byteCount":1200,"checksum":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","collectionRevision":9,"kind":"local","recordCount":3,"transferID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},)"
+        R"("changesRequest":{"knownImageHashes":[],"lastReceivedRevision":4,"transferID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},)"
+        R"("complete":{"collectionRevision":0,"conflicts":0,"deviceID":"desk","downloaded":0,"imagesTransferred":0,"syncToken":"t","transferID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","uploaded":0},)"
+        R"("error":{"code":"peerNotTrusted","detail":"untrusted"},)"
+        R"("imageBegin":{"byteCount":5,"checksum":"c","relativePath":"Images\/Collection\/i\/front.jpg","transferID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},)"
+        R"("imagesNeeded":{"hashes":["b","a"]},)"
+        R"("kind":"collectionProgress","manifest":{"collectionRevision":0,"deviceID":"d","deviceName":"","entities":{"cardFlags":0,"collectionItems":0,"locations":0,"personalImages":0,"setGoals":0,"tombstones":0,"userCards":0,"wishlistItems":0},)"
+        R"("personalImageHashes":[],"protocolVersion":1,"schemaVersion":8},)"
+        R"("manifestQueryID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","progress":{"completed":1,"imagesCompleted":0,"imagesTotal":2,"stage":"records","total":3},)"
+        R"("protocolVersion":1,"sentAt":"2026-01-05T07:03:00.250Z","status":{"collectionItemCount":0,"collectionRevision":0,"deviceID":"desk","deviceName":"Desk","protocolVersion":1,"setGoalCount":0,"trusted":true,"userCardCount":0,"wishlistItemCount":0}})");
+    EXPECT_EQ(decodeLocalCollectionSyncEnvelope(JSONCoding::parse(text)), envelope);
+}
+
 TEST(LocalCollectionSyncEnvelopeTest, DecodingRefusesWhatIsNotAWholeEnvelope)
 {
     const auto valid = encode(Envelope::statusRequest());

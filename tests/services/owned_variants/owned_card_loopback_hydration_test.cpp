@@ -43,10 +43,10 @@ protected:
         missing.status = 404;
         server.route("GET", "/v2/en/cards/base1-58", missing);
         server.start();
-        token = NotificationCenter::shared().addObserver(NotificationName::pricingDidChange,
-                                                         [this](const Notification&) { ++pricingChanges; });
+        token = notifications.addObserver(NotificationName::pricingDidChange,
+                                          [this](const Notification&) { ++pricingChanges; });
     }
-    void TearDown() override { NotificationCenter::shared().removeObserver(token); }
+    void TearDown() override { notifications.removeObserver(token); }
 
     std::shared_ptr<TCGdexProvider> provider()
     {
@@ -65,6 +65,7 @@ protected:
     testing::CatalogFixture fixture;
     std::shared_ptr<SQLiteDatabase> database{std::shared_ptr<SQLiteDatabase>(), &fixture.database()};
     testing::LocalHTTPServer server;
+    NotificationCenter notifications;
     NotificationCenter::Token token = 0;
     int pricingChanges = 0;
 };
@@ -75,7 +76,7 @@ TEST_F(OwnedCardLoopbackHydrationTest, OwnedCardsAreHydratedFromTheirServedDocum
     auto coordinator =
         std::make_shared<PricingRequestCoordinator>(std::vector<std::shared_ptr<PricingProvider>>{}, repository);
     OwnedCardVariantHydrator hydrator(database, std::make_shared<TCGdexOwnedCardDetailSource>(provider()),
-                                      std::make_shared<OwnedCardMarketPricing>(repository, coordinator),
+                                      std::make_shared<OwnedCardMarketPricing>(repository, coordinator), notifications,
                                       [] { return loopbackHydrationNow; });
     hydrator.drain(loopbackHydrationNow);
 

@@ -82,7 +82,7 @@ protected:
     void SetUp() override
     {
         for (const auto name : {NotificationName::pricingDidChange, NotificationName::catalogClassificationDidChange}) {
-            tokens.push_back(NotificationCenter::shared().addObserver(name, [this, name](const Notification&) {
+            tokens.push_back(notifications.addObserver(name, [this, name](const Notification&) {
                 std::lock_guard lock(postedMutex);
                 posted.emplace_back(name);
             }));
@@ -91,7 +91,7 @@ protected:
     void TearDown() override
     {
         for (const auto token : tokens) {
-            NotificationCenter::shared().removeObserver(token);
+            notifications.removeObserver(token);
         }
     }
 
@@ -99,7 +99,8 @@ protected:
 
     std::unique_ptr<OwnedCardVariantHydrator> hydrator()
     {
-        return std::make_unique<OwnedCardVariantHydrator>(database, details, pricing, [] { return hydratorNow; });
+        return std::make_unique<OwnedCardVariantHydrator>(database, details, pricing, notifications,
+                                                          [] { return hydratorNow; });
     }
 
     std::string status(const std::string& cardID)
@@ -135,6 +136,7 @@ protected:
     std::shared_ptr<SQLiteDatabase> database{std::shared_ptr<SQLiteDatabase>(), &fixture.database()};
     std::shared_ptr<ScriptedOwnedCardDetails> details = std::make_shared<ScriptedOwnedCardDetails>();
     std::shared_ptr<RecordingOwnedCardPricing> pricing = std::make_shared<RecordingOwnedCardPricing>();
+    NotificationCenter notifications;
     std::vector<NotificationCenter::Token> tokens;
     std::mutex postedMutex;
     std::vector<std::string> posted;
@@ -244,7 +246,7 @@ TEST_F(OwnedCardVariantHydratorTest, StartedWorkerDrainsAtOnceAndWakesForNewWork
 
     db().execute("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES ('item-raichu', "
                  "'card.tcgdex.base1-14', 1, '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z');");
-    NotificationCenter::shared().post(NotificationName::ownedVariantHydrationNeeded, Keys::raichu);
+    notifications.post(NotificationName::ownedVariantHydrationNeeded, Keys::raichu);
     ASSERT_TRUE(details->waitForFetches(3));
     worker.reset();
     std::lock_guard lock(details->mutex);

@@ -81,11 +81,11 @@ protected:
         : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
         , repository(std::make_shared<SQLiteCardRepository>(database))
         , clock(std::make_shared<PriceBuildTestClock>())
-        , completions(NotificationCenter::shared().addObserver(NotificationName::catalogContentDidChange,
-                                                               [this](const Notification&) { ++contentChanges; }))
+        , completions(notifications.addObserver(NotificationName::catalogContentDidChange,
+                                                [this](const Notification&) { ++contentChanges; }))
     {
     }
-    ~CatalogPriceBuildServiceTest() override { NotificationCenter::shared().removeObserver(completions); }
+    ~CatalogPriceBuildServiceTest() override { notifications.removeObserver(completions); }
 
     // Answers every refresh with `result` for the card asked, counting the calls.
     std::unique_ptr<CatalogPriceBuildService> service(PricingCardFetchResult result = {})
@@ -102,7 +102,7 @@ protected:
     std::unique_ptr<CatalogPriceBuildService> serviceWith(CatalogPriceBuildService::CardRefresh refresh)
     {
         return std::make_unique<CatalogPriceBuildService>(std::move(refresh), repository, CatalogPriceBuildPolicy{},
-                                                          clock);
+                                                          clock, notifications);
     }
 
     void storePrice(const std::string& card, const std::string& variant)
@@ -135,6 +135,7 @@ protected:
     }
 
     CatalogFixture catalog;
+    NotificationCenter notifications;
     std::shared_ptr<SQLiteDatabase> database;
     std::shared_ptr<SQLiteCardRepository> repository;
     std::shared_ptr<PriceBuildTestClock> clock;
@@ -486,7 +487,7 @@ TEST_F(CatalogPriceBuildServiceTest, NoWorkerRunsWhereWorkersAreNotAllowed)
             asked.emplace_back(cardID, preferred);
             return PricingCardFetchResult{};
         },
-        repository, CatalogPriceBuildPolicy{}, clock, false);
+        repository, CatalogPriceBuildPolicy{}, clock, notifications, false);
     build.start();
     build.waitForWorkers();
     EXPECT_EQ(build.currentSnapshot().record.status, CatalogPriceBuildStatus::running);
