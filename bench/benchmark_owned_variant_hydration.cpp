@@ -13,6 +13,7 @@
 #include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "foundation/network/curl_http_transport.h"
+#include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
 #include "services/owned_variants/owned_card_market_pricing.h"
@@ -105,7 +106,8 @@ public:
 
     std::int64_t drain(const std::shared_ptr<OwnedCardDetailFetching>& details)
     {
-        OwnedCardVariantHydrator hydrator(scratch.database, details, pricing, [] { return hydrationBenchNow; });
+        OwnedCardVariantHydrator hydrator(scratch.database, details, pricing, notifications,
+                                          [] { return hydrationBenchNow; });
         hydrator.drain(hydrationBenchNow);
         return hydrator.fetchCount();
     }
@@ -117,6 +119,7 @@ public:
     std::shared_ptr<SQLiteCardRepository> repository;
     std::shared_ptr<PricingRequestCoordinator> coordinator;
     std::shared_ptr<OwnedCardMarketPricing> pricing;
+    NotificationCenter notifications;
 };
 
 HydrationBench& hydrationBench()

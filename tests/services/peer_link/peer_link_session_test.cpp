@@ -85,8 +85,8 @@ public:
     std::vector<PeerLinkEnvelope> sent;
 };
 
-// A phone camera that takes whatever photo the test gives it.
-class HandedPhotoCaptureProvider final : public PeerLinkCaptureProvider {
+// An authorised phone camera with a fixed preview; the kinds below differ only in how they take a photo.
+class AuthorizedCaptureProvider : public PeerLinkCaptureProvider {
 public:
     PeerLinkPermissionState permission() const override { return PeerLinkPermissionState::authorized; }
     PeerLinkCapabilities capabilities() const override
@@ -98,6 +98,11 @@ public:
     void start(std::function<void()> started) override { started(); }
     void setFlashMode(PeerLinkFlashMode) override {}
     void setZoomFactor(double) override {}
+};
+
+// A phone camera that takes whatever photo the test gives it.
+class HandedPhotoCaptureProvider final : public AuthorizedCaptureProvider {
+public:
     void setCaptureInProgress(bool inProgress) override { capturing = inProgress; }
     void capturePhoto(PhotoCompletion completion) override { completion(photo, failure); }
 
@@ -107,18 +112,8 @@ public:
 };
 
 // A phone camera that keeps each shutter open until the test finishes it.
-class HeldPhotoCaptureProvider final : public PeerLinkCaptureProvider {
+class HeldPhotoCaptureProvider final : public AuthorizedCaptureProvider {
 public:
-    PeerLinkPermissionState permission() const override { return PeerLinkPermissionState::authorized; }
-    PeerLinkCapabilities capabilities() const override
-    {
-        return {true, false, true, PeerLinkPermissionState::authorized, 1.0, 4.0, 1.0};
-    }
-    void streamPreviewFrames(std::function<void(RemotePreviewFrame)>, std::function<void()>) override {}
-    std::optional<std::pair<double, double>> previewSize() const override { return std::pair(640.0, 480.0); }
-    void start(std::function<void()> started) override { started(); }
-    void setFlashMode(PeerLinkFlashMode) override {}
-    void setZoomFactor(double) override {}
     void setCaptureInProgress(bool) override {}
     void capturePhoto(PhotoCompletion completion) override { held.push_back(std::move(completion)); }
 
