@@ -42,6 +42,7 @@
 #include "services/peer_link/peer_link_trusted_peers_store.h"
 #include "services/peer_link/peer_sockets.h"
 #include "services/peer_link/tls_peer_link_transport.h"
+#include "services/phone_collection_sync/local_collection_batch_sender.h"
 #include "services/phone_collection_sync/local_collection_payload_verifier.h"
 #include "services/phone_collection_sync/local_collection_peer_session.h"
 
@@ -312,7 +313,7 @@ void BM_ImageVerification(benchmark::State& state)
     };
     const auto verifySeconds = [&] {
         const auto started = Clock::now();
-        const auto kept = LocalCollectionPeerSession::verifiedImages(images, collection.root());
+        const auto kept = LocalCollectionBatchSender::verifiedImages(images, collection.root());
         benchmark::DoNotOptimize(kept);
         return secondsSince(started);
     };

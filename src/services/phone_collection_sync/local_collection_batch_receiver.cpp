@@ -58,9 +58,8 @@ void LocalCollectionBatchReceiver::acceptBatchBegin(const LocalCollectionBatchBe
                                   CollectionSyncLines::prefix(begin.checksum, 16));
     CollectionSyncLog::session(state.activeSyncTransferID(), "TRANSFERRING",
                                "batch=" + CollectionSyncLines::prefix(begin.transferID.uuidString(), 8));
-    CollectionSyncLog::logger().info(
-        "[collection.sync.metadata] direction=receive-begin records=" + std::to_string(begin.recordCount) +
-        " bytes=" + std::to_string(begin.byteCount) + " checksum=" + CollectionSyncLines::prefix(begin.checksum, 8));
+    CollectionSyncLines::metadata("receive-begin", begin.recordCount, begin.byteCount,
+                                  CollectionSyncLines::prefix(begin.checksum, 8));
     m_parts.files.resumeBatchWaiterIfReady();
 }
 

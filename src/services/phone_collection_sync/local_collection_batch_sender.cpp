@@ -187,9 +187,7 @@ CollectionSyncTask LocalCollectionBatchSender::runSendBatch(std::shared_ptr<Loca
                                          " expectedBytes=" + bytes + " actualBytes=" + bytes +
                                          " expected=" + CollectionSyncLines::prefix(begin.checksum, 16) +
                                          " actual=" + CollectionSyncLines::prefix(begin.checksum, 16));
-        CollectionSyncLog::logger().info(
-            "[collection.sync.metadata] direction=send records=" + std::to_string(records) + " bytes=" + bytes +
-            " checksum=" + CollectionSyncLines::prefix(begin.checksum, 8));
+        CollectionSyncLines::metadata("send", records, begin.byteCount, CollectionSyncLines::prefix(begin.checksum, 8));
         const auto& progress = state.progress();
         state.publishProgress("sending", std::max(progress.recordsCompleted, records),
                               std::max(progress.recordsTotal, records), progress.imagesCompleted,

@@ -61,7 +61,8 @@ private:
     std::filesystem::path m_directory;
 
     std::vector<LocalCollectionImageDescriptor> m_pendingImages;
-    // The images the peer asked for since this side last sent a batch; each is sent once on request.
+    // The images already given since this side last sent a batch: every one it lists, then each one asked for; none
+    // is sent twice.
     std::set<std::string> m_answeredImageHashes;
 };
 

@@ -7,6 +7,7 @@
 #include "services/phone_collection_sync/local_collection_completion.h"
 #include "services/phone_collection_sync/local_collection_incoming_files.h"
 #include "services/phone_collection_sync/local_collection_peer_channel.h"
+#include "services/phone_collection_sync/local_collection_peer_session_parts.h"
 #include "services/phone_collection_sync/local_collection_session_scheduler.h"
 #include "services/phone_collection_sync/local_collection_status_exchange.h"
 #include "services/phone_collection_sync/local_collection_sync_conversation.h"
@@ -67,13 +68,6 @@ LocalCollectionPeerSession::LocalCollectionPeerSession(PeerLinkSession& session,
 
 LocalCollectionPeerSession::~LocalCollectionPeerSession() = default;
 
-std::vector<LocalCollectionImageDescriptor>
-LocalCollectionPeerSession::verifiedImages(const std::vector<LocalCollectionImageDescriptor>& descriptors,
-                                           const std::filesystem::path& root)
-{
-    return LocalCollectionBatchSender::verifiedImages(descriptors, root);
-}
-
 const std::optional<LocalCollectionManifest>& LocalCollectionPeerSession::remoteManifest() const
 {
     return m_exchange->remoteManifest();
@@ -88,7 +82,7 @@ void LocalCollectionPeerSession::handlePeerConnected()
 {
     const bool trusted = m_channel->isPeerTrusted();
     const auto name = m_channel->connectedPeerName();
-    CollectionSyncLog::peer(true, trusted, name ? std::optional<std::string_view>(*name) : std::nullopt);
+    CollectionSyncLog::peer(true, trusted, CollectionSyncLines::peerName(name));
     CollectionSyncLog::session(m_state.activeSyncTransferID(), "PEER CONNECTED", "");
     // The peer hears this side's status first, then the two requests.
     m_exchange->sendStatus([this] {

@@ -8,22 +8,16 @@
 #include "models/phone_collection_sync/local_collection_sync_state.h"
 #include "services/observed_state/observed_fields.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
-#include "services/phone_collection_sync/collection_sync_task.h"
 #include "services/phone_collection_sync/local_collection_run_facts.h"
 #include "services/phone_collection_sync/local_collection_session_state.h"
 
 #include <chrono>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace tessavane {
@@ -112,11 +106,6 @@ public:
 
     int addObserver(std::function<void()> observer) { return m_state.addObserver(std::move(observer)); }
     void removeObserver(int token) { m_state.removeObserver(token); }
-
-    // The images a batch may name: files that exist and fit the limit, each content once, with their actual checksum
-    // and size.
-    static std::vector<LocalCollectionImageDescriptor>
-    verifiedImages(const std::vector<LocalCollectionImageDescriptor>& descriptors, const std::filesystem::path& root);
 
 private:
     LocalCollectionPeerSession(PeerLinkSession& session, SQLiteDatabase& database, ImageCacheManager& imageCache,

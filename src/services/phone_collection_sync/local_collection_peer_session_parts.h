@@ -4,6 +4,7 @@
 #include "models/phone_collection_sync/collection_sync_log.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ inline void resource(std::string_view event, const UUID& transferID, std::int64_
     CollectionSyncLog::logger().info("[collection.sync.resource] event=" + std::string(event) +
                                      " transfer=" + transferID.uuidString() + " bytes=" + std::to_string(bytes) +
                                      " checksum=" + std::string(checksum));
+}
+
+// A peer's name as the log takes it.
+inline std::optional<std::string_view> peerName(const std::optional<std::string>& name)
+{
+    return name ? std::optional<std::string_view>(*name) : std::nullopt;
 }
 
 // A list of checksums the peer may skip was cut to fit one message; the images left out may travel again.

@@ -25,6 +25,12 @@ namespace {
 using SyncPhase = LocalCollectionSyncSessionPhase;
 using SyncErrorKind = LocalCollectionSyncError::Kind;
 
+// Set while personal data is being purged: no sync may start, from either side.
+bool isPurgeIsolated(SQLiteDatabase& database)
+{
+    return SettingsStore(database).metadata("personal_data_purge_isolation") == std::optional<std::string>("1");
+}
+
 } // namespace
 
 LocalCollectionSyncConversation::LocalCollectionSyncConversation(Parts parts, SQLiteDatabase& database)
@@ -45,14 +51,11 @@ void LocalCollectionSyncConversation::startInitiator(const std::shared_ptr<SyncT
         return;
     }
     auto& database = m_database;
-    m_parts.scheduler.offExecutor<bool>(
-        [&database] {
-            return SettingsStore(database).metadata("personal_data_purge_isolation") == std::optional<std::string>("1");
-        },
-        [this, task, generation](bool isolated, std::exception_ptr failure) {
-            // A read that fails counts as not isolated.
-            continueInitiatorStart(task, generation, isolated && !failure);
-        });
+    m_parts.scheduler.offExecutor<bool>([&database] { return isPurgeIsolated(database); },
+                                        [this, task, generation](bool isolated, std::exception_ptr failure) {
+                                            // A read that fails counts as not isolated.
+                                            continueInitiatorStart(task, generation, isolated && !failure);
+                                        });
 }
 
 void LocalCollectionSyncConversation::continueInitiatorStart(const std::shared_ptr<SyncTask>& task,
@@ -87,9 +90,7 @@ void LocalCollectionSyncConversation::acceptSyncRequest(const LocalCollectionCha
 {
     auto& database = m_database;
     m_parts.scheduler.offExecutor<bool>(
-        [&database] {
-            return SettingsStore(database).metadata("personal_data_purge_isolation") == std::optional<std::string>("1");
-        },
+        [&database] { return isPurgeIsolated(database); },
         [this, request](bool isolated, std::exception_ptr failure) {
             if (isolated && !failure) {
                 m_parts.state.setLastError(LocalCollectionSyncError(SyncErrorKind::personalDataPurgeIsolated));

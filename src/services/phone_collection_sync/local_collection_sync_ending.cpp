@@ -6,6 +6,7 @@
 #include "services/phone_collection_sync/local_collection_completion.h"
 #include "services/phone_collection_sync/local_collection_incoming_files.h"
 #include "services/phone_collection_sync/local_collection_peer_channel.h"
+#include "services/phone_collection_sync/local_collection_peer_session_parts.h"
 #include "services/phone_collection_sync/local_collection_run_facts.h"
 #include "services/phone_collection_sync/local_collection_session_state.h"
 #include "services/phone_collection_sync/local_collection_status_exchange.h"
@@ -15,11 +16,6 @@ namespace {
 
 using SyncPhase = LocalCollectionSyncSessionPhase;
 using SyncErrorKind = LocalCollectionSyncError::Kind;
-
-std::optional<std::string_view> nameOf(const std::optional<std::string>& name)
-{
-    return name ? std::optional<std::string_view>(*name) : std::nullopt;
-}
 
 } // namespace
 
@@ -104,7 +100,7 @@ void LocalCollectionSyncEnding::endOnDisconnect()
         (state.sessionPhase() == SyncPhase::completed && facts.didFinishCurrentSession)) {
         // The peer closed once everything was exchanged: the sync stands and its run finishes on its own.
         CollectionSyncLog::session(state.activeSyncTransferID(), "PEER DISCONNECTED", "after=complete");
-        CollectionSyncLog::peer(false, false, nameOf(name));
+        CollectionSyncLog::peer(false, false, CollectionSyncLines::peerName(name));
         return;
     }
     if (facts.syncTask) {
@@ -125,7 +121,7 @@ void LocalCollectionSyncEnding::endOnDisconnect()
     }
     m_parts.files.removeStagedFiles();
     CollectionSyncLog::session(state.activeSyncTransferID(), "PEER DISCONNECTED", "");
-    CollectionSyncLog::peer(false, false, nameOf(name));
+    CollectionSyncLog::peer(false, false, CollectionSyncLines::peerName(name));
 }
 
 void LocalCollectionSyncEnding::resetIncomingTransferState()

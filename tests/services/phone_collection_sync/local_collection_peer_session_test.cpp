@@ -9,6 +9,7 @@
 #include "services/images/image_cache_manager.h"
 #include "services/peer_link/peer_link_session.h"
 #include "services/peer_link/peer_link_trusted_peers_store.h"
+#include "services/phone_collection_sync/local_collection_batch_sender.h"
 #include "services/phone_collection_sync/local_collection_payload_verifier.h"
 #include "services/phone_collection_sync/local_collection_peer_session.h"
 #include "support/captured_log.h"
@@ -598,7 +599,7 @@ TEST(LocalCollectionImageVerificationTest, ALongListKeepsItsOrderAndDropsMissing
         listed.push_back(descriptor);
     }
 
-    const auto verified = LocalCollectionPeerSession::verifiedImages(listed, root.path());
+    const auto verified = LocalCollectionBatchSender::verifiedImages(listed, root.path());
 
     std::vector<std::pair<std::string, std::int64_t>> kept;
     for (const auto& image : verified) {
