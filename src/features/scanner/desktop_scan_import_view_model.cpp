@@ -108,9 +108,7 @@ DesktopScanImportViewModel::DesktopScanImportViewModel(DesktopScanImportDependen
         DesktopScanJobRetry::Services{.persistence = m_persistence,
                                       .recognition = m_dependencies.recognition,
                                       .timers = m_dependencies.timers,
-                                      .artworkPrefetcher = m_dependencies.artworkPrefetcher,
-                                      .catalogSearch = m_catalogSearch.get(),
-                                      .matchComparison = m_matchComparison.get()});
+                                      .artworkPrefetcher = m_dependencies.artworkPrefetcher});
     m_userCardCreation = std::make_unique<DesktopScanUserCardCreation>(
         m_queue, *m_review, *m_confirmation,
         DesktopScanUserCardCreation::Services{.store = m_dependencies.store,
@@ -188,15 +186,7 @@ void DesktopScanImportViewModel::followRecognition(const UUID& id, const std::op
     if (m_dependencies.artworkPrefetcher && scanID) {
         ScanRecognitionOutcome::prefetchCandidateArtwork(*m_dependencies.artworkPrefetcher, result, *scanID);
     }
-    if (m_review->selectedID() == id) {
-        m_catalogSearch->syncHints(&result);
-        m_matchComparison->setSuggested(
-            result.candidates.empty()
-                ? std::nullopt
-                : std::optional(ScanMatchComparisonCandidate::fromAutomatic(
-                      result.candidates.front(), ScanMatchComparisonOrigin::automaticSuggestion)));
-        m_matchComparison->setSelected(std::nullopt);
-    }
+    m_review->followResult(id, result);
     setCatalogEmpty(std::ranges::find(result.warnings, RecognitionWarning::catalogEmpty) != result.warnings.end());
 }
 

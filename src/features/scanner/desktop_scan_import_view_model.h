@@ -98,7 +98,7 @@ struct DesktopScanImportDependencies {
 // jobs, recognised one at a time, newest first (extraction then enrichment, 45 seconds each); the user steps through
 // the reviewable jobs, confirms a match and hands it to the add-to-collection form, retries, removes, clears, re-runs
 // enrichment, replaces an image or makes a card of their own from an unmatched scan. The model holds the jobs and
-// owns one part per job of the page (review, match confirmation, intake, retry, user card, image replacement), each
+// owns one part per task of the page (review, match confirmation, intake, retry, user card, image replacement), each
 // with its own properties; it removes, clears and cancels across them.
 //
 // Main thread only. Every wait resumes on the main thread and finds its job again by identifier afterwards. Each
@@ -127,7 +127,7 @@ public:
     UserActionFeedbackCenter* feedback() const;
     void setFeedback(UserActionFeedbackCenter* feedback);
 
-    // ---- The jobs of the page, each with its own state and signals ----
+    // ---- The page's parts, each with its own state and signals ----
 
     // The selected job, its picture and the workspace mode.
     DesktopScanReviewFlow& review() const { return *m_review; }

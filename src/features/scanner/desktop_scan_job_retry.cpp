@@ -1,10 +1,8 @@
 #include "features/scanner/desktop_scan_job_retry.h"
 
-#include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_job_queue.h"
 #include "features/scanner/desktop_scan_processing_loop.h"
 #include "features/scanner/desktop_scan_review_flow.h"
-#include "features/scanner/scan_match_comparison_state.h"
 #include "features/scanner/scan_recognition_stage.h"
 #include "foundation/json/json_coding.h"
 #include "models/recognition/persisted_scan_draft.h"
@@ -243,15 +241,7 @@ QCoro::Task<void> DesktopScanJobRetry::retryEnrichment(UUID id, std::shared_ptr<
     if (m_services.artworkPrefetcher) {
         ScanRecognitionOutcome::prefetchCandidateArtwork(*m_services.artworkPrefetcher, *result, row.id);
     }
-    if (m_review.selectedID() == id) {
-        m_services.catalogSearch->syncHints(&*result);
-        m_services.matchComparison->setSuggested(
-            result->candidates.empty()
-                ? std::nullopt
-                : std::optional(ScanMatchComparisonCandidate::fromAutomatic(
-                      result->candidates.front(), ScanMatchComparisonOrigin::automaticSuggestion)));
-        m_services.matchComparison->setSelected(std::nullopt);
-    }
+    m_review.followResult(id, *result);
     if (task->cancellation.isCancelled()) {
         restore(std::nullopt);
         co_return;

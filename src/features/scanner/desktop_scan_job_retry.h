@@ -10,12 +10,10 @@
 namespace tessavane {
 
 class CardRecognitionService;
-class CatalogMatchSearchModel;
 class DesktopScanJobQueue;
 class DesktopScanProcessingLoop;
 class DesktopScanReviewFlow;
 class ScanCandidateArtworkPrefetching;
-class ScanMatchComparisonState;
 class ScanPersistenceService;
 class TimerSource;
 struct DesktopScanTask;
@@ -34,9 +32,6 @@ public:
         std::shared_ptr<TimerSource> timers;
         // None: no candidate artwork is loaded ahead.
         std::shared_ptr<ScanCandidateArtworkPrefetching> artworkPrefetcher;
-        // The review's catalog search and match comparison; they outlive the retry.
-        CatalogMatchSearchModel* catalogSearch = nullptr;
-        ScanMatchComparisonState* matchComparison = nullptr;
     };
 
     // The queue, the review and the loop outlive the retry.

@@ -7,7 +7,6 @@
 #include "features/scanner/desktop_scan_review_flow.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "features/scanner/scan_queue_service.h"
-#include "foundation/concurrency/wrapping_generation.h"
 #include "foundation/errors/app_error.h"
 #include "services/card_details/card_details_later_services.h"
 #include "services/images/image_cache_manager.h"
@@ -332,11 +331,7 @@ QCoro::Task<void> DesktopScanMatchConfirmation::handleAddSheetDismissed()
         return other.id != *jobID && other.status != DesktopScanJob::Status::confirmed;
     });
     if (othersWaiting) {
-        m_review.setReviewDisplayJPEG(std::nullopt);
-        m_review.setReviewLoad(
-            {.generation = WrappingGeneration(m_review.reviewLoad().generation).next().value(), .isLoading = true});
-        m_review.setSelectedID(std::nullopt);
-        m_review.syncCatalogSearch(std::nullopt);
+        m_review.awaitNextSelection();
     }
     m_review.releaseCompletedJobFromActiveQueue(*jobID, scanID);
     eraseCommittingJobID(*jobID);

@@ -202,6 +202,27 @@ void DesktopScanReviewFlow::syncCatalogSearch(const std::optional<UUID>& id)
     m_services.matchComparison->setSelected(std::nullopt);
 }
 
+void DesktopScanReviewFlow::followResult(const UUID& id, const CardRecognitionResult& result)
+{
+    if (m_selectedID != id) {
+        return;
+    }
+    m_services.catalogSearch->syncHints(&result);
+    m_services.matchComparison->setSuggested(
+        result.candidates.empty() ? std::nullopt
+                                  : std::optional(ScanMatchComparisonCandidate::fromAutomatic(
+                                        result.candidates.front(), ScanMatchComparisonOrigin::automaticSuggestion)));
+    m_services.matchComparison->setSelected(std::nullopt);
+}
+
+void DesktopScanReviewFlow::awaitNextSelection()
+{
+    setReviewDisplayJPEG(std::nullopt);
+    setReviewLoad({.generation = WrappingGeneration(m_reviewLoad.generation).next().value(), .isLoading = true});
+    setSelectedID(std::nullopt);
+    syncCatalogSearch(std::nullopt);
+}
+
 void DesktopScanReviewFlow::clearReviewSelection()
 {
     supersedeReviewLoad();

@@ -82,6 +82,11 @@ public:
     void applySelection(const UUID& id);
     // The catalog search and the comparison follow the job's result.
     void syncCatalogSearch(const std::optional<UUID>& id);
+    // A new result of the selected job becomes the search's hints and the suggested match; what the user typed
+    // stays.
+    void followResult(const UUID& id, const CardRecognitionResult& result);
+    // Nothing is selected while the next job's picture is awaited; the search forgets the last job.
+    void awaitNextSelection();
     void clearReviewSelection();
     void focusNewestActive();
     void revealQueueItem(const UUID& id);
