@@ -103,7 +103,8 @@ public:
     const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_imageCache; }
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     AppNoticeRouter& noticeRouter() const { return *m_noticeRouter; }
-    // The one center the areas post to and observe.
+    // The one center the areas post to and observe. It is the process's shared center: the collection stores, the
+    // card repository's default and a few desktop views still post or observe there directly.
     NotificationCenter& notifications() const { return m_notifications; }
     // The jobs the areas hand to the thread pools: the container refuses and waits for them before any area goes, and
     // work resumed after that tells by it that it is to end.

@@ -36,14 +36,10 @@ template <auto Field> constexpr EnvelopeMember<EnvelopeOf<Field>> value(const ch
     using Envelope = EnvelopeOf<Field>;
     return {key,
             [](nlohmann::json& json, const char* name, const Envelope& envelope) {
-                if (const auto& member = envelope.*Field) {
-                    json[name] = *member;
-                }
+                JSONFields::putIfPresent(json, name, envelope.*Field);
             },
             [](const nlohmann::json& json, const char* name, Envelope& envelope) {
-                if (const auto* member = JSONFields::optional(json, name)) {
-                    envelope.*Field = member->template get<ValueOf<Field>>();
-                }
+                envelope.*Field = JSONFields::optionalValue<ValueOf<Field>>(json, name);
             }};
 }
 

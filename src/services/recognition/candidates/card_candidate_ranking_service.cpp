@@ -97,13 +97,6 @@ CardRecognitionCandidate rankingCandidate(const RecognitionCatalogRow& row, cons
 
 } // namespace
 
-std::vector<CardRecognitionCandidate> CardCandidateRankingService::rank(const std::vector<RecognitionCatalogRow>& rows,
-                                                                        const ExtractedCardMetadata& metadata,
-                                                                        std::size_t limit) const
-{
-    return rank(rows, metadata, limit, {});
-}
-
 std::vector<CardRecognitionCandidate>
 CardCandidateRankingService::rank(const std::vector<RecognitionCatalogRow>& rows, const ExtractedCardMetadata& metadata,
                                   std::size_t limit,

@@ -20,13 +20,11 @@ struct CardCandidateRankingService {
     RankingWeights weights = RankingWeights::standard();
 
     // At most `limit` candidates, exact printing identities first, the leader damped when it barely leads.
-    std::vector<CardRecognitionCandidate> rank(const std::vector<RecognitionCatalogRow>& rows,
-                                               const ExtractedCardMetadata& metadata, std::size_t limit) const;
-    // As above, candidates level on every criterion taken by their print's similarity to the scan's (by card id;
-    // a card without one after those with one) before their identifiers: the limit then keeps the most alike.
-    std::vector<CardRecognitionCandidate> rank(const std::vector<RecognitionCatalogRow>& rows,
-                                               const ExtractedCardMetadata& metadata, std::size_t limit,
-                                               const std::unordered_map<std::string, double>& printSimilarity) const;
+    // Candidates level on every criterion go by their print's similarity to the scan's (by card id; a card without
+    // one after those with one) before their identifiers: the limit then keeps the most alike.
+    std::vector<CardRecognitionCandidate>
+    rank(const std::vector<RecognitionCatalogRow>& rows, const ExtractedCardMetadata& metadata, std::size_t limit,
+         const std::unordered_map<std::string, double>& printSimilarity = {}) const;
     CardRecognitionCandidate score(const RecognitionCatalogRow& row, const ExtractedCardMetadata& metadata,
                                    const RankingWeights& weights) const;
 
