@@ -1,5 +1,6 @@
 #include "app/app_dependencies.h"
 #include "app/settings_app_page.h"
+#include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_root_services.h"
 #include "desktop/desktop_workspace.h"
@@ -12,6 +13,8 @@
 #include "features/settings/desktop_settings_workspace.h"
 #include "features/settings/settings_view_model.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/notifications/notification_names.h"
 #include "models/catalog_transfer/catalog_manifest.h"
 #include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
 #include "services/peer_link/local_peer_runtime.h"
@@ -35,6 +38,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <sys/file.h>
 #include <unistd.h>
@@ -209,7 +213,7 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
     EXPECT_EQ(cardLabel("collectionSync.connection"), L10n::text("collection_sync.not_connected"));
     EXPECT_FALSE(cardButton("collectionSync.sync")->isEnabled());
 
-    // The phone holds a copy, a wishlist entry and a photo of its own.
+    // The phone holds a copy, a wishlist entry and a photo of its own, and a market price of the copy's card.
     testing::TemporaryDirectory phoneStorage;
     const auto phoneDatabase = phoneStorage.path() / "phone.sqlite";
     {
@@ -219,6 +223,14 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
         db.ensureSchema("1.0.0");
         testing::fillSmallCatalog(db);
         testing::fillPhoneCollection(db, phoneStorage.path() / "root");
+        NormalizedMarketQuote quote{};
+        quote.cardID = CardID(testing::CatalogFixtureKeys::hoOh);
+        quote.marketplaceCode = "tcgplayer";
+        quote.currency = "USD";
+        quote.market = Decimal::fromString("41.5");
+        quote.retrievedAt = std::chrono::system_clock::now();
+        quote.dataSource = "tcgdex";
+        ASSERT_EQ(PricingStore(db).insertQuotes({quote}, {}), 1);
         db.close();
     }
     auto* session = container->peerLinkWiring().runtime().session();
@@ -270,6 +282,10 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
     // Sync now runs a sync to its end; the card then counts the phone's copy and wishlist entry with this computer's.
     const auto before = PhoneSyncStateStore(database).localCollectionEntityCounts();
     const auto itemsLine = [](std::int64_t count, const char* noun) { return std::to_string(count) + " " + noun; };
+    // Counted where an observer left behind by a failed assertion can still count.
+    const auto collectionChanges = std::make_shared<int>(0);
+    const auto heard = container->coreWiring().notifications().addObserver(
+        NotificationName::collectionDidChange, [collectionChanges](const Notification&) { ++*collectionChanges; });
     cardButton("collectionSync.sync")->click();
     ASSERT_TRUE(phoneLine("collection-phase completed")) << phone.transcript();
     // The sync ends once its success is recorded and the local counts are read again.
@@ -288,6 +304,9 @@ TEST_F(SettingsPhoneCatalogAppTest, ThePhonesCollectionCardPairsSyncsShowsTheCou
     EXPECT_NE(cardLabel("collectionSync.lastSynced"), L10n::text("dashboard.never_updated"));
     EXPECT_EQ(cardLabel("collectionSync.status"), L10n::text("collection_sync.complete"));
     EXPECT_TRUE(card->findChild<QWidget*>("collectionSync.completed")->isVisible());
+    // The phone's price reached the views of the collection's value.
+    EXPECT_GE(*collectionChanges, 1);
+    container->coreWiring().notifications().removeObserver(heard);
 
     // Erasing personal data holds the sync until the user resumes it.
     container->personalDataPurgeService().execute({});

@@ -55,7 +55,7 @@ CollectionPeerSyncWiring::CollectionPeerSyncWiring(const CoreWiring& core, PeerL
         *core.database(), *core.imageCache(), core.storageRoot(), peerLink.runtime(),
         PhoneCollectionSyncCoordinator::Environment{
             peerLink.executor(), peerLink.timers(), poolRunner(core.background()), peerLink.defaults(),
-            [] { return DeviceName::current(); }, nullptr, nullptr, peerLink.temporaryFolder()});
+            [] { return DeviceName::current(); }, &core.notifications(), nullptr, peerLink.temporaryFolder()});
 }
 
 CollectionPeerSyncWiring::~CollectionPeerSyncWiring() = default;
