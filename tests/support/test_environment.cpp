@@ -8,6 +8,9 @@
 namespace tessavane::testing {
 namespace {
 
+// Names the home a test program made, for the programs it starts: they inherit it, and its maker removes it.
+constexpr const char* madeHomeVariable = "TESSAVANE_TEST_HOME";
+
 std::filesystem::path makeTemporaryFolder(const char* prefix)
 {
     auto pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
@@ -32,11 +35,16 @@ TemporaryDirectory::~TemporaryDirectory()
 
 void IsolatedHomeEnvironment::SetUp()
 {
-    // A death test's child process ends without tearing down: it keeps the home its parent made and removes.
+    // A death test's child, or a test program another one started, may end without tearing down (a test kills
+    // it): it keeps the home its parent made and removes.
     if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
         return;
     }
+    if (const char* made = std::getenv(madeHomeVariable); made && std::filesystem::is_directory(made)) {
+        return;
+    }
     m_root = makeTemporaryFolder("tessavane-home-");
+    setenv(madeHomeVariable, m_root.c_str(), 1);
     std::filesystem::create_directories(m_root / "data");
     std::filesystem::create_directories(m_root / "config");
     setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);

@@ -166,7 +166,7 @@ TEST(DesktopScanImportKilledChild, RunsTheQueueUntilKilled)
     ASSERT_TRUE(eventually([&] {
         return std::ranges::any_of(child.model->jobs(), [](const auto& job) { return job.status == Status::review; });
     }));
-    std::cout << "first-recognised" << std::endl;
+    std::cout << "first-recognised home=" << std::getenv("HOME") << std::endl;
     QTest::qWait(60'000);
 }
 
@@ -186,7 +186,10 @@ TEST(DesktopScanImportKillTest, TenPhotosOutliveASigkillAfterTheFirstRecognition
         ChildProcess child(
             "/proc/self/exe", {"--gtest_filter=DesktopScanImportKilledChild.*"},
             {{"TESSAVANE_SCAN_KILL_CHILD_FOLDER", folder.path().string()}, {"QT_QPA_PLATFORM", "offscreen"}});
-        ASSERT_TRUE(child.waitForLineStartingWith("first-recognised", std::chrono::seconds(60)));
+        const auto told = child.waitForLineStartingWith("first-recognised", std::chrono::seconds(60));
+        ASSERT_TRUE(told);
+        // Killed, the child cannot remove a home of its own: it works in this program's.
+        EXPECT_EQ(*told, std::string("first-recognised home=") + std::getenv("HOME"));
         child.signal(SIGKILL);
         ASSERT_TRUE(child.wait(std::chrono::seconds(10)));
     }
