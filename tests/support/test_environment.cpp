@@ -35,11 +35,8 @@ TemporaryDirectory::~TemporaryDirectory()
 
 void IsolatedHomeEnvironment::SetUp()
 {
-    // A death test's child, or a test program another one started, may end without tearing down (a test kills
-    // it): it keeps the home its parent made and removes.
-    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
-        return;
-    }
+    // A program started by a test program (a death test's child, a child a test kills) may end without tearing
+    // down: it keeps the home its parent made and removes.
     if (const char* made = std::getenv(madeHomeVariable); made && std::filesystem::is_directory(made)) {
         return;
     }
