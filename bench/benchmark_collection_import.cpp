@@ -253,7 +253,13 @@ public:
     std::filesystem::path file(const std::string& name) const { return m_scratch.folder() / name; }
     const std::vector<Card>& cards() const { return m_cards; }
 
-    void empty() { emptyCollection(db()); }
+    // Compacted too, as a new profile's file is: the pages the deleted copies leave free would have each import
+    // write into the holes the case before it left, and its time follow what ran before.
+    void empty()
+    {
+        emptyCollection(db());
+        db().execute("VACUUM;");
+    }
 
 private:
     bench::ScratchDatabase m_scratch;
