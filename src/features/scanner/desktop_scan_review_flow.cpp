@@ -192,26 +192,24 @@ void DesktopScanReviewFlow::syncCatalogSearch(const std::optional<UUID>& id)
 {
     m_services.catalogSearch->reset();
     const auto* target = id ? m_queue.find(*id) : nullptr;
-    const auto* result = target && target->result ? &*target->result : nullptr;
+    showInSearch(target && target->result ? &*target->result : nullptr);
+}
+
+void DesktopScanReviewFlow::followResult(const UUID& id, const CardRecognitionResult& result)
+{
+    if (m_selectedID == id) {
+        showInSearch(&result);
+    }
+}
+
+void DesktopScanReviewFlow::showInSearch(const CardRecognitionResult* result)
+{
     m_services.catalogSearch->syncHints(result);
     m_services.matchComparison->setSuggested(
         result && !result->candidates.empty()
             ? std::optional(ScanMatchComparisonCandidate::fromAutomatic(result->candidates.front(),
                                                                         ScanMatchComparisonOrigin::automaticSuggestion))
             : std::nullopt);
-    m_services.matchComparison->setSelected(std::nullopt);
-}
-
-void DesktopScanReviewFlow::followResult(const UUID& id, const CardRecognitionResult& result)
-{
-    if (m_selectedID != id) {
-        return;
-    }
-    m_services.catalogSearch->syncHints(&result);
-    m_services.matchComparison->setSuggested(
-        result.candidates.empty() ? std::nullopt
-                                  : std::optional(ScanMatchComparisonCandidate::fromAutomatic(
-                                        result.candidates.front(), ScanMatchComparisonOrigin::automaticSuggestion)));
     m_services.matchComparison->setSelected(std::nullopt);
 }
 

@@ -111,6 +111,8 @@ Q_SIGNALS:
 private:
     // Drops a finished load; one still current no longer blocks the review actions.
     void dropReviewLoad(std::uint64_t generation);
+    // The result's hints and leading candidate as the search's and the comparison's suggestion; none clears them.
+    void showInSearch(const CardRecognitionResult* result);
 
     DesktopScanJobQueue& m_queue;
     Services m_services;
