@@ -7,6 +7,7 @@
 #include "foundation/json/json_fields.h"
 #include "foundation/text/legacy_encoding.h"
 #include "foundation/text/text_folding.h"
+#include "foundation/text/utf16_decoding.h"
 #include "foundation/text/utf8_validation.h"
 #include "models/portability/collection_csv.h"
 #include "models/portability/collection_export_document.h"
@@ -419,6 +420,91 @@ template <typename Consume> void readGauged(std::istream& input, Consume&& consu
     }
 }
 
+// How a CSV file's bytes become UTF-8 text, judged on the whole file before any row is read: UTF-16 when it begins
+// with that byte-order mark (a spreadsheet's "Unicode text"), UTF-8 when all of it is, and otherwise Windows-1252, the
+// code page spreadsheets save in, never with its bytes replaced.
+class CSVTextDecoding {
+public:
+    // Reads `input` through and rewinds it to where it stood.
+    static CSVTextDecoding judged(std::istream& input)
+    {
+        const auto begin = input.tellg();
+        if (begin == std::istream::pos_type(-1)) {
+            throw std::logic_error("an import is read from a seekable stream");
+        }
+        std::string chunk(chunkBytes, '\0');
+        input.read(chunk.data(), 2);
+        const auto order =
+            UTF16::markedByteOrder(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount())));
+        input.clear();
+        input.seekg(begin);
+        if (order) {
+            return CSVTextDecoding(UTF16::Decoder(*order));
+        }
+        UTF8::StreamCheck utf8;
+        while (!utf8.failed() &&
+               (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0)) {
+            utf8.feed(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount())));
+        }
+        input.clear();
+        input.seekg(begin);
+        return CSVTextDecoding(!utf8.valid());
+    }
+
+    const char* encoding() const
+    {
+        return m_utf16 ? TextEncoding::utf16 : m_windows1252 ? TextEncoding::windows1252 : TextEncoding::utf8;
+    }
+
+    std::string decoded(std::string_view piece)
+    {
+        if (m_utf16) {
+            return m_utf16->feed(piece);
+        }
+        return m_windows1252 ? LegacyEncoding::windows1252ToUTF8(piece) : std::string(piece);
+    }
+
+    // What the last piece left unfinished.
+    std::string finished() { return m_utf16 ? m_utf16->finish() : std::string(); }
+
+private:
+    explicit CSVTextDecoding(bool windows1252)
+        : m_windows1252(windows1252)
+    {
+    }
+    explicit CSVTextDecoding(UTF16::Decoder utf16)
+        : m_utf16(utf16)
+    {
+    }
+
+    bool m_windows1252 = false;
+    std::optional<UTF16::Decoder> m_utf16;
+};
+
+// The delimiter a first line "sep=;" names, as spreadsheets write it for one another; the line is then taken off
+// `text`. A byte-order mark may stand before it.
+std::optional<char> declaredDelimiter(std::string_view& text)
+{
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    auto line = text;
+    if (line.starts_with(byteOrderMark)) {
+        line.remove_prefix(byteOrderMark.size());
+    }
+    if (line.size() < 5 || Text::lowercased(line.substr(0, 4)) != "sep=") {
+        return std::nullopt;
+    }
+    const char delimiter = line[4];
+    auto rest = line.substr(5);
+    if (rest.starts_with('\r')) {
+        rest.remove_prefix(1);
+    }
+    if (delimiter == '"' || delimiter == '\r' || delimiter == '\n' || !(rest.empty() || rest.starts_with('\n'))) {
+        return std::nullopt;
+    }
+    text = rest.empty() ? rest : rest.substr(1);
+    return delimiter;
+}
+
 } // namespace
 
 Format formatOf(const std::string& fileName)
@@ -493,33 +579,21 @@ Contents readJSON(std::istream& input, const ItemSink& sink)
 
 Contents readCSV(std::istream& input, const ItemSink& sink)
 {
-    // The encoding is judged on the whole text before any row is read: text that is not UTF-8 is read as
-    // Windows-1252, the code page spreadsheets save in, never with its bytes replaced.
-    const auto begin = input.tellg();
-    if (begin == std::istream::pos_type(-1)) {
-        throw std::logic_error("an import is read from a seekable stream");
-    }
-    UTF8::StreamCheck utf8;
-    std::string chunk(chunkBytes, '\0');
-    while (!utf8.failed() &&
-           (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0)) {
-        utf8.feed(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount())));
-    }
-    const bool windows1252 = !utf8.valid();
-    input.clear();
-    input.seekg(begin);
-
+    auto decoding = CSVTextDecoding::judged(input);
     Contents contents;
-    contents.encoding = windows1252 ? TextEncoding::windows1252 : TextEncoding::utf8;
+    contents.encoding = decoding.encoding();
     ItemDelivery deliver(contents, sink);
     std::optional<CSVColumns> columns;
     std::optional<CollectionCSV::Reader> reader;
-    while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
-        const std::string_view piece(chunk.data(), static_cast<std::size_t>(input.gcount()));
-        const auto text = windows1252 ? LegacyEncoding::windows1252ToUTF8(piece) : std::string(piece);
+    const auto feed = [&](std::string_view text) {
+        if (text.empty()) {
+            return;
+        }
         if (!reader) {
-            // The header line says how the cells are separated; a semicolon file writes its decimals with commas.
-            const char delimiter = CollectionCSV::detectDelimiter(text);
+            // The header line says how the cells are separated, unless a spreadsheet's "sep=" line before it does; a
+            // semicolon file writes its decimals with commas.
+            const auto declared = declaredDelimiter(text);
+            const char delimiter = declared.value_or(CollectionCSV::detectDelimiter(text));
             reader.emplace(
                 [&, decimalComma = delimiter == ';'](std::vector<std::string>&& cells) {
                     if (!columns) {
@@ -533,7 +607,12 @@ Contents readCSV(std::istream& input, const ItemSink& sink)
                 delimiter);
         }
         reader->feed(text);
+    };
+    std::string chunk(chunkBytes, '\0');
+    while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
+        feed(decoding.decoded(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount()))));
     }
+    feed(decoding.finished());
     if (reader) {
         reader->finish();
     }

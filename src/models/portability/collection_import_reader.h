@@ -16,8 +16,9 @@ namespace tessavane {
 // Reads an import file as it parses it, in pieces: a collection document or a bare list of items as JSON, item by
 // item with only the item's own keys built, or CSV with its columns found by header name (this program's names and
 // those other collection tools and spreadsheets use: "Name", "Product Name", "Number", "Qty", "Printing", "Foil",
-// "Date Acquired", ... in any letter case), its delimiter found from the header line. CSV that is not UTF-8 is read
-// as Windows-1252, judged before the first row is handed on. Every refusal is an AppError::database whose detail
+// "Date Acquired", ... in any letter case), its delimiter found from the header line or a "sep=" line before it. CSV
+// that begins with a UTF-16 byte-order mark is read as UTF-16, other CSV that is not UTF-8 as Windows-1252, judged
+// before the first row is handed on. Every refusal is an AppError::database whose detail
 // begins with the reason ("import-file-too-large", "import-header", ...); a JSON file that does not decode throws
 // JSONCoding::DecodingError, a document of another format "Unsupported export format".
 namespace CollectionImportReader {
@@ -37,6 +38,7 @@ inline constexpr std::string_view defaultLanguageCode = "en";
 namespace TextEncoding {
 inline constexpr char utf8[] = "UTF-8";
 inline constexpr char windows1252[] = "Windows-1252";
+inline constexpr char utf16[] = "UTF-16";
 } // namespace TextEncoding
 
 struct Contents {

@@ -85,7 +85,7 @@ struct ImportPreview {
     std::int64_t invalid = 0;
     // Rows counted above whose match carries remarks.
     std::int64_t remarked = 0;
-    // The encoding the file's text was read in, "UTF-8" or "Windows-1252".
+    // The encoding the file's text was read in, "UTF-8", "UTF-16" or "Windows-1252".
     std::string encoding = "UTF-8";
     // The columns of a CSV file that were not read, as its header names them.
     std::vector<std::string> unreadColumns;

@@ -1,5 +1,6 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/json/json_coding.h"
+#include "foundation/text/unicode_scalars.h"
 #include "models/portability/collection_import_reader.h"
 #include "models/portability/import_condition_reader.h"
 
@@ -110,6 +111,65 @@ TEST(CollectionImportReader, CSVNotInUTF8IsReadAsWindows1252FromItsFirstRow)
 
     std::istringstream utf8("Card Name\nFlab\u00E9b\u00E9");
     EXPECT_EQ(CollectionImportReader::readCSV(utf8).encoding, "UTF-8");
+}
+
+TEST(CollectionImportReader, ReadsASpreadsheetsUnicodeTextInEitherByteOrder)
+{
+    // A spreadsheet's "Unicode text": UTF-16 with its byte-order mark, tabs between cells and CRLF line ends, long
+    // enough to be read in several pieces.
+    std::string text = "\uFEFFName\tSet\tNumber\tQuantity\tNotes\r\n";
+    for (int row = 0; row < 4000; ++row) {
+        text += "Pikachu\tBase Set\t58\t1\tfine " + std::to_string(row) + "\r\n";
+    }
+    text += "Flab\u00E9b\u00E9\tPok\u00E9mon GO\t12\t3\tcaf\u00E9 \u20AC5 \U0001F0CF\r\n";
+    const auto scalars = UnicodeScalars::decode(text);
+    ASSERT_TRUE(scalars);
+    for (const bool bigEndian : {false, true}) {
+        std::string saved;
+        const auto put = [&](std::uint16_t unit) {
+            saved.push_back(static_cast<char>(bigEndian ? unit >> 8 : unit & 0xFF));
+            saved.push_back(static_cast<char>(bigEndian ? unit & 0xFF : unit >> 8));
+        };
+        for (const char32_t scalar : *scalars) {
+            if (scalar >= 0x10000) {
+                put(static_cast<std::uint16_t>(0xD800 + ((scalar - 0x10000) >> 10)));
+                put(static_cast<std::uint16_t>(0xDC00 + ((scalar - 0x10000) & 0x3FF)));
+            } else {
+                put(static_cast<std::uint16_t>(scalar));
+            }
+        }
+        std::istringstream input(saved);
+        const auto contents = CollectionImportReader::readCSV(input);
+        ASSERT_EQ(contents.items.size(), 4001u) << bigEndian;
+        EXPECT_EQ(contents.encoding, "UTF-16");
+        EXPECT_TRUE(contents.unreadColumns.empty());
+        EXPECT_EQ(contents.items.front().cardName, "Pikachu");
+        const auto& last = contents.items.back();
+        EXPECT_EQ(last.cardName, "Flab\u00E9b\u00E9");
+        EXPECT_EQ(last.setName, "Pok\u00E9mon GO");
+        EXPECT_EQ(last.collectorNumber, "12");
+        EXPECT_EQ(last.quantity, 3);
+        EXPECT_EQ(last.notes, "caf\u00E9 \u20AC5 \U0001F0CF");
+    }
+}
+
+TEST(CollectionImportReader, TakesTheDelimiterASepLineNames)
+{
+    const struct {
+        const char* csv;
+        std::int64_t quantity;
+    } cases[] = {
+        {"sep=;\nName;Set;Number;Quantity\nPikachu, Jr;Base Set;58;1.000", 1000},
+        {"SEP=;\r\nName;Set;Number;Quantity\r\nPikachu, Jr;Base Set;58;2\r\n", 2},
+        {"\xEF\xBB\xBFsep=\t\nName\tSet\tNumber\tQuantity\nPikachu, Jr\tBase Set\t58\t3", 3},
+        {"sep=,\nName,Set,Number,Quantity\n\"Pikachu, Jr\",Base Set,58,\"1,000\"", 1000},
+    };
+    for (const auto& [csv, quantity] : cases) {
+        const auto item = onlyItem(csv);
+        EXPECT_EQ(item.cardName, "Pikachu, Jr") << csv;
+        EXPECT_EQ(item.setName, "Base Set") << csv;
+        EXPECT_EQ(item.quantity, quantity) << csv;
+    }
 }
 
 TEST(CollectionImportReader, ReadsCountsAsOtherToolsWriteThemAndMarksTheRest)
