@@ -115,15 +115,16 @@ QAbstractButton* makePricingRefreshButton(bool isRefreshing, bool compact, std::
     return button;
 }
 
-// ---- Ledger cells ----
+// ---- Rows of a table ----
 
-PricingLedgerTableModel::PricingLedgerTableModel(QObject* parent)
+template <typename Row, typename Column>
+PricingRowsTableModel<Row, Column>::PricingRowsTableModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
 }
 
-void PricingLedgerTableModel::setContent(std::vector<CollectionPricingLedgerRow> rows,
-                                         std::vector<PricingLedgerColumn> columns)
+template <typename Row, typename Column>
+void PricingRowsTableModel<Row, Column>::setContent(std::vector<Row> rows, std::vector<Column> columns)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -131,7 +132,8 @@ void PricingLedgerTableModel::setContent(std::vector<CollectionPricingLedgerRow>
     endResetModel();
 }
 
-std::optional<int> PricingLedgerTableModel::columnIndex(PricingLedgerColumn column) const
+template <typename Row, typename Column>
+std::optional<int> PricingRowsTableModel<Row, Column>::columnIndex(Column column) const
 {
     const auto found = std::find(m_columns.begin(), m_columns.end(), column);
     if (found == m_columns.end()) {
@@ -140,14 +142,35 @@ std::optional<int> PricingLedgerTableModel::columnIndex(PricingLedgerColumn colu
     return static_cast<int>(found - m_columns.begin());
 }
 
-int PricingLedgerTableModel::rowCount(const QModelIndex& parent) const
+template <typename Row, typename Column>
+int PricingRowsTableModel<Row, Column>::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
-int PricingLedgerTableModel::columnCount(const QModelIndex& parent) const
+template <typename Row, typename Column>
+int PricingRowsTableModel<Row, Column>::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+template <typename Row, typename Column>
+QVariant PricingRowsTableModel<Row, Column>::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) {
+        return {};
+    }
+    return localizedText(PricingTableColumns::titleKey(m_columns[static_cast<std::size_t>(section)]));
+}
+
+template class PricingRowsTableModel<CollectionPricingLedgerRow, PricingLedgerColumn>;
+template class PricingRowsTableModel<MissingCatalogPriceRow, PricingMissingColumn>;
+
+// ---- Ledger cells ----
+
+PricingLedgerTableModel::PricingLedgerTableModel(QObject* parent)
+    : PricingLedgerRowsModel(parent)
+{
 }
 
 QString PricingLedgerTableModel::priceText(const CollectionPricingLedgerRow& row)
@@ -230,47 +253,11 @@ QVariant PricingLedgerTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant PricingLedgerTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) {
-        return {};
-    }
-    return localizedText(PricingTableColumns::titleKey(m_columns[static_cast<std::size_t>(section)]));
-}
-
 // ---- Missing-price cells ----
 
 PricingMissingTableModel::PricingMissingTableModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : PricingMissingRowsModel(parent)
 {
-}
-
-void PricingMissingTableModel::setContent(std::vector<MissingCatalogPriceRow> rows,
-                                          std::vector<PricingMissingColumn> columns)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_columns = std::move(columns);
-    endResetModel();
-}
-
-std::optional<int> PricingMissingTableModel::columnIndex(PricingMissingColumn column) const
-{
-    const auto found = std::find(m_columns.begin(), m_columns.end(), column);
-    if (found == m_columns.end()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(found - m_columns.begin());
-}
-
-int PricingMissingTableModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-int PricingMissingTableModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
 QVariant PricingMissingTableModel::data(const QModelIndex& index, int role) const
@@ -300,14 +287,6 @@ QVariant PricingMissingTableModel::data(const QModelIndex& index, int role) cons
         return TessavaneColor::textSecondary();
     }
     return {};
-}
-
-QVariant PricingMissingTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) {
-        return {};
-    }
-    return localizedText(PricingTableColumns::titleKey(m_columns[static_cast<std::size_t>(section)]));
 }
 
 // ---- Tables ----

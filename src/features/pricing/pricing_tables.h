@@ -17,22 +17,36 @@ class QAbstractButton;
 
 namespace tessavane {
 
-// The cells of the ledger table: one page of owned items with the columns the page's width leaves.
-class PricingLedgerTableModel : public QAbstractTableModel {
+// One page of rows with the columns the page's width leaves, each column headed by its title.
+template <typename Row, typename Column> class PricingRowsTableModel : public QAbstractTableModel {
+public:
+    explicit PricingRowsTableModel(QObject* parent = nullptr);
+
+    void setContent(std::vector<Row> rows, std::vector<Column> columns);
+    const std::vector<Row>& rows() const { return m_rows; }
+    const std::vector<Column>& columns() const { return m_columns; }
+    std::optional<int> columnIndex(Column column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+protected:
+    std::vector<Row> m_rows;
+    std::vector<Column> m_columns;
+};
+
+using PricingLedgerRowsModel = PricingRowsTableModel<CollectionPricingLedgerRow, PricingLedgerColumn>;
+using PricingMissingRowsModel = PricingRowsTableModel<MissingCatalogPriceRow, PricingMissingColumn>;
+
+// The cells of the ledger table: one page of owned items.
+class PricingLedgerTableModel : public PricingLedgerRowsModel {
     Q_OBJECT
 
 public:
     explicit PricingLedgerTableModel(QObject* parent = nullptr);
 
-    void setContent(std::vector<CollectionPricingLedgerRow> rows, std::vector<PricingLedgerColumn> columns);
-    const std::vector<CollectionPricingLedgerRow>& rows() const { return m_rows; }
-    const std::vector<PricingLedgerColumn>& columns() const { return m_columns; }
-    std::optional<int> columnIndex(PricingLedgerColumn column) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // The market price in the row's currency, else "pricing.build.row_missing".
     static QString priceText(const CollectionPricingLedgerRow& row);
@@ -40,32 +54,16 @@ public:
     static QString totalText(const CollectionPricingLedgerRow& row);
     // "Priced", "Missing", or "Manual Value" for a value the user set by hand.
     static QString statusText(const CollectionPricingLedgerRow& row);
-
-private:
-    std::vector<CollectionPricingLedgerRow> m_rows;
-    std::vector<PricingLedgerColumn> m_columns;
 };
 
 // The cells of the missing-price table: one database page of catalog targets.
-class PricingMissingTableModel : public QAbstractTableModel {
+class PricingMissingTableModel : public PricingMissingRowsModel {
     Q_OBJECT
 
 public:
     explicit PricingMissingTableModel(QObject* parent = nullptr);
 
-    void setContent(std::vector<MissingCatalogPriceRow> rows, std::vector<PricingMissingColumn> columns);
-    const std::vector<MissingCatalogPriceRow>& rows() const { return m_rows; }
-    const std::vector<PricingMissingColumn>& columns() const { return m_columns; }
-    std::optional<int> columnIndex(PricingMissingColumn column) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    std::vector<MissingCatalogPriceRow> m_rows;
-    std::vector<PricingMissingColumn> m_columns;
 };
 
 // What the page's tables do with a row.
