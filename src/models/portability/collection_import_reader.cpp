@@ -481,8 +481,8 @@ private:
     std::optional<UTF16::Decoder> m_utf16;
 };
 
-// The delimiter a first line "sep=;" names, as spreadsheets write it for one another; the line is then taken off
-// `text`. A byte-order mark may stand before it.
+// The delimiter a first line "sep=;" names, as spreadsheets write it for one another (some tools quote the line:
+// "\"sep=,\""); the line is then taken off `text`. A byte-order mark may stand before it.
 std::optional<char> declaredDelimiter(std::string_view& text)
 {
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -490,11 +490,19 @@ std::optional<char> declaredDelimiter(std::string_view& text)
     if (line.starts_with(byteOrderMark)) {
         line.remove_prefix(byteOrderMark.size());
     }
+    const bool quoted = line.starts_with('"');
+    if (quoted) {
+        line.remove_prefix(1);
+    }
     if (line.size() < 5 || Text::lowercased(line.substr(0, 4)) != "sep=") {
         return std::nullopt;
     }
     const char delimiter = line[4];
     auto rest = line.substr(5);
+    if (quoted && !rest.starts_with('"')) {
+        return std::nullopt;
+    }
+    rest.remove_prefix(quoted ? 1 : 0);
     if (rest.starts_with('\r')) {
         rest.remove_prefix(1);
     }

@@ -163,6 +163,7 @@ TEST(CollectionImportReader, TakesTheDelimiterASepLineNames)
         {"SEP=;\r\nName;Set;Number;Quantity\r\nPikachu, Jr;Base Set;58;2\r\n", 2},
         {"\xEF\xBB\xBFsep=\t\nName\tSet\tNumber\tQuantity\nPikachu, Jr\tBase Set\t58\t3", 3},
         {"sep=,\nName,Set,Number,Quantity\n\"Pikachu, Jr\",Base Set,58,\"1,000\"", 1000},
+        {"\"sep=;\"\r\nName;Set;Number;Quantity\r\nPikachu, Jr;Base Set;58;4\r\n", 4},
     };
     for (const auto& [csv, quantity] : cases) {
         const auto item = onlyItem(csv);
