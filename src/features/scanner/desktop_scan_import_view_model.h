@@ -5,18 +5,10 @@
 #include "features/scanner/desktop_scan_job_queue.h"
 #include "features/scanner/desktop_scan_processing_loop.h"
 #include "features/scanner/desktop_scan_review_flow.h"
-#include "foundation/concurrency/cancellation.h"
-#include "foundation/ids/typed_id.h"
 #include "foundation/ids/uuid.h"
-#include "models/catalog/catalog_card.h"
-#include "models/catalog/scan_match_choice.h"
-#include "models/collection/collection_commit.h"
 #include "models/recognition/card_recognition_result.h"
 #include "models/recognition/recognition_match_category.h"
 #include "models/recognition/scan_classification_outcome.h"
-#include "models/recognition/scan_history_record.h"
-#include "models/scanning/user_created_card_draft.h"
-#include "services/collection/collection_item_photo_service.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -24,12 +16,9 @@
 
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class QAbstractItemModel;

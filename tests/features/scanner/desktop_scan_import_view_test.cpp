@@ -10,6 +10,7 @@
 #include "features/scanner/desktop_scan_queue_panel.h"
 #include "features/scanner/desktop_scan_status_summary.h"
 #include "features/scanner/scan_catalog_match_search_section.h"
+#include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "support/top_level_child.h"
