@@ -711,17 +711,27 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) con
         const auto* found = cell(cells, columns);
         return found ? std::optional(CollectionCSV::unguarded(*found)) : std::nullopt;
     };
-    const auto exactly = [&](int column, std::string_view expected) { return text({column}) == expected; };
+    // A cell that names or codes something, without the blanks a file typed by hand leaves after its commas; a blank
+    // cell counts as an empty one. Notes and locations keep their text as written.
+    const auto word = [&](std::initializer_list<int> columns) -> std::optional<std::string> {
+        for (const int column : columns) {
+            if (auto trimmed = Text::trimmed(text({column}).value_or("")); !trimmed.empty()) {
+                return trimmed;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto exactly = [&](int column, std::string_view expected) { return word({column}) == expected; };
 
     CollectionExportItem item;
-    item.internalCardID = text({internalCardID});
-    item.providerCardID = text({catalogProviderID});
-    item.cardName = text({cardName}).value_or("");
-    item.setName = text({set, setName, setCode}).value_or("");
-    item.seriesName = text({series}).value_or("");
-    item.collectorNumber = text({collectorNumber});
-    const auto finishCell = text({foilType, variant, finish});
-    if (const auto type = finishOf(finishCell, text({foilFlag}), text({reverseHoloFlag}))) {
+    item.internalCardID = word({internalCardID});
+    item.providerCardID = word({catalogProviderID});
+    item.cardName = word({cardName}).value_or("");
+    item.setName = word({set, setName, setCode}).value_or("");
+    item.seriesName = word({series}).value_or("");
+    item.collectorNumber = word({collectorNumber});
+    const auto finishCell = word({foilType, variant, finish});
+    if (const auto type = finishOf(finishCell, word({foilFlag}), word({reverseHoloFlag}))) {
         item.variantKey = std::string(canonicalVariantKey(*type));
         item.variantName = std::string(displayName(*type));
         item.foilType = std::string(toString(*type));
@@ -733,15 +743,15 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) con
         item.quantity = count.value_or(0);
         item.quantityUnreadable = !count;
     }
-    item.conditionCode = text({condition});
-    item.languageCode = text({language});
+    item.conditionCode = word({condition});
+    item.languageCode = word({language});
     // A file without a language column holds cards in the default language.
     if (m_columns[static_cast<std::size_t>(language)] < 0) {
         item.languageCode = std::string(defaultLanguageCode);
     }
     item.isGraded = exactly(rawGraded, "graded");
-    item.gradingCompany = text({gradingCompany});
-    item.grade = text({grade});
+    item.gradingCompany = word({gradingCompany});
+    item.grade = word({grade});
     if (m_columns[static_cast<std::size_t>(rawGraded)] < 0 && item.grade) {
         if (const auto read = gradeOf(*item.grade)) {
             item.isGraded = read->graded;
@@ -751,10 +761,10 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) con
             }
         }
     }
-    item.certificationNumber = text({certificationNumber});
+    item.certificationNumber = word({certificationNumber});
     item.purchasePrice = text({purchasePrice});
-    item.purchaseCurrency = text({purchaseCurrency});
-    item.purchaseDate = text({purchaseDate});
+    item.purchaseCurrency = word({purchaseCurrency});
+    item.purchaseDate = word({purchaseDate});
     item.locationPath = text({storageLocation});
     // A file that has the column and leaves it empty keeps the copy without a location.
     if (!item.locationPath && m_columns[static_cast<std::size_t>(storageLocation)] >= 0) {

@@ -173,6 +173,24 @@ TEST(CollectionImportReader, TakesTheDelimiterASepLineNames)
     }
 }
 
+TEST(CollectionImportReader, ReadsAFileTypedByHandWithBlanksAfterItsCommas)
+{
+    const auto item = onlyItem("Name, Set, Number, Quantity, Condition, Language, Grade, Storage Location, Notes\n"
+                               "Pikachu , Base Set, 58/102 , 2, NM, en, PSA 9, Binder, kept as written \n");
+    EXPECT_EQ(item.cardName, "Pikachu");
+    EXPECT_EQ(item.setName, "Base Set");
+    EXPECT_EQ(item.collectorNumber, "58/102");
+    EXPECT_EQ(item.quantity, 2);
+    EXPECT_EQ(item.conditionCode, "NM");
+    EXPECT_EQ(item.languageCode, "en");
+    EXPECT_TRUE(item.isGraded);
+    EXPECT_EQ(item.gradingCompany, "PSA");
+    EXPECT_EQ(item.grade, "9");
+    EXPECT_EQ(item.locationPath, " Binder") << "a location keeps its name as written";
+    EXPECT_EQ(item.notes, " kept as written ");
+    EXPECT_EQ(onlyItem("Name,Set,Set Name\nPikachu,  ,Base Set").setName, "Base Set") << "a blank cell is an empty one";
+}
+
 TEST(CollectionImportReader, ReadsCountsAsOtherToolsWriteThemAndMarksTheRest)
 {
     const struct {
