@@ -140,14 +140,20 @@ constexpr std::array<std::pair<std::string_view, Column>, 18> columnAliases{{
     {"Price Paid", purchasePrice},
 }};
 
+// The text without the UTF-8 byte-order mark a spreadsheet may write before its first line.
+std::string_view withoutByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(byteOrderMark)) {
+        text.remove_prefix(byteOrderMark.size());
+    }
+    return text;
+}
+
 // A header cell as it names its column: a blank around it and a byte-order mark before it dropped.
 std::string_view headerName(std::string_view name)
 {
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (name.starts_with(byteOrderMark)) {
-        name.remove_prefix(byteOrderMark.size());
-    }
-    return Text::trimmedView(name);
+    return Text::trimmedView(withoutByteOrderMark(name));
 }
 
 // A header cell's column, its name in any letter case.
@@ -432,15 +438,16 @@ public:
         if (begin == std::istream::pos_type(-1)) {
             throw std::logic_error("an import is read from a seekable stream");
         }
-        std::string chunk(chunkBytes, '\0');
-        input.read(chunk.data(), 2);
+        std::array<char, 2> mark{};
+        input.read(mark.data(), mark.size());
         const auto order =
-            UTF16::markedByteOrder(std::string_view(chunk.data(), static_cast<std::size_t>(input.gcount())));
+            UTF16::markedByteOrder(std::string_view(mark.data(), static_cast<std::size_t>(input.gcount())));
         input.clear();
         input.seekg(begin);
         if (order) {
             return CSVTextDecoding(UTF16::Decoder(*order));
         }
+        std::string chunk(chunkBytes, '\0');
         UTF8::StreamCheck utf8;
         while (!utf8.failed() &&
                (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0)) {
@@ -485,11 +492,7 @@ private:
 // "\"sep=,\""); the line is then taken off `text`. A byte-order mark may stand before it.
 std::optional<char> declaredDelimiter(std::string_view& text)
 {
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    auto line = text;
-    if (line.starts_with(byteOrderMark)) {
-        line.remove_prefix(byteOrderMark.size());
-    }
+    auto line = withoutByteOrderMark(text);
     const bool quoted = line.starts_with('"');
     if (quoted) {
         line.remove_prefix(1);
@@ -601,7 +604,7 @@ Contents readCSV(std::istream& input, const ItemSink& sink)
             // The header line says how the cells are separated, unless a spreadsheet's "sep=" line before it does; a
             // semicolon file writes its decimals with commas.
             const auto declared = declaredDelimiter(text);
-            const char delimiter = declared.value_or(CollectionCSV::detectDelimiter(text));
+            const char delimiter = declared ? *declared : CollectionCSV::detectDelimiter(text);
             reader.emplace(
                 [&, decimalComma = delimiter == ';'](std::vector<std::string>&& cells) {
                     if (!columns) {
