@@ -3,9 +3,9 @@
 // same generated catalog (25,000 cards): 10,000 rows of one card (each two rows merging into one copy) and 10,000
 // rows of distinct cards. Then the resident rise of a 64 MB JSON document's whole import over the process's size
 // before it. Last, files as other tools write them, matched by name, set and number on the real English catalog
-// stored card by card: 10,000 rows of distinct cards against the same copies' inserts, and 10,000 and 80,000 rows of
-// one card that do not merge (each its own note), whose times should grow with the row count. Those skip when the
-// real catalog fixture is absent.
+// stored card by card: 10,000 rows of distinct cards against the same copies' inserts, the same file imported again
+// into the copies the first import stored, and 10,000 and 80,000 rows of one card that do not merge (each its own
+// note), whose times should grow with the row count. Those skip when the real catalog fixture is absent.
 #include "data/stores/collection/collection_store.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/text/text_folding.h"
@@ -319,6 +319,17 @@ std::vector<const RealCatalogImport::Card*> uniquelyNamedCards(const RealCatalog
     return unique;
 }
 
+// 10,000 distinct cards spread over the whole catalog.
+std::vector<const RealCatalogImport::Card*> tenThousandNamedCards(const RealCatalogImport& data)
+{
+    const auto unique = uniquelyNamedCards(data);
+    std::vector<const RealCatalogImport::Card*> rows;
+    for (std::size_t index = 0; index < 10'000 && !unique.empty(); ++index) {
+        rows.push_back(unique[index * unique.size() / 10'000]);
+    }
+    return rows;
+}
+
 void BM_ImportTenThousandNamedRowsOfTheRealCatalog(benchmark::State& state)
 {
     auto& data = realCatalog();
@@ -326,14 +337,52 @@ void BM_ImportTenThousandNamedRowsOfTheRealCatalog(benchmark::State& state)
         state.SkipWithError("the real catalog fixture is absent");
         return;
     }
-    const auto unique = uniquelyNamedCards(data);
-    std::vector<const RealCatalogImport::Card*> rows;
-    for (std::size_t index = 0; index < 10'000 && !unique.empty(); ++index) {
-        rows.push_back(unique[index * unique.size() / 10'000]);
-    }
+    const auto rows = tenThousandNamedCards(data);
     importAgainstStoreInserts(state, data, namedRowsCSV(rows), copiesOf(rows));
 }
 BENCHMARK(BM_ImportTenThousandNamedRowsOfTheRealCatalog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same 10,000 named rows imported a second time, each adding to the copy the first import stored, against the
+// first import: the adding is written in slices of a few thousand copies, and should cost about what inserting does.
+void BM_ImportNamedRowsAgainIntoTheirStoredCopies(benchmark::State& state)
+{
+    auto& data = realCatalog();
+    if (!data.ready()) {
+        state.SkipWithError("the real catalog fixture is absent");
+        return;
+    }
+    const auto rows = tenThousandNamedCards(data);
+    const auto path = data.file("again.csv");
+    std::ofstream(path, std::ios::binary) << namedRowsCSV(rows);
+    NotificationCenter notifications;
+    const auto importFile = [&] {
+        CollectionImportService service(data.db(), notifications);
+        const auto preview = service.parse(path, "again.csv", ImportCollisionPolicy::incrementCompatible);
+        return service.commit(preview, ImportCollisionPolicy::incrementCompatible);
+    };
+    double first = 0;
+    double again = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        data.empty();
+        state.ResumeTiming();
+        auto start = Clock::now();
+        const auto stored = importFile();
+        first = millisecondsSince(start);
+        start = Clock::now();
+        const auto added = importFile();
+        again = millisecondsSince(start);
+        state.SetIterationTime(again / 1000);
+        const auto doubled = data.db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE quantity = 2;");
+        if (stored.imported != added.imported || doubled != static_cast<std::int64_t>(rows.size())) {
+            state.SkipWithError("the second import did not add one to every copy");
+        }
+    }
+    state.counters["first_ms"] = first;
+    state.counters["again_ms"] = again;
+    state.counters["ratio"] = first > 0 ? again / first : 0;
+}
+BENCHMARK(BM_ImportNamedRowsAgainIntoTheirStoredCopies)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ImportNamedRowsOfOneRealCard(benchmark::State& state)
 {

@@ -98,6 +98,11 @@ public:
     // Runs the body in one write transaction. A nested call runs in a savepoint: its failure rolls back only its
     // own work, and the outer body may catch it and go on.
     template <typename Body> auto transaction(Body&& body) -> std::invoke_result_t<Body&>;
+    // Runs the body in the open transaction when there is one, else in a transaction of its own. For a batch of many
+    // writes: a savepoint held across them would have each statement under it walk SQLite's in-memory savepoint
+    // journal, which grows with every page the batch writes. Inside an open transaction a failure is rolled back by
+    // that transaction's owner.
+    template <typename Body> auto joiningTransaction(Body&& body) -> std::invoke_result_t<Body&>;
 
     std::int64_t schemaVersion();
     void setSchemaVersion(std::int64_t version);
@@ -239,6 +244,15 @@ template <typename Body> auto SQLiteDatabase::transaction(Body&& body) -> std::i
         rollbackTransactionLevel();
         throw;
     }
+}
+
+template <typename Body> auto SQLiteDatabase::joiningTransaction(Body&& body) -> std::invoke_result_t<Body&>
+{
+    std::lock_guard lock(m_mutex);
+    if (m_transactionDepth > 0) {
+        return body();
+    }
+    return transaction(std::forward<Body>(body));
 }
 
 } // namespace tessavane

@@ -608,32 +608,50 @@ TEST_F(CollectionImportServiceTest, BadFilesAreRefusedWithAReasonAndChangeNothin
 
 TEST_F(CollectionImportServiceTest, ACommitThatFailsPartWayImportsNothing)
 {
-    std::string csv = "Card Name,Set,Collector Number,Notes";
-    for (int index = 0; index < 1000; ++index) {
-        csv += "\nCharizard,Base Set,4," + std::string(200, 'n') + std::to_string(index);
+    const struct {
+        const char* what;
+        const char* card;
+        ImportCollisionPolicy policy;
+        bool storedBefore;
+    } cases[] = {
+        {"new copies", "Charizard,Base Set,4,", ImportCollisionPolicy::addAsNew, false},
+        {"rows adding to the copies an earlier import stored", "Pikachu,Base Set,58,",
+         ImportCollisionPolicy::incrementCompatible, true},
+    };
+    for (const auto& [what, card, policy, storedBefore] : cases) {
+        SCOPED_TRACE(what);
+        std::string csv = "Card Name,Set,Collector Number,Notes";
+        for (int index = 0; index < 1000; ++index) {
+            csv += "\n" + std::string(card) + std::string(200, 'n') + std::to_string(index);
+        }
+        if (storedBefore) {
+            ASSERT_EQ(importText("many.csv", csv, policy).imported, 1000);
+        }
+        const auto rows = preview("many.csv", csv);
+        ASSERT_EQ(rows.exact + rows.probable, 1000);
+        const auto before = footprint();
+        const auto changesBefore = m_changeCount;
+        db().checkpointWAL();
+        db().execute("PRAGMA wal_checkpoint(TRUNCATE);");
+
+        // The log may grow only a little: the disk is full halfway through the rows.
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        ::getrlimit(RLIMIT_FSIZE, &original);
+        rlimit limited = original;
+        limited.rlim_cur = 64 << 10;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        EXPECT_ANY_THROW(service().commit(rows, policy));
+        ::setrlimit(RLIMIT_FSIZE, &original);
+        std::signal(SIGXFSZ, previous);
+
+        EXPECT_EQ(footprint(), before);
+        EXPECT_EQ(m_changeCount, changesBefore);
+        EXPECT_EQ(service().commit(rows, policy).imported, 1000) << "the session stays open";
+        EXPECT_EQ(footprint().schema, before.schema) << "the indexes set aside for the rows are back";
+        EXPECT_EQ(count("collection_items", "quantity = " + std::to_string(storedBefore ? 2 : 1)), 1000);
+        EXPECT_EQ(db().integrityCheck(), "ok");
     }
-    const auto rows = preview("many.csv", csv);
-    ASSERT_EQ(rows.exact + rows.probable, 1000);
-    const auto before = footprint();
-    db().checkpointWAL();
-
-    // The files may grow only a little: the disk is full halfway through the rows.
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit original{};
-    ::getrlimit(RLIMIT_FSIZE, &original);
-    const auto databaseSize = std::filesystem::file_size(db().filePath());
-    rlimit limited = original;
-    limited.rlim_cur = databaseSize + (64 << 10);
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    EXPECT_ANY_THROW(service().commit(rows, ImportCollisionPolicy::addAsNew));
-    ::setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, previous);
-
-    EXPECT_EQ(footprint(), before);
-    EXPECT_EQ(m_changeCount, 0);
-    EXPECT_EQ(service().commit(rows, ImportCollisionPolicy::addAsNew).imported, 1000) << "the session stays open";
-    EXPECT_EQ(footprint().schema, before.schema) << "the indexes set aside for the rows are back";
-    EXPECT_EQ(db().integrityCheck(), "ok");
 }
 
 } // namespace

@@ -355,12 +355,7 @@ std::vector<CardID> CatalogStore::upsertCards(const std::vector<CatalogIngestCar
         }
         return cardIDs;
     };
-    // A savepoint of its own inside an open transaction would make each statement of the batch walk SQLite's
-    // in-memory savepoint journal, which grows with every page the batch writes.
-    if (m_db.transactionDepth() > 0) {
-        return write();
-    }
-    return m_db.transaction(write);
+    return m_db.joiningTransaction(write);
 }
 
 void CatalogStore::reindexCard(const CardID& cardID)

@@ -154,9 +154,10 @@ public:
     [[nodiscard]] bool incrementCollectionQuantity(const CollectionItemID& id, std::int64_t by,
                                                    CollectionActivitySource source, bool enqueueSync,
                                                    const std::optional<UUID>& sourceCaptureID = std::nullopt);
-    // The same for many items in one write transaction (joining an open one), each stack they share rewritten once
-    // at the end, so the cost grows with the items and not with the copies of their cards. Throws as the single form
-    // and writes nothing then.
+    // The same for many items in one write transaction, or in the open one without a savepoint, each stack they
+    // share rewritten once at the end, so the cost grows with the items and not with the copies of their cards.
+    // Throws as the single form; on its own it then writes nothing, and an open transaction is left to be rolled back
+    // by its owner.
     void incrementCollectionQuantities(const std::vector<std::pair<CollectionItemID, std::int64_t>>& increments,
                                        CollectionActivitySource source, bool enqueueSync);
     // Sets or clears a card's favourite flag and mirrors it onto its copies, in a write transaction (joining an

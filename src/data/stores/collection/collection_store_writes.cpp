@@ -148,7 +148,7 @@ void CollectionStore::incrementCollectionQuantities(
     bool enqueueSync)
 {
     const auto lock = m_db.exclusiveAccess();
-    m_db.transaction([&] {
+    m_db.joiningTransaction([&] {
         std::set<std::pair<std::string, std::optional<std::string>>> stacks;
         for (const auto& [id, by] : increments) {
             const auto [cardID, variantID] = writeIncrementedQuantity(id, by, source, enqueueSync);
