@@ -144,6 +144,33 @@ TEST_F(SQLiteDatabaseTest, NestedTransactionIsASavepointOfTheOuterOne)
     }
 }
 
+TEST_F(SQLiteDatabaseTest, AJoiningTransactionIsItsOwnOnlyWhenNoneIsOpen)
+{
+    EXPECT_THROW(database.joiningTransaction([&] {
+        EXPECT_EQ(database.transactionDepth(), 1);
+        insertItem("alone");
+        throw std::runtime_error("failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(itemCount(), 0) << "on its own it rolls back";
+    EXPECT_EQ(database.joiningTransaction([&] { return 7; }), 7);
+
+    // Inside an open transaction it opens no savepoint: what it wrote before failing stays until the owner decides.
+    database.transaction([&] {
+        try {
+            database.joiningTransaction([&] {
+                EXPECT_EQ(database.transactionDepth(), 1);
+                insertItem("joined");
+                throw std::runtime_error("failed");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(database.transactionDepth(), 1);
+    });
+    EXPECT_EQ(itemNames(), (std::vector<std::string>{"joined"}));
+    EXPECT_EQ(database.transactionDepth(), 0);
+}
+
 TEST_F(SQLiteDatabaseTest, ACaughtFailureTwoLevelsDownKeepsTheLevelsAbove)
 {
     database.transaction([&] {
