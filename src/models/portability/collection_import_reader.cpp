@@ -60,6 +60,8 @@ enum Column : int {
     setCode,
     foilFlag,
     reverseHoloFlag,
+    // The bare card name beside a product name that carries the number too ("Pikachu - 058/102").
+    simpleName,
     columnCount,
 };
 
@@ -94,7 +96,8 @@ constexpr std::array<std::string_view, columnCount> columnNames{"Internal Card I
                                                                 "Pricing Updated At",
                                                                 "Set Code",
                                                                 "Foil",
-                                                                "Reverse Holo"};
+                                                                "Reverse Holo",
+                                                                "Simple Name"};
 
 [[noreturn]] void refuse(const std::string& reason)
 {
@@ -119,7 +122,7 @@ std::optional<std::int64_t> decimalInteger(std::string_view text)
 }
 
 // The names other collection tools and spreadsheets head the same columns with.
-constexpr std::array<std::pair<std::string_view, Column>, 18> columnAliases{{
+constexpr std::array<std::pair<std::string_view, Column>, 20> columnAliases{{
     {"Name", cardName},
     {"Product Name", cardName},
     {"Card", cardName},
@@ -137,7 +140,9 @@ constexpr std::array<std::pair<std::string_view, Column>, 18> columnAliases{{
     {"Acquired", purchaseDate},
     {"Date Added", purchaseDate},
     {"Added", purchaseDate},
+    {"Date Bought", purchaseDate},
     {"Price Paid", purchasePrice},
+    {"Price Bought", purchasePrice},
 }};
 
 // The text without the UTF-8 byte-order mark a spreadsheet may write before its first line.
@@ -662,7 +667,8 @@ CSVColumns::CSVColumns(const std::vector<std::string>& header, bool decimalComma
         }
         refuse("import-header: repeated " + names);
     }
-    if (m_columns[cardName] < 0 && m_columns[internalCardID] < 0 && m_columns[catalogProviderID] < 0) {
+    if (m_columns[cardName] < 0 && m_columns[simpleName] < 0 && m_columns[internalCardID] < 0 &&
+        m_columns[catalogProviderID] < 0) {
         refuse("import-header: none of Card Name, Internal Card ID, Catalog Provider ID");
     }
 }
@@ -729,7 +735,7 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) con
     CollectionExportItem item;
     item.internalCardID = word({internalCardID});
     item.providerCardID = word({catalogProviderID});
-    item.cardName = word({cardName}).value_or("");
+    item.cardName = word({simpleName, cardName}).value_or("");
     item.setName = word({set, setName, setCode}).value_or("");
     item.seriesName = word({series}).value_or("");
     item.collectorNumber = word({collectorNumber});

@@ -9,36 +9,31 @@
 namespace tessavane::ImportConditionReader {
 namespace {
 
-// Lower case, every run of blanks, hyphens and underscores one blank, trimmed.
+// Lower case with no blanks, hyphens or underscores: tools write "Near Mint", "near_mint" and "NearMint" alike.
 std::string comparable(std::string_view text)
 {
     std::string form;
     for (const char character : Text::lowercased(Text::trimmedView(text))) {
-        const bool separator = character == ' ' || character == '-' || character == '_' || character == '\t';
-        if (!separator) {
+        if (character != ' ' && character != '-' && character != '_' && character != '\t') {
             form += character;
-        } else if (!form.empty() && form.back() != ' ') {
-            form += ' ';
         }
-    }
-    if (!form.empty() && form.back() == ' ') {
-        form.pop_back();
     }
     return form;
 }
 
-constexpr std::array<std::pair<std::string_view, RawCardCondition>, 15> spellings{{
+constexpr std::array<std::pair<std::string_view, RawCardCondition>, 16> spellings{{
     {"mint", RawCardCondition::mint},
     {"m", RawCardCondition::mint},
-    {"near mint", RawCardCondition::nearMint},
+    {"nearmint", RawCardCondition::nearMint},
     {"nm", RawCardCondition::nearMint},
-    {"lightly played", RawCardCondition::lightlyPlayed},
+    {"lightlyplayed", RawCardCondition::lightlyPlayed},
+    {"lightplayed", RawCardCondition::lightlyPlayed},
     {"lp", RawCardCondition::lightlyPlayed},
     {"excellent", RawCardCondition::lightlyPlayed},
     {"ex", RawCardCondition::lightlyPlayed},
-    {"moderately played", RawCardCondition::moderatelyPlayed},
+    {"moderatelyplayed", RawCardCondition::moderatelyPlayed},
     {"mp", RawCardCondition::moderatelyPlayed},
-    {"heavily played", RawCardCondition::heavilyPlayed},
+    {"heavilyplayed", RawCardCondition::heavilyPlayed},
     {"hp", RawCardCondition::heavilyPlayed},
     {"damaged", RawCardCondition::damaged},
     {"dmg", RawCardCondition::damaged},

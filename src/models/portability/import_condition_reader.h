@@ -7,8 +7,9 @@
 namespace tessavane::ImportConditionReader {
 
 // The stored condition code ("near_mint", ...) a file's condition text stands for: this program's codes and the
-// words and abbreviations collectors write (Mint, Near Mint/NM, Lightly Played/LP/Excellent, Moderately Played/MP,
-// Heavily Played/HP, Damaged/DMG), in any case, blanks, hyphens and underscores alike. None for any other text.
+// words and abbreviations collectors write (Mint, Near Mint/NM, Lightly Played/Light Played/LP/Excellent, Moderately
+// Played/MP, Heavily Played/HP, Damaged/DMG), in any case, with or without blanks, hyphens and underscores between the
+// words. None for any other text.
 std::optional<std::string> conditionCode(std::string_view text);
 // Whether the text is a word of another grading scale taken as its nearest grade here ("Excellent" as Lightly
 // Played), which a collector may want to check.

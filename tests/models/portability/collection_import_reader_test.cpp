@@ -56,6 +56,25 @@ TEST(CollectionImportReader, TakesTheHeadersOfOtherCollectionTools)
     EXPECT_EQ(item.locationPath, "") << "an empty location cell keeps the copy without one";
     EXPECT_FALSE(onlyItem("Name,Number,Count\nPikachu,58,2").locationPath) << "no column: nothing said";
     EXPECT_EQ(onlyItem("Card Name,Name\nPikachu,Other").cardName, "Pikachu") << "the first name in the header counts";
+
+    // A store's app names its products with their number and gives the bare name beside it.
+    const auto product = onlyItem("Quantity,Name,Simple Name,Set,Card Number,Printing\n"
+                                  "2,Pikachu - 058/102,Pikachu,Base Set,058/102,Holofoil");
+    EXPECT_EQ(product.cardName, "Pikachu");
+    EXPECT_EQ(product.collectorNumber, "058/102");
+    EXPECT_EQ(onlyItem("Name,Simple Name\nPikachu - 058/102,").cardName, "Pikachu - 058/102")
+        << "an empty bare name leaves the product's";
+    EXPECT_EQ(onlyItem("Simple Name,Number\nPikachu,58").cardName, "Pikachu") << "the bare name alone names the card";
+
+    // A card-sleeve maker's scanning app: its purchase columns.
+    std::istringstream bought(
+        "\"sep=,\"\nFolder Name,Quantity,Card Name,Set Name,Card Number,Price Bought,Date Bought\n"
+        "Binder A,1,Alakazam,Base Set,1,12.00,2023-04-05\n");
+    const auto contents = CollectionImportReader::readCSV(bought);
+    ASSERT_EQ(contents.items.size(), 1u);
+    EXPECT_EQ(contents.items.front().purchasePrice, "12.00");
+    EXPECT_EQ(contents.items.front().purchaseDate, "2023-04-05");
+    EXPECT_EQ(contents.unreadColumns, std::vector<std::string>{"Folder Name"});
 }
 
 TEST(CollectionImportReader, ReadsConditionsInCollectorsWords)
@@ -69,6 +88,9 @@ TEST(CollectionImportReader, ReadsConditionsInCollectorsWords)
         {"NM", "near_mint"},
         {"near_mint", "near_mint"},
         {" near-mint ", "near_mint"},
+        {"NearMint", "near_mint"},
+        {"LightPlayed", "lightly_played"},
+        {"Light Played", "lightly_played"},
         {"Lightly Played", "lightly_played"},
         {"LP", "lightly_played"},
         {"Excellent", "lightly_played"},
