@@ -358,8 +358,10 @@ void ImportCollectionView::render()
                    << countLine("intelligence.review_count", result.needsReview);
     }
     fillLines(m_resultLines, resultText);
-    fillLines(m_issueLines, issueText(preview, m_model ? m_model->result() : std::nullopt));
-    fillLines(m_checkLines, checkText(preview, m_model && m_model->result().has_value()));
+    // The lists follow the newer of the two: a file chosen after an import shows its own rows, under the last result.
+    const bool resultOfPreview = m_model && m_model->resultIsOfPreview();
+    fillLines(m_issueLines, issueText(preview, resultOfPreview ? m_model->result() : std::nullopt));
+    fillLines(m_checkLines, checkText(preview, resultOfPreview));
     m_progress->setVisible(m_model && (m_model->isPreviewing() || m_model->isCommitting()));
     const QString error =
         m_model && m_model->errorMessage() ? QString::fromStdString(*m_model->errorMessage()) : QString();

@@ -29,6 +29,11 @@ bool ImportViewModel::canCommit() const
            m_committedSession != m_preview->sessionID;
 }
 
+bool ImportViewModel::resultIsOfPreview() const
+{
+    return m_result && m_preview && m_committedSession == m_preview->sessionID;
+}
+
 QCoro::Task<void> ImportViewModel::previewFile(std::filesystem::path file)
 {
     setErrorMessage(std::nullopt);

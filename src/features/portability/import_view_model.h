@@ -29,6 +29,8 @@ public:
     const ImportPreview* preview() const { return m_preview.get(); }
     // The last successful commit; a new preview leaves it in place.
     const std::optional<ImportResult>& result() const { return m_result; }
+    // Whether the result is the import of the preview held, not of a file chosen before it.
+    bool resultIsOfPreview() const;
     // Changing it recomputes nothing: the preview records the policy it was made under, the commit uses the current.
     ImportCollisionPolicy policy() const { return m_policy; }
     void setPolicy(ImportCollisionPolicy policy);

@@ -234,6 +234,7 @@ TEST_F(PortabilityScreensTest, RowsLeftForReviewAndFailedRowsAreListedAndNeverSh
               (QStringList{QString::fromStdString(L10n::text("intelligence.import_review_rows")),
                            rowLine("3", "Mewtwo (Base Set 10)", "intelligence.import_reason_no_match")}));
 
+    const auto session = view.model()->preview()->sessionID;
     QCoro::waitFor(view.runImport());
     ASSERT_TRUE(banner().has_value());
     EXPECT_EQ(banner()->kind, UserActionFeedbackKind::warning);
@@ -246,6 +247,24 @@ TEST_F(PortabilityScreensTest, RowsLeftForReviewAndFailedRowsAreListedAndNeverSh
     EXPECT_EQ(lines[1], rowLine("2", "Charizard (Base Set 4)", "intelligence.import_reason_location") +
                             QString::fromStdString(" Shelf >  > Binder"));
     EXPECT_EQ(lines[2], rowLine("3", "Mewtwo (Base Set 10)", "intelligence.import_reason_no_match"));
+
+    // The next file lists its own rows; the last import's counts stay above them.
+    panels->chosen = fixture.folder.path() / "next.csv";
+    testing::writeFile(*panels->chosen, "Name,Set,Number,Condition\n"
+                                        "Pikachu,Base Set,58,Excellent\n"
+                                        "Mew,Base Set,151,NM\n");
+    QTest::mouseClick(view.chooseFileButton(), Qt::LeftButton);
+    ASSERT_TRUE(screensPortabilityEventually([&] {
+        return view.model()->preview() && !view.model()->isPreviewing() &&
+               view.model()->preview()->sessionID != session;
+    }));
+    EXPECT_EQ(view.issueLines(),
+              (QStringList{QString::fromStdString(L10n::text("intelligence.import_review_rows")),
+                           rowLine("2", "Mew (Base Set 151)", "intelligence.import_reason_no_match")}));
+    const auto checks = view.checkLines();
+    ASSERT_EQ(checks.size(), 2) << checks.join("; ").toStdString();
+    EXPECT_TRUE(checks[1].contains("Pikachu (Base Set 58)")) << checks[1].toStdString();
+    EXPECT_TRUE(view.resultLines().contains(QString::fromStdString(L10n::text("intelligence.failed_count") + ": 1")));
 }
 
 TEST_F(PortabilityScreensTest, EachBadFileShowsItsOwnErrorLineWhileTheWindowAnswers)
