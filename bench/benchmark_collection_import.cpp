@@ -254,11 +254,13 @@ public:
     const std::vector<Card>& cards() const { return m_cards; }
 
     // Compacted too, as a new profile's file is: the pages the deleted copies leave free would have each import
-    // write into the holes the case before it left, and its time follow what ran before.
+    // write into the holes the case before it left, and its time follow what ran before. The compacted file is then
+    // checkpointed, or the log's own thread would still be copying the whole file back while the import is timed.
     void empty()
     {
         emptyCollection(db());
         db().execute("VACUUM;");
+        db().checkpointWAL();
     }
 
 private:
@@ -397,11 +399,15 @@ void BM_ImportNamedRowsOfOneRealCard(benchmark::State& state)
     importAgainstStoreInserts(state, data, namedRowsCSV(rows), copiesOf(rows));
     state.counters["rows"] = static_cast<double>(rows.size());
 }
+// One import of each size swings by a quarter on a shared machine, more than the growth it is read for: each size is
+// imported three times and the medians are compared.
 BENCHMARK(BM_ImportNamedRowsOfOneRealCard)
     ->Arg(10'000)
     ->Arg(80'000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
