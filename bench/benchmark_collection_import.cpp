@@ -268,10 +268,15 @@ private:
     std::vector<Card> m_cards;
 };
 
-RealCatalogImport& realCatalog()
+// The real catalog, or none with the case skipped when its fixture is absent.
+RealCatalogImport* readyRealCatalog(benchmark::State& state)
 {
     static RealCatalogImport shared;
-    return shared;
+    if (!shared.ready()) {
+        state.SkipWithError("the real catalog fixture is absent");
+        return nullptr;
+    }
+    return &shared;
 }
 
 // A file as another tool writes it, with no identifiers: name, set, number, quantity, condition, a note each.
@@ -334,11 +339,11 @@ std::vector<const RealCatalogImport::Card*> tenThousandNamedCards(const RealCata
 
 void BM_ImportTenThousandNamedRowsOfTheRealCatalog(benchmark::State& state)
 {
-    auto& data = realCatalog();
-    if (!data.ready()) {
-        state.SkipWithError("the real catalog fixture is absent");
+    auto* found = readyRealCatalog(state);
+    if (!found) {
         return;
     }
+    auto& data = *found;
     const auto rows = tenThousandNamedCards(data);
     importAgainstStoreInserts(state, data, namedRowsCSV(rows), copiesOf(rows));
 }
@@ -348,11 +353,11 @@ BENCHMARK(BM_ImportTenThousandNamedRowsOfTheRealCatalog)->UseManualTime()->Unit(
 // first import: the adding is written in slices of a few thousand copies, and should cost about what inserting does.
 void BM_ImportNamedRowsAgainIntoTheirStoredCopies(benchmark::State& state)
 {
-    auto& data = realCatalog();
-    if (!data.ready()) {
-        state.SkipWithError("the real catalog fixture is absent");
+    auto* found = readyRealCatalog(state);
+    if (!found) {
         return;
     }
+    auto& data = *found;
     const auto rows = tenThousandNamedCards(data);
     const auto path = data.file("again.csv");
     std::ofstream(path, std::ios::binary) << namedRowsCSV(rows);
@@ -388,11 +393,11 @@ BENCHMARK(BM_ImportNamedRowsAgainIntoTheirStoredCopies)->UseManualTime()->Unit(b
 
 void BM_ImportNamedRowsOfOneRealCard(benchmark::State& state)
 {
-    auto& data = realCatalog();
-    if (!data.ready()) {
-        state.SkipWithError("the real catalog fixture is absent");
+    auto* found = readyRealCatalog(state);
+    if (!found) {
         return;
     }
+    auto& data = *found;
     const auto unique = uniquelyNamedCards(data);
     const std::vector<const RealCatalogImport::Card*> rows(static_cast<std::size_t>(state.range(0)),
                                                            unique[unique.size() / 2]);
