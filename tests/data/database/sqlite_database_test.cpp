@@ -1,13 +1,12 @@
 #include "data/database/sqlite_database.h"
 #include "foundation/errors/app_error.h"
 #include "support/captured_log.h"
+#include "support/file_size_limit.h"
 #include "support/test_environment.h"
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace tessavane {
 namespace {
@@ -207,13 +206,8 @@ TEST_F(SQLiteDatabaseTest, ATransactionSQLiteRolledBackByItselfKeepsNothingOfWha
     // A small page cache spills to the log early, so the full disk is met inside the transaction.
     database.execute("PRAGMA cache_size = 8;");
     database.checkpointWAL();
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit original{};
-    ::getrlimit(RLIMIT_FSIZE, &original);
-    rlimit limited = original;
-    limited.rlim_cur = std::filesystem::file_size(folder / "nested" / "test.sqlite") + (256 << 10);
-    ::setrlimit(RLIMIT_FSIZE, &limited);
     try {
+        const testing::FileSizeLimit full(std::filesystem::file_size(folder / "nested" / "test.sqlite") + (256 << 10));
         database.transaction([&] {
             insertItem("before");
             try {
@@ -229,8 +223,6 @@ TEST_F(SQLiteDatabaseTest, ATransactionSQLiteRolledBackByItselfKeepsNothingOfWha
         });
     } catch (const std::exception&) {
     }
-    ::setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(database.transactionDepth(), 0);
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM items WHERE name = 'bulk';"), 0);

@@ -3,14 +3,13 @@
 #include "features/portability/import_view_model.h"
 #include "features/portability/portability_fixture.h"
 #include "foundation/localization/l10n.h"
+#include "support/file_size_limit.h"
 
 #include <QCoroTask>
 #include <QTest>
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/resource.h>
 
 namespace tessavane {
 namespace {
@@ -57,15 +56,10 @@ TEST_F(PortabilityViewModelsTest, AFailingWriteKeepsTheOldFileAndTheNextExportCl
     ExportViewModel model(fixture.services());
 
     // The disk is full: the new file cannot grow past a few bytes.
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit original{};
-    ::getrlimit(RLIMIT_FSIZE, &original);
-    rlimit limited = original;
-    limited.rlim_cur = 64;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    const bool written = QCoro::waitFor(model.exportTo(CollectionExportMode::fullCollection(), true, file));
-    ::setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, previous);
+    const bool written = [&] {
+        const testing::FileSizeLimit full(64);
+        return QCoro::waitFor(model.exportTo(CollectionExportMode::fullCollection(), true, file));
+    }();
 
     EXPECT_FALSE(written);
     EXPECT_EQ(testing::PortabilityFixture::contents(file), "the earlier export");

@@ -9,13 +9,12 @@
 #include "models/portability/collection_import_reader.h"
 #include "services/portability/collection_export_service.h"
 #include "services/portability/collection_import_service.h"
+#include "support/file_size_limit.h"
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/resource.h>
 
 namespace tessavane {
 namespace {
@@ -635,15 +634,10 @@ TEST_F(CollectionImportServiceTest, ACommitThatFailsPartWayImportsNothing)
         db().execute("PRAGMA wal_checkpoint(TRUNCATE);");
 
         // The log may grow only a little: the disk is full halfway through the rows.
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit original{};
-        ::getrlimit(RLIMIT_FSIZE, &original);
-        rlimit limited = original;
-        limited.rlim_cur = 64 << 10;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-        EXPECT_ANY_THROW(service().commit(rows, policy));
-        ::setrlimit(RLIMIT_FSIZE, &original);
-        std::signal(SIGXFSZ, previous);
+        {
+            const testing::FileSizeLimit full(64 << 10);
+            EXPECT_ANY_THROW(service().commit(rows, policy));
+        }
 
         EXPECT_EQ(footprint(), before);
         EXPECT_EQ(m_changeCount, changesBefore);

@@ -4,15 +4,14 @@
 #include "foundation/errors/app_error.h"
 #include "models/cloud_sync/personal_sync_allowlist.h"
 #include "support/captured_log.h"
+#include "support/file_size_limit.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace tessavane {
@@ -312,16 +311,11 @@ TEST_F(PersonalDataPurgeStoreTest, ADiskThatFillsMidPurgeRollsItBack)
     db().checkpointWAL();
     const auto before = footprint();
 
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit original{};
-    ::getrlimit(RLIMIT_FSIZE, &original);
-    rlimit limited = original;
-    limited.rlim_cur = 256 << 10;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    PersonalDataPurgeStore store(db());
-    EXPECT_ANY_THROW(store.executePersonalDataPurge(everything(PersonalDataPurgeScope::thisDevice)));
-    ::setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, previous);
+    {
+        const testing::FileSizeLimit full(256 << 10);
+        PersonalDataPurgeStore store(db());
+        EXPECT_ANY_THROW(store.executePersonalDataPurge(everything(PersonalDataPurgeScope::thisDevice)));
+    }
 
     EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_EQ(footprint(), before);
