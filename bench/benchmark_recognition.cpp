@@ -823,5 +823,12 @@ void BM_RecognitionOutsidePhotosSecondKind(benchmark::State& state)
 }
 BENCHMARK(BM_RecognitionOutsidePhotosSecondKind)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A third photographer's: suffix-logo name bars, promos, holders and slabs, shadows, flash, webcams.
+void BM_RecognitionOutsidePhotosThirdKind(benchmark::State& state)
+{
+    recognitionBenchOutsidePhotos(state, "outside-photos-3");
+}
+BENCHMARK(BM_RecognitionOutsidePhotosThirdKind)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 } // namespace tessavane
