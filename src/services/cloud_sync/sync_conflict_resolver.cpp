@@ -149,11 +149,13 @@ struct UnsharedEvents {
     bool empty() const { return !any; }
 };
 
-UnsharedEvents eventsMissingFrom(const std::vector<QuantityEvent>& events, const EventIDs& others)
+// An event the agreed copy holds was counted into both sides' quantities already, whichever side still lists it.
+UnsharedEvents eventsMissingFrom(const std::vector<QuantityEvent>& events, const EventIDs& others,
+                                 const EventIDs* agreed)
 {
     UnsharedEvents unshared;
     for (const auto& event : events) {
-        if (!others.contains(event.id)) {
+        if (!others.contains(event.id) && !(agreed && agreed->contains(event.id))) {
             unshared.any = true;
             unshared.deltaSum += event.delta;
         }
@@ -369,8 +371,15 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
         }
     }
 
-    const auto localOnly = eventsMissingFrom(local.quantityEvents, EventIDs(remote.quantityEvents));
-    const auto remoteOnly = eventsMissingFrom(remote.quantityEvents, EventIDs(local.quantityEvents));
+    const std::optional<EventIDs> agreedEvents =
+        base ? std::optional<EventIDs>(std::in_place, base->quantityEvents) : std::nullopt;
+    const EventIDs* agreed = agreedEvents ? &*agreedEvents : nullptr;
+    const EventIDs localEvents(local.quantityEvents);
+    const auto localOnly = eventsMissingFrom(local.quantityEvents, EventIDs(remote.quantityEvents), agreed);
+    const auto remoteOnly = eventsMissingFrom(remote.quantityEvents, localEvents, agreed);
+    // The merged events differ from the local ones exactly when the remote side lists one the local lacks.
+    const bool remoteBringsEvents =
+        !remoteOnly.empty() || (agreed && !eventsMissingFrom(remote.quantityEvents, localEvents, nullptr).empty());
     // A quantity changed on one side only, with no events the other lacks, was settled with the other fields.
     const bool quantitySettled = base && localOnly.empty() && remoteOnly.empty() &&
                                  !changedOnBothSides(key, lookup(local.fields, key), lookup(remote.fields, key));
@@ -391,8 +400,7 @@ SyncResolution SyncConflictResolver::resolve(const std::optional<PersonalSyncRec
         imageChanged = checksum != local.checksum || assetChecksum(asset) != assetChecksum(local.asset);
     }
 
-    // The merged events differ from the local ones exactly when the remote side brings one the local lacks.
-    const bool changed = fields != local.fields || !remoteOnly.empty() || imageChanged ||
+    const bool changed = fields != local.fields || remoteBringsEvents || imageChanged ||
                          !sameText(lookup(times, key), lookup(local.fieldModifiedAt, key));
     if (!changed) {
         return SyncResolution::keepLocal();

@@ -11,7 +11,8 @@ namespace tessavane {
 // local one, take the other, merge field by field, or leave it to the user. Pure and stateless.
 // Given the copy both sides last agreed on (the base), a field changed on one side only takes that side's value and
 // only a field changed on both goes to the rules (the later time for quantities and other values, the user for the
-// review fields); without a base every differing field goes to the rules. Field keys are visited in sorted order,
+// review fields); without a base every differing field goes to the rules. Quantity events the base holds are counted
+// in both sides' quantities already; only the others add to a quantity. Field keys are visited in sorted order,
 // so two review fields in conflict always report the first of them.
 class SyncConflictResolver {
 public:

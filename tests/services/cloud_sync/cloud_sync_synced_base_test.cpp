@@ -1,7 +1,9 @@
 #include "foundation/time/clock_offset.h"
+#include "models/cloud_sync/sync_json.h"
 #include "services/cloud_sync/cloud_sync_device.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace tessavane {
 namespace {
@@ -73,6 +75,29 @@ protected:
     {
         const auto live = each[0]->provider().fetchCollectionSnapshot().live;
         return std::any_of(live.begin(), live.end(), [&](const auto& record) { return record.recordName == name; });
+    }
+
+    // The record's document rewritten on the server by hand, as another program that edits the cloud copy would.
+    void editOnServer(const std::string& name, const std::function<void(PersonalSyncRecord&)>& edit)
+    {
+        const auto exchange = [&](const std::string& method, const std::string& body) {
+            HTTPRequest request;
+            request.method = method;
+            request.url = server->url() + "/" + database + "/" + name;
+            request.body = body;
+            request.headers = {
+                {"Authorization", CouchPersonalSyncProvider::basicAuthorization(
+                                      {server->url(), server->username(), server->password(), database})},
+                {"Content-Type", "application/json"}};
+            return CurlHTTPTransport().send(request);
+        };
+        auto document = nlohmann::json::parse(exchange("GET", "").body);
+        auto record = SyncJSON::decode(document["payload"].get<std::string>());
+        edit(record);
+        document["payload"] = SyncJSON::encode(record);
+        document["syncVersion"] = record.syncVersion;
+        const auto saved = exchange("PUT", document.dump());
+        ASSERT_EQ(saved.status, 201) << saved.body;
     }
 
     static inline std::unique_ptr<CouchTestServer> server;
@@ -158,6 +183,27 @@ TEST_P(CloudSyncSyncedBaseTest, ADeviceWhoseClockIsBehindEndsWithTheSamePriceAsT
     passes(2);
     expectAllEqualWithoutConflicts("SELECT printf('%g', purchase_price) FROM collection_items WHERE id = 'item-2';",
                                    "20");
+}
+
+TEST_P(CloudSyncSyncedBaseTest, AQuantitySetElsewhereWithoutEventsIsNotAddedToTheEventsAllAgreedOn)
+{
+    // item-0 holds 1; one more added here, and every device agrees on 2 with that event.
+    ASSERT_TRUE(
+        CollectionStore(each[0]->db())
+            .incrementCollectionQuantity(CollectionItemID("item-0"), 1, CollectionActivitySource::manual, true));
+    passes(2);
+    expectAllEqualWithoutConflicts("SELECT quantity FROM collection_items WHERE id = 'item-0';", "2");
+
+    editOnServer("item-0", [](PersonalSyncRecord& record) {
+        record.fields["quantity"] = "5";
+        record.quantityEvents.clear();
+        record.fieldModifiedAt["quantity"] = ISO8601::nowString();
+        record.updatedAt = ISO8601::nowString();
+        record.syncVersion += 1;
+        record.originDeviceID = "edited-elsewhere";
+    });
+    passes(2);
+    expectAllEqualWithoutConflicts("SELECT quantity FROM collection_items WHERE id = 'item-0';", "5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CloudSyncSyncedBaseTest, ::testing::Values(2u, 3u),

@@ -149,6 +149,42 @@ TEST(SyncConflictResolverTest, AgainstTheAgreedCopyOnlyAFieldChangedOnBothSidesG
     }
 }
 
+TEST(SyncConflictResolverTest, AgainstTheAgreedCopyOnlyTheEventsItLacksAddToTheQuantity)
+{
+    const SyncConflictResolver resolver;
+    const auto withEvents = [](PersonalSyncRecord record, std::vector<QuantityEvent> events) {
+        record.quantityEvents = std::move(events);
+        return record;
+    };
+    const auto base = withEvents(copy({{"quantity", "2"}}, {{"quantity", t1}}), {event("agreed", 2)});
+    struct Case {
+        const char* what;
+        PersonalSyncRecord local;
+        PersonalSyncRecord remote;
+        std::string quantity;
+    };
+    const Case cases[] = {
+        {"set there without events, this side unchanged", base, copy({{"quantity", "5"}}, {{"quantity", t2}}, 2), "5"},
+        {"set there without events, one added here",
+         withEvents(copy({{"quantity", "3"}}, {{"quantity", t1}}), {event("agreed", 2), event("here", 1)}),
+         copy({{"quantity", "5"}}, {{"quantity", t2}}, 2), "6"},
+        {"added on both sides",
+         withEvents(copy({{"quantity", "3"}}, {{"quantity", t1}}), {event("agreed", 2), event("here", 1)}),
+         withEvents(copy({{"quantity", "4"}}, {{"quantity", t2}}, 2), {event("agreed", 2), event("there", 2)}), "5"},
+    };
+    for (const auto& testCase : cases) {
+        for (const bool swapped : {false, true}) {
+            const auto& local = swapped ? testCase.remote : testCase.local;
+            const auto& remote = swapped ? testCase.local : testCase.remote;
+            const auto resolution = resolver.resolve(local, remote, SyncConflictResolver::LocalEdits::present, base);
+            const auto quantity = resolution.kind == SyncResolution::Kind::keepLocal
+                                      ? local.fields.at("quantity")
+                                      : resolution.record->fields.at("quantity");
+            EXPECT_EQ(quantity, testCase.quantity) << testCase.what << (swapped ? ", seen from there" : "");
+        }
+    }
+}
+
 TEST(SyncConflictResolverTest, ADeletionWinsOverTheCopyItWasMadeFromAndMeetsARealEditAsAConflict)
 {
     const SyncConflictResolver resolver;
