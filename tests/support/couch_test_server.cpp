@@ -120,4 +120,20 @@ void CouchTestServer::listenAgain()
     }
 }
 
+void CouchTestServer::refuseWrites()
+{
+    m_process->writeLine("refuse");
+    if (!m_process->waitForLineStartingWith("refusing", commandTimeout)) {
+        throw std::runtime_error("the test server did not start refusing writes");
+    }
+}
+
+void CouchTestServer::acceptWrites()
+{
+    m_process->writeLine("accept");
+    if (!m_process->waitForLineStartingWith("accepting", commandTimeout)) {
+        throw std::runtime_error("the test server did not accept writes again");
+    }
+}
+
 } // namespace tessavane::testing

@@ -33,6 +33,10 @@ public:
     // Closes every connection and stops listening; the databases stay.
     void stopListening();
     void listenAgain();
+    // Every write (the database's creation, document saves, deletions) answers 409 until writes are accepted again;
+    // reads are answered as ever.
+    void refuseWrites();
+    void acceptWrites();
 
 private:
     std::string m_username = "tessavane-admin";

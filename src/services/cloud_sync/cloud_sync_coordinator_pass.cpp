@@ -46,6 +46,17 @@ std::string logLine(std::string text)
     return text;
 }
 
+// An upload the server answered with a refusal: it leaves the server's changes readable, unlike a server out of
+// reach, a login it no longer takes or a zone gone.
+bool isRefusedUpload(const PersonalSyncError& error)
+{
+    const auto failureClass = error.failureClass();
+    return error.kind() == PersonalSyncError::Kind::classified && failureClass &&
+           *failureClass != CloudSyncFailureClass::network &&
+           *failureClass != CloudSyncFailureClass::notAuthenticated &&
+           *failureClass != CloudSyncFailureClass::zoneNotFound;
+}
+
 } // namespace
 
 struct CloudSyncCoordinator::Pass {
@@ -271,7 +282,17 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
     updateReport([&](CloudSyncPassReport& report) { report.localCandidates = candidates; });
     pass.marketQueued = m_outbox.pendingOutboxCount(SyncEntityType::marketObservation);
     const bool blockDeletes = pass.decision.blockDestructive && currentReport().localCollectionRows == 0;
-    pass.run.uploaded = uploadPending(pass.settings, pass.transferAssets, blockDeletes);
+    // A server that refuses what it is sent still gives what it holds: the refusal ends the pass after the download.
+    std::exception_ptr refusal;
+    try {
+        pass.run.uploaded = uploadPending(pass.settings, pass.transferAssets, blockDeletes);
+    } catch (const PersonalSyncError& error) {
+        if (!isRefusedUpload(error)) {
+            throw;
+        }
+        refusal = std::current_exception();
+        m_log.notice("upload_refused class=" + std::string(CloudSyncFailureClasses::rawValue(*error.failureClass())));
+    }
     pass.marketSent =
         std::max<std::int64_t>(0, pass.marketQueued - m_outbox.pendingOutboxCount(SyncEntityType::marketObservation));
 
@@ -281,7 +302,9 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
     const auto [downloaded, conflicts] = downloadRemote(pass.settings, pass.transferAssets, &feedRestarted);
     pass.downloaded = downloaded + pass.bootstrapDownloaded;
     pass.conflicts = conflicts + pass.bootstrapConflicts;
-    if (feedRestarted && reconcileCollectionSnapshot() >= 1) {
+    pass.run.downloaded = pass.downloaded;
+    pass.run.conflicts = pass.conflicts;
+    if (feedRestarted && reconcileCollectionSnapshot() >= 1 && !refusal) {
         pass.run.uploaded += uploadPending(pass.settings, pass.transferAssets, blockDeletes);
     }
     if (!pass.decision.bootstrap) {
@@ -293,11 +316,12 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
         SettingsStore(*m_options.database).setMetadata(explicitDeleteKey, "0");
     }
     m_cloudState.setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
+    if (refusal) {
+        std::rethrow_exception(refusal);
+    }
     auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
     state.lastSuccessfulSync = std::chrono::system_clock::now();
     m_cloudState.saveSyncState(state);
-    pass.run.downloaded = pass.downloaded;
-    pass.run.conflicts = pass.conflicts;
 }
 
 void CloudSyncCoordinator::completePass(Pass& pass, bool exchanged)

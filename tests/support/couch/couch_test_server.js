@@ -8,6 +8,8 @@
 //   hold    the next _bulk_docs request is stored but its answer is never sent; prints "held" once stored
 //   stop    stops listening and closes every connection; the databases stay; prints "stopped"
 //   listen  listens again on the same port; prints "listening"
+//   refuse  every write (PUT, DELETE, POST to _bulk_docs) answers 409 until "accept"; prints "refusing"
+//   accept  writes are taken again; prints "accepting"
 // It ends when standard input closes.
 
 const http = require('http');
@@ -32,6 +34,12 @@ const app = require('express-pouchdb')(MemoryPouchDB, {
 
 let holdNextBulkDocs = false;
 const heldResponses = [];
+let refuseWrites = false;
+
+function isWrite(request) {
+    return request.method === 'PUT' || request.method === 'DELETE' ||
+        (request.method === 'POST' && /^\/[^/]+\/_bulk_docs(\?|$)/.test(request.url));
+}
 
 const server = http.createServer((request, response) => {
     if (holdNextBulkDocs && request.method === 'POST' && /^\/[^/]+\/_bulk_docs(\?|$)/.test(request.url)) {
@@ -49,6 +57,12 @@ const server = http.createServer((request, response) => {
         // Every client of this server logs in; express-pouchdb itself stumbles over an anonymous database creation.
         response.writeHead(401, {'Content-Type': 'application/json'});
         response.end(JSON.stringify({error: 'unauthorized', reason: 'Authentication required.'}));
+        return;
+    }
+    if (refuseWrites && isWrite(request)) {
+        // A server that takes no writes, the database creation among them; reads are answered as ever.
+        response.writeHead(409, {'Content-Type': 'application/json'});
+        response.end(JSON.stringify({error: 'conflict', reason: 'Document update conflict.'}));
         return;
     }
     app(request, response);
@@ -97,6 +111,14 @@ commands.on('line', (line) => {
         break;
     case 'listen':
         listen(() => process.stdout.write('listening\n'));
+        break;
+    case 'refuse':
+        refuseWrites = true;
+        process.stdout.write('refusing\n');
+        break;
+    case 'accept':
+        refuseWrites = false;
+        process.stdout.write('accepting\n');
         break;
     default:
         process.stderr.write(`unknown command: ${line}\n`);

@@ -382,17 +382,28 @@ void CouchPersonalSyncProvider::saveZoneWithRetry(const CouchSyncLogin& login, c
         return;
     }
     auto failure = CouchFailure::fromResponse(answer, false);
-    if (failure.code() != Code::zoneBusy) {
-        throw CloudSyncFailureMapping::makeError(failure);
+    if (failure.code() == Code::zoneBusy) {
+        if (failure.retryAfter && *failure.retryAfter > 0) {
+            m_options.wait->waitOrThrow(ProviderRetryPolicy::retryAfterDelay(*failure.retryAfter), cancellation);
+        }
+        answer = save();
+        if (answer.status == 412 || answer.status == 201 || answer.status == 202) {
+            return;
+        }
+        failure = CouchFailure::fromResponse(answer, false);
     }
-    if (failure.retryAfter && *failure.retryAfter > 0) {
-        m_options.wait->waitOrThrow(ProviderRetryPolicy::retryAfterDelay(*failure.retryAfter), cancellation);
-    }
-    answer = save();
-    if (answer.status == 412 || answer.status == 201 || answer.status == 202) {
+    // A server that takes no creation (a member's login, a server refusing writes) may still hold the database:
+    // then the zone is there, and what it holds can be read.
+    if (databaseExists(login, cancellation)) {
+        m_log.info("sync_zone_exists creation_refused=" + std::to_string(answer.status));
         return;
     }
-    throw CloudSyncFailureMapping::makeError(CouchFailure::fromResponse(answer, false));
+    throw CloudSyncFailureMapping::makeError(failure);
+}
+
+bool CouchPersonalSyncProvider::databaseExists(const CouchSyncLogin& login, const CancellationToken& cancellation)
+{
+    return send(login, {.path = databasePath(login)}, cancellation).status == 200;
 }
 
 std::string CouchPersonalSyncProvider::ensureMetadataRecord(const CouchSyncLogin& login,

@@ -157,7 +157,9 @@ private:
     void keepZone(const CouchSyncLogin& login, const std::string& generation);
     // After the server said the database is gone.
     void forgetZone() const;
+    // Creates the database; one that exists already, also when its creation is refused, is the zone.
     void saveZoneWithRetry(const CouchSyncLogin& login, const CancellationToken& cancellation);
+    bool databaseExists(const CouchSyncLogin& login, const CancellationToken& cancellation);
     std::string ensureMetadataRecord(const CouchSyncLogin& login, const CancellationToken& cancellation);
 
     struct SeenRevision {
