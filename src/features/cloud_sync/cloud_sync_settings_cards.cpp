@@ -204,6 +204,10 @@ CloudSyncCard* CloudSyncSettingsView::buildAccountChangeCard(QWidget* parent)
                                    CloudSyncCard::Tone::regular, CloudSyncTint::accent, parent);
     card->setObjectName("cloud.accountChange");
     card->content()->addWidget(cloudCardBody("cloud.account_changed", card));
+    // The way forward beside staying local: the reset syncs this computer's collection with the new account.
+    auto* reset = cloudCardBody("cloud.account_changed_reset", card);
+    reset->setObjectName("cloud.accountChange.reset");
+    card->content()->addWidget(reset);
     auto* keep = cloudCardButton("cloud.keep_local_only", "cloud.keepLocalOnly", card);
     m_keepLocalButton = keep;
     connect(keep, &QPushButton::clicked, this, [this] { detached(keepLocalOnly(), "keep the collection local"); });

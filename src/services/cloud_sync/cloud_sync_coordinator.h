@@ -83,7 +83,8 @@ public:
     void cancel();
     // Sync off, status disabled, a running pass cancelled; nothing is deleted.
     void disable();
-    // The stored sync state reset and the existing personal data queued again; status idle.
+    // The stored sync state reset, the remembered account forgotten and the personal data queued again, so the next
+    // pass sends it to whichever account is signed in; status idle.
     void resetSyncState();
     // Settles one open conflict with the user's choice; an id that is not open changes nothing.
     void resolveConflict(const SyncConflictID& id, bool keepLocal);

@@ -227,6 +227,13 @@ TEST_F(CloudSyncSettingsViewTest, APausedStatusShowsItsCardBetweenThePrimaryAndT
         auto& view = shownPage();
         EXPECT_EQ(view.restoreCard()->isVisibleTo(&view), restore);
         EXPECT_EQ(view.accountChangeCard()->isVisibleTo(&view), accountChange);
+        if (accountChange) {
+            // Beside keeping the collection here, the card names the way to sync it with the new account.
+            const auto* reset = view.accountChangeCard()->findChild<QLabel*>("cloud.accountChange.reset");
+            ASSERT_NE(reset, nullptr);
+            EXPECT_TRUE(reset->isVisibleTo(&view));
+            EXPECT_EQ(reset->text(), localizedText("cloud.account_changed_reset"));
+        }
         if (restore) {
             QCoreApplication::processEvents();
             EXPECT_GT(top(view.restoreCard(), &view), top(view.primaryCard(), &view));

@@ -116,8 +116,9 @@ void RecordingTransport::clear()
 }
 
 SyncDevice::SyncDevice(const CouchTestServer& server, std::string database)
-    : m_server(server)
-    , m_databaseName(std::move(database))
+    : m_databaseName(std::move(database))
+    , m_login(std::make_shared<CouchSyncLogin>(
+          CouchSyncLogin{server.url(), server.username(), server.password(), m_databaseName}))
 {
     m_database = std::make_shared<SQLiteDatabase>(m_folder / "device.sqlite");
     m_database->open();
@@ -133,9 +134,8 @@ SyncDevice::SyncDevice(const CouchTestServer& server, std::string database)
 
 void SyncDevice::build()
 {
-    const auto login = CouchSyncLogin{m_server.url(), m_server.username(), m_server.password(), m_databaseName};
     m_provider = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
-        .login = [login] { return std::optional(login); },
+        .login = [login = m_login] { return std::optional(*login); },
         .transport = m_transport,
         .database = m_database,
         .storageRoot = m_folder.path(),
@@ -158,6 +158,11 @@ void SyncDevice::restart()
     m_database->open();
     m_database->ensureSchema("1.0.0");
     build();
+}
+
+void SyncDevice::moveTo(const CouchTestServer& server)
+{
+    *m_login = CouchSyncLogin{server.url(), server.username(), server.password(), m_databaseName};
 }
 
 void SyncDevice::addCopies(int first, int count)

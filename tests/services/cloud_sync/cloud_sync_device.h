@@ -65,6 +65,9 @@ public:
 
     // Closes everything and opens the same file again with a new provider and coordinator.
     void restart();
+    // The account's server address changed to another server (the same database name and user), as the account
+    // card saves it: the running provider reads the new login at its next call.
+    void moveTo(const CouchTestServer& server);
 
     // Copies "item-<n>" of the catalog's cards, queued for sync as an edit would.
     void addCopies(int first, int count);
@@ -87,8 +90,9 @@ public:
 private:
     void build();
 
-    const CouchTestServer& m_server;
     std::string m_databaseName;
+    // Read by the provider at every call, as the settings are.
+    std::shared_ptr<CouchSyncLogin> m_login;
     TemporaryDirectory m_folder;
     NotificationCenter m_notifications;
     std::shared_ptr<RecordingTransport> m_transport = std::make_shared<RecordingTransport>();

@@ -1,3 +1,4 @@
+#include "foundation/localization/l10n.h"
 #include "models/cloud_sync/collection_sync_screen_state.h"
 #include "services/cloud_sync/cloud_sync_device.h"
 
@@ -43,10 +44,55 @@ protected:
         return CollectionSyncScreenState::make(true, device.coordinator().diagnostics(), false);
     }
 
+    static std::set<std::string> liveCopies(SyncDevice& reader)
+    {
+        std::set<std::string> names;
+        for (const auto& record : reader.provider().fetchCollectionSnapshot().live) {
+            names.insert(record.recordName);
+        }
+        return names;
+    }
+
     static inline std::unique_ptr<CouchTestServer> server;
     std::string database = CouchTestServer::freshDatabaseName();
     std::vector<std::unique_ptr<SyncDevice>> devices;
 };
+
+TEST_F(CloudSyncServerChangeTest, AfterAMoveToAnotherServerTheResetSyncsEveryCopyThere)
+{
+    auto& desk = device(0);
+    desk.addCopies(0, 12);
+    ASSERT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    std::set<std::string> copies;
+    for (int index = 0; index < 12; ++index) {
+        copies.insert("item-" + std::to_string(index));
+    }
+    ASSERT_EQ(liveCopies(desk), copies);
+
+    CouchTestServer moved;
+    desk.moveTo(moved);
+    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::pausedAccountChange));
+    EXPECT_EQ(screen(desk).phase.kind, PhaseKind::pausedAccountChange);
+
+    desk.coordinator().resetSyncState();
+    // Nothing is up to date before a pass reached the new server: every copy waits to go there.
+    const auto reset = screen(desk);
+    EXPECT_EQ(reset.phase.kind, PhaseKind::pending);
+    EXPECT_NE(reset.statusText(), L10n::text("cloud.synced"));
+    EXPECT_GE(reset.pendingCount, 12);
+    EXPECT_TRUE(reset.syncNowEnabled);
+
+    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(liveCopies(desk), copies);
+    EXPECT_EQ(desk.openOutboxRows(), 0);
+    EXPECT_EQ(desk.copies(), 12);
+    const auto synced = screen(desk);
+    EXPECT_EQ(synced.phase.kind, PhaseKind::synced);
+    EXPECT_EQ(synced.pendingCount, 0);
+    // The new server's account is the one remembered now: the next pass is an ordinary one.
+    EXPECT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    EXPECT_EQ(desk.lastRunResult(), "ok");
+}
 
 TEST_F(CloudSyncServerChangeTest, AServerThatRefusesWritesStillGivesItsChangesAndTheRefusalIsShown)
 {

@@ -122,7 +122,10 @@ void CloudSyncStateStore::resetSyncState()
 {
     const auto lock = m_db.exclusiveAccess();
     m_db.execute("DELETE FROM sync_outbox;");
-    m_db.execute("UPDATE sync_state SET server_change_token = NULL, last_error = NULL;");
+    // The account is forgotten with what it acknowledged: the next pass takes the signed-in account as its own and
+    // sends it everything, as to a server moved to.
+    m_db.execute("UPDATE sync_state SET server_change_token = NULL, last_error = NULL, cloud_account_id = NULL;");
+    m_outbox.forgetSyncedVersions();
     m_db.execute("DELETE FROM sync_conflicts WHERE resolution = 'unresolved';");
     m_db.execute("DELETE FROM sync_set_aside_records;");
     setSyncPauseReason(SyncPauseReason::none);

@@ -59,6 +59,8 @@ public:
     void markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version);
     // markEntitySynced for many entities in one statement; of an entity named twice the later version holds.
     void markEntitiesSynced(const std::vector<SyncedEntityVersion>& entities);
+    // No entity is known to the other side any more: each is queued again as a first upload would queue it.
+    void forgetSyncedVersions();
     // The server's revision of the entity's record (CouchDB's _rev), sent with the next push so an update after a
     // restart does not conflict. Set after a save or fetch returned one, once the entity has its metadata.
     std::optional<std::string> serverChangeTag(SyncEntityType type, std::string_view id);

@@ -123,6 +123,11 @@ void SyncOutboxStore::markEntitySynced(SyncEntityType type, std::string_view id,
              [&](SQLiteStatement& s) { bindAll(s, version, toString(type), id); });
 }
 
+void SyncOutboxStore::forgetSyncedVersions()
+{
+    m_db.execute("UPDATE sync_entity_metadata SET last_synced_version = NULL WHERE last_synced_version IS NOT NULL;");
+}
+
 std::optional<std::string> SyncOutboxStore::serverChangeTag(SyncEntityType type, std::string_view id)
 {
     return m_db

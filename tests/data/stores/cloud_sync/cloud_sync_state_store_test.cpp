@@ -43,6 +43,12 @@ TEST_F(CloudSyncStateStoreTest, AResetClearsTheOutboxTokenAndOpenConflictsAndKee
     seedBooks();
     db().execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES ('sync_pause_reason', 'restored'), "
                  "('collection_sync_lifecycle', 'ready'), ('collection_sync_explicit_delete_everywhere', '1');");
+    auto remembered = cloudState().syncState("collection");
+    remembered.cloudAccountID = "old-server:collector";
+    cloudState().saveSyncState(remembered);
+    db().execute("INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, last_synced_version, "
+                 "server_change_tag, synced_base_json, updated_at) VALUES ('location', 'loc-a', 3, 3, 'g|1-a', "
+                 "'{\"recordName\":\"loc-a\"}', '2025-03-01T10:00:00.000Z');");
 
     cloudState().resetSyncState();
 
@@ -55,6 +61,11 @@ TEST_F(CloudSyncStateStoreTest, AResetClearsTheOutboxTokenAndOpenConflictsAndKee
     EXPECT_FALSE(state.lastError);
     EXPECT_EQ(state.lastErrorClass, "network");
     EXPECT_EQ(state.zoneState, "ready");
+    // Whichever account the next pass meets is taken as the one to send everything to.
+    EXPECT_FALSE(state.cloudAccountID);
+    EXPECT_EQ(count("sync_entity_metadata", "last_synced_version IS NULL AND sync_version = 3 AND "
+                                            "server_change_tag = 'g|1-a' AND synced_base_json IS NOT NULL"),
+              1);
     EXPECT_EQ(cloudState().syncPauseReason(), SyncPauseReason::none);
     EXPECT_EQ(cloudState().collectionSyncLifecycle(), CollectionSyncLifecycle::uninitialized);
     EXPECT_EQ(text("SELECT value FROM database_metadata WHERE key = 'collection_sync_explicit_delete_everywhere';"),
