@@ -1,5 +1,7 @@
 #include "services/cloud_sync/cloud_sync_device.h"
 
+#include "data/stores/artwork/artwork_store.h"
+#include "services/images/local_image_store.h"
 #include "support/manual_cancellable_wait.h"
 
 #include <algorithm>
@@ -191,6 +193,31 @@ void SyncDevice::addCopyByHand(int index)
     static_cast<void>(CollectionStore(*m_database)
                           .insertCollectionItem(item, CollectionActivitySource::manual,
                                                 {.enqueueSync = true, .recordsActivity = false}));
+}
+
+std::string SyncDevice::attachPhoto(const std::string& itemID, const std::vector<std::uint8_t>& bytes)
+{
+    CollectionStore collection(*m_database);
+    const auto item = collection.collectionItem(CollectionItemID(itemID));
+    if (!item) {
+        ADD_FAILURE() << "no copy " << itemID;
+        return {};
+    }
+    const auto path = "Images/Collection/" + itemID + "/front.jpg";
+    CardImageRecord image;
+    image.id = ImageID("photo-" + itemID);
+    image.cardID = item->cardID;
+    image.kind = ImageKind::collectionPhoto;
+    image.provider = "local";
+    image.localRelativePath = path;
+    image.checksumSHA256 = LocalImageStore(m_folder.path()).storeLocal(bytes, path);
+    image.mimeType = "image/jpeg";
+    image.createdAt = std::chrono::system_clock::now();
+    image.updatedAt = image.createdAt;
+    ArtworkStore(*m_database).upsertImage(image);
+    collection.updateCollectionItem(item->replacingUserPhoto(image.id, std::nullopt),
+                                    {.enqueueSync = true, .recordsActivity = false});
+    return image.id.rawValue();
 }
 
 void SyncDevice::editPurchasePrice(const std::string& itemID, int price)

@@ -73,6 +73,9 @@ public:
     void addCopies(int first, int count);
     // A copy "item-<n>" added as the user adds one, queued for sync at once.
     void addCopyByHand(int index);
+    // The copy's photo stored as the photo view stores one (its file under the storage root, its image row, the
+    // copy naming it); returns the image's id.
+    std::string attachPhoto(const std::string& itemID, const std::vector<std::uint8_t>& bytes);
     void editNotes(const std::string& itemID, const std::string& notes);
     void editPurchasePrice(const std::string& itemID, int price);
     std::optional<std::vector<std::uint8_t>> changeToken();

@@ -68,7 +68,9 @@ public:
 
     // ---- Existing data (collection_sync_record_store_existing_data.cpp) ----
     // Queues, once, the personal data the cloud has never acknowledged and the outbox does not hold: items, owned
-    // cards' market observations, locations (never "loc-main"), wishlist entries and set goals.
+    // cards' market observations and variants, locations (never "loc-main"), wishlist entries, set goals, card
+    // flags, personal images and battle decks. Activity entries have their own backfill; the other kinds have no
+    // local record to send.
     void enqueueExistingPersonalEntitiesIfNeeded();
 
     // ---- Local records (collection_sync_record_store_local_records.cpp) ----
@@ -107,6 +109,9 @@ private:
     PersonalSyncRecord personalRecord(const CollectionItemSyncSource& source,
                                       const std::optional<SyncEntityMetadata>& metadata,
                                       std::vector<QuantityEvent> events, const std::string& origin);
+    // Of the kind's entities named by the one-column query, those never acknowledged and not queued, each queued as
+    // a create of the record the local tables give.
+    void enqueueExistingRecordsIfNeeded(SyncEntityType type, const std::string& namesSQL);
     // The live record of one entity from the local tables and its metadata already read, without the tombstone
     // fallback.
     std::optional<PersonalSyncRecord> liveLocalRecord(SyncEntityType type, std::string_view id,
