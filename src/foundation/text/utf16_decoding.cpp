@@ -55,10 +55,10 @@ std::string Decoder::feed(std::string_view piece)
 
 std::string Decoder::finish()
 {
-    const bool unfinished = m_highSurrogate || m_byte;
+    m_cut = m_cut || m_highSurrogate || m_byte;
     m_highSurrogate.reset();
     m_byte.reset();
-    return unfinished ? UnicodeScalars::encode(std::u32string(1, replacement)) : std::string();
+    return std::string();
 }
 
 void Decoder::take(std::uint16_t unit, std::u32string& scalars)

@@ -14,14 +14,17 @@ enum class ByteOrder { littleEndian, bigEndian };
 std::optional<ByteOrder> markedByteOrder(std::string_view text);
 
 // UTF-16 read in pieces cut anywhere, a unit or a surrogate pair between two pieces included, as UTF-8. A surrogate
-// without its partner, or a byte left over at the end, becomes U+FFFD; a byte-order mark is kept as U+FEFF.
+// without its partner inside the text becomes U+FFFD; a byte-order mark is kept as U+FEFF. A text cut short (a byte,
+// or a surrogate waiting for its partner, left over at the end) ends at its last whole character.
 class Decoder {
 public:
     explicit Decoder(ByteOrder order);
 
     std::string feed(std::string_view piece);
-    // What the last piece left unfinished.
+    // Drops what the last piece left unfinished.
     std::string finish();
+    // Whether finish found the text cut inside a character.
+    bool endedInsideCharacter() const { return m_cut; }
 
 private:
     void take(std::uint16_t unit, std::u32string& scalars);
@@ -29,6 +32,7 @@ private:
     ByteOrder m_order;
     std::optional<std::uint8_t> m_byte;
     std::optional<std::uint16_t> m_highSurrogate;
+    bool m_cut = false;
 };
 
 } // namespace tessavane::UTF16

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,39 @@ public:
 private:
     std::string m_carry;
     bool m_valid = true;
+};
+
+// A text read in pieces cut anywhere as UTF-8, each run of bytes that forms no well-formed sequence (the longest
+// such run ICU reads as one, a sequence cut short at the end included) counted and, when repairing, replaced by
+// U+FFFD. It tells a UTF-8 text with a few stray bytes from one in another encoding: only the first holds
+// well-formed sequences beyond ASCII.
+class StreamRepair {
+public:
+    // Without `repairs` it only counts, and feed returns nothing.
+    explicit StreamRepair(bool repairs = true)
+        : m_repairs(repairs)
+    {
+    }
+
+    std::string feed(std::string_view piece);
+    // What the last piece left unfinished: a cut sequence is one more stray run.
+    std::string finish();
+
+    std::size_t strayRuns() const { return m_strayRuns; }
+    // Well-formed sequences of two to four bytes.
+    std::size_t multibyteSequences() const { return m_multibyte; }
+    // The offset of the first stray byte among all the bytes fed.
+    std::optional<std::uint64_t> firstStrayOffset() const { return m_firstStray; }
+
+private:
+    void read(std::string_view text, std::string& repaired);
+
+    bool m_repairs = true;
+    std::string m_carry;
+    std::uint64_t m_offset = 0;
+    std::size_t m_strayRuns = 0;
+    std::size_t m_multibyte = 0;
+    std::optional<std::uint64_t> m_firstStray;
 };
 
 } // namespace tessavane::UTF8

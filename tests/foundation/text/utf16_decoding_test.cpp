@@ -24,11 +24,13 @@ std::string swapped(std::string bytes)
     return bytes;
 }
 
+// The text, and "|cut" when it ended inside a character.
 std::string decodedWhole(UTF16::ByteOrder order, const std::string& bytes)
 {
     UTF16::Decoder decoder(order);
     auto text = decoder.feed(bytes);
-    return text + decoder.finish();
+    text += decoder.finish();
+    return text + (decoder.endedInsideCharacter() ? "|cut" : "");
 }
 
 std::string decodedByteByByte(UTF16::ByteOrder order, const std::string& bytes)
@@ -38,7 +40,8 @@ std::string decodedByteByByte(UTF16::ByteOrder order, const std::string& bytes)
     for (const char byte : bytes) {
         text += decoder.feed(std::string_view(&byte, 1));
     }
-    return text + decoder.finish();
+    text += decoder.finish();
+    return text + (decoder.endedInsideCharacter() ? "|cut" : "");
 }
 
 TEST(UTF16DecodingTest, DecodesEitherByteOrderInPiecesCutAnywhere)
@@ -53,8 +56,10 @@ TEST(UTF16DecodingTest, DecodesEitherByteOrderInPiecesCutAnywhere)
         {littleEndian({0xD83C, 0xDCCF}), "\U0001F0CF"},
         {littleEndian({0xD83C, 'A'}), "\uFFFDA"},
         {littleEndian({0xDCCF, 'A'}), "\uFFFDA"},
-        {littleEndian({'A', 0xD83C}), "A\uFFFD"},
-        {littleEndian({'A'}) + "\x42", "A\uFFFD"},
+        // Cut short: the text ends at its last whole character and says so.
+        {littleEndian({'A', 0xD83C}), "A|cut"},
+        {littleEndian({'A'}) + "\x42", "A|cut"},
+        {littleEndian({'A', 0xD83C}) + "\xCF", "A|cut"},
     };
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(decodedWhole(UTF16::ByteOrder::littleEndian, bytes), text) << text;
