@@ -100,6 +100,13 @@ std::string unguarded(std::string cell)
 void Reader::feed(std::string_view text)
 {
     for (const char character : text) {
+        if (m_afterCarriageReturn) {
+            // A CR LF pair ends one row, wherever the pieces were cut.
+            m_afterCarriageReturn = false;
+            if (character == '\n') {
+                continue;
+            }
+        }
         if (m_quotePending) {
             // The quote before this character either was doubled or closed the section.
             m_quotePending = false;
@@ -113,9 +120,10 @@ void Reader::feed(std::string_view text)
             if (character == '"') {
                 m_quotePending = true;
             } else {
-                if (character == '\n') {
+                if (character == '\r' || (character == '\n' && !m_quotedCarriageReturn)) {
                     ++m_line;
                 }
+                m_quotedCarriageReturn = character == '\r';
                 append(character);
             }
             continue;
@@ -129,11 +137,12 @@ void Reader::feed(std::string_view text)
             m_inQuotes = true;
             m_quoteLine = m_line;
             break;
+        case '\r':
+            m_afterCarriageReturn = true;
+            [[fallthrough]];
         case '\n':
             endRow();
             ++m_line;
-            break;
-        case '\r':
             break;
         default:
             append(character);
@@ -192,11 +201,13 @@ char detectDelimiter(std::string_view text)
     std::size_t semicolons = 0;
     std::size_t tabs = 0;
     bool inQuotes = false;
+    // Blank lines before the header say nothing.
+    text.remove_prefix(std::min(text.find_first_not_of("\r\n"), text.size()));
     for (const char character : text) {
         if (character == '"') {
             inQuotes = !inQuotes;
         } else if (!inQuotes) {
-            if (character == '\n') {
+            if (character == '\n' || character == '\r') {
                 break;
             }
             commas += character == ',' ? 1 : 0;

@@ -25,8 +25,9 @@ void appendRow(std::string& text, const std::vector<std::string>& cells);
 std::string unguarded(std::string cell);
 
 // Reads CSV text in pieces of any size: a quote opens a quoted section wherever it stands, a doubled quote inside
-// one is a quote, CRs outside quotes are dropped, rows whose cells are all empty are skipped. Cells are delivered as
-// read, guard and all.
+// one is a quote, a row ends at LF, CR LF or a lone CR (an old Mac's line end) outside quotes and every line end
+// inside them is kept as written, rows whose cells are all empty are skipped. Cells are delivered as read, guard and
+// all.
 class Reader {
 public:
     // Text from outside is bounded before it is held: a longer cell throws AppError::database
@@ -67,12 +68,16 @@ private:
     std::string m_cell;
     bool m_inQuotes = false;
     bool m_quotePending = false;
+    // A CR ended the last row outside quotes: an LF right after it belongs to the same line end.
+    bool m_afterCarriageReturn = false;
+    // The last character inside quotes was a CR, so an LF after it counts no new line.
+    bool m_quotedCarriageReturn = false;
     std::int64_t m_line = 1;
     std::int64_t m_quoteLine = 0;
 };
 
-// The cell delimiter of a file whose header is the text's first line: of ",", ";" and a tab, the one that line holds
-// most often outside quotes; "," when it holds none.
+// The cell delimiter of a file whose header is the text's first line that is not blank (up to its LF or CR): of ",",
+// ";" and a tab, the one that line holds most often outside quotes; "," when it holds none.
 char detectDelimiter(std::string_view text);
 
 // Every row of a whole text, as Reader reads it.

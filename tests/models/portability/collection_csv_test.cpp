@@ -66,11 +66,23 @@ TEST(CollectionCSV, ParsesQuotedSectionsLineEndsAndBlankRows)
         {"\"a\"\"b\"", {{"a\"b"}}},
         {"ab\",c\"", {{"ab,c"}}},
         {"\"two\r\nlines\",x\r\ny", {{"two\r\nlines", "x"}, {"y"}}},
-        {"a\rb", {{"ab"}}},
+        // Every line end ends a row: LF, CR LF and an old Mac's lone CR; inside quotes each stays as written.
+        {"a\rb", {{"a"}, {"b"}}},
+        {"a\rb\r\nc\nd\r", {{"a"}, {"b"}, {"c"}, {"d"}}},
+        {"a\r\rb", {{"a"}, {"b"}}},
+        {"\"x\ry\",z\rw", {{"x\ry", "z"}, {"w"}}},
         {"short\nx,y,z", {{"short"}, {"x", "y", "z"}}},
     };
     for (const auto& [text, rows] : cases) {
         EXPECT_EQ(CollectionCSV::parse(text), rows) << text;
+        // The same rows whichever piece a line end falls in.
+        Rows fed;
+        CollectionCSV::Reader reader([&](std::vector<std::string>&& cells) { fed.push_back(std::move(cells)); });
+        for (const char character : std::string_view(text)) {
+            reader.feed(std::string_view(&character, 1));
+        }
+        reader.finish();
+        EXPECT_EQ(fed, rows) << text;
     }
 }
 
