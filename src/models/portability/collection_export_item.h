@@ -52,6 +52,11 @@ struct CollectionExportItem {
     std::optional<std::string> conditionAnalyzedAt;
     // Set by a reader whose quantity cell held no count it could read; never written to a file.
     bool quantityUnreadable = false;
+    // Set by a reader when the row's text is damaged: "stray-bytes" (bytes its encoding cannot read), "cut-row" (the
+    // file ends inside it); never written to a file.
+    std::optional<std::string> textDamage;
+    // Set by a reader of this program's own files, whose amounts are plain decimals; never written to a file.
+    bool plainAmounts = false;
 
     // The finish the first of foilType, variantKey and variantName that names one gives (blank fields skipped).
     std::optional<FoilType> resolvedFoilType() const;

@@ -3,6 +3,7 @@
 #include "foundation/decimal/decimal.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tessavane {
@@ -10,10 +11,38 @@ namespace tessavane {
 // Amounts of money in imported cells, as collectors and spreadsheets write them.
 namespace ImportMoneyParser {
 
-// Trimmed; a leading "$", "€" or "£" dropped; of "," and "." the one that comes last is the decimal separator (a
-// lone "," is one too) and the other groups digits; the number at the start is read and the rest ignored ("12.50
-// USD" is 12.5). None for no number ("USD 12") and for a negative one.
-std::optional<Decimal> parse(std::optional<std::string_view> text);
+// How a file writes its amounts.
+enum class AmountForm {
+    // As shops, collection apps and spreadsheets do, in any locale: of "." and "," the last is the decimal mark when
+    // both appear and the other groups thousands; a lone one before exactly three digits groups thousands ("1,250",
+    // "1.250"), before any other count of digits it is the decimal mark ("4,10", "12.5", "0,125"). Blanks and
+    // apostrophes group thousands too ("1 250,00", "1'250.00").
+    collector,
+    // As this program writes them: the one separator is the decimal mark.
+    plain,
+};
+
+struct Amount {
+    enum class Kind {
+        // A blank cell.
+        none,
+        amount,
+        // Digits and separators in groups that fit no reading: "1.234.56", "1,23,456". Never guessed.
+        ambiguous,
+        // Anything else: words, a negative amount, two currency signs.
+        unreadable,
+    };
+    Kind kind = Kind::none;
+    Decimal value;
+    // The currency sign or code written before or after the number ("$", "US$", "€", "EUR"); empty without one.
+    std::string mark;
+};
+
+// The cell trimmed, an optional sign or currency code before or after the number (ImportCurrencyMarks), then the
+// number in the given form.
+Amount read(std::optional<std::string_view> text, AmountForm form = AmountForm::collector);
+// The amount of a cell read as an amount; none for every other kind.
+std::optional<Decimal> parse(std::optional<std::string_view> text, AmountForm form = AmountForm::collector);
 
 } // namespace ImportMoneyParser
 

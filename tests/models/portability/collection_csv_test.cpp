@@ -133,9 +133,29 @@ TEST(ImportCellReaders, ReadMoneyAndDatesAsCollectorsWriteThem)
         const char* text;
         std::optional<const char*> amount;
     } amounts[] = {
-        {"$1,234.56", "1234.56"}, {"1234.56", "1234.56"}, {"\u20AC 12,50", "12.5"}, {"1,234", "1.234"},
-        {"1.234,56", "1234.56"},  {"-5", std::nullopt},   {"$-5", std::nullopt},    {"0", "0"},
-        {"USD 12", std::nullopt}, {"12.50 USD", "12.5"},  {"  ", std::nullopt},     {"\u00A312", "12"},
+        {"$1,234.56", "1234.56"},
+        {"1234.56", "1234.56"},
+        {"\u20AC 12,50", "12.5"},
+        // A lone separator before three digits groups thousands; before one or two it is the decimal mark.
+        {"1,234", "1234"},
+        {"$1,250", "1250"},
+        {"1.250", "1250"},
+        {"1,000,000", "1000000"},
+        {"1.234,56", "1234.56"},
+        {"4,10 \u20AC", "4.1"},
+        {"0,125", "0.125"},
+        {"12,5", "12.5"},
+        {"-5", std::nullopt},
+        {"$-5", std::nullopt},
+        {"0", "0"},
+        {"USD 12", "12"},
+        {"12.50 USD", "12.5"},
+        {"  ", std::nullopt},
+        {"\u00A312", "12"},
+        // Forms that read two ways, or not as an amount, give none.
+        {"1.234.56", std::nullopt},
+        {"1,23,456", std::nullopt},
+        {"12 each", std::nullopt},
     };
     for (const auto& [text, amount] : amounts) {
         const auto parsed = ImportMoneyParser::parse(std::string_view(text));
