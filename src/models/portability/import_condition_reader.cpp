@@ -21,7 +21,7 @@ std::string comparable(std::string_view text)
     return form;
 }
 
-constexpr std::array<std::pair<std::string_view, RawCardCondition>, 16> spellings{{
+constexpr std::array<std::pair<std::string_view, RawCardCondition>, 18> spellings{{
     {"mint", RawCardCondition::mint},
     {"m", RawCardCondition::mint},
     {"nearmint", RawCardCondition::nearMint},
@@ -33,6 +33,9 @@ constexpr std::array<std::pair<std::string_view, RawCardCondition>, 16> spelling
     {"ex", RawCardCondition::lightlyPlayed},
     {"moderatelyplayed", RawCardCondition::moderatelyPlayed},
     {"mp", RawCardCondition::moderatelyPlayed},
+    // Tools use a bare "Played" for Moderately or for Heavily Played; the nearer grade is taken, for a look.
+    {"played", RawCardCondition::moderatelyPlayed},
+    {"pl", RawCardCondition::moderatelyPlayed},
     {"heavilyplayed", RawCardCondition::heavilyPlayed},
     {"hp", RawCardCondition::heavilyPlayed},
     {"damaged", RawCardCondition::damaged},
@@ -56,7 +59,7 @@ std::optional<std::string> conditionCode(std::string_view text)
 bool isNearestGrade(std::string_view text)
 {
     const auto form = comparable(text);
-    return form == "excellent" || form == "ex";
+    return form == "excellent" || form == "ex" || form == "played" || form == "pl";
 }
 
 } // namespace tessavane::ImportConditionReader

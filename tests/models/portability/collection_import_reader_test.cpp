@@ -100,11 +100,12 @@ TEST(CollectionImportReader, ReadsConditionsInCollectorsWords)
         {"HP", "heavily_played"},
         {"Damaged", "damaged"},
         {"DMG", "damaged"},
+        {"Played", "moderately_played"},
     };
     for (const auto& [text, code] : cases) {
         EXPECT_EQ(ImportConditionReader::conditionCode(text), std::optional<std::string>(code)) << text;
     }
-    for (const char* unreadable : {"Gem Mint", "Played", "", "NMM"}) {
+    for (const char* unreadable : {"Gem Mint", "", "NMM"}) {
         EXPECT_FALSE(ImportConditionReader::conditionCode(unreadable)) << unreadable;
     }
 }
