@@ -164,5 +164,43 @@ TEST_F(RealCatalogImportTest, ACollectorsCSVOfRealCardsMatchesEveryPrintedNumber
     EXPECT_EQ(imported, expected);
 }
 
+TEST_F(RealCatalogImportTest, SetCodesAsPrintedOnTheCardsFindTheirCards)
+{
+    // The abbreviation modern cards print beside their number ("SVI 091/198"), and older sets' online codes.
+    // "TR" is Team Rocket's online code and Team Rocket Returns' abbreviation: the name tells them apart.
+    const struct {
+        const char* code;
+        const char* number;
+        const char* set;
+    } printed[] = {{"SVI", "91", "sv01"},  {"PAL", "091/193", "sv02"}, {"BS", "4/102", "base1"}, {"MEG", "1", "me01"},
+                   {"svi", "091", "sv01"}, {"TR", "4", "base5"},       {"tr", "4", "ex7"}};
+    std::string csv = "Name,Set,Number\n";
+    std::vector<std::string> expected;
+    for (const auto& [code, number, set] : printed) {
+        const auto found = db().query(
+            "SELECT c.id, c.name FROM cards c JOIN sets st ON st.id = c.set_id WHERE st.provider_set_id = ? AND "
+            "CAST(c.collector_number AS INTEGER) = ?;",
+            [&](SQLiteStatement& s) {
+                s.bind(std::string(set), 1);
+                s.bind(static_cast<std::int64_t>(std::stoll(number)), 2);
+            },
+            [](SQLiteStatement& row) {
+                return std::pair{row.string(0), row.string(1)};
+            });
+        ASSERT_EQ(found.size(), 1u) << code << " " << number;
+        csv += CollectionCSV::row({found[0].second, code, number}) + "\n";
+        expected.push_back(found[0].first);
+    }
+    const auto file = m_folder.path() / "printed.csv";
+    std::ofstream(file, std::ios::binary) << csv;
+    const auto preview =
+        CollectionImportService(db(), m_notifications).parse(file, "printed.csv", ImportCollisionPolicy::addAsNew);
+    std::vector<std::string> matched;
+    for (const auto& row : preview.rows->page(0, 20)) {
+        matched.push_back(row.cardID ? row.cardID->rawValue() : row.reason.value_or("-"));
+    }
+    EXPECT_EQ(matched, expected);
+}
+
 } // namespace
 } // namespace tessavane

@@ -56,8 +56,9 @@ public:
         CardID id;
         std::string name;
     };
-    // The cards of a set given as collectors write it (its name in any case, its set code or its provider's set id)
-    // whose collector number is one of `numbers`, or is digits of the value `numberValue` ("062" for 62).
+    // The cards of a set given as collectors write it (its name, its set code, its provider's set id, the
+    // abbreviation printed on its cards or its online code, in any case) whose collector number is one of `numbers`,
+    // or is digits of the value `numberValue` ("062" for 62).
     std::vector<NamedCard> cardsBySetAndNumbers(const std::string& set, const std::vector<std::string>& numbers,
                                                 std::optional<std::int64_t> numberValue);
     // The same cards in the set's subsets: the sets of its series named after it and something more ("Silver

@@ -66,7 +66,8 @@ std::vector<CatalogStore::NamedCard> CatalogStore::cardsBySetAndNumbers(const st
     const auto places = SQLPlaceholders::list(numbers.size());
     const auto sql = "SELECT c.id, c.name FROM sets st JOIN cards c ON c.set_id = st.id "
                      "WHERE (st.name = ?1 COLLATE NOCASE OR st.set_code = ?1 COLLATE NOCASE "
-                     "OR st.provider_set_id = ?1 COLLATE NOCASE) AND ((?2 IS NOT NULL AND c.collector_number <> '' "
+                     "OR st.provider_set_id = ?1 COLLATE NOCASE OR st.abbreviation = ?1 COLLATE NOCASE "
+                     "OR st.tcg_online_code = ?1 COLLATE NOCASE) AND ((?2 IS NOT NULL AND c.collector_number <> '' "
                      "AND c.collector_number NOT GLOB '*[^0-9]*' AND CAST(c.collector_number AS INTEGER) = ?2) "
                      "OR c.collector_number IN (" +
                      places + ")) ORDER BY c.id;";
@@ -97,7 +98,8 @@ std::vector<CatalogStore::NamedCard> CatalogStore::cardsInSubsetsByNumbers(const
                      "AND substr(st.name, 1, length(parent.name) + 1) = parent.name || ' ' "
                      "JOIN cards c ON c.set_id = st.id "
                      "WHERE (parent.name = ?1 COLLATE NOCASE OR parent.set_code = ?1 COLLATE NOCASE "
-                     "OR parent.provider_set_id = ?1 COLLATE NOCASE) AND c.collector_number IN (" +
+                     "OR parent.provider_set_id = ?1 COLLATE NOCASE OR parent.abbreviation = ?1 COLLATE NOCASE "
+                     "OR parent.tcg_online_code = ?1 COLLATE NOCASE) AND c.collector_number IN (" +
                      places + ") ORDER BY c.id;";
     const auto lock = m_db.exclusiveAccess();
     return m_db.query(
