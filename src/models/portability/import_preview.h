@@ -4,6 +4,7 @@
 #include "models/owned_variants/owned_variant_export_record.h"
 #include "models/portability/collection_export_document.h"
 #include "models/portability/collection_export_item.h"
+#include "models/portability/import_price_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,10 +51,13 @@ struct ImportPreviewRow {
     std::vector<CardID> candidateIDs;
     // The row's item as compact JSON, as the rows are kept and the issues record it.
     std::string payloadJSON;
-    // "ambiguous", "no-match", "name-differs", "invalid-quantity" or "unknown-condition".
+    // "ambiguous", "no-match", "name-differs", "invalid-quantity", "unknown-condition", "stray-bytes", "cut-row", or
+    // one followed by the cell as written: "unknown-language: ", "ambiguous-price: ", "currency-differs: ",
+    // "currency-unclear: ".
     std::optional<std::string> reason;
     // What a matched row was taken as on trust, for a collector to check: "probable-name:" and the catalog's name of
-    // a card whose name the row spells differently, "condition-word:" and a condition word read as a near grade.
+    // a card whose name the row spells differently, "condition-word:" and a condition word read as a near grade,
+    // "date-unread:" and "price-unread:" and a cell the copy comes in without.
     std::vector<std::string> remarks;
 
     CollectionExportItem payload() const;
@@ -89,6 +93,19 @@ struct ImportPreview {
     std::string encoding = "UTF-8";
     // The columns of a CSV file that were not read, as its header names them.
     std::vector<std::string> unreadColumns;
+    // A UTF-16 file that ends inside a character, read up to its last whole one.
+    bool cutShort = false;
+    // The runs of bytes a UTF-8 file holds that form no character; their rows are left for review.
+    std::int64_t strayRuns = 0;
+    // The code of the language the copies of a file without a language column were given: the default-language
+    // setting. Such a copy also adds to a stored copy that has no language.
+    std::optional<std::string> defaultLanguage;
+    // Its name in the catalog ("German").
+    std::string defaultLanguageName;
+    // The user's currency the preview was read under: a price without a currency is in it.
+    std::string currency = "USD";
+    // What the currency signs that name several currencies were taken for.
+    std::vector<ImportCurrencyReading> currencyReadings;
     // The rowsTotal rows, shared by the preview's copies; none only for a preview made without rows.
     std::shared_ptr<const ImportPreviewRows> rows;
     std::vector<OwnedVariantExportRecord> enrichedVariants;

@@ -10,6 +10,7 @@
 #include "data/stores/portability/import_merge_index.h"
 #include "data/stores/portability/import_preview_row_store.h"
 #include "data/stores/portability/portability_store.h"
+#include "data/stores/settings/settings_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
@@ -83,11 +84,12 @@ bool isRowFailure(const std::exception& error)
 }
 
 // What the merge rule compares of a copy, each value marked present or absent so an absent value equals only an
-// absent one.
+// absent one; a purchase price with its currency, a price without one being in the user's currency.
 // Held as its SHA-256, so a long note is not kept once per copy.
 std::string mergeKey(const std::optional<std::string>& variant, const std::optional<std::string>& condition,
                      const std::optional<std::string>& language, const std::optional<std::string>& location,
-                     const std::optional<double>& price, const std::optional<std::string>& notes)
+                     const std::optional<double>& price, const std::string& currency,
+                     const std::optional<std::string>& notes)
 {
     std::string key;
     for (const auto* value : {&variant, &condition, &language, &location, &notes}) {
@@ -98,6 +100,7 @@ std::string mergeKey(const std::optional<std::string>& variant, const std::optio
         char digits[32];
         std::snprintf(digits, sizeof digits, "%.17g", *price);
         key += digits;
+        key += '\x1f' + currency;
     }
     return Checksum::sha256(key);
 }
@@ -105,13 +108,6 @@ std::string mergeKey(const std::optional<std::string>& variant, const std::optio
 std::optional<std::string> rawText(const auto& id)
 {
     return id ? std::optional(id->rawValue()) : std::nullopt;
-}
-
-std::string mergeKey(const CollectionItem& copy)
-{
-    return mergeKey(rawText(copy.cardVariantID), rawText(copy.conditionID), rawText(copy.languageID),
-                    rawText(copy.locationID),
-                    copy.purchasePrice ? std::optional(copy.purchasePrice->toDouble()) : std::nullopt, copy.notes);
 }
 
 // Looks a reference up once per text for the whole commit.
@@ -143,14 +139,16 @@ constexpr std::int64_t importPageCacheKiB = 16 * 1024;
 
 class ImportCommit {
 public:
-    ImportCommit(SQLiteDatabase& database, ImportCollisionPolicy policy, std::size_t rows)
+    ImportCommit(SQLiteDatabase& database, ImportCollisionPolicy policy, const ImportPreview& preview)
         : m_store(database)
         , m_collection(database)
         , m_catalog(database)
-        , m_batch(database, CollectionActivitySource::import, rows)
+        , m_batch(database, CollectionActivitySource::import, static_cast<std::size_t>(preview.rowsTotal))
         , m_policy(policy)
+        , m_currency(preview.currency)
+        , m_defaultLanguage(preview.defaultLanguage)
         , m_locations(database)
-        , m_index(rows)
+        , m_index(static_cast<std::size_t>(preview.rowsTotal))
     {
     }
 
@@ -170,7 +168,14 @@ public:
             return true;
         }
         auto key = cardKey(cardID, mergeKey(copy));
-        if (auto* target = mergeTarget(cardID, key)) {
+        auto* target = mergeTarget(cardID, key);
+        // A copy given the default language because the file names none adds to a stored one that has no language.
+        if (!target && m_defaultLanguage && copy.language == m_defaultLanguage) {
+            auto unsaid = copy;
+            unsaid.languageID.reset();
+            target = mergeTarget(cardID, cardKey(cardID, mergeKey(unsaid)));
+        }
+        if (target) {
             if (m_policy == ImportCollisionPolicy::skipExisting) {
                 return false;
             }
@@ -249,6 +254,14 @@ private:
         }
     }
 
+    std::string mergeKey(const CollectionItem& copy) const
+    {
+        return tessavane::mergeKey(rawText(copy.cardVariantID), rawText(copy.conditionID), rawText(copy.languageID),
+                                   rawText(copy.locationID),
+                                   copy.purchasePrice ? std::optional(copy.purchasePrice->toDouble()) : std::nullopt,
+                                   copy.purchaseCurrency.value_or(m_currency), copy.notes);
+    }
+
     CollectionItem copyOf(const CollectionExportItem& item, const CardID& cardID)
     {
         CollectionItem copy;
@@ -274,7 +287,8 @@ private:
         if (!copy.acquiredAt) {
             copy.acquiredAt = ImportDateParser::parseCSV(item.purchaseDate);
         }
-        copy.purchasePrice = ImportMoneyParser::parse(item.purchasePrice);
+        // The preview wrote every amount as a plain decimal.
+        copy.purchasePrice = ImportMoneyParser::parse(item.purchasePrice, ImportMoneyParser::AmountForm::plain);
         copy.purchaseCurrency = item.purchaseCurrency;
         copy.purchaseSource = "import";
         copy.locationID = m_locations.resolve(item);
@@ -282,8 +296,8 @@ private:
         copy.isFavorite = item.isFavorite;
         copy.isForTrade = item.isForTrade;
         copy.isForSale = item.isForSale;
-        copy.askingPrice = ImportMoneyParser::parse(item.askingPrice);
-        copy.estimatedValue = ImportMoneyParser::parse(item.estimatedValue);
+        copy.askingPrice = ImportMoneyParser::parse(item.askingPrice, ImportMoneyParser::AmountForm::plain);
+        copy.estimatedValue = ImportMoneyParser::parse(item.estimatedValue, ImportMoneyParser::AmountForm::plain);
         copy.createdAt = std::chrono::system_clock::now();
         copy.updatedAt = std::chrono::system_clock::now();
         return copy;
@@ -303,9 +317,11 @@ private:
         }
         if (m_indexedCards.insert(cardID.rawValue()).second) {
             for (const auto& stored : m_collection.mergeableCopies(cardID)) {
-                m_index.add(cardKey(cardID, mergeKey(stored.variantID, stored.conditionID, stored.languageID,
-                                                     stored.locationID, stored.purchasePrice, stored.notes)),
-                            stored.id.rawValue(), stored.quantity);
+                m_index.add(
+                    cardKey(cardID, tessavane::mergeKey(stored.variantID, stored.conditionID, stored.languageID,
+                                                        stored.locationID, stored.purchasePrice,
+                                                        stored.purchaseCurrency.value_or(m_currency), stored.notes)),
+                    stored.id.rawValue(), stored.quantity);
             }
         }
         auto entry = m_index.find(key);
@@ -348,6 +364,8 @@ private:
     CatalogStore m_catalog;
     CollectionInsertBatch m_batch;
     ImportCollisionPolicy m_policy;
+    std::string m_currency;
+    std::optional<std::string> m_defaultLanguage;
     ImportLocationResolver m_locations;
     ReferenceCache<ConditionID> m_conditions;
     ReferenceCache<GradingCompanyID> m_companies;
@@ -422,23 +440,43 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
     PortabilityStore(m_db).insertImportSession(preview.sessionID, fileName, CollectionImportReader::toString(format),
                                                policy);
     auto rows = std::make_shared<ImportPreviewRowStore>();
-    ImportRowMatcher matcher(m_db);
     const auto lock = m_db.exclusiveAccess();
+    const auto settings = SettingsStore(m_db).loadSettings();
+    preview.currency = settings.preferredCurrency;
+    ImportRowMatcher matcher(m_db, preview.currency);
+    CollectionImportReader::Options options;
+    for (const auto& [code, name] : PortabilityStore(m_db).languages()) {
+        if (code == settings.defaultLanguageCode) {
+            options.defaultLanguageCode = code;
+            preview.defaultLanguageName = name;
+        }
+    }
     CollectionImportReader::Contents contents;
     // Each item is matched as it is read and its row goes to the scratch store, so neither the file's items nor
     // its rows are ever all held.
     rows->appending([&] {
-        contents = CollectionImportReader::readFile(file, format, [&](CollectionExportItem&& item) {
-            const auto row = matcher.match(static_cast<std::size_t>(rows->count()), std::move(item));
-            count(preview, row.matchKind);
-            preview.remarked += row.remarks.empty() ? 0 : 1;
-            rows->append(row);
-        });
+        contents = CollectionImportReader::readFile(
+            file, format,
+            [&](CollectionExportItem&& item) {
+                const auto row = matcher.match(static_cast<std::size_t>(rows->count()), std::move(item));
+                count(preview, row.matchKind);
+                preview.remarked += row.remarks.empty() ? 0 : 1;
+                rows->append(row);
+            },
+            options);
     });
     preview.enrichedVariants = std::move(contents.enrichedVariants);
     preview.locations = std::move(contents.locations);
     preview.encoding = std::move(contents.encoding);
     preview.unreadColumns = std::move(contents.unreadColumns);
+    preview.cutShort = contents.cutShort;
+    preview.strayRuns = static_cast<std::int64_t>(contents.strayRuns);
+    if (contents.languageFromDefault) {
+        preview.defaultLanguage = options.defaultLanguageCode;
+    } else {
+        preview.defaultLanguageName.clear();
+    }
+    preview.currencyReadings = matcher.currencyReadings();
     preview.rowsTotal = rows->count();
     preview.rows = std::move(rows);
     return preview;
@@ -456,7 +494,7 @@ ImportResult CollectionImportService::commit(const ImportPreview& preview, Impor
         if (!preview.enrichedVariants.empty()) {
             static_cast<void>(OwnedVariantStore(m_db).importOwnedVariantEnrichment(preview.enrichedVariants, false));
         }
-        ImportCommit commit(m_db, policy, static_cast<std::size_t>(preview.rowsTotal));
+        ImportCommit commit(m_db, policy, preview);
         commit.adoptLocations(preview.locations);
         commit.writingIndex([&] {
             for (std::int64_t first = 0; preview.rows && first < preview.rowsTotal; first += rowsPerPage) {

@@ -1,5 +1,6 @@
 #include "services/portability/import_row_matcher.h"
 
+#include "data/stores/portability/portability_store.h"
 #include "foundation/text/text_folding.h"
 #include "models/catalog/text_normalizer.h"
 #include "models/portability/import_condition_reader.h"
@@ -24,35 +25,80 @@ bool given(const std::optional<std::string>& value)
     return value && !value->empty();
 }
 
+std::vector<ImportLanguageReader::Language> catalogLanguages(SQLiteDatabase& database)
+{
+    std::vector<ImportLanguageReader::Language> languages;
+    for (auto& [code, name] : PortabilityStore(database).languages()) {
+        languages.push_back({std::move(code), std::move(name)});
+    }
+    return languages;
+}
+
 } // namespace
+
+ImportRowMatcher::ImportRowMatcher(SQLiteDatabase& database, std::string userCurrency)
+    : m_catalog(database)
+    , m_languages(catalogLanguages(database))
+    , m_prices(std::move(userCurrency))
+{
+}
+
+std::optional<std::string> ImportRowMatcher::screen(CollectionExportItem& item, std::vector<std::string>& remarks)
+{
+    if (item.textDamage) {
+        return item.textDamage;
+    }
+    if (item.quantityUnreadable || (item.quantity <= 0 && item.notes != "missing")) {
+        return "invalid-quantity";
+    }
+    if (item.conditionCode && !Text::isBlank(*item.conditionCode)) {
+        const auto code = ImportConditionReader::conditionCode(*item.conditionCode);
+        if (!code) {
+            return "unknown-condition";
+        }
+        if (ImportConditionReader::isNearestGrade(*item.conditionCode)) {
+            remarks.push_back(std::string(conditionWordRemark) + Text::trimmed(*item.conditionCode));
+        }
+        item.conditionCode = code;
+    }
+    if (item.languageCode && !Text::isBlank(*item.languageCode)) {
+        const auto code = m_languages.code(*item.languageCode);
+        if (!code) {
+            return std::string(unknownLanguageReason) + Text::trimmed(*item.languageCode);
+        }
+        item.languageCode = code;
+    } else {
+        item.languageCode.reset();
+    }
+    auto prices = m_prices.read(item);
+    if (prices.reviewReason) {
+        return prices.reviewReason;
+    }
+    remarks.insert(remarks.end(), prices.remarks.begin(), prices.remarks.end());
+    if (given(item.purchaseDate) && !Text::isBlank(*item.purchaseDate) && !ISO8601::date(item.purchaseDate) &&
+        !ImportDateParser::parseCSV(item.purchaseDate)) {
+        remarks.push_back(std::string(unreadDateRemark) + Text::trimmed(*item.purchaseDate));
+    }
+    return std::nullopt;
+}
 
 ImportPreviewRow ImportRowMatcher::match(std::size_t position, CollectionExportItem item)
 {
     ImportPreviewRow row;
     row.id = "row-" + std::to_string(position);
-    if (item.quantityUnreadable || (item.quantity <= 0 && item.notes != "missing")) {
-        review(row, ImportMatchKind::invalid, "invalid-quantity");
-    } else if (item.conditionCode && !Text::isBlank(*item.conditionCode) &&
-               !ImportConditionReader::conditionCode(*item.conditionCode)) {
-        review(row, ImportMatchKind::invalid, "unknown-condition");
-    } else {
-        std::optional<std::string> nearestGrade;
-        if (item.conditionCode && !Text::isBlank(*item.conditionCode)) {
-            if (ImportConditionReader::isNearestGrade(*item.conditionCode)) {
-                nearestGrade = Text::trimmed(*item.conditionCode);
-            }
-            item.conditionCode = ImportConditionReader::conditionCode(*item.conditionCode);
-        }
-        classify(row, item);
-        if (nearestGrade && !leavesForReview(row.matchKind)) {
-            row.remarks.push_back(std::string(conditionWordRemark) + *nearestGrade);
-        }
-        if (given(item.purchaseDate) && !Text::isBlank(*item.purchaseDate) && !leavesForReview(row.matchKind) &&
-            !ISO8601::date(item.purchaseDate) && !ImportDateParser::parseCSV(item.purchaseDate)) {
-            row.remarks.push_back(std::string(unreadDateRemark) + Text::trimmed(*item.purchaseDate));
-        }
+    // A row listed for review keeps its cells as written, to be shown so.
+    auto read = item;
+    std::vector<std::string> remarks;
+    if (const auto reason = screen(read, remarks)) {
+        review(row, ImportMatchKind::invalid, reason->c_str());
+        row.setPayload(item);
+        return row;
     }
-    row.setPayload(item);
+    classify(row, read);
+    if (!leavesForReview(row.matchKind)) {
+        row.remarks.insert(row.remarks.end(), remarks.begin(), remarks.end());
+    }
+    row.setPayload(read);
     return row;
 }
 

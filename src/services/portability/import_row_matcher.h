@@ -3,7 +3,9 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "models/portability/collection_export_item.h"
+#include "models/portability/import_language_reader.h"
 #include "models/portability/import_preview.h"
+#include "models/portability/import_price_reader.h"
 
 #include <cstddef>
 #include <map>
@@ -18,7 +20,8 @@ namespace tessavane {
 // set code or provider set id) and collector number decide, "58/102", "058" and "58" all naming 58; the name narrows
 // several candidates and is matched loosely against a single one: a misspelling passes, another card's name leaves
 // the row for review; a number not in the set is looked for in the set's subsets (its Trainer Gallery, ...). A
-// condition is read in collectors' words; one that cannot be read leaves the row for review.
+// condition is read in collectors' words, a language in the catalog's languages, prices with their currency
+// (ImportPriceReader); one that cannot be read, and a row whose text the file damaged, leave the row for review.
 class ImportRowMatcher {
 public:
     // The beginnings of a row's remarks (ImportPreviewRow::remarks).
@@ -26,13 +29,16 @@ public:
     static constexpr std::string_view conditionWordRemark = "condition-word:";
     // A date cell the import cannot read ("3/5/2024", day and month either way): the copy comes in without it.
     static constexpr std::string_view unreadDateRemark = "date-unread:";
+    static constexpr std::string_view unreadPriceRemark = ImportPriceReader::unreadAmountRemark;
+    // The reason of a row whose language the catalog does not hold, followed by the cell.
+    static constexpr std::string_view unknownLanguageReason = "unknown-language: ";
 
-    explicit ImportRowMatcher(SQLiteDatabase& database)
-        : m_catalog(database)
-    {
-    }
+    // `userCurrency`: the currency of prices written without one and of estimated values.
+    ImportRowMatcher(SQLiteDatabase& database, std::string userCurrency);
 
     ImportPreviewRow match(std::size_t position, CollectionExportItem item);
+    // What the currency signs that name several currencies were taken for so far.
+    const std::vector<ImportCurrencyReading>& currencyReadings() const { return m_prices.readings(); }
 
     // The forms of a collector number to look for: as written, before a "/" and without leading zeros, a letter
     // prefix's digits ("TG05") also in the other widths up to three.
@@ -49,7 +55,12 @@ private:
     std::vector<CardID> bySetAndNumber(const CollectionExportItem& item, bool& nameDiffers,
                                        std::optional<std::string>& catalogName);
 
+    // The reason a row's own cells leave it for review, its cells read into their stored forms otherwise.
+    std::optional<std::string> screen(CollectionExportItem& item, std::vector<std::string>& remarks);
+
     CatalogStore m_catalog;
+    ImportLanguageReader m_languages;
+    ImportPriceReader m_prices;
     static constexpr std::size_t setNumberCardsKept = 4096;
     // The catalog's cards for each set and number the file gave, as asked once; one preview's worth.
     std::map<std::pair<std::string, std::string>, std::vector<CatalogStore::NamedCard>> m_setNumberCards;

@@ -316,12 +316,16 @@ TEST(CollectionImportReader, ReadsAGradeWrittenInOneCellAsASlabOrARawCopy)
 
 TEST(CollectionImportReader, NamesTheColumnsItDoesNotReadAndDefaultsTheLanguage)
 {
-    std::istringstream input(
-        "\xEF\xBB\xBFName,Set,Rarity, Market Price ,Product Name,,Number\nPikachu,Base Set,C,1,x,,58");
-    const auto contents = CollectionImportReader::readCSV(input);
+    const std::string csv =
+        "\xEF\xBB\xBFName,Set,Rarity, Market Price ,Product Name,,Number\nPikachu,Base Set,C,1,x,,58";
+    std::istringstream input(csv);
+    const auto contents = CollectionImportReader::readCSV(input, {}, {.defaultLanguageCode = "de"});
     EXPECT_EQ(contents.unreadColumns, (std::vector<std::string>{"Rarity", "Market Price", "Product Name"}));
     ASSERT_EQ(contents.items.size(), 1u);
-    EXPECT_EQ(contents.items[0].languageCode, "en") << "a file naming no language holds English cards";
+    EXPECT_EQ(contents.items[0].languageCode, "de") << "a file naming no language holds cards in the default one";
+    EXPECT_TRUE(contents.languageFromDefault);
+    std::istringstream again(csv);
+    EXPECT_FALSE(CollectionImportReader::readCSV(again).items[0].languageCode) << "without a default, none";
     EXPECT_FALSE(onlyItem("Name,Language\nPikachu,").languageCode) << "an empty language cell stays unsaid";
     EXPECT_EQ(onlyItem("Name,Lang\nPikachu,ja").languageCode, "ja");
 }

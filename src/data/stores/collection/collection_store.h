@@ -58,6 +58,7 @@ public:
         std::optional<std::string> languageID;
         std::optional<std::string> locationID;
         std::optional<double> purchasePrice;
+        std::optional<std::string> purchaseCurrency;
         std::optional<std::string> notes;
     };
     // Every ungraded stored copy of the card, oldest first: read once, a many-row import merges without a search

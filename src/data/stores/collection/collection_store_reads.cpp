@@ -176,8 +176,8 @@ std::optional<CollectionItem> CollectionStore::compatibleCollectionItem(const Co
 std::vector<CollectionStore::MergeableCopy> CollectionStore::mergeableCopies(const CardID& cardID)
 {
     return m_db.query(
-        "SELECT id, quantity, card_variant_id, condition_id, language_id, location_id, purchase_price, notes "
-        "FROM collection_items WHERE card_id = ? AND is_graded = 0 ORDER BY created_at;",
+        "SELECT id, quantity, card_variant_id, condition_id, language_id, location_id, purchase_price, notes, "
+        "purchase_currency FROM collection_items WHERE card_id = ? AND is_graded = 0 ORDER BY created_at;",
         [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue()); },
         [](SQLiteStatement& row) {
             return MergeableCopy{
@@ -188,6 +188,7 @@ std::vector<CollectionStore::MergeableCopy> CollectionStore::mergeableCopies(con
                 .languageID = row.text(4),
                 .locationID = row.text(5),
                 .purchasePrice = row.optionalDouble(6),
+                .purchaseCurrency = row.text(8),
                 .notes = row.text(7),
             };
         });

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -54,6 +55,8 @@ public:
     std::optional<LanguageID> languageID(const std::optional<std::string>& code);
     // The code of the language a cell names by its code or its English name in any letter case ("ja", "Japanese").
     std::optional<std::string> languageCode(const std::optional<std::string>& codeOrName);
+    // Every language of the catalog: its code and English name, in their order.
+    std::vector<std::pair<std::string, std::string>> languages();
     // By name or code, exact.
     std::optional<GradingCompanyID> gradingCompanyID(const std::optional<std::string>& nameOrCode);
 

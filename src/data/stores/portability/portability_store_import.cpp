@@ -91,6 +91,13 @@ std::optional<std::string> PortabilityStore::languageCode(const std::optional<st
         [](SQLiteStatement& row) { return row.string(0); });
 }
 
+std::vector<std::pair<std::string, std::string>> PortabilityStore::languages()
+{
+    return m_db.query("SELECT code, name FROM languages ORDER BY sort_order, code;", {}, [](SQLiteStatement& row) {
+        return std::pair{row.string(0), row.string(1)};
+    });
+}
+
 std::optional<GradingCompanyID> PortabilityStore::gradingCompanyID(const std::optional<std::string>& nameOrCode)
 {
     return nameOrCode

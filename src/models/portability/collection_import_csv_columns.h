@@ -1,0 +1,46 @@
+#pragma once
+
+#include "models/catalog/foil_type.h"
+#include "models/portability/collection_export_item.h"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavane::CollectionImportReader {
+
+// A CSV row's cells as an item, read through the header's column names.
+class CSVColumns {
+public:
+    // Refuses "import-header" a header naming none of "Card Name", "Internal Card ID" and "Catalog Provider ID", or
+    // naming one column twice (the same name in any case, blanks around it aside).
+    // `decimalComma`: the file writes "1,5" for one and a half (a semicolon file), so quantities are read that way.
+    // `defaultLanguageCode`: the language of every copy when the header has no language column.
+    explicit CSVColumns(const std::vector<std::string>& header, bool decimalComma = false,
+                        std::optional<std::string> defaultLanguageCode = std::nullopt);
+    // A quantity cell that cannot be read gives quantity 0 and marks the item quantityUnreadable; a read cell holding
+    // U+FFFD (a stray byte of the file) marks it textDamage "stray-bytes".
+    CollectionExportItem item(const std::vector<std::string>& cells) const;
+    const std::vector<std::string>& unreadColumns() const { return m_unread; }
+    bool hasLanguageColumn() const;
+    // Whether the header is one of this program's own export layouts, whose amounts are plain decimals.
+    bool isOwnLayout() const { return m_ownLayout; }
+
+private:
+    // The finish a finish column names, else the one a "Reverse Holo" or "Foil" yes/no column marks.
+    static std::optional<FoilType> finishOf(const std::optional<std::string>& finishCell,
+                                            const std::optional<std::string>& foilCell,
+                                            const std::optional<std::string>& reverseCell);
+    // The first of the names whose column the row has and whose cell is not empty.
+    const std::string* cell(const std::vector<std::string>& cells, std::initializer_list<int> columns) const;
+    bool holdsStrayBytes(const std::vector<std::string>& cells) const;
+
+    std::vector<int> m_columns;
+    bool m_decimalComma = false;
+    bool m_ownLayout = false;
+    std::optional<std::string> m_defaultLanguageCode;
+    std::vector<std::string> m_unread;
+};
+
+} // namespace tessavane::CollectionImportReader

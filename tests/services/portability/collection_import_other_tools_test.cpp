@@ -1,0 +1,253 @@
+#include "data/database/collection_test_support.h"
+#include "data/stores/settings/settings_store.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/notifications/notification_center.h"
+#include "foundation/text/unicode_scalars.h"
+#include "services/portability/collection_import_service.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+
+// The text as a spreadsheet saves "Unicode text": UTF-16 in the given byte order, its mark kept.
+std::string utf16(const std::string& text, bool bigEndian = false)
+{
+    std::string saved;
+    const auto put = [&](std::uint16_t unit) {
+        saved.push_back(static_cast<char>(bigEndian ? unit >> 8 : unit & 0xFF));
+        saved.push_back(static_cast<char>(bigEndian ? unit & 0xFF : unit >> 8));
+    };
+    for (const char32_t scalar : UnicodeScalars::decode(text).value_or(std::u32string())) {
+        if (scalar >= 0x10000) {
+            put(static_cast<std::uint16_t>(0xD800 + ((scalar - 0x10000) >> 10)));
+            put(static_cast<std::uint16_t>(0xDC00 + ((scalar - 0x10000) & 0x3FF)));
+        } else {
+            put(static_cast<std::uint16_t>(scalar));
+        }
+    }
+    return saved;
+}
+
+// Files written the way marketplaces, collection apps and spreadsheets write them, imported into the small catalog.
+class OtherToolsImportTest : public testing::EmptyCollectionFixture {
+protected:
+    CollectionImportService service() { return CollectionImportService(db(), m_notifications); }
+
+    ImportPreview preview(const std::string& name, const std::string& contents,
+                          ImportCollisionPolicy policy = ImportCollisionPolicy::addAsNew)
+    {
+        const auto file = m_folder.path() / name;
+        std::ofstream(file, std::ios::binary) << contents;
+        return service().parse(file, name, policy);
+    }
+
+    ImportResult importText(const std::string& name, const std::string& contents,
+                            ImportCollisionPolicy policy = ImportCollisionPolicy::addAsNew)
+    {
+        return service().commit(preview(name, contents, policy), policy);
+    }
+
+    std::vector<std::string> lines(const std::string& sql)
+    {
+        return db().query(sql, {}, [](SQLiteStatement& row) { return row.string(0); });
+    }
+
+    // "row-N reason" for each row a preview leaves for review.
+    static std::vector<std::string> reviewed(const ImportPreview& read)
+    {
+        std::vector<std::string> rows;
+        for (const auto& row : read.rows ? read.rows->reviewRows(50) : std::vector<ImportPreviewRow>{}) {
+            rows.push_back(row.id + " " + row.reason.value_or("-"));
+        }
+        return rows;
+    }
+
+    testing::TemporaryDirectory m_folder;
+    NotificationCenter m_notifications;
+};
+
+TEST_F(OtherToolsImportTest, PricesWithThousandsAndDecimalMarksComeInWithTheirCurrency)
+{
+    // A marketplace's order export: a comma file, each amount quoted where it holds a comma, signs before or after.
+    const auto read = preview("orders.csv", "Name,Set,Number,Price Paid\n"
+                                            "Charizard,Base Set,4,\"$1,250\"\n"
+                                            "Raichu,Base Set,14,\"1.234,56\"\n"
+                                            "Pikachu,Base Set,58,\"4,10 \u20AC\"\n"
+                                            "Pikachu,Scarlet & Violet,062/198,\"1,000,000\"\n"
+                                            "Charizard,Base Set,4,\"1,250.00 CHF\"\n"
+                                            "Raichu,Base Set,14,\"1.234.56\"\n");
+    EXPECT_EQ(read.currencyReadings,
+              (std::vector<ImportCurrencyReading>{{"$", "USD", ImportCurrencyReading::Source::userCurrency}}))
+        << "the preview says what the dollar sign was taken for";
+    const auto result = service().commit(read, ImportCollisionPolicy::addAsNew);
+    EXPECT_EQ(result.imported, 5);
+    EXPECT_EQ(lines("SELECT card_id || ' ' || printf('%.2f', purchase_price) || ' ' || IFNULL(purchase_currency, '-') "
+                    "FROM collection_items ORDER BY card_id, purchase_price;"),
+              (std::vector<std::string>{"card.tcgdex.base1-14 1234.56 -", "card.tcgdex.base1-4 1250.00 USD",
+                                        "card.tcgdex.base1-4 1250.00 CHF", "card.tcgdex.base1-58 4.10 EUR",
+                                        "card.tcgdex.sv01-62 1000000.00 -"}));
+    ASSERT_EQ(result.issues.size(), 1u) << "an amount that reads two ways is never guessed";
+    EXPECT_EQ(result.issues[0].rowID + " " + result.issues[0].reason, "row-5 ambiguous-price: 1.234.56");
+}
+
+TEST_F(OtherToolsImportTest, AnOldMacFileEndsItsRowsAtEachCarriageReturn)
+{
+    // "CSV (Macintosh)": a lone CR ends each row; a note written over two lines keeps its CR inside the quotes.
+    const auto result = importText("mac.csv", "Name,Set,Number,Quantity,Notes\r"
+                                              "Charizard,Base Set,4,2,\"first\rsecond\"\r"
+                                              "Pikachu,Base Set,58,1,plain\r");
+    EXPECT_EQ(result.imported, 2);
+    EXPECT_EQ(lines("SELECT card_id || ' ' || quantity || ' ' || notes FROM collection_items ORDER BY card_id;"),
+              (std::vector<std::string>{"card.tcgdex.base1-4 2 first\rsecond", "card.tcgdex.base1-58 1 plain"}));
+}
+
+TEST_F(OtherToolsImportTest, LanguagesNamedInTheirOwnTongueOrByCodeInAnyCaseFindTheirLanguage)
+{
+    const auto read = preview("languages.csv", "Name,Set,Number,Language\n"
+                                               "Pikachu,Base Set,58,Deutsch\n"
+                                               "Charizard,Base Set,4,Fran\u00E7ais\n"
+                                               "Raichu,Base Set,14,EN\n"
+                                               "Pikachu,Base Set,58,\u65E5\u672C\u8A9E\n"
+                                               "Charizard,Base Set,4,Espa\u00F1ol\n"
+                                               "Raichu,Base Set,14,pt-BR\n"
+                                               "Pikachu,Base Set,58,Nederlands\n");
+    EXPECT_EQ(reviewed(read), (std::vector<std::string>{"row-6 unknown-language: Nederlands"}))
+        << "a language the catalog does not know is listed, never stored as bare text";
+    EXPECT_EQ(service().commit(read, ImportCollisionPolicy::addAsNew).imported, 6);
+    EXPECT_EQ(lines("SELECT card_id || ' ' || IFNULL(language, '-') || ' ' || IFNULL(language_id, '-') FROM "
+                    "collection_items ORDER BY card_id, language;"),
+              (std::vector<std::string>{"card.tcgdex.base1-14 en lang-en", "card.tcgdex.base1-14 pt lang-pt",
+                                        "card.tcgdex.base1-4 es lang-es", "card.tcgdex.base1-4 fr lang-fr",
+                                        "card.tcgdex.base1-58 de lang-de", "card.tcgdex.base1-58 ja lang-ja"}));
+}
+
+TEST_F(OtherToolsImportTest, SetsNamedByTheAbbreviationPrintedOnTheirCardsOrTheirOnlineCodeMatch)
+{
+    // As the catalog stores them: the set's code is its provider id, the printed abbreviation apart.
+    db().execute("UPDATE sets SET set_code = provider_set_id;"
+                 "UPDATE sets SET tcg_online_code = 'BS1' WHERE id = 'set.tcgdex.base1';");
+    const auto read = preview("codes.csv", "Name,Set,Number\n"
+                                           "Pikachu,SVI,62\n"
+                                           "Pikachu,svi,062/198\n"
+                                           "Charizard,BS,4\n"
+                                           "Raichu,bs1,14\n"
+                                           "Pikachu,JU,58\n");
+    std::vector<std::string> matched;
+    for (const auto& row : read.rows->page(0, 10)) {
+        matched.push_back(row.id + " " + (row.cardID ? row.cardID->rawValue() : row.reason.value_or("-")));
+    }
+    EXPECT_EQ(matched,
+              (std::vector<std::string>{"row-0 card.tcgdex.sv01-62", "row-1 card.tcgdex.sv01-62",
+                                        "row-2 card.tcgdex.base1-4", "row-3 card.tcgdex.base1-14", "row-4 no-match"}));
+}
+
+TEST_F(OtherToolsImportTest, AUTF16FileCutShortEndsAtItsLastWholeCharacter)
+{
+    const std::string text = "\uFEFFName\tSet\tNumber\tQuantity\r\n"
+                             "Pikachu\tBase Set\t58\t1\r\n"
+                             "Charizard\tBase Set\t4\t12";
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        // Cut after the line end: every row is whole.
+        auto whole = utf16(text + "\r\n", bigEndian);
+        whole.pop_back();
+        const auto cutAfterRow = preview("cut.csv", whole);
+        EXPECT_TRUE(cutAfterRow.cutShort) << "the preview says the file was cut";
+        EXPECT_EQ(cutAfterRow.rowsTotal, 2);
+        EXPECT_TRUE(reviewed(cutAfterRow).empty()) << "no row is made of the cut character";
+
+        // Cut inside the last row: its quantity lost a digit, so it is listed rather than read as 1.
+        auto cutInside = utf16(text, bigEndian);
+        cutInside.pop_back();
+        const auto cutInRow = preview("cut-row.csv", cutInside);
+        EXPECT_EQ(cutInRow.rowsTotal, 2);
+        EXPECT_EQ(reviewed(cutInRow), (std::vector<std::string>{"row-1 cut-row"}));
+    }
+}
+
+TEST_F(OtherToolsImportTest, AUTF8FileWithAStrayByteStaysUTF8AndListsThatRow)
+{
+    const auto read = preview("stray.csv", "Name,Set,Number,Notes\n"
+                                           "Pikachu,Base Set,58,trouv\u00E9 \u00E0 Gen\u00E8ve\n"
+                                           "Charizard,Base Set,4,caf\xE9\n"
+                                           "Raichu,Base Set,14,cr\u00E8me\n");
+    EXPECT_EQ(read.encoding, "UTF-8");
+    EXPECT_EQ(read.strayRuns, 1);
+    EXPECT_EQ(reviewed(read), (std::vector<std::string>{"row-1 stray-bytes"}));
+    EXPECT_EQ(service().commit(read, ImportCollisionPolicy::addAsNew).imported, 2);
+    EXPECT_EQ(lines("SELECT notes FROM collection_items ORDER BY card_id;"),
+              (std::vector<std::string>{"cr\u00E8me", "trouv\u00E9 \u00E0 Gen\u00E8ve"}));
+}
+
+TEST_F(OtherToolsImportTest, AByteOrderMarkIsDroppedBeforeTheFirstRowInEveryEncoding)
+{
+    const auto encodings = [](const std::string& text) {
+        return std::vector<std::pair<std::string, std::string>>{{"UTF-8", text},
+                                                                {"marked UTF-8", "\xEF\xBB\xBF" + text},
+                                                                {"UTF-16LE", utf16("\uFEFF" + text)},
+                                                                {"UTF-16BE", utf16("\uFEFF" + text, true)}};
+    };
+    for (const auto& [encoding, saved] : encodings("\r\nName,Set,Number\r\nPikachu,Base Set,58\r\n")) {
+        const auto read = preview("blank-first.csv", saved);
+        EXPECT_EQ(read.rowsTotal, 1) << encoding << ": a blank first line is skipped";
+        EXPECT_EQ(read.probable, 1) << encoding;
+        EXPECT_TRUE(read.unreadColumns.empty()) << encoding;
+    }
+    for (const auto& [encoding, saved] : encodings("Card Name,Card Name\nPikachu,Raichu\n")) {
+        try {
+            preview("twice.csv", saved);
+            ADD_FAILURE() << encoding << ": a header naming a column twice was read";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.detail().starts_with("import-header: repeated")) << encoding << ": " << error.detail();
+        }
+    }
+}
+
+TEST_F(OtherToolsImportTest, AFileWithoutALanguageHoldsTheDefaultLanguageAndAddsToTheCopiesItMatches)
+{
+    SettingsStore(db()).setSetting("default_language_code", "de");
+    auto german = makeItem("german", Keys::pikachuBase);
+    german.conditionID = ConditionID("cond-near-mint");
+    german.language = "de";
+    german.languageID = LanguageID("lang-de");
+    german.locationID = LocationID("loc-main");
+    insert(german);
+    auto unsaid = makeItem("unsaid", Keys::charizard);
+    unsaid.conditionID = ConditionID("cond-near-mint");
+    unsaid.locationID = LocationID("loc-main");
+    insert(unsaid);
+
+    const auto read = preview("no-language.csv",
+                              "Name,Set,Number,Condition\n"
+                              "Pikachu,Base Set,58,NM\n"
+                              "Charizard,Base Set,4,NM\n"
+                              "Raichu,Base Set,14,NM\n",
+                              ImportCollisionPolicy::incrementCompatible);
+    EXPECT_EQ(read.defaultLanguage, "de") << "the preview says which language the copies are given";
+    EXPECT_EQ(read.defaultLanguageName, "German");
+    const auto result = service().commit(read, ImportCollisionPolicy::incrementCompatible);
+    EXPECT_EQ(result.imported, 3);
+    EXPECT_EQ(count("collection_items", "id IN ('german', 'unsaid')"), 2) << "the stored copies took the rows";
+    EXPECT_EQ(lines("SELECT card_id || ' ' || quantity || ' ' || IFNULL(language_id, '-') FROM collection_items "
+                    "ORDER BY card_id;"),
+              (std::vector<std::string>{"card.tcgdex.base1-14 1 lang-de", "card.tcgdex.base1-4 2 -",
+                                        "card.tcgdex.base1-58 2 lang-de"}));
+}
+
+TEST_F(OtherToolsImportTest, PlayedIsReadAsAGradeAndListedToCheck)
+{
+    const auto read = preview("played.csv", "Name,Set,Number,Condition\nPikachu,Base Set,58,Played\n");
+    EXPECT_TRUE(reviewed(read).empty());
+    ASSERT_EQ(read.remarked, 1);
+    EXPECT_EQ(read.rows->remarkedRows(1).front().remarks, (std::vector<std::string>{"condition-word:Played"}));
+    EXPECT_EQ(service().commit(read, ImportCollisionPolicy::addAsNew).imported, 1);
+    EXPECT_EQ(lines("SELECT condition_id FROM collection_items;"),
+              (std::vector<std::string>{"cond-moderately-played"}));
+}
+
+} // namespace
+} // namespace tessavane
