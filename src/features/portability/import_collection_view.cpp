@@ -79,6 +79,12 @@ QString reasonText(const std::string& reason)
         {"no-card", "intelligence.import_reason_no_match"},
         {"location-unresolved", "intelligence.import_reason_location"},
         {"unknown-location", "intelligence.import_reason_location"},
+        {"unknown-language", "intelligence.import_reason_unknown_language"},
+        {"ambiguous-price", "intelligence.import_reason_ambiguous_price"},
+        {"currency-differs", "intelligence.import_reason_currency_differs"},
+        {"currency-unclear", "intelligence.import_reason_currency_unclear"},
+        {"stray-bytes", "intelligence.import_reason_stray_bytes"},
+        {"cut-row", "intelligence.import_reason_cut_row"},
     };
     const std::string_view code(reason.data(), std::min(reason.find(':'), reason.size()));
     for (const auto& [name, key] : known) {
@@ -129,12 +135,57 @@ QString remarkText(const std::string& remark, const std::optional<std::string>& 
                                                      "condition \u201C%@\u201D read as %@",
                                                      {rest(ImportRowMatcher::conditionWordRemark), grade}));
     }
+    if (remark.starts_with(ImportRowMatcher::unreadPriceRemark)) {
+        return QString::fromStdString(L10n::resolved("intelligence.import_check_price_unread",
+                                                     "price \u201C%@\u201D not read; the copy comes in without it",
+                                                     {rest(ImportRowMatcher::unreadPriceRemark)}));
+    }
     if (remark.starts_with(ImportRowMatcher::unreadDateRemark)) {
         return QString::fromStdString(L10n::resolved("intelligence.import_check_date_unread",
                                                      "date \u201C%@\u201D not read; the copy comes in without it",
                                                      {rest(ImportRowMatcher::unreadDateRemark)}));
     }
     return QString::fromStdString(remark);
+}
+
+// What the preview read beyond its counts: the encoding and what it found in the text, the columns it did not read,
+// the language it gave copies the file names none for, and what each currency sign that names several was taken as.
+QStringList readingText(const ImportPreview& preview)
+{
+    QStringList lines{
+        QString::fromStdString(L10n::resolved("intelligence.import_encoding", "Text read as %@", {preview.encoding}))};
+    if (preview.strayRuns > 0) {
+        lines << QString::fromStdString(
+            L10n::resolved("intelligence.import_stray_bytes",
+                           "%lld places hold bytes that are not %@ text; their rows are listed for review",
+                           {preview.strayRuns, preview.encoding}));
+    }
+    if (preview.cutShort) {
+        lines << localizedText("intelligence.import_cut_short");
+    }
+    if (!preview.unreadColumns.empty()) {
+        std::string names;
+        for (const auto& name : preview.unreadColumns) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        lines << QString::fromStdString(
+            L10n::resolved("intelligence.import_unread_columns", "Columns not read: %@", {names}));
+    }
+    if (preview.defaultLanguage) {
+        lines << QString::fromStdString(L10n::resolved(
+            "intelligence.import_default_language", "No language column: copies come in as %@, your default language",
+            {preview.defaultLanguageName}));
+    }
+    for (const auto& reading : preview.currencyReadings) {
+        const char* key = reading.source == ImportCurrencyReading::Source::currencyColumn
+                              ? "intelligence.import_currency_from_column"
+                          : reading.source == ImportCurrencyReading::Source::userCurrency
+                              ? "intelligence.import_currency_from_setting"
+                              : "intelligence.import_currency_usual";
+        lines << QString::fromStdString(
+            L10n::resolved(key, "Prices written with \u201C%@\u201D read as %@", {reading.mark, reading.currency}));
+    }
+    return lines;
 }
 
 // The matched rows of a preview that carry remarks, with a title line first; none while a result is shown.
@@ -334,17 +385,7 @@ void ImportCollectionView::render()
                     << countLine("intelligence.exact_matches", preview->exact)
                     << countLine("intelligence.probable_matches", preview->probable)
                     << countLine("intelligence.unresolved", preview->unresolved)
-                    << countLine("intelligence.invalid_rows", preview->invalid)
-                    << QString::fromStdString(
-                           L10n::resolved("intelligence.import_encoding", "Text read as %@", {preview->encoding}));
-        if (!preview->unreadColumns.empty()) {
-            std::string names;
-            for (const auto& name : preview->unreadColumns) {
-                names += (names.empty() ? "" : ", ") + name;
-            }
-            previewText << QString::fromStdString(
-                L10n::resolved("intelligence.import_unread_columns", "Columns not read: %@", {names}));
-        }
+                    << countLine("intelligence.invalid_rows", preview->invalid) << readingText(*preview);
     }
     fillLines(m_previewLines, previewText);
     m_import->setVisible(preview != nullptr);

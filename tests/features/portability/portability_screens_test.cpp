@@ -153,7 +153,8 @@ TEST_F(PortabilityScreensTest, TheImportShowsItsPreviewThenImportsWithASummaryBa
         ASSERT_TRUE(
             screensPortabilityEventually([&] { return view.model()->preview() && !view.model()->isPreviewing(); }));
         EXPECT_FALSE(banner().has_value()) << "a preview shows no banner";
-        EXPECT_EQ(view.previewLines().size(), 6);
+        // The five counts, the encoding, and the language given to copies of a file that names none.
+        EXPECT_EQ(view.previewLines().size(), 7);
         ASSERT_FALSE(view.importButton()->isHidden());
         ASSERT_TRUE(view.importButton()->isEnabled());
         QCoro::waitFor(view.runImport());
@@ -212,6 +213,36 @@ TEST_F(PortabilityScreensTest, TheImportPreviewSaysWhatItReadAndCommitsNoEmptyFi
     EXPECT_FALSE(view.importButton()->isEnabled()) << "an empty preview has nothing to import";
     QCoro::waitFor(view.runImport());
     EXPECT_FALSE(banner().has_value()) << "nothing imported is never shown as success";
+}
+
+TEST_F(PortabilityScreensTest, TheImportPreviewSaysWhatItTookThePricesLanguageAndDamagedTextFor)
+{
+    ImportCollectionView view(PortabilityPresentation::embedded, environment());
+    shown(view);
+    // A marketplace export without a language column, saved in UTF-8 with one byte gone astray.
+    panels->chosen = fixture.folder.path() / "orders.csv";
+    testing::writeFile(*panels->chosen, "Name,Set,Number,Price Paid,Notes\n"
+                                        "Pikachu,Base Set,58,\"$1,250\",trouv\u00E9\n"
+                                        "Charizard,Base Set,4,\"1.234.56\",ok\n"
+                                        "Raichu,Base Set,14,twelve,caf\xE9\n"
+                                        "Pikachu,Base Set,58,\"4,10 \u20AC\",fine\n");
+    QTest::mouseClick(view.chooseFileButton(), Qt::LeftButton);
+    ASSERT_TRUE(screensPortabilityEventually([&] {
+        return view.model()->preview() && !view.model()->isPreviewing() && view.model()->preview()->rows != nullptr;
+    }));
+    const auto lines = view.previewLines().join("; ").toStdString();
+    for (const auto& expected :
+         {L10n::resolved("intelligence.import_encoding", "", {std::string("UTF-8")}),
+          L10n::resolved("intelligence.import_stray_bytes", "", {std::int64_t{1}, std::string("UTF-8")}),
+          L10n::resolved("intelligence.import_default_language", "", {std::string("English")}),
+          L10n::resolved("intelligence.import_currency_from_setting", "", {std::string("$"), std::string("USD")})}) {
+        EXPECT_NE(lines.find(expected), std::string::npos) << expected << " in " << lines;
+    }
+    const auto issues = view.issueLines().join("; ").toStdString();
+    EXPECT_NE(issues.find(L10n::text("intelligence.import_reason_ambiguous_price") + " 1.234.56"), std::string::npos)
+        << issues;
+    EXPECT_NE(issues.find(L10n::text("intelligence.import_reason_stray_bytes")), std::string::npos) << issues;
+    EXPECT_TRUE(view.checkLines().isEmpty()) << "the unread price sits in a row already listed for review";
 }
 
 TEST_F(PortabilityScreensTest, RowsLeftForReviewAndFailedRowsAreListedAndNeverShownAsPlainSuccess)
