@@ -27,6 +27,21 @@ void ImportPriceReader::record(ImportCurrencyReading reading)
 
 ImportPriceReader::Outcome ImportPriceReader::read(CollectionExportItem& item)
 {
+    std::vector<ImportCurrencyReading> readings;
+    auto outcome = read(item, readings);
+    // A row listed for review had none of its prices read.
+    if (!outcome.reviewReason) {
+        for (auto& reading : readings) {
+            record(std::move(reading));
+        }
+    }
+    return outcome;
+}
+
+ImportPriceReader::Outcome ImportPriceReader::read(CollectionExportItem& item,
+                                                   std::vector<ImportCurrencyReading>& readings)
+{
+    const auto note = [&](ImportCurrencyReading reading) { readings.push_back(std::move(reading)); };
     Outcome outcome;
     const auto form =
         item.plainAmounts ? ImportMoneyParser::AmountForm::plain : ImportMoneyParser::AmountForm::collector;
@@ -37,11 +52,11 @@ ImportPriceReader::Outcome ImportPriceReader::read(CollectionExportItem& item)
     const auto taken = [&](const std::string& mark, const ImportCurrencyMarks::Meaning& meaning,
                            const std::string& cell) -> std::optional<std::string> {
         if (names(meaning, m_userCurrency)) {
-            record({mark, m_userCurrency, Source::userCurrency});
+            note({mark, m_userCurrency, Source::userCurrency});
             return m_userCurrency;
         }
         if (meaning.usual) {
-            record({mark, std::string(*meaning.usual), Source::usualMeaning});
+            note({mark, std::string(*meaning.usual), Source::usualMeaning});
             return std::string(*meaning.usual);
         }
         outcome.reviewReason = std::string(currencyUnclearReason) + cell;
@@ -105,7 +120,7 @@ ImportPriceReader::Outcome ImportPriceReader::read(CollectionExportItem& item)
                 return outcome;
             }
             if (!meaning->isDefinite()) {
-                record({amount.mark, m_userCurrency, Source::userCurrency});
+                note({amount.mark, m_userCurrency, Source::userCurrency});
             }
             continue;
         }
@@ -121,7 +136,7 @@ ImportPriceReader::Outcome ImportPriceReader::read(CollectionExportItem& item)
                 return outcome;
             }
             if (fromColumn) {
-                record({amount.mark, *currency, Source::currencyColumn});
+                note({amount.mark, *currency, Source::currencyColumn});
             }
         } else {
             currency = taken(amount.mark, *meaning, cell);

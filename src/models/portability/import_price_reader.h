@@ -56,6 +56,7 @@ public:
     const std::vector<ImportCurrencyReading>& readings() const { return m_readings; }
 
 private:
+    Outcome read(CollectionExportItem& item, std::vector<ImportCurrencyReading>& readings);
     void record(ImportCurrencyReading reading);
 
     std::string m_userCurrency;
