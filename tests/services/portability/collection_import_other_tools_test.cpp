@@ -3,6 +3,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/text/unicode_scalars.h"
+#include "services/portability/collection_export_service.h"
 #include "services/portability/collection_import_service.h"
 
 #include <fstream>
@@ -92,6 +93,29 @@ TEST_F(OtherToolsImportTest, PricesWithThousandsAndDecimalMarksComeInWithTheirCu
                                         "card.tcgdex.sv01-62 1000000.00 -"}));
     ASSERT_EQ(result.issues.size(), 1u) << "an amount that reads two ways is never guessed";
     EXPECT_EQ(result.issues[0].rowID + " " + result.issues[0].reason, "row-5 ambiguous-price: 1.234.56");
+}
+
+TEST_F(OtherToolsImportTest, ThisProgramsOwnFilesKeepTheirPlainAmounts)
+{
+    // A bulk price of three decimals reads as written in our own files, never as thousands.
+    auto copy = makeItem("bulk", Keys::pikachuBase);
+    copy.purchasePrice = Decimal::fromString("1.125");
+    copy.purchaseCurrency = "EUR";
+    copy.askingPrice = Decimal(1250);
+    insert(copy);
+    const auto document =
+        CollectionExportService(db()).document(CollectionExportMode::fullCollection(), true, true, "1.0.0");
+    for (const auto& [name, contents] :
+         {std::pair{std::string("own.json"), CollectionExportService::jsonData(document)},
+          std::pair{std::string("own.csv"),
+                    CollectionExportService::csv(CollectionExportMode::fullCollection(), document.collectionItems)}}) {
+        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts;");
+        EXPECT_EQ(importText(name, contents).imported, 1) << name;
+        EXPECT_EQ(
+            lines("SELECT purchase_price || ' ' || purchase_currency || ' ' || asking_price FROM collection_items;"),
+            (std::vector<std::string>{"1.125 EUR 1250.0"}))
+            << name;
+    }
 }
 
 TEST_F(OtherToolsImportTest, AnOldMacFileEndsItsRowsAtEachCarriageReturn)
