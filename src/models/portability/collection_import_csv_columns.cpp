@@ -280,7 +280,7 @@ CSVColumns::CSVColumns(const std::vector<std::string>& header, bool decimalComma
         // Of two names for one column the first in the header counts; the other is not read.
         if (const auto column = columnNamed(name); column && m_columns[static_cast<std::size_t>(*column)] < 0) {
             m_columns[static_cast<std::size_t>(*column)] = static_cast<int>(position);
-        } else if (!Text::isBlank(headerName(name))) {
+        } else {
             m_unread.emplace_back(headerName(name));
         }
     }
