@@ -28,9 +28,10 @@ ImportTextDecoding ImportTextDecoding::judged(std::istream& input, std::size_t p
     std::string piece(pieceBytes, '\0');
     UTF8::StreamRepair tally(false);
     while (input.read(piece.data(), static_cast<std::streamsize>(piece.size())) || input.gcount() > 0) {
-        static_cast<void>(tally.feed(std::string_view(piece.data(), static_cast<std::size_t>(input.gcount()))));
+        tally.feed(std::string_view(piece.data(), static_cast<std::size_t>(input.gcount())));
     }
-    static_cast<void>(tally.finish());
+    // Counting only, it hands on no text.
+    tally.finish();
     input.clear();
     input.seekg(begin);
     if (tally.strayRuns() == 0) {
