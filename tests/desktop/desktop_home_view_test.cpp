@@ -19,6 +19,7 @@
 #include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
+#include "ui/components/tz_stat_card.h"
 #include "ui/theme/app_appearance.h"
 #include "ui/theme/theme_controller.h"
 
@@ -97,6 +98,32 @@ TEST_F(DesktopHomeViewTest, TheScanImportButtonReadsInBothAppearancesAfterEachSw
         const auto drawn = testing::drawnColours(*page->scanImportButton(), 4);
         EXPECT_GE(drawn.contrast(), 4.5) << storedText(appearance) << ": " << drawn.ink.name().toStdString() << " on "
                                          << drawn.background.name().toStdString();
+    }
+}
+
+TEST_F(DesktopHomeViewTest, EveryTileCaptionAndTextReadsAsDrawnInBothAppearancesAfterEachSwitch)
+{
+    testing::TemporaryDirectory folder;
+    PreferenceStore defaults(folder / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    auto page = makePage();
+    showAndLoad(*page);
+    for (const auto appearance :
+         {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
+        theme.setAppearance(appearance);
+        QApplication::processEvents();
+        const auto cards = page->findChildren<TzStatCard*>();
+        ASSERT_FALSE(cards.empty());
+        for (auto* card : cards) {
+            if (card->labelRect().isEmpty()) {
+                continue;
+            }
+            const auto drawn = testing::drawnColours(*card, card->labelRect());
+            EXPECT_GE(drawn.contrast(), 4.5)
+                << card->label().toStdString() << " in " << storedText(appearance) << ": "
+                << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
+        }
+        EXPECT_EQ(testing::unreadableTexts(*page), std::vector<std::string>{}) << storedText(appearance);
     }
 }
 

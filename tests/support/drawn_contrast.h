@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QColor>
+#include <QFontInfo>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace tessavane::testing {
 
@@ -73,6 +78,50 @@ inline DrawnColours drawnColours(QWidget& widget, int inset = 0)
         return drawnColours(widget.grab().toImage().copy(inner.translated(-area.topLeft())));
     }
     return drawnColours(window->grab().toImage().copy(inner));
+}
+
+// Part of a widget (in its own coordinates) as drawn inside its window: a text a widget paints among others.
+inline DrawnColours drawnColours(QWidget& widget, const QRect& area)
+{
+    QWidget* window = widget.window();
+    return drawnColours(window->grab().toImage().copy(area.translated(widget.mapTo(window, QPoint(0, 0)))));
+}
+
+// The least contrast WCAG asks of text in this font: 3:1 for large text (18 pt, or 14 pt bold: 24 and 18.67 pixels),
+// 4.5:1 below.
+inline double requiredContrast(const QFont& font)
+{
+    const QFontInfo info(font);
+    const double pixels = info.pixelSize();
+    return pixels >= 24 || (info.weight() >= QFont::Bold && pixels >= 18.67) ? 3.0 : 4.5;
+}
+
+// Every shown, enabled label and button text under `root` that reads below its minimum as drawn, each as
+// "name \"text\": ink on ground ratio". A disabled control is exempt, as WCAG has it.
+inline std::vector<std::string> unreadableTexts(QWidget& root)
+{
+    std::vector<std::string> found;
+    const auto check = [&](QWidget& widget, const QString& text, int inset) {
+        if (text.trimmed().isEmpty() || !widget.isVisibleTo(&root) || !widget.isEnabled() || widget.width() < 4 ||
+            widget.height() < 4) {
+            return;
+        }
+        const auto drawn = drawnColours(widget, inset);
+        const double required = requiredContrast(widget.font());
+        if (drawn.contrast() < required) {
+            found.push_back(widget.objectName().toStdString() + " \"" + text.left(40).toStdString() +
+                            "\": " + drawn.ink.name().toStdString() + " on " + drawn.background.name().toStdString() +
+                            " " + std::to_string(drawn.contrast()));
+        }
+    };
+    for (auto* label : root.findChildren<QLabel*>()) {
+        check(*label, label->text(), 0);
+    }
+    for (auto* button : root.findChildren<QAbstractButton*>()) {
+        // Inside its rounded corners.
+        check(*button, button->text(), 4);
+    }
+    return found;
 }
 
 } // namespace tessavane::testing

@@ -3,6 +3,7 @@
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/catalog_setup/catalog_setup_view_model.h"
 #include "models/catalog_distribution/catalog_setup_presentation.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -30,9 +31,7 @@ CatalogSetupProgressLine::CatalogSetupProgressLine(CatalogReleasePublisher* rele
     column->setSpacing(6);
     m_title = new QLabel(this);
     m_title->setFont(TessavaneTypography::callout());
-    QPalette titleColours = m_title->palette();
-    titleColours.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
-    m_title->setPalette(titleColours);
+    followBrandTextColor(m_title, &TessavaneColor::textSecondary);
     m_title->setTextFormat(Qt::PlainText);
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("catalog.setup.inlineProgress.bar"));

@@ -8,6 +8,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -98,9 +99,7 @@ AuditIssueActions::AuditIssueActions(const AuditIssue& issue, InventoryIssuesMod
         button->setAutoDefault(false);
         button->setFont(TessavaneTypography::caption());
         if (action.destructive) {
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::ButtonText, TessavaneColor::error());
-            button->setPalette(palette);
+            followBrandButtonTextColor(button, &TessavaneColor::error);
         }
         connect(button, &QPushButton::clicked, this, [this, chosen, action] {
             // A click queued behind the one that started a resolution finds the list busy.

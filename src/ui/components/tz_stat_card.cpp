@@ -129,6 +129,19 @@ int TzStatCard::heightForWidth(int width) const
     return static_cast<int>(std::ceil(height + 2 * tzStatCardPadding));
 }
 
+QRect TzStatCard::labelRect() const
+{
+    if (!m_showsLabel) {
+        return {};
+    }
+    const double top = tzStatCardPadding + QFontMetricsF(valueFont()).height() + tzStatCardLineSpacing;
+    const QRectF area(tzStatCardPadding, top, contentWidth(), std::max(height() - tzStatCardPadding - top, 0.0));
+    return QFontMetricsF(TessavaneTypography::caption())
+        .boundingRect(area, Qt::AlignLeft | Qt::TextWordWrap, m_label)
+        .toAlignedRect()
+        .intersected(rect());
+}
+
 void TzStatCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

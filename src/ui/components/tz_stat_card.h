@@ -31,6 +31,8 @@ public:
     static QString accessibilityText(const QString& value, const std::optional<QString>& detail);
 
     QString label() const { return m_label; }
+    // Where the label is drawn at the card's current size; empty when it is not shown.
+    QRect labelRect() const;
     // The font the value is drawn in at the card's current width: the bold title, shrunk to no less than 60 %.
     QFont valueFont() const;
 

@@ -18,4 +18,15 @@ void followBrandTextColor(QWidget* widget, QColor (*color)())
     apply();
 }
 
+void followBrandButtonTextColor(QWidget* widget, QColor (*color)())
+{
+    const auto apply = [widget, color] {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::ButtonText, color());
+        widget->setPalette(palette);
+    };
+    QObject::connect(&ThemeController::instance(), &ThemeController::effectiveSchemeChanged, widget, apply);
+    apply();
+}
+
 } // namespace tessavane

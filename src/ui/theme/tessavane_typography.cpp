@@ -15,6 +15,9 @@ QFont scaled(double factor, QFont::Weight weight)
         font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
     }
     font.setWeight(weight);
+    // Stems snapped to whole pixels: antialiased text of caption size otherwise never reaches its colour, and grey
+    // text that reads at 4.5:1 as declared draws lighter than that.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

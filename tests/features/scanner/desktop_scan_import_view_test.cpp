@@ -12,9 +12,12 @@
 #include "features/scanner/scan_catalog_match_search_section.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "support/drawn_contrast.h"
 #include "support/top_level_child.h"
 #include "ui/components/tz_section_header.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -160,6 +163,43 @@ TEST_F(DesktopScanImportViewTest, WaitingFilesAreQueuedAfterThePersistedQueueLoa
     workspace.setPendingImageURLs({photoFile("three.jpg")});
     EXPECT_EQ(jobNames()[0], "three.jpg");
     EXPECT_TRUE(workspace.pendingImageURLs().empty());
+}
+
+TEST_F(DesktopScanImportViewTest, EveryTextOfThePageReadsAsDrawnInBothAppearancesAfterEachSwitch)
+{
+    TemporaryDirectory folder;
+    PreferenceStore defaults(folder / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    auto& shown = showPage();
+    const auto checkEveryAppearance = [&](const char* state) {
+        for (const auto appearance :
+             {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
+            theme.setAppearance(appearance);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(unreadableTexts(shown), std::vector<std::string>{}) << state << " in " << storedText(appearance);
+        }
+    };
+    checkEveryAppearance("the drop zone");
+
+    auto review = scanImportViewJob(Status::review);
+    CardRecognitionResult result;
+    result.candidates.push_back({.cardID = CardID(CatalogFixtureKeys::pikachuBase),
+                                 .cardName = "Pikachu",
+                                 .setName = "Base Set",
+                                 .collectorNumber = "58",
+                                 .confidence = 0.84});
+    result.classificationOutcome = ScanClassificationOutcome::autoMatch;
+    result.matchCategory = RecognitionMatchCategory::likely;
+    review.result = result;
+    auto failed = scanImportViewJob(Status::failed);
+    failed.errorMessage = L10n::text("scanner.image_unreadable");
+    shown.model()->setJobs({review, failed, scanImportViewJob(Status::unidentified)});
+    shown.model()->review().select(review.id);
+    ASSERT_TRUE(eventually([&] { return !shown.model()->review().reviewActionsDisabled(); }));
+    checkEveryAppearance("a review");
+    shown.model()->review().select(failed.id);
+    ASSERT_TRUE(eventually([&] { return !shown.model()->review().reviewActionsDisabled(); }));
+    checkEveryAppearance("a failure");
 }
 
 TEST_F(DesktopScanImportViewTest, TheChooseButtonsRunThePanelAndQueueWhatWasChosen)

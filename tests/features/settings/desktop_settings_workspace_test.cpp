@@ -171,6 +171,25 @@ TEST_F(DesktopSettingsWorkspaceTest, EveryLinkAndCaptionOfGeneralReadsAfterEachA
     }
 }
 
+TEST_F(DesktopSettingsWorkspaceTest, EveryTextOfEveryCategoryReadsAsDrawnInBothAppearancesAfterEachSwitch)
+{
+    PreferenceStore defaults(root / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    const auto page = makePage(services());
+    open(*page);
+    for (const auto category : allDesktopSettingsCategories) {
+        workspace.setSettingsCategory(category);
+        QApplication::processEvents();
+        for (const auto appearance :
+             {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
+            theme.setAppearance(appearance);
+            QApplication::processEvents();
+            EXPECT_EQ(testing::unreadableTexts(*page), std::vector<std::string>{})
+                << toString(category) << " in " << storedText(appearance);
+        }
+    }
+}
+
 TEST_F(DesktopSettingsWorkspaceTest, ThePageFollowsTheWorkspacesCategoryAndWritesTheUsersChoiceBack)
 {
     workspace.setSettingsCategory(DesktopSettingsCategory::catalog);

@@ -5,13 +5,18 @@
 #include "features/storage/inventory_issues_view.h"
 #include "features/storage/storage_fixture.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/text/text_folding.h"
+#include "support/drawn_contrast.h"
+#include "support/test_environment.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/components/user_confirming.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +203,39 @@ TEST_F(InventoryIssuesTest, ThePageShowsTheEmptyStateWithoutIssuesAndTheSections
     remove->click();
     ASSERT_TRUE(testing::StorageFixture::eventually([&] { return page.issueRows().size() == 1; }));
     EXPECT_EQ(fixture.scalar("SELECT COUNT(*) FROM collection_items WHERE id = 'copy';"), 0);
+}
+
+TEST_F(InventoryIssuesTest, EveryTextAndResolutionReadsAsDrawnInBothAppearancesAfterEachSwitch)
+{
+    testing::TemporaryDirectory folder;
+    PreferenceStore defaults(folder / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    // Built in the other appearance: what it draws must follow the switch, not keep the colours it was made with.
+    theme.setAppearance(AppAppearance::dark);
+    fixture.addCopy("copy", Keys::pikachuBase, "loc-main");
+    observe("lost", "missing", 1, "'copy'");
+    observe("odd", "unexpected", 2);
+    StoragePageServices services;
+    services.storage = fixture.services();
+    services.confirmations = std::make_shared<AnsweringConfirmations>(false);
+    InventoryIssuesView page(services);
+    page.resize(900, 700);
+    page.show();
+    ASSERT_TRUE(testing::StorageFixture::eventually([&] { return page.issueRows().size() == 2; }));
+    ASSERT_NE(page.issueRows().front()->findChild<QPushButton*>("audit.remove_ownership"), nullptr);
+    for (const bool selected : {false, true}) {
+        if (selected) {
+            // A chosen row is drawn on the selected surface.
+            QTest::mouseClick(page.issueRows().front(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        }
+        for (const auto appearance :
+             {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
+            theme.setAppearance(appearance);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testing::unreadableTexts(page), std::vector<std::string>{})
+                << storedText(appearance) << (selected ? ", a row chosen" : "");
+        }
+    }
 }
 
 // The list is rebuilt after the first press, so the second press of a double click lands on the next issue's button.

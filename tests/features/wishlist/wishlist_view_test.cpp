@@ -874,6 +874,24 @@ TEST_F(WishlistViewTest, EveryCaptionOfTheTrackedTabReadsAtFourAndAHalfToOneInBo
     }
 }
 
+TEST_F(WishlistViewTest, TheTrackedTabsCachedCountReadsAsDrawnWhateverItsDigits)
+{
+    testing::TemporaryDirectory folder;
+    PreferenceStore defaults(folder / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    repository->goals = {setGoal(1), setGoal(2)};
+    artwork->summary = testing::scopeSummary(230, 7, 7);
+    WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
+    WishlistView& page = shownPage();
+    ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->trackedBanner() != nullptr; }));
+    for (const auto appearance :
+         {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
+        theme.setAppearance(appearance);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testing::unreadableTexts(page), std::vector<std::string>{}) << storedText(appearance);
+    }
+}
+
 TEST_F(WishlistViewTest, ClicksOnATrackedRowOpenItsSetAndUntrackIt)
 {
     repository->goals = {setGoal(1), setGoal(2)};

@@ -1,0 +1,72 @@
+#include "support/drawn_contrast.h"
+#include "ui/theme/tessavane_color.h"
+#include "ui/theme/tessavane_typography.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace tessavane {
+namespace {
+
+using Role = QColor (*)(ColorScheme);
+
+// The text drawn alone on an opaque ground, at its real size.
+testing::DrawnColours drawnCaption(const QString& text, const QFont& font, const QColor& ink, const QColor& ground)
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette windowColours = window.palette();
+    windowColours.setColor(QPalette::Window, ground);
+    window.setPalette(windowColours);
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    QPalette labelColours = label->palette();
+    labelColours.setColor(QPalette::WindowText, ink);
+    label->setPalette(labelColours);
+    layout->addWidget(label);
+    window.resize(320, 60);
+    window.show();
+    QApplication::processEvents();
+    return testing::drawnColours(*label);
+}
+
+// Antialiased strokes of caption size fall between pixels unless they are snapped to them; then none reaches its
+// colour and a grey that reads at 4.5:1 as declared draws lighter. Captions the collector reads, in the small styles.
+TEST(TessavaneTypographyTest, SmallTextDrawsTheContrastItsColourDeclaresWhateverItsGlyphs)
+{
+    const std::vector<QString> captions{
+        "Identifying",      "7 of 230 cached",        "Unique Cards",    "Sets",
+        "or choose images", "Remove from Collection", "Confidence  84%", "Last updated 12:04 PM"};
+    const std::vector<std::pair<const char*, QFont>> styles{{"caption", TessavaneTypography::caption()},
+                                                            {"caption2", TessavaneTypography::caption2()},
+                                                            {"callout", TessavaneTypography::callout()}};
+    const std::vector<std::pair<const char*, Role>> inks{{"textSecondary", &TessavaneColor::textSecondary},
+                                                         {"textMuted", &TessavaneColor::textMuted},
+                                                         {"error", &TessavaneColor::error}};
+    const std::vector<std::pair<const char*, Role>> grounds{{"background", &TessavaneColor::background},
+                                                            {"surface", &TessavaneColor::surface}};
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        for (const auto& [inkName, ink] : inks) {
+            for (const auto& [groundName, ground] : grounds) {
+                for (const auto& [styleName, font] : styles) {
+                    for (const auto& caption : captions) {
+                        const auto drawn = drawnCaption(caption, font, ink(scheme), ground(scheme));
+                        EXPECT_GE(drawn.contrast(), 4.5)
+                            << (scheme == ColorScheme::dark ? "dark " : "light ") << inkName << " on " << groundName
+                            << " in " << styleName << ": \"" << caption.toStdString() << "\" "
+                            << drawn.ink.name().toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace tessavane
