@@ -134,17 +134,17 @@ bool DesktopScanReviewFlow::needsMatchChoice() const
     if (!job || !job->result || m_services.matchComparison->selected()) {
         return false;
     }
-    switch (job->result->matchCategory) {
-    case RecognitionMatchCategory::ambiguous:
-    case RecognitionMatchCategory::weak:
-    case RecognitionMatchCategory::none:
-        return true;
-    case RecognitionMatchCategory::strong:
-    case RecognitionMatchCategory::likely:
-    case RecognitionMatchCategory::possible:
-        break;
+    // Only what the queue shows as recognized is sure: a match that needs review waits for the card as well.
+    return job->result->classificationOutcome != ScanClassificationOutcome::autoMatch ||
+           job->result->matchCategory != RecognitionMatchCategory::strong;
+}
+
+void DesktopScanReviewFlow::chooseSuggestedMatch()
+{
+    if (reviewActionsDisabled() || !needsMatchChoice()) {
+        return;
     }
-    return false;
+    m_services.matchComparison->setSelected(m_services.matchComparison->suggested());
 }
 
 void DesktopScanReviewFlow::select(const UUID& id)

@@ -74,8 +74,11 @@ public:
     // While a picture loads, or while the actions are held (a form is open, a confirmation or advance runs, or the
     // selected job is being or has been committed).
     bool reviewActionsDisabled() const;
-    // The selected scan's best match is too unsure to confirm as it was suggested: the user picks the card first.
+    // The selected scan's best match is too unsure to confirm as it was suggested (anything but a strong automatic
+    // match): the user picks the card first.
     bool needsMatchChoice() const;
+    // The user's answer that the suggested match is the card; it may be confirmed then.
+    void chooseSuggestedMatch();
     void select(const UUID& id);
     void selectReviewable(std::int64_t offset);
     // Selects the job in the review and loads its picture unless it was selected already.

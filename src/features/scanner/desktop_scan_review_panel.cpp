@@ -219,15 +219,23 @@ QWidget* DesktopScanReviewPanel::buildComparison()
     m_footerStrong =
         reviewLabel(localizedText("desktop.strong_match"), TessavaneTypography::body(), TessavaneColor::accent);
     m_footerStrong->setObjectName("scanReview.strongMatch");
+    m_choiceQuestion = reviewLabel(localizedText("scanner.confirm_needs_choice"), TessavaneTypography::body(),
+                                   TessavaneColor::textSecondary);
+    m_choiceQuestion->setObjectName("scanReview.choiceQuestion");
+    m_chooseSuggested = new QPushButton(localizedText("scanner.choose_suggested_match"));
+    m_chooseSuggested->setObjectName("scanReview.chooseSuggested");
+    connect(m_chooseSuggested, &QPushButton::clicked, this, [this] { m_model.review().chooseSuggestedMatch(); });
     m_otherMatches = new QPushButton(localizedText("desktop.other_matches"));
     m_otherMatches->setObjectName("scanReview.otherMatches");
     connect(m_otherMatches, &QPushButton::clicked, this,
             [this] { m_details->setShowOthers(!m_details->showOthers()); });
     for (QWidget* line : {static_cast<QWidget*>(m_footerName), static_cast<QWidget*>(m_footerSet),
                           static_cast<QWidget*>(m_footerRarity), static_cast<QWidget*>(m_footerFinish),
-                          static_cast<QWidget*>(m_footerConfidence), static_cast<QWidget*>(m_footerStrong)}) {
+                          static_cast<QWidget*>(m_footerConfidence), static_cast<QWidget*>(m_footerStrong),
+                          static_cast<QWidget*>(m_choiceQuestion)}) {
         footer->addWidget(line);
     }
+    footer->addWidget(m_chooseSuggested, 0, Qt::AlignLeft);
     footer->addWidget(m_otherMatches, 0, Qt::AlignLeft);
 
     auto* scanTitle =
@@ -379,6 +387,10 @@ void DesktopScanReviewPanel::syncFooter(const DesktopScanJob& job)
     m_footerConfidence->setText(active->confidence ? desktopScanConfidenceText(*active->confidence) : QString());
     m_footerStrong->setVisible(job.result && job.result->matchCategory == RecognitionMatchCategory::strong &&
                                active->origin == ScanMatchComparisonOrigin::automaticSuggestion);
+    // An unsure match asks first: the match and its confidence stand above, the alternatives behind Other Matches.
+    const bool asks = m_model.review().needsMatchChoice();
+    m_choiceQuestion->setVisible(asks);
+    m_chooseSuggested->setVisible(asks && m_model.matchComparison().suggested().has_value());
     m_otherMatches->setVisible(job.result && job.result->candidates.size() >= 2);
 }
 
@@ -387,16 +399,23 @@ void DesktopScanReviewPanel::syncScannedPicture()
     const auto* job = m_model.review().selected();
     if (!job) {
         m_scannedImage->setPicture({});
+        m_editImage->setVisible(false);
         return;
     }
     QImage picture;
+    bool decoding = false;
     if (const auto& display = m_model.review().reviewDisplayJPEG(); display && !display->empty()) {
         picture = m_pictures->picture(job->id, *display);
+        decoding = picture.isNull() && !m_pictures->isSettled(job->id, *display);
     }
     if (picture.isNull()) {
         // The preview stands in while the display picture decodes, and for good when it does not decode.
         picture = m_previewPictures->picture(job->id, job->previewJPEG);
+        decoding = decoding || (picture.isNull() && !job->previewJPEG.empty() &&
+                                !m_previewPictures->isSettled(job->id, job->previewJPEG));
     }
+    // No image action where no image is: a picture shown, or one still decoding.
+    m_editImage->setVisible(!picture.isNull() || decoding);
     m_scannedImage->setPicture(std::move(picture));
 }
 
@@ -407,6 +426,7 @@ void DesktopScanReviewPanel::syncEnablement()
     m_confirm->setEnabled(!disabled && !needsChoice);
     m_confirm->setToolTip(needsChoice ? localizedText("scanner.confirm_needs_choice") : m_confirm->text());
     m_createCard->setEnabled(!disabled);
+    m_chooseSuggested->setEnabled(!disabled);
     m_otherMatches->setEnabled(!disabled);
 }
 

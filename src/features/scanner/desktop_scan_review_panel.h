@@ -58,6 +58,7 @@ public:
 
     QPushButton* confirmButton() const;
     QPushButton* createCardButton() const { return m_createCard; }
+    QPushButton* editImageButton() const { return m_editImage; }
     DesktopScanMatchDetails* details() const { return m_details; }
     DesktopScanAddSheetPresenter& addSheet() const { return *m_addSheet; }
     const DesktopScanPictureCache& reviewPictures() const { return *m_pictures; }
@@ -111,6 +112,9 @@ private:
     QLabel* m_footerFinish = nullptr;
     QLabel* m_footerConfidence = nullptr;
     QLabel* m_footerStrong = nullptr;
+    // The question an unsure match asks before it can be confirmed, and the answer that the suggestion is the card.
+    QLabel* m_choiceQuestion = nullptr;
+    QPushButton* m_chooseSuggested = nullptr;
     QPushButton* m_otherMatches = nullptr;
     QWidget* m_confirmSlot = nullptr;
     QWidget* m_rejectSlot = nullptr;

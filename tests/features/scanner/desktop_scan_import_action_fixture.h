@@ -176,6 +176,14 @@ public:
         return result;
     }
 
+    // A strong automatic match, the one kind of match confirmed without being asked.
+    static CardRecognitionResult sureMatchOf(const char* cardID)
+    {
+        auto result = matchOf(cardID);
+        result.matchCategory = RecognitionMatchCategory::strong;
+        return result;
+    }
+
     static DesktopScanJob jobOf(DesktopScanJob::Status status, std::optional<ScanHistoryRecord> row = std::nullopt,
                                 std::optional<CardRecognitionResult> result = std::nullopt)
     {

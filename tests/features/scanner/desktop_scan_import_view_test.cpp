@@ -449,10 +449,12 @@ TEST_F(DesktopScanImportViewTest, TheCreateCardSheetEditsTheModelsDraftAndClosin
 
 class DesktopScanImportReturnKeyTest : public DesktopScanImportViewTest {
 public:
-    // A stored, recognised scan under review with its match suggested, its picture loaded.
-    UUID reviewJob(RecognitionMatchCategory category = RecognitionMatchCategory::likely)
+    // A stored, recognised scan under review with its match suggested, its picture loaded; a strong match shows as
+    // recognized, any other as needing review.
+    UUID reviewJob(RecognitionMatchCategory category = RecognitionMatchCategory::strong)
     {
-        auto job = scanImportViewJob(Status::review);
+        auto job =
+            scanImportViewJob(category == RecognitionMatchCategory::strong ? Status::recognized : Status::review);
         job.scanRecord = harness.openScan();
         CardRecognitionResult result;
         result.candidates.push_back(

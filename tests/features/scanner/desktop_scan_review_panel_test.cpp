@@ -2,11 +2,13 @@
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
 #include "features/scanner/desktop_scan_match_details.h"
 #include "features/scanner/desktop_scan_picture_cache.h"
+#include "features/scanner/desktop_scan_queue_row.h"
 #include "features/scanner/desktop_scan_review_navigation_bar.h"
 #include "features/scanner/desktop_scan_review_panel.h"
 #include "features/scanner/desktop_scan_review_picture_view.h"
 #include "features/scanner/desktop_scan_screens_fixture.h"
 #include "features/scanner/scan_match_comparison_state.h"
+#include "ui/localization/localized_text.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -195,7 +197,7 @@ TEST_F(DesktopScanReviewPanelTest, ConfirmingOpensTheAddSheetWhoseCommitRemovesT
     saveSettings([](AppSettings& settings) { settings.addExistingBehavior = AddExistingBehavior::alwaysCreateCopy; });
     showPanel();
     const auto owned = catalog.database().scalarInt("SELECT COUNT(*) FROM collection_items;");
-    const auto id = queueJobs({jobOf(Status::review, storedScan(), matchOf(CatalogFixtureKeys::pikachuBase)),
+    const auto id = queueJobs({jobOf(Status::recognized, storedScan(), sureMatchOf(CatalogFixtureKeys::pikachuBase)),
                                jobOf(Status::failed)})
                         .front();
     selectJob(id);
@@ -234,7 +236,8 @@ TEST_F(DesktopScanReviewPanelTest, EscapeClosesTheSheetAsItsCancelDoesAndKeepsTh
 {
     saveSettings([](AppSettings& settings) { settings.addExistingBehavior = AddExistingBehavior::alwaysCreateCopy; });
     showPanel();
-    const auto id = queueJobs({jobOf(Status::review, storedScan(), matchOf(CatalogFixtureKeys::pikachuBase))}).front();
+    const auto id =
+        queueJobs({jobOf(Status::recognized, storedScan(), sureMatchOf(CatalogFixtureKeys::pikachuBase))}).front();
     selectJob(id);
     panel->confirmActiveMatch();
     ASSERT_TRUE(eventually([&] { return openSheet() != nullptr; }));
@@ -253,10 +256,88 @@ TEST_F(DesktopScanReviewPanelTest, EscapeClosesTheSheetAsItsCancelDoesAndKeepsTh
     EXPECT_TRUE(panel->confirmButton()->isEnabled());
 }
 
+TEST_F(DesktopScanReviewPanelTest, OnlyAStrongAutomaticMatchIsConfirmedWithoutBeingAsked)
+{
+    using Outcome = ScanClassificationOutcome;
+    using Category = RecognitionMatchCategory;
+    showPanel();
+    const struct {
+        Outcome outcome;
+        Category category;
+        bool asks;
+    } cases[] = {
+        {Outcome::autoMatch, Category::strong, false},  {Outcome::autoMatch, Category::likely, true},
+        {Outcome::autoMatch, Category::possible, true}, {Outcome::needsReview, Category::strong, true},
+        {Outcome::needsReview, Category::likely, true}, {Outcome::autoMatch, Category::weak, true},
+        {Outcome::noMatch, Category::none, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(toString(c.outcome)) + " " + std::string(toString(c.category)));
+        const auto result = resultOf({candidate(CatalogFixtureKeys::pikachuBase, "Pikachu")}, c.outcome, c.category);
+        selectJob(queueJobs({jobOf(Status::review, std::nullopt, result)}).front());
+        EXPECT_EQ(model->review().needsMatchChoice(), c.asks);
+        EXPECT_EQ(panel->confirmButton()->isEnabled(), !c.asks);
+        EXPECT_EQ(shown("scanReview.choiceQuestion") != nullptr, c.asks);
+    }
+}
+
+TEST_F(DesktopScanReviewPanelTest, AMatchThatNeedsReviewAsksWithItsConfidenceAndAlternativesBeforeTheAddSheet)
+{
+    saveSettings([](AppSettings& settings) { settings.addExistingBehavior = AddExistingBehavior::alwaysCreateCopy; });
+    showPanel();
+    const auto result = resultOf({candidate(CatalogFixtureKeys::pikachuBase, "Pikachu", "Base", "58", 0.84),
+                                  candidate(CatalogFixtureKeys::raichu, "Raichu", "Base", "14", 0.41)},
+                                 ScanClassificationOutcome::autoMatch, RecognitionMatchCategory::likely);
+    selectJob(queueJobs({jobOf(Status::review, storedScan(), result)}).front());
+
+    // The question stands under the match and its confidence, with the alternatives offered beside it.
+    ASSERT_NE(shown("scanReview.choiceQuestion"), nullptr);
+    EXPECT_EQ(labelText("scanReview.choiceQuestion"), localizedText("scanner.confirm_needs_choice"));
+    EXPECT_EQ(labelText("scanQueue.cert.comparison"), QStringLiteral("Pikachu"));
+    EXPECT_EQ(labelText("scanReview.footerConfidence"), desktopScanConfidenceText(0.84));
+    EXPECT_NE(shown("scanReview.otherMatches"), nullptr);
+    ASSERT_NE(shown("scanReview.chooseSuggested"), nullptr);
+    EXPECT_FALSE(panel->confirmButton()->isEnabled());
+    panel->confirmActiveMatch();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model->matchConfirmation().showAdd());
+    EXPECT_EQ(openSheet(), nullptr);
+
+    // The answer that the suggestion is the card lets it be confirmed.
+    named<QPushButton>(*panel, "scanReview.chooseSuggested")->click();
+    EXPECT_EQ(shown("scanReview.choiceQuestion"), nullptr);
+    ASSERT_TRUE(panel->confirmButton()->isEnabled());
+    panel->confirmButton()->click();
+    ASSERT_TRUE(eventually([&] { return openSheet() != nullptr; }));
+    ASSERT_TRUE(model->matchConfirmation().showAdd());
+    EXPECT_EQ(model->matchConfirmation().showAdd()->card.id, CardID(CatalogFixtureKeys::pikachuBase));
+}
+
+TEST_F(DesktopScanReviewPanelTest, NoImageActionIsOfferedWhereThereIsNoImage)
+{
+    showPanel();
+    const auto bare = jobOf(Status::failed);
+    auto pictured = jobOf(Status::failed);
+    pictured.previewJPEG = scanQueueTestPhoto(Qt::darkGreen);
+    const auto ids = queueJobs({bare, pictured});
+    selectJob(ids[0]);
+    EXPECT_EQ(shown("scanReview.editImage"), nullptr);
+    selectJob(ids[1]);
+    EXPECT_NE(shown("scanReview.editImage"), nullptr);
+    // A preview that is no picture leaves nothing to edit once its decode has ended.
+    auto broken = jobOf(Status::failed);
+    broken.previewJPEG = {1, 2, 3};
+    selectJob(queueJobs({broken}).front());
+    ASSERT_TRUE(eventually([&] { return shown("scanReview.editImage") == nullptr; }));
+}
+
 TEST_F(DesktopScanReviewPanelTest, TheEditImageButtonAsksThePageAndStaysEnabled)
 {
     showPanel();
-    selectJob(queueJobs({jobOf(Status::review, std::nullopt, matchOf(CatalogFixtureKeys::pikachuBase))}).front());
+    auto pictured = jobOf(Status::review, std::nullopt, matchOf(CatalogFixtureKeys::pikachuBase));
+    pictured.previewJPEG = scanQueueTestPhoto(Qt::darkGreen);
+    selectJob(queueJobs({pictured}).front());
     int asked = 0;
     QObject::connect(panel, &DesktopScanReviewPanel::editImageRequested, [&] { ++asked; });
     DesktopScanImportTestAccess::setIsConfirmingMatch(*model, true);
