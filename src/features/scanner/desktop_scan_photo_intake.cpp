@@ -4,6 +4,7 @@
 #include "features/scanner/desktop_scan_job_queue.h"
 #include "features/scanner/desktop_scan_processing_loop.h"
 #include "features/scanner/desktop_scan_review_flow.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/storage/storage_path.h"
@@ -101,13 +102,17 @@ std::string desktopScanIntakeRefusal(const std::vector<std::filesystem::path>& r
            L10n::resolved("desktop.not_added_named", "Not added: %@.", {names});
 }
 
-DesktopScanJob::Status desktopScanIntakeRestoredStatus(ScanQueueDisplayState state)
+// As recognition left it: a match found stays recognized only when it was a strong one, as it showed before the
+// restart; a draft of old that names no category keeps it recognized.
+DesktopScanJob::Status desktopScanIntakeRestoredStatus(ScanQueueDisplayState state,
+                                                       std::optional<RecognitionMatchCategory> category)
 {
     using Status = DesktopScanJob::Status;
     switch (state) {
     case ScanQueueDisplayState::processing:
         return Status::processing;
     case ScanQueueDisplayState::matchFound:
+        return !category || *category == RecognitionMatchCategory::strong ? Status::recognized : Status::review;
     case ScanQueueDisplayState::readyToAdd:
         return Status::recognized;
     case ScanQueueDisplayState::multipleMatches:
@@ -121,14 +126,29 @@ DesktopScanJob::Status desktopScanIntakeRestoredStatus(ScanQueueDisplayState sta
     return Status::failed;
 }
 
+// The photo a failed scan kept, as stored; none when it is not there.
+std::optional<std::vector<std::uint8_t>> desktopScanIntakeStoredPhoto(const ImageCacheManager& imageCache,
+                                                                      const ScanID& scanID)
+{
+    const auto relativePath = ScanPersistenceService::scanFileRelativePath(scanID, "original.jpg");
+    const auto file = relativePath ? StoragePath::resolve(imageCache.rootURL(), *relativePath) : std::nullopt;
+    const auto contents = file ? readFileContents(*file) : std::nullopt;
+    if (!contents) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(contents->begin(), contents->end());
+}
+
 // A stored scan as a job, without its result yet. Filled where it lies: a job is kilobytes, 10,000 are restored.
-void desktopScanIntakeFillRestoredJob(DesktopScanJob& job, ScanQueueItem&& item)
+void desktopScanIntakeFillRestoredJob(DesktopScanJob& job, ScanQueueItem&& item, const ImageCacheManager* imageCache)
 {
     job.id = UUID::fromString(item.record.id.rawValue()).value_or(UUID::random());
     job.url = std::filesystem::path(item.record.id.rawValue());
-    job.status = desktopScanIntakeRestoredStatus(item.displayState);
+    job.status = desktopScanIntakeRestoredStatus(item.displayState, item.matchCategory);
     if (item.displayState == ScanQueueDisplayState::failed) {
-        job.errorMessage = item.record.notes;
+        // Said again as it was said when it failed, never as the row's technical notes.
+        job.errorMessage = desktopScanRestoredFailureText(
+            item.record.notes, imageCache ? desktopScanIntakeStoredPhoto(*imageCache, item.record.id) : std::nullopt);
     }
     job.scanRecord = std::move(item.record);
 }
@@ -330,12 +350,12 @@ QCoro::Task<void> DesktopScanPhotoIntake::loadPersistedQueue()
     }
     // Results travel as shared pointers: a worker's value is copied on its way back, and 10,000 rows are large.
     // Each stored row becomes its job as it is read, so the rows are never held twice.
-    auto reading = onWorker([persistence, settled] {
+    auto reading = onWorker([persistence, settled, imageCache = m_services.imageCache] {
         auto queue = std::make_shared<RestoredQueue>();
         queue->unrecognised = std::move(settled->unrecognised);
         queue->keptPhotos = std::move(settled->keptPhotos);
         try {
-            readRestoredJobs(*persistence, *queue);
+            readRestoredJobs(*persistence, imageCache.get(), *queue);
         } catch (...) {
             queue->jobs.clear();
             queue->storedImages.clear();
@@ -383,15 +403,16 @@ QCoro::Task<void> DesktopScanPhotoIntake::loadPersistedQueue()
     detached(rebuildRestoredResults(std::move(restored.laterResults)), "rebuild the restored scans' results");
 }
 
-void DesktopScanPhotoIntake::readRestoredJobs(ScanPersistenceService& persistence, RestoredQueue& restored)
+void DesktopScanPhotoIntake::readRestoredJobs(ScanPersistenceService& persistence, const ImageCacheManager* imageCache,
+                                              RestoredQueue& restored)
 {
     restored.jobs.reserve(static_cast<std::size_t>(desktopScanIntakeRestoreLimit));
     restored.storedImages.reserve(static_cast<std::size_t>(desktopScanIntakeRestoreLimit));
-    persistence.forEachPendingQueueItem(desktopScanIntakeRestoreLimit, [&restored](ScanQueueItem&& item) {
+    persistence.forEachPendingQueueItem(desktopScanIntakeRestoreLimit, [&restored, imageCache](ScanQueueItem&& item) {
         const auto relativePath = ScanPersistenceService::scanFileRelativePath(item.record.id, "original.jpg");
         const auto kept = restored.keptPhotos.find(item.record.id.rawValue());
         auto& job = restored.jobs.emplace_back();
-        desktopScanIntakeFillRestoredJob(job, std::move(item));
+        desktopScanIntakeFillRestoredJob(job, std::move(item), imageCache);
         if (kept != restored.keptPhotos.end()) {
             // Listed under the name the user gave the photo.
             job.url = kept->second;

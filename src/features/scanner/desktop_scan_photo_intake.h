@@ -97,7 +97,9 @@ private:
     void startStoredPreviews(std::vector<std::pair<UUID, std::string>> relativePaths);
     // The stored queue as jobs, each row made a job as it is read, with the stored image of each. Throws what the
     // read throws.
-    static void readRestoredJobs(ScanPersistenceService& persistence, RestoredQueue& restored);
+    // `imageCache` (may be null) holds the photos failed scans kept, which say why they failed.
+    static void readRestoredJobs(ScanPersistenceService& persistence, const ImageCacheManager* imageCache,
+                                 RestoredQueue& restored);
     // Settles the photos kept since intake against their rows before the rows are recovered: a photo whose
     // recognition was cut off loses its half-made row, a photo whose job left the queue goes. Returns the photos
     // still to be recognised and, by job, the kept photo of every other.

@@ -79,12 +79,15 @@ std::string scanProcessingFailureDescription(const std::exception_ptr& error)
     }
 }
 
+// The recognition refused the picture: no card in it, or (the extraction's word for it) no picture at all.
 bool scanProcessingImageRefused(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const AppError& failure) {
         return failure.kind() == AppError::Kind::unrecognizedCard;
+    } catch (const ScanPipelineError& failure) {
+        return failure.kind() == ScanPipelineError::Kind::imageInvalid;
     } catch (...) {
         return false;
     }
@@ -93,25 +96,10 @@ bool scanProcessingImageRefused(const std::exception_ptr& error)
 // The smallest decode that tells a picture whose header reads well from one that holds a picture.
 constexpr double refusalCheckPixel = 64;
 
-// Why a picture the recognition refused could not be used: no picture (by its header, or a file cut short or damaged
-// past it), too large, or no card.
+// Why a picture the recognition refused could not be used: no usable picture, or no card in it.
 std::string scanProcessingRefusalText(const DesktopScanJob::Bytes& image)
 {
-    const auto size = image.empty() ? std::nullopt : PlatformImageCodec::pixelSize(image);
-    if (!size || size->width <= 0 || size->height <= 0) {
-        return L10n::text("scanner.image_unreadable");
-    }
-    const auto pixels = std::int64_t{size->width} * size->height;
-    if (pixels > PlatformImageCodec::maximumDecodePixels) {
-        return L10n::resolved(
-            "scanner.image_too_large",
-            "This picture is too large to open (%lld × %lld pixels). Save a smaller copy and scan it.",
-            {std::int64_t{size->width}, std::int64_t{size->height}});
-    }
-    if (!PlatformImageCodec::thumbnail(image, refusalCheckPixel)) {
-        return L10n::text("scanner.image_unreadable");
-    }
-    return L10n::text("scanner.no_card_found");
+    return desktopScanUnusablePictureText(image).value_or(L10n::text("scanner.no_card_found"));
 }
 
 bool scanProcessingHasDraft(const std::optional<ScanHistoryRecord>& row)
@@ -137,6 +125,51 @@ DesktopScanJob::Status desktopScanJobStatus(ScanClassificationOutcome outcome, R
         break;
     }
     return Status::unidentified;
+}
+
+std::optional<std::string> desktopScanUnusablePictureText(std::span<const std::uint8_t> image)
+{
+    const auto size = image.empty() ? std::nullopt : PlatformImageCodec::pixelSize(image);
+    if (!size || size->width <= 0 || size->height <= 0) {
+        return L10n::text("scanner.image_unreadable");
+    }
+    const auto pixels = std::int64_t{size->width} * size->height;
+    if (pixels > PlatformImageCodec::maximumDecodePixels) {
+        return L10n::resolved(
+            "scanner.image_too_large",
+            "This picture is too large to open (%lld × %lld pixels). Save a smaller copy and scan it.",
+            {std::int64_t{size->width}, std::int64_t{size->height}});
+    }
+    if (!PlatformImageCodec::thumbnail(image, refusalCheckPixel)) {
+        return L10n::text("scanner.image_unreadable");
+    }
+    return std::nullopt;
+}
+
+std::string desktopScanRestoredFailureText(const std::optional<std::string>& notes,
+                                           const std::optional<std::vector<std::uint8_t>>& storedPhoto)
+{
+    if (storedPhoto) {
+        if (auto unusable = desktopScanUnusablePictureText(*storedPhoto)) {
+            return std::move(*unusable);
+        }
+    }
+    // "failed:" stage ":" description: the description is what the failure said.
+    std::string description = notes.value_or("");
+    for (int part = 0; part < 2; ++part) {
+        const auto colon = description.find(':');
+        if (colon == std::string::npos) {
+            break;
+        }
+        description.erase(0, colon + 1);
+    }
+    // A time-out's description names its stage last: the words before it tell one whatever the stage.
+    auto timedOut = ScanPipelineError::timedOut("").errorDescription();
+    timedOut.pop_back();
+    if (description.starts_with(timedOut)) {
+        return L10n::text("scanner.recognition_timeout");
+    }
+    return description.empty() ? L10n::text("scanner.unidentified") : description;
 }
 
 std::string desktopScanErrorText(const std::exception_ptr& error)

@@ -15,7 +15,9 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tessavane {
 
@@ -56,6 +58,14 @@ struct DesktopScanTask {
 DesktopScanJob::Status desktopScanJobStatus(ScanClassificationOutcome outcome, RecognitionMatchCategory category);
 // The text a failed job shows.
 std::string desktopScanErrorText(const std::exception_ptr& error);
+// Why bytes given as a photo cannot be used: no picture (by its header, or cut short or damaged past it), or one too
+// large to open; none for a picture that decodes.
+std::optional<std::string> desktopScanUnusablePictureText(std::span<const std::uint8_t> image);
+// What a scan that failed in an earlier run says once the queue is brought back: the reason its stored photo
+// cannot be used, else the failure its row's notes ("failed:" stage ":" description) record, in the words a
+// failing job shows.
+std::string desktopScanRestoredFailureText(const std::optional<std::string>& notes,
+                                           const std::optional<std::vector<std::uint8_t>>& storedPhoto);
 
 // What the processing loop tells the model around it.
 class DesktopScanProcessingHost {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/recognition/recognition_match_category.h"
 #include "models/recognition/scan_classification_outcome.h"
 #include "models/recognition/scan_history_record.h"
 
@@ -83,6 +84,8 @@ struct ScanQueueItem {
     ScanHistoryRecord record;
     std::int64_t candidateCount = 0;
     ScanQueueDisplayState displayState = ScanQueueDisplayState::processing;
+    // The match category recognition gave, as the scan's draft keeps it; none without one.
+    std::optional<RecognitionMatchCategory> matchCategory;
 
     // The record's hash, the count, then the display state's name.
     std::size_t hashValue() const;

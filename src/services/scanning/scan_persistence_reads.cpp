@@ -96,7 +96,11 @@ void ScanPersistenceService::forEachPendingQueueItem(std::int64_t limit,
         const auto classification =
             row.classificationOutcome ? scanClassificationOutcomeFromString(*row.classificationOutcome) : std::nullopt;
         const auto state = ScanQueueDisplayStates::resolve(row.record, row.candidateCount, classification);
-        visit({.record = std::move(row.record), .candidateCount = row.candidateCount, .displayState = state});
+        const auto category = row.matchCategory ? recognitionMatchCategoryFromString(*row.matchCategory) : std::nullopt;
+        visit({.record = std::move(row.record),
+               .candidateCount = row.candidateCount,
+               .displayState = state,
+               .matchCategory = category});
     });
 }
 
@@ -163,6 +167,10 @@ std::optional<CardRecognitionResult> ScanPersistenceService::reconstructResult(c
     }
 
     result.confidence = record.finalConfidence ? *record.finalConfidence : record.confidence.value_or(0);
+    if (record.finalConfidence && !result.candidates.empty()) {
+        // Recognition may hold its leader's confidence below the score it ranked by; the row keeps what it gave.
+        result.candidates.front().confidence = *record.finalConfidence;
+    }
     result.warnings = draft && draft->warnings ? *draft->warnings : std::vector<RecognitionWarning>{};
     result.metrics = {};
     result.recognitionVersion = record.recognitionVersion;

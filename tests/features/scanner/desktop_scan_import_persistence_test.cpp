@@ -2,9 +2,14 @@
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/scanner/desktop_scan_import_fixture.h"
 #include "features/scanner/desktop_scan_import_intake_fixture.h"
+#include "features/scanner/desktop_scan_queue_row.h"
+#include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/recognition/ocr/ocr_service.h"
+#include "services/recognition/type_symbols/type_symbol_recognition_service.h"
 #include "services/scanning/scan_intake_store.h"
 #include "support/child_process.h"
 
@@ -15,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <set>
@@ -143,6 +149,38 @@ TEST_F(DesktopScanImportPersistenceTest, RemovedClearedAndAddedPhotosDoNotComeBa
     relaunch();
     EXPECT_TRUE(harness.model->jobs().empty());
     EXPECT_TRUE(ScanIntakeStore(harness.queue.imageCache->rootURL()).entries().empty());
+}
+
+// What the queue row says of the job: its status and its last detail line, the confidence of its match.
+std::pair<QString, QString> persistenceRowTexts(const DesktopScanJob& job)
+{
+    const auto content = DesktopScanQueueRowContent::of(job);
+    return {content.statusTitle, content.detail.empty() ? QString() : content.detail.back().text};
+}
+
+TEST_F(DesktopScanImportPersistenceTest, AMatchThatNeedsReviewStillSaysSoAtItsOwnConfidenceAfterARestart)
+{
+    // Recognition held its leader at 84 % though it ranked it by a score of 1.
+    harness.queue.engine->answer({{Keys::pikachuBase}});
+    harness.queue.engine->leadWith(0.84, 1.0, RecognitionMatchCategory::likely);
+    harness.model->photoIntake().enqueue(photos(1));
+    ASSERT_TRUE(eventually([&] { return allRecognised() && harness.model->jobs().front().scanRecord; }));
+    const std::pair expected{QStringLiteral("Needs Review"), desktopScanConfidenceText(0.84)};
+    ASSERT_EQ(harness.model->jobs().front().status, Status::review);
+    EXPECT_EQ(persistenceRowTexts(harness.model->jobs().front()), expected);
+
+    stopAndRemoveTheDroppedFiles();
+    relaunch();
+
+    ASSERT_EQ(harness.model->jobs().size(), 1U);
+    const auto& restored = harness.model->jobs().front();
+    EXPECT_EQ(restored.status, Status::review);
+    ASSERT_TRUE(restored.result);
+    EXPECT_EQ(persistenceRowTexts(restored), expected);
+    // The review beside it shows the same confidence and asks before the card is added.
+    ASSERT_TRUE(harness.model->matchComparison().active());
+    EXPECT_EQ(harness.model->matchComparison().active()->confidence, 0.84);
+    EXPECT_TRUE(harness.model->review().needsMatchChoice());
 }
 
 // The child's half of the kill test below: the queue of the folder it is given runs until the process is killed,
@@ -298,6 +336,61 @@ TEST_F(DesktopScanImportFailureWordsTest, AMixedBatchCountsEachScanOnceAndSaysWh
     ASSERT_NE(failed, model().jobs().end());
     ASSERT_TRUE(failed->errorMessage);
     EXPECT_NE(failed->errorMessage->find("20000 × 20000"), std::string::npos) << *failed->errorMessage;
+}
+
+// Never asked: data that is no picture fails before anything is read.
+class UnaskedOCR final : public OCRService {
+public:
+    OCRCardResult recognize(std::span<const std::uint8_t>, const CancellationToken&) override
+    {
+        ADD_FAILURE() << "read a picture";
+        return {};
+    }
+};
+
+// The scan import over the application's own recognition engine, whose extraction refuses what is no picture.
+class DesktopScanImportRealEngineTest : public ::testing::Test {
+protected:
+    static std::shared_future<std::shared_ptr<const TypeSymbolRecognitionService>> typeSymbols()
+    {
+        std::promise<std::shared_ptr<const TypeSymbolRecognitionService>> built;
+        built.set_value(std::make_shared<TypeSymbolRecognitionService>());
+        return built.get_future().share();
+    }
+    std::filesystem::path textFileNamedJPG()
+    {
+        const auto file = folder.path() / "drops" / "notes.jpg";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "Shopping list: sleeves, a binder, top loaders.\n";
+        return file;
+    }
+
+    TemporaryDirectory folder;
+    std::shared_ptr<SQLiteDatabase> catalog = desktopScanImportDatabase(folder.path());
+    std::shared_ptr<MetadataCardRecognitionService> engine = std::make_shared<MetadataCardRecognitionService>(
+        *catalog,
+        MetadataCardRecognitionDependencies{.ocr = std::make_shared<UnaskedOCR>(), .typeSymbols = typeSymbols()});
+};
+
+TEST_F(DesktopScanImportRealEngineTest, ATextFileNamedJPGIsSaidToBeUnreadableAndStaysSoAfterARestart)
+{
+    const auto unreadable = L10n::text("scanner.image_unreadable");
+    {
+        DesktopScanImportHarness harness(folder.path(), engine);
+        harness.model->photoIntake().enqueue({textFileNamedJPG()});
+        ASSERT_TRUE(eventually([&] { return harness.model->failedCount() == 1; }));
+        const auto& job = harness.model->jobs().front();
+        ASSERT_TRUE(job.errorMessage);
+        EXPECT_EQ(*job.errorMessage, unreadable);
+    }
+    std::filesystem::remove_all(folder.path() / "drops");
+
+    DesktopScanImportHarness relaunched(folder.path(), engine);
+    QCoro::waitFor(relaunched.model->photoIntake().loadPersistedQueue());
+    ASSERT_TRUE(eventually([&] { return relaunched.model->failedCount() == 1; }));
+    const auto& restored = relaunched.model->jobs().front();
+    ASSERT_TRUE(restored.errorMessage);
+    EXPECT_EQ(*restored.errorMessage, unreadable);
 }
 
 } // namespace

@@ -56,6 +56,14 @@ public:
         m_answers.assign(answers.begin(), answers.end());
     }
 
+    // How the coming results rank their first candidate: the confidence recognition gives it, the score it was
+    // ranked by, and the match's category.
+    void leadWith(double confidence, double finalScore, RecognitionMatchCategory category)
+    {
+        std::lock_guard lock(m_mutex);
+        m_lead = {confidence, finalScore, category};
+    }
+
     CardRecognitionResult recognize(std::span<const std::uint8_t> imageData,
                                     const CancellationToken& cancellation) override
     {
@@ -96,9 +104,11 @@ public:
             throw CancellationError();
         }
         std::vector<std::string> cards;
+        Lead lead;
         {
             std::unique_lock lock(m_mutex);
             cards = m_answers.front();
+            lead = m_lead;
             if (m_answers.size() > 1) {
                 m_answers.pop_front();
             }
@@ -117,10 +127,15 @@ public:
         result.scannedMetadata = scanned;
         result.ocr = ocr;
         for (const auto& card : cards) {
-            result.candidates.push_back(
-                {.cardID = CardID(card), .cardName = "Pikachu", .score = 0.9, .confidence = 0.9, .finalScore = 0.9});
+            const bool leads = result.candidates.empty();
+            result.candidates.push_back({.cardID = CardID(card),
+                                         .cardName = "Pikachu",
+                                         .score = 0.9,
+                                         .confidence = leads ? lead.confidence : 0.9,
+                                         .finalScore = leads ? lead.finalScore : 0.9});
         }
-        result.confidence = cards.empty() ? 0 : 0.9;
+        result.confidence = cards.empty() ? 0 : lead.confidence;
+        result.matchCategory = lead.category;
         result.classificationOutcome =
             cards.empty() ? ScanClassificationOutcome::noMatch : ScanClassificationOutcome::autoMatch;
         return result;
@@ -152,7 +167,14 @@ public:
     std::atomic_int scratchReleases = 0;
 
 private:
+    struct Lead {
+        double confidence = 0.9;
+        double finalScore = 0.9;
+        RecognitionMatchCategory category = RecognitionMatchCategory::none;
+    };
+
     std::mutex m_mutex;
+    Lead m_lead;
     std::condition_variable m_released;
     std::deque<std::vector<std::string>> m_answers{{}};
     int m_held = 0;

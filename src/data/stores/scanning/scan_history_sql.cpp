@@ -63,7 +63,9 @@ const std::string& ScanHistorySQL::pendingQueueRows()
         "SELECT sc.*,\n"
         "       (SELECT COUNT(*) FROM scan_candidates c WHERE c.scan_id = sc.id) AS candidate_count,\n"
         "       CASE WHEN json_valid(sc.parsed_metadata_json)\n"
-        "            THEN json_extract(sc.parsed_metadata_json, '$.classificationOutcome') END AS classification\n"
+        "            THEN json_extract(sc.parsed_metadata_json, '$.classificationOutcome') END AS classification,\n"
+        "       CASE WHEN json_valid(sc.parsed_metadata_json)\n"
+        "            THEN json_extract(sc.parsed_metadata_json, '$.matchCategory') END AS match_category\n"
         "FROM scan_history sc\n"
         "WHERE sc.recognition_status NOT IN ('confirmed', 'cancelled')\n"
         "ORDER BY sc.created_at DESC\nLIMIT ?;";

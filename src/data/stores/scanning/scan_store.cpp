@@ -113,7 +113,8 @@ void ScanStore::forEachPendingQueueRow(std::int64_t limit, const std::function<v
         }
         visit({.record = mapScan(*reader),
                .candidateCount = reader->int64("candidate_count"),
-               .classificationOutcome = reader->text("classification")});
+               .classificationOutcome = reader->text("classification"),
+               .matchCategory = reader->text("match_category")});
     }
 }
 

@@ -20,6 +20,8 @@ struct PendingScanRow {
     std::int64_t candidateCount = 0;
     // The classification text the scan's draft holds, when it is JSON and holds one.
     std::optional<std::string> classificationOutcome;
+    // The match category text the draft holds, likewise.
+    std::optional<std::string> matchCategory;
 };
 
 // The scan history: one scan_history row per scan and its ranked candidates in scan_candidates. Stores and returns
