@@ -17,7 +17,7 @@ namespace {
 
 std::int64_t detailsOwnedCopies(const std::optional<DeckOwnershipSnapshot>& ownership, const BattleDeckCard& line)
 {
-    return ownership ? ownership->owned(line.cardID, line.gameplayIdentityID) : 0;
+    return ownership ? ownership->owned(line) : 0;
 }
 
 std::int64_t detailsOwnedCountOf(const std::optional<BattleDeck>& deck,

@@ -24,10 +24,11 @@ bool replaces(const DeckEngineCard& later, const DeckEngineCard& representative)
 void Collapser::add(DeckEngineCard card)
 {
     const auto owned = card.owned;
-    auto found = m_entries.find(card.identity.rawValue());
+    // A Prism Star print is a candidate of its own, with its own owned copies.
+    auto key = DeckOwnershipSnapshot::ownershipIdentity(card.identity, card.name).rawValue();
+    auto found = m_entries.find(key);
     if (found == m_entries.end()) {
-        const auto key = card.identity.rawValue();
-        m_entries.emplace(key, Entry{std::move(card), owned});
+        m_entries.emplace(std::move(key), Entry{std::move(card), owned});
         return;
     }
     found->second.total += owned;
@@ -68,7 +69,7 @@ DeckOwnershipSnapshot ownershipSnapshot(const std::vector<DeckEngineCard>& cards
     DeckOwnershipSnapshot snapshot;
     for (const auto& card : cards) {
         snapshot.quantityByCardID[card.cardID] += card.owned;
-        snapshot.quantityByIdentity[card.identity] += card.owned;
+        snapshot.quantityByIdentity[DeckOwnershipSnapshot::ownershipIdentity(card.identity, card.name)] += card.owned;
     }
     return snapshot;
 }

@@ -9,7 +9,8 @@
 
 namespace tessavane {
 
-// One candidate per gameplay identity, carrying the owned copies of all its prints.
+// One candidate per gameplay identity (a Prism Star, Star or δ print apart, as ownership counts them), carrying the
+// owned copies of all its prints.
 namespace DeckCandidateProvider {
 
 // One card per identity, ordered by identity id: the print owned most, else a marked one, else the lowest card id,

@@ -122,7 +122,8 @@ std::optional<DeckValidationIssue> legalityIssue(const BattleDeckCard& line, con
 bool isShort(const BattleDeckCard& line, const DeckOwnershipSnapshot& collection)
 {
     if (line.gameplayIdentityID && !collection.quantityByIdentity.empty()) {
-        if (const auto found = collection.quantityByIdentity.find(*line.gameplayIdentityID);
+        if (const auto found = collection.quantityByIdentity.find(
+                DeckOwnershipSnapshot::ownershipIdentity(*line.gameplayIdentityID, line.name));
             found != collection.quantityByIdentity.end()) {
             return found->second < line.quantity;
         }

@@ -245,8 +245,9 @@ std::int64_t overlayMissing(const std::vector<BattleDeckCard>& lines, const Cand
             missing += line.quantity;
             continue;
         }
-        auto& spent = used[*line.gameplayIdentityID];
-        const auto left = countIn(index.ownership.quantityByIdentity, *line.gameplayIdentityID) - spent;
+        const auto identity = DeckOwnershipSnapshot::ownershipIdentity(*line.gameplayIdentityID, line.name);
+        auto& spent = used[identity];
+        const auto left = countIn(index.ownership.quantityByIdentity, identity) - spent;
         const auto covered = std::clamp<std::int64_t>(line.quantity, 0, std::max<std::int64_t>(left, 0));
         spent += covered;
         missing += line.quantity - covered;
@@ -261,7 +262,11 @@ OverlayCounts overlayCounts(const BattleDeck& deck, const DeckOwnershipSnapshot&
     OverlayCounts counts;
     for (const auto& line : deck.cards) {
         std::int64_t available = 0;
-        const auto identity = line.gameplayIdentityID ? byIdentity.find(*line.gameplayIdentityID) : byIdentity.end();
+        const auto key =
+            line.gameplayIdentityID
+                ? std::optional(DeckOwnershipSnapshot::ownershipIdentity(*line.gameplayIdentityID, line.name))
+                : std::nullopt;
+        const auto identity = key ? byIdentity.find(*key) : byIdentity.end();
         if (identity != byIdentity.end()) {
             available = identity->second;
         } else if (line.cardID) {
@@ -272,9 +277,9 @@ OverlayCounts overlayCounts(const BattleDeck& deck, const DeckOwnershipSnapshot&
         }
         const auto used = std::min(available, line.quantity);
         const auto shortBy = line.quantity - available;
-        if (line.gameplayIdentityID) {
+        if (key) {
             // Also for an identity first met by its card's count, so a later line of it shares what is left.
-            byIdentity[*line.gameplayIdentityID] = std::max<std::int64_t>(available - used, 0);
+            byIdentity[*key] = std::max<std::int64_t>(available - used, 0);
         }
         counts.ownedCount += used;
         counts.missingCount += std::max<std::int64_t>(shortBy, 0);

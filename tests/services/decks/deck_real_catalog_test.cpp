@@ -238,6 +238,46 @@ TEST_F(DeckRealCatalogTest, NestBallOwnedAcrossTwoPrintsMissesNothing)
     db().execute("DELETE FROM collection_items WHERE id LIKE 'item.nest.%';");
 }
 
+TEST_F(DeckRealCatalogTest, LysandrePrismStarAndLysandreAreOwnedApart)
+{
+    const auto lysandre = cardID("xy7-78");
+    const auto prism = cardID("sm6-110");
+    ASSERT_EQ(store().gameplayIdentityID(CardID(lysandre)), store().gameplayIdentityID(CardID(prism)));
+    const struct {
+        std::string owned;
+        std::int64_t ownedCopies;
+        std::string wanted;
+        std::int64_t wantedCopies;
+    } cases[] = {
+        {lysandre, 4, prism, 1},
+        {prism, 1, lysandre, 4},
+    };
+    const DeckStatusRule status = [](const BattleDeck& deck, const BattleFormat& rules,
+                                     const DeckOwnershipSnapshot& owned) {
+        return DeckRulesEngine().validate(deck, rules, owned).status;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owned + " owned, " + c.wanted + " wanted");
+        db().execute("INSERT INTO collection_items (id, card_id, quantity, is_for_trade, created_at, updated_at) "
+                     "VALUES ('item.lysandre', '" +
+                     c.owned + "', " + std::to_string(c.ownedCopies) +
+                     ", 0, '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z');");
+        const auto deck = savedDeck("deck.owned-apart", "unlimited", {{c.wanted, c.wantedCopies}});
+        const auto snapshot = store().deckOwnershipSnapshot();
+        EXPECT_EQ(snapshot.owned(deck.cards.front()), 0);
+        EXPECT_TRUE(hasCode(DeckRulesEngine().validate(deck, format("unlimited"), snapshot),
+                            "owned." + deck.cards.front().id.rawValue()));
+        const auto summaries = store().battleDeckSummaries(status);
+        const auto summary = std::find_if(summaries.begin(), summaries.end(), [&](const BattleDeckSummary& s) {
+            return s.id == BattleDeckID("deck.owned-apart");
+        });
+        ASSERT_NE(summary, summaries.end());
+        EXPECT_EQ(summary->missingCount, c.wantedCopies);
+        EXPECT_EQ(summary->ownedCount, 0);
+        db().execute("DELETE FROM collection_items WHERE id = 'item.lysandre';");
+    }
+}
+
 TEST_F(DeckRealCatalogTest, StandardCandidatesHoldBasicEnergyAndNoDigitalOnlyCard)
 {
     const auto candidates =

@@ -17,7 +17,8 @@ std::int64_t missingCopies(const BattleDeck& deck, const DeckOwnershipSnapshot& 
     for (const auto& line : deck.cards) {
         std::int64_t owned = 0;
         const auto byIdentity = line.gameplayIdentityID && !ownership.quantityByIdentity.empty()
-                                    ? ownership.quantityByIdentity.find(*line.gameplayIdentityID)
+                                    ? ownership.quantityByIdentity.find(
+                                          DeckOwnershipSnapshot::ownershipIdentity(*line.gameplayIdentityID, line.name))
                                     : ownership.quantityByIdentity.end();
         if (byIdentity != ownership.quantityByIdentity.end()) {
             owned = byIdentity->second;
@@ -240,12 +241,15 @@ DeckOwnershipSnapshot DeckStore::ownershipOfLines(const std::vector<BattleDeckCa
                    });
     }
     if (!identities.empty()) {
-        m_db.query("SELECT gi.identity_id, COALESCE(SUM(ci.quantity), 0) FROM card_gameplay_identities gi\n"
-                   "JOIN collection_items ci ON ci.card_id = gi.card_id WHERE gi.identity_id IN " +
-                       std::string(SQLiteInList::sql) + " GROUP BY gi.identity_id;",
+        // By name too: a Prism Star print shares its namesake's identity but not its owned copies.
+        m_db.query("SELECT gi.identity_id, c.name, COALESCE(SUM(ci.quantity), 0) FROM card_gameplay_identities gi\n"
+                   "JOIN collection_items ci ON ci.card_id = gi.card_id\n"
+                   "LEFT JOIN cards c ON c.id = gi.card_id WHERE gi.identity_id IN " +
+                       std::string(SQLiteInList::sql) + " GROUP BY gi.identity_id, c.name;",
                    bindValues(identities), [&](SQLiteStatement& row) {
-                       snapshot.quantityByIdentity[GameplayIdentityID(row.text(0).value_or(""))] =
-                           row.optionalInt64(1).value_or(0);
+                       const auto identity = DeckOwnershipSnapshot::ownershipIdentity(
+                           GameplayIdentityID(row.text(0).value_or("")), row.text(1).value_or(""));
+                       snapshot.quantityByIdentity[identity] += row.optionalInt64(2).value_or(0);
                        return 0;
                    });
     }
@@ -255,13 +259,15 @@ DeckOwnershipSnapshot DeckStore::ownershipOfLines(const std::vector<BattleDeckCa
 DeckOwnershipSnapshot DeckStore::deckOwnershipSnapshot()
 {
     DeckOwnershipSnapshot snapshot;
-    m_db.query("SELECT ci.card_id, COALESCE(SUM(ci.quantity), 0), gi.identity_id FROM collection_items ci\n"
-               "LEFT JOIN card_gameplay_identities gi ON gi.card_id = ci.card_id GROUP BY ci.card_id;",
+    m_db.query("SELECT ci.card_id, COALESCE(SUM(ci.quantity), 0), gi.identity_id, c.name FROM collection_items ci\n"
+               "LEFT JOIN card_gameplay_identities gi ON gi.card_id = ci.card_id\n"
+               "LEFT JOIN cards c ON c.id = ci.card_id GROUP BY ci.card_id;",
                {}, [&](SQLiteStatement& row) {
                    const auto quantity = row.optionalInt64(1).value_or(0);
                    snapshot.quantityByCardID[CardID(row.text(0).value_or(""))] = quantity;
                    if (const auto identity = row.text(2); identity && !identity->empty()) {
-                       snapshot.quantityByIdentity[GameplayIdentityID(*identity)] += quantity;
+                       snapshot.quantityByIdentity[DeckOwnershipSnapshot::ownershipIdentity(
+                           GameplayIdentityID(*identity), row.text(3).value_or(""))] += quantity;
                    }
                    return 0;
                });
