@@ -223,8 +223,9 @@ AnalyticsDashboardSnapshot assembleStreaming(const AnalyticsDashboardPayload& pa
                                      bundle.conditionRawValue, bundle.conditionGradedValue);
     parts.mostValuable = bundle.mostValuable;
     if (payload.boundedMovers) {
-        parts.movers = {payload.boundedMovers->gainers, payload.boundedMovers->decliners,
-                        payload.boundedMovers->hasHistory};
+        parts.movers = moversInCurrency(
+            {payload.boundedMovers->gainers, payload.boundedMovers->decliners, payload.boundedMovers->hasHistory},
+            service);
     }
     parts.duplicates = bundleDuplicateSummary(payload, bundle);
     parts.valueBandCounts = bundle.valueBandCounts;
@@ -264,7 +265,7 @@ AnalyticsDashboardSnapshot assembleLegacy(const AnalyticsDashboardPayload& paylo
     parts.condition = conditionSplit(parts.facts, static_cast<std::int64_t>(rows.size()) - gradedRows, gradedRows,
                                      sumValue(rawItems), sumValue(gradedItems));
     parts.mostValuable = mostValuable(items, rowByItem, currency);
-    parts.movers = priceMovers(payload.moverSnapshots, rows, currency);
+    parts.movers = moversInCurrency(priceMovers(payload.moverSnapshots, rows, currency), service);
     parts.duplicates =
         duplicateSummary(payload, itemByID, parts.facts.extraCopies, payload.insightFacts.duplicateGroups);
     std::vector<Decimal> units;

@@ -172,6 +172,9 @@ std::optional<Decimal> moverPrice(const PriceSnapshot& snapshot);
 // Per card, variant and marketplace, from its oldest to its newest snapshot; nothing is cut.
 PriceMovers priceMovers(const std::vector<PriceSnapshot>& snapshots, const std::vector<AnalyticsCollectionRow>& rows,
                         const std::string& currency);
+// The movers in the service's currency, as every other figure of the page: both ends converted at its rate and the
+// change taken between them, the percent as it was. A mover whose currency has no rate on file is left out.
+PriceMovers moversInCurrency(PriceMovers movers, const CardValuationService& service);
 // Rises by percent, highest first; falls by percent, steepest first; both stable.
 void rankGainers(std::vector<PriceMover>& movers);
 void rankDecliners(std::vector<PriceMover>& movers);

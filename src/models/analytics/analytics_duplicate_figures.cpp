@@ -168,4 +168,26 @@ void rankDecliners(std::vector<PriceMover>& movers)
     std::ranges::stable_sort(movers, [](const PriceMover& a, const PriceMover& b) { return a.percent < b.percent; });
 }
 
+PriceMovers moversInCurrency(PriceMovers movers, const CardValuationService& service)
+{
+    const auto convert = [&service](std::vector<PriceMover>& list) {
+        std::erase_if(list, [&service](PriceMover& mover) {
+            const auto previous = service.converted(mover.previous, mover.currency);
+            const auto current = service.converted(mover.current, mover.currency);
+            if (!previous || !current) {
+                return true;
+            }
+            mover.previous = previous->amount;
+            mover.current = current->amount;
+            mover.change = mover.current - mover.previous;
+            mover.currency = service.preferredCurrency();
+            return false;
+        });
+    };
+    // One rate scales both ends alike: the ranking by percent holds.
+    convert(movers.gainers);
+    convert(movers.decliners);
+    return movers;
+}
+
 } // namespace tessavane::AnalyticsDashboardAssembler

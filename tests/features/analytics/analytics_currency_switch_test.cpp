@@ -102,6 +102,46 @@ TEST_F(AnalyticsCurrencySwitchTest, StoredDollarTotalsAreConvertedToEurosForTheC
     EXPECT_EQ(snapshot.valueHistoryLeftOut, 0);
 }
 
+TEST_F(AnalyticsCurrencySwitchTest, TheMoversAreInEurosAfterTheSwitchLikeEveryOtherFigure)
+{
+    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, &notifications);
+    serveDay("300", "400", "2");
+    refresh.refreshCollection();
+    serveDay("250", "420", "3");
+    refresh.refreshCollection();
+
+    SettingsStore(*database).setSetting("preferred_currency", "EUR");
+    const auto model = analytics();
+    QCoro::waitFor(model->load());
+    ASSERT_TRUE(model->snapshot());
+    const auto& snapshot = *model->snapshot();
+    ASSERT_EQ(snapshot.currency, "EUR");
+    const Decimal rate = *Decimal::fromString("0.92");
+    const auto dollars = [](const char* amount) { return *Decimal::fromString(amount); };
+    const struct {
+        const std::vector<PriceMover>& movers;
+        std::vector<std::pair<Decimal, Decimal>> ends;
+    } lists[] = {
+        // Pikachu rose by half, the first edition Charizard by a twentieth; the holofoil Charizard fell by a sixth.
+        {snapshot.gainers, {{dollars("2"), dollars("3")}, {dollars("400"), dollars("420")}}},
+        {snapshot.decliners, {{dollars("300"), dollars("250")}}},
+    };
+    for (const auto& list : lists) {
+        ASSERT_EQ(list.movers.size(), list.ends.size());
+        for (std::size_t index = 0; index < list.ends.size(); ++index) {
+            const auto& mover = list.movers[index];
+            SCOPED_TRACE(mover.id());
+            EXPECT_EQ(mover.currency, "EUR");
+            EXPECT_EQ(mover.previous, list.ends[index].first * rate);
+            EXPECT_EQ(mover.current, list.ends[index].second * rate);
+            EXPECT_EQ(mover.change, (list.ends[index].second - list.ends[index].first) * rate);
+            EXPECT_EQ(
+                mover.percent,
+                (list.ends[index].second - list.ends[index].first).divided(list.ends[index].first, Decimal::maxScale));
+        }
+    }
+}
+
 TEST_F(AnalyticsCurrencySwitchTest, TotalsInACurrencyWithoutARateAreLeftOutAndCounted)
 {
     PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, &notifications);

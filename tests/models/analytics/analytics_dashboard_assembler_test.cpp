@@ -294,6 +294,40 @@ TEST(AnalyticsDashboardAssemblerTest, AnEmptyPayloadAssemblesAnEmptyPage)
               legacy);
 }
 
+TEST(AnalyticsDashboardAssemblerTest, MoversAreConvertedToThePagesCurrencyAndOneWithoutARateIsLeftOut)
+{
+    const auto mover = [](const char* card, const char* currency, const char* previous, const char* current) {
+        PriceMover made;
+        made.cardID = CardID(card);
+        made.currency = currency;
+        made.previous = assemblerAmount(previous);
+        made.current = assemblerAmount(current);
+        made.change = made.current - made.previous;
+        made.percent = made.change.divided(made.previous, Decimal::maxScale);
+        return made;
+    };
+    const CardValuationService service(
+        PreferredPricingMarket::tcgplayer, "EUR",
+        {CurrencyRate{CurrencyRateID("usd-eur"), "USD", "EUR", assemblerAmount("0.92"), {}, "test"}});
+    const auto converted = Assembler::moversInCurrency(
+        {{mover("dollars", "USD", "10", "12"), mover("euros", "EUR", "5", "6"), mover("francs", "CHF", "1", "2")},
+         {mover("falling", "USD", "4", "2")},
+         true},
+        service);
+
+    ASSERT_EQ(converted.gainers.size(), 2U);
+    EXPECT_EQ(converted.gainers[0].cardID, CardID("dollars"));
+    EXPECT_EQ(converted.gainers[0].previous, assemblerAmount("9.2"));
+    EXPECT_EQ(converted.gainers[0].current, assemblerAmount("11.04"));
+    EXPECT_EQ(converted.gainers[0].change, assemblerAmount("1.84"));
+    EXPECT_EQ(converted.gainers[0].percent, assemblerAmount("0.2"));
+    EXPECT_EQ(converted.gainers[1], mover("euros", "EUR", "5", "6"));
+    ASSERT_EQ(converted.decliners.size(), 1U);
+    EXPECT_EQ(converted.decliners[0].currency, "EUR");
+    EXPECT_EQ(converted.decliners[0].change, assemblerAmount("-1.84"));
+    EXPECT_TRUE(converted.hasHistory);
+}
+
 TEST(AnalyticsDashboardAssemblerTest, TheValueDistributionsSharesAreEachGroupsPartOfTheValue)
 {
     // Base holds few copies but most of the value; the share beside each value is of the value.
