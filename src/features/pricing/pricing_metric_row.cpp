@@ -140,6 +140,10 @@ PricingMetricRow::PricingMetricRow(PricingPageViewModel& model, QWidget* parent)
         for (const Counter which : counters) {
             auto* button = new PricingCounterButton(counterKey(which), holder);
             button->setObjectName(counterName(which));
+            if (which == Counter::catalogFailed) {
+                // What is counted, in the words a failed price refresh uses.
+                button->setToolTip(localizedText("pricing.failed_variants_help"));
+            }
             connect(button, &QPushButton::clicked, this, [this, which] {
                 switch (which) {
                 case Counter::collectionPriced:

@@ -13,6 +13,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace tessavane {
 
 namespace {
@@ -202,7 +204,8 @@ void SettingsViewModel::presentPricingOutcome(const PricingRefreshProgress& tall
         presentSuccess("feedback.price_refreshed");
         return;
     }
-    const auto title = PricingRefreshFailureText::title(tally.errors);
+    // Counted as the pricing page counts its failed prices: by card variant.
+    const auto title = PricingRefreshFailureText::title(std::max(tally.failedVariants, tally.errors));
     const auto detail = PricingRefreshFailureText::detail(tally.firstFailure.value_or(PricingFailureCategory::unknown));
     assign(m_pricingFailureSummary, title + ". " + detail);
     if (m_feedback) {

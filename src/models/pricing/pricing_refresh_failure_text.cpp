@@ -29,9 +29,10 @@ std::string reason(PricingFailureCategory category)
 
 } // namespace
 
-std::string title(std::int64_t failedCards)
+std::string title(std::int64_t failedVariants)
 {
-    return L10n::resolved("pricing.refresh_failure.title", "%lld cards could not be refreshed", {failedCards});
+    return L10n::resolved("pricing.refresh_failure.title", "%lld card variants could not be refreshed",
+                          {failedVariants});
 }
 
 std::string detail(PricingFailureCategory category)

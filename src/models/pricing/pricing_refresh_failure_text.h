@@ -10,8 +10,8 @@ namespace tessavane {
 // What a collector reads when cards of a price refresh could not be refreshed.
 namespace PricingRefreshFailureText {
 
-// "6 cards could not be refreshed".
-std::string title(std::int64_t failedCards);
+// "7 card variants could not be refreshed": counted and named as the pricing page's failed prices are.
+std::string title(std::int64_t failedVariants);
 // Why, in one sentence, followed by how to try again.
 std::string detail(PricingFailureCategory reason);
 

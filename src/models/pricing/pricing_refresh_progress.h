@@ -16,6 +16,9 @@ struct PricingRefreshProgress {
     std::int64_t cardsUpdated = 0;
     std::int64_t cardsMissing = 0;
     std::int64_t errors = 0;
+    // The card variants of the refreshes that failed (one for a card whose variants could not be read): what the
+    // pricing page counts as failed once the run has marked them.
+    std::int64_t failedVariants = 0;
     // Missing-price runs only: refreshes that consulted the primary, or a secondary, price source.
     std::int64_t primarySourceAttempts = 0;
     std::int64_t secondarySourceAttempts = 0;

@@ -175,7 +175,13 @@ void PricingRefreshService::refreshCollection(const CancellationToken& cancellat
 std::int64_t PricingRefreshService::refreshOwnedCard(const CardID& cardID, const CancellationToken& cancellation)
 {
     cancellation.throwIfCancelled();
-    const auto request = m_repository->cardPricingContext(cardID);
+    std::optional<PricingRequest> request;
+    try {
+        request = m_repository->cardPricingContext(cardID);
+    } catch (...) {
+        countFailedVariants(1);
+        throw;
+    }
     if (!request) {
         return 0;
     }
@@ -185,10 +191,17 @@ std::int64_t PricingRefreshService::refreshOwnedCard(const CardID& cardID, const
     } catch (...) {
         const auto failure = std::current_exception();
         markVariantsFailed(*request, classifyPricingFailure(failure), describeError(failure));
+        countFailedVariants(static_cast<std::int64_t>(variantTargets(*request).size()));
         throw;
     }
     clearFailedVariants(*request);
     return stored;
+}
+
+void PricingRefreshService::countFailedVariants(std::int64_t count)
+{
+    const std::lock_guard lock(m_progressLock);
+    m_progress.failedVariants += count;
 }
 
 void PricingRefreshService::countFailure(PricingFailureCategory category)

@@ -70,6 +70,8 @@ private:
     std::int64_t refreshOwnedCard(const CardID& cardID, const CancellationToken& cancellation);
     // Asks every provider in list order and stores each answer.
     std::int64_t storeQuotesFromEveryProvider(const PricingRequest& request, const CancellationToken& cancellation);
+    // Takes the progress lock: the variants of a refresh that failed.
+    void countFailedVariants(std::int64_t count);
     // Under the progress lock: one more failed refresh, the first one's reason kept.
     void countFailure(PricingFailureCategory category);
     static std::vector<std::optional<CardVariantID>> variantTargets(const PricingRequest& request);

@@ -108,6 +108,25 @@ TEST_F(SettingsPriceRefreshTest, ACutOffAnswerEndsInAWarningNamingTheFailedCards
     EXPECT_EQ(PricingStore(*database).catalogPricingCoverage().failedCount, 0);
 }
 
+TEST_F(SettingsPriceRefreshTest, TheWarningCountsTheFailedCardVariantsAsThePricingPageDoes)
+{
+    // Charizard's two variants fail with Pikachu's one: two cards, three failed prices.
+    LocalHTTPResponse cut = LocalHTTPResponse::text(std::string(4000, ' ') + settingsRefreshCharizard);
+    cut.dropConnection = true;
+    server.route("GET", "/v2/en/cards/base1-4", cut);
+    SettingsViewModel model(dependencies);
+    model.setFeedback(&feedback);
+    QCoro::waitFor(model.load());
+
+    QCoro::waitFor(model.refreshPrices());
+
+    const auto failed = PricingStore(*database).catalogPricingCoverage().failedCount;
+    ASSERT_EQ(failed, 3);
+    ASSERT_TRUE(feedback.current());
+    EXPECT_EQ(feedback.current()->title, PricingRefreshFailureText::title(failed));
+    EXPECT_EQ(feedback.current()->title, "3 card variants could not be refreshed");
+}
+
 TEST_F(SettingsPriceRefreshTest, TheSettingsPricingSectionSaysWhatFailedAndItsRetryRefreshesAgain)
 {
     DesktopWorkspace workspace{DesktopDestination::settings};
