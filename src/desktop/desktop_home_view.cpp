@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_workspace.h"
 #include "desktop/home_recent_tile.h"
+#include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/catalog_setup/catalog_setup_progress_line.h"
 #include "features/dashboard/collection_dashboard_view_model.h"
 #include "features/dashboard/home_collection_snapshot_grid.h"
@@ -16,6 +17,7 @@
 #include "features/wishlist/wishlist_tracked_session.h"
 #include "foundation/localization/localized_format.h"
 #include "foundation/notifications/notification_names.h"
+#include "models/catalog_distribution/catalog_setup_presentation.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/components/tz_catalog_logo.h"
 #include "ui/concurrency/detached.h"
@@ -301,6 +303,14 @@ QWidget* DesktopHomeView::makeWelcome()
     setUp->setObjectName(QStringLiteral("welcome.set_up_catalog"));
     connect(setUp, &QAbstractButton::clicked, this, [this] { m_workspace.setShowCatalogSetup(true); });
     stack->addWidget(setUp, 0, Qt::AlignLeading);
+    if (m_release) {
+        // Nothing to set up while the catalog installs: the line above says how far it is.
+        const auto follow = [setUp, release = QPointer<CatalogReleasePublisher>(m_release)] {
+            setUp->setVisible(!release || !CatalogSetupPresentation::isTransfer(release->phase()));
+        };
+        connect(m_release, &CatalogReleasePublisher::changed, setUp, follow);
+        follow();
+    }
     return welcome;
 }
 

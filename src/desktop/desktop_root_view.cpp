@@ -215,7 +215,8 @@ void DesktopRootView::registerPages()
     registerStorageArea();
     registerWishlistPages(wishlist);
     registerDesktopScanImportPage(m_detail->pages(), *m_workspace, m_services ? m_services->scanImport : std::nullopt,
-                                  m_services ? m_services->camera : nullptr, cardPage);
+                                  m_services ? m_services->camera : nullptr, cardPage,
+                                  m_services ? m_services->catalogSetup.release : nullptr);
     registerDesktopConditionPage(m_detail->pages(), *m_workspace, m_services ? m_services->condition : std::nullopt);
     registerDesktopPortabilityPages(m_detail->pages(), *m_workspace,
                                     m_services ? m_services->portability : std::nullopt);

@@ -6,16 +6,30 @@
 #include "desktop/desktop_workspace.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/live_card_scanner_host.h"
+#include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/scanner/desktop_scan_import_view.h"
+#include "models/catalog_distribution/catalog_setup_presentation.h"
 
 #include <QPointer>
 
 namespace tessavane {
 
-DesktopScanImportWorkspace::DesktopScanImportWorkspace(DesktopWorkspace& workspace, QObject* parent)
+DesktopScanImportWorkspace::DesktopScanImportWorkspace(DesktopWorkspace& workspace, CatalogReleasePublisher* release,
+                                                       QObject* parent)
     : ScanImportPageWorkspace(parent)
     , m_workspace(workspace)
+    , m_release(release)
+    , m_installing(release && CatalogSetupPresentation::isTransfer(release->phase()))
 {
+    if (release) {
+        connect(release, &CatalogReleasePublisher::changed, this, [this] {
+            const bool installing = m_release && CatalogSetupPresentation::isTransfer(m_release->phase());
+            if (installing != m_installing) {
+                m_installing = installing;
+                emit catalogInstallingChanged();
+            }
+        });
+    }
     connect(&workspace, &DesktopWorkspace::pendingImageURLsChanged, this,
             &ScanImportPageWorkspace::pendingImageURLsChanged);
     connect(&workspace, &DesktopWorkspace::openLiveCameraChanged, this,
@@ -52,6 +66,11 @@ UserActionFeedbackCenter& DesktopScanImportWorkspace::actionFeedback() const
     return m_workspace.actionFeedback();
 }
 
+bool DesktopScanImportWorkspace::catalogInstalling() const
+{
+    return m_installing;
+}
+
 std::vector<std::filesystem::path> DesktopScanImportWorkspace::chooseImages(bool multiple)
 {
     const auto& panel = m_workspace.panels().images;
@@ -60,15 +79,16 @@ std::vector<std::filesystem::path> DesktopScanImportWorkspace::chooseImages(bool
 
 void registerDesktopScanImportPage(DesktopDestinationPageRegistry& pages, DesktopWorkspace& workspace,
                                    std::optional<DesktopScanImportDependencies> dependencies,
-                                   std::shared_ptr<DesktopCameraCaptureService> camera, CatalogCardPageFactory cardPage)
+                                   std::shared_ptr<DesktopCameraCaptureService> camera, CatalogCardPageFactory cardPage,
+                                   CatalogReleasePublisher* release)
 {
     pages.registerPage(DesktopDestination::scanImport,
-                       [workspace = QPointer<DesktopWorkspace>(&workspace), dependencies, camera,
-                        cardPage](QWidget* parent) -> QWidget* {
+                       [workspace = QPointer<DesktopWorkspace>(&workspace), dependencies, camera, cardPage,
+                        release = QPointer<CatalogReleasePublisher>(release)](QWidget* parent) -> QWidget* {
                            if (!workspace) {
                                return nullptr;
                            }
-                           auto* pageWorkspace = new DesktopScanImportWorkspace(*workspace);
+                           auto* pageWorkspace = new DesktopScanImportWorkspace(*workspace, release);
                            DesktopScanImportHosts hosts;
                            if (camera) {
                                // The pane keeps its settings in the repository facade the page's model reads.

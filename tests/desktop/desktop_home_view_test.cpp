@@ -273,20 +273,27 @@ TEST_F(DesktopHomeViewTest, TheWelcomeShowsARunningInstallsPhaseAndBar)
     auto* line = page->findChild<CatalogSetupProgressLine*>();
     ASSERT_NE(line, nullptr);
     EXPECT_FALSE(line->isVisible());
+    const auto* setUp = page->findChild<QAbstractButton*>(QStringLiteral("welcome.set_up_catalog"));
+    ASSERT_NE(setUp, nullptr);
+    EXPECT_TRUE(setUp->isVisible());
 
     const auto stages = release.controller().beginChannelInstall();
     stages->send("installing");
     ASSERT_TRUE(QTest::qWaitFor([&] { return line->isVisible(); }, 10000));
     EXPECT_EQ(line->title(), QStringLiteral("Installing catalog"));
     EXPECT_EQ(line->bar()->maximum(), 0);
+    // Nothing to set up while the catalog installs.
+    EXPECT_FALSE(setUp->isVisible());
 
     // A download of known size fills the bar.
     release.controller().setPhase(CatalogReleasePhase::downloading(250, 1000));
     EXPECT_EQ(line->title(), QStringLiteral("Downloading catalog"));
     EXPECT_EQ(line->bar()->value() * 4, line->bar()->maximum());
+    EXPECT_FALSE(setUp->isVisible());
 
     release.controller().endChannelInstall();
     EXPECT_FALSE(line->isVisible());
+    EXPECT_TRUE(setUp->isVisible());
 }
 
 } // namespace

@@ -47,6 +47,7 @@ DesktopScanImportHeader::DesktopScanImportHeader(DesktopScanImportViewModel* mod
     , m_model(model)
     , m_state(state)
     , m_offersCamera(static_cast<bool>(actions.openCamera))
+    , m_catalogInstalling(actions.catalogInstalling)
 {
     setObjectName("scanImport.header");
     auto* row = new QHBoxLayout(this);
@@ -78,7 +79,8 @@ DesktopScanImportHeader::DesktopScanImportHeader(DesktopScanImportViewModel* mod
 
 void DesktopScanImportHeader::sync()
 {
-    m_setUpCatalog->setVisible(m_model && m_model->catalogEmpty());
+    // Nothing to set up while a catalog installs.
+    m_setUpCatalog->setVisible(m_model && m_model->catalogEmpty() && !(m_catalogInstalling && m_catalogInstalling()));
     m_resumeCamera->setVisible(m_offersCamera && m_state.showLiveCamera() && m_model &&
                                m_model->review().workspaceMode() == DesktopScanWorkspaceMode::review);
 }

@@ -22,6 +22,8 @@ struct DesktopScanImportPageActions {
     std::function<void(bool multiple)> chooseImages;
     std::function<bool(const QMimeData&)> drop;
     std::function<void()> setUpCatalog;
+    // Whether a catalog is being installed, when the set-up offer stands aside; none: never.
+    std::function<bool()> catalogInstalling;
 };
 
 // The top of the scan import page: the introduction, the catalog setup offer while the catalog is empty, and the
@@ -37,13 +39,14 @@ public:
     QLabel* intro() const { return m_intro; }
     QPushButton* setUpCatalogButton() const { return m_setUpCatalog; }
     QPushButton* resumeCameraButton() const { return m_resumeCamera; }
-
-private:
+    // Follows the model, the page's flags and the catalog's install again.
     void sync();
 
+private:
     QPointer<DesktopScanImportViewModel> m_model;
     DesktopScanImportPageState& m_state;
     bool m_offersCamera;
+    std::function<bool()> m_catalogInstalling;
     QLabel* m_intro = nullptr;
     QPushButton* m_setUpCatalog = nullptr;
     QPushButton* m_resumeCamera = nullptr;

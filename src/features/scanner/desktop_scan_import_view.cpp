@@ -148,8 +148,10 @@ void DesktopScanImportView::buildRegions(std::optional<DesktopScanReviewPanel::S
     actions.chooseImages = [this](bool multiple) { chooseImages(multiple); };
     actions.drop = [this](const QMimeData& data) { return handleDrop(data); };
     actions.setUpCatalog = [this] { m_workspace.setShowCatalogSetup(true); };
+    actions.catalogInstalling = [this] { return m_workspace.catalogInstalling(); };
 
     m_header = new DesktopScanImportHeader(m_model, *m_state, actions, this);
+    connect(&m_workspace, &ScanImportPageWorkspace::catalogInstallingChanged, m_header, &DesktopScanImportHeader::sync);
     m_importActions = new DesktopScanImportActions(m_model, actions, this);
 
     m_left = new QStackedWidget(this);

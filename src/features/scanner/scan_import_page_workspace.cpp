@@ -9,4 +9,9 @@ ScanImportPageWorkspace::ScanImportPageWorkspace(QObject* parent)
 
 ScanImportPageWorkspace::~ScanImportPageWorkspace() = default;
 
+bool ScanImportPageWorkspace::catalogInstalling() const
+{
+    return false;
+}
+
 } // namespace tessavane

@@ -27,10 +27,13 @@ public:
     virtual UserActionFeedbackCenter& actionFeedback() const = 0;
     // The modal images panel (JPEG, PNG, HEIC): one file or several, in the panel's order; empty when cancelled.
     virtual std::vector<std::filesystem::path> chooseImages(bool multiple) = 0;
+    // A catalog is being downloaded or installed; false where the shell tells nothing of it.
+    virtual bool catalogInstalling() const;
 
 signals:
     void pendingImageURLsChanged();
     void openLiveCameraChanged();
+    void catalogInstallingChanged();
 };
 
 } // namespace tessavane

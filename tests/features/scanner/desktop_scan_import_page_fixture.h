@@ -64,6 +64,13 @@ public:
         return answer;
     }
 
+    bool catalogInstalling() const override { return m_installing; }
+    void setCatalogInstalling(bool installing)
+    {
+        m_installing = installing;
+        emit catalogInstallingChanged();
+    }
+
     std::deque<std::vector<std::filesystem::path>> panelAnswers;
     std::vector<bool> panelRequests;
     bool showCatalogSetup = false;
@@ -71,6 +78,7 @@ public:
 private:
     std::vector<std::filesystem::path> m_pending;
     bool m_openLiveCamera = false;
+    bool m_installing = false;
     mutable UserActionFeedbackCenter m_feedback;
 };
 

@@ -379,6 +379,13 @@ TEST_F(DesktopScanImportViewTest, TheHeaderOffersTheCatalogSetupWhileTheCatalogI
     EXPECT_TRUE(workspace.showCatalogSetup);
     shown.model()->setCatalogEmpty(false);
     EXPECT_FALSE(header->setUpCatalogButton()->isVisible());
+
+    // While a catalog installs there is nothing to set up.
+    shown.model()->setCatalogEmpty(true);
+    workspace.setCatalogInstalling(true);
+    EXPECT_FALSE(header->setUpCatalogButton()->isVisible());
+    workspace.setCatalogInstalling(false);
+    EXPECT_TRUE(header->setUpCatalogButton()->isVisible());
 }
 
 TEST_F(DesktopScanImportViewTest, WithoutAModelTheDropZoneShowsAndWaitingFilesAreDiscarded)
