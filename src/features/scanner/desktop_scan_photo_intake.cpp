@@ -102,28 +102,39 @@ std::string desktopScanIntakeRefusal(const std::vector<std::filesystem::path>& r
            L10n::resolved("desktop.not_added_named", "Not added: %@.", {names});
 }
 
-// As recognition left it: a match found stays recognized only when it was a strong one, as it showed before the
-// restart; a draft of old that names no category keeps it recognized.
-DesktopScanJob::Status desktopScanIntakeRestoredStatus(ScanQueueDisplayState state,
-                                                       std::optional<RecognitionMatchCategory> category)
+// As the job showed before the restart: a recognition result by the rule a new one follows (only a strong automatic
+// match is recognized, whatever its number of candidates), else by the row's state. A draft of old that names no
+// category, and a row still waiting for its catalog lookup, keep the state's reading.
+DesktopScanJob::Status desktopScanIntakeRestoredStatus(const ScanQueueItem& item)
 {
     using Status = DesktopScanJob::Status;
-    switch (state) {
+    switch (item.displayState) {
     case ScanQueueDisplayState::processing:
         return Status::processing;
-    case ScanQueueDisplayState::matchFound:
-        return !category || *category == RecognitionMatchCategory::strong ? Status::recognized : Status::review;
+    case ScanQueueDisplayState::failed:
+        return Status::failed;
     case ScanQueueDisplayState::readyToAdd:
+        return Status::recognized;
+    case ScanQueueDisplayState::matchFound:
+    case ScanQueueDisplayState::multipleMatches:
+    case ScanQueueDisplayState::needsReview:
+    case ScanQueueDisplayState::noMatch:
+        break;
+    }
+    if (item.classification && item.matchCategory &&
+        item.record.recognitionStatus != RecognitionStatus::pendingEnrichment) {
+        return desktopScanJobStatus(*item.classification, *item.matchCategory);
+    }
+    switch (item.displayState) {
+    case ScanQueueDisplayState::matchFound:
         return Status::recognized;
     case ScanQueueDisplayState::multipleMatches:
     case ScanQueueDisplayState::needsReview:
         return Status::review;
-    case ScanQueueDisplayState::noMatch:
-        return Status::unidentified;
-    case ScanQueueDisplayState::failed:
+    default:
         break;
     }
-    return Status::failed;
+    return Status::unidentified;
 }
 
 // The photo a failed scan kept, as stored; none when it is not there.
@@ -144,7 +155,7 @@ void desktopScanIntakeFillRestoredJob(DesktopScanJob& job, ScanQueueItem&& item,
 {
     job.id = UUID::fromString(item.record.id.rawValue()).value_or(UUID::random());
     job.url = std::filesystem::path(item.record.id.rawValue());
-    job.status = desktopScanIntakeRestoredStatus(item.displayState, item.matchCategory);
+    job.status = desktopScanIntakeRestoredStatus(item);
     if (item.displayState == ScanQueueDisplayState::failed) {
         // Said again as it was said when it failed, never as the row's technical notes.
         job.errorMessage = desktopScanRestoredFailureText(

@@ -84,7 +84,8 @@ struct ScanQueueItem {
     ScanHistoryRecord record;
     std::int64_t candidateCount = 0;
     ScanQueueDisplayState displayState = ScanQueueDisplayState::processing;
-    // The match category recognition gave, as the scan's draft keeps it; none without one.
+    // The classification and match category recognition gave, as the scan's draft keeps them; none without one.
+    std::optional<ScanClassificationOutcome> classification;
     std::optional<RecognitionMatchCategory> matchCategory;
 
     // The record's hash, the count, then the display state's name.

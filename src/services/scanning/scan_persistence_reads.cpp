@@ -100,6 +100,7 @@ void ScanPersistenceService::forEachPendingQueueItem(std::int64_t limit,
         visit({.record = std::move(row.record),
                .candidateCount = row.candidateCount,
                .displayState = state,
+               .classification = classification,
                .matchCategory = category});
     });
 }

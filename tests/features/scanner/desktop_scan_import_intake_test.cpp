@@ -225,7 +225,8 @@ TEST_F(DesktopScanImportRestoreTest, InterruptedAndFailedScansComeBackNewestFirs
     EXPECT_EQ(jobs[2].status, Status::unidentified);
     EXPECT_EQ(jobs[2].scanRecord->notes, "interrupted:recovered");
     EXPECT_EQ(jobs[3].status, Status::failed);
-    EXPECT_EQ(jobs[3].errorMessage, "failed:scan:boom");
+    // What the failure said, not the row's technical prefix.
+    EXPECT_EQ(jobs[3].errorMessage, "boom");
     EXPECT_EQ(jobs[4].status, Status::recognized);
     EXPECT_NE(jobs[4].id.lowercasedString(), "not-a-uuid");
     for (const auto& job : jobs) {

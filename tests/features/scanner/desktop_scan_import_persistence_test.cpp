@@ -158,29 +158,61 @@ std::pair<QString, QString> persistenceRowTexts(const DesktopScanJob& job)
     return {content.statusTitle, content.detail.empty() ? QString() : content.detail.back().text};
 }
 
-TEST_F(DesktopScanImportPersistenceTest, AMatchThatNeedsReviewStillSaysSoAtItsOwnConfidenceAfterARestart)
+TEST_F(DesktopScanImportPersistenceTest, EveryScanSaysAfterARestartWhatItSaidAtItsOwnConfidence)
 {
-    // Recognition held its leader at 84 % though it ranked it by a score of 1.
-    harness.queue.engine->answer({{Keys::pikachuBase}});
-    harness.queue.engine->leadWith(0.84, 1.0, RecognitionMatchCategory::likely);
-    harness.model->photoIntake().enqueue(photos(1));
-    ASSERT_TRUE(eventually([&] { return allRecognised() && harness.model->jobs().front().scanRecord; }));
-    const std::pair expected{QStringLiteral("Needs Review"), desktopScanConfidenceText(0.84)};
-    ASSERT_EQ(harness.model->jobs().front().status, Status::review);
-    EXPECT_EQ(persistenceRowTexts(harness.model->jobs().front()), expected);
+    const struct {
+        std::string photo;
+        std::vector<std::string> candidates;
+        double confidence;
+        RecognitionMatchCategory category;
+        Status status;
+        const char* title;
+    } cases[] = {
+        // Recognition held its leader at 84 % though it ranked it by a score of 1.
+        {"unsure.jpg", {Keys::pikachuBase}, 0.84, RecognitionMatchCategory::likely, Status::review, "Needs Review"},
+        // A strong match beside another candidate is still recognized.
+        {"sure.jpg",
+         {Keys::pikachuBase, Keys::raichu},
+         0.97,
+         RecognitionMatchCategory::strong,
+         Status::recognized,
+         "Recognized"},
+    };
+    for (const auto& c : cases) {
+        harness.queue.engine->answer({c.candidates});
+        harness.queue.engine->leadWith(c.confidence, 1.0, c.category);
+        harness.model->photoIntake().enqueue({harness.photoFile(c.photo)});
+        ASSERT_TRUE(eventually([&] { return allRecognised() && harness.model->jobs().front().scanRecord; }));
+        const auto& job = harness.model->jobs().front();
+        ASSERT_EQ(job.status, c.status) << c.photo;
+        EXPECT_EQ(persistenceRowTexts(job),
+                  std::pair(QString::fromUtf8(c.title), desktopScanConfidenceText(c.confidence)));
+    }
 
     stopAndRemoveTheDroppedFiles();
     relaunch();
 
-    ASSERT_EQ(harness.model->jobs().size(), 1U);
-    const auto& restored = harness.model->jobs().front();
-    EXPECT_EQ(restored.status, Status::review);
-    ASSERT_TRUE(restored.result);
-    EXPECT_EQ(persistenceRowTexts(restored), expected);
-    // The review beside it shows the same confidence and asks before the card is added.
-    ASSERT_TRUE(harness.model->matchComparison().active());
-    EXPECT_EQ(harness.model->matchComparison().active()->confidence, 0.84);
-    EXPECT_TRUE(harness.model->review().needsMatchChoice());
+    ASSERT_EQ(harness.model->jobs().size(), 2U);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.photo);
+        const auto restored = std::ranges::find(harness.model->jobs(), std::filesystem::path(c.photo).filename(),
+                                                [](const DesktopScanJob& job) { return job.url.filename(); });
+        ASSERT_NE(restored, harness.model->jobs().end());
+        ASSERT_TRUE(eventually([&] {
+            const auto again = std::ranges::find(harness.model->jobs(), restored->id, &DesktopScanJob::id);
+            return again != harness.model->jobs().end() && again->result.has_value();
+        }));
+        const auto& job = *std::ranges::find(harness.model->jobs(), restored->id, &DesktopScanJob::id);
+        EXPECT_EQ(job.status, c.status);
+        EXPECT_EQ(persistenceRowTexts(job),
+                  std::pair(QString::fromUtf8(c.title), desktopScanConfidenceText(c.confidence)));
+        // The review beside it shows the same confidence and asks before an unsure card is added.
+        harness.model->review().select(job.id);
+        ASSERT_TRUE(eventually([&] { return !harness.model->review().reviewLoad().isLoading; }));
+        ASSERT_TRUE(harness.model->matchComparison().active());
+        EXPECT_EQ(harness.model->matchComparison().active()->confidence, c.confidence);
+        EXPECT_EQ(harness.model->review().needsMatchChoice(), c.status == Status::review);
+    }
 }
 
 // The child's half of the kill test below: the queue of the folder it is given runs until the process is killed,
