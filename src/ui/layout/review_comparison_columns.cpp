@@ -115,7 +115,10 @@ ReviewComparisonColumnFrames ReviewComparisonColumns::frames(double width, std::
     double measuring = width > 1 ? width : 1;
     const auto probe = ReviewComparisonImageMetrics::layout(measuring, height, actionWidth);
     if (probe.isSideBySide) {
-        measuring = std::max((measuring - actionWidth) / 2, probe.imageWidth);
+        // At the width a column is given, its gaps taken out: a text measured wider wraps into fewer lines than it
+        // is then drawn in, and its last line is cut off.
+        const double gaps = hasControls ? 2 * probe.columnSpacing : probe.columnSpacing;
+        measuring = std::max((measuring - actionWidth - gaps) / 2, probe.imageWidth);
     }
     const double catalogTitleHeight = measure.heightForWidth(Part::catalogTitle, measuring);
     const double scanTitleHeight = measure.heightForWidth(Part::scanTitle, measuring);

@@ -69,7 +69,8 @@ TEST(ReviewComparisonColumnsTest, SideBySideCentresTheControlsBetweenTheImages)
     const auto frames = ReviewComparisonColumns::frames(700, std::nullopt, 8, measure);
 
     EXPECT_TRUE(frames.isSideBySide);
-    EXPECT_EQ(measuredAt, 300);
+    // Measured at the width each column is given.
+    EXPECT_EQ(measuredAt, 288);
     expectRect(frames.catalogTitle, {0, 0, 288, 20});
     expectRect(frames.scanTitle, {412, 0, 288, 20});
     expectRect(frames.catalogImage, {44, 28, 200, 279.365});
