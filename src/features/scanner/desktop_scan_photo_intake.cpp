@@ -380,15 +380,18 @@ QCoro::Task<void> DesktopScanPhotoIntake::loadPersistedQueue()
     auto rebuilding = onWorker([persistence, read] {
         auto& restored = *read;
         DesktopScanActiveQueuePolicy::sortNewestFirst(restored.jobs);
-        // The newest job is the one the page opens on; the others' results follow in the background.
-        if (!restored.jobs.empty()) {
+        // The newest job is the one the page opens on; the others' results follow in the background. A failed scan
+        // had no result when it failed and gets none: its review says why it failed, as it did then.
+        if (!restored.jobs.empty() && restored.jobs.front().status != DesktopScanJob::Status::failed) {
             auto& newest = restored.jobs.front();
             newest.result = persistence->reconstructResult(*newest.scanRecord, false);
         }
         restored.laterResults.reserve(restored.jobs.size());
         for (std::size_t index = 1; index < restored.jobs.size(); ++index) {
             const auto& job = restored.jobs[index];
-            restored.laterResults.push_back({job.id, job.status});
+            if (job.status != DesktopScanJob::Status::failed) {
+                restored.laterResults.push_back({job.id, job.status});
+            }
         }
         return read;
     });

@@ -237,10 +237,12 @@ TEST_F(DesktopScanImportRestoreTest, InterruptedAndFailedScansComeBackNewestFirs
     EXPECT_FALSE(std::filesystem::exists(orphan.parent_path()));
     EXPECT_FALSE(model().hasProcessingTask());
 
-    // The newest job's result comes with the list; the others' follow.
+    // The newest job's result comes with the list; the others' follow, but for the failed scan, which had none.
     EXPECT_TRUE(jobs[0].result);
-    ASSERT_TRUE(eventually(
-        [&] { return std::ranges::all_of(model().jobs(), [](const auto& job) { return job.result.has_value(); }); }));
+    ASSERT_TRUE(eventually([&] {
+        return std::ranges::all_of(
+            model().jobs(), [](const auto& job) { return job.result.has_value() != (job.status == Status::failed); });
+    }));
     EXPECT_EQ(model().jobs()[1].result->scannedMetadata.title, "Pikachu");
     ASSERT_TRUE(eventually([&] { return !model().jobs()[0].previewJPEG.empty(); }));
     EXPECT_EQ(DesktopScanIntakeHarness::pixelSize(model().jobs()[0].previewJPEG), std::make_pair(114, 160));

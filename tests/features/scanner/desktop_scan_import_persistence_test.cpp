@@ -420,9 +420,15 @@ TEST_F(DesktopScanImportRealEngineTest, ATextFileNamedJPGIsSaidToBeUnreadableAnd
     DesktopScanImportHarness relaunched(folder.path(), engine);
     QCoro::waitFor(relaunched.model->photoIntake().loadPersistedQueue());
     ASSERT_TRUE(eventually([&] { return relaunched.model->failedCount() == 1; }));
+    // Every restored result has come back meanwhile.
+    QTest::qWait(50);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     const auto& restored = relaunched.model->jobs().front();
     ASSERT_TRUE(restored.errorMessage);
     EXPECT_EQ(*restored.errorMessage, unreadable);
+    // As when it failed: no result, so its review tells the failure rather than a card not identified.
+    EXPECT_FALSE(restored.result);
 }
 
 } // namespace

@@ -139,7 +139,8 @@ TEST_F(DesktopScanImportProcessingTest, AFileJobIsReadFromItsFileAndAJobWithoutA
     ASSERT_TRUE(eventually([&] { return runEnded() && model().remainingCount() == 0; }));
 
     EXPECT_EQ(jobNamed(empty).status, DesktopScanJob::Status::failed);
-    EXPECT_EQ(jobNamed(empty).errorMessage, "The card image could not be processed.");
+    // No bytes are no picture: the words for a file that is none.
+    EXPECT_EQ(jobNamed(empty).errorMessage, L10n::text("scanner.image_unreadable"));
     EXPECT_FALSE(jobNamed(empty).scanRecord);
     EXPECT_EQ(jobNamed(fromFile).status, DesktopScanJob::Status::review);
     EXPECT_FALSE(jobNamed(fromFile).previewJPEG.empty());
