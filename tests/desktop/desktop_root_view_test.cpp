@@ -721,6 +721,8 @@ TEST_F(DesktopRootViewTest, ThePokedexAndACardPagesPokemonLinkShowTheSpeciesPage
 
     view.sidebar().row(DesktopDestination::evolved)->click();
     EXPECT_NE(qobject_cast<EvolvedPokemonView*>(column.rootPage()), nullptr);
+    // The pushed list's load still reads the stores on a worker: they outlive it.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST_F(DesktopRootViewTest, MissingCardsTheChecklistAndTheSetListOpenOnTheColumnOverTheWindowsServices)
