@@ -190,8 +190,9 @@ bool CardDetailsViewModel::preparePersonalPhotoEditor()
     }
     std::optional<CollectionItemPhotoService::Bytes> bytes;
     try {
-        // Refuses an identifier that cannot be one folder name (they arrive from sync and import): nothing is read.
-        const auto path = CollectionItemPhotoService::photoRelativePath(m_snapshot->focusedCopy->item.id);
+        // The photo where its row says it lies; without one, refuses an identifier that cannot be one folder name
+        // (they arrive from sync and import): nothing is read.
+        const auto path = CollectionItemPhotoService::photoPath(*m_snapshot->focusedCopy);
         bytes = m_dependencies.localImages->readLocal(path);
     } catch (...) {
         return false;

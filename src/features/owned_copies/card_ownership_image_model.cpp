@@ -37,6 +37,9 @@ CardOwnershipImageModel CardOwnershipImageModel::from(const CollectionItemRecord
         model.catalogRemoteURL = record.smallImageURL;
     }
     model.hasUserPhoto = record.item.userPhotoImageID.has_value();
+    if (model.hasUserPhoto) {
+        model.userPhotoPath = record.userPhotoPath;
+    }
     model.missingPlaceholder = catalog ? catalog->missingArtworkPlaceholder()
                                        : MissingCatalogArtworkPlaceholder::resolved(record.supertype, record.cardName,
                                                                                     {}, record.primaryTypeCode);
@@ -87,6 +90,10 @@ std::string CardOwnershipImageModel::personalPhotoPath() const
 {
     if (!collectionItemID) {
         return {};
+    }
+    // The image view resolves it inside the storage root, so a stored path cannot read beyond it.
+    if (userPhotoPath && !userPhotoPath->empty()) {
+        return *userPhotoPath;
     }
     try {
         return CollectionItemPhotoService::photoRelativePath(*collectionItemID);

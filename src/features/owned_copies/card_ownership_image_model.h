@@ -34,6 +34,8 @@ struct CardOwnershipImageModel {
     std::optional<CollectionItemID> collectionItemID;
     std::optional<std::string> catalogRemoteURL;
     bool hasUserPhoto = false;
+    // Where the copy's photo lies, as its image row keeps it; none for a photo without a stored path.
+    std::optional<std::string> userPhotoPath;
     MissingCatalogArtworkPlaceholder missingPlaceholder = MissingCatalogArtworkPlaceholder::generic();
 
     // The owned copy, its catalog artwork's address from the detail and else the record's small image.
@@ -47,8 +49,8 @@ struct CardOwnershipImageModel {
     // The photo only when no catalog address is known: a known catalog address wins over the photo.
     CardOwnershipImageSource preferredSource() const;
 
-    // "Images/Collection/<copy>/front.jpg"; empty without a copy, or for a copy identifier that cannot be one folder
-    // name, so nothing is read for it.
+    // The photo's stored path, else "Images/Collection/<copy>/front.jpg"; empty without a copy, or for a copy
+    // identifier that cannot be one folder name, so nothing is read for it.
     std::string personalPhotoPath() const;
 
     friend bool operator==(const CardOwnershipImageModel&, const CardOwnershipImageModel&) = default;

@@ -46,7 +46,12 @@ std::size_t CollectionItemRecord::hashValue() const
     HashCombiner combiner;
     combiner.addHash(item.hashValue()).add(cardName).add(setName).add(seriesName).add(collectorNumber);
     combiner.add(rarityName).add(variantName).add(variantKey).add(conditionName).add(languageName);
-    combiner.add(locationPath).add(smallImageURL).add(ownedCardFavorite).add(supertype).add(primaryTypeCode);
+    combiner.add(locationPath)
+        .add(smallImageURL)
+        .add(userPhotoPath)
+        .add(ownedCardFavorite)
+        .add(supertype)
+        .add(primaryTypeCode);
     combiner.add(stackQuantity).add(ownershipRowCount);
     if (stackTrade) {
         combiner.addHash(1).addHash(static_cast<std::size_t>(*stackTrade));

@@ -30,6 +30,8 @@ struct CollectionItemRecord {
     std::string locationPath;
     // The small picture, or the large one when there is no small one.
     std::optional<std::string> smallImageURL;
+    // Where the copy's own photo lies under the storage root, as its image row keeps it; none without a photo.
+    std::optional<std::string> userPhotoPath;
     // The card-level favourite flag (collection_card_flags); false without a flag row.
     bool ownedCardFavorite = false;
     std::optional<std::string> supertype;

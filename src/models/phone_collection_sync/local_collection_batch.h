@@ -49,8 +49,8 @@ struct LocalCollectionApplyResult {
     std::int64_t pricingChanges = 0;
     // Records set aside or applied without a field, in apply order.
     std::vector<LocalCollectionRecordIssue> issues;
-    // Photo files (relative to the storage root) whose rows the batch's tombstones removed and that no row names any
-    // more; the caller deletes them once the batch is committed.
+    // Photo files (relative to the storage root) whose rows the batch's tombstones removed or pointed at another
+    // file, and that no row names any more; the caller deletes them once the batch is committed.
     std::vector<std::string> removedImagePaths;
 
     friend bool operator==(const LocalCollectionApplyResult&, const LocalCollectionApplyResult&) = default;

@@ -5,6 +5,7 @@
 #include "services/recognition/image_processing/card_image_storage_policy.h"
 
 #include <chrono>
+#include <exception>
 
 namespace tessavane {
 namespace {
@@ -30,6 +31,13 @@ CardImageRecord photoRecord(const CollectionItem& item, const std::string& path,
     return record;
 }
 
+// Only a path below the collection photos' folder is the copy's own file to replace or delete: a row from a peer
+// could name a user card's artwork.
+bool isOwnPhotoFile(const std::optional<std::string>& path)
+{
+    return path && path->starts_with("Images/Collection/");
+}
+
 } // namespace
 
 CollectionItemPhotoService::CollectionItemPhotoService(CollectionStore& collection, ImageStore& images,
@@ -50,6 +58,20 @@ std::string CollectionItemPhotoService::photoRelativePath(const CollectionItemID
         throw AppError::cache("Invalid storage path");
     }
     return "Images/Collection/" + itemID.rawValue() + "/front.jpg";
+}
+
+std::string CollectionItemPhotoService::photoPath(const CollectionItemRecord& record)
+{
+    if (record.item.userPhotoImageID && record.userPhotoPath && !record.userPhotoPath->empty()) {
+        return *record.userPhotoPath;
+    }
+    return photoRelativePath(record.item.id);
+}
+
+std::string CollectionItemPhotoService::heldPhotoPath(const CollectionItemID& itemID)
+{
+    const auto record = m_collection.collectionItemRecord(itemID);
+    return record ? photoPath(*record) : photoRelativePath(itemID);
 }
 
 void CollectionItemPhotoService::attach(const Bytes& data, const CollectionItemID& itemID, bool replaceExisting,
@@ -76,6 +98,14 @@ void CollectionItemPhotoService::attach(const Bytes& data, const CollectionItemI
     m_collection.updateCollectionItem(updated);
     if (scanID) {
         linkScan(*scanID, updated);
+    }
+    // The photo it replaced lay elsewhere (it came from a phone): its file goes, or nothing would name it. The new
+    // photo is in place by now, so a file that cannot be deleted does not fail the replacement.
+    if (item.userPhotoImageID && isOwnPhotoFile(record->userPhotoPath) && *record->userPhotoPath != path) {
+        try {
+            m_imageCache.removeLocal(*record->userPhotoPath);
+        } catch (const std::exception&) {
+        }
     }
 }
 
@@ -106,13 +136,14 @@ CollectionItemPhotoService::EditResult CollectionItemPhotoService::saveEditedIma
 
 void CollectionItemPhotoService::remove(const CollectionItemID& itemID)
 {
-    const auto path = photoRelativePath(itemID);
+    const auto fixed = photoRelativePath(itemID);
     const auto record = m_collection.collectionItemRecord(itemID);
     if (!record) {
         removeFile(itemID);
         return;
     }
-    m_imageCache.removeLocal(path);
+    const auto stored = photoPath(*record);
+    m_imageCache.removeLocal(isOwnPhotoFile(stored) ? stored : fixed);
     if (record->item.userPhotoImageID) {
         m_collection.updateCollectionItem(record->item.replacingUserPhoto(std::nullopt, std::nullopt));
     }
@@ -120,17 +151,19 @@ void CollectionItemPhotoService::remove(const CollectionItemID& itemID)
 
 void CollectionItemPhotoService::removeFile(const CollectionItemID& itemID)
 {
-    m_imageCache.removeLocal(photoRelativePath(itemID));
+    const auto path = heldPhotoPath(itemID);
+    m_imageCache.removeLocal(isOwnPhotoFile(path) ? path : photoRelativePath(itemID));
 }
 
 std::optional<CollectionItemPhotoService::Bytes> CollectionItemPhotoService::readFile(const CollectionItemID& itemID)
 {
-    return m_imageCache.readLocal(photoRelativePath(itemID));
+    return m_imageCache.readLocal(heldPhotoPath(itemID));
 }
 
 void CollectionItemPhotoService::restoreFile(const Bytes& data, const CollectionItemID& itemID)
 {
-    static_cast<void>(m_imageCache.storeLocal(data, photoRelativePath(itemID)));
+    const auto path = heldPhotoPath(itemID);
+    static_cast<void>(m_imageCache.storeLocal(data, isOwnPhotoFile(path) ? path : photoRelativePath(itemID)));
 }
 
 std::optional<std::vector<std::uint8_t>>

@@ -15,8 +15,9 @@
 
 namespace tessavane {
 
-// The user's own photo of an owned copy: one JPEG per item at "Images/Collection/<item>/front.jpg" under the
-// storage root, recorded as a collectionPhoto image, linked to the item and, for scan photos, to the scan.
+// The user's own photo of an owned copy: one JPEG per item, written at "Images/Collection/<item>/front.jpg" under
+// the storage root, recorded as a collectionPhoto image, linked to the item and, for scan photos, to the scan. A
+// photo that came from elsewhere (a phone) lies where its image row says; it is read, replaced and removed there.
 // Operations run in a fixed order and throw the first failing step's error; nothing is rolled back, and a later
 // attach to the same item reuses the same file and, once linked, the same image record.
 class CollectionItemPhotoService {
@@ -71,6 +72,7 @@ public:
     EditResult saveEditedImage(const Bytes& data, const CollectionItemID& itemID);
     // Deletes the photo file and unlinks it from the item; the image record stays.
     void remove(const CollectionItemID& itemID);
+    // The three below act on the stored path while the item is held, else on "Images/Collection/<item>/front.jpg".
     // Deletes the photo file alone; a missing file is no error.
     void removeFile(const CollectionItemID& itemID);
     // The photo file's bytes, none without a file; with restoreFile, what keeps a removed copy's photo for an undo.
@@ -81,9 +83,13 @@ public:
     // "Images/Collection/<item>/front.jpg"; throws AppError::cache("Invalid storage path") for an identifier that
     // cannot be one folder name.
     static std::string photoRelativePath(const CollectionItemID& itemID);
+    // Where the record's photo lies: the path its image row keeps, else photoRelativePath (which may throw).
+    static std::string photoPath(const CollectionItemRecord& record);
 
 private:
     void linkScan(const ScanID& scanID, const CollectionItem& item);
+    // The held item's stored photo path, else the fixed one.
+    std::string heldPhotoPath(const CollectionItemID& itemID);
 
     CollectionStore& m_collection;
     ImageStore& m_images;

@@ -153,11 +153,16 @@ LocalCollectionBatchReceiver::planImageInstall(SQLiteDatabase& database, const s
     };
     InstallPlan plan;
     for (const auto& image : images) {
+        const auto found = winning.find(image.relativePath);
+        // A listed file that no image row here names would lie on disk named by nothing.
+        if (found == winning.end()) {
+            CollectionSyncLog::image("skipped-unnamed", CollectionSyncLines::prefix(image.checksum, 8), 0);
+            continue;
+        }
         const auto target = root / image.relativePath;
         std::error_code error;
         const bool exists = std::filesystem::exists(target, error);
-        const auto found = winning.find(image.relativePath);
-        if (found != winning.end() && exists) {
+        if (exists) {
             const auto local = hashOf(target);
             if (!local.empty() && local == found->second && found->second != image.checksum) {
                 CollectionSyncLog::image("skipped-not-applied", CollectionSyncLines::prefix(image.checksum, 8), 0);

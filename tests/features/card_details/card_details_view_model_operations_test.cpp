@@ -1,9 +1,11 @@
 #include "data/database/sqlite_database.h"
+#include "data/database/statement_values.h"
 #include "data/providers/tcgdex/catalog_provider/catalog_provider.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/card_details/card_details_view_model.h"
+#include "features/owned_copies/card_ownership_image_model.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_names.h"
@@ -13,12 +15,15 @@
 #include "services/images/local_image_store.h"
 #include "support/held_workers.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QTest>
 #include <QThreadPool>
 
 #include <atomic>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -248,6 +253,63 @@ TEST_F(CardDetailsOperationsTest, APageClosedWhileItsCopyIsDeletedStillRemovesTh
     EXPECT_FALSE(photos->readLocal(photo).has_value());
     EXPECT_EQ(refreshes, 0);
     notifications.removeObserver(token);
+}
+
+// A picture file as the photo service and the image view read it.
+std::vector<std::uint8_t> pictureBytes(QColor colour)
+{
+    QImage picture(100, 140, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(CardDetailsOperationsTest, APhotoFromThePhoneIsShownWhereItLiesAndReplacedAndRemovedThereWithoutAFileLeft)
+{
+    const auto photos = std::make_shared<LocalImageStore>(catalog.folder());
+    auto page = model(CardDetailsIdentity::catalog(CardID(Keys::pikachuBase)), {.localImages = photos});
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    const auto itemID = page->snapshot()->focusedCopy->item.id;
+    // As a phone's sync left it: the photo under the phone's own file name, its row naming that path.
+    const auto phonePath = "Images/Collection/" + itemID.rawValue() + "/IMG_0042.PNG";
+    const auto taken = pictureBytes(Qt::darkCyan);
+    photos->storeLocal(taken, phonePath);
+    catalog.database().run("INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, "
+                           "checksum_sha256, created_at, updated_at) VALUES ('img-phone', ?, 'collectionPhoto', "
+                           "'local', ?, 'x', '2025-06-01T00:00:00.000Z', '2025-06-01T00:00:00.000Z');",
+                           bindValues(std::string(Keys::pikachuBase), phonePath));
+    catalog.database().run("UPDATE collection_items SET user_photo_image_id = 'img-phone' WHERE id = ?;",
+                           bindValues(itemID.rawValue()));
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    const auto shown = [&] {
+        const auto& snapshot = *page->snapshot();
+        return CardOwnershipImageModel::from(*snapshot.focusedCopy, snapshot.catalog).personalPhotoPath();
+    };
+    EXPECT_EQ(shown(), phonePath);
+    EXPECT_TRUE(photos->validImageExists(shown()));
+    ASSERT_TRUE(page->preparePersonalPhotoEditor());
+    EXPECT_EQ(page->personalPhotoEditorData()->size(), qsizetype(taken.size()));
+
+    const auto replacement = pictureBytes(Qt::darkRed);
+    EXPECT_EQ(run([&] {
+                  return page->attachPhoto(
+                      QByteArray(reinterpret_cast<const char*>(replacement.data()), qsizetype(replacement.size())));
+              }),
+              nullptr);
+    EXPECT_TRUE(eventually([&] { return shown() == CollectionItemPhotoService::photoRelativePath(itemID); }));
+    EXPECT_FALSE(photos->readLocal(phonePath).has_value());
+    EXPECT_TRUE(photos->validImageExists(shown()));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM card_images WHERE id = 'img-phone' AND local_relative_path = '" +
+                     CollectionItemPhotoService::photoRelativePath(itemID) + "';"),
+              1);
+
+    EXPECT_EQ(run([&] { return page->removePhoto(); }), nullptr);
+    EXPECT_FALSE(photos->readLocal(CollectionItemPhotoService::photoRelativePath(itemID)).has_value());
+    EXPECT_FALSE(
+        std::filesystem::exists(catalog.folder() / "Images" / "Collection" / itemID.rawValue() / "IMG_0042.PNG"));
 }
 
 TEST_F(CardDetailsOperationsTest, PriceRefreshFailureRestoresTheFlagAndPassesTheError)

@@ -1,8 +1,11 @@
 #include "collection_sync_device.h"
+#include "data/stores/artwork/artwork_store.h"
+#include "data/stores/scanning/scan_store.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/logging/app_logger.h"
+#include "services/collection/collection_item_photo_service.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/images/image_cache_manager.h"
 #include "services/peer_link/linked_desktop.h"
@@ -12,6 +15,7 @@
 #include "services/peer_link/tls_peer_link_transport.h"
 #include "services/phone_collection_sync/local_collection_peer_session.h"
 #include "services/phone_collection_sync/phone_collection_sync_coordinator.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 
 #include <algorithm>
 #include <atomic>
@@ -367,6 +371,101 @@ TEST(CollectionSyncTwoProcessTest, ACopyAndItsPhotoInOneBatchEndLinkedAndALinkMi
     syncFromDesktop(desktop, *phone);
     EXPECT_EQ(desktop.call([&] { return photoLinks(desktop.catalog.database()); }), linked);
     phone->quit();
+}
+
+// The photo service over the desktop's own stores, as the copy's page runs it for its Replace and Remove buttons.
+class DesktopPhotoStores final : public CollectionItemPhotoService::CollectionStore,
+                                 public CollectionItemPhotoService::ImageStore,
+                                 public CollectionItemPhotoService::ScanStore {
+public:
+    explicit DesktopPhotoStores(SQLiteDatabase& database)
+        : m_db(database)
+    {
+    }
+    std::optional<CollectionItemRecord> collectionItemRecord(const CollectionItemID& id) override
+    {
+        return tessavane::CollectionStore(m_db).collectionItemRecord(id);
+    }
+    void updateCollectionItem(const CollectionItem& item) override
+    {
+        tessavane::CollectionStore(m_db).updateCollectionItem(item, {});
+    }
+    void upsert(const CardImageRecord& record) override { ArtworkStore(m_db).upsertImage(record); }
+    std::optional<ScanHistoryRecord> scan(const ScanID& id) override { return tessavane::ScanStore(m_db).scan(id); }
+    std::optional<ScanHistoryRecord> latestScan(const CollectionItemID& id) override
+    {
+        return tessavane::ScanStore(m_db).latestScan(id);
+    }
+    void updateScan(const ScanHistoryRecord& record) override { tessavane::ScanStore(m_db).updateScan(record); }
+
+private:
+    SQLiteDatabase& m_db;
+};
+
+// The photo files under a storage root's collection folder, relative to the root.
+std::set<std::string> collectionPhotoFiles(const fs::path& root)
+{
+    std::set<std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "Images" / "Collection", error)) {
+        if (entry.is_regular_file()) {
+            files.insert(fs::relative(entry.path(), root).generic_string());
+        }
+    }
+    return files;
+}
+
+TEST(CollectionSyncTwoProcessTest, APhonesPhotoIsShownOnItsCopyAndReplacedWithoutAFileLeftOnEitherSide)
+{
+    TemporaryDirectory storage;
+    CollectionDesktop desktop(storage.path());
+    CollectionPhone phoneSide;
+    // The phone keeps its photo under a name of its own, as a phone's camera names it.
+    const auto taken = jpegOf(cv::Mat(140, 100, CV_8UC3, cv::Scalar(20, 90, 200)));
+    {
+        SQLiteDatabase db(phoneSide.database);
+        db.open();
+        addCopy(db, "item-snap", Keys::hoOh, 1);
+        addPhoto(db, phoneSide.root(), "item-snap", Keys::hoOh, std::string(taken.begin(), taken.end()),
+                 "IMG_0042.jpg");
+        db.close();
+    }
+    auto phone = phoneSide.start(desktop);
+    desktop.pair(*phone);
+    syncFromDesktop(desktop, *phone);
+
+    // The copy's photo is read where the phone's record put it, as the copy's page shows it.
+    const CollectionItemID snap("item-snap");
+    const auto shown = desktop.call([&] {
+        DesktopPhotoStores stores(desktop.catalog.database());
+        LocalImageStore files(desktop.root());
+        return CollectionItemPhotoService(stores, stores, stores, files).readFile(snap);
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown, taken);
+
+    // Replaced on the desktop: its file goes from both devices, the new one takes its place on both.
+    const auto replacement = jpegOf(cv::Mat(140, 100, CV_8UC3, cv::Scalar(200, 30, 30)));
+    desktop.call([&] {
+        DesktopPhotoStores stores(desktop.catalog.database());
+        LocalImageStore files(desktop.root());
+        CollectionItemPhotoService(stores, stores, stores, files).saveEditedImage(replacement, snap);
+    });
+    const std::set<std::string> expected{"Images/Collection/item-desk/front.jpg",
+                                         "Images/Collection/item-phone/front.jpg",
+                                         "Images/Collection/item-snap/front.jpg"};
+    EXPECT_EQ(collectionPhotoFiles(desktop.root()), expected);
+    syncFromDesktop(desktop, *phone);
+    phone->quit();
+    EXPECT_EQ(collectionPhotoFiles(phoneSide.root()), expected);
+    const auto onDesktop = desktop.call([&] { return collectionOf(desktop.catalog.database()).at("photos"); });
+    EXPECT_EQ(onDesktop, phoneSide.collection().at("photos"));
+    {
+        SQLiteDatabase db(phoneSide.database);
+        db.open();
+        expectPhotosVerified(db, phoneSide.root());
+    }
+    desktop.call([&] { expectPhotosVerified(desktop.catalog.database(), desktop.root()); });
 }
 
 TEST(CollectionSyncTwoProcessTest, ARecordThatCannotBeAppliedIsSetAsideAloneAndThePhoneIsToldWhich)

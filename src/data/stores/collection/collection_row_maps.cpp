@@ -116,6 +116,7 @@ CollectionItemRecord mapCollectionRecord(const SQLiteRowReader& row)
     record.languageName = row.text("language_name");
     record.locationPath = row.text("location_path").value_or("");
     record.smallImageURL = row.url("small_image_url");
+    record.userPhotoPath = row.text("user_photo_path");
     record.ownedCardFavorite = flag(row, "owned_card_favorite");
     record.supertype = row.text("supertype");
     record.primaryTypeCode = primaryTypeCode(row.text("primary_type_code"), record.supertype, record.cardName);
@@ -150,6 +151,10 @@ constexpr const char* ownLocationPath =
     "\n        SELECT path FROM loc_path WHERE parent_id IS NULL"
     "\n    ";
 
+// The stored path of the copy's photo, read by the row's key.
+constexpr const char* userPhotoPathColumn =
+    "(SELECT local_relative_path FROM card_images WHERE id = ci.user_photo_image_id) AS user_photo_path";
+
 std::string recordSelect(std::string_view catalogJoin)
 {
     const std::string join(catalogJoin);
@@ -162,6 +167,9 @@ std::string recordSelect(std::string_view catalogJoin)
            "\n    COALESCE((SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardSmall' LIMIT 1),"
            " (SELECT remote_url FROM card_images WHERE card_id = c.id AND kind = 'cardLarge' LIMIT 1)) AS "
            "small_image_url,"
+           "\n    " +
+           std::string(userPhotoPathColumn) +
+           ","
            "\n    COALESCE((SELECT is_favorite FROM collection_card_flags WHERE card_id = ci.card_id), 0) AS "
            "owned_card_favorite,"
            "\n    c.supertype, (" +
@@ -208,7 +216,9 @@ const std::string& collectionOneCardRecordSelect()
         "\n    cond.name AS condition_name, lang.name AS language_name, COALESCE((" +
         ownLocationPath +
         "), '') AS location_path,"
-        "\n    oc.small_image_url, oc.owned_card_favorite, oc.supertype, oc.primary_type_code"
+        "\n    oc.small_image_url, " +
+        std::string(userPhotoPathColumn) +
+        ", oc.owned_card_favorite, oc.supertype, oc.primary_type_code"
         "\nFROM collection_items ci INDEXED BY idx_collection_items_card_created"
         "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id"
         "\nLEFT JOIN one_card oc ON oc.id = ci.card_id"

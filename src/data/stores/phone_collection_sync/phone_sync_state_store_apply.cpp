@@ -398,13 +398,13 @@ void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
     // Each record in a savepoint of its own: one that points at what is missing here is left out alone, and the
     // sender is told, rather than the whole batch rolled back.
     try {
-        const auto removedFile = record.deleted && record.recordType == SyncEntityType::personalImage
-                                     ? imagePathOf(record.recordName)
-                                     : std::nullopt;
+        const bool photo = record.recordType == SyncEntityType::personalImage;
+        const auto previousFile = photo ? imagePathOf(record.recordName) : std::nullopt;
         m_db.transaction([&] { writePeerRecord(record, live); });
         ++result.applied;
-        if (removedFile) {
-            result.removedImagePaths.push_back(*removedFile);
+        // A deleted photo's file goes, and so does the file of one the peer replaced by a file elsewhere.
+        if (previousFile && (record.deleted || imagePathOf(record.recordName) != previousFile)) {
+            result.removedImagePaths.push_back(*previousFile);
         }
     } catch (const RecordSetAside& refused) {
         result.issues.push_back(setAsideIssue(record, refused.what()));
