@@ -177,6 +177,52 @@ TEST(IndependentPhoneTest, TheDocumentsFingerprintRuleGivesTheCatalogsOwnFingerp
     EXPECT_EQ(documentedFingerprint(database->filePath()), CatalogStore(*database).catalogContentFingerprint());
 }
 
+// The phone is listed, picked and invited; both sides show one code, and both users accept.
+void pairWithPhone(PhoneLinkedDesktop& desktop, IndependentPhone& phone)
+{
+    ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.catalogs->discoveredPeers().empty(); }));
+    desktop.call([&] {
+        desktop.catalogs->connectPhone();
+        desktop.catalogs->invitePeer({phone.fingerprint});
+    });
+    const auto code = phone.waitFor("code ");
+    ASSERT_TRUE(code) << phone.transcript();
+    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.runtime.session()->pairingCode().has_value(); }));
+    EXPECT_EQ(*code, "code " + *desktop.call([&] { return desktop.runtime.session()->pairingCode(); }));
+    desktop.call([&] { desktop.catalogs->acceptPairingInvitation(); });
+    ASSERT_TRUE(phone.waitFor("connected ")) << phone.transcript();
+}
+
+TEST(IndependentPhoneTest, ACopyWhoseQuantityTheDesktopCannotReadIsSetAsideAndThePhoneIsToldWhy)
+{
+    if (!hasPython()) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    TemporaryDirectory desktopStorage;
+    TemporaryDirectory phoneStorage;
+    PhoneLinkedDesktop desktop(desktopStorage.path());
+    IndependentPhone phone(phoneStorage.path(), desktop.browsePort(),
+                           std::string(CatalogFixtureKeys::hoOh) + ":item-minus:-3");
+    ASSERT_EQ(phone.fingerprint.size(), 64U) << phone.transcript();
+    pairWithPhone(desktop, phone);
+    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.collection->canSyncNow(); })) << phone.transcript();
+    const auto before = desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); });
+
+    std::atomic<bool> synced = false;
+    desktop.call([&] { desktop.collection->syncNow([&] { synced = true; }); });
+    const auto issue = phone.waitFor("collection-issue ");
+    ASSERT_TRUE(issue) << phone.transcript();
+    EXPECT_EQ(*issue, "collection-issue setAside collectionItem item-minus quantity quantity \"-3\" is not a whole "
+                      "number of at least 1; the copy was not applied");
+    ASSERT_TRUE(phone.waitFor("collection-complete ")) << phone.transcript();
+    ASSERT_TRUE(desktop.waitUntil([&] { return synced.load(); }));
+
+    // The sync itself went through; the desktop holds no copy made up of that value.
+    EXPECT_EQ(desktop.call([&] { return desktop.collection->persistent().currentSyncState; }),
+              LocalCollectionSyncRuntimeState::completed);
+    EXPECT_EQ(desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); }), before);
+}
+
 TEST(IndependentPhoneTest, APhoneWrittenFromTheDocumentPairsTakesTheCatalogAndSyncsBothWays)
 {
     if (!hasPython()) {

@@ -329,3 +329,64 @@ TEST_F(PhoneSyncStateStoreApplyTest, ADeckWhoseCardsCannotAllBeReadIsSetAsideAnd
 
 } // namespace
 } // namespace tessavane
+
+namespace tessavane {
+namespace {
+
+TEST_F(PhoneSyncStateStoreApplyTest, ACopyWithAValueThisSideCannotReadIsSetAsideWithItsReasonNeverGivenADefault)
+{
+    phone.addItem("item-odd", Keys::hoOh, 2);
+    phone.addItem("item-fine", Keys::raichu, 1);
+    const auto sent = phone.phoneSync().exportLocalCollectionBatch({});
+    const struct {
+        const char* field;
+        const char* value;
+        bool reads;
+    } cases[] = {
+        {"quantity", "0", false},
+        {"quantity", "-3", false},
+        {"quantity", "abc", false},
+        {"quantity", "2.5", false},
+        {"quantity", "12", true},
+        {"isFavorite", "yes", false},
+        {"isForTrade", "true", false},
+        {"isFavorite", "1", true},
+        {"createdAt", "last tuesday", false},
+        {"createdAt", "2026-03-01T10:00:00.000Z", true},
+        {"scannedAt", "", true},
+        {"purchasePrice", "1e3", false},
+        {"askingPrice", "1,50", false},
+        {"purchasePrice", "12.50", true},
+        {"page", "abc", false},
+        {"page", "-2", true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.field) + "=" + test.value);
+        Side side;
+        auto batch = sent;
+        for (auto& record : batch.records) {
+            if (record.recordName == "item-odd") {
+                record.fields[test.field] = test.value;
+            }
+        }
+        const auto result = side.apply(batch);
+
+        EXPECT_EQ(side.count("collection_items", "id = 'item-fine'"), 1);
+        const auto issue = std::find_if(result.issues.begin(), result.issues.end(),
+                                        [](const auto& found) { return found.recordName == "item-odd"; });
+        if (test.reads) {
+            EXPECT_EQ(issue, result.issues.end());
+            EXPECT_EQ(side.count("collection_items", "id = 'item-odd'"), 1);
+            continue;
+        }
+        EXPECT_EQ(side.count("collection_items", "id = 'item-odd'"), 0);
+        ASSERT_NE(issue, result.issues.end());
+        EXPECT_EQ(issue->outcome, "setAside");
+        EXPECT_EQ(issue->field, std::optional<std::string>(test.field));
+        EXPECT_NE(issue->reason.find(std::string(test.field) + " \"" + test.value + "\" is not"), std::string::npos)
+            << issue->reason;
+    }
+}
+
+} // namespace
+} // namespace tessavane

@@ -11,6 +11,8 @@ records of a small store of its own. It speaks on stdout in lines a test reads:
   catalog-offer <version> <bytes>
   catalog-installed <fingerprint> <bytes> <transport>
   catalog-failed <reason>
+  collection-issue <outcome> <recordType> <recordName> <field or -> <reason>   for each record the desktop did not
+                                 take as sent, before its collection-complete
   collection-complete uploaded=<n> downloaded=<n> images=<n>
   collection-failed <code> <detail>
   closed <reason>

@@ -192,6 +192,10 @@ class CollectionConversation:
             return
         self.store["syncToken"] = complete.get("syncToken")
         self.save_store()
+        for issue in complete.get("recordIssues") or []:
+            say("collection-issue %s %s %s %s %s" % (issue.get("outcome"), issue.get("recordType"),
+                                                     issue.get("recordName"), issue.get("field", "-"),
+                                                     issue.get("reason")))
         say("collection-complete uploaded=%d downloaded=%d images=%d" % (sync["sent"], sync["applied"],
                                                                          sync["images"]))
         self.sync = None

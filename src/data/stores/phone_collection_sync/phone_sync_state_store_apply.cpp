@@ -21,6 +21,7 @@
 #include "models/decks/battle_deck_sync_codec.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
+#include "models/phone_collection_sync/local_collection_field_forms.h"
 #include "models/phone_collection_sync/local_collection_image_path.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
 #include "models/phone_collection_sync/local_collection_record_order.h"
@@ -348,6 +349,12 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
     }
     // A deletion made here wins over any edit from the peer.
     if (deletedHere && ISO8601::date(*metadata->deletedAt)) {
+        ++result.skipped;
+        return;
+    }
+    // A value this side cannot read is never taken for some default: the record stays out, and the peer hears why.
+    if (auto issue = LocalCollectionFieldForms::unreadableField(remote)) {
+        result.issues.push_back(std::move(*issue));
         ++result.skipped;
         return;
     }
