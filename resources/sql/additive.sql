@@ -54,6 +54,9 @@ CREATE INDEX IF NOT EXISTS idx_collection_items_value_asc
     ON collection_items (estimated_value IS NULL, estimated_value, id);
 CREATE INDEX IF NOT EXISTS idx_collection_items_value_desc
     ON collection_items (estimated_value IS NULL, estimated_value DESC, id);
+-- A photo's copy is found by the photo: a sync reads it for each of a collection's photos.
+CREATE INDEX IF NOT EXISTS idx_collection_items_user_photo
+    ON collection_items (user_photo_image_id) WHERE user_photo_image_id IS NOT NULL;
 -- Stacks: copies grouped by card and variant in index order, with every column the stack page and count read.
 CREATE INDEX IF NOT EXISTS idx_collection_items_stack
     ON collection_items (card_id, COALESCE(card_variant_id, ''), created_at, id, quantity, is_for_trade);
