@@ -44,21 +44,30 @@ std::string LocalCollectionSyncToken::make(std::string_view deviceID, std::int64
     return std::string(deviceID) + "|" + std::to_string(revision) + "|" + ISO8601::string(at);
 }
 
-std::string encodeLocalCollectionBatch(const LocalCollectionBatch& batch)
+std::string localCollectionBatchHead(const LocalCollectionBatch& batch)
 {
     std::string text = "{\"collectionRevision\":" + std::to_string(batch.collectionRevision) +
                        ",\"deviceID\":" + jsonString(batch.deviceID) + ",\"images\":";
     appendArray(text, batch.images, imageText);
-    text += ",\"protocolVersion\":" + std::to_string(batch.protocolVersion) + ",\"records\":";
-    text += '[';
+    text += ",\"protocolVersion\":" + std::to_string(batch.protocolVersion) + ",\"records\":[";
+    return text;
+}
+
+std::string localCollectionBatchTail(const LocalCollectionBatch& batch)
+{
+    return "],\"syncToken\":" + jsonString(batch.syncToken) + "}";
+}
+
+std::string encodeLocalCollectionBatch(const LocalCollectionBatch& batch)
+{
+    std::string text = localCollectionBatchHead(batch);
     for (std::size_t index = 0; index < batch.records.size(); ++index) {
         if (index > 0) {
             text += ',';
         }
         SyncJSON::appendEncoded(text, batch.records[index]);
     }
-    text += ']';
-    text += ",\"syncToken\":" + jsonString(batch.syncToken) + "}";
+    text += localCollectionBatchTail(batch);
     return text;
 }
 

@@ -63,5 +63,9 @@ std::string make(std::string_view deviceID, std::int64_t revision, Timestamp at)
 
 // The batch file's JSON: compact, keys sorted, records written by SyncJSON.
 std::string encodeLocalCollectionBatch(const LocalCollectionBatch& batch);
+// The same text before the first record and after the last (the batch's records are not read): a writer that puts
+// the records between them, comma-separated, writes the same file without holding them all.
+std::string localCollectionBatchHead(const LocalCollectionBatch& batch);
+std::string localCollectionBatchTail(const LocalCollectionBatch& batch);
 
 } // namespace tessavane

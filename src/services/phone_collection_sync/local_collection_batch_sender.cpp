@@ -147,40 +147,56 @@ LocalCollectionBatchSender::verifiedImages(const std::vector<LocalCollectionImag
     return verified;
 }
 
-CollectionSyncWait<bool> LocalCollectionBatchSender::sendBatch(LocalCollectionBatch batch, std::string kind)
+CollectionSyncWait<LocalCollectionBatchSender::SentBatch>
+LocalCollectionBatchSender::sendBatch(std::set<std::string> knownImageHashes, std::string kind)
 {
-    auto shared = std::make_shared<LocalCollectionBatch>(std::move(batch));
-    return CollectionSyncWait<bool>(
-        [this, shared, kind](CollectionSyncWaiter<bool> done) { runSendBatch(shared, kind, std::move(done)); });
+    return CollectionSyncWait<SentBatch>(
+        [this, known = std::move(knownImageHashes), kind](CollectionSyncWaiter<SentBatch> done) mutable {
+            runSendBatch(std::move(known), kind, std::move(done));
+        });
 }
 
-CollectionSyncTask LocalCollectionBatchSender::runSendBatch(std::shared_ptr<LocalCollectionBatch> batch,
-                                                            std::string kind, CollectionSyncWaiter<bool> done)
+CollectionSyncTask LocalCollectionBatchSender::runSendBatch(std::set<std::string> knownImageHashes, std::string kind,
+                                                            CollectionSyncWaiter<SentBatch> done)
 {
     auto& state = m_parts.state;
     auto& scheduler = m_parts.scheduler;
+    std::optional<SentBatch> sent;
     std::exception_ptr failure;
     try {
+        auto outlineStep =
+            scheduler.onBackground<LocalCollectionBatch>([&database = m_database, known = std::move(knownImageHashes)] {
+                return PhoneSyncStateStore(database).exportLocalCollectionBatchOutline(known);
+            });
+        auto outline = co_await outlineStep;
         auto imagesStep = scheduler.onBackground<std::vector<LocalCollectionImageDescriptor>>(
-            [images = batch->images, root = m_directory] { return verifiedImages(images, root); });
-        batch->images = co_await imagesStep;
+            [images = outline.images, root = m_directory] { return verifiedImages(images, root); });
+        outline.images = co_await imagesStep;
         const auto transferID = UUID::random();
         state.assign(m_parts.facts.outboundBatchTransferID, std::optional<UUID>(transferID));
-        auto stagedStep = scheduler.onBackground<LocalCollectionPayloadVerifier::StagedBatch>(
-            [batch, transferID, directory = m_directory] {
-                OutgoingImageFacts::fill(*batch, directory);
-                return LocalCollectionPayloadVerifier::stageJSON(encodeLocalCollectionBatch(*batch), transferID,
-                                                                 directory);
+        // Each record goes into the file as it is read: a big collection's batch is never held whole.
+        auto stagedStep = scheduler.onBackground<LocalCollectionPayloadVerifier::StagedRecords>(
+            [&database = m_database, outline, transferID, directory = m_directory] {
+                return LocalCollectionPayloadVerifier::stageStreamed(
+                    outline,
+                    [&](const auto& write) {
+                        PhoneSyncStateStore(database).forEachLocalCollectionRecord([&](PersonalSyncRecord&& record) {
+                            OutgoingImageFacts::fill(record, directory);
+                            write(record);
+                        });
+                    },
+                    transferID, directory);
             });
-        const auto staged = co_await stagedStep;
-        const auto records = std::int64_t(batch->records.size());
-        const auto images = std::int64_t(batch->images.size());
+        const auto stagedRecords = co_await stagedStep;
+        const auto& staged = stagedRecords.staged;
+        const auto records = stagedRecords.recordCount;
+        const auto images = std::int64_t(outline.images.size());
         LocalCollectionBatchBeginPayload begin;
         begin.transferID = transferID;
         begin.byteCount = staged.receipt.byteCount;
         begin.checksum = staged.receipt.checksum;
         begin.recordCount = records;
-        begin.collectionRevision = batch->collectionRevision;
+        begin.collectionRevision = outline.collectionRevision;
         begin.kind = kind;
         const auto bytes = std::to_string(begin.byteCount);
         CollectionSyncLog::logger().info("[collection.sync.verify] role=send transfer=" + transferID.uuidString() +
@@ -198,19 +214,20 @@ CollectionSyncTask LocalCollectionBatchSender::runSendBatch(std::shared_ptr<Loca
         m_parts.channel.send(LocalCollectionSyncEnvelope::batchEndMessage(begin));
         std::error_code ignored;
         std::filesystem::remove(staged.url, ignored);
-        rememberSentImages(batch->images);
+        rememberSentImages(outline.images);
         CollectionSyncLog::image("resources-sent", std::to_string(images), 0);
         if (images == 0) {
             CollectionSyncLog::image("peer-already-has-all", "0", 0);
         }
-        for (const auto& image : batch->images) {
+        for (const auto& image : outline.images) {
             auto sendImageStep = sendImage(image);
             co_await sendImageStep;
         }
+        sent = SentBatch{records, outline.collectionRevision, outline.syncToken};
     } catch (...) {
         failure = std::current_exception();
     }
-    failure ? done(std::nullopt, failure) : done(true, nullptr);
+    failure ? done(std::nullopt, failure) : done(std::move(sent), nullptr);
 }
 
 void LocalCollectionBatchSender::rememberSentImages(const std::vector<LocalCollectionImageDescriptor>& images)

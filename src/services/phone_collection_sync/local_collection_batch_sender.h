@@ -4,6 +4,7 @@
 #include "models/phone_collection_sync/local_collection_batch.h"
 #include "services/phone_collection_sync/collection_sync_task.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -42,15 +43,23 @@ public:
     static std::set<std::string> presentChecksums(SQLiteDatabase& database, const std::filesystem::path& root);
     static void logSkippedHashes(const std::set<std::string>& localHashes, const std::set<std::string>& knownByPeer);
 
+    // What the completion tells of the batch this side sent.
+    struct SentBatch {
+        std::int64_t recordCount = 0;
+        std::int64_t collectionRevision = 0;
+        std::string syncToken;
+    };
+
     CollectionSyncWait<std::set<std::string>> presentImageChecksums();
-    // Sends the batch of `kind` ("local" or "remote"), then every image it lists.
-    CollectionSyncWait<bool> sendBatch(LocalCollectionBatch batch, std::string kind);
+    // Writes this side's batch of `kind` ("local" or "remote"), listing the images whose checksums the peer does not
+    // hold, record by record straight into its file, then sends it and every image it lists.
+    CollectionSyncWait<SentBatch> sendBatch(std::set<std::string> knownImageHashes, std::string kind);
     // Answers the peer's request for images of the batch this side sent.
     CollectionSyncTask sendImages(std::vector<std::string> hashes);
 
 private:
-    CollectionSyncTask runSendBatch(std::shared_ptr<LocalCollectionBatch> batch, std::string kind,
-                                    CollectionSyncWaiter<bool> done);
+    CollectionSyncTask runSendBatch(std::set<std::string> knownImageHashes, std::string kind,
+                                    CollectionSyncWaiter<SentBatch> done);
     CollectionSyncWait<bool> sendFile(std::filesystem::path file, UUID transferID);
     CollectionSyncWait<bool> sendImage(LocalCollectionImageDescriptor image);
     CollectionSyncTask runSendImage(LocalCollectionImageDescriptor image, CollectionSyncWaiter<bool> done);

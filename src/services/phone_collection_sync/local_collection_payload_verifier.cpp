@@ -4,6 +4,7 @@
 #include "foundation/checksum/checksum.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/json/json_coding.h"
+#include "models/cloud_sync/sync_json.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
 #include "models/phone_collection_sync/local_collection_batch_reader.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
@@ -46,6 +47,50 @@ StagedBatch stageJSON(std::string_view data, const UUID& transferID, const std::
                  " file=" + std::to_string(size));
     }
     return StagedBatch{url, Receipt{transferID, size, onDisk}};
+}
+
+StagedRecords stageStreamed(const LocalCollectionBatch& outline, const RecordProducer& produce, const UUID& transferID,
+                            const std::filesystem::path& directory)
+{
+    // Written out whenever this much text is waiting: what staging holds stays small whatever the batch's size.
+    constexpr std::size_t pieceBytes = std::size_t{1} << 20;
+    std::filesystem::create_directories(directory);
+    const auto url = directory / stagedFileName(transferID);
+    AtomicFile file(url);
+    Checksum::SHA256Stream digest;
+    std::int64_t written = 0;
+    std::string piece;
+    piece.reserve(pieceBytes + (pieceBytes >> 2));
+    const auto writeOut = [&] {
+        digest.update(piece);
+        file.write(piece);
+        written += std::int64_t(piece.size());
+        piece.clear();
+    };
+    StagedRecords result;
+    piece = localCollectionBatchHead(outline);
+    produce([&](const PersonalSyncRecord& record) {
+        if (result.recordCount > 0) {
+            piece += ',';
+        }
+        SyncJSON::appendEncoded(piece, record);
+        ++result.recordCount;
+        if (piece.size() >= pieceBytes) {
+            writeOut();
+        }
+    });
+    piece += localCollectionBatchTail(outline);
+    writeOut();
+    file.commit();
+    const auto encoded = digest.hexDigest();
+    const auto onDisk = Checksum::sha256File(url);
+    const auto size = CatalogArtifactLifecycle::fileSize(url);
+    if (onDisk != encoded || size != written) {
+        mismatch("staged-file-mutated transfer=" + transferID.uuidString() + " encoded=" + std::to_string(written) +
+                 " file=" + std::to_string(size));
+    }
+    result.staged = StagedBatch{url, Receipt{transferID, size, onDisk}};
+    return result;
 }
 
 VerifiedBatchFile verify(const std::filesystem::path& fileURL, const Receipt& expected)

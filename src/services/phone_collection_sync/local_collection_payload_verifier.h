@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,17 @@ std::string stagedFileName(const UUID& transferID);
 // Writes the bytes atomically as the staged file for the transfer in `directory` (created when missing) and reads
 // it back. File-system failures are thrown unchanged.
 StagedBatch stageJSON(std::string_view data, const UUID& transferID, const std::filesystem::path& directory);
+
+// Hands each record of a batch to the writer it is given, one at a time.
+using RecordProducer = std::function<void(const std::function<void(const PersonalSyncRecord&)>& write)>;
+struct StagedRecords {
+    StagedBatch staged;
+    std::int64_t recordCount = 0;
+};
+// As stageJSON, for the text encodeLocalCollectionBatch gives of `outline` with the records `produce` hands over in
+// place of its own: each record is encoded as it comes and written out in pieces, so the batch is never held whole.
+StagedRecords stageStreamed(const LocalCollectionBatch& outline, const RecordProducer& produce, const UUID& transferID,
+                            const std::filesystem::path& directory);
 
 // A received file that passed every check, mapped for decoding.
 class VerifiedBatchFile {

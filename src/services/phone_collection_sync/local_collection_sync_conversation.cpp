@@ -253,23 +253,18 @@ CollectionSyncTask LocalCollectionSyncConversation::runInitiatorSync()
             CollectionSyncLog::conflict("collection", "open");
         }
         const std::set<std::string> known(manifest.personalImageHashes.begin(), manifest.personalImageHashes.end());
-        auto outboundStep = scheduler.onBackground<LocalCollectionBatch>([&database = m_database, known] {
-            return PhoneSyncStateStore(database).exportLocalCollectionBatch(known);
-        });
-        const auto outbound = co_await outboundStep;
         auto presentCheck = sender.presentImageChecksums();
         const auto present = co_await presentCheck;
         LocalCollectionBatchSender::logSkippedHashes(present, known);
         state.setPhase(SyncPhase::transferring);
-        auto sendBatchStep = sender.sendBatch(outbound, "local");
-        co_await sendBatchStep;
+        auto sendBatchStep = sender.sendBatch(known, "local");
+        const auto outbound = co_await sendBatchStep;
         state.setPhase(SyncPhase::acknowledging);
         auto waitForPeerCompleteStep = completion.waitForPeerComplete(transferID);
         co_await waitForPeerCompleteStep;
         CollectionSyncLog::session(id, "ACKNOWLEDGED", "");
-        auto sendCompleteStep =
-            completion.sendComplete(std::int64_t(outbound.records.size()), received, result.conflicts,
-                                    outbound.syncToken, outbound.collectionRevision);
+        auto sendCompleteStep = completion.sendComplete(outbound.recordCount, received, result.conflicts,
+                                                        outbound.syncToken, outbound.collectionRevision);
         co_await sendCompleteStep;
         auto persistDurableSuccessStep = completion.persistDurableSuccess(received, state.lastImagesTransferred());
         co_await persistDurableSuccessStep;
@@ -298,16 +293,12 @@ CollectionSyncTask LocalCollectionSyncConversation::runResponderSync(LocalCollec
         CollectionSyncLines::metadata("responder-start", 0, 0, "syncRequest");
         m_parts.channel.requireTrustedPeer();
         const std::set<std::string> known(request.knownImageHashes.begin(), request.knownImageHashes.end());
-        auto outboundStep = scheduler.onBackground<LocalCollectionBatch>([&database = m_database, known] {
-            return PhoneSyncStateStore(database).exportLocalCollectionBatch(known);
-        });
-        const auto outbound = co_await outboundStep;
         auto presentCheck = sender.presentImageChecksums();
         const auto present = co_await presentCheck;
         LocalCollectionBatchSender::logSkippedHashes(present, known);
         state.setPhase(SyncPhase::transferring);
-        auto sendBatchStep = sender.sendBatch(outbound, "remote");
-        co_await sendBatchStep;
+        auto sendBatchStep = sender.sendBatch(known, "remote");
+        const auto outbound = co_await sendBatchStep;
         auto inboundFileStep = m_parts.files.batchFile();
         inboundFile = co_await inboundFileStep;
         auto decodeStep = receiver.decodeBatch(*inboundFile);
@@ -337,9 +328,8 @@ CollectionSyncTask LocalCollectionSyncConversation::runResponderSync(LocalCollec
         co_await installImagesStep;
         CollectionSyncLog::session(id, "ARTWORK COMPLETE", "");
         state.setPhase(SyncPhase::acknowledging);
-        auto sendCompleteStep =
-            completion.sendComplete(std::int64_t(outbound.records.size()), received, result.conflicts,
-                                    outbound.syncToken, outbound.collectionRevision);
+        auto sendCompleteStep = completion.sendComplete(outbound.recordCount, received, result.conflicts,
+                                                        outbound.syncToken, outbound.collectionRevision);
         co_await sendCompleteStep;
         CollectionSyncLog::session(id, "ACK SENT", "");
         auto persistDurableSuccessStep = completion.persistDurableSuccess(received, state.lastImagesTransferred());

@@ -48,20 +48,25 @@ std::optional<std::string> sniffedMimeType(const std::filesystem::path& file)
 void fill(LocalCollectionBatch& batch, const std::filesystem::path& root)
 {
     for (auto& record : batch.records) {
-        if (!record.asset || record.deleted || !LocalCollectionImagePath::isAccepted(record.asset->relativePath)) {
-            continue;
-        }
-        const auto file = root / record.asset->relativePath;
-        std::error_code error;
-        const auto size = std::filesystem::file_size(file, error);
-        if (error) {
-            continue;
-        }
-        record.asset->byteCount = std::int64_t(size);
-        if (record.recordType == SyncEntityType::personalImage) {
-            if (const auto type = sniffedMimeType(file)) {
-                record.fields["mimeType"] = *type;
-            }
+        fill(record, root);
+    }
+}
+
+void fill(PersonalSyncRecord& record, const std::filesystem::path& root)
+{
+    if (!record.asset || record.deleted || !LocalCollectionImagePath::isAccepted(record.asset->relativePath)) {
+        return;
+    }
+    const auto file = root / record.asset->relativePath;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) {
+        return;
+    }
+    record.asset->byteCount = std::int64_t(size);
+    if (record.recordType == SyncEntityType::personalImage) {
+        if (const auto type = sniffedMimeType(file)) {
+            record.fields["mimeType"] = *type;
         }
     }
 }

@@ -10,5 +10,7 @@ namespace tessavane::OutgoingImageFacts {
 // image, the MIME type its bytes start like, read from the file under `root`; the database keeps neither reliably.
 // A record whose file is missing or whose path is refused keeps what it had.
 void fill(LocalCollectionBatch& batch, const std::filesystem::path& root);
+// The same for one record.
+void fill(PersonalSyncRecord& record, const std::filesystem::path& root);
 
 } // namespace tessavane::OutgoingImageFacts

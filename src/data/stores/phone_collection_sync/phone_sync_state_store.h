@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,11 @@ public:
     // ---- Collection sync with the phone: the batch this side sends (phone_sync_state_store_export.cpp) ----
     // Every personal record and tombstone, and the personal images whose checksums the peer does not hold.
     LocalCollectionBatch exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes);
+    // The same batch without its records: the device, revision, token and images it names.
+    LocalCollectionBatch exportLocalCollectionBatchOutline(const std::set<std::string>& knownImageHashes);
+    // The batch's records handed to `take` one at a time, in the order the receiver applies them: a big collection's
+    // batch is written without its records all held at once (only small kinds and deletions wait a moment).
+    void forEachLocalCollectionRecord(const std::function<void(PersonalSyncRecord&&)>& take);
 
     // ---- Collection sync with the phone: applying a received batch (phone_sync_state_store_apply.cpp) ----
     // Writes the batch in one transaction (a savepoint inside an open one) under the conflict rules, keeping
@@ -85,8 +91,8 @@ private:
     void exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
     void exportWishlistRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
     void exportSetGoalRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
-    // Deleted entities without a live record among `existing`.
-    std::vector<PersonalSyncRecord> exportTombstones(const std::vector<PersonalSyncRecord>& existing,
+    // Deleted entities without a record among those `handed` on (keys "<type>:<id>").
+    std::vector<PersonalSyncRecord> exportTombstones(const std::unordered_set<std::string>& handed,
                                                      const std::string& origin);
     LocalCollectionApplyResult applyLocalCollectionBatchBody(const IncomingBatch& batch,
                                                              const std::optional<Timestamp>& lastSuccessfulSync,

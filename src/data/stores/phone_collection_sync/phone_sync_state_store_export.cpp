@@ -19,11 +19,6 @@ namespace tessavane {
 
 namespace {
 
-template <typename Records> void appendAll(std::vector<PersonalSyncRecord>& records, Records&& more)
-{
-    records.insert(records.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 std::string entityKey(std::string_view type, std::string_view id)
 {
     return std::string(type) + ":" + std::string(id);
@@ -62,38 +57,84 @@ std::optional<PersonalSyncRecord> deletePayloadRecord(const std::optional<std::s
 LocalCollectionBatch PhoneSyncStateStore::exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto origin = m_outbox.ensureInstallationIdentity();
-    std::vector<PersonalSyncRecord> records;
-    // Copies and photos are nearly all of it: room for them up front spares the growing list its moves.
-    records.reserve(std::size_t(m_db.scalarInt("SELECT (SELECT COUNT(*) FROM collection_items) + (SELECT COUNT(*) "
-                                               "FROM card_images WHERE kind = 'collectionPhoto');")));
-    exportLocationRecords(records, origin);
-    appendAll(records, m_sync.userCreatedCardRecords());
-    m_sync.appendLocalCollectionSyncRecords(records, origin);
-    m_sync.appendPersonalImageRecords(records, std::nullopt, origin);
-    exportCardFlagRecords(records, origin);
-    exportWishlistRecords(records, origin);
-    exportSetGoalRecords(records, origin);
-    appendAll(records, DeckStore(m_db).exportBattleDeckRecords());
-    appendAll(records, OwnedVariantStore(m_db).exportOwnedVariantRecords());
-    appendAll(records, PricingStore(m_db).ownedMarketObservationRecords(std::nullopt));
-    appendAll(records, exportTombstones(records, origin));
-    // Written in the order the receiver applies them, so it reads the file once and holds nothing waiting.
-    std::stable_sort(records.begin(), records.end(), [](const PersonalSyncRecord& a, const PersonalSyncRecord& b) {
-        return LocalCollectionRecordOrder::applyGroup(a) < LocalCollectionRecordOrder::applyGroup(b);
-    });
+    auto batch = exportLocalCollectionBatchOutline(knownImageHashes);
+    forEachLocalCollectionRecord([&](PersonalSyncRecord&& record) { batch.records.push_back(std::move(record)); });
+    return batch;
+}
 
+LocalCollectionBatch
+PhoneSyncStateStore::exportLocalCollectionBatchOutline(const std::set<std::string>& knownImageHashes)
+{
+    const auto lock = m_db.exclusiveAccess();
     LocalCollectionBatch batch;
     batch.images = localCollectionPersonalImages();
     std::erase_if(batch.images, [&](const LocalCollectionImageDescriptor& image) {
         return knownImageHashes.contains(image.checksum);
     });
-    batch.deviceID = origin;
+    batch.deviceID = m_outbox.ensureInstallationIdentity();
     batch.collectionRevision = localCollectionRevision();
     batch.syncToken =
         LocalCollectionSyncToken::make(batch.deviceID, batch.collectionRevision, std::chrono::system_clock::now());
-    batch.records = std::move(records);
     return batch;
+}
+
+void PhoneSyncStateStore::forEachLocalCollectionRecord(const std::function<void(PersonalSyncRecord&&)>& take)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto origin = m_outbox.ensureInstallationIdentity();
+    // The keys of the records handed on, for the tombstones of entities that have none; kept only when something
+    // was deleted at all.
+    const bool anyDeleted =
+        m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM sync_entity_metadata WHERE deleted_at IS NOT NULL);") != 0;
+    std::unordered_set<std::string> handed;
+    // Deleted records go after every live one, as the receiver applies them.
+    std::vector<PersonalSyncRecord> deleted;
+    const auto hand = [&](PersonalSyncRecord&& record) {
+        if (anyDeleted) {
+            handed.insert(entityKey(toString(record.recordType), record.recordName));
+        }
+        if (record.deleted) {
+            deleted.push_back(std::move(record));
+            return;
+        }
+        take(std::move(record));
+    };
+    const auto byApplyGroup = [](const PersonalSyncRecord& a, const PersonalSyncRecord& b) {
+        return LocalCollectionRecordOrder::applyGroup(a) < LocalCollectionRecordOrder::applyGroup(b);
+    };
+    // A kind whose records fall into more than one place of the order (root locations before sub-locations).
+    const auto handAll = [&](std::vector<PersonalSyncRecord> records) {
+        std::stable_sort(records.begin(), records.end(), byApplyGroup);
+        for (auto& record : records) {
+            hand(std::move(record));
+        }
+    };
+    const auto exported =
+        [&](void (PhoneSyncStateStore::*exporter)(std::vector<PersonalSyncRecord>&, const std::string&)) {
+            std::vector<PersonalSyncRecord> records;
+            (this->*exporter)(records, origin);
+            return records;
+        };
+    // The kinds in the order the receiver applies them; the copies and photos, nearly all of a batch, one at a time.
+    handAll(m_sync.userCreatedCardRecords());
+    handAll(exported(&PhoneSyncStateStore::exportLocationRecords));
+    handAll(OwnedVariantStore(m_db).exportOwnedVariantRecords());
+    m_sync.forEachLocalCollectionSyncRecord(origin, hand);
+    m_sync.forEachPersonalImageRecord(std::nullopt, origin, hand);
+    handAll(exported(&PhoneSyncStateStore::exportCardFlagRecords));
+    handAll(exported(&PhoneSyncStateStore::exportWishlistRecords));
+    handAll(exported(&PhoneSyncStateStore::exportSetGoalRecords));
+    handAll(DeckStore(m_db).exportBattleDeckRecords());
+    handAll(PricingStore(m_db).ownedMarketObservationRecords(std::nullopt));
+    if (anyDeleted) {
+        auto tombstones = exportTombstones(handed, origin);
+        deleted.insert(deleted.end(), std::make_move_iterator(tombstones.begin()),
+                       std::make_move_iterator(tombstones.end()));
+    }
+    std::stable_sort(deleted.begin(), deleted.end(), byApplyGroup);
+    for (auto& record : deleted) {
+        take(std::move(record));
+    }
 }
 
 void PhoneSyncStateStore::exportLocationRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
@@ -146,21 +187,10 @@ void PhoneSyncStateStore::exportSetGoalRecords(std::vector<PersonalSyncRecord>& 
     }
 }
 
-std::vector<PersonalSyncRecord> PhoneSyncStateStore::exportTombstones(const std::vector<PersonalSyncRecord>& existing,
+std::vector<PersonalSyncRecord> PhoneSyncStateStore::exportTombstones(const std::unordered_set<std::string>& handed,
                                                                       const std::string& origin)
 {
-    // Made at the first deletion: most batches carry none.
-    std::optional<std::unordered_set<std::string>> live;
-    const auto isLive = [&](const std::string& key) {
-        if (!live) {
-            live.emplace();
-            live->reserve(existing.size());
-            for (const auto& record : existing) {
-                live->insert(entityKey(toString(record.recordType), record.recordName));
-            }
-        }
-        return live->contains(key);
-    };
+    const auto isLive = [&](const std::string& key) { return handed.contains(key); };
     std::vector<PersonalSyncRecord> tombstones;
     auto row = m_db.prepare("SELECT m.entity_type, m.entity_id, m.sync_version, m.deleted_at,\n    (" +
                             latestDeletePayloadSQL("m.entity_type", "m.entity_id") +

@@ -82,9 +82,14 @@ public:
     std::vector<PersonalSyncRecord> userCreatedCardRecords(const std::optional<std::string>& onlyID = std::nullopt);
     std::vector<PersonalSyncRecord> personalImageRecords(const std::optional<std::string>& onlyID = std::nullopt);
 
-    // localCollectionSyncRecords appended to `records`, with `origin` as their origin.
+    // The records of localCollectionSyncRecords, with `origin` as their origin, handed to `take` one at a time as they
+    // are read, so none of them need be held; and the same appended to `records`.
+    void forEachLocalCollectionSyncRecord(const std::string& origin,
+                                          const std::function<void(PersonalSyncRecord&&)>& take);
     void appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
-    // personalImageRecords appended to `records`, with `origin` as their origin.
+    // The same of personalImageRecords.
+    void forEachPersonalImageRecord(const std::optional<std::string>& onlyID, const std::string& origin,
+                                    const std::function<void(PersonalSyncRecord&&)>& take);
     void appendPersonalImageRecords(std::vector<PersonalSyncRecord>& records, const std::optional<std::string>& onlyID,
                                     const std::string& origin);
     // localCollectionRecord from the entity's metadata already read; `live` is set to the live record alone, none

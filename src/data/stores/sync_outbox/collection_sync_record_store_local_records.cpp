@@ -290,6 +290,14 @@ void CollectionSyncRecordStore::appendPersonalImageRecords(std::vector<PersonalS
                                                            const std::optional<std::string>& onlyID,
                                                            const std::string& origin)
 {
+    forEachPersonalImageRecord(onlyID, origin,
+                               [&](PersonalSyncRecord&& record) { records.push_back(std::move(record)); });
+}
+
+void CollectionSyncRecordStore::forEachPersonalImageRecord(const std::optional<std::string>& onlyID,
+                                                           const std::string& origin,
+                                                           const std::function<void(PersonalSyncRecord&&)>& take)
+{
     const std::string sql =
         std::string("SELECT i.id, i.card_id, i.kind, i.provider, i.local_relative_path, i.checksum_sha256, "
                     "i.mime_type,\n       ci.id, i.updated_at, ") +
@@ -327,7 +335,7 @@ void CollectionSyncRecordStore::appendPersonalImageRecords(std::vector<PersonalS
             const bool metadataLater = stored && !stored->empty() && localRecordIsLater(*stored, updatedAt);
             record.updatedAt = metadataLater ? *stored : updatedAt;
         }
-        records.push_back(std::move(record));
+        take(std::move(record));
     }
 }
 

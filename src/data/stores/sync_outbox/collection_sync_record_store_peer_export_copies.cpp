@@ -1,6 +1,7 @@
 #include "data/stores/collection/collection_item_sync_source.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/money/decimal_money.h"
 
 #include <chrono>
@@ -19,13 +20,19 @@ constexpr const char* copyRecordSelect =
     " ci.is_favorite, ci.is_for_trade, ci.is_for_sale, ci.trade_notes, ci.asking_price, ci.sale_notes,"
     " ci.user_photo_image_id, ci.scanned_at, ci.updated_at, civ.manual_estimated_value,"
     " c.name, st.name, c.collector_number, cv.provider_variant_key, c.primary_provider, c.provider_card_id,"
-    " st.provider_set_id, ci.acquired_at, ci.created_at, ci.purchase_source"
+    " st.provider_set_id, ci.acquired_at, ci.created_at, ci.purchase_source, ";
+
+// Each copy's sync metadata comes with its row, rather than the whole collection's read into memory first.
+constexpr const char* copyRecordJoins =
     "\nFROM collection_items ci"
     "\nLEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id"
     "\nJOIN cards c ON c.id = ci.card_id"
     "\nJOIN sets st ON st.id = c.set_id"
     "\nJOIN series s ON s.id = st.series_id"
-    "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id;";
+    "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id"
+    "\nLEFT JOIN sync_entity_metadata m ON m.entity_type = 'collectionItem' AND m.entity_id = ci.id;";
+
+constexpr int copyMetadataColumn = 38;
 
 // Read by position with mapCollectionItem's fallbacks; the item's other members (valuation but the manual estimate,
 // prices fetched, capture) keep their defaults, as no sync record carries them.
@@ -85,22 +92,25 @@ CollectionItemSyncSource copyRecordSource(SQLiteStatement& row)
 void CollectionSyncRecordStore::appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records,
                                                                  const std::string& origin)
 {
-    auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::collectionItem);
+    forEachLocalCollectionSyncRecord(origin,
+                                     [&](PersonalSyncRecord&& record) { records.push_back(std::move(record)); });
+}
+
+void CollectionSyncRecordStore::forEachLocalCollectionSyncRecord(const std::string& origin,
+                                                                 const std::function<void(PersonalSyncRecord&&)>& take)
+{
     auto events = m_quantityEvents.quantityEventsByItem();
-    // Item ids are unique, so each item's metadata and events are moved out rather than copied.
-    auto row = m_db.prepare(copyRecordSelect);
+    // Item ids are unique, so each item's events are moved out rather than copied.
+    auto row = m_db.prepare(std::string(copyRecordSelect) + SyncRecordValues::joinedMetadataColumns + copyRecordJoins);
     while (row.step()) {
         const auto source = copyRecordSource(row);
         const auto& id = source.item.id.rawValue();
-        std::optional<SyncEntityMetadata> stored;
-        if (const auto found = metadata.find(id); found != metadata.end()) {
-            stored = std::move(found->second);
-        }
+        const auto stored = SyncRecordValues::joinedEntityMetadata(row, copyMetadataColumn);
         std::vector<QuantityEvent> itemEvents;
         if (const auto found = events.find(id); found != events.end()) {
             itemEvents = std::move(found->second);
         }
-        records.push_back(personalRecord(source, stored, std::move(itemEvents), origin));
+        take(personalRecord(source, stored, std::move(itemEvents), origin));
     }
 }
 
