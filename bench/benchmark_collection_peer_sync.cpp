@@ -12,6 +12,9 @@
 // - First sync: a whole sync over a TLS link on 127.0.0.1 into an empty phone-role peer, against the sum of the two
 //   plain baselines above (one SELECT per table encoded with SyncJSON, one transaction inserting the rows) and a
 //   plain TCP copy of the batch and image bytes (at most 4x).
+// - Two-way sync memory: 100,000 copies on each device, each of its own, the phone in a process of its own; each
+//   device's heap (malloc's bytes in use) at its peak during the sync and once it ended, over what it held linked and
+//   idle before, against the larger of the two batches (at most 2x at the peak, given back after).
 //
 //   build/bench/benchmark_collection_peer_sync --benchmark_counters_tabular=true
 //   TESSAVANE_BENCH_PEER_SYNC_COPIES lowers the number of copies (and photos, a tenth of them) for a quicker run.
@@ -24,11 +27,13 @@
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_contents.h"
+#include "foundation/logging/app_logger.h"
 #include "foundation/memory/process_memory_footprint.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "foundation/preferences/preference_store.h"
 #include "generated_collection.h"
+#include "heap_peak_watch.h"
 #include "models/cloud_sync/sync_json.h"
 #include "models/phone_collection_sync/local_collection_batch_reader.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
@@ -47,13 +52,16 @@
 #include "services/phone_collection_sync/local_collection_peer_session.h"
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <poll.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -91,23 +99,24 @@ double threadCPUSeconds()
 
 // A device's collection: the generated catalog and copies, and a photo file for every tenth copy under its root.
 struct Collection {
-    explicit Collection(const char* name, int items)
+    explicit Collection(const char* name, int items, const std::string& prefix = "item-")
         : scratch(name)
     {
-        bench::fillGeneratedCollection(*scratch.database, {.cards = 25'000, .items = std::max(items, 1)});
+        bench::fillGeneratedCollection(*scratch.database,
+                                       {.cards = 25'000, .items = std::max(items, 1), .itemPrefix = prefix});
         fs::create_directories(root());
         const int photos = items / 10;
         auto& database = *scratch.database;
         database.transaction([&] {
             for (int index = 1; index <= photos; ++index) {
-                const auto item = "item-" +
+                const auto item = prefix +
                                   std::string(6 - std::min<std::size_t>(6, std::to_string(index).size()), '0') +
                                   std::to_string(index);
                 const auto relative = "Images/Collection/" + item + "/front.jpg";
                 std::string bytes(8'192, static_cast<char>('a' + index % 26));
                 bytes.replace(0, std::to_string(index).size(), std::to_string(index));
                 AtomicFile::replace(root() / relative, bytes);
-                const auto image = "img-" + std::to_string(index);
+                const auto image = prefix + "img-" + std::to_string(index);
                 database.run("INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, "
                              "checksum_sha256, created_at, updated_at) SELECT ?, card_id, 'collectionPhoto', "
                              "'local', ?, ?, '2025-06-01T00:00:00.000Z', '2025-06-01T00:00:00.000Z' FROM "
@@ -624,6 +633,185 @@ void BM_FirstSync(benchmark::State& state)
     state.counters["ratio"] = synced / baseline;
 }
 BENCHMARK(BM_FirstSync)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Two-way sync memory ----
+
+int twoWayCopies()
+{
+    if (const char* text = std::getenv("TESSAVANE_BENCH_PEER_SYNC_COPIES")) {
+        if (const int value = std::atoi(text); value >= 100) {
+            return value;
+        }
+    }
+    return 100'000;
+}
+
+// One device's heap over a two-way sync: what it held linked and idle, its peak while the sync ran and what it held
+// once the sync had ended, beside the size of the batch it sent (the initiator's holds both devices' copies).
+struct TwoWayHeap {
+    std::int64_t batchBytes = -1;
+    std::int64_t idle = 0;
+    std::int64_t peak = 0;
+    std::int64_t after = 0;
+};
+
+// Where the application keeps a copy without a place: so each device's own copies come back from the other as it
+// holds them, and only the other's are new to it.
+void placeInMainCollection(SQLiteDatabase& database)
+{
+    database.execute("UPDATE collection_items SET location_id = 'loc-main' WHERE location_id IS NULL;");
+}
+
+bool hasEnded(LocalCollectionPeerSession& peer)
+{
+    return peer.sessionStartCount() > 0 && (peer.sessionPhase() == LocalCollectionSyncSessionPhase::completed ||
+                                            peer.sessionPhase() == LocalCollectionSyncSessionPhase::failed ||
+                                            peer.sessionPhase() == LocalCollectionSyncSessionPhase::disconnected);
+}
+
+// Asks on the device's executor every 50 ms: a sync of this size takes minutes, and a tighter ask would load the
+// executor the sync runs on.
+void waitForEnd(bench::BenchLinkDevice& device, const std::function<bool()>& ended)
+{
+    const auto deadline = Clock::now() + 30min;
+    while (!device.call(ended)) {
+        if (Clock::now() > deadline) {
+            throw std::runtime_error("collection peer sync bench: the two-way sync did not end");
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+// Heap of the device, sampled from linked and idle to the end of its side of the sync, and the size of the batch it
+// sent as its log line gives it.
+TwoWayHeap followSync(LinkedDevice& device, const std::function<void()>& start)
+{
+    std::atomic<std::int64_t> sent = -1;
+    const auto token = AppLogger::addObserver([&](const AppLogRecord& record) {
+        constexpr std::string_view line = "[collection.sync.metadata] direction=send ";
+        if (const auto bytes = record.message.find(" bytes="); record.message.starts_with(line) && bytes != 0) {
+            sent = std::atoll(record.message.c_str() + bytes + 7);
+        }
+    });
+    TwoWayHeap heap;
+    heap.idle = bench::heapInUseBytes();
+    bench::HeapPeakWatch watch;
+    device.call(start);
+    waitForEnd(device, [&] { return hasEnded(*device.peer); });
+    heap.peak = watch.stop();
+    heap.after = bench::heapInUseBytes();
+    AppLogger::removeObserver(token);
+    heap.batchBytes = sent;
+    return heap;
+}
+
+// The phone of the two-way case is a process of its own, so each device's heap is its own, as on two devices: this
+// benchmark started again with this variable set to the desktop's browse port and fingerprint and a descriptor.
+constexpr const char* twoWayPhoneVariable = "TESSAVANE_BENCH_PEER_SYNC_TWO_WAY_PHONE";
+
+[[noreturn]] void runTwoWayPhone(const std::string& order)
+{
+    std::istringstream words(order);
+    int browsePort = 0;
+    int descriptor = -1;
+    std::string desktopFingerprint;
+    words >> browsePort >> descriptor >> desktopFingerprint;
+    TwoWayHeap heap;
+    try {
+        Collection phoneSide("peer-sync-two-way-phone", twoWayCopies(), "phone-");
+        placeInMainCollection(phoneSide.database());
+        LinkedDevice phone(PeerLinkRole::phone, std::uint16_t(browsePort), phoneSide.database(), phoneSide.root());
+        phone.call([&] {
+            phone.store->remember(desktopFingerprint, "Bench Desk");
+            phone.session->start(false);
+        });
+        [[maybe_unused]] const auto told =
+            ::write(descriptor, phone.identity.fingerprint.data(), phone.identity.fingerprint.size());
+        phone.waitUntil([&] { return phone.session->isConnected(); });
+        // The connection's own status and manifest exchange settles first; the desktop starts the sync.
+        std::this_thread::sleep_for(500ms);
+        heap = followSync(phone, [] {});
+    } catch (...) {
+        heap.batchBytes = -1;
+    }
+    [[maybe_unused]] const auto written = ::write(descriptor, &heap, sizeof heap);
+    ::_exit(0);
+}
+
+// Both devices hold copies of their own; the desktop starts. Each side's heap over idle, at its peak and after, in
+// MiB, against the larger of the two batches (at most 2x at the peak, about 0 after).
+void BM_TwoWaySyncMemory(benchmark::State& state)
+{
+    if (const char* order = std::getenv(twoWayPhoneVariable)) {
+        runTwoWayPhone(order);
+    }
+    TwoWayHeap desktopHeap;
+    TwoWayHeap phoneHeap;
+    for (auto _ : state) {
+        Collection desktopSide("peer-sync-two-way-desktop", twoWayCopies());
+        placeInMainCollection(desktopSide.database());
+        LinkedDevice desktop(PeerLinkRole::desktop, 0, desktopSide.database(), desktopSide.root());
+        desktop.call([&] { desktop.session->start(false); });
+        int channel[2];
+        if (::pipe(channel) != 0) {
+            throw std::runtime_error("collection peer sync bench: no pipe");
+        }
+        const auto order = std::to_string(desktop.call([&] { return desktop.link->discoveryPort(); })) + " " +
+                           std::to_string(channel[1]) + " " + desktop.identity.fingerprint;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            ::setenv(twoWayPhoneVariable, order.c_str(), 1);
+            const char* arguments[] = {"benchmark_collection_peer_sync", "--benchmark_filter=BM_TwoWaySyncMemory",
+                                       nullptr};
+            ::execv("/proc/self/exe", const_cast<char* const*>(arguments));
+            ::_exit(127);
+        }
+        ::close(channel[1]);
+        const auto readAll = [&](void* into, std::size_t size) {
+            for (std::size_t done = 0; done < size;) {
+                const auto count = ::read(channel[0], static_cast<char*>(into) + done, size - done);
+                if (count <= 0) {
+                    return false;
+                }
+                done += std::size_t(count);
+            }
+            return true;
+        };
+        std::string phoneFingerprint(64, ' ');
+        const bool linked = readAll(phoneFingerprint.data(), phoneFingerprint.size());
+        if (linked) {
+            desktop.call([&] { desktop.store->remember(phoneFingerprint, "Bench Phone"); });
+            desktop.waitUntil([&] { return !desktop.session->discoveredPeers().empty(); });
+            desktop.call([&] { desktop.session->connect(desktop.session->discoveredPeers().front()); });
+            desktop.waitUntil([&] { return desktop.session->isConnected(); });
+            std::this_thread::sleep_for(500ms);
+            desktopHeap = followSync(desktop, [&] { desktop.peer->syncNow(); });
+        }
+        const bool reported = linked && readAll(&phoneHeap, sizeof phoneHeap);
+        ::close(channel[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!reported || phoneHeap.batchBytes < 0 || desktopHeap.batchBytes < 0 ||
+            desktop.call([&] { return desktop.peer->sessionPhase(); }) != LocalCollectionSyncSessionPhase::completed) {
+            state.SkipWithError("the two-way sync failed");
+            return;
+        }
+    }
+    const double mib = 1 << 20;
+    const auto larger = double(std::max(desktopHeap.batchBytes, phoneHeap.batchBytes));
+    state.counters["copies_each"] = twoWayCopies();
+    state.counters["desktop_batch_mib"] = double(desktopHeap.batchBytes) / mib;
+    state.counters["phone_batch_mib"] = double(phoneHeap.batchBytes) / mib;
+    for (const auto& [side, heap] : {std::pair("desktop", desktopHeap), std::pair("phone", phoneHeap)}) {
+        const std::string name(side);
+        state.counters[name + "_idle_heap_mib"] = double(heap.idle) / mib;
+        state.counters[name + "_peak_over_idle_mib"] = double(heap.peak - heap.idle) / mib;
+        state.counters[name + "_after_over_idle_mib"] = double(heap.after - heap.idle) / mib;
+        state.counters[name + "_peak_ratio"] = double(heap.peak - heap.idle) / larger;
+    }
+}
+BENCHMARK(BM_TwoWaySyncMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace tessavane

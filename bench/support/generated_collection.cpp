@@ -1,5 +1,6 @@
 #include "generated_collection.h"
 
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 
 namespace tessavane::bench {
@@ -28,12 +29,13 @@ void fillGeneratedCollection(SQLiteDatabase& database, const GeneratedCollection
                          "collector_number, supertype, created_at, updated_at) SELECT 'card-' || i, 'tcgdex', "
                          "'c' || i, 'set-' || ((i - 1) / 200 + 1), 'Card ' || i, ((i - 1) % 200) + 1, "
                          "'Pokemon', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' FROM n;");
-        database.execute(numbersUpTo(shape.items) +
+        database.run(numbersUpTo(shape.items) +
                          "INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) SELECT "
-                         "printf('item-%06d', i), 'card-' || " +
+                         "? || printf('%06d', i), 'card-' || " +
                          ownedCard +
                          ", 1 + i % 3, strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i % 90) || ' days'), "
-                         "'2024-01-01T00:00:00.000Z' FROM n;");
+                         "'2024-01-01T00:00:00.000Z' FROM n;",
+                     bindValues(shape.itemPrefix));
     });
     // Copies written by SQL, as a file of another build holds them: their stacks are built as at launch.
     CollectionStore(database).realignCollectionStacks();
