@@ -25,7 +25,8 @@
 //   collection-phase <phase> / collection-error <code>
 // With --disconnect-after-complete 1 as well, the phone closes the link as soon as it has sent its completion.
 //
-// Commands: accept, reject, disconnect, trusted, send-collection <json>, send-collection-file <path> <uuid>,
+// Commands: accept, reject, disconnect, trusted, send-camera <json>, send-collection <json>,
+// send-collection-file <path> <uuid>,
 // catalog-accept, catalog-reject, catalog-push <version> (the phone's catalog sent unasked; "catalog-pushed" once its
 // file is delivered), collection-sync, quit.
 
@@ -40,6 +41,7 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
 #include "foundation/preferences/preference_store.h"
+#include "models/peer_link/peer_link_envelope.h"
 #include "services/catalog_transfer/catalog_import_service.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
@@ -458,6 +460,15 @@ int main(int argc, char** argv)
                     std::getline(words, json);
                     try {
                         link->sendCollection(decodeLocalCollectionSyncEnvelope(JSONCoding::parse(json)));
+                    } catch (const std::exception& error) {
+                        say(std::string("send-failed ") + error.what());
+                    }
+                } else if (command == "send-camera") {
+                    // A camera envelope as given, of any version: a newer phone's greeting among them.
+                    std::string json;
+                    std::getline(words, json);
+                    try {
+                        link->send(decodePeerLinkEnvelope(JSONCoding::parse(json)));
                     } catch (const std::exception& error) {
                         say(std::string("send-failed ") + error.what());
                     }

@@ -15,6 +15,7 @@ CollectionLocalSyncCardFacts CollectionLocalSyncCardFacts::of(const PhoneCollect
     facts.peerName = coordinator.peerName();
     facts.pairedPeerName = coordinator.pairedPeerName();
     facts.isPeerConnected = coordinator.isPeerConnected();
+    facts.isPeerIncompatible = coordinator.isPeerIncompatible();
     facts.isSyncing = coordinator.isSyncing();
     facts.progress = coordinator.progress();
     facts.currentSyncState = coordinator.persistent().currentSyncState;
@@ -43,8 +44,9 @@ CollectionLocalSyncCardContent CollectionLocalSyncCardContent::of(const Collecti
     content.pairedDevice = named(facts.peerName)         ? *facts.peerName
                            : named(facts.pairedPeerName) ? *facts.pairedPeerName
                                                          : L10n::text("catalog_sync.none_available");
-    content.connection =
-        L10n::text(facts.isPeerConnected ? "collection_sync.connected" : "collection_sync.not_connected");
+    // A phone of another version is connected all the same; the status says why nothing syncs.
+    const bool linked = facts.isPeerConnected || facts.isPeerIncompatible;
+    content.connection = L10n::text(linked ? "collection_sync.connected" : "collection_sync.not_connected");
     content.lastSynced = facts.lastSyncedText;
     const auto& counts = facts.localCounts;
     content.collectionItems =
@@ -83,9 +85,9 @@ CollectionLocalSyncCardContent CollectionLocalSyncCardContent::of(const Collecti
     content.syncBusy = facts.isSyncing;
     // A busy button ignores presses by itself, so it can be pressed exactly when a sync can start.
     content.syncEnabled = facts.canSyncNow && !facts.isSyncing;
-    content.showsDisconnect = facts.isPeerConnected;
-    content.showsConnect = !facts.isPeerConnected;
-    content.showsTrustedDisconnect = !facts.isPeerConnected && facts.hasDurablePeerTrust;
+    content.showsDisconnect = linked;
+    content.showsConnect = !linked;
+    content.showsTrustedDisconnect = !linked && facts.hasDurablePeerTrust;
     return content;
 }
 

@@ -21,6 +21,8 @@ struct CollectionLocalSyncCardFacts {
     // The phone kept paired by its key, shown while it is not connected.
     std::optional<std::string> pairedPeerName;
     bool isPeerConnected = false;
+    // The link is up, but the phone speaks another version of it.
+    bool isPeerIncompatible = false;
     bool isSyncing = false;
     LocalCollectionSyncProgress progress;
     LocalCollectionSyncRuntimeState currentSyncState = LocalCollectionSyncRuntimeState::idle;

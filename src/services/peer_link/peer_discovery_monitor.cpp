@@ -86,9 +86,10 @@ void PeerDiscoveryMonitor::attemptPendingConnect()
     if (!m_owner.mayInviteTrusted() || m_link.isPeerConnected) {
         return;
     }
-    // A phone is connected by itself only when this computer trusts its key; a name proves nothing.
+    // A phone is connected by itself only when this computer trusts its key; a name proves nothing. One that spoke
+    // another version was told so once and waits for the user's pick.
     for (const auto& phone : phones) {
-        if (session->isTrusted(phone.id.rawValue)) {
+        if (session->isTrusted(phone.id.rawValue) && !session->isKnownIncompatible(phone.id.rawValue)) {
             session->connect(phone);
             if (session->hasOutgoingInvitation()) {
                 return;
@@ -111,6 +112,9 @@ void PeerDiscoveryMonitor::connectPressed()
 
 void PeerDiscoveryMonitor::invite(const PeerLinkPeerID& peer)
 {
+    if (auto* session = m_runtime.session()) {
+        session->forgetIncompatibility(peer.rawValue);
+    }
     m_observed.assign(m_link.isSearchingForPeer, true);
     m_observed.assign(m_pendingPick, std::optional(peer));
     m_owner.refreshPeerState();

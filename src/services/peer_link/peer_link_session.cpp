@@ -118,6 +118,11 @@ bool PeerLinkSession::isConnected() const
     return linkState && m_connectedPeer.has_value() && m_transport->hasActivePeer();
 }
 
+bool PeerLinkSession::isLinkedToIncompatiblePeer() const
+{
+    return m_state.value == StateCase::incompatible && m_connectedPeer.has_value() && m_transport->hasActivePeer();
+}
+
 void PeerLinkSession::startMonitor()
 {
     if (m_localNetworkMonitor) {
@@ -203,7 +208,7 @@ void PeerLinkSession::ensureEventLoop()
 
 void PeerLinkSession::restartDiscovery()
 {
-    if (isConnected() || m_outgoingInvitationPeerID || m_inboundInvitation) {
+    if (isConnected() || isLinkedToIncompatiblePeer() || m_outgoingInvitationPeerID || m_inboundInvitation) {
         return;
     }
     if (m_eventLoopStarted) {
@@ -216,7 +221,7 @@ void PeerLinkSession::restartDiscovery()
 
 void PeerLinkSession::startDiscoveryIfIdle()
 {
-    if (isConnected() || m_outgoingInvitationPeerID || m_inboundInvitation) {
+    if (isConnected() || isLinkedToIncompatiblePeer() || m_outgoingInvitationPeerID || m_inboundInvitation) {
         return;
     }
     if (isResting(m_state.value)) {
@@ -226,7 +231,7 @@ void PeerLinkSession::startDiscoveryIfIdle()
 
 void PeerLinkSession::restartDiscoveryAfterNetworkRecovery()
 {
-    if (isConnected() || m_outgoingInvitationPeerID || m_inboundInvitation) {
+    if (isConnected() || isLinkedToIncompatiblePeer() || m_outgoingInvitationPeerID || m_inboundInvitation) {
         return;
     }
     ensureEventLoop();

@@ -76,9 +76,16 @@ public:
     const std::optional<PeerLinkPeerID>& outgoingInvitationPeerID() const { return m_outgoingInvitationPeerID; }
     bool isTrusted(const std::string& fingerprint) const;
     bool hasDurablePairedTrust() const;
+    // A phone that spoke another camera protocol version during this run is not invited by itself again; the
+    // user's own pick of it (`forgetIncompatibility`) lets it be.
+    bool isKnownIncompatible(const std::string& fingerprint) const { return m_incompatiblePeers.contains(fingerprint); }
+    void forgetIncompatibility(const std::string& fingerprint) { m_incompatiblePeers.erase(fingerprint); }
 
     // Published values.
     bool isConnected() const;
+    // The connection is up, but the phone greeted in another camera protocol version: nothing goes over it, and it
+    // is neither dropped nor replaced by a new invitation.
+    bool isLinkedToIncompatiblePeer() const;
     const State& state() const { return m_state; }
     const std::vector<PeerLinkDiscoveredPeer>& discoveredPeers() const { return m_discoveredPeers; }
     const std::optional<PeerLinkDiscoveredPeer>& connectedPeer() const { return m_connectedPeer; }
@@ -127,6 +134,8 @@ public:
     static PeerLinkErrorCode mapToCode(const PeerLinkError& error);
 
 private:
+    // The connected phone speaks another camera protocol version: the state says so, and the phone is remembered.
+    void noteIncompatiblePeer(std::int64_t peerVersion);
     // What the camera controller asks of the session.
     bool linkIsConnected() const override { return isConnected(); }
     void sendControl(const PeerLinkEnvelope& envelope) override { sendIgnoringFailure(envelope); }
@@ -213,6 +222,7 @@ private:
     std::unique_ptr<TimerSource::Timer> m_invitationExpiry;
     std::unique_ptr<TimerSource::Timer> m_discoveryLogQuiet;
     std::set<std::string> m_connectedIdentities;
+    std::set<std::string> m_incompatiblePeers;
     bool m_transportRunning = false;
     ObservedFields m_observed;
     // Last: it holds references to the members above.

@@ -241,14 +241,22 @@ void PeerLinkSession::handleTransportFailure(const PeerLinkError& error)
     }
 }
 
+void PeerLinkSession::noteIncompatiblePeer(std::int64_t peerVersion)
+{
+    assign(m_lastError, std::optional<PeerLinkError>(PeerLinkError::Kind::incompatibleProtocol));
+    setState(StateCase::incompatible);
+    m_log.error("[RemoteCameraSession] incompatible protocolVersion peer=" + std::to_string(peerVersion) +
+                " local=3 build=" + PeerLinkBuild::version());
+    if (m_connectedPeer) {
+        m_incompatiblePeers.insert(m_connectedPeer->id.rawValue);
+    }
+}
+
 void PeerLinkSession::handle(const PeerLinkEnvelope& envelope)
 {
     using Kind = PeerLinkMessageKind;
     if (envelope.protocolVersion != peerLinkProtocolVersion) {
-        assign(m_lastError, std::optional<PeerLinkError>(PeerLinkError::Kind::incompatibleProtocol));
-        setState(StateCase::incompatible);
-        m_log.error("[RemoteCameraSession] incompatible protocolVersion peer=" +
-                    std::to_string(envelope.protocolVersion) + " local=3 build=" + PeerLinkBuild::version());
+        noteIncompatiblePeer(envelope.protocolVersion);
         sendIgnoringFailure(PeerLinkEnvelope::makeError({PeerLinkErrorCode::incompatibleProtocol, "version"}));
         m_transport->disconnect();
         notifyObservers();
@@ -261,8 +269,8 @@ void PeerLinkSession::handle(const PeerLinkEnvelope& envelope)
             break;
         }
         if (envelope.hello->protocolVersion != peerLinkProtocolVersion) {
-            assign(m_lastError, std::optional<PeerLinkError>(PeerLinkError::Kind::incompatibleProtocol));
-            setState(StateCase::incompatible);
+            // The link stays; the phone has this side's own hello, which names the version spoken here.
+            noteIncompatiblePeer(envelope.hello->protocolVersion);
         } else if (m_connectedPeer) {
             // The name shown changes; trust stays with the key it was given to.
             auto renamed = *m_connectedPeer;

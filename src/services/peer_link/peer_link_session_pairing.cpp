@@ -21,7 +21,8 @@ bool PeerLinkSession::hasDurablePairedTrust() const
 
 void PeerLinkSession::connect(const PeerLinkDiscoveredPeer& peer)
 {
-    if (m_role != PeerLinkRole::desktop || isConnected()) {
+    // A new invitation would replace a link that is up, also one that carries nothing for its version.
+    if (m_role != PeerLinkRole::desktop || isConnected() || isLinkedToIncompatiblePeer()) {
         return;
     }
     if (m_outgoingInvitationPeerID) {

@@ -220,6 +220,8 @@ LocalizableResource PhoneCollectionSyncCoordinator::statusTitle() const
         key = "collection_sync.cancelled";
     } else if (m_isSyncing || isInFlight(state)) {
         key = "collection_sync.syncing";
+    } else if (m_isPeerIncompatible) {
+        key = "collection_sync.incompatible_protocol";
     } else if (!isPeerConnected()) {
         key = "collection_sync.not_connected";
     } else if (state == RuntimeState::completed) {

@@ -95,6 +95,8 @@ public:
 
     const std::optional<std::string>& peerName() const { return m_discovery.link().peerName; }
     bool isPeerConnected() const { return m_discovery.link().isPeerConnected; }
+    // The link to the phone is up but the phone speaks another version of the link: nothing can sync over it.
+    bool isPeerIncompatible() const { return m_isPeerIncompatible; }
     bool isSearchingForPeer() const { return m_discovery.link().isSearchingForPeer; }
     const std::optional<PeerLinkDiscoveredPeer>& invitedPeer() const { return m_discovery.link().invitedPeer; }
     // The name of the phone this computer keeps paired by its key, connected or not; none when there is none.
@@ -163,6 +165,7 @@ private:
     bool m_hasDurablePeerTrust = false;
     std::optional<std::string> m_pairedPeerName;
     bool m_isPurgeIsolated = false;
+    bool m_isPeerIncompatible = false;
 
     std::optional<UUID> m_observedSuccessTransferID;
     ObservedFields m_observed;

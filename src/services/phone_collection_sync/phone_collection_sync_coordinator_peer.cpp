@@ -108,6 +108,7 @@ void PhoneCollectionSyncCoordinator::refreshPeerState()
 {
     m_discovery.mirrorLink();
     auto* link = m_runtime.session();
+    assign(m_isPeerIncompatible, link && link->isLinkedToIncompatiblePeer());
     assign(m_hasDurablePeerTrust, link && link->hasDurablePairedTrust());
     std::optional<std::string> paired;
     if (link && link->hasDurablePairedTrust()) {

@@ -152,6 +152,21 @@ TEST(CollectionLocalSyncCardContentTest, LinesShowTheCountsNamesConflictsAndOnly
     EXPECT_EQ(Content::of(facts).pairedDevice, "Ash's phone");
 }
 
+TEST(CollectionLocalSyncCardContentTest, APhoneOfAnotherVersionShowsLinkedWithWhyNothingSyncsAndItsDisconnect)
+{
+    auto facts = connectedIdle();
+    facts.isPeerConnected = false;
+    facts.isPeerIncompatible = true;
+    facts.canSyncNow = false;
+    facts.statusTitle = {"collection_sync.incompatible_protocol"};
+    const auto content = Content::of(facts);
+    EXPECT_EQ(content.connection, L10n::text("collection_sync.connected"));
+    EXPECT_EQ(content.status, L10n::text("collection_sync.incompatible_protocol"));
+    EXPECT_TRUE(content.showsDisconnect);
+    EXPECT_FALSE(content.showsConnect);
+    EXPECT_FALSE(content.syncEnabled);
+}
+
 TEST(CollectionLocalSyncCardContentTest, ProgressShowsTheBarAndOnlyTheLinesWithTotals)
 {
     struct Case {

@@ -11,6 +11,7 @@
 #include "services/peer_link/linked_desktop.h"
 #include "services/peer_link/local_peer_runtime.h"
 #include "services/peer_link/peer_identity.h"
+#include "services/peer_link/peer_link_session.h"
 #include "services/peer_link/peer_phone_process.h"
 #include "services/peer_link/tls_peer_link_transport.h"
 #include "services/phone_collection_sync/local_collection_peer_session.h"
@@ -466,6 +467,53 @@ TEST(CollectionSyncTwoProcessTest, APhonesPhotoIsShownOnItsCopyAndReplacedWithou
         expectPhotosVerified(db, phoneSide.root());
     }
     desktop.call([&] { expectPhotosVerified(desktop.catalog.database(), desktop.root()); });
+}
+
+TEST(CollectionSyncTwoProcessTest, APhoneGreetingWithANewerVersionKeepsItsLinkIsToldOnceAndIsNotInvitedAgain)
+{
+    TemporaryDirectory storage;
+    CollectionDesktop desktop(storage.path());
+    CollectionPhone phoneSide;
+    auto phone = phoneSide.start(desktop);
+    desktop.pair(*phone);
+
+    phone->send(R"(send-camera {"hello":{"displayName":"Phone","protocolVersion":4,"role":"iPhoneAdvertiser",)"
+                R"("sessionID":"6F9619FF-8B86-4D11-B42D-00C04FC964FF"},"kind":"hello","protocolVersion":3,)"
+                R"("sentAt":"2026-12-31T02:55:16.123Z"})");
+    ASSERT_TRUE(desktop.waitUntil(
+        [&] { return desktop.runtime.session()->state().value == PeerLinkConnectionState::Case::incompatible; }));
+    // Some turns of the discovery monitor, which invites a trusted phone whenever the link rests.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto countOf = [&](const std::string& prefix) {
+        const auto lines = phone->lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.starts_with(prefix); });
+    };
+    EXPECT_EQ(countOf("connected "), 1) << phone->transcript();
+    EXPECT_EQ(countOf("state disconnected"), 0) << phone->transcript();
+    EXPECT_EQ(desktop.call([&] { return desktop.runtime.session()->state().value; }),
+              PeerLinkConnectionState::Case::incompatible);
+    // The card says why nothing syncs, and offers no sync that could only fail.
+    EXPECT_EQ(desktop.call([&] { return desktop.coordinator->statusTitle().key; }),
+              "collection_sync.incompatible_protocol");
+    EXPECT_FALSE(desktop.call([&] { return desktop.coordinator->canSyncNow(); }));
+
+    // Once it has gone, the phone is not invited again by itself; the user's own pick of it is.
+    phone->quit();
+    // The desktop looks for phones again (on a port of its own in this test) before the phone comes back.
+    ASSERT_TRUE(desktop.waitUntil(
+        [&] { return desktop.runtime.session()->state().value == PeerLinkConnectionState::Case::browsing; }));
+    phone = phoneSide.start(desktop);
+    ASSERT_TRUE(desktop.waitUntil([&] {
+        const auto& found = desktop.runtime.session()->discoveredPeers();
+        return std::any_of(found.begin(), found.end(),
+                           [&](const auto& peer) { return peer.id.rawValue == phone->fingerprint; });
+    }));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(countOf("connected "), 0) << phone->transcript();
+    desktop.call([&] { desktop.coordinator->invitePeer(desktop.coordinator->discoveredPeers().front().id); });
+    ASSERT_TRUE(phone->waitFor("connected ")) << phone->transcript();
+    EXPECT_TRUE(desktop.waitUntil([&] { return desktop.coordinator->canSyncNow(); }));
+    phone->quit();
 }
 
 TEST(CollectionSyncTwoProcessTest, ARecordThatCannotBeAppliedIsSetAsideAloneAndThePhoneIsToldWhich)
