@@ -30,6 +30,31 @@ CollectionLocalSyncCardFacts CollectionLocalSyncCardFacts::of(const PhoneCollect
     return facts;
 }
 
+namespace {
+
+struct ChangesWords {
+    const char* key;
+    const char* defaultFormat;
+};
+
+// The line says which way the records go at this stage: "Downloading" only while this side receives (the records,
+// then the images they list).
+std::optional<ChangesWords> changesWords(const std::string& stage)
+{
+    if (stage == "receiving" || stage == "images") {
+        return ChangesWords{"collection_sync.changes_progress", "Downloading changes %lld / %lld"};
+    }
+    if (stage == "sending") {
+        return ChangesWords{"collection_sync.changes_sending_progress", "Sending changes %lld / %lld"};
+    }
+    if (stage == "merging") {
+        return ChangesWords{"collection_sync.changes_applying_progress", "Applying changes %lld / %lld"};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::int64_t CollectionLocalSyncCardContent::percentOf(double fraction)
 {
     return std::llround(fraction * 100);
@@ -63,9 +88,9 @@ CollectionLocalSyncCardContent CollectionLocalSyncCardContent::of(const Collecti
         content.fraction = progress.fraction();
         content.percentComplete =
             L10n::resolved("catalog_sync.percent_complete", "%lld%% complete", {percentOf(content.fraction)});
-        if (progress.recordsTotal >= 1) {
-            content.changesLine = L10n::resolved("collection_sync.changes_progress", "Downloading changes %lld / %lld",
-                                                 {progress.recordsCompleted, progress.recordsTotal});
+        if (const auto words = changesWords(progress.stage); words && progress.recordsTotal >= 1) {
+            content.changesLine =
+                L10n::resolved(words->key, words->defaultFormat, {progress.recordsCompleted, progress.recordsTotal});
         }
         if (progress.imagesTotal >= 1) {
             content.artworkLine = L10n::resolved("collection_sync.artwork_progress", "Transferring artwork %lld / %lld",

@@ -298,6 +298,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runSyncNow(Done done)
         co_return;
     }
     assign(m_isSyncing, true);
+    m_followsOwnSync = true;
     assign(m_lastErrorMessage, std::optional<std::string>());
     m_observedSuccessTransferID.reset();
     if (session) {
@@ -328,6 +329,11 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runSyncNow(Done done)
         co_await recordFailureStep4;
     }
     assign(m_isSyncing, false);
+    m_followsOwnSync = false;
+    // Its end is recorded: the mirror does not take the same failure for one of the phone's.
+    if (session) {
+        m_observedFailureTransferID = session->activeSyncTransferID();
+    }
     auto refreshedStep = refreshed();
     co_await refreshedStep;
     finish();
@@ -496,6 +502,45 @@ void PhoneCollectionSyncCoordinator::adoptSessionSuccessIfNeeded(
             self->finishObservedSuccess();
         }
     });
+}
+
+void PhoneCollectionSyncCoordinator::adoptSessionFailureIfNeeded(
+    const std::shared_ptr<LocalCollectionPeerSession>& session)
+{
+    using Phase = LocalCollectionSyncSessionPhase;
+    if (!session || m_followsOwnSync || !session->activeSyncTransferID() ||
+        m_observedFailureTransferID == session->activeSyncTransferID()) {
+        return;
+    }
+    const auto phase = session->sessionPhase();
+    if (phase != Phase::failed && phase != Phase::cancelled && phase != Phase::disconnected) {
+        return;
+    }
+    m_observedFailureTransferID = session->activeSyncTransferID();
+    assign(m_isSyncing, false);
+    std::weak_ptr<PhoneCollectionSyncCoordinator> weak = weak_from_this();
+    m_environment.executor.post([weak, error = session->lastError()] {
+        if (const auto self = weak.lock()) {
+            self->finishObservedFailure(error);
+        }
+    });
+}
+
+CollectionSyncTask PhoneCollectionSyncCoordinator::finishObservedFailure(std::optional<LocalCollectionSyncError> error)
+{
+    using ErrorKind = LocalCollectionSyncError::Kind;
+    if (error && error->kind() == ErrorKind::cancelled) {
+        auto recordCancelledStep = recordCancelled();
+        co_await recordCancelledStep;
+    } else {
+        auto recordFailureStep =
+            recordFailure(error.value_or(LocalCollectionSyncError(ErrorKind::transferInterrupted)));
+        co_await recordFailureStep;
+    }
+    // What the phone's batch changed before the failure (nothing of a batch that did not apply) shows in the counts.
+    auto refreshedStep = refreshed();
+    co_await refreshedStep;
+    notifyIfChanged();
 }
 
 CollectionSyncTask PhoneCollectionSyncCoordinator::finishObservedSuccess()

@@ -138,6 +138,10 @@ private:
     CollectionSyncWait<bool> persistDurableState(std::string stage);
     void adoptSessionSuccessIfNeeded(const std::shared_ptr<LocalCollectionPeerSession>& session);
     CollectionSyncTask finishObservedSuccess();
+    // A sync this computer did not start (the phone did) that ended failed, cancelled or cut off is recorded as such
+    // once, like one started here, so the card never stays on "syncing" or an older success.
+    void adoptSessionFailureIfNeeded(const std::shared_ptr<LocalCollectionPeerSession>& session);
+    CollectionSyncTask finishObservedFailure(std::optional<LocalCollectionSyncError> error);
 
     // The link (local_collection_sync_coordinator_peer.cpp).
     void startPeerIfNeeded();
@@ -168,6 +172,10 @@ private:
     bool m_isPeerIncompatible = false;
 
     std::optional<UUID> m_observedSuccessTransferID;
+    // The transfer whose failure is recorded already, by syncNow or by the mirror.
+    std::optional<UUID> m_observedFailureTransferID;
+    // syncNow is following a sync of its own and records its end itself.
+    bool m_followsOwnSync = false;
     ObservedFields m_observed;
     OwnedTimers m_timers;
     // Holds the link's fields shown above.

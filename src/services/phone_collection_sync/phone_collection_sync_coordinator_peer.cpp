@@ -166,6 +166,9 @@ void PhoneCollectionSyncCoordinator::refreshPeerState()
         assign(m_isSyncing, false);
         adoptSessionSuccessIfNeeded(session);
     }
+    if (!mirrored) {
+        adoptSessionFailureIfNeeded(session);
+    }
 }
 
 } // namespace tessavane

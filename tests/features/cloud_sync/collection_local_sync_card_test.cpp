@@ -185,6 +185,10 @@ TEST(CollectionLocalSyncCardContentTest, ProgressShowsTheBarAndOnlyTheLinesWithT
         // More done than announced never passes the end.
         {progressOf("images", 9, 8, 5, 4), 1, "100% complete", "Downloading changes 9 / 8",
          "Transferring artwork 5 / 4"},
+        // The words follow the way the records go: out while this side sends, in place while it applies.
+        {progressOf("sending", 3, 8, 0, 0), 0.375, "38% complete", "Sending changes 3 / 8", std::nullopt},
+        {progressOf("merging", 8, 8, 0, 4), 8.0 / 12, "67% complete", "Applying changes 8 / 8",
+         "Transferring artwork 0 / 4"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.percent);

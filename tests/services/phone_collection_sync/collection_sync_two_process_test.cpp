@@ -4,6 +4,7 @@
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/json/json_coding.h"
+#include "foundation/localization/l10n.h"
 #include "foundation/logging/app_logger.h"
 #include "services/collection/collection_item_photo_service.h"
 #include "services/feedback/executor_timer_source.h"
@@ -335,6 +336,56 @@ TEST(CollectionSyncTwoProcessTest, APhoneKilledMidSyncLeavesEachSideWholeAndTheF
         const auto phoneItems = phoneSide.items();
         EXPECT_TRUE(phoneItems == phoneSide.beforeItems || phoneItems == whole) << phoneItems.size();
     }
+}
+
+TEST(CollectionSyncTwoProcessTest, ASyncThePhoneStartedAndCutMidBatchShowsFailedWithItsReasonAndSyncNowOnceBack)
+{
+    TemporaryDirectory storage;
+    CollectionDesktop desktop(storage.path());
+    CollectionPhone phoneSide(3000);
+    auto phone = phoneSide.start(desktop);
+    desktop.pair(*phone);
+    syncFromDesktop(desktop, *phone);
+    ASSERT_EQ(desktop.call([&] { return desktop.coordinator->statusTitle().key; }), "collection_sync.complete");
+
+    // The phone starts, and is gone while its batch comes in.
+    std::atomic<bool> receiving = false;
+    // Removed however the test ends: the observer reads the test's locals.
+    const struct Watch {
+        ~Watch() { AppLogger::removeObserver(token); }
+        decltype(AppLogger::addObserver({})) token;
+    } watch{AppLogger::addObserver([&](const AppLogRecord& record) {
+        if (record.message.starts_with("[collection.sync.metadata] direction=receive-begin")) {
+            receiving = true;
+        }
+    })};
+    phone->send("collection-sync");
+    ASSERT_TRUE(desktop.waitUntil([&] { return receiving.load(); })) << phone->transcript();
+    phone->kill();
+
+    const auto interrupted = L10n::text("collection_sync.transfer_interrupted");
+    ASSERT_TRUE(desktop.waitUntil([&] {
+        return desktop.coordinator->persistent().currentSyncState == RuntimeState::failed &&
+               !desktop.coordinator->isSyncing();
+    }));
+    EXPECT_EQ(desktop.call([&] { return desktop.coordinator->statusTitle().key; }), "collection_sync.status_failed");
+    EXPECT_EQ(desktop.call([&] { return desktop.coordinator->lastErrorMessage(); }), interrupted);
+    const auto stored =
+        desktop.call([&] { return PhoneSyncStateStore(desktop.catalog.database()).loadLocalCollectionSyncState(); });
+    EXPECT_EQ(stored.currentSyncState, RuntimeState::failed);
+    EXPECT_EQ(stored.lastError, interrupted);
+    EXPECT_EQ(desktop.leftoverFiles(), std::vector<std::string>());
+
+    // Back, the trusted phone links again by itself: the failure still shows, and Sync Collection Now can be pressed.
+    // (The desktop looks for phones again, on a port of its own in this test, before the phone comes back.)
+    ASSERT_TRUE(desktop.waitUntil(
+        [&] { return desktop.runtime.session()->state().value == PeerLinkConnectionState::Case::browsing; }));
+    phone = phoneSide.start(desktop);
+    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.coordinator->canSyncNow(); })) << phone->transcript();
+    EXPECT_EQ(desktop.call([&] { return desktop.coordinator->statusTitle().key; }), "collection_sync.status_failed");
+    syncFromDesktop(desktop, *phone);
+    EXPECT_EQ(desktop.call([&] { return desktop.coordinator->statusTitle().key; }), "collection_sync.complete");
+    phone->quit();
 }
 
 TEST(CollectionSyncTwoProcessTest, ACopyAndItsPhotoInOneBatchEndLinkedAndALinkMissingOnOneSideIsMended)
