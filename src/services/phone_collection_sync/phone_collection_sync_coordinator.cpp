@@ -518,8 +518,12 @@ void PhoneCollectionSyncCoordinator::adoptSessionFailureIfNeeded(
     }
     m_observedFailureTransferID = session->activeSyncTransferID();
     assign(m_isSyncing, false);
+    // Over a link to a phone of another version a sync fails as with no phone at all; the reason shown is the version.
+    auto error = m_isPeerIncompatible
+                     ? std::optional(LocalCollectionSyncError(LocalCollectionSyncError::Kind::incompatibleProtocol, 0))
+                     : session->lastError();
     std::weak_ptr<PhoneCollectionSyncCoordinator> weak = weak_from_this();
-    m_environment.executor.post([weak, error = session->lastError()] {
+    m_environment.executor.post([weak, error = std::move(error)] {
         if (const auto self = weak.lock()) {
             self->finishObservedFailure(error);
         }

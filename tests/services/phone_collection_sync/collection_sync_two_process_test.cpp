@@ -547,6 +547,16 @@ TEST(CollectionSyncTwoProcessTest, APhoneGreetingWithANewerVersionKeepsItsLinkIs
     EXPECT_EQ(desktop.call([&] { return desktop.coordinator->statusTitle().key; }),
               "collection_sync.incompatible_protocol");
     EXPECT_FALSE(desktop.call([&] { return desktop.coordinator->canSyncNow(); }));
+    // A sync the phone asks for is refused as from a phone that is not there; the card gives the version as why.
+    phone->send("collection-sync");
+    ASSERT_TRUE(phone->waitFor("collection-error peerUnavailable")) << phone->transcript();
+    ASSERT_TRUE(desktop.waitUntil([&] {
+        return desktop.coordinator->persistent().currentSyncState == RuntimeState::failed &&
+               !desktop.coordinator->isSyncing();
+    }));
+    EXPECT_EQ(desktop.call([&] { return desktop.coordinator->lastErrorMessage(); }),
+              L10n::text("collection_sync.incompatible_protocol"));
+    EXPECT_EQ(countOf("connected "), 1) << phone->transcript();
 
     // Once it has gone, the phone is not invited again by itself; the user's own pick of it is.
     phone->quit();
