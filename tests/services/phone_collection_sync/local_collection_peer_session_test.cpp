@@ -369,9 +369,19 @@ TEST_F(HostilePeerTest, AnImageFailingItsCheckStopsTheInstallAfterTheImagesBefor
     LocalCollectionBatch batch{.deviceID = "phone", .syncToken = "phone|1|t"};
     for (int index = 0; index < 3; ++index) {
         const auto bytes = "photo " + std::to_string(index);
-        batch.images.push_back(
-            {Checksum::sha256(bytes), "Images/Collection/item-" + std::to_string(index) + "/front.jpg",
-             std::int64_t(bytes.size()), "personalImage", "img-" + std::to_string(index), "collectionPhoto"});
+        const auto path = "Images/Collection/item-" + std::to_string(index) + "/front.jpg";
+        batch.images.push_back({Checksum::sha256(bytes), path, std::int64_t(bytes.size()), "personalImage",
+                                "img-" + std::to_string(index), "collectionPhoto"});
+        // Each file is named by its photo's record: one no record named would not be taken at all.
+        PersonalSyncRecord photo;
+        photo.recordType = SyncEntityType::personalImage;
+        photo.recordName = batch.images.back().entityID;
+        photo.originDeviceID = "phone";
+        photo.updatedAt = "2026-01-01T00:00:00.000Z";
+        photo.fields = {{"cardID", CatalogFixtureKeys::raichu}, {"kind", "collectionPhoto"}, {"relativePath", path}};
+        photo.checksum = batch.images.back().checksum;
+        photo.asset = PersonalSyncAsset{.checksum = *photo.checksum, .relativePath = path};
+        batch.records.push_back(std::move(photo));
     }
     sendBatchFile(encodeLocalCollectionBatch(batch));
     ASSERT_EQ(desktop.peer->sessionPhase(), Phase::verifying);
