@@ -137,6 +137,10 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runBootstrap(Done done)
         }
     }
     assign(m_persistent, state);
+    // The reason of a failure stored by an earlier run shows as it did then.
+    if (state.currentSyncState == RuntimeState::failed && state.lastError) {
+        assign(m_lastErrorMessage, state.lastError);
+    }
     if (m_persistent.currentSyncState == RuntimeState::failed) {
         try {
             auto saveStep = onBackground<bool>([&database = m_database, state] {

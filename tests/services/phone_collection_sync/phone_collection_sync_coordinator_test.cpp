@@ -184,6 +184,21 @@ TEST_F(PhoneCollectionSyncCoordinatorTest, ALaunchAfterAnInterruptedSyncShowsItF
     EXPECT_EQ(PhoneSyncStateStore(catalog.database()).loadLocalCollectionSyncState().currentSyncState,
               RuntimeState::failed);
     EXPECT_EQ(coordinator->statusTitle().key, "collection_sync.status_failed");
+    // The card gives the reason after the launch as it did before it.
+    EXPECT_EQ(coordinator->lastErrorMessage(), std::optional(L10n::text("collection_sync.transfer_interrupted")));
+}
+
+TEST_F(PhoneCollectionSyncCoordinatorTest, ALaunchAfterAFailedSyncStillGivesItsReason)
+{
+    auto stored = LocalCollectionSyncPersistentState::idle();
+    stored.currentSyncState = RuntimeState::failed;
+    stored.lastError = L10n::text("collection_sync.invalid_payload");
+    PhoneSyncStateStore(catalog.database()).saveLocalCollectionSyncState(stored);
+
+    launch();
+
+    EXPECT_EQ(coordinator->statusTitle().key, "collection_sync.status_failed");
+    EXPECT_EQ(coordinator->lastErrorMessage(), stored.lastError);
 }
 
 TEST_F(PhoneCollectionSyncCoordinatorTest, APurgeHoldsTheSyncUntilTheUserResumes)
