@@ -52,8 +52,7 @@ void LocalCollectionBatchReceiver::acceptBatchBegin(const LocalCollectionBatchBe
     state.setReceiving(true);
     state.assign(m_parts.facts.hasStartedBatchExchange, true);
     state.setPhase(SyncPhase::transferring);
-    state.publishProgress("receiving", 0, begin.recordCount, state.progress().imagesCompleted,
-                          state.progress().imagesTotal);
+    state.beginProgressStep("receiving", 0, begin.recordCount, 0, 0);
     CollectionSyncLines::resource("begin", begin.transferID, begin.byteCount,
                                   CollectionSyncLines::prefix(begin.checksum, 16));
     CollectionSyncLog::session(state.activeSyncTransferID(), "TRANSFERRING",

@@ -204,10 +204,7 @@ CollectionSyncTask LocalCollectionBatchSender::runSendBatch(std::set<std::string
                                          " expected=" + CollectionSyncLines::prefix(begin.checksum, 16) +
                                          " actual=" + CollectionSyncLines::prefix(begin.checksum, 16));
         CollectionSyncLines::metadata("send", records, begin.byteCount, CollectionSyncLines::prefix(begin.checksum, 8));
-        const auto& progress = state.progress();
-        state.publishProgress("sending", std::max(progress.recordsCompleted, records),
-                              std::max(progress.recordsTotal, records), progress.imagesCompleted,
-                              std::max(progress.imagesTotal, images));
+        state.beginProgressStep("sending", records, records, 0, images);
         m_parts.channel.send(LocalCollectionSyncEnvelope::batchBeginMessage(begin));
         auto sendFileStep = sendFile(staged.url, transferID);
         co_await sendFileStep;
@@ -306,6 +303,11 @@ CollectionSyncTask LocalCollectionBatchSender::runSendImage(LocalCollectionImage
         if (generation == state.transferGeneration() && state.isActive()) {
             m_parts.channel.send(LocalCollectionSyncEnvelope::imageEndMessage(begin));
             state.setImagesSent(state.lastImagesSent() + 1);
+            const auto& progress = state.progress();
+            if (progress.stage == "sending") {
+                state.publishProgress("sending", progress.recordsCompleted, progress.recordsTotal,
+                                      state.lastImagesSent(), progress.imagesTotal);
+            }
         }
     } catch (...) {
         failure = std::current_exception();

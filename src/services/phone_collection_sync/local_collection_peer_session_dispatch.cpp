@@ -110,8 +110,12 @@ void LocalCollectionPeerSession::dispatch(const LocalCollectionSyncEnvelope& env
         break;
     case MessageKind::collectionProgress:
         if (envelope.progress) {
+            // The peer names its own side's stage: what it sends, this side receives, and the other way round.
             const auto& progress = *envelope.progress;
-            m_state.publishProgress(progress.stage, progress.completed, progress.total, progress.imagesCompleted,
+            const auto stage = progress.stage == "sending"     ? std::string("receiving")
+                               : progress.stage == "receiving" ? std::string("sending")
+                                                               : progress.stage;
+            m_state.publishProgress(stage, progress.completed, progress.total, progress.imagesCompleted,
                                     progress.imagesTotal);
         }
         break;

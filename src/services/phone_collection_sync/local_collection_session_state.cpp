@@ -88,6 +88,23 @@ void LocalCollectionSessionState::publishProgress(const std::string& stage, std:
     assign(m_progress, std::move(next));
 }
 
+void LocalCollectionSessionState::beginProgressStep(const std::string& stage, std::int64_t recordsCompleted,
+                                                    std::int64_t recordsTotal, std::int64_t imagesCompleted,
+                                                    std::int64_t imagesTotal)
+{
+    if (m_sessionPhase == SyncPhase::completed) {
+        return;
+    }
+    LocalCollectionSyncProgress next;
+    next.sessionID = m_activeSyncTransferID;
+    next.stage = stage;
+    next.recordsCompleted = recordsCompleted;
+    next.recordsTotal = recordsTotal;
+    next.imagesCompleted = imagesCompleted;
+    next.imagesTotal = imagesTotal;
+    assign(m_progress, std::move(next));
+}
+
 std::int64_t LocalCollectionSessionState::beginTransfer(const UUID& id, const std::string& role)
 {
     assign(m_lastError, std::optional<LocalCollectionSyncError>());

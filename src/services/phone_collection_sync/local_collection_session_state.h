@@ -61,6 +61,10 @@ public:
     // Never runs backwards within one session.
     void publishProgress(const std::string& stage, std::int64_t recordsCompleted, std::int64_t recordsTotal,
                          std::int64_t imagesCompleted, std::int64_t imagesTotal);
+    // The start of this side's sending or receiving of a batch: its counts begin afresh, also below those of the
+    // other direction before it (a responder receives after it has sent), so what shows is what happens now.
+    void beginProgressStep(const std::string& stage, std::int64_t recordsCompleted, std::int64_t recordsTotal,
+                           std::int64_t imagesCompleted, std::int64_t imagesTotal);
     // Clears the last transfer's error and counts and makes `id` the active transfer in `role`; returns its
     // generation.
     std::int64_t beginTransfer(const UUID& id, const std::string& role);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace tessavane::testing {
@@ -94,6 +95,35 @@ TEST_F(LocalCollectionPeerSessionTest, ASyncStartedOnEitherSideLeavesBothWithThe
         EXPECT_EQ(run.desktop.peer->lastImagesTransferred(), 1);
         EXPECT_EQ(run.phone.peer->lastImagesTransferred(), 1);
     }
+}
+
+TEST_F(LocalCollectionPeerSessionTest, EachSidesProgressNamesTheWayItsBatchGoesInTheOrderTheyGo)
+{
+    SyncPair run;
+    fillDesktopCollection(run.desktop.db(), run.desktop.root());
+    fillPhoneCollection(run.phone.db(), run.phone.root());
+    run.trustEachOther();
+    run.connect();
+    // Each stage a side shows, once per change, as its card would read it.
+    std::map<std::string, std::vector<std::string>> stages;
+    for (auto* side : {&run.desktop, &run.phone}) {
+        side->peer->addObserver([side, &stages] {
+            auto& seen = stages[side->name];
+            const auto& stage = side->peer->progress().stage;
+            if ((seen.empty() || seen.back() != stage) && side->peer->progress().recordsTotal > 0) {
+                seen.push_back(stage);
+            }
+        });
+    }
+
+    run.phone.peer->syncNow();
+    run.settle();
+
+    // The desktop answers: it sends its batch first, then receives the phone's.
+    const std::vector<std::string> responder{"sending", "receiving", "merging", "images", "complete"};
+    const std::vector<std::string> initiator{"receiving", "merging", "images", "sending", "complete"};
+    EXPECT_EQ(stages[run.desktop.name], responder);
+    EXPECT_EQ(stages[run.phone.name], initiator);
 }
 
 TEST_F(LocalCollectionPeerSessionTest, WhenBothStartAtOnceTheLowerTransferKeepsTheInitiator)
