@@ -1,7 +1,9 @@
-# Fails when a source includes a header of a layer above its own, or when a source below the Qt line includes a Qt
-# header. Every library has all of src/ on its include path, so the compiler lets such an include through. A source
-# under <layer>/ may include its own layer and the layers below it; the catalog builder is a tool over the data
-# layer that nothing else links. Run as `cmake -DSOURCE_DIR=<src> -P check_layer_includes.cmake`.
+# Fails when a source includes a header of a layer above its own, when a source below the Qt line includes a Qt
+# header, or when an include climbs out of its source's folder ("../../services/..."). Every library has all of src/ on
+# its include path, so the compiler lets such an include through; one that climbs would reach any layer unseen, so
+# every include is written from src/. A source under <layer>/ may include its own layer and the layers below it; the
+# catalog builder is a tool over the data layer that nothing else links.
+# Run as `cmake -DSOURCE_DIR=<src> -P check_layer_includes.cmake`.
 cmake_minimum_required(VERSION 3.25)
 set(layers foundation models data services ui features desktop app)
 set(below_qt foundation models data services catalog_builder)
@@ -32,7 +34,9 @@ foreach(relative IN LISTS sources)
     foreach(line IN LISTS includes)
         string(REGEX REPLACE "${include_line}.*" "\\1" included "${line}")
         string(REGEX REPLACE "/.*" "" target "${included}")
-        if(included MATCHES "/" AND target IN_LIST known_folders AND NOT target IN_LIST reaches_${layer})
+        if(included MATCHES "(^|/)\\.\\.(/|$)")
+            list(APPEND offenders "  ${relative}: ${included} (climbs out of its folder: name it from src/)")
+        elseif(included MATCHES "/" AND target IN_LIST known_folders AND NOT target IN_LIST reaches_${layer})
             list(APPEND offenders "  ${relative}: ${included} (${target} is not below ${layer})")
         elseif(layer IN_LIST below_qt AND included MATCHES "${qt_include}")
             list(APPEND offenders "  ${relative}: ${included} (Qt below the Qt line)")
@@ -41,5 +45,5 @@ foreach(relative IN LISTS sources)
 endforeach()
 if(offenders)
     list(JOIN offenders "\n" listed)
-    message(FATAL_ERROR "Includes that point up a layer or across the Qt line:\n${listed}")
+    message(FATAL_ERROR "Includes that point up a layer, across the Qt line or out of their folder:\n${listed}")
 endif()

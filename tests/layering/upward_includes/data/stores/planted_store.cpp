@@ -1,4 +1,5 @@
 // What the layer check must refuse; read by a test, never compiled.
+#include "../../services/pricing/price_refresh_service.h"
 #include "models/catalog/card.h"
 
 #include <QtCore/QByteArray>
