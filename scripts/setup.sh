@@ -23,12 +23,12 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)
 fi
 
-# The thread-sanitizer run rebuilds Qt Core and Qt Gui from Debian's source (scripts/sanitizers/qt-with-symbols.sh): the
-# tools that unpack it, the development packages Debian's build configures those two libraries against, and the
-# installed Qt's private headers that the rebuilt configuration is compared with.
-if [ "${1:-}" = --qt-source-build ]; then
+# The thread-sanitizer run rebuilds Qt Core, Gui and D-Bus, glib and cpp-httplib from Debian's source
+# (scripts/sanitizers/): the tools that unpack and build them, the development packages Debian's builds configure those
+# libraries against, and the installed Qt's private headers that the rebuilt configuration is compared with.
+if [ "${1:-}" = --sanitizer-source-builds ]; then
     packages+=(
-        dpkg-dev curl gpgv xz-utils qt6-base-private-dev
+        dpkg-dev curl gpgv xz-utils qt6-base-private-dev meson libffi-dev libmount-dev libselinux1-dev libbrotli-dev
         libb2-dev libdbus-1-dev libdouble-conversion-dev libharfbuzz-dev libatspi2.0-dev libfontconfig-dev
         libfreetype-dev libglib2.0-dev libpcre2-dev libzstd-dev libmd4c-dev libmd4c-html0-dev liblttng-ust-dev
         libgl1-mesa-dev libgles-dev libglu1-mesa-dev libvulkan-dev libdrm-dev libgbm-dev libwayland-dev

@@ -6,7 +6,8 @@
 #
 # address: -fsanitize=address,undefined over every test program (the default).
 # thread:  -fsanitize=thread over the application and services tests unless programs are named, run with Qt Core, Gui
-#          and D-Bus rebuilt with the same sanitizer (scripts/sanitizers/qt-with-symbols.sh; the first run builds them).
+#          and D-Bus, glib and the test servers' HTTP library rebuilt with the same sanitizer
+#          (scripts/sanitizers/*-with-symbols.sh; the first run builds them).
 # The build folder is build-sanitize-<mode> (TESSAVANE_SANITIZE_BUILD_DIR overrides it); TESSAVANE_SANITIZE_JOBS sets
 # the build and test jobs (5 by default). Reports wholly inside libraries the project does not build are suppressed by
 # the files in scripts/sanitizers/, each line with its reason. CI runs scripts/test.sh alone: a sanitized build does not
@@ -41,14 +42,18 @@ jobs=${TESSAVANE_SANITIZE_JOBS:-5}
 build_dir=${TESSAVANE_SANITIZE_BUILD_DIR:-build-sanitize-$mode}
 
 setup_options=()
-[ "$mode" = thread ] && setup_options=(--qt-source-build)
+[ "$mode" = thread ] && setup_options=(--sanitizer-source-builds)
 scripts/setup.sh "${setup_options[@]}"
 
-# ThreadSanitizer runs against Qt Core, Gui and D-Bus rebuilt with it (built once into the build folder, then reused):
-# Qt's locks then order what they hand over between threads, and a report inside Qt names its functions.
-qt_library_dir=
+# ThreadSanitizer runs against Qt Core, Gui and D-Bus, glib and the test servers' HTTP library rebuilt with it (built
+# once into the build folder, then reused): their locks then order what they hand over between threads, and a report
+# inside them names its functions.
+rebuilt_library_dirs=
 if [ "$mode" = thread ]; then
-    qt_library_dir=$(scripts/sanitizers/qt-with-symbols.sh "$build_dir" "$jobs")
+    for rebuild in qt glib httplib; do
+        library_dir=$(scripts/sanitizers/$rebuild-with-symbols.sh "$build_dir" "$jobs")
+        rebuilt_library_dirs=${rebuilt_library_dirs:+$rebuilt_library_dirs:}$library_dir
+    done
 fi
 
 # Configured on every run, so a folder made with other flags is rebuilt with these.
@@ -67,7 +72,7 @@ done
 cmake --build "$build_dir" "${targets[@]}" --parallel "$jobs"
 
 suppressions=$source_dir/scripts/sanitizers
-# llvm-symbolizer, where installed, reads the line tables of our programs and of the rebuilt Qt.
+# llvm-symbolizer, where installed, reads the line tables of our programs and of the rebuilt libraries.
 symbolizer=$(command -v llvm-symbolizer || true)
 symbolizer_option=${symbolizer:+:external_symbolizer_path=$symbolizer}
 # Options already set come last and win (halt_on_error=0 lists every report of a run).
@@ -75,8 +80,11 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1:detect_
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp${symbolizer_option}${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 # QProcess forks the threaded test programs to start the application, and the child only sets up its exec.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$suppressions/tsan.supp${symbolizer_option}${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
-if [ -n "$qt_library_dir" ]; then
-    export LD_LIBRARY_PATH="$qt_library_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+# Only the test programs and what they start load the rebuilt libraries: the session's keyring, an uninstrumented
+# program, cannot run on an instrumented glib.
+test_environment=()
+if [ -n "$rebuilt_library_dirs" ]; then
+    test_environment=(env "LD_LIBRARY_PATH=$rebuilt_library_dirs${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}")
 fi
 label_regex="^($(IFS='|'; echo "${labels[*]}"))\$"
 # ThreadSanitizer needs the address layout it expects: without randomisation, as the kernel may place mappings where
@@ -85,5 +93,5 @@ runner=()
 if [ "$mode" = thread ]; then
     runner=(setarch "$(uname -m)" -R)
 fi
-exec "${runner[@]}" scripts/with-test-session.sh ctest --test-dir "$build_dir" --label-regex "$label_regex" \
-    --output-on-failure --parallel "$jobs" --timeout 1200
+exec "${runner[@]}" scripts/with-test-session.sh "${test_environment[@]}" ctest --test-dir "$build_dir" \
+    --label-regex "$label_regex" --output-on-failure --parallel "$jobs" --timeout 1200

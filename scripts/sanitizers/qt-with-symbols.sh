@@ -31,7 +31,6 @@ version=${core#* }
 upstream=${version%-*}
 upstream=${upstream#*:}
 upstream_base=${upstream%%+*}
-dsc=${source_package}_${version#*:}.dsc
 
 qt_dir=$build_root/qt-${version#*:}
 # The libraries handed over are copied without the build folder's run path, so nothing else of the build is loaded.
@@ -47,122 +46,10 @@ fi
 
 log() { echo "qt-with-symbols: $*" >&2; }
 
-# One field of apt's sources, each value once: FIELD in the deb822 files, column COLUMN of the one-line "deb" ones.
-apt_source_values() {
-    local field=$1 column=$2
-    {
-        grep -hs "^$field:" /etc/apt/sources.list.d/*.sources | sed "s/^$field:[[:space:]]*//" | tr ' ' '\n'
-        grep -hs '^deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
-            sed 's/\[[^]]*\]//' | awk -v column="$column" '{print $column}'
-    } | awk 'NF && !seen[$0]++'
-}
-
-# The Debian mirrors apt itself uses; a source package sits in their pool beside the binary ones.
-apt_mirrors() {
-    apt_source_values URIs 2 | grep -E '^https?://' | sed 's:/*$::' | awk '!seen[$0]++'
-}
-
-download_dir=$qt_dir/download
-mkdir -p "$download_dir"
-pool_path=pool/main/${source_package:0:1}/$source_package
-if [ ! -s "$download_dir/$dsc" ]; then
-    found=
-    while read -r mirror; do
-        [ -n "$mirror" ] || continue
-        if curl -sSf --max-time 60 -o "$download_dir/$dsc.part" "$mirror/$pool_path/$dsc" 2>/dev/null; then
-            mv "$download_dir/$dsc.part" "$download_dir/$dsc"
-            echo "$mirror" >"$download_dir/mirror"
-            found=yes
-            break
-        fi
-    done < <(apt_mirrors)
-    rm -f "$download_dir/$dsc.part"
-    if [ -z "$found" ]; then
-        log "no mirror apt uses serves $dsc: the installed Qt ($version) has no source package to build from."
-        log "Upgrade Qt to the version the mirrors publish (apt-get upgrade) and run again."
-        exit 1
-    fi
-fi
-mirror=$(cat "$download_dir/mirror")
-
-# The keyring apt trusts the archive's suites with.
-archive_keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-
-# The .dsc is trusted only through the archive's signed index, as apt trusts a package: the suite's InRelease,
-# checked against the archive keyring, gives the SHA-256 of its source index, and that index the .dsc's.
-dsc_listed_by_signed_index() {
-    local suite=$1 index_dir=$download_dir/index
-    mkdir -p "$index_dir"
-    curl -sSf --max-time 60 -o "$index_dir/InRelease" "$mirror/dists/$suite/InRelease" 2>/dev/null || return 1
-    gpgv --keyring "$archive_keyring" --output "$index_dir/Release" "$index_dir/InRelease" 2>/dev/null || return 1
-    local sources_sum
-    sources_sum=$(awk '/^SHA256:/ {take=1; next} /^[^ ]/ {take=0} take && $3 == "main/source/Sources.xz" {print $1}' \
-        "$index_dir/Release")
-    [ -n "$sources_sum" ] || return 1
-    curl -sSf --max-time 600 -o "$index_dir/Sources.xz" "$mirror/dists/$suite/main/source/Sources.xz" 2>/dev/null ||
-        return 1
-    echo "$sources_sum  $index_dir/Sources.xz" | sha256sum --check --quiet --strict >/dev/null 2>&1 || return 1
-    local listed_sum actual_sum
-    listed_sum=$(xz -dc "$index_dir/Sources.xz" |
-        awk -v RS= -v package="$source_package" -v version="$version" -v dsc="$dsc" '
-            index("\n" $0 "\n", "\nPackage: " package "\n") && index($0 "\n", "\nVersion: " version "\n") {
-                n = split($0, lines, "\n")
-                for (i = 1; i <= n; i++) {
-                    if (lines[i] ~ /^Checksums-Sha256:/) { take = 1; continue }
-                    if (lines[i] !~ /^ /) { take = 0 }
-                    split(lines[i], field, " ")
-                    if (take && field[3] == dsc) { print field[1]; exit }
-                }
-            }')
-    actual_sum=$(sha256sum "$download_dir/$dsc" | awk '{print $1}')
-    [ -n "$listed_sum" ] && [ "$listed_sum" = "$actual_sum" ]
-}
-verified=
-while read -r suite; do
-    if dsc_listed_by_signed_index "$suite"; then
-        verified=yes
-        break
-    fi
-done < <(apt_source_values Suites 3)
-rm -rf "$download_dir/index"
-if [ -z "$verified" ]; then
-    log "$dsc is not listed with this checksum by a suite apt uses, signed by $archive_keyring; refusing to build from it"
-    rm -f "$download_dir/$dsc"
-    exit 1
-fi
-
-# The files the .dsc names, each checked against its SHA-256 line before anything is unpacked.
-mapfile -t checksums < <(awk '/^Checksums-Sha256:/ {take=1; next} /^[^ ]/ {take=0} take && NF == 3 {print $1, $3}' \
-    "$download_dir/$dsc")
-if [ ${#checksums[@]} -eq 0 ]; then
-    log "$dsc lists no SHA-256 checksums; refusing to build from it"
-    exit 1
-fi
-for line in "${checksums[@]}"; do
-    name=${line#* }
-    case "$name" in
-    */* | .* | "")
-        log "$dsc names a file '$name' outside its own folder; refusing to build from it"
-        exit 1
-        ;;
-    esac
-    if [ ! -s "$download_dir/$name" ]; then
-        log "downloading $name"
-        curl -sSf --max-time 1800 -o "$download_dir/$name.part" "$mirror/$pool_path/$name"
-        mv "$download_dir/$name.part" "$download_dir/$name"
-    fi
-done
-if ! (cd "$download_dir" && printf '%s\n' "${checksums[@]/ /  }" | sha256sum --check --quiet --strict); then
-    log "a file of $dsc does not match its checksum; delete $download_dir and run again"
-    exit 1
-fi
-
+# Debian's source of exactly the installed Qt, checked as apt checks a package, unpacked with its patches.
+source "$(dirname "$0")/debian-source.sh"
 source_dir=$qt_dir/source
-if [ ! -f "$source_dir/debian/rules" ]; then
-    rm -rf "$source_dir"
-    log "unpacking with Debian's patches"
-    dpkg-source --no-copy -x "$download_dir/$dsc" "$source_dir" >&2
-fi
+unpack_verified_debian_source "$source_package" "$version" "$qt_dir/download" "$source_dir"
 
 # Configured as Debian's rules configure it, so the libraries keep the installed ones' features and ABI; only modules
 # other than these three lose the features whose development packages the tests never need.
