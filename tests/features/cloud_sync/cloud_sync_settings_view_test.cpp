@@ -26,6 +26,7 @@
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace tessavane {
 namespace {
@@ -46,24 +47,33 @@ public:
 };
 
 // An account kept in memory; its password save fails as with no Secret Service running, when told to. Its first
-// read can be held back, as a slow keyring would, and then answers what was stored when it began.
+// read can be held back, as a slow keyring would, and then answers what was stored when it began. Reads and saves run
+// on pool threads at once, so they take turns as the settings database makes them; the test reads the fields only
+// once the calls it awaited have ended.
 class CloudPageAccountStore final : public CloudSyncAccountStore {
 public:
     CloudSyncAccountDetails details() override
     {
+        std::unique_lock lock(m_mutex);
         auto shown = stored;
         shown.passwordStored = !password.empty();
+        lock.unlock();
         if (reads++ == 0 && holdFirstRead.valid()) {
             holdFirstRead.wait();
         }
         return shown;
     }
-    void saveDetails(const CloudSyncAccountDetails& details) override { stored = details; }
+    void saveDetails(const CloudSyncAccountDetails& details) override
+    {
+        const std::scoped_lock lock(m_mutex);
+        stored = details;
+    }
     void savePassword(const std::string& value) override
     {
         if (!keyring) {
             throw std::runtime_error("no Secret Service");
         }
+        const std::scoped_lock lock(m_mutex);
         password = value;
     }
 
@@ -72,6 +82,9 @@ public:
     bool keyring = true;
     std::shared_future<void> holdFirstRead;
     std::atomic<int> reads = 0;
+
+private:
+    std::mutex m_mutex;
 };
 
 class CloudSyncSettingsViewTest : public ::testing::Test {
