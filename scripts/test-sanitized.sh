@@ -11,9 +11,9 @@
 #          them). Every thread run also runs the races planted in our code (tests/race_checker/), which pass only when
 #          the sanitizer reports them with the suppression file: a suppression that hides our code fails the run.
 # The build folder is build-sanitize-<mode> (TESSAVANE_SANITIZE_BUILD_DIR overrides it); TESSAVANE_SANITIZE_JOBS sets
-# the build and test jobs (5 by default). Reports wholly inside libraries the project does not build are suppressed by
-# the files in scripts/sanitizers/, each line with its reason. CI runs scripts/test.sh alone: a sanitized build does not
-# fit its time.
+# the build and test jobs (5 by default). Reports inside libraries the project does not build are suppressed by the
+# files in scripts/sanitizers/, each line naming the library's functions, with its reason. CI runs scripts/test.sh
+# alone: a sanitized build does not fit its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
@@ -60,9 +60,9 @@ if [ "$mode" = thread ]; then
     done
 fi
 
-# Only our programs load the rebuilt libraries, through a run path that also serves the libraries they load (an old-style
-# DT_RPATH): the outside programs the tests start (the session's keyring, gdbus) keep the system's, as an uninstrumented
-# program cannot run on an instrumented glib.
+# Only our programs load the rebuilt libraries, through a run path that also serves the libraries they load (an
+# old-style DT_RPATH): the outside programs the tests start (the session's keyring, gdbus) keep the system's, as an
+# uninstrumented program cannot run on an instrumented glib.
 executable_flags=$flags
 if [ -n "$rebuilt_library_dirs" ]; then
     executable_flags="$flags -Wl,--disable-new-dtags"
