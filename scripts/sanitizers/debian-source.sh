@@ -80,7 +80,8 @@ unpack_verified_debian_source() {
         done < <(apt_mirrors)
         rm -f "$download_dir/$dsc.part"
         if [ -z "$found" ]; then
-            log "no mirror apt uses serves $dsc: the installed $source_package ($version) has no source package to build from."
+            log "no mirror apt uses serves $dsc:"
+            log "the installed $source_package ($version) has no source package to build from."
             log "Upgrade $source_package to the version the mirrors publish (apt-get upgrade) and run again."
             exit 1
         fi
@@ -96,7 +97,8 @@ unpack_verified_debian_source() {
     done < <(apt_source_values Suites 3)
     rm -rf "$download_dir/index"
     if [ -z "$verified" ]; then
-        log "$dsc is not listed with this checksum by a suite apt uses, signed by $archive_keyring; refusing to build from it"
+        log "$dsc is not listed with this checksum by a suite apt uses, signed by $archive_keyring;" \
+            "refusing to build from it"
         rm -f "$download_dir/$dsc"
         exit 1
     fi

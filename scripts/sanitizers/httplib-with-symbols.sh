@@ -15,8 +15,8 @@ jobs=${2:-4}
 mkdir -p "$build_root"
 build_root=$(cd "$build_root" && pwd)
 
-installed=$(dpkg-query -W -f='${source:Package} ${source:Version} ${Package}' 'libcpp-httplib0.*' 2>/dev/null | head -1 ||
-    true)
+installed=$(dpkg-query -W -f='${source:Package} ${source:Version} ${Package}\n' 'libcpp-httplib0.*' 2>/dev/null |
+    head -1 || true)
 if [ -z "$installed" ]; then
     echo "httplib-with-symbols: libcpp-httplib is not installed" >&2
     exit 1
