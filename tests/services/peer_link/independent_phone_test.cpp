@@ -7,17 +7,22 @@
 #include "services/peer_link/peer_link_configuration.h"
 #include "services/phone_collection_sync/collection_sync_device.h"
 #include "services/phone_collection_sync/phone_collection_sync_coordinator.h"
+#include "support/captured_log.h"
 #include "support/child_process.h"
 #include "support/real_catalog/installed_real_catalog.h"
 #include "support/test_environment.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tessavane::testing {
 namespace {
@@ -31,8 +36,8 @@ constexpr auto patience = 30s;
 // and the one database, with a small catalog and a collection of its own.
 class PhoneLinkedDesktop : public LinkedDesktop, public CatalogDesktopServices {
 public:
-    explicit PhoneLinkedDesktop(const fs::path& storage)
-        : LinkedDesktop(storage)
+    explicit PhoneLinkedDesktop(const fs::path& storage, std::uint16_t browsePort = 0)
+        : LinkedDesktop(storage, browsePort)
     {
         fs::create_directories(root());
         fillDesktopCollection(catalog.database(), root());
@@ -71,13 +76,15 @@ public:
 // The phone written from the protocol document alone, as a Python process.
 class IndependentPhone {
 public:
-    IndependentPhone(const fs::path& storage, std::uint16_t browsePort, const std::string& ownCopy)
+    IndependentPhone(const fs::path& storage, std::uint16_t browsePort, const std::vector<std::string>& options)
         : catalog(storage / "catalog.sqlite")
         , collection(storage / "collection.json")
+        , storage(storage)
         , m_process(TESSAVANE_PYTHON3_PATH,
-                    {TESSAVANE_INDEPENDENT_PHONE_SCRIPT, "--storage", storage.string(), "--name", "Pocket",
-                     "--browse-port", std::to_string(browsePort), "--catalog", catalog.string(), "--collection",
-                     collection.string(), "--own-copy", ownCopy},
+                    joined({TESSAVANE_INDEPENDENT_PHONE_SCRIPT, "--storage", storage.string(), "--name", "Pocket",
+                            "--browse-port", std::to_string(browsePort), "--catalog", catalog.string(), "--collection",
+                            collection.string()},
+                           options),
                     {})
     {
         if (const auto ready = waitFor("ready ")) {
@@ -90,9 +97,20 @@ public:
         m_process.wait(patience);
     }
 
-    std::optional<std::string> waitFor(const std::string& prefix)
+    std::optional<std::string> waitFor(const std::string& prefix, std::chrono::milliseconds timeout = patience)
     {
-        return m_process.waitForLineStartingWith(prefix, patience);
+        return m_process.waitForLineStartingWith(prefix, timeout);
+    }
+    void command(const std::string& line) { m_process.writeLine(line); }
+    std::vector<std::string> linesStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const auto& line : m_process.lines()) {
+            if (line.starts_with(prefix)) {
+                found.push_back(line);
+            }
+        }
+        return found;
     }
     std::string transcript() const
     {
@@ -135,11 +153,21 @@ public:
         return checksums;
     }
 
+    // Where the phone keeps an image file, by its checksum.
+    fs::path imageFile(const std::string& checksum) const { return storage / "images" / checksum; }
+
     fs::path catalog;
     fs::path collection;
+    fs::path storage;
     std::string fingerprint;
 
 private:
+    static std::vector<std::string> joined(std::vector<std::string> arguments, const std::vector<std::string>& more)
+    {
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+
     ChildProcess m_process;
 };
 
@@ -202,7 +230,7 @@ TEST(IndependentPhoneTest, ACopyWhoseQuantityTheDesktopCannotReadIsSetAsideAndTh
     TemporaryDirectory phoneStorage;
     PhoneLinkedDesktop desktop(desktopStorage.path());
     IndependentPhone phone(phoneStorage.path(), desktop.browsePort(),
-                           std::string(CatalogFixtureKeys::hoOh) + ":item-minus:-3");
+                           {"--own-copy", std::string(CatalogFixtureKeys::hoOh) + ":item-minus:-3"});
     ASSERT_EQ(phone.fingerprint.size(), 64U) << phone.transcript();
     pairWithPhone(desktop, phone);
     ASSERT_TRUE(desktop.waitUntil([&] { return desktop.collection->canSyncNow(); })) << phone.transcript();
@@ -235,7 +263,7 @@ TEST(IndependentPhoneTest, APhoneWrittenFromTheDocumentPairsTakesTheCatalogAndSy
         TemporaryDirectory phoneStorage;
         PhoneLinkedDesktop desktop(desktopStorage.path());
         IndependentPhone phone(phoneStorage.path(), desktop.browsePort(),
-                               std::string(CatalogFixtureKeys::hoOh) + ":item-pocket:2");
+                               {"--own-copy", std::string(CatalogFixtureKeys::hoOh) + ":item-pocket:2"});
         ASSERT_EQ(phone.fingerprint.size(), 64U) << phone.transcript();
 
         // Pairing: the phone is listed, picked and invited; both sides show one code.
@@ -294,6 +322,228 @@ TEST(IndependentPhoneTest, APhoneWrittenFromTheDocumentPairsTakesTheCatalogAndSy
         EXPECT_TRUE(phoneRecords.contains("collectionItem/item-pocket"));
         EXPECT_EQ(phone.heldImages(), std::set<std::string>{Checksum::sha256(std::string("desk photo bytes"))});
     }
+}
+
+// Longer than three of the phone's announcement intervals: a trusted phone that lost its link is invited at the next.
+constexpr auto severalAnnouncements = 7s;
+
+std::size_t countContaining(const std::vector<std::string>& lines, const std::string& part)
+{
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+}
+
+// A UDP port on 127.0.0.1 free for now: a desktop browsing on it browses there again once its discovery restarts, where
+// the phone still announces itself.
+std::uint16_t freeLoopbackDatagramPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(socket);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+TEST(IndependentPhoneTest, APhoneOfANewerLinkVersionIsToldOnceAndInvitedAgainOnlyWhenItsUserPicksIt)
+{
+    if (!hasPython()) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    struct Case {
+        const char* name;
+        const char* helloVersion;
+        const char* envelopeVersion;
+        bool compatible;
+        bool keepsLink;
+    };
+    // A phone of this version, one whose hello alone names 4, and one whose every camera envelope is of version 4.
+    for (const auto& phoneCase : {Case{"current", "3", "3", true, true}, Case{"hello", "4", "3", false, true},
+                                  Case{"envelopes", "4", "4", false, false}}) {
+        SCOPED_TRACE(phoneCase.name);
+        CapturedLog log;
+        TemporaryDirectory desktopStorage;
+        TemporaryDirectory phoneStorage;
+        PhoneLinkedDesktop desktop(desktopStorage.path(), freeLoopbackDatagramPort());
+        IndependentPhone phone(
+            phoneStorage.path(), desktop.browsePort(),
+            {"--hello-version", phoneCase.helloVersion, "--envelope-version", phoneCase.envelopeVersion});
+        ASSERT_EQ(phone.fingerprint.size(), 64U) << phone.transcript();
+        pairWithPhone(desktop, phone);
+        EXPECT_EQ(phone.waitFor("camera-hello "), "camera-hello 3");
+        if (!phoneCase.compatible) {
+            ASSERT_TRUE(desktop.waitUntil([&] {
+                return countContaining(log.messages(),
+                                       "[RemoteCameraSession] incompatible protocolVersion peer=4 local=3");
+            }));
+        }
+        if (phoneCase.keepsLink) {
+            phone.command("sync");
+            if (!phoneCase.compatible) {
+                const auto failed = phone.waitFor("collection-failed ");
+                ASSERT_TRUE(failed) << phone.transcript();
+                EXPECT_EQ(IndependentPhone::word(*failed, 1), "peerUnavailable");
+                EXPECT_FALSE(phone.waitFor("closed ", 3s)) << phone.transcript();
+                EXPECT_FALSE(desktop.call([&] { return desktop.collection->canSyncNow(); }));
+            } else {
+                EXPECT_TRUE(phone.waitFor("collection-complete ")) << phone.transcript();
+            }
+            EXPECT_TRUE(phone.linesStartingWith("camera-error ").empty()) << phone.transcript();
+            // The phone ends the link itself, as a phone does that only wants to end the connection.
+            phone.command("close");
+        } else {
+            EXPECT_EQ(phone.waitFor("camera-error "), "camera-error incompatibleProtocol version");
+        }
+        ASSERT_TRUE(phone.waitFor("closed ")) << phone.transcript();
+
+        // Trusted, it is invited again by itself only when it spoke this version.
+        ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.catalogs->discoveredPeers().empty(); }));
+        EXPECT_EQ(phone.waitFor("tcp 2", severalAnnouncements).has_value(), phoneCase.compatible) << phone.transcript();
+        EXPECT_LE(phone.linesStartingWith("camera-error ").size(), 1U) << phone.transcript();
+        if (!phoneCase.compatible) {
+            desktop.call([&] { desktop.catalogs->invitePeer({phone.fingerprint}); });
+            EXPECT_TRUE(phone.waitFor("tcp 2")) << phone.transcript();
+        }
+    }
+}
+
+TEST(IndependentPhoneTest, EachCopyValueOfTheWrongFormIsSetAsideByItselfWithItsReason)
+{
+    if (!hasPython()) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    struct Case {
+        const char* item;
+        const char* field;
+        const char* value;
+    };
+    const std::vector<Case> cases{
+        {"item-zero", "quantity", "0"},          {"item-minus", "quantity", "-3"},
+        {"item-letters", "quantity", "abc"},     {"item-half", "quantity", "2.5"},
+        {"item-yes", "isFavorite", "yes"},       {"item-true", "isForTrade", "true"},
+        {"item-date", "createdAt", "yesterday"}, {"item-exponent", "purchasePrice", "1e3"},
+        {"item-comma", "askingPrice", "1,50"},   {"item-page", "page", "2.5"},
+    };
+    const std::string card = CatalogFixtureKeys::hoOh;
+    // An empty amount or date is one not set: that copy applies.
+    std::vector<std::string> options{"--own-copy",   card + ":item-good:2",  "--copy-field", "item-good:purchasePrice=",
+                                     "--copy-field", "item-good:acquiredAt="};
+    for (const auto& wrong : cases) {
+        options.insert(options.end(), {"--own-copy", card + ":" + wrong.item + ":1", "--copy-field",
+                                       std::string(wrong.item) + ":" + wrong.field + "=" + wrong.value});
+    }
+    TemporaryDirectory desktopStorage;
+    TemporaryDirectory phoneStorage;
+    PhoneLinkedDesktop desktop(desktopStorage.path());
+    IndependentPhone phone(phoneStorage.path(), desktop.browsePort(), options);
+    ASSERT_EQ(phone.fingerprint.size(), 64U) << phone.transcript();
+    pairWithPhone(desktop, phone);
+    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.collection->canSyncNow(); })) << phone.transcript();
+    const auto before = desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); });
+
+    desktop.call([&] { desktop.collection->syncNow([] {}); });
+    ASSERT_TRUE(phone.waitFor("collection-complete ")) << phone.transcript();
+    const auto issues = phone.linesStartingWith("collection-issue ");
+    EXPECT_EQ(issues.size(), cases.size()) << phone.transcript();
+    for (const auto& wrong : cases) {
+        SCOPED_TRACE(wrong.item);
+        const auto issue = std::find_if(issues.begin(), issues.end(), [&](const std::string& line) {
+            return IndependentPhone::word(line, 3) == wrong.item;
+        });
+        ASSERT_NE(issue, issues.end());
+        EXPECT_TRUE(issue->starts_with("collection-issue setAside collectionItem " + std::string(wrong.item) + " " +
+                                       wrong.field + " "))
+            << *issue;
+        EXPECT_NE(issue->find("\"" + std::string(wrong.value) + "\""), std::string::npos) << *issue;
+    }
+    // The copy of good values applies; none of the others is made up.
+    auto expected = before;
+    expected.push_back("item-good:" + card + ":2:from the independent phone:loc-main");
+    std::sort(expected.begin(), expected.end());
+    ASSERT_TRUE(desktop.waitUntil([&] {
+        return desktop.collection->persistent().currentSyncState == LocalCollectionSyncRuntimeState::completed;
+    }));
+    EXPECT_EQ(desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); }), expected);
+}
+
+// One sync started on the desktop, to its end on both sides.
+void syncFromDesktop(PhoneLinkedDesktop& desktop, IndependentPhone& phone)
+{
+    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.collection->canSyncNow(); })) << phone.transcript();
+    std::atomic<bool> synced = false;
+    desktop.call([&] { desktop.collection->syncNow([&] { synced = true; }); });
+    ASSERT_TRUE(phone.waitFor("collection-complete ")) << phone.transcript();
+    ASSERT_TRUE(desktop.waitUntil([&] {
+        return synced.load() &&
+               desktop.collection->persistent().currentSyncState == LocalCollectionSyncRuntimeState::completed;
+    })) << phone.transcript();
+}
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(IndependentPhoneTest, APhotoReplacedOnEitherSideReplacesTheOtherSidesFileAndAnImageNoRecordNamesIsNotWritten)
+{
+    if (!hasPython()) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    TemporaryDirectory desktopStorage;
+    TemporaryDirectory phoneStorage;
+    PhoneLinkedDesktop desktop(desktopStorage.path());
+    IndependentPhone phone(phoneStorage.path(), desktop.browsePort(),
+                           {"--own-copy", std::string(CatalogFixtureKeys::hoOh) + ":item-pocket:2"});
+    ASSERT_EQ(phone.fingerprint.size(), 64U) << phone.transcript();
+    phone.command("photo item-pocket front.jpg pocket photo, first");
+    phone.command("stray Images/Collection/item-nobody/stray.jpg bytes no record names");
+    ASSERT_TRUE(phone.waitFor("photo ")) << phone.transcript();
+    pairWithPhone(desktop, phone);
+    syncFromDesktop(desktop, phone);
+
+    const auto pocketFolder = desktop.root() / "Images/Collection/item-pocket";
+    const auto firstPocket = Checksum::sha256(std::string("pocket photo, first"));
+    const auto photos = [&] {
+        return desktop.call([&] { return collectionOf(desktop.catalog.database()).at("photos"); });
+    };
+    EXPECT_TRUE(
+        std::ranges::count(photos(), "photo-item-pocket:Images/Collection/item-pocket/front.jpg:" + firstPocket))
+        << ::testing::PrintToString(photos());
+    EXPECT_EQ(fileText(pocketFolder / "front.jpg"), "pocket photo, first");
+    // The image no record names was listed and pushed, and is neither asked for nor written.
+    const auto stray = Checksum::sha256(std::string("bytes no record names"));
+    EXPECT_TRUE(phone.waitFor("image-sent " + stray)) << phone.transcript();
+    EXPECT_FALSE(fs::exists(desktop.root() / "Images/Collection/item-nobody"));
+    EXPECT_EQ(countContaining(phone.linesStartingWith("images-needed "), stray), 0U);
+
+    // The phone's user takes the photo again under another name; the desktop's user replaces the desk's photo.
+    phone.command("photo item-pocket front-2.jpg pocket photo, second");
+    ASSERT_TRUE(phone.waitFor("photo ")) << phone.transcript();
+    const auto firstDesk = Checksum::sha256(std::string("desk photo bytes"));
+    const auto secondDesk = Checksum::sha256(std::string("desk photo, taken again"));
+    ASSERT_TRUE(fs::exists(phone.imageFile(firstDesk)));
+    // As the desktop keeps a replaced photo: the same path and row, a new file and checksum.
+    desktop.call([&] {
+        AtomicFile::replace(desktop.root() / "Images/Collection/item-desk/front.jpg", "desk photo, taken again");
+        desktop.catalog.database().run("UPDATE card_images SET checksum_sha256 = ?, updated_at = "
+                                       "'2030-01-01T00:00:00.000Z' WHERE id = 'img-item-desk-front.jpg';",
+                                       bindValues(secondDesk));
+    });
+    syncFromDesktop(desktop, phone);
+
+    const auto secondPocket = Checksum::sha256(std::string("pocket photo, second"));
+    EXPECT_TRUE(
+        std::ranges::count(photos(), "photo-item-pocket:Images/Collection/item-pocket/front-2.jpg:" + secondPocket))
+        << ::testing::PrintToString(photos());
+    EXPECT_EQ(fileText(pocketFolder / "front-2.jpg"), "pocket photo, second");
+    EXPECT_FALSE(fs::exists(pocketFolder / "front.jpg"));
+    EXPECT_EQ(phone.heldImages(), (std::set<std::string>{secondDesk, secondPocket}));
+    EXPECT_EQ(fileText(phone.imageFile(secondDesk)), "desk photo, taken again");
+    EXPECT_FALSE(fs::exists(phone.imageFile(firstDesk)));
 }
 
 } // namespace

@@ -7,16 +7,18 @@
 
 namespace tessavane::testing {
 
-LinkedDesktop::LinkedDesktop(std::filesystem::path storage)
+LinkedDesktop::LinkedDesktop(std::filesystem::path storage, std::uint16_t browsePort)
     : m_storage(std::move(storage))
+    , m_browsePort(browsePort)
     , m_thread([this] { m_executor.runUntilStopped(); })
     , runtime({m_executor, m_timers,
                [this](const std::string& name) -> std::unique_ptr<PeerLinkTransport> {
+                   auto configuration = PeerLinkEndpoint::loopbackConfiguration();
+                   configuration.browsePort = m_browsePort;
                    return std::make_unique<TLSPeerLinkTransport>(
-                       name, TLSPeerLinkTransport::Dependencies{m_executor, m_timers,
-                                                                PeerIdentity::loadOrCreate(m_storage / "PeerLink"),
-                                                                PeerLinkFolders::prepareTemporaryFolder(m_storage),
-                                                                PeerLinkEndpoint::loopbackConfiguration()});
+                       name, TLSPeerLinkTransport::Dependencies{
+                                 m_executor, m_timers, PeerIdentity::loadOrCreate(m_storage / "PeerLink"),
+                                 PeerLinkFolders::prepareTemporaryFolder(m_storage), configuration});
                },
                nullptr})
 {

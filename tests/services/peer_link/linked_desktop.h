@@ -21,7 +21,8 @@ namespace tessavane::testing {
 // runtime's sessions use is destroyed.
 class LinkedDesktop {
 public:
-    explicit LinkedDesktop(std::filesystem::path storage);
+    // `browsePort` 0 browses on a port the system picks, a new one each time discovery starts again.
+    explicit LinkedDesktop(std::filesystem::path storage, std::uint16_t browsePort = 0);
     ~LinkedDesktop();
     LinkedDesktop(const LinkedDesktop&) = delete;
     LinkedDesktop& operator=(const LinkedDesktop&) = delete;
@@ -52,6 +53,7 @@ protected:
 
 private:
     std::filesystem::path m_storage;
+    std::uint16_t m_browsePort;
     SerialTaskQueue m_executor;
     std::thread m_thread;
     ExecutorTimerSource m_timers{m_executor};

@@ -2,12 +2,20 @@
 """A companion phone for tests, written from docs/peer-link-protocol.md alone.
 
 It announces itself, takes the desktop's connection, pairs (accepting at once), takes a catalog the desktop
-offers and installs it after checking its size, checksum and fingerprint, and answers a collection sync with the
-records of a small store of its own. It speaks on stdout in lines a test reads:
+offers and installs it after checking its size, checksum and fingerprint, and syncs the records and photos of a
+small store of its own, answering the desktop's sync or starting one. It greets the desktop with a camera `hello` and
+says its camera is unavailable. It speaks on stdout in lines a test reads:
 
   ready fingerprint=<own fingerprint> tcp=<port>
+  tcp <n>                        for the n-th TCP connection that reached it, taken or closed
   code <six digits>
   connected <desktop fingerprint>
+  camera-hello <protocolVersion of the desktop's hello>
+  camera-error <code> <detail>
+  photo <recordName> <checksum>  once a photo command is in the store
+  collection-progress <stage>    for each collectionProgress the desktop sends
+  images-needed <checksum>...    for each collectionImagesNeeded the desktop sends
+  image-sent <checksum>          once an image it pushed has its positive receipt
   catalog-offer <version> <bytes>
   catalog-installed <fingerprint> <bytes> <transport>
   catalog-failed <reason>
@@ -17,7 +25,16 @@ records of a small store of its own. It speaks on stdout in lines a test reads:
   collection-failed <code> <detail>
   closed <reason>
 
-and takes "quit" on stdin. Run with "--fingerprint <catalog file>" it prints the catalog's fingerprint and ends.
+and takes on stdin:
+
+  quit
+  close                              closes its link (TLS only: the desktop may trust it next time)
+  sync                               starts a sync as its initiator
+  photo <item> <file name> <text>    gives the copy a photo of those bytes (replacing the one it had), at
+                                     Images/Collection/<item>/<file name>
+  stray <relative path> <text>       lists and pushes an image of those bytes that no record names
+
+Run with "--fingerprint <catalog file>" it prints the catalog's fingerprint and ends.
 """
 
 import argparse
@@ -35,9 +52,9 @@ import uuid
 
 from phone_catalog import CatalogConversation, catalog_fingerprint
 from phone_collection import CollectionConversation
-from phone_link import (ANNOUNCE_EVERY, CHUNK, CHUNK_DATA, CONTROL, JSON_BODY_LIMIT, PING_EVERY, RESOURCE,
-                        RESOURCE_FORMS, SILENCE_LIMIT, IncomingResource, Link, LinkClosed, OutgoingResource, compact,
-                        load_identity, now_text, resource_kind, say, server_context)
+from phone_link import (ANNOUNCE_EVERY, CHUNK, CHUNK_DATA, CONTROL, JSON_BODY_LIMIT, MESSAGE, OPEN_RESOURCES,
+                        PING_EVERY, RESOURCE, RESOURCE_FORMS, SILENCE_LIMIT, IncomingResource, Link, LinkClosed,
+                        OutgoingResource, compact, load_identity, now_text, resource_kind, say, server_context)
 
 
 # ---- The phone ----
@@ -66,6 +83,8 @@ class Phone(CatalogConversation, CollectionConversation):
         self.udp.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
         self.udp.bind((options.bind, 0))
         self.last_announce = 0.0
+        self.connections = 0
+        self.typed = b""
         self.device_id = None
         self.store = self.load_store()
         self.reset_connection()
@@ -79,16 +98,20 @@ class Phone(CatalogConversation, CollectionConversation):
                 held = json.load(file)
         else:
             held = {"deviceID": str(uuid.uuid4()).upper(), "revision": 1, "records": {}}
-            if self.options.own_copy:
-                card, item, quantity = self.options.own_copy.split(":")
-                stamp = now_text()
+            stamp = now_text()
+            for own in self.options.own_copy or []:
+                card, item, quantity = own.split(":")
                 held["records"]["collectionItem/" + item] = {
                     "recordType": "collectionItem", "recordName": item, "syncVersion": 1, "deleted": False,
                     "originDeviceID": held["deviceID"], "updatedAt": stamp,
                     "fields": {"quantity": quantity, "isFavorite": "0", "isForTrade": "0", "isForSale": "0",
-                               "notes": "from the independent phone"},
+                               "createdAt": stamp, "notes": "from the independent phone"},
                     "fieldModifiedAt": {}, "quantityEvents": [], "unknownFields": {},
                     "catalog": {"cardID": card}, "payloadVersion": 1}
+            for setting in self.options.copy_field or []:
+                item, assignment = setting.split(":", 1)
+                key, value = assignment.split("=", 1)
+                held["records"]["collectionItem/" + item]["fields"][key] = value
         self.device_id = held["deviceID"]
         return held
 
@@ -109,6 +132,7 @@ class Phone(CatalogConversation, CollectionConversation):
         self.incoming = {}
         self.refused = set()
         self.outgoing = []
+        self.queued = []
         self.waiting_receipts = {}
         self.next_resource = 1
         self.catalog_begin = None
@@ -144,10 +168,16 @@ class Phone(CatalogConversation, CollectionConversation):
                     writers.append(self.link.tls)
             readable, writable, _ = select.select(readers, writers, [], 0.5)
             if sys.stdin in readable:
-                line = sys.stdin.readline()
-                if not line or line.strip() == "quit":
-                    self.close("quit")
-                    return
+                # Read raw: lines buffered behind the first would not wake select again.
+                data = os.read(sys.stdin.fileno(), 4096)
+                self.typed += data
+                lines = self.typed.split(b"\n")
+                self.typed = lines.pop()
+                for line in [line.decode() for line in lines] + ([] if data else ["quit"]):
+                    if line.strip() == "quit":
+                        self.close("quit")
+                        return
+                    self.on_command(line.split(" "))
             if self.listener in readable:
                 self.take_connection()
             if self.link:
@@ -163,11 +193,23 @@ class Phone(CatalogConversation, CollectionConversation):
             if time.monotonic() - self.last_announce >= ANNOUNCE_EVERY:
                 self.announce()
 
+    def on_command(self, words):
+        if words[0] == "close":
+            self.close("asked")
+        elif words[0] == "sync":
+            self.start_sync()
+        elif words[0] == "photo" and len(words) >= 4:
+            self.set_photo(words[1], words[2], " ".join(words[3:]).encode())
+        elif words[0] == "stray" and len(words) >= 3:
+            self.add_stray(words[1], " ".join(words[2:]).encode())
+
     def take_connection(self):
         try:
             raw, _ = self.listener.accept()
         except BlockingIOError:
             return
+        self.connections += 1
+        say("tcp %d" % self.connections)
         if self.link:
             raw.close()
             return
@@ -249,22 +291,60 @@ class Phone(CatalogConversation, CollectionConversation):
         elif kind == "reject":
             raise LinkClosed("rejected")
 
+    def save_trust(self):
+        with open(os.path.join(self.storage, "trusted.json"), "w") as file:
+            json.dump(sorted(self.trusted), file)
+
     def maybe_up(self):
         if self.up or not (self.sent_accept and self.got_accept):
             return
         self.up = True
         self.trusted.add(self.peer_fingerprint)
-        with open(os.path.join(self.storage, "trusted.json"), "w") as file:
-            json.dump(sorted(self.trusted), file)
+        self.save_trust()
         say("connected %s" % self.peer_fingerprint)
+        self.send_camera("hello", {"protocolVersion": self.options.hello_version, "role": "iPhoneAdvertiser",
+                                   "displayName": self.options.name, "sessionID": str(uuid.uuid4()).upper()})
+        self.send_camera("capabilities", {"hasFlash": False, "hasTorch": False, "supportsRearCamera": False,
+                                          "permission": "unavailable"})
+        self.send_camera("permission", "unavailable")
         self.send_collection("collectionStatusResponse", status=self.collection_status())
         self.send_collection("collectionStatusRequest")
         self.send_collection("collectionManifestRequest")
+
+    # -- camera envelopes --
+
+    def send_camera(self, kind, payload=None):
+        envelope = {"protocolVersion": self.options.envelope_version, "kind": kind, "sentAt": now_text()}
+        if payload is not None:
+            envelope[kind] = payload
+        self.link.send(MESSAGE, b"QVDJ" + compact(envelope))
+
+    def on_camera(self, payload):
+        try:
+            envelope = json.loads(payload)
+            kind = envelope["kind"]
+        except (ValueError, KeyError, TypeError):
+            return
+        content = envelope.get(kind)
+        if kind == "hello" and isinstance(content, dict):
+            say("camera-hello %s" % content.get("protocolVersion"))
+        elif kind == "error" and isinstance(content, dict):
+            say("camera-error %s %s" % (content.get("code"), content.get("detail")))
+        elif kind == "captureRequest":
+            self.send_camera("error", {"code": "cameraUnavailable", "detail": "this phone has no camera"})
+        elif kind == "disconnect":
+            # The desktop's user ended the pairing: it is asked for again next time.
+            self.trusted.discard(self.peer_fingerprint)
+            self.save_trust()
+            raise LinkClosed("disconnect")
 
     def on_message(self, body):
         magic, payload = body[:4], body[4:]
         if magic == b"QVDK":
             self.on_catalog_chunk(payload)
+            return
+        if magic == b"QVDJ":
+            self.on_camera(payload)
             return
         if magic not in (b"QVDC", b"QVCL") or len(payload) > JSON_BODY_LIMIT:
             return
@@ -321,6 +401,8 @@ class Phone(CatalogConversation, CollectionConversation):
             send = self.waiting_receipts.pop(number, None)
             if send:
                 send.done(bool(message.get("ok")))
+                if self.link:
+                    self.open_queued()
 
     def on_chunk(self, number, offset, data):
         if number in self.refused:
@@ -344,10 +426,18 @@ class Phone(CatalogConversation, CollectionConversation):
     # -- resources out --
 
     def send_file(self, path, name, done):
-        send = OutgoingResource(self.next_resource, path, name, done)
-        self.next_resource += 1
-        self.outgoing.append(send)
-        self.link.send(RESOURCE, compact({"type": "open", "resource": send.number, "name": name, "size": send.size}))
+        self.queued.append((path, name, done))
+        self.open_queued()
+
+    def open_queued(self):
+        # At most four open from their open until their receipt; the rest wait their turn.
+        while self.queued and len(self.outgoing) + len(self.waiting_receipts) < OPEN_RESOURCES:
+            path, name, done = self.queued.pop(0)
+            send = OutgoingResource(self.next_resource, path, name, done)
+            self.next_resource += 1
+            self.outgoing.append(send)
+            self.link.send(RESOURCE, compact({"type": "open", "resource": send.number, "name": name,
+                                              "size": send.size}))
 
     def pending_chunks(self):
         return any(not send.ended for send in self.outgoing)
@@ -380,7 +470,10 @@ def main():
     parser.add_argument("--bind", default="127.0.0.1")
     parser.add_argument("--catalog", help="where a received catalog is installed")
     parser.add_argument("--collection", help="the phone's records, a JSON file")
-    parser.add_argument("--own-copy", help="card:item:quantity, a copy the phone holds from the start")
+    parser.add_argument("--own-copy", action="append", help="card:item:quantity, a copy the phone holds from the start")
+    parser.add_argument("--copy-field", action="append", help="item:key=value, a field of such a copy, as written")
+    parser.add_argument("--hello-version", type=int, default=3, help="the protocolVersion its hello names")
+    parser.add_argument("--envelope-version", type=int, default=3, help="the protocolVersion of its camera envelopes")
     Phone(parser.parse_args()).run()
 
 

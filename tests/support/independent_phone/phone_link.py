@@ -20,6 +20,7 @@ JSON_BODY_LIMIT = 65536
 PING_EVERY = 5.0
 SILENCE_LIMIT = 20.0
 ANNOUNCE_EVERY = 2.0
+OPEN_RESOURCES = 4
 
 # Resource name forms: prefix, suffix, largest size.
 RESOURCE_FORMS = {
