@@ -28,15 +28,7 @@ AnalyticsActionLink::AnalyticsActionLink(std::string_view titleKey, std::functio
     if (action) {
         connect(this, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     }
-    connect(&ThemeController::instance(), &ThemeController::effectiveSchemeChanged, this, [this] { restyle(); });
-    restyle();
-}
-
-void AnalyticsActionLink::restyle()
-{
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::ButtonText, TessavaneColor::accent());
-    setPalette(palette);
+    followBrandButtonTextColor(this, &TessavaneColor::accent);
 }
 
 AnalyticsActionMenu::AnalyticsActionMenu(const std::optional<std::string>& identifier, QWidget* parent)

@@ -26,9 +26,6 @@ class AnalyticsActionLink : public QPushButton {
 public:
     AnalyticsActionLink(std::string_view titleKey, std::function<void()> action,
                         const std::optional<std::string>& identifier = std::nullopt, QWidget* parent = nullptr);
-
-private:
-    void restyle();
 };
 
 // The "ellipsis.circle" menu of an analytics row, spoken as "more actions"; each entry is a localized key with its

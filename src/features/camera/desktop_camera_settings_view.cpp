@@ -6,6 +6,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
 #include "ui/settings/tz_desktop_settings_components.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/card_aspect_container.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -18,14 +19,12 @@
 namespace tessavane {
 namespace {
 
-QLabel* cameraSettingsLabel(const QString& text, const QFont& font, const QColor& colour)
+QLabel* cameraSettingsLabel(const QString& text, const QFont& font, QColor (*colour)())
 {
     auto* label = new QLabel(text);
     label->setFont(font);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    followBrandTextColor(label, colour);
     return label;
 }
 
@@ -48,7 +47,7 @@ DesktopCameraSettingsView::DesktopCameraSettingsView(DesktopCameraSettingsModel&
     });
     m_status = new TzDesktopSettingsValueRow({"desktop.status"}, QString());
     m_fallback = cameraSettingsLabel(localizedText("camera.fallback_in_use"), TessavaneTypography::caption(),
-                                     TessavaneColor::warning());
+                                     &TessavaneColor::warning);
     camera->addRow(m_picker);
     camera->addRow(m_status);
     camera->addRow(m_fallback);
@@ -57,8 +56,8 @@ DesktopCameraSettingsView::DesktopCameraSettingsView(DesktopCameraSettingsModel&
     m_permission = new QWidget;
     auto* permissionColumn = new QVBoxLayout(m_permission);
     permissionColumn->setContentsMargins(0, 0, 0, 0);
-    m_permissionTitle = cameraSettingsLabel(QString(), TessavaneTypography::headline(), TessavaneColor::textPrimary());
-    m_permissionDetail = cameraSettingsLabel(QString(), TessavaneTypography::body(), TessavaneColor::textSecondary());
+    m_permissionTitle = cameraSettingsLabel(QString(), TessavaneTypography::headline(), &TessavaneColor::textPrimary);
+    m_permissionDetail = cameraSettingsLabel(QString(), TessavaneTypography::body(), &TessavaneColor::textSecondary);
     permissionColumn->addWidget(m_permissionTitle);
     permissionColumn->addWidget(m_permissionDetail);
     column->addWidget(m_permission);

@@ -11,6 +11,7 @@
 #include "ui/components/scan_marquee_overlay.h"
 #include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/card_aspect_container.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -64,14 +65,12 @@ QString liveScannerViewText(std::string_view key)
     return localizedText(key);
 }
 
-QLabel* liveScannerViewLabel(std::string_view key, const QFont& font, const QColor& colour)
+QLabel* liveScannerViewLabel(std::string_view key, const QFont& font, QColor (*colour)())
 {
     auto* label = new QLabel(liveScannerViewText(key));
     label->setFont(font);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    followBrandTextColor(label, colour);
     return label;
 }
 
@@ -100,9 +99,7 @@ LiveCardScannerView::~LiveCardScannerView() = default;
 void LiveCardScannerView::buildLayout()
 {
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, TessavaneColor::surface());
-    setPalette(palette);
+    followBrandColor(this, QPalette::Window, &TessavaneColor::surface);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -147,7 +144,7 @@ void LiveCardScannerView::buildLayout()
     column->addLayout(toolbar);
 
     m_phoneCameraGuidance = liveScannerViewLabel("camera.continuity_portrait_guidance", TessavaneTypography::caption(),
-                                                 TessavaneColor::textSecondary());
+                                                 &TessavaneColor::textSecondary);
     m_phoneCameraGuidance->setAccessibleName(liveScannerViewText("camera.continuity_portrait_guidance"));
     column->addWidget(m_phoneCameraGuidance);
 
@@ -158,9 +155,9 @@ void LiveCardScannerView::buildLayout()
     messageColumn->setSpacing(12);
     messageColumn->addStretch();
     m_messageTitle = liveScannerViewLabel("scanner.camera_needed_title", TessavaneTypography::headline(),
-                                          TessavaneColor::textPrimary());
-    m_messageDetail = liveScannerViewLabel("camera.privacy_explanation", TessavaneTypography::body(),
-                                           TessavaneColor::textSecondary());
+                                          &TessavaneColor::textPrimary);
+    m_messageDetail =
+        liveScannerViewLabel("camera.privacy_explanation", TessavaneTypography::body(), &TessavaneColor::textSecondary);
     messageColumn->addWidget(m_messageTitle);
     messageColumn->addWidget(m_messageDetail);
     messageColumn->addStretch();
@@ -214,7 +211,7 @@ void LiveCardScannerView::buildLayout()
     column->addLayout(options);
 
     m_fallback =
-        liveScannerViewLabel("camera.fallback_in_use", TessavaneTypography::caption(), TessavaneColor::warning());
+        liveScannerViewLabel("camera.fallback_in_use", TessavaneTypography::caption(), &TessavaneColor::warning);
     column->addWidget(m_fallback);
 }
 

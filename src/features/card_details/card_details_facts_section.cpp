@@ -54,24 +54,24 @@ QWidget* attackEntry(const CardDetailsGameplayRules::AttackEntry& attack, QWidge
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    auto* name = cardDetailsText(qt(attack.name), semibold(TessavaneTypography::body()), Theme::text(), entry);
+    auto* name = cardDetailsText(qt(attack.name), semibold(TessavaneTypography::body()), &Theme::text, entry);
     name->setObjectName(QStringLiteral("cardDetails.attack.name"));
     line->addWidget(name, 0, Qt::AlignBaseline);
     line->addStretch(1);
     if (attack.damage) {
-        auto* damage = cardDetailsText(qt(*attack.damage), TessavaneTypography::body(), Theme::gold(), entry);
+        auto* damage = cardDetailsText(qt(*attack.damage), TessavaneTypography::body(), &Theme::gold, entry);
         damage->setObjectName(QStringLiteral("cardDetails.attack.damage"));
         damage->setWordWrap(false);
         line->addWidget(damage, 0, Qt::AlignBaseline);
     }
     layout->addLayout(line);
     if (attack.costLine) {
-        auto* cost = cardDetailsText(qt(*attack.costLine), TessavaneTypography::caption(), Theme::secondary(), entry);
+        auto* cost = cardDetailsText(qt(*attack.costLine), TessavaneTypography::caption(), &Theme::secondary, entry);
         cost->setObjectName(QStringLiteral("cardDetails.attack.cost"));
         layout->addWidget(cost);
     }
     if (attack.text) {
-        auto* text = cardDetailsText(qt(*attack.text), TessavaneTypography::callout(), Theme::text(), entry);
+        auto* text = cardDetailsText(qt(*attack.text), TessavaneTypography::callout(), &Theme::text, entry);
         text->setObjectName(QStringLiteral("cardDetails.attack.text"));
         layout->addWidget(text);
     }
@@ -84,16 +84,16 @@ QWidget* abilityEntry(const CardDetailsGameplayRules::AbilityEntry& ability, QWi
     entry->setObjectName(QStringLiteral("cardDetails.ability.") + qt(ability.id));
     auto* layout = stack(2);
     entry->setLayout(layout);
-    auto* name = cardDetailsText(qt(ability.name), semibold(TessavaneTypography::body()), Theme::text(), entry);
+    auto* name = cardDetailsText(qt(ability.name), semibold(TessavaneTypography::body()), &Theme::text, entry);
     name->setObjectName(QStringLiteral("cardDetails.ability.name"));
     layout->addWidget(name);
     if (ability.type) {
-        auto* type = cardDetailsText(qt(*ability.type), TessavaneTypography::caption(), Theme::secondary(), entry);
+        auto* type = cardDetailsText(qt(*ability.type), TessavaneTypography::caption(), &Theme::secondary, entry);
         type->setObjectName(QStringLiteral("cardDetails.ability.type"));
         layout->addWidget(type);
     }
     if (ability.text) {
-        auto* text = cardDetailsText(qt(*ability.text), TessavaneTypography::callout(), Theme::text(), entry);
+        auto* text = cardDetailsText(qt(*ability.text), TessavaneTypography::callout(), &Theme::text, entry);
         text->setObjectName(QStringLiteral("cardDetails.ability.text"));
         layout->addWidget(text);
     }
@@ -123,7 +123,7 @@ CardDetailsGameplaySection::CardDetailsGameplaySection(const CatalogCardDetail& 
     layout->addWidget(card);
     QVBoxLayout* blocks = card->blocks();
     if (const auto rules = CardDetailsGameplayRules::rulesText(catalog)) {
-        auto* paragraph = cardDetailsText(qt(*rules), TessavaneTypography::callout(), Theme::text(), card);
+        auto* paragraph = cardDetailsText(qt(*rules), TessavaneTypography::callout(), &Theme::text, card);
         paragraph->setObjectName(QStringLiteral("cardDetails.rules"));
         paragraph->setAccessibleName(localizedText("card.rules"));
         paragraph->setAccessibleDescription(qt(*rules));

@@ -24,7 +24,7 @@ QWidget* typeEntry(PokemonTypeClassification type, double symbolSize, QWidget* p
     row->setSpacing(8);
     row->addWidget(new PokemonTypeSymbol(type, symbolSize, entry), 0, Qt::AlignVCenter);
     const QString name = QString::fromStdString(pokemonTypeDisplayName(type));
-    auto* label = cardDetailsText(name, TessavaneTypography::headline(), Theme::text(), entry);
+    auto* label = cardDetailsText(name, TessavaneTypography::headline(), &Theme::text, entry);
     label->setWordWrap(false);
     row->addWidget(label, 0, Qt::AlignVCenter);
     // One element for assistive technologies: the symbol's label and the name.
@@ -49,7 +49,7 @@ CardDetailsIdentityHeader::CardDetailsIdentityHeader(const CardDetailsSnapshot& 
 
     QFont titleFont = TessavaneTypography::title();
     titleFont.setBold(true);
-    m_title = cardDetailsText(QString::fromStdString(catalog.card.name), titleFont, Theme::text(), this);
+    m_title = cardDetailsText(QString::fromStdString(catalog.card.name), titleFont, &Theme::text, this);
     m_title->setObjectName(QStringLiteral("cardDetails.title"));
     setAccessibleName(m_title->text());
     stack->addWidget(m_title);
@@ -77,7 +77,7 @@ CardDetailsIdentityHeader::CardDetailsIdentityHeader(const CardDetailsSnapshot& 
     if (const auto line = CardDetailsIdentityRules::metadataLine(catalog)) {
         QFont font = TessavaneTypography::body();
         font.setWeight(QFont::DemiBold);
-        m_metadata = cardDetailsText(QString::fromStdString(*line), font, Theme::gold(), this);
+        m_metadata = cardDetailsText(QString::fromStdString(*line), font, &Theme::gold, this);
         m_metadata->setObjectName(QStringLiteral("cardDetails.metadata"));
         stack->addWidget(m_metadata);
     }

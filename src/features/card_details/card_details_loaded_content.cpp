@@ -17,6 +17,7 @@
 #include "ui/layout/card_detail_wrapping_h_stack.h"
 #include "ui/localization/localized_text.h"
 #include "ui/platform/personal_photo_button.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -182,9 +183,7 @@ void CardDetailsLoadedContent::rebuild()
     // Padding included, never wider than the maximum, at the leading edge.
     m_body->setMaximumWidth(maximumWidth);
     m_body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    QPalette palette = m_body->palette();
-    palette.setColor(QPalette::WindowText, Theme::text());
-    m_body->setPalette(palette);
+    followBrandTextColor(m_body, &Theme::text);
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
@@ -197,7 +196,7 @@ void CardDetailsLoadedContent::rebuild()
         auto* group = new CardDetailMetadataGroup(localizedText("card.flavor"), m_body);
         group->setObjectName(QStringLiteral("cardDetails.flavor"));
         group->contentLayout()->addWidget(
-            cardDetailsText(QString::fromStdString(*flavor), TessavaneTypography::body(), Theme::text(), group));
+            cardDetailsText(QString::fromStdString(*flavor), TessavaneTypography::body(), &Theme::text, group));
         column->addWidget(group);
     }
     column->addWidget(pageFooter(m_body));
@@ -215,9 +214,7 @@ QWidget* CardDetailsLoadedContent::contentHeader(QWidget* parent)
     back->setFlat(true);
     back->setAccessibleName(title);
     back->setToolTip(title);
-    QPalette palette = back->palette();
-    palette.setColor(QPalette::ButtonText, TessavaneColor::accent());
-    back->setPalette(palette);
+    followBrandButtonTextColor(back, &TessavaneColor::accent);
     connect(back, &QPushButton::clicked, this, [dismiss = m_environment.dismiss] {
         if (dismiss) {
             dismiss();
@@ -540,9 +537,7 @@ QWidget* CardDetailsLoadedContent::pageFooter(QWidget* parent)
         remove->setObjectName(QStringLiteral("cardDetails.removeCard"));
         remove->setAccessibleName(localizedText("accessibility.remove_card_from_collection"));
         remove->setToolTip(localizedText("accessibility.remove_card_from_collection"));
-        QPalette palette = remove->palette();
-        palette.setColor(QPalette::ButtonText, TessavaneColor::error());
-        remove->setPalette(palette);
+        followBrandButtonTextColor(remove, &TessavaneColor::error);
         connect(remove, &QPushButton::clicked, this,
                 [this] { m_operations.raise(CardDetailsPageFlag::confirmDelete); });
         row->addWidget(remove);
@@ -550,7 +545,7 @@ QWidget* CardDetailsLoadedContent::pageFooter(QWidget* parent)
     layout->addLayout(row);
     if (m_state.savedDeckCount >= 1) {
         const QString caption = QString::fromStdString(L10n::Decks::usedIn(m_state.savedDeckCount));
-        auto* label = cardDetailsText(caption, TessavaneTypography::caption(), TessavaneColor::textSecondary(), footer);
+        auto* label = cardDetailsText(caption, TessavaneTypography::caption(), &TessavaneColor::textSecondary, footer);
         label->setObjectName(QStringLiteral("cardDetails.savedDecks"));
         label->setAccessibleName(caption);
         layout->addWidget(label);

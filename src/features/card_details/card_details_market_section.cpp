@@ -34,7 +34,7 @@ void addLines(QVBoxLayout* layout, QWidget* parent, const std::vector<Line>& lin
         }
         const bool notice = line.kind == Line::Kind::notice;
         auto* caption = cardDetailsText(QString::fromStdString(*line.row.value), TessavaneTypography::caption(),
-                                        notice ? Theme::text() : Theme::secondary(), parent);
+                                        notice ? &Theme::text : &Theme::secondary, parent);
         caption->setObjectName(notice ? QStringLiteral("cardDetails.market.notice")
                                       : QStringLiteral("cardDetails.market.caption"));
         layout->addWidget(caption);
@@ -71,7 +71,7 @@ QPushButton* marketplaceLink(const MarketplaceComparison& entry, const ExternalL
     row->addStretch(1);
     auto* caption =
         cardDetailsText(localizedText(entry.isExactMatch ? "pricing.view_exact" : "pricing.search_marketplace"),
-                        TessavaneTypography::caption(), Theme::secondary(), link);
+                        TessavaneTypography::caption(), &Theme::secondary, link);
     caption->setWordWrap(false);
     caption->setObjectName(QStringLiteral("cardDetails.marketplace.caption"));
     row->addWidget(caption, 0, Qt::AlignVCenter);

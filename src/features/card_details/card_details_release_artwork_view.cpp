@@ -4,6 +4,7 @@
 #include "features/artwork/catalog_logo_artwork.h"
 #include "ui/layout/card_detail_containers.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -100,9 +101,7 @@ CardDetailsMissingArtworkCard::CardDetailsMissingArtworkCard(bool isDownloading,
     heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
     heading->setFont(TessavaneTypography::headline());
-    QPalette palette = heading->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
-    heading->setPalette(palette);
+    followBrandTextColor(heading, &TessavaneColor::textSecondary);
     heading->setAccessibleName(title);
     m_heading = heading;
 
@@ -112,9 +111,7 @@ CardDetailsMissingArtworkCard::CardDetailsMissingArtworkCard(bool isDownloading,
         progress->setRange(0, 0);
         progress->setTextVisible(false);
         progress->setMaximumWidth(120);
-        QPalette tint = progress->palette();
-        tint.setColor(QPalette::Highlight, TessavaneColor::accent());
-        progress->setPalette(tint);
+        followBrandColor(progress, QPalette::Highlight, &TessavaneColor::accent);
         progress->setAccessibleName(localizedText("ui.loading"));
         m_action = progress;
     } else {

@@ -2,6 +2,7 @@
 
 #include "foundation/localization/localizable_resource.h"
 #include "ui/components/tz_section_header.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"
 
@@ -33,15 +34,13 @@ void CardDetailsSectionCard::paintEvent(QPaintEvent*)
     paintTessavaneSurface(painter, QRectF(rect()), TessavaneColor::surface(), 18, false);
 }
 
-QLabel* cardDetailsText(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+QLabel* cardDetailsText(const QString& text, const QFont& font, QColor (*color)(), QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    followBrandTextColor(label, color);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }

@@ -31,6 +31,6 @@ private:
 };
 
 // A plain text label of the card page that wraps and is never read as a key.
-QLabel* cardDetailsText(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+QLabel* cardDetailsText(const QString& text, const QFont& font, QColor (*color)(), QWidget* parent = nullptr);
 
 } // namespace tessavane

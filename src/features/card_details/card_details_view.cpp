@@ -16,6 +16,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"
@@ -49,9 +50,7 @@ QWidget* makeErrorState(QLabel*& message, QWidget* parent)
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignHCenter);
     message->setContentsMargins(8, 8, 8, 8);
-    QPalette palette = message->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textMuted());
-    message->setPalette(palette);
+    followBrandTextColor(message, &TessavaneColor::textMuted);
     layout->addWidget(message, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
     return holder;
 }
@@ -70,9 +69,7 @@ QWidget* makeLoadingState(QWidget* parent)
     progress->setRange(0, 0);
     progress->setTextVisible(false);
     progress->setFixedWidth(120);
-    QPalette palette = progress->palette();
-    palette.setColor(QPalette::Highlight, TessavaneColor::accent());
-    progress->setPalette(palette);
+    followBrandColor(progress, QPalette::Highlight, &TessavaneColor::accent);
     layout->addWidget(progress, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return holder;

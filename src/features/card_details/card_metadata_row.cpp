@@ -1,6 +1,7 @@
 #include "features/card_details/card_metadata_row.h"
 
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -22,9 +23,7 @@ CardMetadataRow::CardMetadataRow(const std::string& titleKey, const std::optiona
     QFont titleFont = TessavaneTypography::caption();
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
-    QPalette titlePalette = m_title->palette();
-    titlePalette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
-    m_title->setPalette(titlePalette);
+    followBrandTextColor(m_title, &TessavaneColor::textSecondary);
     m_title->setFixedWidth(static_cast<int>(labelWidth));
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -89,7 +89,7 @@ void CatalogImageDownloadStatusSection::rebuild()
     layout()->addWidget(m_body);
 
     auto* heading = Lines::text(localizedText("catalog_image_download.section_title"),
-                                semibold(TessavaneTypography::body()), std::nullopt, m_body);
+                                semibold(TessavaneTypography::body()), nullptr, m_body);
     heading->setObjectName(QStringLiteral("catalogImageDownload.section"));
     heading->setAccessibleName(heading->text());
     m_rows->addWidget(heading);
@@ -101,7 +101,7 @@ void CatalogImageDownloadStatusSection::rebuild()
     addHistory();
 }
 
-void CatalogImageDownloadStatusSection::addLine(const QString& text, const QFont& font, std::optional<QColor> color)
+void CatalogImageDownloadStatusSection::addLine(const QString& text, const QFont& font, QColor (*color)())
 {
     m_rows->addWidget(Lines::text(text, font, color, m_body));
 }
@@ -135,7 +135,7 @@ void CatalogImageDownloadStatusSection::addJobRows(const CatalogImageDownloadJob
     status->setObjectName(QStringLiteral("catalogImageDownload.status"));
     m_rows->addWidget(status);
     addLine(localizedText("catalog_image_download.downloading_title"), semibold(TessavaneTypography::body()));
-    addLine(QString::fromStdString(job.scope.displayTitle()), Lines::footnote(), TessavaneColor::textSecondary());
+    addLine(QString::fromStdString(job.scope.displayTitle()), Lines::footnote(), &TessavaneColor::textSecondary);
     if (job.state == CatalogImageDownloadState::preparing) {
         addPreparingBlock(job);
     } else {
@@ -148,8 +148,7 @@ void CatalogImageDownloadStatusSection::addJobRows(const CatalogImageDownloadJob
 void CatalogImageDownloadStatusSection::addPreparingBlock(const CatalogImageDownloadJob& job)
 {
     addLine(localizedText("catalog_image_download.preparing"), Lines::footnote());
-    addLine(localizedText("catalog_image_download.status_scanning"), Lines::footnote(),
-            TessavaneColor::textSecondary());
+    addLine(localizedText("catalog_image_download.status_scanning"), Lines::footnote(), &TessavaneColor::textSecondary);
     m_rows->addWidget(Lines::indeterminate(m_body));
     if (job.totalCardsExamined >= 1) {
         addLine(resolved("catalog_image_download.inspected", "Tracked cards inspected: %lld", {job.totalCardsExamined}),
@@ -177,11 +176,11 @@ void CatalogImageDownloadStatusSection::addJobLines(const CatalogImageDownloadJo
     if (job.state == CatalogImageDownloadState::completed && job.unavailable > 0) {
         addLine(resolved("catalog_image_download.unavailable_from_provider", "%lld images unavailable from provider",
                          {job.unavailable}),
-                Lines::footnote(), TessavaneColor::textSecondary());
+                Lines::footnote(), &TessavaneColor::textSecondary);
     }
     if (job.state == CatalogImageDownloadState::completedWithErrors && job.failed > 0) {
         addLine(resolved("catalog_image_download.downloads_failed", "%lld downloads failed", {job.failed}),
-                Lines::footnote(), QColor(255, 149, 0));
+                Lines::footnote(), &TessavaneColor::warning);
     }
     const bool fetching = job.state == CatalogImageDownloadState::downloading ||
                           job.state == CatalogImageDownloadState::paused ||
@@ -200,11 +199,11 @@ void CatalogImageDownloadStatusSection::addProgress(const CatalogImageDownloadJo
         auto* row = new QWidget(m_body);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(Lines::text(Lines::processedOfTotal(job), Lines::footnote(), std::nullopt, row));
+        layout->addWidget(Lines::text(Lines::processedOfTotal(job), Lines::footnote(), nullptr, row));
         layout->addStretch(1);
         if (const auto percent = job.progressPercent()) {
             layout->addWidget(Lines::text(resolved("catalog_image_download.percent", "%lld%%", {*percent}),
-                                          Lines::footnote(), std::nullopt, row));
+                                          Lines::footnote(), nullptr, row));
         }
         m_rows->addWidget(row);
         return;
@@ -244,13 +243,13 @@ void CatalogImageDownloadStatusSection::addCurrentItem(const CatalogImageDownloa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(Lines::text(localizedText("catalog_image_download.current"), Lines::footnote(),
-                                  TessavaneColor::textSecondary(), block));
+                                  &TessavaneColor::textSecondary, block));
     layout->addWidget(Lines::text(resolved("catalog_image_download.current_item", "%@ \u2014 %@",
                                            {*job.currentCardName, job.currentCollectorNumber.value_or("")}),
-                                  Lines::footnote(), std::nullopt, block));
+                                  Lines::footnote(), nullptr, block));
     if (job.currentSetName && !job.currentSetName->empty()) {
         layout->addWidget(Lines::text(QString::fromStdString(*job.currentSetName), Lines::footnote(),
-                                      TessavaneColor::textSecondary(), block));
+                                      &TessavaneColor::textSecondary, block));
     }
     m_rows->addWidget(block);
 }
@@ -261,7 +260,7 @@ void CatalogImageDownloadStatusSection::addTimestamps(const CatalogImageDownload
     if (!isActive(job.state)) {
         addLine(resolved("catalog_image_download.last_completed", "Completed %@",
                          {DateDisplayFormat::abbreviatedDateShortTime(job.completedAt.value_or(job.updatedAt))}),
-                Lines::footnote(), TessavaneColor::textSecondary());
+                Lines::footnote(), &TessavaneColor::textSecondary);
     }
 }
 
@@ -321,15 +320,15 @@ void CatalogImageDownloadStatusSection::addHistory()
         auto* layout = new QVBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(2);
-        layout->addWidget(Lines::text(dateText(entry.finishedAt), Lines::footnote(), std::nullopt, row));
+        layout->addWidget(Lines::text(dateText(entry.finishedAt), Lines::footnote(), nullptr, row));
         layout->addWidget(Lines::text(QString::fromStdString(entry.scopeTitle), Lines::footnote(),
-                                      TessavaneColor::textSecondary(), row));
+                                      &TessavaneColor::textSecondary, row));
         layout->addWidget(Lines::text(
             resolved("catalog_image_download.complete_detail", "%lld images downloaded.", {entry.downloaded}),
-            Lines::footnote(), std::nullopt, row));
+            Lines::footnote(), nullptr, row));
         if (entry.failed >= 1) {
             layout->addWidget(Lines::text(resolved("offline_artwork.failure_count", "%lld failed", {entry.failed}),
-                                          Lines::footnote(), QColor(255, 149, 0), row));
+                                          Lines::footnote(), &TessavaneColor::warning, row));
         }
         m_rows->addWidget(row);
     }

@@ -49,7 +49,7 @@ private:
     void addTimestamps(const CatalogImageDownloadJob& job);
     void addControls(const CatalogImageDownloadJob& job);
     void addHistory();
-    void addLine(const QString& text, const QFont& font, std::optional<QColor> color = std::nullopt);
+    void addLine(const QString& text, const QFont& font, QColor (*color)() = nullptr);
     void addRow(const QString& label, const QString& value, const char* valueName = nullptr);
     const std::function<void()>* handler(CatalogImageDownloadControl control) const;
 

@@ -1,5 +1,6 @@
 #include "features/catalog/catalog_sync_view_style.h"
 
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -11,19 +12,12 @@
 namespace tessavane::CatalogSyncViewStyle {
 namespace {
 
-void paint(QWidget& widget, QPalette::ColorRole role, const QColor& color)
-{
-    auto palette = widget.palette();
-    palette.setColor(role, color);
-    widget.setPalette(palette);
-}
-
-QLabel* label(QWidget* parent, const QFont& font, const QColor& color, bool wraps)
+QLabel* label(QWidget* parent, const QFont& font, QColor (*color)(), bool wraps)
 {
     auto* text = new QLabel(parent);
     text->setFont(font);
     text->setWordWrap(wraps);
-    paint(*text, QPalette::WindowText, color);
+    followBrandTextColor(text, color);
     return text;
 }
 
@@ -31,38 +25,42 @@ QLabel* label(QWidget* parent, const QFont& font, const QColor& color, bool wrap
 
 QLabel* caption(QWidget* parent)
 {
-    return label(parent, TessavaneTypography::caption(), TessavaneColor::textSecondary(), true);
+    return label(parent, TessavaneTypography::caption(), &TessavaneColor::textSecondary, true);
 }
 
 QLabel* digits(QWidget* parent)
 {
     // This Qt has no switch for tabular digits; the usual desktop fonts draw them so by default.
-    return label(parent, TessavaneTypography::caption(), TessavaneColor::textSecondary(), false);
+    return label(parent, TessavaneTypography::caption(), &TessavaneColor::textSecondary, false);
 }
 
 QLabel* body(QWidget* parent)
 {
-    return label(parent, TessavaneTypography::body(), TessavaneColor::textPrimary(), false);
+    return label(parent, TessavaneTypography::body(), &TessavaneColor::textPrimary, false);
 }
 
 QLabel* headline(QWidget* parent)
 {
-    return label(parent, TessavaneTypography::headline(), TessavaneColor::textPrimary(), true);
+    return label(parent, TessavaneTypography::headline(), &TessavaneColor::textPrimary, true);
 }
 
 void setTextColor(QLabel& label, bool muted)
 {
-    paint(label, QPalette::WindowText, muted ? TessavaneColor::textMuted() : TessavaneColor::textSecondary());
+    if (muted) {
+        followBrandTextColor(&label, &TessavaneColor::textMuted);
+    } else {
+        followBrandTextColor(&label, &TessavaneColor::textSecondary);
+    }
 }
 
 void setWarningColor(QLabel& label)
 {
-    paint(label, QPalette::WindowText, TessavaneColor::warning());
+    followBrandTextColor(&label, &TessavaneColor::warning);
 }
 
 void tintAccent(QProgressBar& bar)
 {
-    paint(bar, QPalette::Highlight, TessavaneColor::accent());
+    followBrandColor(&bar, QPalette::Highlight, &TessavaneColor::accent);
 }
 
 QVBoxLayout* stack(int spacing)

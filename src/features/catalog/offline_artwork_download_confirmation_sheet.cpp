@@ -31,7 +31,7 @@ OfflineArtworkDownloadConfirmationSheet::OfflineArtworkDownloadConfirmationSheet
     heading->setFont(TessavaneTypography::title2());
     layout->addWidget(heading);
     auto* scope = OfflineArtworkLines::text(QString::fromStdString(summary.title), TessavaneTypography::headline(),
-                                            std::nullopt, this);
+                                            nullptr, this);
     scope->setObjectName(QStringLiteral("offlineArtwork.confirmation.scope"));
     layout->addWidget(scope);
     layout->addWidget(
@@ -42,8 +42,7 @@ OfflineArtworkDownloadConfirmationSheet::OfflineArtworkDownloadConfirmationSheet
                                                       storageText(summary.estimatedBytes), this,
                                                       "offlineArtwork.confirmation.storage"));
     layout->addWidget(OfflineArtworkLines::text(localizedText("offline_artwork.confirmation_detail"),
-                                                OfflineArtworkLines::footnote(), TessavaneColor::textSecondary(),
-                                                this));
+                                                OfflineArtworkLines::footnote(), &TessavaneColor::textSecondary, this));
     layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

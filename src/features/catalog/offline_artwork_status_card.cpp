@@ -88,7 +88,7 @@ void OfflineArtworkStatusCard::addCoverage(const OfflineArtworkStatusContent& co
     const ArtworkPrefetchScopeSummary& summary = content.summary;
     if (isReady(summary)) {
         auto* ready = Lines::text(QStringLiteral("\u2714 ") + localizedText("offline_artwork.ready"),
-                                  TessavaneTypography::caption(), TessavaneColor::highlight(), m_body);
+                                  TessavaneTypography::caption(), &TessavaneColor::highlight, m_body);
         ready->setObjectName(QStringLiteral("offlineArtwork.ready"));
         m_rows->addWidget(ready);
         return;
@@ -100,7 +100,7 @@ void OfflineArtworkStatusCard::addCoverage(const OfflineArtworkStatusContent& co
     if (summary.downloadFailures >= 1) {
         m_rows->addWidget(
             Lines::text(resolved("offline_artwork.failure_count", "%lld failed", {summary.downloadFailures}),
-                        TessavaneTypography::caption(), QColor(255, 149, 0), m_body));
+                        TessavaneTypography::caption(), &TessavaneColor::warning, m_body));
     }
 }
 
@@ -114,7 +114,7 @@ void OfflineArtworkStatusCard::addLabelledBar(double fraction, const QString& la
     QProgressBar* bar = Lines::bar(fraction, m_body);
     bar->setAccessibleName(label);
     m_rows->addWidget(bar);
-    m_rows->addWidget(Lines::text(label, TessavaneTypography::caption(), std::nullopt, m_body));
+    m_rows->addWidget(Lines::text(label, TessavaneTypography::caption(), nullptr, m_body));
 }
 
 void OfflineArtworkStatusCard::addPrefetchProgress(const ArtworkPrefetchProgress& progress)
@@ -126,7 +126,7 @@ void OfflineArtworkStatusCard::addPrefetchProgress(const ArtworkPrefetchProgress
     if (progress.artworkTotal < 1) {
         m_rows->addWidget(Lines::indeterminate(m_body));
         m_rows->addWidget(Lines::text(localizedText("catalog_image_download.status_scanning"),
-                                      TessavaneTypography::caption(), std::nullopt, m_body));
+                                      TessavaneTypography::caption(), nullptr, m_body));
     } else {
         addLabelledBar(cappedFraction(progress.artworkCompleted, progress.artworkTotal),
                        resolved("offline_artwork.artwork_progress", "Artwork %lld of %lld",
@@ -149,12 +149,11 @@ void OfflineArtworkStatusCard::addDownloadProgress(const CatalogImageDownloadJob
         QProgressBar* bar = Lines::bar(*fraction, m_body);
         bar->setObjectName(QStringLiteral("catalogImageDownload.progress"));
         m_rows->addWidget(bar);
-        m_rows->addWidget(
-            Lines::text(Lines::processedOfTotal(job), TessavaneTypography::caption(), std::nullopt, m_body));
+        m_rows->addWidget(Lines::text(Lines::processedOfTotal(job), TessavaneTypography::caption(), nullptr, m_body));
     } else {
         m_rows->addWidget(Lines::indeterminate(m_body));
         m_rows->addWidget(Lines::text(localizedText("catalog_image_download.status_scanning"),
-                                      TessavaneTypography::caption(), std::nullopt, m_body));
+                                      TessavaneTypography::caption(), nullptr, m_body));
     }
     addControlButtons(job.state == CatalogImageDownloadState::paused ||
                       job.state == CatalogImageDownloadState::waitingForApp);

@@ -20,23 +20,14 @@ QString resolved(std::string_view key, std::string_view defaultFormat, const std
     return QString::fromStdString(L10n::resolved(key, defaultFormat, arguments));
 }
 
-QLabel* text(const QString& text, const QFont& font, std::optional<QColor> color, QWidget* parent)
+QLabel* text(const QString& text, const QFont& font, QColor (*color)(), QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
     label->setWordWrap(true);
     if (color) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        label->setPalette(palette);
+        followBrandTextColor(label, color);
     }
-    return label;
-}
-
-QLabel* text(const QString& text, const QFont& font, QColor (*color)(), QWidget* parent)
-{
-    QLabel* label = OfflineArtworkLines::text(text, font, std::nullopt, parent);
-    followBrandTextColor(label, color);
     return label;
 }
 

@@ -28,8 +28,7 @@ inline constexpr int barScale = 1000;
 
 // The key's text filled with the arguments, or the default format filled with them.
 QString resolved(std::string_view key, std::string_view defaultFormat, const std::vector<FormatArgument>& arguments);
-QLabel* text(const QString& text, const QFont& font, std::optional<QColor> color, QWidget* parent);
-// The same in a brand colour, read again at every appearance switch.
+// A wrapping line in a brand colour, read again at every appearance switch; without one, in the window's text colour.
 QLabel* text(const QString& text, const QFont& font, QColor (*color)(), QWidget* parent);
 // The label at the leading edge, the value at the trailing one; the value label is named `valueName` when given.
 QWidget* labeledRow(const QString& label, const QString& value, QWidget* parent, const char* valueName = nullptr);

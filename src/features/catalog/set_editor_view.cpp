@@ -7,6 +7,8 @@
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
+#include "ui/theme/tessavane_color.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,7 +214,7 @@ QWidget* SetEditorView::buildForm()
     m_error = new QLabel(provider);
     m_error->setObjectName("setEditor.error");
     m_error->setWordWrap(true);
-    m_error->setStyleSheet("color: #d14343;");
+    followBrandTextColor(m_error, &TessavaneColor::error);
     providerLayout->addRow(m_error);
     m_resync = new QPushButton(localizedText("sets.resync_from_tcgdex"), provider);
     m_resync->setObjectName("setEditor.resync");

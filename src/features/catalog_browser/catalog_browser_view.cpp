@@ -14,6 +14,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -47,9 +48,7 @@ std::string searchText(const CatalogBrowserViewModel& model)
 void fillBackground(QWidget* widget)
 {
     widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, TessavaneColor::background());
-    widget->setPalette(palette);
+    followBrandColor(widget, QPalette::Window, &TessavaneColor::background);
 }
 
 } // namespace
@@ -374,9 +373,11 @@ void CatalogBrowserView::refreshActionMessage()
     const std::optional<std::string> text = error ? error : status;
     m_actionMessage->setVisible(text.has_value());
     m_actionMessage->setText(text ? QString::fromStdString(*text) : QString());
-    QPalette palette = m_actionMessage->palette();
-    palette.setColor(QPalette::WindowText, error ? TessavaneColor::error() : TessavaneColor::textSecondary());
-    m_actionMessage->setPalette(palette);
+    if (error) {
+        followBrandTextColor(m_actionMessage, &TessavaneColor::error);
+    } else {
+        followBrandTextColor(m_actionMessage, &TessavaneColor::textSecondary);
+    }
 }
 
 void CatalogBrowserView::refreshOverlay()

@@ -9,6 +9,7 @@
 #include "models/artwork/catalog_artwork_path.h"
 #include "models/catalog/catalog_artwork_paths.h"
 #include "ui/components/tz_badge.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -38,9 +39,7 @@ QLabel* catalogRowName(const std::string& name, const char* objectName, QWidget*
     label->setWordWrap(true);
     label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textPrimary());
-    label->setPalette(palette);
+    followBrandTextColor(label, &TessavaneColor::textPrimary);
     return label;
 }
 

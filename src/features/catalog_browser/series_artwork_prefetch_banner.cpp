@@ -82,11 +82,11 @@ void OfflineArtworkSeriesBanner::rebuild()
     rows->setSpacing(8);
     rows->addWidget(
         Lines::text(QString::fromStdString(L10n::resolved("offline_artwork.series_title", "%@", {content.seriesName})),
-                    TessavaneTypography::headline(), std::nullopt, column));
+                    TessavaneTypography::headline(), nullptr, column));
     if (summary.setCount) {
         rows->addWidget(Lines::text(
             QString::fromStdString(L10n::resolved("offline_artwork.series_sets", "%lld Sets", {*summary.setCount})),
-            Lines::footnote(), TessavaneColor::textSecondary(), column));
+            Lines::footnote(), &TessavaneColor::textSecondary, column));
     }
     rows->addWidget(Lines::labeledRow(localizedText("offline_artwork.card_count"),
                                       QString::fromStdString(formatLocalizedInteger(summary.cardCount)), column));
@@ -106,10 +106,10 @@ void OfflineArtworkSeriesBanner::rebuild()
             bar->setObjectName(QStringLiteral("catalogImageDownload.progress"));
             rows->addWidget(bar);
             rows->addWidget(
-                Lines::text(Lines::processedOfTotal(*content.downloadJob), Lines::footnote(), std::nullopt, column));
+                Lines::text(Lines::processedOfTotal(*content.downloadJob), Lines::footnote(), nullptr, column));
         } else {
-            rows->addWidget(Lines::text(localizedText("catalog_image_download.preparing"), Lines::footnote(),
-                                        std::nullopt, column));
+            rows->addWidget(
+                Lines::text(localizedText("catalog_image_download.preparing"), Lines::footnote(), nullptr, column));
             rows->addWidget(Lines::indeterminate(column));
         }
         if (m_onViewProgress) {

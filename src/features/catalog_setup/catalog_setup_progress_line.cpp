@@ -37,9 +37,7 @@ CatalogSetupProgressLine::CatalogSetupProgressLine(CatalogReleasePublisher* rele
     m_bar->setObjectName(QStringLiteral("catalog.setup.inlineProgress.bar"));
     m_bar->setTextVisible(false);
     m_bar->setMaximumWidth(360);
-    QPalette barColours = m_bar->palette();
-    barColours.setColor(QPalette::Highlight, TessavaneColor::accent());
-    m_bar->setPalette(barColours);
+    followBrandColor(m_bar, QPalette::Highlight, &TessavaneColor::accent);
     column->addWidget(m_title);
     column->addWidget(m_bar);
     if (m_release) {

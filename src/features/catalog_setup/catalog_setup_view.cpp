@@ -3,6 +3,7 @@
 #include "ui/buttons/tz_buttons.h"
 #include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -20,13 +21,11 @@ constexpr int columnSpacing = 24;
 // The determinate bar's steps; bytes would overflow its integer range.
 constexpr int catalogSetupViewBarSteps = 1000;
 
-QLabel* textLabel(QFont font, QColor colour, QWidget* parent)
+QLabel* textLabel(QFont font, QColor (*colour)(), QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    followBrandTextColor(label, colour);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
     label->setTextFormat(Qt::PlainText);
@@ -38,9 +37,7 @@ QProgressBar* progressBar(const char* identifier, QWidget* parent)
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(identifier);
     bar->setTextVisible(false);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Highlight, TessavaneColor::accent());
-    bar->setPalette(palette);
+    followBrandColor(bar, QPalette::Highlight, &TessavaneColor::accent);
     return bar;
 }
 
@@ -61,14 +58,14 @@ CatalogSetupView::CatalogSetupView(CatalogSetupViewModel::Environment environmen
     column->setContentsMargins(columnSpacing, columnSpacing, columnSpacing, columnSpacing);
     column->setSpacing(columnSpacing);
     column->addStretch(1);
-    m_title = textLabel(TessavaneTypography::title2(), TessavaneColor::textPrimary(), this);
-    m_message = textLabel(TessavaneTypography::body(), TessavaneColor::textSecondary(), this);
+    m_title = textLabel(TessavaneTypography::title2(), &TessavaneColor::textPrimary, this);
+    m_message = textLabel(TessavaneTypography::body(), &TessavaneColor::textSecondary, this);
     m_indeterminate = progressBar("catalog.setup.indeterminate", this);
     m_indeterminate->setRange(0, 0);
     m_bar = progressBar("catalog.setup.download.bar", this);
     m_bar->setRange(0, catalogSetupViewBarSteps);
     QFont percentFont = TessavaneTypography::callout();
-    m_percent = textLabel(percentFont, TessavaneColor::textMuted(), this);
+    m_percent = textLabel(percentFont, &TessavaneColor::textMuted, this);
     m_percent->setObjectName("catalog.setup.download.percent");
     m_buttonColumn = new QVBoxLayout();
     m_buttonColumn->setSpacing(columnSpacing);

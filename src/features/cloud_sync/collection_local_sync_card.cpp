@@ -8,6 +8,7 @@
 #include "services/phone_collection_sync/phone_collection_sync_coordinator.h"
 #include "ui/buttons/tz_buttons.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"
 
@@ -74,9 +75,7 @@ CollectionLocalSyncCard::CollectionLocalSyncCard(std::shared_ptr<PhoneCollection
     m_conflicts = labeled(*conflicts, "collection_sync.conflicts", "collectionSync.conflicts");
     layout->addWidget(m_conflictsRow);
     m_error = line(*layout, nullptr, "collectionSync.error");
-    auto palette = m_error->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::error());
-    m_error->setPalette(palette);
+    followBrandTextColor(m_error, &TessavaneColor::error);
     buildButtons(*layout, showsLinkControls);
     if (showsLinkControls) {
         m_chooser = new PhoneChooserView(linkChooserOf(coordinator), this);
@@ -109,9 +108,7 @@ QLabel* CollectionLocalSyncCard::labeled(QBoxLayout& layout, const char* key, co
     title->setWordWrap(false);
     title->setText(localizedText(key));
     auto* value = CatalogSyncViewStyle::caption(this);
-    auto palette = value->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textPrimary());
-    value->setPalette(palette);
+    followBrandTextColor(value, &TessavaneColor::textPrimary);
     value->setObjectName(QString::fromLatin1(name));
     CatalogSyncViewStyle::addLabeledRow(layout, *title, *value);
     return value;

@@ -6,6 +6,7 @@
 #include "models/artwork/catalog_artwork_path.h"
 #include "services/images/image_cache_manager.h"
 #include "ui/components/tz_badge.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -33,14 +34,12 @@ std::string replacingSlashes(const std::string& number)
     return spoken;
 }
 
-QLabel* textLine(const std::string& text, const char* name, const QFont& font, const QColor& color, QWidget* parent)
+QLabel* textLine(const std::string& text, const char* name, const QFont& font, QColor (*color)(), QWidget* parent)
 {
     auto* label = new QLabel(QString::fromStdString(text), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    followBrandTextColor(label, color);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -148,17 +147,17 @@ CollectionRecordRow::CollectionRecordRow(const CollectionItemRecord& record, QWi
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
     lines->addWidget(
-        textLine(m_texts.cardName, "name", TessavaneTypography::body(), TessavaneColor::textPrimary(), this));
+        textLine(m_texts.cardName, "name", TessavaneTypography::body(), &TessavaneColor::textPrimary, this));
     lines->addWidget(
-        textLine(m_texts.setLine, "setLine", TessavaneTypography::callout(), TessavaneColor::textSecondary(), this));
+        textLine(m_texts.setLine, "setLine", TessavaneTypography::callout(), &TessavaneColor::textSecondary, this));
     QFont owned = TessavaneTypography::caption();
     owned.setWeight(QFont::DemiBold);
-    lines->addWidget(textLine(m_texts.ownedText, "owned", owned, TessavaneColor::textSecondary(), this));
+    lines->addWidget(textLine(m_texts.ownedText, "owned", owned, &TessavaneColor::textSecondary, this));
     lines->addWidget(textLine(m_texts.conditionLine, "conditionLine", TessavaneTypography::caption(),
-                              TessavaneColor::textMuted(), this));
+                              &TessavaneColor::textMuted, this));
     if (m_texts.priceText) {
         lines->addWidget(
-            textLine(*m_texts.priceText, "price", TessavaneTypography::caption(), TessavaneColor::highlight(), this));
+            textLine(*m_texts.priceText, "price", TessavaneTypography::caption(), &TessavaneColor::highlight, this));
     }
     row->addLayout(lines);
     row->addStretch(1);

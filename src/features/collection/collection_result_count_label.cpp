@@ -1,9 +1,9 @@
 #include "features/collection/collection_result_count_label.h"
 
 #include "foundation/localization/l10n.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
-#include "ui/theme/theme_controller.h"
 
 namespace tessavane {
 
@@ -14,8 +14,7 @@ CollectionResultCountLabel::CollectionResultCountLabel(std::int64_t count, QWidg
     setObjectName("collection.resultCount");
     setFont(TessavaneTypography::caption());
     setText(QString::fromStdString(L10n::Collection::resultCount(count)));
-    connect(&ThemeController::instance(), &ThemeController::effectiveSchemeChanged, this, [this] { restyle(); });
-    restyle();
+    followBrandTextColor(this, &TessavaneColor::textSecondary);
 }
 
 void CollectionResultCountLabel::setCount(std::int64_t count)
@@ -25,13 +24,6 @@ void CollectionResultCountLabel::setCount(std::int64_t count)
     }
     m_count = count;
     setText(QString::fromStdString(L10n::Collection::resultCount(count)));
-}
-
-void CollectionResultCountLabel::restyle()
-{
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
-    setPalette(palette);
 }
 
 } // namespace tessavane

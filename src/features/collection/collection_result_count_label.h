@@ -17,8 +17,6 @@ public:
     void setCount(std::int64_t count);
 
 private:
-    void restyle();
-
     std::int64_t m_count = 0;
 };
 

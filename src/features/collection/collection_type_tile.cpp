@@ -2,6 +2,7 @@
 
 #include "foundation/localization/l10n.h"
 #include "ui/components/pokemon_type_symbol.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -16,16 +17,14 @@ namespace {
 // The smallest share of the headline size a long name shrinks to before it is cut.
 constexpr qreal minimumNameScale = 0.8;
 
-QLabel* collectionTypeTileCountLine(const std::string& text, const char* name, const QFont& font, const QColor& color,
+QLabel* collectionTypeTileCountLine(const std::string& text, const char* name, const QFont& font, QColor (*color)(),
                                     QWidget* parent)
 {
     auto* label = new QLabel(QString::fromStdString(text), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    followBrandTextColor(label, color);
     return label;
 }
 
@@ -61,16 +60,14 @@ CollectionTypeTile::CollectionTypeTile(const CollectionTypeCount& item, QWidget*
     m_name->setFont(TessavaneTypography::headline());
     m_name->setAlignment(Qt::AlignHCenter);
     m_name->setWordWrap(false);
-    QPalette palette = m_name->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textPrimary());
-    m_name->setPalette(palette);
+    followBrandTextColor(m_name, &TessavaneColor::textPrimary);
     stack->addWidget(m_name);
 
     stack->addWidget(collectionTypeTileCountLine(m_texts.primaryCount, "primaryCount", TessavaneTypography::caption(),
-                                                 TessavaneColor::textSecondary(), this));
+                                                 &TessavaneColor::textSecondary, this));
     if (m_texts.secondaryCount) {
         stack->addWidget(collectionTypeTileCountLine(*m_texts.secondaryCount, "secondaryCount",
-                                                     TessavaneTypography::caption2(), TessavaneColor::textMuted(),
+                                                     TessavaneTypography::caption2(), &TessavaneColor::textMuted,
                                                      this));
     }
     stack->addStretch(1);

@@ -9,6 +9,7 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "ui/concurrency/detached.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -61,9 +62,7 @@ DesktopCollectionLoadingPlaceholder::DesktopCollectionLoadingPlaceholder(QWidget
     auto* text = new QLabel(QString::fromStdString(L10n::text("collection.loading")), this);
     text->setObjectName(QStringLiteral("text"));
     text->setFont(TessavaneTypography::callout());
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
-    text->setPalette(palette);
+    followBrandTextColor(text, &TessavaneColor::textSecondary);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
 }

@@ -5,6 +5,7 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "ui/accessibility/certification_ids.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <QContextMenuEvent>
@@ -70,9 +71,7 @@ DesktopCollectionGrid::DesktopCollectionGrid(DesktopCollectionViewModel& model,
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, TessavaneColor::background());
-    setPalette(palette);
+    followBrandColor(this, QPalette::Window, &TessavaneColor::background);
     setAutoFillBackground(true);
     rebuild();
     connect(&m_model, &DesktopCollectionViewModel::recordsChanged, this, &DesktopCollectionGrid::rebuild);

@@ -4,6 +4,7 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_multi_selection_inspector.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -124,9 +125,7 @@ DesktopCollectionInspectorHint::DesktopCollectionInspectorHint(QWidget* parent)
     text->setFont(TessavaneTypography::callout());
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
-    text->setPalette(palette);
+    followBrandTextColor(text, &TessavaneColor::textSecondary);
     stack->addWidget(text);
     stack->addStretch(1);
 }

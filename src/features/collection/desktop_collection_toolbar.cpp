@@ -9,6 +9,7 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "models/collection/desktop_collection_control_texts.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -98,9 +99,7 @@ DesktopCollectionToolbar::DesktopCollectionToolbar(DesktopCollectionViewModel& m
     m_selectionLabel = new QLabel(m_controlRow);
     m_selectionLabel->setObjectName("collection.selectionCount");
     m_selectionLabel->setFont(TessavaneTypography::caption());
-    QPalette palette = m_selectionLabel->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
-    m_selectionLabel->setPalette(palette);
+    followBrandTextColor(m_selectionLabel, &TessavaneColor::textSecondary);
     for (QWidget* control : std::initializer_list<QWidget*>{m_typesButton, m_sortMenu, m_layoutPicker, m_sizePicker,
                                                             m_columnsMenu, m_selectionLabel}) {
         control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

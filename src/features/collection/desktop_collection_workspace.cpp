@@ -32,6 +32,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -59,9 +60,7 @@ QWidget* divider(QWidget* parent, Qt::Orientation orientation)
 {
     auto* line = new QWidget(parent);
     line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, TessavaneColor::separator());
-    line->setPalette(palette);
+    followBrandColor(line, QPalette::Window, &TessavaneColor::separator);
     if (orientation == Qt::Horizontal) {
         line->setFixedHeight(1);
     } else {
@@ -73,12 +72,10 @@ QWidget* divider(QWidget* parent, Qt::Orientation orientation)
     return line;
 }
 
-void fill(QWidget* widget, const QColor& color)
+void fill(QWidget* widget, QColor (*color)())
 {
     widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
+    followBrandColor(widget, QPalette::Window, color);
 }
 
 } // namespace
@@ -94,7 +91,7 @@ DesktopCollectionWorkspace::DesktopCollectionWorkspace(CollectionPageWorkspace& 
     setObjectName("collection.page");
     setWindowTitle(localizedText("collection.title"));
     setFocusPolicy(Qt::StrongFocus);
-    fill(this, TessavaneColor::background());
+    fill(this, &TessavaneColor::background);
     if (m_services && !m_services->repository) {
         m_services.reset();
     }
@@ -161,7 +158,7 @@ double DesktopCollectionWorkspace::collectionWidth() const
 QWidget* DesktopCollectionWorkspace::buildPlaceholder()
 {
     auto* placeholder = new DesktopCollectionLoadingPlaceholder(this);
-    fill(placeholder, TessavaneColor::background());
+    fill(placeholder, &TessavaneColor::background);
     return placeholder;
 }
 
@@ -271,7 +268,7 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
     layout->addWidget(m_inspectorDivider);
     m_inspectorColumn = new QWidget(m_collectionArea);
     m_inspectorColumn->setObjectName("collection.inspectorColumn");
-    fill(m_inspectorColumn, TessavaneColor::surface());
+    fill(m_inspectorColumn, &TessavaneColor::surface);
     auto* inspectorLayout = new QVBoxLayout(m_inspectorColumn);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     // The pane fills the column's height; each content places itself (the rail and the summary from the top).

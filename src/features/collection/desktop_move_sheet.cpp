@@ -4,6 +4,7 @@
 #include "foundation/localization/l10n.h"
 #include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -44,9 +45,7 @@ DesktopMoveSheet::DesktopMoveSheet(DesktopCollectionViewModel& model, QWidget* w
 
     auto* subheading = new QLabel(localizedText("desktop.choose_destination"), this);
     subheading->setObjectName(QStringLiteral("collection.moveSheet.subheading"));
-    QPalette palette = subheading->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
-    subheading->setPalette(palette);
+    followBrandTextColor(subheading, &TessavaneColor::textSecondary);
     stack->addWidget(subheading);
 
     m_list = new QListWidget(this);

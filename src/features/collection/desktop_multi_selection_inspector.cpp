@@ -7,6 +7,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -22,14 +23,12 @@
 namespace tessavane {
 namespace {
 
-QLabel* inspectorLabel(const QString& content, const QFont& font, const QColor& color, QWidget* parent)
+QLabel* inspectorLabel(const QString& content, const QFont& font, QColor (*color)(), QWidget* parent)
 {
     auto* label = new QLabel(content, parent);
     label->setFont(font);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    followBrandTextColor(label, color);
     return label;
 }
 
@@ -77,7 +76,7 @@ void DesktopMultiSelectionInspector::rebuild()
 
     auto* title = inspectorLabel(
         QString::fromStdString(L10n::resolved("desktop.cards_selected", "%lld Cards Selected", {summary.cardCount})),
-        TessavaneTypography::title2(), TessavaneColor::textPrimary(), m_body);
+        TessavaneTypography::title2(), &TessavaneColor::textPrimary, m_body);
     title->setObjectName(QStringLiteral("collection.inspector.title"));
     m_column->addWidget(title);
 
@@ -109,7 +108,7 @@ void DesktopMultiSelectionInspector::rebuild()
     m_column->addWidget(divider);
 
     auto* caption = inspectorLabel(localizedText("desktop.actions"), TessavaneTypography::caption(),
-                                   TessavaneColor::textMuted(), m_body);
+                                   &TessavaneColor::textMuted, m_body);
     caption->setObjectName(QStringLiteral("collection.inspector.actions"));
     m_column->addWidget(caption);
 
@@ -135,8 +134,8 @@ void DesktopMultiSelectionInspector::addRow(const char* labelKey, const QString&
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
     const QString label = localizedText(labelKey);
-    stack->addWidget(inspectorLabel(label, TessavaneTypography::caption(), TessavaneColor::textMuted(), row));
-    auto* shown = inspectorLabel(value, TessavaneTypography::body(), TessavaneColor::textPrimary(), row);
+    stack->addWidget(inspectorLabel(label, TessavaneTypography::caption(), &TessavaneColor::textMuted, row));
+    auto* shown = inspectorLabel(value, TessavaneTypography::body(), &TessavaneColor::textPrimary, row);
     shown->setObjectName(QString::fromUtf8(objectName) + QStringLiteral(".value"));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stack->addWidget(shown);

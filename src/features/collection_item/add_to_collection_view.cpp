@@ -16,6 +16,7 @@
 #include "ui/navigation/desktop_detail_route.h"
 #include "ui/navigation/navigation_path.h"
 #include "ui/navigation/unbuilt_route_page.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -213,9 +214,7 @@ void AddToCollectionView::buildConfirmationPage()
     auto* page = new QWidget(m_pages);
     page->setObjectName(QStringLiteral("addToCollection.confirmation"));
     page->setAutoFillBackground(true);
-    QPalette colors = page->palette();
-    colors.setColor(QPalette::Window, TessavaneColor::background());
-    page->setPalette(colors);
+    followBrandColor(page, QPalette::Window, &TessavaneColor::background);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(24);
@@ -247,11 +246,13 @@ void AddToCollectionView::buildConfirmationPage()
     auto* viewCard = new QPushButton(localizedText("collection.view_card"), m_confirmationButtons);
     viewCard->setObjectName(QStringLiteral("addToCollection.viewCard"));
     viewCard->setFont(TessavaneTypography::headline());
-    const QColor label = m_fromScanner ? TessavaneColor::textPrimary() : TessavaneColor::onAccent();
-    const QColor fill = m_fromScanner ? TessavaneColor::surfaceElevated() : TessavaneColor::accent();
-    viewCard->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: "
-                                           "12px; padding: 14px 0; }")
-                                .arg(label.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
+    followBrandStyleSheet(viewCard, [fromScanner = m_fromScanner] {
+        const QColor label = fromScanner ? TessavaneColor::textPrimary() : TessavaneColor::onAccent();
+        const QColor fill = fromScanner ? TessavaneColor::surfaceElevated() : TessavaneColor::accent();
+        return QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 12px; padding: "
+                              "14px 0; }")
+            .arg(label.name(QColor::HexArgb), fill.name(QColor::HexArgb));
+    });
     buttons->addWidget(viewCard);
     m_done = new TzSecondaryButton(localizedText("settings.done"), std::nullopt, m_confirmationButtons);
     m_done->setObjectName(QStringLiteral("addToCollection.done"));

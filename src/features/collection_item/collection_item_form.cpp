@@ -4,10 +4,10 @@
 #include "models/collection/collection_item_form_text.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
-#include "ui/theme/theme_controller.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -390,15 +390,13 @@ void CollectionItemForm::buildControls()
     if (structured) {
         m_notes->setFont(TessavaneTypography::body());
         m_notes->document()->setDocumentMargin(10);
-        const auto dress = [notes = m_notes] {
-            notes->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; "
-                                                "border-radius: 8px; color: %3; }")
-                                     .arg(TessavaneColor::surfaceElevated().name(QColor::HexArgb),
-                                          TessavaneColor::border().name(QColor::HexArgb),
-                                          TessavaneColor::textPrimary().name(QColor::HexArgb)));
-        };
-        connect(&ThemeController::instance(), &ThemeController::effectiveSchemeChanged, m_notes, dress);
-        dress();
+        followBrandStyleSheet(m_notes, [] {
+            return QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 8px; "
+                                  "color: %3; }")
+                .arg(TessavaneColor::surfaceElevated().name(QColor::HexArgb),
+                     TessavaneColor::border().name(QColor::HexArgb),
+                     TessavaneColor::textPrimary().name(QColor::HexArgb));
+        });
     }
 
     const auto toggle = [&](const char* name, const char* key, bool CollectionItemDraft::*member) {

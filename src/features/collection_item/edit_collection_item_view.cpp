@@ -9,6 +9,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -44,9 +45,7 @@ EditCollectionItemView::EditCollectionItemView(CollectionItemID itemID,
 {
     setObjectName(QStringLiteral("editCollectionItem.root"));
     setAutoFillBackground(true);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, TessavaneColor::background());
-    setPalette(colors);
+    followBrandColor(this, QPalette::Window, &TessavaneColor::background);
 
     const int inset = EditCollectionItemLayout::horizontalInset(PresentationSpace::current());
     auto* layout = new QVBoxLayout(this);
@@ -86,9 +85,7 @@ EditCollectionItemView::EditCollectionItemView(CollectionItemID itemID,
     auto* footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("editCollectionItem.footer"));
     footer->setAutoFillBackground(true);
-    QPalette footerColors = footer->palette();
-    footerColors.setColor(QPalette::Window, TessavaneColor::surface());
-    footer->setPalette(footerColors);
+    followBrandColor(footer, QPalette::Window, &TessavaneColor::surface);
     auto* footerLayout = new QHBoxLayout(footer);
     footerLayout->setContentsMargins(inset, 14, inset, 14);
     footerLayout->setSpacing(12);

@@ -186,7 +186,7 @@ QWidget* LicenseAcceptanceView::buildFooter()
     m_saveFailure =
         wrappingLabel(localizedText("license.save_failed", "Your acceptance could not be saved. Please try again."),
                       "license.saveFailure", footer);
-    m_saveFailure->setStyleSheet(QStringLiteral("QLabel { color: #c62828; }"));
+    followBrandTextColor(m_saveFailure, &TessavaneColor::error);
     m_saveFailure->hide();
     layout->addWidget(m_saveFailure);
 

@@ -9,6 +9,7 @@
 #include "services/notices/notice_release_actions.h"
 #include "ui/layout/popover_placement.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/desktop_chrome.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -31,13 +32,6 @@ namespace tessavane {
 namespace {
 
 constexpr int popoverWidth = 340;
-
-void setColour(QWidget* widget, QColor (*colour)())
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour());
-    widget->setPalette(palette);
-}
 
 // The read state of a row: a solid accent dot when unread, a hollow accent ring when read.
 class NoticeReadMarker : public QWidget {
@@ -120,7 +114,7 @@ private:
         result->setWordWrap(true);
         result->setTextFormat(Qt::PlainText);
         result->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setColour(result, colour);
+        followBrandTextColor(result, colour);
         return result;
     }
 };
@@ -142,7 +136,7 @@ public:
         auto* title = new QLabel(localizedText("notice.title", "Notifications"), this);
         title->setObjectName("notice.list.title");
         title->setFont(TessavaneTypography::headline());
-        setColour(title, &TessavaneColor::textPrimary);
+        followBrandTextColor(title, &TessavaneColor::textPrimary);
         title->setContentsMargins(16, 14, 16, 8);
         column->addWidget(title);
         m_rows = new QWidget(this);
@@ -196,7 +190,7 @@ private:
             auto* empty = new QLabel(localizedText("notice.empty", "No notices"), m_rows);
             empty->setObjectName("notice.empty");
             empty->setFont(TessavaneTypography::body());
-            setColour(empty, &TessavaneColor::textSecondary);
+            followBrandTextColor(empty, &TessavaneColor::textSecondary);
             empty->setContentsMargins(16, 0, 16, 16);
             layout->addWidget(empty);
         } else {

@@ -6,6 +6,7 @@
 #include "services/notices/notice_release_actions.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -22,9 +23,7 @@ QLabel* label(QFont font, bool semibold, QColor (*colour)(), QWidget* parent)
     auto* result = new QLabel(parent);
     font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
     result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, colour());
-    result->setPalette(palette);
+    followBrandTextColor(result, colour);
     result->setWordWrap(true);
     result->setTextFormat(Qt::PlainText);
     return result;

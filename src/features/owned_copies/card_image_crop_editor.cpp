@@ -7,6 +7,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/card_aspect_container.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
@@ -137,10 +138,8 @@ CardImageCropEditor::CardImageCropEditor(QByteArray imageData, std::string title
     buttons->addStretch(1);
     m_save = cropButton("collection.save_crop", "cardDetails.personalPhoto.save", this);
     m_save->setDefault(true);
-    QPalette accent = m_save->palette();
-    accent.setColor(QPalette::Button, TessavaneColor::accent());
-    accent.setColor(QPalette::ButtonText, TessavaneColor::onAccent());
-    m_save->setPalette(accent);
+    followBrandColor(m_save, QPalette::Button, &TessavaneColor::accent);
+    followBrandButtonTextColor(m_save, &TessavaneColor::onAccent);
     connect(m_save, &QPushButton::clicked, this, [this] { detached(save(), "save the crop editor"); });
     buttons->addWidget(m_save);
     layout->addLayout(buttons);

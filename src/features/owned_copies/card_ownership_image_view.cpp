@@ -2,6 +2,7 @@
 
 #include "features/artwork/catalog_image_view.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -234,9 +235,7 @@ void CardOwnershipImageView::rebuildBelow()
         m_caption = new QLabel(this);
         m_caption->setObjectName(QStringLiteral("cardOwnershipImage.caption"));
         m_caption->setFont(TessavaneTypography::caption());
-        QPalette palette = m_caption->palette();
-        palette.setColor(QPalette::WindowText, TessavaneColor::textMuted());
-        m_caption->setPalette(palette);
+        followBrandTextColor(m_caption, &TessavaneColor::textMuted);
         m_below = m_caption;
         m_layout->addWidget(m_caption, 0, Qt::AlignHCenter);
     }

@@ -7,6 +7,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/symbol_icons.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int paneMaximumWidth = 240;
 
-QLabel* railText(const QString& text, const QFont& font, const QColor& color, const char* name, QWidget* parent)
+QLabel* railText(const QString& text, const QFont& font, QColor (*color)(), const char* name, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -37,9 +38,7 @@ QLabel* railText(const QString& text, const QFont& font, const QColor& color, co
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    followBrandTextColor(label, color);
     return label;
 }
 
@@ -116,9 +115,7 @@ QWidget* CardQuickDetailRail::header()
     m_title->setObjectName(QStringLiteral("cardQuickDetailRail.title"));
     m_title->setFont(TessavaneTypography::headline());
     m_title->setTextFormat(Qt::PlainText);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textPrimary());
-    m_title->setPalette(palette);
+    followBrandTextColor(m_title, &TessavaneColor::textPrimary);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_title, 1);
     const auto control = [&](const char* symbol, const char* key, const char* name,
@@ -245,9 +242,9 @@ QWidget* CardQuickDetailRail::railBody(const CollectionItemRecord& record)
     auto* names = new QVBoxLayout;
     names->setSpacing(4);
     names->addWidget(railText(QString::fromStdString(record.cardName), TessavaneTypography::title2(),
-                              TessavaneColor::textPrimary(), "cardQuickDetailRail.name", body));
+                              &TessavaneColor::textPrimary, "cardQuickDetailRail.name", body));
     names->addWidget(railText(QString::fromStdString(record.setName), TessavaneTypography::callout(),
-                              TessavaneColor::textSecondary(), "cardQuickDetailRail.set", body));
+                              &TessavaneColor::textSecondary, "cardQuickDetailRail.set", body));
     column->addLayout(names);
 
     column->addWidget(new CardQuickMetadataList(record, m_model->catalog(), railValuationText(*m_model), true, body));

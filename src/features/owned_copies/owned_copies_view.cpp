@@ -10,6 +10,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -42,9 +43,7 @@ OwnedCopiesView::OwnedCopiesView(CardID cardID, std::optional<CardVariantID> var
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("ownedCopies.count"));
     m_count->setFont(TessavaneTypography::caption());
-    QPalette palette = m_count->palette();
-    palette.setColor(QPalette::WindowText, TessavaneColor::textSecondary());
-    m_count->setPalette(palette);
+    followBrandTextColor(m_count, &TessavaneColor::textSecondary);
     m_count->hide();
     layout->addWidget(m_count);
 

@@ -3,6 +3,7 @@
 #include "features/artwork/catalog_image_view.h"
 #include "features/collection/collection_record_row.h"
 #include "foundation/localization/l10n.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -51,16 +52,14 @@ std::string storageLine(const CollectionItemRecord& record)
 
 namespace {
 
-QLabel* ownedCopyRowText(const std::string& text, const QFont& font, const QColor& color, const char* name,
+QLabel* ownedCopyRowText(const std::string& text, const QFont& font, QColor (*color)(), const char* name,
                          QWidget* parent)
 {
     auto* label = new QLabel(QString::fromStdString(text), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    followBrandTextColor(label, color);
     return label;
 }
 
@@ -95,11 +94,11 @@ OwnedCopyRow::OwnedCopyRow(const CollectionItemRecord& record, int index,
     const std::string condition = OwnedCopyRowTexts::conditionLine(record);
     const std::string storage = OwnedCopyRowTexts::storageLine(record);
     QFont footnote = TessavaneTypography::caption();
-    lines->addWidget(ownedCopyRowText(copy, label, TessavaneColor::accent(), "ownedCopies.row.copy", this));
-    lines->addWidget(ownedCopyRowText(condition, TessavaneTypography::body(), TessavaneColor::textPrimary(),
+    lines->addWidget(ownedCopyRowText(copy, label, &TessavaneColor::accentCaption, "ownedCopies.row.copy", this));
+    lines->addWidget(ownedCopyRowText(condition, TessavaneTypography::body(), &TessavaneColor::textPrimary,
                                       "ownedCopies.row.condition", this));
     lines->addWidget(
-        ownedCopyRowText(storage, footnote, TessavaneColor::textSecondary(), "ownedCopies.row.storage", this));
+        ownedCopyRowText(storage, footnote, &TessavaneColor::textSecondary, "ownedCopies.row.storage", this));
     row->addLayout(lines, 1);
     setAccessibleName(QString::fromStdString(copy + ", " + condition + ", " + storage));
 }

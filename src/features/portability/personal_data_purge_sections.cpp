@@ -5,9 +5,9 @@
 #include "features/portability/personal_data_purge_view_model.h"
 #include "ui/concurrency/detached.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
-#include "ui/theme/theme_controller.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -114,14 +114,11 @@ QPushButton* purgeConfirmButton(PersonalDataPurgeViewModel& model, QWidget* pare
     button->setAutoDefault(false);
     button->setMinimumHeight(36);
     button->setFont(TessavaneTypography::headline());
-    const auto dress = [button] {
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; "
-                                             "padding: 6px 18px; } QPushButton:disabled { background: %3; }")
-                                  .arg(TessavaneColor::error().name(), TessavaneColor::onError().name(),
-                                       TessavaneColor::textMuted().name()));
-    };
-    dress();
-    QObject::connect(&ThemeController::instance(), &ThemeController::effectiveSchemeChanged, button, dress);
+    followBrandStyleSheet(button, [] {
+        return QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 6px 18px; } "
+                              "QPushButton:disabled { background: %3; }")
+            .arg(TessavaneColor::error().name(), TessavaneColor::onError().name(), TessavaneColor::textMuted().name());
+    });
     QObject::connect(button, &QPushButton::clicked, &model, [&model] {
         if (!model.confirmPurge()) {
             model.setConfirmPurge(true);

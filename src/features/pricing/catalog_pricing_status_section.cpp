@@ -89,10 +89,8 @@ QWidget* CatalogPricingStatusSection::controlsRow(QWidget* parent)
         auto* button = new QPushButton(localizedText(CatalogPricingStatusPresentation::titleKey(control)), row);
         button->setObjectName(QString::fromLatin1(CatalogPricingStatusPresentation::identifier(control).data()));
         if (CatalogPricingStatusPresentation::isProminent(control)) {
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::Button, TessavaneColor::accent());
-            palette.setColor(QPalette::ButtonText, TessavaneColor::onAccent());
-            button->setPalette(palette);
+            followBrandColor(button, QPalette::Button, &TessavaneColor::accent);
+            followBrandButtonTextColor(button, &TessavaneColor::onAccent);
             button->setDefault(true);
         }
         std::function<void()> action;

@@ -16,6 +16,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"
@@ -496,9 +497,7 @@ PricingPageView::PricingPageView(PricingPageTab initialTab, std::optional<Pricin
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedWidth(120);
-    QPalette palette = spinner->palette();
-    palette.setColor(QPalette::Highlight, TessavaneColor::accent());
-    spinner->setPalette(palette);
+    followBrandColor(spinner, QPalette::Highlight, &TessavaneColor::accent);
     spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
     m_states->addWidget(spinnerHolder);
     layout->addWidget(m_states);

@@ -12,6 +12,7 @@
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -172,9 +173,7 @@ void ScanCatalogMatchSearchSection::buildResults(QVBoxLayout* layout)
     m_progress->setObjectName("scanMatchSearch.progress");
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
-    auto palette = m_progress->palette();
-    palette.setColor(QPalette::Highlight, TessavaneColor::accent());
-    m_progress->setPalette(palette);
+    followBrandColor(m_progress, QPalette::Highlight, &TessavaneColor::accent);
     results->addWidget(m_progress);
 
     m_noResults = scanMatchSearchLabel("scanMatchSearch.noResults", {}, TessavaneTypography::body(),

@@ -343,8 +343,8 @@ QWidget* WishlistTrackedContent::trackedPrefetchBanner(QWidget* parent)
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
-    rows->addWidget(Lines::text(localizedText("sets.download_tracked_artwork"), TessavaneTypography::headline(),
-                                std::nullopt, column));
+    rows->addWidget(
+        Lines::text(localizedText("sets.download_tracked_artwork"), TessavaneTypography::headline(), nullptr, column));
     rows->addWidget(
         Lines::text(QString::fromStdString(L10n::resolved("offline_artwork.cached_summary", "%lld of %lld cached",
                                                           {summary.artworkCached, summary.cardCount})),
@@ -367,12 +367,12 @@ QWidget* WishlistTrackedContent::trackedPrefetchBanner(QWidget* parent)
             QProgressBar* bar = Lines::bar(*fraction, column);
             bar->setObjectName(QStringLiteral("catalogImageDownload.progress"));
             rows->addWidget(bar);
-            rows->addWidget(Lines::text(Lines::processedOfTotal(*job), Lines::footnote(), std::nullopt, column));
+            rows->addWidget(Lines::text(Lines::processedOfTotal(*job), Lines::footnote(), nullptr, column));
         } else {
             const bool preparing = !job || job->state == CatalogImageDownloadState::preparing;
             rows->addWidget(Lines::text(localizedText(preparing ? "catalog_image_download.preparing"
                                                                 : "catalog_image_download.status_downloading"),
-                                        Lines::footnote(), std::nullopt, column));
+                                        Lines::footnote(), nullptr, column));
             rows->addWidget(Lines::indeterminate(column));
         }
         Lines::button(buttons, buttonRow, "catalog_image_download.view_progress", "catalogImageDownload.viewProgress",

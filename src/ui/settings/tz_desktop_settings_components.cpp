@@ -1,11 +1,11 @@
 #include "ui/settings/tz_desktop_settings_components.h"
 
 #include "ui/components/tz_section_header.h"
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/tessavane_chrome.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"
 #include "ui/theme/tessavane_typography.h"
-#include "ui/theme/theme_controller.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -26,24 +26,12 @@ constexpr int entrySpacing = 8;
 
 using tzDesktopSettingsComponentsColorRole = QColor (*)();
 
-// Keeps a widget's foreground in a brand colour across appearance switches.
-void followColor(QWidget* widget, QPalette::ColorRole paletteRole, tzDesktopSettingsComponentsColorRole color)
-{
-    const auto apply = [widget, paletteRole, color] {
-        QPalette palette = widget->palette();
-        palette.setColor(paletteRole, color());
-        widget->setPalette(palette);
-    };
-    QObject::connect(&ThemeController::instance(), &ThemeController::effectiveSchemeChanged, widget, apply);
-    apply();
-}
-
 QLabel* brandLabel(const QString& text, const QFont& font, tzDesktopSettingsComponentsColorRole color, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
-    followColor(label, QPalette::WindowText, color);
+    followBrandColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -209,7 +197,7 @@ TzDesktopCredentialRow::TzDesktopCredentialRow(const LocalizableResource& title,
     layout->addWidget(new TzDesktopSettingsRow(fieldTitle, entry, this));
 
     m_clear = new QPushButton(QString::fromStdString(LocalizableResource{"pricing.clear_credential"}.resolve()));
-    followColor(m_clear, QPalette::ButtonText, &TessavaneColor::error);
+    followBrandButtonTextColor(m_clear, &TessavaneColor::error);
     m_clearRow = new TzDesktopSettingsRow(title, m_clear, this);
     layout->addWidget(m_clearRow);
     m_clearRow->setVisible(m_configured);

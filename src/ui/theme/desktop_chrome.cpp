@@ -1,5 +1,6 @@
 #include "ui/theme/desktop_chrome.h"
 
+#include "ui/theme/brand_text_color.h"
 #include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/theme_controller.h"
@@ -42,9 +43,7 @@ void DesktopPopoverChrome::apply(QWidget* content)
 void DesktopPopoverChrome::applyFilled(QWidget* content)
 {
     content->setAutoFillBackground(true);
-    QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, TessavaneColor::surfaceElevated());
-    content->setPalette(palette);
+    followBrandColor(content, QPalette::Window, &TessavaneColor::surfaceElevated);
     apply(content);
 }
 
