@@ -68,19 +68,23 @@ void sortNewestFirst(std::vector<DesktopScanJob>& jobs)
     // Jobs are large and a restored queue holds up to 10,000, mostly in order already: the keys are made once and
     // only jobs out of place are moved, along the cycles of the order. Identifier texts are made only for ties.
     struct SortKey {
-        // None for a job without a row: as created in the distant past.
-        std::optional<Timestamp> createdAt;
+        // None for a job without an intake time or a row: as taken in in the distant past.
+        std::optional<Timestamp> takenIn;
         std::size_t index = 0;
     };
     std::vector<SortKey> keys;
     keys.reserve(jobs.size());
     for (std::size_t index = 0; index < jobs.size(); ++index) {
         const auto& job = jobs[index];
-        keys.push_back({job.scanRecord ? std::optional(job.scanRecord->createdAt) : std::nullopt, index});
+        auto takenIn = job.takenInAt;
+        if (!takenIn && job.scanRecord) {
+            takenIn = job.scanRecord->createdAt;
+        }
+        keys.push_back({takenIn, index});
     }
     std::ranges::stable_sort(keys, [&jobs](const SortKey& a, const SortKey& b) {
-        if (a.createdAt != b.createdAt) {
-            return a.createdAt > b.createdAt;
+        if (a.takenIn != b.takenIn) {
+            return a.takenIn > b.takenIn;
         }
         return jobs[a.index].id.uuidString() > jobs[b.index].id.uuidString();
     });

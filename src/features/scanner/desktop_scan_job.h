@@ -46,6 +46,8 @@ struct DesktopScanJob {
     std::optional<ScanHistoryRecord> scanRecord;
     // The user-facing text of the last failure.
     std::optional<std::string> errorMessage;
+    // When its photo was taken in, as kept since; known for a job brought back after a restart.
+    std::optional<Timestamp> takenInAt;
 
     // Still to be worked on: queued, processing, matching.
     static bool isRemaining(Status status);
@@ -96,7 +98,9 @@ namespace DesktopScanActiveQueuePolicy {
 
 // The first job that is not confirmed; the list is kept newest first.
 std::optional<UUID> newestActiveID(const std::vector<DesktopScanJob>& jobs);
-// Stable: later scan-row creation first, jobs without a row last, ties by descending upper-case identifier text.
+// Stable: later first by the time the photo was taken in, else by its scan row's creation (rows are begun newest
+// photo first, so their times run against the list's order wherever the intake time is known); jobs with neither
+// last, ties by descending upper-case identifier text.
 void sortNewestFirst(std::vector<DesktopScanJob>& jobs);
 
 } // namespace DesktopScanActiveQueuePolicy

@@ -27,6 +27,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 #include <utility>
 
@@ -56,10 +57,13 @@ struct DesktopScanPhotoIntake::RestoredResult {
 
 struct DesktopScanPhotoIntake::RestoredQueue {
     std::vector<DesktopScanJob> jobs;
-    // Photos kept since intake that were never recognised, oldest first.
+    // Photos kept since intake that were never recognised, oldest first, until they join `jobs`.
     std::vector<ScanIntakeStore::Entry> unrecognised;
-    // The kept photo of every other job, by the job's identifier: its file name is the one the user gave.
-    std::unordered_map<std::string, std::filesystem::path> keptPhotos;
+    // The jobs of those photos, with the files their previews are made from.
+    std::vector<std::pair<UUID, std::filesystem::path>> resumed;
+    // The kept photo of every other job, by the job's identifier: its file name is the one the user gave, its time
+    // when it was taken in.
+    std::unordered_map<std::string, ScanIntakeStore::Entry> keptPhotos;
     // Every restored job but the newest, whose result comes with the list.
     std::vector<RestoredJob> laterResults;
     // Relative to the storage root.
@@ -135,6 +139,22 @@ DesktopScanJob::Status desktopScanIntakeRestoredStatus(const ScanQueueItem& item
         break;
     }
     return Status::unidentified;
+}
+
+Timestamp desktopScanIntakeTime(std::filesystem::file_time_type stored)
+{
+    return std::chrono::time_point_cast<Timestamp::duration>(std::chrono::file_clock::to_sys(stored));
+}
+
+// A kept photo never recognised, queued again at the time it was first taken in.
+DesktopScanJob desktopScanIntakeResumedJob(const ScanIntakeStore::Entry& entry)
+{
+    DesktopScanJob queued;
+    queued.id = entry.jobID;
+    queued.url = entry.photo;
+    queued.imageData = DesktopScanQueueImageRetention::rowPayload(true, {}, {});
+    queued.takenInAt = desktopScanIntakeTime(entry.storedAt);
+    return queued;
 }
 
 // The photo a failed scan kept, as stored; none when it is not there.
@@ -297,28 +317,21 @@ void DesktopScanPhotoIntake::settleIntake(ScanPersistenceService& persistence, S
             intake.remove(entry.jobID);
             continue;
         }
-        restored.keptPhotos.emplace(scanID.rawValue(), std::move(entry.photo));
+        restored.keptPhotos.emplace(scanID.rawValue(), std::move(entry));
     }
 }
 
 void DesktopScanPhotoIntake::resumeIntake(RestoredQueue& restored)
 {
-    if (restored.unrecognised.empty()) {
+    if (restored.resumed.empty()) {
         setResumedMessage(std::nullopt);
         return;
     }
-    const auto resumed = static_cast<std::int64_t>(restored.unrecognised.size());
-    for (auto& entry : restored.unrecognised) {
-        DesktopScanJob queued;
-        queued.id = entry.jobID;
-        queued.url = std::move(entry.photo);
-        queued.imageData = DesktopScanQueueImageRetention::rowPayload(true, {}, {});
-        auto previewed = queued.url;
-        // Oldest first, so the newest ends at the front as at intake.
-        m_queue.pushNewest(std::move(queued));
-        startFilePreview(entry.jobID, std::move(previewed));
+    const auto resumed = static_cast<std::int64_t>(restored.resumed.size());
+    for (auto& [id, photo] : restored.resumed) {
+        startFilePreview(id, std::move(photo));
     }
-    restored.unrecognised.clear();
+    restored.resumed.clear();
     setResumedMessage(L10n::resolved("scanner.resumed_unfinished",
                                      "%lld photos left unfinished last time are being scanned again.", {resumed}));
     m_loop.schedule();
@@ -379,17 +392,27 @@ QCoro::Task<void> DesktopScanPhotoIntake::loadPersistedQueue()
     }
     auto rebuilding = onWorker([persistence, read] {
         auto& restored = *read;
+        // Photos never recognised go back among the scans as they were listed: every job by when it was taken in.
+        for (const auto& entry : restored.unrecognised) {
+            restored.resumed.emplace_back(entry.jobID, entry.photo);
+            restored.jobs.push_back(desktopScanIntakeResumedJob(entry));
+        }
+        restored.unrecognised.clear();
         DesktopScanActiveQueuePolicy::sortNewestFirst(restored.jobs);
         // The newest job is the one the page opens on; the others' results follow in the background. A failed scan
-        // had no result when it failed and gets none: its review says why it failed, as it did then.
-        if (!restored.jobs.empty() && restored.jobs.front().status != DesktopScanJob::Status::failed) {
+        // had no result when it failed and gets none: its review says why it failed, as it did then. A photo still
+        // to be recognised has none yet.
+        const auto rebuilds = [](const DesktopScanJob& job) {
+            return job.scanRecord && job.status != DesktopScanJob::Status::failed;
+        };
+        if (!restored.jobs.empty() && rebuilds(restored.jobs.front())) {
             auto& newest = restored.jobs.front();
             newest.result = persistence->reconstructResult(*newest.scanRecord, false);
         }
         restored.laterResults.reserve(restored.jobs.size());
         for (std::size_t index = 1; index < restored.jobs.size(); ++index) {
             const auto& job = restored.jobs[index];
-            if (job.status != DesktopScanJob::Status::failed) {
+            if (rebuilds(job)) {
                 restored.laterResults.push_back({job.id, job.status});
             }
         }
@@ -428,8 +451,9 @@ void DesktopScanPhotoIntake::readRestoredJobs(ScanPersistenceService& persistenc
         auto& job = restored.jobs.emplace_back();
         desktopScanIntakeFillRestoredJob(job, std::move(item), imageCache);
         if (kept != restored.keptPhotos.end()) {
-            // Listed under the name the user gave the photo.
-            job.url = kept->second;
+            // Listed under the name the user gave the photo, where it was listed.
+            job.url = kept->second.photo;
+            job.takenInAt = desktopScanIntakeTime(kept->second.storedAt);
         }
         if (relativePath) {
             restored.storedImages.emplace_back(job.id, *relativePath);

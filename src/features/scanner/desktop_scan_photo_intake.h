@@ -104,7 +104,7 @@ private:
     // recognition was cut off loses its half-made row, a photo whose job left the queue goes. Returns the photos
     // still to be recognised and, by job, the kept photo of every other.
     static void settleIntake(ScanPersistenceService& persistence, ScanIntakeStore& intake, RestoredQueue& restored);
-    // Queues the kept photos that were never recognised, newest first, and says how many resumed.
+    // Makes the previews of the kept photos that were never recognised, now listed again, and says how many resumed.
     void resumeIntake(RestoredQueue& restored);
     // The restored jobs' results in batches, each landing as one change of `jobs` on a job still as restored.
     QCoro::Task<void> rebuildRestoredResults(std::vector<RestoredJob> pending);

@@ -129,6 +129,59 @@ TEST_F(DesktopScanImportPersistenceTest, AStopBeforeAnyRecognitionAndOneCutOffMi
     }
 }
 
+// The list as the collector reads it, top to bottom.
+std::vector<std::string> persistenceJobOrder(const DesktopScanImportViewModel& model)
+{
+    std::vector<std::string> names;
+    for (const auto& job : model.jobs()) {
+        names.push_back(job.url.filename().string());
+    }
+    return names;
+}
+
+// Photos dropped together are listed newest first, the last of a drop on top, and recognised in that order; a
+// restart shows them as they were shown, wherever recognition had got to.
+TEST_F(DesktopScanImportPersistenceTest, PhotosComeBackAfterARestartInTheOrderTheyWereListed)
+{
+    harness.queue.engine->answer({{Keys::pikachuBase}});
+    const auto anyRecognised = [this] {
+        return std::ranges::any_of(harness.model->jobs(), [](const auto& job) { return job.status == Status::review; });
+    };
+    const struct {
+        const char* stop;
+        std::vector<int> drops;
+        std::function<bool()> stopped;
+    } cases[] = {
+        {"once every photo is recognised", {4, 2}, [this] { return allRecognised(); }},
+        {"after the first recognition", {6}, anyRecognised},
+        {"before any recognition", {3, 2}, [] { return true; }},
+    };
+    for (const auto& [stop, drops, stopped] : cases) {
+        // Each case on an empty queue.
+        stopAndRemoveTheDroppedFiles();
+        std::filesystem::remove_all(harness.queue.imageCache->rootURL() / "Images");
+        harness.queue.database->execute("DELETE FROM scan_candidates; DELETE FROM scan_history;");
+        relaunch();
+        for (std::size_t drop = 0; drop < drops.size(); ++drop) {
+            std::vector<std::filesystem::path> files;
+            for (int index = 0; index < drops[drop]; ++index) {
+                files.push_back(
+                    harness.photoFile("drop" + std::to_string(drop) + "-card" + std::to_string(index) + ".jpg"));
+            }
+            harness.model->photoIntake().enqueue(files);
+        }
+        ASSERT_TRUE(eventually(stopped)) << stop;
+        const auto shown = persistenceJobOrder(*harness.model);
+
+        stopAndRemoveTheDroppedFiles();
+        relaunch();
+
+        EXPECT_EQ(persistenceJobOrder(*harness.model), shown) << "stopped " << stop;
+        ASSERT_TRUE(eventually([&] { return allRecognised(); })) << stop;
+        EXPECT_EQ(persistenceJobOrder(*harness.model), shown) << "stopped " << stop << ", then recognised";
+    }
+}
+
 TEST_F(DesktopScanImportPersistenceTest, RemovedClearedAndAddedPhotosDoNotComeBack)
 {
     harness.queue.engine->answer({{Keys::pikachuBase}});
