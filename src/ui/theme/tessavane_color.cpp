@@ -14,7 +14,9 @@ const QColor textBackground(255, 255, 255);
 const QColor controlBackground(255, 255, 255);
 const QColor label(0, 0, 0, 217);
 const QColor secondaryLabel(0, 0, 0, 166);
-const QColor tertiaryLabel(0, 0, 0, 145);
+// Deeper than the desktop's own: on a screen scaled by a fraction (112.5 %) caption strokes fall between device
+// pixels and draw up to an eighth lighter, and still read at 4.5:1.
+const QColor tertiaryLabel(0, 0, 0, 153);
 const QColor separator(0, 0, 0, 26);
 // The system hues deepened until text in them reads at 4.5:1 (WCAG AA) on the window background, so a status or
 // the accent can colour text as well as a fill or a symbol.
@@ -23,7 +25,8 @@ const QColor yellow(130, 100, 0);
 const QColor orange(166, 78, 0);
 const QColor pink(186, 20, 80);
 const QColor green(20, 122, 40);
-const QColor red(200, 30, 30);
+// Deepened further, as the tertiary label is, for error captions on a fractionally scaled screen.
+const QColor red(190, 26, 26);
 // The brand gold, deepened the same way; white text reads on it.
 const QColor accent(140, 95, 0);
 // The accent as caption text: antialiased strokes that small never reach their full ink, so it is deepened until
@@ -195,8 +198,9 @@ QColor textSecondary()
 
 QColor textMuted(ColorScheme scheme)
 {
-    // Light enough to read at 4.5:1 on the selected surface, the lightest it is drawn on.
-    return scheme == ColorScheme::dark ? QColor(156, 156, 164) : light::tertiaryLabel;
+    // Light enough to read at 4.5:1 on the selected surface, the lightest it is drawn on, also as a caption on a
+    // fractionally scaled screen, which draws it darker.
+    return scheme == ColorScheme::dark ? QColor(164, 164, 172) : light::tertiaryLabel;
 }
 
 QColor textMuted()
@@ -216,7 +220,8 @@ QColor success()
 
 QColor error(ColorScheme scheme)
 {
-    return scheme == ColorScheme::dark ? QColor(242, 128, 128) : light::red;
+    // Dark: light enough for a caption on the selected surface of a fractionally scaled screen.
+    return scheme == ColorScheme::dark ? QColor(246, 140, 140) : light::red;
 }
 
 QColor error()
@@ -226,7 +231,7 @@ QColor error()
 
 QColor onError(ColorScheme scheme)
 {
-    // The dark scheme's error is a light red: white on it reads at 2.6:1, dark ink at 7:1.
+    // The dark scheme's error is a light red: white on it reads at 2.3:1, dark ink at 8:1.
     return scheme == ColorScheme::dark ? onAccentInk : light::onAccent;
 }
 

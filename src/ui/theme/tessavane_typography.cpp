@@ -18,6 +18,9 @@ QFont scaled(double factor, QFont::Weight weight)
     // Stems snapped to whole pixels: antialiased text of caption size otherwise never reaches its colour, and grey
     // text that reads at 4.5:1 as declared draws lighter than that.
     font.setHintingPreference(QFont::PreferFullHinting);
+    // Greyscale antialiasing: where the desktop asks for subpixel text, a caption on a screen scaled by a fraction
+    // (125 %) draws its stems as coloured fringes, lighter than its colour.
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;
 }
 

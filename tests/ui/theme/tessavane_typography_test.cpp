@@ -15,8 +15,9 @@ namespace {
 
 using Role = QColor (*)(ColorScheme);
 
-// The text drawn alone on an opaque ground, at its real size.
-testing::DrawnColours drawnCaption(const QString& text, const QFont& font, const QColor& ink, const QColor& ground)
+// The text drawn alone on an opaque ground, at its real size on a screen of the given device pixel ratio.
+testing::DrawnColours drawnCaption(const QString& text, const QFont& font, const QColor& ink, const QColor& ground,
+                                   double pixelRatio)
 {
     QWidget window;
     window.setAutoFillBackground(true);
@@ -33,11 +34,23 @@ testing::DrawnColours drawnCaption(const QString& text, const QFont& font, const
     window.resize(320, 60);
     window.show();
     QApplication::processEvents();
-    return testing::drawnColours(*label);
+    if (pixelRatio == 1) {
+        return testing::drawnColours(*label);
+    }
+    // Drawn as a scaled desktop draws it: the window's painting scaled by the ratio onto device pixels.
+    QImage drawn(window.size() * pixelRatio, QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(pixelRatio);
+    window.render(&drawn);
+    const QRect area = label->geometry();
+    return testing::drawnColours(drawn.copy(QRectF(area.topLeft() * pixelRatio, QSizeF(area.size()) * pixelRatio)
+                                                .toAlignedRect()
+                                                .intersected(drawn.rect())));
 }
 
 // Antialiased strokes of caption size fall between pixels unless they are snapped to them; then none reaches its
-// colour and a grey that reads at 4.5:1 as declared draws lighter. Captions the collector reads, in the small styles.
+// colour and a grey that reads at 4.5:1 as declared draws lighter. Captions the collector reads, in the small styles,
+// on an unscaled screen and on the scaled ones of desktops set to 112.5 % up to 200 %, where strokes land between
+// device pixels.
 TEST(TessavaneTypographyTest, SmallTextDrawsTheContrastItsColourDeclaresWhateverItsGlyphs)
 {
     const std::vector<QString> captions{
@@ -48,19 +61,24 @@ TEST(TessavaneTypographyTest, SmallTextDrawsTheContrastItsColourDeclaresWhatever
                                                             {"callout", TessavaneTypography::callout()}};
     const std::vector<std::pair<const char*, Role>> inks{{"textSecondary", &TessavaneColor::textSecondary},
                                                          {"textMuted", &TessavaneColor::textMuted},
-                                                         {"error", &TessavaneColor::error}};
+                                                         {"error", &TessavaneColor::error},
+                                                         {"accentCaption", &TessavaneColor::accentCaption}};
     const std::vector<std::pair<const char*, Role>> grounds{{"background", &TessavaneColor::background},
-                                                            {"surface", &TessavaneColor::surface}};
+                                                            {"surface", &TessavaneColor::surface},
+                                                            {"selectedSurface", &TessavaneColor::selectedSurface}};
+    const std::vector<double> pixelRatios{1, 1.125, 1.25, 1.5, 1.75, 2};
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         for (const auto& [inkName, ink] : inks) {
             for (const auto& [groundName, ground] : grounds) {
                 for (const auto& [styleName, font] : styles) {
-                    for (const auto& caption : captions) {
-                        const auto drawn = drawnCaption(caption, font, ink(scheme), ground(scheme));
-                        EXPECT_GE(drawn.contrast(), 4.5)
-                            << (scheme == ColorScheme::dark ? "dark " : "light ") << inkName << " on " << groundName
-                            << " in " << styleName << ": \"" << caption.toStdString() << "\" "
-                            << drawn.ink.name().toStdString();
+                    for (const double pixelRatio : pixelRatios) {
+                        for (const auto& caption : captions) {
+                            const auto drawn = drawnCaption(caption, font, ink(scheme), ground(scheme), pixelRatio);
+                            EXPECT_GE(drawn.contrast(), 4.5)
+                                << (scheme == ColorScheme::dark ? "dark " : "light ") << inkName << " on " << groundName
+                                << " in " << styleName << " at " << pixelRatio << "x: \"" << caption.toStdString()
+                                << "\" " << drawn.ink.name().toStdString();
+                        }
                     }
                 }
             }
