@@ -4,6 +4,7 @@
 #include "data/providers/tcgdex/catalog_provider/catalog_provider.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/cancellation.h"
+#include "foundation/concurrency/shared_failure.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/network/http_client.h"
@@ -62,30 +63,12 @@ std::optional<CatalogArtworkKind> catalogArtworkKind(ImageKind kind)
     }
 }
 
-template <typename Error> std::function<void()> raiserOf(Error error)
-{
-    return [error = std::move(error)] { throw error; };
-}
-
 // Keeps the error types callers tell apart (cancelled, not found, gone, transient); any other error becomes a cache
 // error with the same message.
-std::function<void()> raiserOfCopy(const std::exception_ptr& failure)
+SharedFailure keptDownloadFailure(const std::exception_ptr& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancellationError& error) {
-        return raiserOf(error);
-    } catch (const CatalogProviderError& error) {
-        return raiserOf(error);
-    } catch (const AppError& error) {
-        return raiserOf(error);
-    } catch (const URLError& error) {
-        return raiserOf(error);
-    } catch (const std::exception& error) {
-        return raiserOf(AppError::cache(error.what()));
-    } catch (...) {
-        return raiserOf(AppError::cache("image download failed"));
-    }
+    return SharedFailure::keep<CancellationError, CatalogProviderError, AppError, URLError>(
+        failure, [](const std::string& message) { return AppError::cache(message); });
 }
 
 // The card folder of a path below "Images/Cards/" is its last folder.
@@ -212,15 +195,15 @@ ImageCacheManager::Bytes ImageCacheManager::imageData(const ImageRequest& reques
                 // before the cache it holds, whose last owner this thread may be.
                 std::thread([self = shared_from_this(), request, promise, download,
                              ticket = std::make_shared<BackgroundWork::Ticket>(std::move(*ticket))]() mutable {
-                    DownloadOutcome done;
+                    std::optional<DownloadOutcome> done;
                     try {
-                        done.bytes = self->performImageData(request);
+                        done.emplace(self->performImageData(request));
                     } catch (...) {
-                        done.raiseFailure = raiserOfCopy(std::current_exception());
+                        done.emplace(keptDownloadFailure(std::current_exception()));
                     }
                     // Cleared before the callers wake, so a request after a failure downloads again.
                     self->finishInFlight(request.suggestedPath, download);
-                    promise->set_value(std::move(done));
+                    promise->set_value(std::move(*done));
                     ticket.reset();
                     self.reset();
                 }).detach();
@@ -237,11 +220,7 @@ ImageCacheManager::Bytes ImageCacheManager::imageData(const ImageRequest& reques
     while (outcome.wait_for(cancellationPollInterval) != std::future_status::ready) {
         cancellation.throwIfCancelled();
     }
-    const auto& done = outcome.get();
-    if (done.raiseFailure) {
-        done.raiseFailure();
-    }
-    return *done.bytes;
+    return *outcome.get().valueOrRaise();
 }
 
 void ImageCacheManager::finishInFlight(const std::string& key, std::uint64_t download)

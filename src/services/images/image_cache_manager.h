@@ -2,6 +2,7 @@
 
 #include "foundation/cache/bounded_lru_cache.h"
 #include "foundation/concurrency/background_work.h"
+#include "foundation/concurrency/shared_outcome.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
 #include "models/memory/memory_concurrency_policy.h"
@@ -160,13 +161,8 @@ public:
 
 private:
     using SharedBytes = std::shared_ptr<const Bytes>;
-    // A failure is kept as a way to throw a copy of its error, so each waiter catches and frees its own: one
-    // exception object rethrown on several threads is freed by whichever lets go last, under a count kept inside
-    // the standard library where the race checker cannot see it.
-    struct DownloadOutcome {
-        SharedBytes bytes;
-        std::function<void()> raiseFailure;
-    };
+    // A failure reaches each waiter as its own copy of the error.
+    using DownloadOutcome = SharedOutcome<SharedBytes>;
     using Outcome = std::shared_future<DownloadOutcome>;
     struct InFlight {
         Outcome outcome;
