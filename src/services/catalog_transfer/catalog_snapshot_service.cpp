@@ -2,12 +2,15 @@
 
 #include "data/catalog_distribution/catalog_artifact_lifecycle.h"
 #include "data/database/sqlite_database.h"
+#include "data/database/sqlite_error.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/checksum/checksum.h"
+#include "foundation/concurrency/shared_outcome.h"
+#include "foundation/errors/app_error.h"
 #include "foundation/files/file_move.h"
 #include "models/catalog/catalog_counts.h"
 #include "models/catalog_transfer/catalog_integrity_report.h"
@@ -70,6 +73,12 @@ void requireMatchingCounts(const CatalogManifest& manifest, const CatalogCounts&
     throw CatalogSyncError::countMismatch();
 }
 
+// The errors the seal's callers tell apart; any other reaches them as its message.
+SharedFailure keptSealFailure(const std::exception_ptr& failure)
+{
+    return SharedFailure::keep<CatalogSyncError, CancellationError, SQLiteError, AppError>(failure);
+}
+
 // What a snapshot holds, as its manifest tells it.
 void describeContents(CatalogManifest& manifest, SQLiteDatabase& database)
 {
@@ -85,8 +94,8 @@ void describeContents(CatalogManifest& manifest, SQLiteDatabase& database)
 
 // The seal in flight, which later callers join.
 struct CatalogSnapshotService::Sealing {
-    std::promise<Snapshot> promise;
-    std::shared_future<Snapshot> result = promise.get_future().share();
+    std::promise<SharedOutcome<Snapshot>> promise;
+    std::shared_future<SharedOutcome<Snapshot>> result = promise.get_future().share();
     CancellationToken cancellation;
 };
 
@@ -113,7 +122,8 @@ CatalogSnapshotService::Snapshot CatalogSnapshotService::prepareSnapshot(SQLiteD
         if (m_sealing) {
             auto joined = m_sealing->result;
             lock.unlock();
-            return joined.get();
+            step("join");
+            return joined.get().valueOrRaise();
         }
         sealing = std::make_shared<Sealing>();
         m_sealing = sealing;
@@ -125,8 +135,9 @@ CatalogSnapshotService::Snapshot CatalogSnapshotService::prepareSnapshot(SQLiteD
         m_sealing.reset();
         return snapshot;
     } catch (...) {
-        const auto failure = std::current_exception();
-        sealing->promise.set_exception(failure);
+        // The joined callers each throw a copy; this caller throws the error itself.
+        const auto failure = keptSealFailure(std::current_exception());
+        sealing->promise.set_value(failure);
         std::lock_guard lock(m_mutex);
         m_lastFailure = failure;
         m_readiness = CatalogSnapshotReadiness::failed;
@@ -210,7 +221,7 @@ CatalogSnapshotService::Snapshot CatalogSnapshotService::seal(SQLiteDatabase& ma
     m_cachedFingerprint = manifest.contentFingerprint;
     m_cached = Snapshot{final, manifest};
     m_readiness = CatalogSnapshotReadiness::ready;
-    m_lastFailure = nullptr;
+    m_lastFailure.reset();
     logSnapshot(manifest, false, start);
     return *m_cached;
 }
@@ -371,7 +382,7 @@ void CatalogSnapshotService::performScheduledPrepare(SQLiteDatabase& main, const
     } catch (...) {
         {
             std::lock_guard lock(m_mutex);
-            m_lastFailure = std::current_exception();
+            m_lastFailure = keptSealFailure(std::current_exception());
             m_readiness = CatalogSnapshotReadiness::failed;
         }
         CatalogSyncLog::failure(CatalogSyncFailureCode::snapshotPreparationFailed, "snapshot", "macOS");
@@ -419,8 +430,12 @@ CatalogSnapshotReadiness CatalogSnapshotService::readiness() const
 
 std::exception_ptr CatalogSnapshotService::lastFailure() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_lastFailure;
+    std::optional<SharedFailure> failure;
+    {
+        std::lock_guard lock(m_mutex);
+        failure = m_lastFailure;
+    }
+    return failure ? failure->exception() : nullptr;
 }
 
 void CatalogSnapshotService::setStepProbe(std::function<void(std::string_view step)> probe)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/cancellation.h"
+#include "foundation/concurrency/shared_failure.h"
 #include "foundation/time/timer_source.h"
 #include "models/catalog_transfer/catalog_manifest.h"
 #include "models/catalog_transfer/catalog_sync_records.h"
@@ -59,8 +60,10 @@ public:
     void allowSnapshots();
 
     CatalogSnapshotReadiness readiness() const;
+    // A copy of the last seal's error of the caller's own; none after a seal that succeeded.
     std::exception_ptr lastFailure() const;
-    // Test seam: called with each step's name as a seal reaches it; a throw fails the seal there.
+    // Test seam: called with each step's name as a seal reaches it, and with "join" as a call joins the seal in
+    // flight; a throw fails the seal (or the joining call) there.
     void setStepProbe(std::function<void(std::string_view step)> probe);
 
 private:
@@ -94,7 +97,7 @@ private:
     std::shared_ptr<Sealing> m_sealing;
     bool m_pendingRefresh = false;
     std::unique_ptr<TimerSource::Timer> m_debounce;
-    std::exception_ptr m_lastFailure;
+    std::optional<SharedFailure> m_lastFailure;
     bool m_installsSnapshots = true;
     std::function<void(std::string_view)> m_stepProbe;
 };

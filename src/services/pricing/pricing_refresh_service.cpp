@@ -1,8 +1,10 @@
 #include "services/pricing/pricing_refresh_service.h"
 
+#include "data/database/sqlite_error.h"
 #include "data/repositories/pricing_repository.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
+#include "foundation/network/http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "models/pricing/catalog_price_build_policy.h"
@@ -281,8 +283,8 @@ std::int64_t PricingRefreshService::storeQuotesFromEveryProvider(const PricingRe
 
 void PricingRefreshService::refreshMissingCollection()
 {
-    std::promise<void> promise;
-    std::shared_future<void> shared;
+    std::promise<SharedOutcome<void>> promise;
+    std::shared_future<SharedOutcome<void>> shared;
     bool starts = false;
     {
         const std::lock_guard lock(m_runningLock);
@@ -296,18 +298,27 @@ void PricingRefreshService::refreshMissingCollection()
         }
         ++m_runningCallers;
     }
-    if (starts) {
-        try {
-            performRefreshMissingCollection();
-            promise.set_value();
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
+    if (!starts) {
+        shared.get().valueOrRaise();
+        return;
+    }
+    std::exception_ptr failure;
+    try {
+        performRefreshMissingCollection();
+        promise.set_value(SharedOutcome<void>());
+    } catch (...) {
+        failure = std::current_exception();
+        // The joined callers each throw a copy; this caller throws the error itself.
+        promise.set_value(SharedFailure::keep<CancellationError, AppError, URLError, SQLiteError>(failure));
+    }
+    {
         const std::lock_guard lock(m_runningLock);
         m_running.reset();
         m_runningCallers = 0;
     }
-    shared.get();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 std::size_t PricingRefreshService::missingRefreshCallers() const

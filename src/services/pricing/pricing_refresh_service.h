@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/cancellation.h"
+#include "foundation/concurrency/shared_outcome.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/iso8601.h"
@@ -98,7 +99,8 @@ private:
     mutable std::mutex m_progressLock;
     PricingRefreshProgress m_progress;
     mutable std::mutex m_runningLock;
-    std::optional<std::shared_future<void>> m_running;
+    // A failure reaches each joined caller as its own copy of the error.
+    std::optional<std::shared_future<SharedOutcome<void>>> m_running;
     std::size_t m_runningCallers = 0;
 };
 

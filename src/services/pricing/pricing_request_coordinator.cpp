@@ -1,7 +1,9 @@
 #include "services/pricing/pricing_request_coordinator.h"
 
+#include "data/database/sqlite_error.h"
 #include "data/repositories/pricing_repository.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/network/http_transport.h"
 #include "models/pricing/pricing_variant_attempt.h"
 #include "models/pricing/tcgplayer_unavailability_reason.h"
 #include "services/catalog_distribution/interactive_lookup_coordinator.h"
@@ -87,8 +89,8 @@ PricingCardFetchResult PricingRequestCoordinator::refreshCard(const CardID& card
                                                               const CancellationToken& cancellation)
 {
     const InflightKey key{cardID, skipProviderIDs};
-    std::promise<PricingCardFetchResult> promise;
-    std::shared_future<PricingCardFetchResult> shared;
+    std::promise<Fetched> promise;
+    std::shared_future<Fetched> shared;
     bool starts = false;
     {
         const std::lock_guard lock(m_inflightLock);
@@ -102,18 +104,22 @@ PricingCardFetchResult PricingRequestCoordinator::refreshCard(const CardID& card
             starts = true;
         }
     }
-    if (starts) {
-        // The entry goes before the outcome is delivered, so a caller woken by it starts a fetch of its own.
-        try {
-            auto result = performRefresh(cardID, {source, preferredVariantID, cancellation}, skipProviderIDs);
-            clear(key);
-            promise.set_value(std::move(result));
-        } catch (...) {
-            clear(key);
-            promise.set_exception(std::current_exception());
-        }
+    if (!starts) {
+        return shared.get().valueOrRaise();
     }
-    return shared.get();
+    // The entry goes before the outcome is delivered, so a caller woken by it starts a fetch of its own.
+    try {
+        auto result = performRefresh(cardID, {source, preferredVariantID, cancellation}, skipProviderIDs);
+        clear(key);
+        promise.set_value(result);
+        return result;
+    } catch (...) {
+        clear(key);
+        // The joined callers each throw a copy; this caller throws the error itself.
+        promise.set_value(
+            SharedFailure::keep<CancellationError, AppError, URLError, SQLiteError>(std::current_exception()));
+        throw;
+    }
 }
 
 PricingCardFetchResult PricingRequestCoordinator::performRefresh(const CardID& cardID,

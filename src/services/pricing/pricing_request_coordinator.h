@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/cancellation.h"
+#include "foundation/concurrency/shared_outcome.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 #include "models/pricing/pricing_card_fetch_result.h"
@@ -75,8 +76,10 @@ private:
             return lhs.skipped < rhs.skipped;
         }
     };
+    // A failure reaches each joined caller as its own copy of the error.
+    using Fetched = SharedOutcome<PricingCardFetchResult>;
     struct InflightFetch {
-        std::shared_future<PricingCardFetchResult> result;
+        std::shared_future<Fetched> result;
         std::size_t callers = 0;
     };
     struct Fetch;

@@ -175,6 +175,52 @@ TEST_F(CatalogSnapshotServiceTest, ACallDuringASealSharesItsResult)
     EXPECT_EQ(count("copy"), 1u);
 }
 
+TEST_F(CatalogSnapshotServiceTest, AFailedSealReachesEachJoinedCallerAsAnErrorOfItsOwn)
+{
+    std::atomic_bool joined = false;
+    std::atomic_bool copying = false;
+    onStep = [&](std::string_view step) {
+        if (step == "join") {
+            joined = true;
+        } else if (step == "copy") {
+            copying = true;
+            waitUntil([&] { return joined.load(); });
+        } else if (step == "strip") {
+            throw std::runtime_error("injected");
+        }
+    };
+    // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
+    const auto caughtBy = [&] {
+        try {
+            prepare();
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    std::exception_ptr sealing;
+    std::thread first([&] { sealing = caughtBy(); });
+    ASSERT_TRUE(waitUntil([&] { return copying.load(); }));
+    std::exception_ptr joining;
+    std::thread second([&] { joining = caughtBy(); });
+    first.join();
+    second.join();
+
+    const auto last = service.lastFailure();
+    EXPECT_NE(sealing, joining);
+    EXPECT_NE(last, sealing);
+    EXPECT_NE(last, joining);
+    for (const auto& failure : {sealing, joining, last}) {
+        try {
+            ASSERT_TRUE(failure) << "the failure did not reach a caller";
+            std::rethrow_exception(failure);
+        } catch (const CatalogSyncError& error) {
+            EXPECT_EQ(error, CatalogSyncError::snapshotPreparationFailed());
+        }
+    }
+    EXPECT_EQ(count("copy"), 1u);
+}
+
 TEST_F(CatalogSnapshotServiceTest, CatalogChangesFoldIntoOneBackgroundSeal)
 {
     int ready = 0;

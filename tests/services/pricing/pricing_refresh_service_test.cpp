@@ -1,3 +1,4 @@
+#include "data/database/sqlite_error.h"
 #include "data/database/statement_values.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/support/catalog_fixture.h"
@@ -9,6 +10,7 @@
 #include "services/pricing/pricing_request_coordinator.h"
 #include "services/pricing/pricing_test_providers.h"
 #include "support/captured_log.h"
+#include "support/wait_until.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -257,6 +259,49 @@ TEST_F(PricingRefreshServiceTest, MissingPriceRunIsJoinedLogsItsCountsAndPostsTh
               1);
     EXPECT_EQ(stateRow("collection-missing"), (RefreshServiceStateRow{2, 3, 0, 0, true}));
     EXPECT_EQ(snapshotCount(), 1);
+    EXPECT_EQ(subject->missingRefreshCallers(), 0U);
+}
+
+TEST_F(PricingRefreshServiceTest, AFailedMissingPriceRunReachesEachJoinedCallerAsAnErrorOfItsOwn)
+{
+    // The run's closing record is refused by the database.
+    catalog.database().execute("CREATE TRIGGER refresh_test_refuses_completion BEFORE INSERT ON price_refresh_state "
+                               "WHEN NEW.last_completed_at IS NOT NULL BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    PricingTestGate gate;
+    auto subject = service(
+        [&](const PricingRequest& request, const PricingRequestContext& context) {
+            gate.enterAndWait();
+            return refreshServicePricesEverything(request, context);
+        },
+        {}, true);
+    // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
+    const auto caughtBy = [&] {
+        try {
+            subject->refreshMissingCollection();
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    std::exception_ptr first;
+    std::thread starter([&] { first = caughtBy(); });
+    gate.waitUntilEntered();
+    std::exception_ptr joined;
+    std::thread joiner([&] { joined = caughtBy(); });
+    ASSERT_TRUE(waitUntil([&] { return subject->missingRefreshCallers() == 2; }));
+    gate.release();
+    starter.join();
+    joiner.join();
+
+    EXPECT_NE(first, joined);
+    for (const auto& failure : {first, joined}) {
+        try {
+            ASSERT_TRUE(failure) << "the failure did not reach a caller";
+            std::rethrow_exception(failure);
+        } catch (const SQLiteError& error) {
+            EXPECT_EQ(error.message, "refused");
+        }
+    }
     EXPECT_EQ(subject->missingRefreshCallers(), 0U);
 }
 

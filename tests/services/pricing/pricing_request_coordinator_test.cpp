@@ -7,6 +7,7 @@
 #include "services/catalog_distribution/interactive_lookup_coordinator.h"
 #include "services/pricing/pricing_request_coordinator.h"
 #include "services/pricing/pricing_test_providers.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -298,6 +299,44 @@ TEST_F(PricingRequestCoordinatorTest, ConcurrentRequestsForOneCardAndSkipSetShar
     EXPECT_EQ(first.insertedCount, 1);
     EXPECT_EQ(subject->waitingCallers(Keys::charizard), 0U);
     EXPECT_FALSE(lookups.shouldDeferBackgroundSync());
+}
+
+TEST_F(PricingRequestCoordinatorTest, ACancelledFetchReachesEachJoinedCallerAsAnErrorOfItsOwn)
+{
+    PricingTestGate gate;
+    auto subject = coordinator([&](const PricingRequest&, const PricingRequestContext&) -> PricingAcquisitionResult {
+        gate.enterAndWait();
+        throw CancellationError();
+    });
+    // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
+    const auto caughtBy = [&] {
+        try {
+            subject->refreshCard(Keys::charizard, std::nullopt, PricingNetworkSource::manualRefresh);
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    std::exception_ptr first;
+    std::thread starter([&] { first = caughtBy(); });
+    gate.waitUntilEntered();
+    std::exception_ptr joined;
+    std::thread joiner([&] { joined = caughtBy(); });
+    ASSERT_TRUE(waitUntil([&] { return subject->waitingCallers(Keys::charizard) == 2; }));
+    gate.release();
+    starter.join();
+    joiner.join();
+
+    EXPECT_EQ(tcgdex->calls(), 1);
+    EXPECT_NE(first, joined);
+    for (const auto& failure : {first, joined}) {
+        try {
+            ASSERT_TRUE(failure) << "the cancellation did not reach a caller";
+            std::rethrow_exception(failure);
+        } catch (const AppError& error) {
+            EXPECT_EQ(error, AppError::cancelled());
+        }
+    }
 }
 
 TEST_F(PricingRequestCoordinatorTest, CancellationEndsTheFetchForEveryCallerAndFreesTheKey)

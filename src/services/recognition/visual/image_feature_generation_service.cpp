@@ -2,6 +2,8 @@
 
 #include "data/database/sqlite_error.h"
 #include "data/stores/artwork/artwork_store.h"
+#include "foundation/network/http_transport.h"
+#include "models/catalog_ingest/catalog_provider_error.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/visual/perceptual_hash.h"
 
@@ -71,7 +73,7 @@ std::optional<StoredImageFeature> ImageFeatureGenerationService::feature(const R
 {
     cancellation.throwIfCancelled();
     const auto key = row.id.rawValue();
-    std::promise<std::optional<StoredImageFeature>> promise;
+    std::promise<Generated> promise;
     {
         std::unique_lock lock(m_mutex);
         if (const auto answered = m_scanAnswers.find(key); answered != m_scanAnswers.end()) {
@@ -80,7 +82,7 @@ std::optional<StoredImageFeature> ImageFeatureGenerationService::feature(const R
         if (const auto running = m_inFlight.find(key); running != m_inFlight.end()) {
             auto shared = running->second;
             lock.unlock();
-            return shared.get();
+            return shared.get().valueOrRaise();
         }
         m_inFlight.emplace(key, promise.get_future().share());
     }
@@ -94,7 +96,9 @@ std::optional<StoredImageFeature> ImageFeatureGenerationService::feature(const R
         }
         return result;
     } catch (...) {
-        promise.set_exception(std::current_exception());
+        // The joined callers each throw a copy; this caller throws the error itself.
+        promise.set_value(SharedFailure::keep<CancellationError, SQLiteError, AppError, CatalogProviderError, URLError>(
+            std::current_exception()));
         std::lock_guard lock(m_mutex);
         m_inFlight.erase(key);
         throw;

@@ -3,6 +3,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/recognition_catalog_repository.h"
 #include "foundation/concurrency/cancellation.h"
+#include "foundation/concurrency/shared_outcome.h"
 #include "foundation/logging/app_logger.h"
 #include "models/memory/memory_pressure_participating.h"
 #include "models/recognition/stored_image_feature.h"
@@ -82,7 +83,8 @@ public:
     MemoryPressureCleanupReport handleMemoryPressure(const MemoryPressureEvent& event) override;
 
 private:
-    using Generation = std::shared_future<std::optional<StoredImageFeature>>;
+    using Generated = SharedOutcome<std::optional<StoredImageFeature>>;
+    using Generation = std::shared_future<Generated>;
 
     std::optional<StoredImageFeature> generate(const RecognitionCatalogRow& row, bool allowNetwork);
     // Prints the regions the row has no print of yet, cut from the normalised artwork.
