@@ -1,5 +1,6 @@
 #include "features/evolution/evolved_pokemon_view_model.h"
 
+#include "data/database/sqlite_error.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
@@ -193,7 +194,9 @@ QCoro::Task<void> EvolvedPokemonViewModel::load()
         writeLoadState(m_isLoading, true);
     }
     auto loading = runOnWorker([repository = m_dependencies.repository, loads = m_dependencies.loads] {
-        return loads->load([repository] { return repository->loadEvolutionCatalog(); });
+        // A caller that joined a failed build reads its error as the failure text does.
+        return loads->load([repository] { return repository->loadEvolutionCatalog(); },
+                           &SharedFailure::keep<CancellationError, AppError, SQLiteError>);
     });
     auto outcome = co_await loading;
     if (!self || generation != m_loadGeneration) {

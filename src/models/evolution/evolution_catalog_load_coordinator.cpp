@@ -8,8 +8,7 @@ EvolutionCatalogLoadCoordinator& EvolutionCatalogLoadCoordinator::shared()
     return coordinator;
 }
 
-EvolutionCatalogLoadCoordinator::Build
-EvolutionCatalogLoadCoordinator::start(std::promise<EvolutionCatalogIndex>& promise)
+EvolutionCatalogLoadCoordinator::Build EvolutionCatalogLoadCoordinator::start(std::promise<Built>& promise)
 {
     std::lock_guard guard(m_lock);
     if (m_token != 0 && m_current.valid()) {
@@ -29,9 +28,9 @@ void EvolutionCatalogLoadCoordinator::finish(std::uint64_t token)
     }
 }
 
-EvolutionCatalogIndex EvolutionCatalogLoadCoordinator::load(const Loader& loader)
+EvolutionCatalogIndex EvolutionCatalogLoadCoordinator::load(const Loader& loader, FailureKeeper keepFailure)
 {
-    std::promise<EvolutionCatalogIndex> promise;
+    std::promise<Built> promise;
     const auto build = start(promise);
     if (!build.owner) {
         std::function<void()> observer;
@@ -42,15 +41,21 @@ EvolutionCatalogIndex EvolutionCatalogLoadCoordinator::load(const Loader& loader
         if (observer) {
             observer();
         }
-        return build.result.get();
+        return build.result.get().valueOrRaise();
     }
+    std::exception_ptr failure;
     try {
         promise.set_value(loader());
     } catch (...) {
-        promise.set_exception(std::current_exception());
+        failure = std::current_exception();
+        // The joined callers each throw a copy; this caller throws the error itself.
+        promise.set_value(keepFailure(failure));
     }
     finish(build.token);
-    return build.result.get();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return build.result.get().valueOrRaise();
 }
 
 bool EvolutionCatalogLoadCoordinator::beginRebuild()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "foundation/concurrency/cancellation.h"
+#include "foundation/concurrency/shared_failure.h"
+#include "foundation/concurrency/shared_outcome.h"
+#include "foundation/errors/app_error.h"
 #include "models/evolution/evolution_catalog_index.h"
 
 #include <functional>
@@ -15,6 +19,9 @@ namespace tessavane {
 class EvolutionCatalogLoadCoordinator {
 public:
     using Loader = std::function<EvolutionCatalogIndex()>;
+    // Keeps a failed build's error for the callers that joined it, as the error types they tell apart, so each throws
+    // a copy of its own (SharedFailure::keep).
+    using FailureKeeper = SharedFailure (*)(const std::exception_ptr& failure);
 
     // The one process-wide coordinator, which the application uses; tests make coordinators of their own.
     static EvolutionCatalogLoadCoordinator& shared();
@@ -23,8 +30,10 @@ public:
     EvolutionCatalogLoadCoordinator& operator=(const EvolutionCatalogLoadCoordinator&) = delete;
 
     // Runs `loader` when no build is in flight, on the calling thread, or waits for the one in flight; returns its
-    // index or throws its error. A waiting caller never starts, stops or repeats the build.
-    EvolutionCatalogIndex load(const Loader& loader);
+    // index or throws its error. A waiting caller never starts, stops or repeats the build; it throws the error as the
+    // starting caller's `keepFailure` kept it.
+    EvolutionCatalogIndex load(const Loader& loader,
+                               FailureKeeper keepFailure = &SharedFailure::keep<CancellationError, AppError>);
 
     // Sets the flag and returns true, or returns false when a rebuild is already running.
     bool beginRebuild();
@@ -36,17 +45,18 @@ public:
     void setJoinObserver(std::function<void()> observer);
 
 private:
+    using Built = SharedOutcome<EvolutionCatalogIndex>;
     struct Build {
-        std::shared_future<EvolutionCatalogIndex> result;
+        std::shared_future<Built> result;
         std::uint64_t token = 0;
         bool owner = false;
     };
 
-    Build start(std::promise<EvolutionCatalogIndex>& promise);
+    Build start(std::promise<Built>& promise);
     void finish(std::uint64_t token);
 
     std::mutex m_lock;
-    std::shared_future<EvolutionCatalogIndex> m_current;
+    std::shared_future<Built> m_current;
     std::uint64_t m_token = 0;
     std::uint64_t m_lastToken = 0;
     bool m_rebuildActive = false;

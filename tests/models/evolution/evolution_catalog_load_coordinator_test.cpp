@@ -1,4 +1,5 @@
 #include "evolution_test_cards.h"
+#include "foundation/errors/app_error.h"
 #include "models/evolution/evolution_catalog_load_coordinator.h"
 
 #include <atomic>
@@ -78,6 +79,32 @@ TEST_F(EvolutionCatalogLoadCoordinatorTest, AFailureReachesEveryWaiterAndTheNext
     EXPECT_EQ(runs, 1);
 
     EXPECT_EQ(coordinator.load(indexOfOneCard).cards().size(), 1u);
+}
+
+TEST_F(EvolutionCatalogLoadCoordinatorTest, AJoinedCallerThrowsAnErrorOfItsOwnAsTheStartingCallerKeptIt)
+{
+    auto owner = startOwner([]() -> EvolutionCatalogIndex { throw AppError::database("database is locked"); });
+    auto joiner = startJoiner();
+    // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
+    const auto caught = [](std::future<EvolutionCatalogIndex>& load) {
+        try {
+            load.get();
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    const auto ownerError = caught(owner);
+    const auto joinerError = caught(joiner);
+    EXPECT_NE(ownerError, joinerError);
+    for (const auto& failure : {ownerError, joinerError}) {
+        try {
+            ASSERT_TRUE(failure) << "the failure did not reach a caller";
+            std::rethrow_exception(failure);
+        } catch (const AppError& error) {
+            EXPECT_EQ(error, AppError::database("database is locked"));
+        }
+    }
 }
 
 TEST(EvolutionCatalogRebuildFlagTest, OneRebuildAtATime)

@@ -1,7 +1,10 @@
 #include "data/providers/pricing/tcgplayer_price_guide_provider.h"
 
 #include "data/providers/pricing/tcgplayer_price_guide_matching.h"
+#include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/json/json_coding.h"
+#include "foundation/network/http_transport.h"
 #include "models/pricing/pricing_variant_mapper.h"
 
 #include <algorithm>
@@ -202,7 +205,7 @@ std::vector<TCGplayerGuideGroup> TCGplayerPriceGuideProvider::loadGroups()
 std::shared_ptr<const TCGplayerPriceGuideProvider::CachedCatalog>
 TCGplayerPriceGuideProvider::loadCatalog(std::int64_t groupID)
 {
-    std::promise<std::shared_ptr<const CachedCatalog>> promise;
+    std::promise<CatalogLoaded> promise;
     {
         std::unique_lock lock(m_mutex);
         const auto now = m_now();
@@ -217,7 +220,7 @@ TCGplayerPriceGuideProvider::loadCatalog(std::int64_t groupID)
         if (const auto inFlight = m_catalogLoads.find(groupID); inFlight != m_catalogLoads.end()) {
             const auto load = inFlight->second;
             lock.unlock();
-            return load.get();
+            return load.get().valueOrRaise();
         }
         m_catalogLoads.emplace(groupID, promise.get_future().share());
     }
@@ -234,7 +237,7 @@ TCGplayerPriceGuideProvider::loadCatalog(std::int64_t groupID)
             m_catalogLoads.erase(groupID);
             m_recentFailures.erase(groupID);
         }
-        promise.set_value(catalog);
+        promise.set_value(CatalogLoaded(catalog));
         return catalog;
     } catch (...) {
         {
@@ -242,7 +245,9 @@ TCGplayerPriceGuideProvider::loadCatalog(std::int64_t groupID)
             m_catalogLoads.erase(groupID);
             m_recentFailures[groupID] = m_now();
         }
-        promise.set_exception(std::current_exception());
+        // The joined callers each throw a copy; this caller throws the error itself.
+        promise.set_value(SharedFailure::keep<AppError, URLError, JSONCoding::DecodingError, CancellationError>(
+            std::current_exception()));
         throw;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/providers/pricing/tcgplayer_guide_http_client.h"
+#include "foundation/concurrency/shared_outcome.h"
 #include "foundation/logging/app_logger.h"
 #include "models/pricing/pricing_provider.h"
 
@@ -48,7 +49,9 @@ private:
         std::vector<TCGplayerGuideProduct> products;
         std::vector<TCGplayerGuidePrice> prices;
     };
-    using CatalogLoad = std::shared_future<std::shared_ptr<const CachedCatalog>>;
+    // A failure reaches each joined caller as its own copy of the error.
+    using CatalogLoaded = SharedOutcome<std::shared_ptr<const CachedCatalog>>;
+    using CatalogLoad = std::shared_future<CatalogLoaded>;
 
     std::optional<TCGplayerGuideGroup> resolveGroup(const std::string& setCode);
     std::vector<TCGplayerGuideGroup> loadGroups();

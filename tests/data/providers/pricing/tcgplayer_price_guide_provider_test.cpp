@@ -271,6 +271,37 @@ TEST_F(TCGplayerPriceGuideTest, OverlappingRequestsForOneGroupShareOneLoad)
     EXPECT_EQ(server.requestCount("/tcgplayer/3/3170/prices"), 1u);
 }
 
+TEST_F(TCGplayerPriceGuideTest, AFailedLoadReachesEachJoinedRequestAsAnErrorOfItsOwn)
+{
+    auto delayed = LocalHTTPResponse::text("gone", 404);
+    delayed.delay = 300ms;
+    server.route("GET", "/tcgplayer/3/3170/products", delayed);
+    auto guide = provider();
+    // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
+    const auto caughtBy = [&](const char* card) {
+        try {
+            guide.quotes(priceGuideRequest(card), priceGuideContext(std::nullopt));
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    auto first = std::async(std::launch::async, caughtBy, "sv1-25");
+    auto second = std::async(std::launch::async, caughtBy, "sv1-12");
+    const auto firstError = first.get();
+    const auto secondError = second.get();
+    EXPECT_NE(firstError, secondError);
+    for (const auto& failure : {firstError, secondError}) {
+        try {
+            ASSERT_TRUE(failure) << "the failure did not reach a caller";
+            std::rethrow_exception(failure);
+        } catch (const AppError& error) {
+            EXPECT_EQ(error, AppError::apiUnavailable(TCGplayerGuideHTTPClient::providerName));
+        }
+    }
+    EXPECT_EQ(server.requestCount("/tcgplayer/3/3170/products"), 1u);
+}
+
 TEST_F(TCGplayerPriceGuideTest, AFailedGroupIsNotAskedAgainForAMinute)
 {
     server.route("GET", "/tcgplayer/3/3170/prices", LocalHTTPResponse::text("gone", 404));

@@ -3,6 +3,8 @@
 #include "data/providers/tcgdex/client/tcgdex_log.h"
 #include "data/providers/tcgdex/client/tcgdex_retry_after_parser.h"
 #include "data/providers/tcgdex/client/tcgdex_url.h"
+#include "foundation/concurrency/shared_outcome.h"
+#include "foundation/errors/app_error.h"
 #include "models/catalog_ingest/catalog_provider_error.h"
 
 #include <algorithm>
@@ -15,8 +17,9 @@
 namespace tessavane {
 
 struct TCGdexRequestScheduler::InflightRequest {
-    std::promise<std::string> promise;
-    std::shared_future<std::string> result = promise.get_future().share();
+    // A failure reaches each joined caller as its own copy of the error.
+    std::promise<SharedOutcome<std::string>> promise;
+    std::shared_future<SharedOutcome<std::string>> result = promise.get_future().share();
     CancellationToken cancellation;
     // Raised by promotion until the request holds a slot.
     CatalogRequestPriority priority = CatalogRequestPriority::background;
@@ -143,7 +146,7 @@ std::string TCGdexRequestScheduler::fetch(const std::string& url, TCGdexRequestC
             const auto shared = existing->second->result;
             promoteLocked(key, priority);
             lock.unlock();
-            return shared.get();
+            return shared.get().valueOrRaise();
         }
         auto effective = priority;
         if (const auto pending = m_pendingPromotions.find(key); pending != m_pendingPromotions.end()) {
@@ -154,10 +157,14 @@ std::string TCGdexRequestScheduler::fetch(const std::string& url, TCGdexRequestC
         record->priority = effective;
         m_inflightByKey[key] = record;
     }
+    std::exception_ptr failure;
     try {
         record->promise.set_value(execute(url, requestClass, *record, perform, attempts));
     } catch (...) {
-        record->promise.set_exception(std::current_exception());
+        failure = std::current_exception();
+        // The joined callers each throw a copy; this caller throws the error itself.
+        record->promise.set_value(
+            SharedFailure::keep<CatalogProviderError, CancellationError, URLError, AppError>(failure));
     }
     {
         std::lock_guard lock(m_mutex);
@@ -166,7 +173,10 @@ std::string TCGdexRequestScheduler::fetch(const std::string& url, TCGdexRequestC
             m_inflightByKey.erase(entry);
         }
     }
-    return record->result.get();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return record->result.get().valueOrRaise();
 }
 
 void TCGdexRequestScheduler::promote(const std::string& dedupeKey, CatalogRequestPriority priority)

@@ -1,5 +1,7 @@
 #include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
 #include "data/providers/tcgdex/tcgdex_test_support.h"
+#include "models/catalog_ingest/catalog_provider_error.h"
+#include "support/wait_until.h"
 
 #include <future>
 #include <gtest/gtest.h>
@@ -338,6 +340,42 @@ TEST(TCGdexRequestSchedulerJoinTest, AJoinerSharesTheRequestAndRaisesItsPriority
     gate->defer = false;
     scheduler.fetch(url + "?page=2", TCGdexRequestClass::card, std::nullopt, background, counted);
     EXPECT_EQ(performs.load(), 2);
+}
+
+TEST(TCGdexRequestSchedulerJoinTest, AFailedRequestReachesItsJoinerAsAnErrorOfItsOwn)
+{
+    auto gate = std::make_shared<DeferringGate>();
+    TCGdexRequestScheduler scheduler(TCGdexConfiguration::defaultConfiguration(), std::nullopt,
+                                     std::make_shared<TestTCGdexClock>(), std::make_shared<NoOpTCGdexRequestObserver>(),
+                                     gate);
+    const auto missing = [](const HTTPRequest&, const CancellationToken&) { return httpResponse(404, "gone"); };
+    const std::string url = "https://h.test/v2/en/cards/gone";
+    // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
+    const auto caughtBy = [&](CatalogRequestPriority priority) {
+        try {
+            scheduler.fetch(url, TCGdexRequestClass::card, std::nullopt, priority, missing);
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    // The background owner passes the deferring gate only once the interactive joiner has promoted it.
+    auto owner = std::async(std::launch::async, caughtBy, background);
+    ASSERT_TRUE(testing::waitUntil([&] { return gate->questions.load() >= 1; }));
+    auto joiner = std::async(std::launch::async, caughtBy, interactive);
+    const auto ownerError = owner.get();
+    const auto joinerError = joiner.get();
+    EXPECT_NE(ownerError, joinerError);
+    for (const auto& failure : {ownerError, joinerError}) {
+        try {
+            ASSERT_TRUE(failure) << "the failure did not reach a caller";
+            std::rethrow_exception(failure);
+        } catch (const CatalogProviderError& error) {
+            EXPECT_EQ(error, CatalogProviderError::notFound());
+            EXPECT_STREQ(error.what(), "notFound");
+        }
+    }
+    EXPECT_EQ(scheduler.requestStarts().size(), 1U);
 }
 
 } // namespace
