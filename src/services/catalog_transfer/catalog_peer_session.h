@@ -235,7 +235,8 @@ inline void CatalogPeerSession::offExecutor(std::function<Result()> job,
         } catch (...) {
             failure = std::current_exception();
         }
-        executor.post([weak, then, result = std::move(result), failure] {
+        // Moved, so the failure is held on one thread at a time.
+        executor.post([weak, then, result = std::move(result), failure = std::move(failure)] {
             if (const auto self = weak.lock()) {
                 then(result, failure);
                 self->changed();

@@ -580,9 +580,9 @@ void PeerConnection::finish()
         m_priority.clear();
         m_priorityBytes = 0;
     }
-    const auto lost = std::make_exception_ptr(PeerLinkError(PeerLinkError::Kind::transferFailed));
+    // An error of its own for each send, so no two threads hold one.
     for (auto& send : pending) {
-        send->finish(lost);
+        send->finish(std::make_exception_ptr(PeerLinkError(PeerLinkError::Kind::transferFailed)));
     }
     m_outgoing.failAll();
     m_incoming.dropAll(isOpen());

@@ -33,15 +33,18 @@ PeerFileDescriptor PeerOutgoingSend::openFile()
 {
     if (m_prepare) {
         const auto prepare = std::exchange(m_prepare, nullptr);
+        std::exception_ptr failure;
         try {
             auto prepared = prepare();
             m_size.store(prepared.size);
             m_started = std::move(prepared.started);
             return std::move(prepared.file);
         } catch (...) {
-            finish(std::current_exception());
-            return {};
+            failure = std::current_exception();
         }
+        // Finished once the handler has let go of the error, so the executor alone holds it.
+        finish(std::move(failure));
+        return {};
     }
     if (m_opened.isOpen()) {
         return std::move(m_opened);
@@ -74,7 +77,8 @@ bool PeerOutgoingSend::finish(std::exception_ptr error)
     if (m_finished.exchange(true)) {
         return false;
     }
-    m_executor.post([completion = std::move(m_completion), error] {
+    // Moved, so the executor alone holds the error.
+    m_executor.post([completion = std::move(m_completion), error = std::move(error)] {
         if (completion) {
             completion(error);
         }

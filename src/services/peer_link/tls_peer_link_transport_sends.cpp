@@ -139,6 +139,7 @@ void TLSPeerLinkTransport::startFileSend(const std::shared_ptr<PeerOutgoingSend>
 
 void TLSPeerLinkTransport::sendPhoto(PeerLinkBytes photo, const UUID& captureID, SendCompletion completion)
 {
+    std::exception_ptr failure;
     try {
         if (static_cast<std::int64_t>(photo.size()) > photoLimit) {
             throw PeerLinkError(LinkErrorKind::oversizedImage);
@@ -170,14 +171,16 @@ void TLSPeerLinkTransport::sendPhoto(PeerLinkBytes photo, const UUID& captureID,
         startFileSend(std::make_shared<PeerOutgoingSend>(PeerResourceKind::photo, captureID, name, file,
                                                          static_cast<std::int64_t>(photo.size()), m_executor,
                                                          std::move(removing)));
+        return;
     } catch (...) {
-        const auto error = std::current_exception();
-        m_executor.post([completion, error] {
-            if (completion) {
-                completion(error);
-            }
-        });
+        failure = std::current_exception();
     }
+    // Posted once the handler has let go of the error and moved, so it is held on one thread at a time.
+    m_executor.post([completion, failure = std::move(failure)] {
+        if (completion) {
+            completion(failure);
+        }
+    });
 }
 
 void TLSPeerLinkTransport::sendCatalogFile(const std::filesystem::path& file, const UUID& transferID,
@@ -261,11 +264,16 @@ PeerLinkTransport::SendCompletion TLSPeerLinkTransport::collectionSendEnding(std
 void TLSPeerLinkTransport::stageCollectionFile(CollectionStaging staging)
 {
     std::optional<StagedCollectionCopy> copy;
+    std::exception_ptr failure;
     try {
         copy = StagedCollectionCopy::make(staging.source, staging.staged);
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Posted once the handler has let go of the error and moved, so it is held on one thread at a time.
         m_executor.post(
-            [completion = std::move(staging.completion), error = std::current_exception()] { completion(error); });
+            [completion = std::move(staging.completion), failure = std::move(failure)] { completion(failure); });
         return;
     }
     // The copy is scratch: the connection reads it through its own descriptor, so its name goes now, and with the last

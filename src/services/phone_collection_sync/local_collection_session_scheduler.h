@@ -45,7 +45,7 @@ public:
     template <typename Value> void resumeLaterWithError(CollectionSyncWaiter<Value> waiter, std::exception_ptr failure)
     {
         m_state.markChanged();
-        onExecutor([waiter = std::move(waiter), failure] { waiter(std::nullopt, failure); });
+        onExecutor([waiter = std::move(waiter), failure = std::move(failure)] { waiter(std::nullopt, failure); });
     }
     // Runs `callback` on the executor after `delay` unless the handle is dropped first; the callback checks the
     // owner itself.
@@ -76,7 +76,8 @@ inline void LocalCollectionSessionScheduler::offExecutor(std::function<Result()>
             failure = std::current_exception();
         }
         // Moved, so what the answer holds is let go on the executor.
-        executor.post([owner, &state, then = std::move(then), result = std::move(result), failure]() mutable {
+        executor.post([owner, &state, then = std::move(then), result = std::move(result),
+                       failure = std::move(failure)]() mutable {
             if (const auto alive = owner.lock()) {
                 then(result, failure);
                 state.publishChanges();

@@ -84,12 +84,14 @@ CollectionSyncWait<Result> PhoneCollectionSyncCoordinator::onBackground(std::fun
             } catch (...) {
                 failure = std::current_exception();
             }
-            executor.post([weak, resume = std::move(resume), result = std::move(result), failure]() mutable {
-                if (const auto self = weak.lock()) {
-                    resume(std::move(result), failure);
-                    self->notifyIfChanged();
-                }
-            });
+            // Moved, so the failure is held on one thread at a time.
+            executor.post(
+                [weak, resume = std::move(resume), result = std::move(result), failure = std::move(failure)]() mutable {
+                    if (const auto self = weak.lock()) {
+                        resume(std::move(result), failure);
+                        self->notifyIfChanged();
+                    }
+                });
         });
     });
 }
