@@ -15,6 +15,7 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -44,8 +45,12 @@ protected:
     CatalogSnapshotServiceTest()
     {
         SyncOutboxStore(fixture.database()).ensureInstallationIdentity();
+        // A call that joins a seal reports its step on its own thread.
         service.setStepProbe([this](std::string_view step) {
-            steps.emplace_back(step);
+            {
+                std::lock_guard lock(stepsMutex);
+                steps.emplace_back(step);
+            }
             if (onStep) {
                 onStep(step);
             }
@@ -58,11 +63,16 @@ protected:
     {
         return service.prepareSnapshot(main(), directory(), "tcgdex", onStage);
     }
-    std::size_t count(std::string_view step) const { return std::count(steps.begin(), steps.end(), step); }
+    std::size_t count(std::string_view step)
+    {
+        std::lock_guard lock(stepsMutex);
+        return std::count(steps.begin(), steps.end(), step);
+    }
 
     CatalogFixture fixture;
     ManualTimerSource timers;
     CatalogSnapshotService service{timers, [](std::function<void()> job) { job(); }};
+    std::mutex stepsMutex;
     std::vector<std::string> steps;
     std::function<void(std::string_view)> onStep;
 };
