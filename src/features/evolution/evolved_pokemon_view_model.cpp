@@ -194,7 +194,7 @@ QCoro::Task<void> EvolvedPokemonViewModel::load()
         writeLoadState(m_isLoading, true);
     }
     auto loading = runOnWorker([repository = m_dependencies.repository, loads = m_dependencies.loads] {
-        // A caller that joined a failed build reads its error as the failure text does.
+        // A caller that joined a failed build throws it as one of the types the failure text tells apart.
         return loads->load([repository] { return repository->loadEvolutionCatalog(); },
                            &SharedFailure::keep<CancellationError, AppError, SQLiteError>);
     });
