@@ -1,13 +1,13 @@
 #include "data/stores/collection/collection_insert_batch.h"
 
 #include "data/stores/collection/collection_activity_recorder.h"
-#include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "models/collection/collection_item_limits.h"
 
 #include <algorithm>
 #include <stdexcept>

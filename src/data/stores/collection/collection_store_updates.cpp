@@ -2,12 +2,12 @@
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_edit_changed_fields.h"
 #include "data/stores/collection/collection_item_binding.h"
-#include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
+#include "models/collection/collection_item_limits.h"
 
 namespace tessavane {
 

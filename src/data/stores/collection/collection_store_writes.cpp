@@ -1,7 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_item_binding.h"
-#include "data/stores/collection/collection_item_limits.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -12,6 +11,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "foundation/time/iso8601.h"
+#include "models/collection/collection_item_limits.h"
 
 #include <set>
 

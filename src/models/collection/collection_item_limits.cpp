@@ -1,24 +1,25 @@
-#include "data/stores/collection/collection_item_limits.h"
+#include "models/collection/collection_item_limits.h"
 
 #include "foundation/errors/app_error.h"
-#include "models/collection/collection_item.h"
-#include "models/collection/collection_item_draft.h"
 
 #include <string>
 
 namespace tessavane::collection_limits {
 
-namespace {
-
-constexpr auto minimumQuantity = CollectionItemDraft::minimumQuantity;
-constexpr auto maximumQuantity = CollectionItemDraft::maximumQuantity;
-
-} // namespace
-
 Decimal maximumMoney()
 {
     static const Decimal maximum = *Decimal::fromString("9999999999999.99");
     return maximum;
+}
+
+bool isStorableQuantity(std::int64_t quantity)
+{
+    return quantity >= minimumQuantity && quantity <= maximumQuantity;
+}
+
+bool isStorableMoney(const Decimal& amount)
+{
+    return !amount.isNegative() && amount <= maximumMoney();
 }
 
 void requireStorableQuantity(std::int64_t quantity)
@@ -46,10 +47,7 @@ std::int64_t incrementedQuantity(std::int64_t current, std::int64_t by)
 
 void requireStorableMoney(const std::optional<Decimal>& amount, std::string_view label)
 {
-    if (!amount) {
-        return;
-    }
-    if (amount->isNegative() || *amount > maximumMoney()) {
+    if (amount && !isStorableMoney(*amount)) {
         throw AppError::validation(std::string(label) + " must be between 0 and " + maximumMoney().description());
     }
 }
@@ -57,8 +55,9 @@ void requireStorableMoney(const std::optional<Decimal>& amount, std::string_view
 void requireStorableItem(const CollectionItem& item)
 {
     requireStorableQuantity(item.quantity);
-    requireStorableMoney(item.purchasePrice, "Purchase price");
-    requireStorableMoney(item.askingPrice, "Asking price");
+    for (const auto& money : storedMoney) {
+        requireStorableMoney(item.*money.member, money.label);
+    }
 }
 
 } // namespace tessavane::collection_limits
