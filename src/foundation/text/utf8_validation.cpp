@@ -20,6 +20,18 @@ bool isValid(std::string_view text)
     return true;
 }
 
+std::string_view head(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes) {
+        return text;
+    }
+    auto end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
 namespace {
 
 // Where a text's last sequence begins when it runs past the text's end, so it waits for the next piece; the size

@@ -12,6 +12,10 @@ namespace tessavane::UTF8 {
 // past U+10FFFF.
 bool isValid(std::string_view text);
 
+// The longest start of `text` of at most `maxBytes` bytes that cuts no sequence in two: a text quoted short stays
+// UTF-8 when the text was.
+std::string_view head(std::string_view text, std::size_t maxBytes);
+
 // The same test over a text read in pieces, a sequence cut between two pieces included.
 class StreamCheck {
 public:

@@ -24,6 +24,23 @@ TEST(UTF8ValidationTest, AcceptsWellFormedTextOnly)
     }
 }
 
+TEST(UTF8ValidationTest, AHeadCutShortEndsOnAWholeSequence)
+{
+    const struct {
+        std::string text;
+        std::size_t maxBytes;
+        std::string head;
+    } cases[] = {
+        {"short", 64, "short"},       {"abc", 3, "abc"},
+        {"ab\xC3\xA9", 3, "ab"},      {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
+        {"\xF0\x9F\x83\x8F!", 3, ""}, {"a\xE2\x80\x93", 3, "a"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(::testing::PrintToString(test.text));
+        EXPECT_EQ(UTF8::head(test.text, test.maxBytes), test.head);
+    }
+}
+
 TEST(UTF8ValidationTest, RepairsStrayBytesInPiecesCutAnywhereAndCountsThem)
 {
     const struct {
