@@ -1,36 +1,44 @@
 #include "models/phone_collection_sync/local_collection_field_forms.h"
 
+#include "foundation/money/decimal_money.h"
+#include "foundation/text/utf8_validation.h"
 #include "foundation/time/iso8601.h"
+#include "models/collection/collection_item_form_text.h"
+#include "models/collection/collection_item_limits.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 #include <string_view>
 
 namespace tessavane::LocalCollectionFieldForms {
 namespace {
 
-enum class Form { quantity, flag, date, integer, money };
+enum class Form { quantity, flag, date, wholeNumber, money };
 
 struct FieldForm {
     std::string_view key;
     Form form;
+    // Every sender writes it: a copy without it is not one this side can read.
+    bool alwaysPresent;
 };
 
 constexpr std::array<FieldForm, 13> copyFieldForms{{
-    {"quantity", Form::quantity},
-    {"isFavorite", Form::flag},
-    {"isForTrade", Form::flag},
-    {"isForSale", Form::flag},
-    {"isGraded", Form::flag},
-    {"createdAt", Form::date},
-    {"acquiredAt", Form::date},
-    {"scannedAt", Form::date},
-    {"page", Form::integer},
-    {"slot", Form::integer},
-    {"purchasePrice", Form::money},
-    {"manualEstimatedValue", Form::money},
-    {"askingPrice", Form::money},
+    {"quantity", Form::quantity, true},
+    {"isFavorite", Form::flag, true},
+    {"isForTrade", Form::flag, true},
+    {"isForSale", Form::flag, true},
+    {"isGraded", Form::flag, false},
+    // Copies of senders that never carried their added date keep the date held here, or are dated on arrival.
+    {"createdAt", Form::date, false},
+    {"acquiredAt", Form::date, false},
+    {"scannedAt", Form::date, false},
+    {"page", Form::wholeNumber, false},
+    {"slot", Form::wholeNumber, false},
+    {"purchasePrice", Form::money, false},
+    {"manualEstimatedValue", Form::money, false},
+    {"askingPrice", Form::money, false},
 }};
 
 bool isDigits(std::string_view text)
@@ -38,24 +46,8 @@ bool isDigits(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool isWholeNumber(std::string_view text)
-{
-    if (text.starts_with('-')) {
-        text.remove_prefix(1);
-    }
-    // Longer would not fit the 64-bit integer the copy keeps.
-    return isDigits(text) && text.size() <= 18;
-}
-
-// A whole number of at least 1, without sign.
-bool isQuantity(std::string_view text)
-{
-    const auto first = text.find_first_not_of('0');
-    return isDigits(text) && first != std::string_view::npos && text.size() - first <= 18;
-}
-
 // Decimal text with an optional "." and digits on both of its sides: no exponent, no thousands separator.
-bool isMoney(std::string_view text)
+bool isDecimalText(std::string_view text)
 {
     if (text.starts_with('-')) {
         text.remove_prefix(1);
@@ -67,38 +59,75 @@ bool isMoney(std::string_view text)
     return isDigits(text.substr(0, point)) && isDigits(text.substr(point + 1));
 }
 
-bool reads(Form form, const std::string& value)
+// Digits only, of a quantity the store keeps.
+std::optional<std::string> quantityFault(std::string_view text)
 {
-    switch (form) {
-    case Form::quantity:
-        return isQuantity(value);
-    case Form::flag:
-        return value == "1" || value == "0";
-    case Form::date:
-        return value.empty() || ISO8601::date(value).has_value();
-    case Form::integer:
-        return isWholeNumber(value);
-    case Form::money:
-        return value.empty() || isMoney(value);
+    const auto first = text.find_first_not_of('0');
+    if (!isDigits(text) || first == std::string_view::npos) {
+        return "is not a whole number of at least " + std::to_string(collection_limits::minimumQuantity);
     }
-    return false;
+    std::int64_t quantity = 0;
+    const auto [end, error] = std::from_chars(text.data() + first, text.data() + text.size(), quantity);
+    if (error != std::errc() || !collection_limits::isStorableQuantity(quantity)) {
+        return "is more than " + std::to_string(collection_limits::maximumQuantity) + ", the most one copy holds";
+    }
+    return std::nullopt;
 }
 
-std::string_view expected(Form form)
+bool isStoredWithABound(std::string_view key)
 {
-    switch (form) {
-    case Form::quantity:
-        return "is not a whole number of at least 1";
-    case Form::flag:
-        return "is not a flag (\"1\" or \"0\")";
-    case Form::date:
-        return "is not a date";
-    case Form::integer:
-        return "is not a whole number";
-    case Form::money:
+    return std::any_of(collection_limits::storedMoney.begin(), collection_limits::storedMoney.end(),
+                       [&](const auto& money) { return money.field == key; });
+}
+
+std::optional<std::string> moneyFault(std::string_view key, const std::string& text)
+{
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    if (!isDecimalText(text)) {
         return "is not an amount written as decimal text";
     }
+    const auto amount = DecimalMoney::decode(text);
+    if (!amount) {
+        return "is not an amount this side can hold";
+    }
+    if (isStoredWithABound(key) && !collection_limits::isStorableMoney(*amount)) {
+        return "is not between 0 and " + collection_limits::maximumMoney().description();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> fieldFault(const FieldForm& form, const std::string& value)
+{
+    switch (form.form) {
+    case Form::quantity:
+        return quantityFault(value);
+    case Form::flag:
+        return value == "1" || value == "0" ? std::nullopt
+                                            : std::optional<std::string>("is not a flag (\"1\" or \"0\")");
+    case Form::date:
+        return value.empty() || ISO8601::date(value) ? std::nullopt : std::optional<std::string>("is not a date");
+    case Form::wholeNumber:
+        // As the edit form reads a page or slot: any whole number of 64 bits, zero and below included.
+        return CollectionItemFormText::parseWholeNumber(value) ? std::nullopt
+                                                               : std::optional<std::string>("is not a whole number");
+    case Form::money:
+        return moneyFault(form.key, value);
+    }
     return "cannot be read";
+}
+
+LocalCollectionRecordIssue copySetAside(const PersonalSyncRecord& record, std::string_view key,
+                                        const std::string& reason)
+{
+    return LocalCollectionRecordIssue{
+        .recordType = std::string(toString(record.recordType)),
+        .recordName = record.recordName,
+        .outcome = "setAside",
+        .field = std::string(key),
+        .reason = std::string(key) + " " + reason + "; the copy was not applied",
+    };
 }
 
 } // namespace
@@ -108,19 +137,17 @@ std::optional<LocalCollectionRecordIssue> unreadableField(const PersonalSyncReco
     if (record.deleted || record.recordType != SyncEntityType::collectionItem) {
         return std::nullopt;
     }
-    for (const auto& [key, form] : copyFieldForms) {
-        const auto found = record.fields.find(std::string(key));
-        if (found == record.fields.end() || reads(form, found->second)) {
+    for (const auto& form : copyFieldForms) {
+        const auto found = record.fields.find(std::string(form.key));
+        if (found == record.fields.end()) {
+            if (form.alwaysPresent) {
+                return copySetAside(record, form.key, "is missing");
+            }
             continue;
         }
-        return LocalCollectionRecordIssue{
-            .recordType = std::string(toString(record.recordType)),
-            .recordName = record.recordName,
-            .outcome = "setAside",
-            .field = std::string(key),
-            .reason = std::string(key) + " \"" + found->second.substr(0, 64) + "\" " + std::string(expected(form)) +
-                      "; the copy was not applied",
-        };
+        if (const auto wrong = fieldFault(form, found->second)) {
+            return copySetAside(record, form.key, "\"" + std::string(UTF8::head(found->second, 64)) + "\" " + *wrong);
+        }
     }
     return std::nullopt;
 }

@@ -7,10 +7,12 @@
 
 namespace tessavane::LocalCollectionFieldForms {
 
-// The first field of a live owned copy from a peer whose value is not of its documented form (a quantity that is
-// not a whole number of at least 1, a flag other than "1" or "0", a date that does not read, a whole number or an
-// amount of money that is not decimal text), as the issue that sets the record aside; none when every field reads.
-// An empty date or amount counts as not set. Other kinds of record are not looked at.
+// The first field of a live owned copy from a peer that this side cannot take as sent, as the issue that sets the
+// record aside: a key every copy carries (the quantity and the three flags) left out, or a value not of its field's
+// form or outside the range the desktop's own forms and store keep (a quantity from 1 to 9999, a flag "1" or "0", a
+// date that reads, a page or slot of 64 bits, decimal text for money and the stored range for the prices held as
+// REAL). None when every field reads. An empty date or amount counts as not set, and a copy without its added date
+// is dated here. Other kinds of record are not looked at.
 std::optional<LocalCollectionRecordIssue> unreadableField(const PersonalSyncRecord& record);
 
 } // namespace tessavane::LocalCollectionFieldForms

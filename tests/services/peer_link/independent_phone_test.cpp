@@ -415,25 +415,51 @@ TEST(IndependentPhoneTest, EachCopyValueOfTheWrongFormIsSetAsideByItselfWithItsR
     if (!hasPython()) {
         GTEST_SKIP() << "python3 is not installed";
     }
+    // A value of none is a key left out.
     struct Case {
         const char* item;
         const char* field;
         const char* value;
     };
     const std::vector<Case> cases{
-        {"item-zero", "quantity", "0"},          {"item-minus", "quantity", "-3"},
-        {"item-letters", "quantity", "abc"},     {"item-half", "quantity", "2.5"},
-        {"item-yes", "isFavorite", "yes"},       {"item-true", "isForTrade", "true"},
-        {"item-date", "createdAt", "yesterday"}, {"item-exponent", "purchasePrice", "1e3"},
-        {"item-comma", "askingPrice", "1,50"},   {"item-page", "page", "2.5"},
+        {"item-zero", "quantity", "0"},
+        {"item-minus", "quantity", "-3"},
+        {"item-letters", "quantity", "abc"},
+        {"item-half", "quantity", "2.5"},
+        {"item-yes", "isFavorite", "yes"},
+        {"item-true", "isForTrade", "true"},
+        {"item-date", "createdAt", "yesterday"},
+        {"item-exponent", "purchasePrice", "1e3"},
+        {"item-comma", "askingPrice", "1,50"},
+        {"item-page", "page", "2.5"},
+        // Of the right form, outside what the desktop keeps.
+        {"item-neg", "purchasePrice", "-2.5"},
+        {"item-owed", "askingPrice", "-1"},
+        {"item-rich", "purchasePrice", "10000000000000"},
+        {"item-many", "quantity", "10000"},
+        {"item-wide", "quantity", "2147483648"},
+        {"item-no-quantity", "quantity", nullptr},
+        {"item-no-favorite", "isFavorite", nullptr},
+        {"item-no-sale", "isForSale", nullptr},
+        // Quoted in its reason cut short, never within a character.
+        {"item-accented", "quantity", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u00e9"},
     };
     const std::string card = CatalogFixtureKeys::hoOh;
-    // An empty amount or date is one not set: that copy applies.
-    std::vector<std::string> options{"--own-copy",   card + ":item-good:2",  "--copy-field", "item-good:purchasePrice=",
-                                     "--copy-field", "item-good:acquiredAt="};
+    // An empty amount or date is one not set, and a copy without an added date is dated here: those copies apply,
+    // as do values the desktop's own form takes.
+    std::vector<std::string> options{"--own-copy",   card + ":item-good:2",
+                                     "--copy-field", "item-good:purchasePrice=",
+                                     "--copy-field", "item-good:acquiredAt=",
+                                     "--own-copy",   card + ":item-edge:9999",
+                                     "--copy-field", "item-edge:createdAt",
+                                     "--copy-field", "item-edge:page=-1",
+                                     "--copy-field", "item-edge:manualEstimatedValue=99999999999999.99",
+                                     "--copy-field", "item-edge:askingPrice=9999999999999.99",
+                                     "--copy-field", "item-edge:purchaseCurrency=euro"};
     for (const auto& wrong : cases) {
-        options.insert(options.end(), {"--own-copy", card + ":" + wrong.item + ":1", "--copy-field",
-                                       std::string(wrong.item) + ":" + wrong.field + "=" + wrong.value});
+        const auto assignment = wrong.value ? std::string(wrong.field) + "=" + wrong.value : std::string(wrong.field);
+        options.insert(options.end(),
+                       {"--own-copy", card + ":" + wrong.item + ":1", "--copy-field", wrong.item + (":" + assignment)});
     }
     TemporaryDirectory desktopStorage;
     TemporaryDirectory phoneStorage;
@@ -454,19 +480,28 @@ TEST(IndependentPhoneTest, EachCopyValueOfTheWrongFormIsSetAsideByItselfWithItsR
             return IndependentPhone::word(line, 3) == wrong.item;
         });
         ASSERT_NE(issue, issues.end());
+        const auto said = wrong.value ? "\"" + std::string(wrong.value).substr(0, 63) : std::string("is missing");
         EXPECT_TRUE(issue->starts_with("collection-issue setAside collectionItem " + std::string(wrong.item) + " " +
-                                       wrong.field + " "))
+                                       wrong.field + " " + wrong.field + " " + said))
             << *issue;
-        EXPECT_NE(issue->find("\"" + std::string(wrong.value) + "\""), std::string::npos) << *issue;
     }
-    // The copy of good values applies; none of the others is made up.
+    // The copies of good values apply; none of the others is made up.
     auto expected = before;
     expected.push_back("item-good:" + card + ":2:from the independent phone:loc-main");
+    expected.push_back("item-edge:" + card + ":9999:from the independent phone:loc-main");
     std::sort(expected.begin(), expected.end());
     ASSERT_TRUE(desktop.waitUntil([&] {
         return desktop.collection->persistent().currentSyncState == LocalCollectionSyncRuntimeState::completed;
     }));
     EXPECT_EQ(desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); }), expected);
+    EXPECT_EQ(desktop.call([&] {
+        return desktop.catalog.database().scalarInt(
+            "SELECT COUNT(*) FROM collection_items ci JOIN collection_item_valuations v ON "
+            "v.collection_item_id = ci.id WHERE ci.id = 'item-edge' AND ci.page = -1 AND "
+            "ci.purchase_currency = 'euro' AND v.manual_estimated_value = '99999999999999.99' AND "
+            "ci.created_at IS NOT NULL;");
+    }),
+              1);
 }
 
 // One sync started on the desktop, to its end on both sides.

@@ -338,6 +338,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, ACopyWithAValueThisSideCannotReadIsSetAside
     phone.addItem("item-odd", Keys::hoOh, 2);
     phone.addItem("item-fine", Keys::raichu, 1);
     const auto sent = phone.phoneSync().exportLocalCollectionBatch({});
+    // A value of none is a key left out.
     const struct {
         const char* field;
         const char* value;
@@ -359,14 +360,41 @@ TEST_F(PhoneSyncStateStoreApplyTest, ACopyWithAValueThisSideCannotReadIsSetAside
         {"purchasePrice", "12.50", true},
         {"page", "abc", false},
         {"page", "-2", true},
+        // The ranges this side's own form and store keep.
+        {"quantity", "9999", true},
+        {"quantity", "10000", false},
+        {"quantity", "2147483648", false},
+        {"quantity", "99999999999999999999", false},
+        {"purchasePrice", "-2.5", false},
+        {"askingPrice", "-1", false},
+        {"purchasePrice", "10000000000000", false},
+        {"askingPrice", "9999999999999.99", true},
+        {"purchasePrice", "0", true},
+        {"manualEstimatedValue", "99999999999999.99", true},
+        {"page", "-1", true},
+        {"slot", "9223372036854775807", true},
+        {"slot", "9223372036854775808", false},
+        {"purchaseCurrency", "euro", true},
+        // Keys a copy always carries; a copy made before its added date travelled has none.
+        {"quantity", nullptr, false},
+        {"isFavorite", nullptr, false},
+        {"isForTrade", nullptr, false},
+        {"isForSale", nullptr, false},
+        {"createdAt", nullptr, true},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(std::string(test.field) + "=" + test.value);
+        const std::string written = test.value ? std::string(" \"") + test.value + "\"" : std::string(" is missing");
+        SCOPED_TRACE(test.field + written);
         Side side;
         auto batch = sent;
         for (auto& record : batch.records) {
-            if (record.recordName == "item-odd") {
+            if (record.recordName != "item-odd") {
+                continue;
+            }
+            if (test.value) {
                 record.fields[test.field] = test.value;
+            } else {
+                record.fields.erase(test.field);
             }
         }
         const auto result = side.apply(batch);
@@ -383,8 +411,63 @@ TEST_F(PhoneSyncStateStoreApplyTest, ACopyWithAValueThisSideCannotReadIsSetAside
         ASSERT_NE(issue, result.issues.end());
         EXPECT_EQ(issue->outcome, "setAside");
         EXPECT_EQ(issue->field, std::optional<std::string>(test.field));
-        EXPECT_NE(issue->reason.find(std::string(test.field) + " \"" + test.value + "\" is not"), std::string::npos)
-            << issue->reason;
+        EXPECT_TRUE(issue->reason.starts_with(test.field + written)) << issue->reason;
+    }
+}
+
+TEST_F(PhoneSyncStateStoreApplyTest, AMergedCopyTheStoreWouldRefuseIsSetAsideWithTheStoresReasonAndTheBatchApplies)
+{
+    // Each value of the phone's record reads, but the copy the merge makes of it and the one held here is one this
+    // side's store refuses.
+    const struct {
+        const char* name;
+        std::int64_t held;
+        std::function<void(PersonalSyncRecord&)> edit;
+        const char* reason;
+    } cases[] = {
+        {"graded without a company", 2,
+         [](PersonalSyncRecord& record) {
+             record.fields["isGraded"] = "1";
+             record.fields["grade"] = "9";
+             record.fieldModifiedAt["isGraded"] = "2026-03-01T10:00:00.000Z";
+             record.fieldModifiedAt["grade"] = "2026-03-01T10:00:00.000Z";
+         },
+         "Graded cards require a company and grade"},
+        {"a quantity summed past the most", 9999,
+         [](PersonalSyncRecord& record) {
+             record.fieldModifiedAt.erase("quantity");
+             record.quantityEvents.push_back(QuantityEvent{.id = "event-phone",
+                                                           .itemID = "item-odd",
+                                                           .delta = 5,
+                                                           .createdAt = "2026-03-01T10:00:00.000Z",
+                                                           .originDeviceID = "phone"});
+         },
+         "Quantity must be at most 9999"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Side side;
+        Side sender;
+        side.addItem("item-odd", Keys::hoOh, test.held);
+        sender.addItem("item-odd", Keys::hoOh, test.held);
+        sender.addItem("item-fine", Keys::raichu, 1);
+        auto batch = sender.phoneSync().exportLocalCollectionBatch({});
+        for (auto& record : batch.records) {
+            if (record.recordName == "item-odd") {
+                test.edit(record);
+            }
+        }
+        const auto result = side.apply(batch);
+
+        EXPECT_EQ(side.count("collection_items", "id = 'item-fine'"), 1);
+        EXPECT_EQ(side.count("collection_items",
+                             "id = 'item-odd' AND is_graded = 0 AND quantity = " + std::to_string(test.held)),
+                  1);
+        const auto issue = std::find_if(result.issues.begin(), result.issues.end(),
+                                        [](const auto& found) { return found.recordName == "item-odd"; });
+        ASSERT_NE(issue, result.issues.end());
+        EXPECT_EQ(issue->outcome, "setAside");
+        EXPECT_NE(issue->reason.find(test.reason), std::string::npos) << issue->reason;
     }
 }
 

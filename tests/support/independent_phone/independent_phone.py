@@ -110,8 +110,12 @@ class Phone(CatalogConversation, CollectionConversation):
                     "catalog": {"cardID": card}, "payloadVersion": 1}
             for setting in self.options.copy_field or []:
                 item, assignment = setting.split(":", 1)
-                key, value = assignment.split("=", 1)
-                held["records"]["collectionItem/" + item]["fields"][key] = value
+                fields = held["records"]["collectionItem/" + item]["fields"]
+                if "=" in assignment:
+                    key, value = assignment.split("=", 1)
+                    fields[key] = value
+                else:
+                    fields.pop(assignment, None)
         self.device_id = held["deviceID"]
         return held
 
@@ -471,7 +475,7 @@ def main():
     parser.add_argument("--catalog", help="where a received catalog is installed")
     parser.add_argument("--collection", help="the phone's records, a JSON file")
     parser.add_argument("--own-copy", action="append", help="card:item:quantity, a copy the phone holds from the start")
-    parser.add_argument("--copy-field", action="append", help="item:key=value, a field of such a copy, as written")
+    parser.add_argument("--copy-field", action="append", help="item:key=value, a field of such a copy, as written; item:key leaves the key out")
     parser.add_argument("--hello-version", type=int, default=3, help="the protocolVersion its hello names")
     parser.add_argument("--envelope-version", type=int, default=3, help="the protocolVersion of its camera envelopes")
     Phone(parser.parse_args()).run()

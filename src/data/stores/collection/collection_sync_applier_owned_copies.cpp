@@ -9,6 +9,7 @@
 #include "data/stores/sync_outbox/quantity_event_store.h"
 #include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/money/decimal_money.h"
+#include "foundation/text/utf8_validation.h"
 #include "models/collection/collection_location.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ void CollectionSyncApplier::dropUnknownID(std::optional<ID>& id, const PersonalS
         .recordName = record.recordName,
         .outcome = "fieldDropped",
         .field = field,
-        .reason = std::string(field) + " \"" + id->rawValue().substr(0, 64) +
+        .reason = std::string(field) + " \"" + std::string(UTF8::head(id->rawValue(), 64)) +
                   "\" is not a known id; the copy was kept without it",
     });
     id.reset();
@@ -166,7 +167,8 @@ CollectionItem CollectionSyncApplier::pulledCollectionItem(const PersonalSyncRec
         item.locationID = CollectionLocation::mainID;
     }
     if (m_issues && item.locationID && !rowExists(m_db, "collection_locations", item.locationID->rawValue())) {
-        throw RecordSetAside("locationID \"" + item.locationID->rawValue().substr(0, 64) + "\" names no location");
+        throw RecordSetAside("locationID \"" + std::string(UTF8::head(item.locationID->rawValue(), 64)) +
+                             "\" names no location");
     }
     item.binder = appliedOrExisting(SyncRecordValues::field(fields, "binder"), kept(&CollectionItem::binder));
     item.page = appliedOrExisting(SyncRecordValues::integerText(SyncRecordValues::field(fields, "page")),

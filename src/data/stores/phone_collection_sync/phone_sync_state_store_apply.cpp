@@ -16,7 +16,9 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync_outbox/personal_sync_applier.h"
 #include "data/stores/wishlist/wishlist_sync_applier.h"
+#include "foundation/errors/app_error.h"
 #include "foundation/json/json_coding.h"
+#include "foundation/text/utf8_validation.h"
 #include "models/cloud_sync/market_observation_sync.h"
 #include "models/decks/battle_deck_sync_codec.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
@@ -402,8 +404,15 @@ void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
                                           const std::optional<PersonalSyncRecord>* live,
                                           LocalCollectionApplyResult& result)
 {
-    // Each record in a savepoint of its own: one that points at what is missing here is left out alone, and the
-    // sender is told, rather than the whole batch rolled back.
+    // A field the write meant to drop is not dropped from a record that stays out.
+    const auto noted = result.issues.size();
+    const auto setAside = [&](std::string reason) {
+        result.issues.resize(noted);
+        result.issues.push_back(setAsideIssue(record, std::move(reason)));
+        ++result.skipped;
+    };
+    // Each record in a savepoint of its own: one that points at what is missing here, or that the store refuses, is
+    // left out alone, and the sender is told, rather than the whole batch rolled back.
     try {
         const bool photo = record.recordType == SyncEntityType::personalImage;
         const auto previousFile = photo ? imagePathOf(record.recordName) : std::nullopt;
@@ -414,14 +423,18 @@ void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
             result.removedImagePaths.push_back(*previousFile);
         }
     } catch (const RecordSetAside& refused) {
-        result.issues.push_back(setAsideIssue(record, refused.what()));
-        ++result.skipped;
+        setAside(refused.what());
+    } catch (const AppError& refused) {
+        // A rule of the store the merged record breaks (a graded copy without its grading company, say).
+        if (refused.kind() != AppError::Kind::validation || m_db.transactionDepth() == 0) {
+            throw;
+        }
+        setAside(std::string(UTF8::head(refused.detail(), 160)) + "; the record was not applied");
     } catch (const SQLiteError& error) {
         if ((error.code & 0xff) != SQLITE_CONSTRAINT || m_db.transactionDepth() == 0) {
             throw;
         }
-        result.issues.push_back(setAsideIssue(record, "not applicable here: " + error.message.substr(0, 160)));
-        ++result.skipped;
+        setAside("not applicable here: " + std::string(UTF8::head(error.message, 160)));
     }
 }
 
@@ -454,7 +467,8 @@ void PhoneSyncStateStore::linkNamedPhotos(const std::vector<std::pair<std::strin
                     .recordName = itemID,
                     .outcome = "fieldDropped",
                     .field = "userPhotoImageID",
-                    .reason = "userPhotoImageID \"" + imageID.substr(0, 64) + "\" names no photo here or in the batch",
+                    .reason = "userPhotoImageID \"" + std::string(UTF8::head(imageID, 64)) +
+                              "\" names no photo here or in the batch",
                 });
             }
             continue;
