@@ -123,6 +123,65 @@ std::string collectorNumberCleanedPieces(std::string_view line)
     return result;
 }
 
+// The letters a cleaned number or total starts with ("TG" of "TG05", empty for "058").
+std::string_view collectorNumberLetters(std::string_view cleaned)
+{
+    std::size_t end = 0;
+    while (end < cleaned.size() && isAsciiUpperLetter(cleaned[end])) {
+        ++end;
+    }
+    return cleaned.substr(0, end);
+}
+
+// A year of the copyright line: four digits from 1990 to 2099 standing apart from other digits. No card prints a
+// number or a total of four digits.
+bool collectorNumberHoldsYear(std::string_view line)
+{
+    for (std::size_t start = 0; start + 4 <= line.size(); ++start) {
+        if ((start > 0 && isDigit(line[start - 1])) ||
+            !std::all_of(line.begin() + start, line.begin() + start + 4, isDigit) ||
+            (start + 4 < line.size() && isDigit(line[start + 4]))) {
+            continue;
+        }
+        const auto year = line.substr(start, 4);
+        if (year.starts_with("20") || year.starts_with("199")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A lone "©" is no sign: the rarity symbol at the end of the number line reads as one.
+constexpr std::string_view collectorCopyrightFragments[] = {
+    "copyright", "nintendo", "creatures", "game freak", "gamefreak", "pokemon", "pokémon",
+};
+
+// The words of an illustrator's credit line that are a number with its total, each whole ("047/198", "O25/l98").
+std::optional<CollectorNumberParser::Match> collectorNumberAfterCredit(std::string_view line)
+{
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const auto end = std::min(line.find(' ', start), line.size());
+        const auto word = line.substr(start, end - start);
+        const auto slash = word.find('/');
+        const auto hasDigit = [](std::string_view piece) { return std::ranges::any_of(piece, isDigit); };
+        if (slash != std::string_view::npos && hasDigit(word.substr(0, slash)) && hasDigit(word.substr(slash + 1))) {
+            if (auto match = CollectorNumberParser::firstMatch(word)) {
+                return match;
+            }
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// A regulation mark, alone or with the promo star read as one more character ("D", "D1", "F|").
+bool collectorNumberIsMarkAndStar(std::string_view cleaned)
+{
+    return !cleaned.empty() && cleaned.size() <= 2 && isAsciiUpperLetter(cleaned[0]) &&
+           (cleaned.size() == 1 || !isAsciiUpperLetter(cleaned[1]));
+}
+
 } // namespace
 
 std::string CollectorNumberParser::normalizeComponent(std::string_view text)
@@ -222,6 +281,37 @@ std::optional<CollectorNumberParser::Match> CollectorNumberParser::firstMatch(st
         return std::nullopt;
     }
     return Match{.number = normalizeComponent((*groups)[1]), .total = normalizeComponent((*groups)[2])};
+}
+
+bool CollectorNumberParser::isCopyrightLine(std::string_view line)
+{
+    if (collectorNumberHoldsYear(line)) {
+        return true;
+    }
+    const auto lower = Text::lowercased(line);
+    return std::any_of(std::begin(collectorCopyrightFragments), std::end(collectorCopyrightFragments),
+                       [&](std::string_view fragment) { return lower.find(fragment) != std::string::npos; });
+}
+
+std::optional<CollectorNumberParser::Match> CollectorNumberParser::numberLineMatch(std::string_view line)
+{
+    if (isCopyrightLine(line)) {
+        return std::nullopt;
+    }
+    auto match =
+        Text::lowercased(line).find("illus") != std::string::npos ? collectorNumberAfterCredit(line) : firstMatch(line);
+    if (!match) {
+        return std::nullopt;
+    }
+    const auto totalLetters = collectorNumberLetters(match->total);
+    if (totalLetters.empty() || totalLetters == collectorNumberLetters(match->number)) {
+        return match;
+    }
+    if (collectorNumberIsMarkAndStar(match->number) && totalLetters.size() >= 2 &&
+        match->total.size() > totalLetters.size()) {
+        return Match{.number = std::move(match->total), .total = {}};
+    }
+    return std::nullopt;
 }
 
 } // namespace tessavane

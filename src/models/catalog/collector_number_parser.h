@@ -33,6 +33,16 @@ struct CollectorNumberParser {
     // The leftmost number/total pair anywhere in the text. Any such pair counts, so a date "12/2023" reads as
     // number 12 of 2023.
     static std::optional<Match> firstMatch(std::string_view text);
+    // Whether one line is the copyright line: a year ("©2021") or the rights holders' names. It never holds the
+    // card's number, whatever digits it shows.
+    static bool isCopyrightLine(std::string_view line);
+    // The number and total of one line that has a number's form: none from the copyright line; from an
+    // illustrator's credit ("Illus. 5ban Graphics 047/198") only a word that is a number with its total, never letters
+    // of the credit glued to a slash; and none where the total is lettered unlike the number (a lettered total
+    // repeats the number's letters, "TG05/TG30", "RC1/RC32"). A regulation mark and the promo star read before a
+    // promo number ("D1/SWSH095", "F|/SM33") stand before the number: that number comes back with an empty total, as
+    // promos print none.
+    static std::optional<Match> numberLineMatch(std::string_view line);
 };
 
 } // namespace tessavane

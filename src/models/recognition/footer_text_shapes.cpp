@@ -156,8 +156,9 @@ std::optional<std::string> standaloneCollector(std::string_view text)
         return std::nullopt;
     }
     // Letters that only look like digits, without one digit among them, are no number: the retreat cost's circles
-    // read "OOO", a stray "s" or "|".
-    if (digits == 0 &&
+    // read "OOO", a stray "s" or "|", a regulation mark with the promo star after it ("F|"). A set code's last
+    // letter read as a digit ("SVI") is judged by the footer parser.
+    if (digits <= 1 &&
         std::ranges::none_of(text, [](char character) { return character >= '0' && character <= '9'; })) {
         return std::nullopt;
     }

@@ -101,5 +101,36 @@ TEST(CollectorNumberParserTest, FirstMatchTakesTheLeftmostPair)
     }
 }
 
+TEST(CollectorNumberParserTest, ANumberLineHasANumbersFormAndIsNoCopyright)
+{
+    using Match = CollectorNumberParser::Match;
+    const struct {
+        const char* line;
+        std::optional<Match> expected;
+    } numberLineCases[] = {
+        {"58/102", Match{"58", "102"}},
+        {"SVI EN 047/198", Match{"EN047", "198"}},
+        {"TG05/TG30", Match{"TG05", "TG30"}},
+        {"GG01/GG70", Match{"GG01", "GG70"}},
+        {"RC1/RC32", Match{"RC1", "RC32"}},
+        {"SV001/SV122", Match{"SV001", "SV122"}},
+        // A regulation mark and the promo star before a promo number: the number, no total.
+        {"D1/SWSH095", Match{"SWSH095", ""}},
+        {"F|/SM33", Match{"SM33", ""}},
+        // Letters of another number are no total of this one.
+        {"TG05/GG70", std::nullopt},
+        {"©2021 Card Studio / Print Works", std::nullopt},
+        {"@2013 Card Studio / Print Works", std::nullopt},
+        {"Illus. 5ban Graphics 047/198", Match{"047", "198"}},
+        {"Illus. Studio/Works", std::nullopt},
+        {"12/2023", std::nullopt},
+        {"2019 Pokemon / Nintendo", std::nullopt},
+        {"HP 120", std::nullopt},
+    };
+    for (const auto& testCase : numberLineCases) {
+        EXPECT_EQ(CollectorNumberParser::numberLineMatch(testCase.line), testCase.expected) << testCase.line;
+    }
+}
+
 } // namespace
 } // namespace tessavane

@@ -71,6 +71,10 @@ TEST(FooterTextShapesTest, ReadsStandaloneCollectorNumbersButNotYears)
         {"s", std::nullopt},
         {"TG00", std::nullopt},
         {"O30", "030"},
+        // A regulation mark with the promo star read after it.
+        {"F|", std::nullopt},
+        {"DI", std::nullopt},
+        {"H1", "H1"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(EnergyFooterParser::standaloneCollector(text), expected) << text;

@@ -303,6 +303,17 @@ std::optional<CardClass> cardMetadataResultClass(CardFamily family, const CardMe
     return CardClass::energy;
 }
 
+// The first line with a number and its total; a copyright or credit line holds none.
+std::optional<CollectorNumberParser::Match> cardMetadataNumberLine(const std::vector<std::string>& lines)
+{
+    for (const auto& line : lines) {
+        if (auto match = CollectorNumberParser::numberLineMatch(line); match && !match->total.empty()) {
+            return match;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CardMetadataParser::CardMetadataParser(AppLogger log, std::vector<std::string> regulationCodes,
@@ -397,7 +408,7 @@ ExtractedCardMetadata CardMetadataParser::parseObservations(const std::vector<OC
 ExtractedCardMetadata CardMetadataParser::parseTextOnly(std::string_view text) const
 {
     const auto lines = cardMetadataLines(text);
-    const auto collectorMatch = CollectorNumberParser::firstMatch(text);
+    const auto collectorMatch = cardMetadataNumberLine(lines);
     const auto hp = HPParser::firstMatch(text);
     const auto evidence = EnergyTitleSemantics::analyze(lines, hp.has_value());
 

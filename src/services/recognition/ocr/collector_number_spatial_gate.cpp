@@ -85,8 +85,9 @@ CollectorNumberSpatialGate::candidates(const std::vector<OCRObservation>& observ
 {
     std::vector<CollectorNumberCandidate> result;
     for (const auto& observation : observations) {
-        auto match = CollectorNumberParser::firstMatch(observation.text);
-        if (!match) {
+        // A copyright or credit line holds digits and slashes but never the number; a promo number prints no total.
+        auto match = CollectorNumberParser::numberLineMatch(observation.text);
+        if (!match || match->total.empty()) {
             continue;
         }
         const double topDownY = observation.topDownCenterY();

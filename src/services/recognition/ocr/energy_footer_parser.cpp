@@ -200,6 +200,38 @@ std::vector<OCRObservation> footerParserWithCodesUnglued(const std::vector<OCROb
     return lines;
 }
 
+// A promo number printed without a total, with letters before its digits ("SWSH095", "SM33").
+bool footerParserIsLonePromoNumber(const NumberToken& number)
+{
+    const auto digits = number.number.find_first_of("0123456789");
+    return !number.total && digits != std::string::npos && digits >= 2;
+}
+
+// A regulation mark with the promo star after it reads as a lone lettered number ("D1") just left of the promo
+// number on its row: it stands before the number and is not one.
+void footerParserDropMarksBeforePromos(std::vector<NumberToken>& numberTokens)
+{
+    const auto isMark = [](const NumberToken& number) {
+        return !number.total && number.number.size() == 2 && number.number[0] >= 'A' && number.number[0] <= 'Z' &&
+               number.number[1] >= '0' && number.number[1] <= '9';
+    };
+    const auto promoAfter = [&](const NumberToken& mark) {
+        return std::ranges::any_of(numberTokens, [&](const NumberToken& promo) {
+            const double gap = promo.token.topDownBounds.x - mark.token.topDownBounds.maxX();
+            return footerParserIsLonePromoNumber(promo) &&
+                   std::abs(promo.token.topDownCenter.y - mark.token.topDownCenter.y) <= footerParserPairRow &&
+                   gap >= -footerParserPairOverlap && gap <= footerParserPairGap;
+        });
+    };
+    std::vector<bool> dropped;
+    dropped.reserve(numberTokens.size());
+    for (const auto& number : numberTokens) {
+        dropped.push_back(isMark(number) && promoAfter(number));
+    }
+    std::size_t index = 0;
+    std::erase_if(numberTokens, [&](const NumberToken&) { return dropped[index++]; });
+}
+
 } // namespace
 
 std::optional<FooterPair> bestPair(const std::vector<FooterToken>& setTokens,
@@ -270,6 +302,7 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
         }
     }
     numberTokens = rejoinSplitTotals(std::move(numberTokens));
+    footerParserDropMarksBeforePromos(numberTokens);
     // The weakness, resistance and retreat line holds figures ("-30", "×2") but no number without its total.
     std::erase_if(numberTokens, [](const NumberToken& number) {
         return !number.total && number.token.region == CardOCRRegionKind::footerStats;
@@ -306,8 +339,10 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
             numberTokens, [](const NumberToken& token) { return token.token.topDownCenter.x; },
             [&](const NumberToken& token) { return token.token.spatialScore(layout); });
         if (set && number && std::abs(set->topDownCenter.y - number->token.topDownCenter.y) > footerParserSameLine) {
+            // A promo number names its series itself ("SWSH095", "XY49") and prints no set code beside it: a word
+            // read on another line takes nothing from it.
+            number = footerParserIsLonePromoNumber(*number) ? number : nullptr;
             set = nullptr;
-            number = nullptr;
         }
         if (set && number) {
             footer = footerParserPair(*set, *number, marks, layout, false);

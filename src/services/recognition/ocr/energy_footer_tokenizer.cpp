@@ -26,16 +26,18 @@ constexpr double footerTokenizerMergeConfidence = 0.72;
 
 struct FooterNumberWithTotal {
     std::string number;
-    std::string total;
+    // None for a promo number read after its regulation mark and star.
+    std::optional<std::string> total;
 };
 
 std::optional<FooterNumberWithTotal> footerNumberWithTotal(std::string_view text)
 {
-    const auto match = CollectorNumberParser::firstMatch(text);
+    auto match = CollectorNumberParser::numberLineMatch(text);
     if (!match) {
         return std::nullopt;
     }
-    return FooterNumberWithTotal{match->number, match->total};
+    return FooterNumberWithTotal{std::move(match->number),
+                                 match->total.empty() ? std::nullopt : std::optional(std::move(match->total))};
 }
 
 std::vector<std::u32string> footerTokenizerWords(std::string_view text)
@@ -324,6 +326,10 @@ std::vector<FooterToken> footerTokens(const std::vector<OCRObservation>& observa
         if (!footerTokenizerInFooterArea(observation, layout) || observation.height > footerTokenizerMaxLineHeight) {
             continue;
         }
+        // The copyright line holds a year and slashes, never the card's identity.
+        if (CollectorNumberParser::isCopyrightLine(observation.text)) {
+            continue;
+        }
         auto expanded = expand(observation, layout);
         // The line as far as it is read, shared by its tokens.
         const auto line = expanded.front().observation;
@@ -383,6 +389,14 @@ std::vector<FooterToken> coalesceSplitSetCodes(std::vector<FooterToken> tokens)
 
 namespace {
 
+// A lettered total repeats its number's letters ("TG05/TG30"): a regulation mark and star read as "D1" before a
+// promo number ("SWSH095") are not a number with its total.
+std::string_view footerTokenizerLetters(std::string_view number)
+{
+    const auto end = std::ranges::find_if(number, [](char c) { return c < 'A' || c > 'Z'; });
+    return number.substr(0, static_cast<std::size_t>(end - number.begin()));
+}
+
 bool footerTokenizerStartsWithDigit(const std::string& number)
 {
     return !number.empty() && number.front() >= '0' && number.front() <= '9';
@@ -392,7 +406,8 @@ bool footerTokenizerStartsWithDigit(const std::string& number)
 // number ("SVI" as "SV1"), and taking the real number as its total would leave the printed total as the card's number.
 bool footerTokenizerPrintedAlike(const NumberToken& number, const NumberToken& total)
 {
-    return footerTokenizerStartsWithDigit(number.number) == footerTokenizerStartsWithDigit(total.number);
+    return footerTokenizerStartsWithDigit(number.number) == footerTokenizerStartsWithDigit(total.number) &&
+           footerTokenizerLetters(number.number) == footerTokenizerLetters(total.number);
 }
 
 } // namespace

@@ -269,6 +269,51 @@ TEST(CardMetadataParserTest, LinesOfAHundredKilobytesOfWordsLeaveTheCardsFacts)
     EXPECT_EQ(metadata.energyFooter->normalizedSetCode, "SVI");
 }
 
+TEST(CardMetadataParserTest, ACopyrightOrCreditLineUnderTheNumberNeverGivesTheNumber)
+{
+    // The copyright line's year and slashes read as a number with its total ("TUD10/PR1" from "Studio / Print");
+    // the card's own number line, above it or beside it, is the number.
+    const struct {
+        const char* numberLine;
+        const char* creditLine;
+        const char* number;
+        const char* total;
+    } creditLineCases[] = {
+        {"103/115 *", "©2005 Card Studio / Print Works", "103", "115"},
+        {"SVI EN 045/198", "@2023 Card Studio / Print Works", "045", "198"},
+        {"058/102", "Illus. Kagemaru Himeno / Studio", "058", "102"},
+        {"", "©2021 Card Studio / Print Works", nullptr, nullptr},
+    };
+    for (const auto& testCase : creditLineCases) {
+        std::vector<OCRObservation> lines{cardMetadataAt("Feraligatr", 0.25, 0.08),
+                                          cardMetadataAt(testCase.creditLine, 0.78, 0.962, 0.9, 0.4)};
+        if (*testCase.numberLine) {
+            lines.push_back(cardMetadataAt(testCase.numberLine, 0.15, 0.952, 0.85, 0.2));
+        }
+        const auto metadata = parseCardObservations(lines);
+        EXPECT_EQ(metadata.collectorNumber,
+                  testCase.number ? std::optional<std::string>(testCase.number) : std::nullopt)
+            << testCase.creditLine;
+        EXPECT_EQ(metadata.setTotal, testCase.total ? std::optional<std::string>(testCase.total) : std::nullopt)
+            << testCase.creditLine;
+    }
+}
+
+TEST(CardMetadataParserTest, ARegulationMarkAndPromoStarStandBeforeThePromoNumber)
+{
+    // "D ★ SWSH095" as recognition reads it: the star as a bar, a digit or a slash, glued to the mark or apart.
+    const char* promoLines[] = {"D ★ SWSH095",    "D1 SWSH095",  "D1/SWSH095",
+                                "[F| ye SWSH095", "D | SWSH095", "D/ SWSH095"};
+    for (const char* line : promoLines) {
+        const auto metadata = parseCardObservations({
+            cardMetadataAt("Zacian V", 0.25, 0.08),
+            cardMetadataAt(line, 0.16, 0.954, 0.7, 0.2),
+        });
+        EXPECT_EQ(metadata.collectorNumber, "SWSH095") << line;
+        EXPECT_EQ(metadata.setTotal, std::nullopt) << line;
+    }
+}
+
 TEST(CardMetadataParserTest, FooterLettersGluedBeforeTheDigitsAreLeftOutOfTheNumber)
 {
     // Recognition drops the spaces of "SCR EN 116/142" and often the code's first letter; a number with letters of

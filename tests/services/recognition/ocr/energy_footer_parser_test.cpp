@@ -138,6 +138,16 @@ TEST(EnergyFooterParserTest, SeparateCodeAndNumberMustShareALine)
     EXPECT_EQ(far.rawOCRText, "PAF 047 198");
 }
 
+TEST(EnergyFooterParserTest, APromoNumberKeepsItselfWhenAWordOnAnotherLineReadsAsASetCode)
+{
+    // A word of the stats line above reads as a set code ("ice"); the promo number below names its series itself.
+    const auto footer = parseFooter(
+        {footerParserLine("ice", 0.5, 0.83, 0.04, 0.84), footerParserLine("¥ XY49", 0.07, 0.943, 0.12, 0.59)});
+    EXPECT_EQ(footer.collectorNumber, "XY49");
+    EXPECT_FALSE(footer.collectorTotal);
+    EXPECT_FALSE(footer.normalizedSetCode);
+}
+
 // The weakness, resistance and retreat line as photos read it: its figures and its retreat circles are no
 // collector number, while a number with its total there still is one.
 TEST(EnergyFooterParserTest, TheStatsLinesLoneFiguresAreNoCollectorNumber)
