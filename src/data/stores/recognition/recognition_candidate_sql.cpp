@@ -127,7 +127,8 @@ std::string_view RecognitionCandidateSQL::nameKeyIndex()
 const std::string& RecognitionCandidateSQL::namePredicate()
 {
     static const std::string predicate =
-        "LOWER(REPLACE(REPLACE(REPLACE(COALESCE(c.name, ''), '''', ''), char(8217), ''), '`', '')) LIKE ?";
+        "LOWER(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(COALESCE(c.name, ''), '''', ''), char(8217), ''), '`', ''), "
+        "char(233), 'e'), char(201), 'e')) LIKE ?";
     return predicate;
 }
 
@@ -201,7 +202,11 @@ const std::string& RecognitionCandidateSQL::numberPredicate()
 
 std::string RecognitionCandidateSQL::namePattern(std::string_view name)
 {
-    return "%" + TextNormalizer::folded(name) + "%";
+    // The key parts words where a name prints a stop, a colon or a hyphen ("mr mime", "type null"): any text may
+    // stand between its words, and the catalog's "é" is compared as the key's "e".
+    auto pattern = "%" + TextNormalizer::folded(name) + "%";
+    std::ranges::replace(pattern, ' ', '%');
+    return pattern;
 }
 
 bool RecognitionCandidateSQL::isGenericTitle(std::string_view name)

@@ -76,6 +76,9 @@ public:
     // Energy cards of any set with the collector number, leading zeros or not, whose name holds the name.
     std::vector<RecognitionCatalogRow> queryEnergyCollectorName(std::string_view collectorNumber, std::string_view name,
                                                                 std::int64_t limit);
+    // Cards of any kind bearing the number and the name.
+    std::vector<RecognitionCatalogRow> queryCollectorName(std::string_view collectorNumber, std::string_view name,
+                                                          std::int64_t limit);
 
     // ---- Candidate pools (recognition_catalog_store_pools.cpp) ----
     RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit) override;

@@ -4,6 +4,7 @@
 #include "data/stores/recognition/recognition_catalog_row_mapping.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/stores/recognition/recognition_row_accumulator.h"
+#include "models/catalog/card_name_suffix_logo.h"
 #include "models/catalog/collector_number_parser.h"
 
 #include <unordered_map>
@@ -161,6 +162,17 @@ std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryEnergyCollector
         [&](StatementBinder& bind) { bind(number, CandidateSQL::strippedLeadingZeros(number), pattern); }, limit);
 }
 
+std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::queryCollectorName(std::string_view collectorNumber, std::string_view name, std::int64_t limit)
+{
+    const auto number = CollectorNumberParser::normalizeComponent(collectorNumber);
+    const auto integerNumber = CandidateSQL::integerComparableNumber(collectorNumber);
+    const auto pattern = CandidateSQL::namePattern(name);
+    return queryRecognition(
+        CandidateSQL::numberAndNamePredicate(), false,
+        [&](StatementBinder& bind) { bind(number, integerNumber, pattern); }, limit);
+}
+
 std::vector<RecognitionCatalogRow> RecognitionCatalogStore::fullTextRowsOrNone(const std::string& match,
                                                                                std::int64_t limit)
 {
@@ -222,6 +234,18 @@ RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& met
                 bind.each(family.values);
             },
             stagedSearchCap(number ? 40 : 24, limit)));
+        // A suffix logo read as marks ("Feraligatr QX'") leaves the stem: the cards of that stem, with each of the
+        // catalog's suffixes, are ranked by what else was read.
+        if (const auto stem = CardNameSuffixLogo::stemOfLogoMisread(*name); stem && pool.hasRoom(limit)) {
+            const auto stemPattern = CandidateSQL::namePattern(*stem);
+            pool.add(queryRecognition(
+                CandidateSQL::namePredicate() + family.sql, false,
+                [&](StatementBinder& bind) {
+                    bind(stemPattern);
+                    bind.each(family.values);
+                },
+                stagedSearchCap(limit, 24)));
+        }
         if (pool.hasRoom(limit)) {
             if (const auto match = CatalogStore::ftsMatch(*name)) {
                 pool.add(fullTextRowsOrNone(*match, stagedSearchCap(limit, 24)));

@@ -216,10 +216,17 @@ RecognitionCatalogStore::energyRecognitionPool(const ExtractedCardMetadata& meta
             std::min<std::int64_t>(limit, 24)));
     }
     // The type and plain stages come first and could fill the limit alone; a card whose number and name were both
-    // read must not be cut for rows that match less.
-    if (pool.size() > limit && metadata.collectorNumber && name) {
+    // read must not be cut for rows that match less. Energy words in a title send trainers here too ("Energy
+    // Charge", "Energy Switch"): the card bearing the name and number read is kept whatever its kind.
+    if (metadata.collectorNumber && name) {
         auto exactRows = queryEnergyCollectorName(*metadata.collectorNumber, *name, std::min<std::int64_t>(limit, 16));
-        pool = poolWithExactRowsAhead(pool, footerCount, std::move(exactRows));
+        const bool ofAnyKind = exactRows.empty();
+        if (ofAnyKind) {
+            exactRows = queryCollectorName(*metadata.collectorNumber, *name, std::min<std::int64_t>(limit, 8));
+        }
+        if (pool.size() > limit || (ofAnyKind && !exactRows.empty())) {
+            pool = poolWithExactRowsAhead(pool, footerCount, std::move(exactRows));
+        }
     }
 
     const auto pooledCount = pool.size();

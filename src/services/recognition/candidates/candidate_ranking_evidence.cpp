@@ -2,6 +2,7 @@
 
 #include "foundation/text/text_folding.h"
 #include "models/catalog/card_family.h"
+#include "models/catalog/card_name_suffix_logo.h"
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/tcg_type_normalization.h"
 #include "models/catalog/text_normalizer.h"
@@ -35,6 +36,15 @@ struct CandidateRankingFacts {
 EnergyCategoryStrength evidenceEnergyStrength(const ExtractedCardMetadata& metadata)
 {
     return metadata.energyCategory ? metadata.energyCategory->strength : EnergyCategoryStrength::none;
+}
+
+// How much of a stem's similarity a card without a logo suffix gets: below an exact name.
+constexpr double evidenceLogoStemPlainShare = 0.9;
+
+std::optional<std::string> evidenceLogoStem(const std::string& name)
+{
+    const auto stem = CardNameSuffixLogo::stemOfLogoMisread(name);
+    return stem ? std::optional(TextNormalizer::folded(*stem)) : std::nullopt;
 }
 
 bool evidenceNameIsGeneric(const std::string& name)
@@ -105,8 +115,9 @@ private:
         if (!m_facts.scan.name) {
             return;
         }
+        const auto& rowKey = m_facts.scan.rowTitleKey(m_facts.row.name);
         const double similarity =
-            TextNormalizer::titleSimilarity(*m_facts.scan.name, m_facts.scan.rowTitleKey(m_facts.row.name));
+            std::max(TextNormalizer::titleSimilarity(*m_facts.scan.name, rowKey), logoStemSimilarity(rowKey));
         add(m_facts.weights.name * RankingWeights::confidenceFactor(m_facts.metadata.nameConfidence), similarity);
         if (similarity >= RankingWeights::exactNameSimilarity) {
             note(Reason::nameExact);
@@ -114,6 +125,19 @@ private:
             note(Reason::nameFuzzy);
         }
         m_evidence.nameScore = similarity;
+    }
+
+    // A stem read right under a misread logo names the cards of that stem with a logo suffix; the plain card of
+    // that stem stays just below them, as the misread marks were most likely the logo.
+    double logoStemSimilarity(const TextNormalizer::TitleKey& rowKey) const
+    {
+        const auto& stem = m_facts.scan.logoStem;
+        if (!stem) {
+            return 0;
+        }
+        const double similarity = TextNormalizer::similarity(*stem, rowKey.foldedBase);
+        const bool logoRow = rowKey.suffix || CardNameSuffixLogo::endsWithLogo(m_facts.row.name);
+        return logoRow ? similarity : similarity * evidenceLogoStemPlainShare;
     }
 
     void family()
@@ -399,6 +423,7 @@ CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata
     , name(metadata.probableName && !nameIsGeneric
                ? std::optional<TextNormalizer::TitleKey>(TextNormalizer::titleKey(*metadata.probableName))
                : std::nullopt)
+    , logoStem(name ? evidenceLogoStem(*metadata.probableName) : std::nullopt)
     , stage(canonicalCardEvolutionStage(metadata.stage))
     , foldedAttackNames(evidenceFoldedAll(metadata.attackNames))
     , exactCatalogIdentity(CatalogTypeResolver::hasExactCatalogIdentity(metadata))

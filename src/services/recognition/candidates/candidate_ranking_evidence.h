@@ -27,6 +27,8 @@ struct CandidateRankingScan {
     bool nameIsGeneric;
     // The read name when it is not generic.
     std::optional<TextNormalizer::TitleKey> name;
+    // The folded stem of a name read with its suffix logo misread ("Feraligatr QX'"); none otherwise.
+    std::optional<std::string> logoStem;
     std::optional<CardEvolutionStage> stage;
     std::vector<std::string> foldedAttackNames;
     bool exactCatalogIdentity;

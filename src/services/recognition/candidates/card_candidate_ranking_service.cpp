@@ -37,6 +37,11 @@ bool rankingIsPrintingIdentity(const CardRecognitionCandidate& candidate)
     return rankingHasReason(candidate, Reason::collectorExact) && rankingHasReason(candidate, Reason::setCodeMatch);
 }
 
+bool rankingNamesAndNumbers(const CardRecognitionCandidate& candidate)
+{
+    return rankingHasReason(candidate, Reason::nameExact) && rankingHasReason(candidate, Reason::collectorExact);
+}
+
 CardRecognitionCandidate rankingCandidate(const RecognitionCatalogRow& row, const CandidateRankingScan& scan,
                                           const RankingWeights& weights)
 {
@@ -154,7 +159,11 @@ bool CardCandidateRankingService::identityAwareOrder(const CardRecognitionCandid
 std::optional<bool> CardCandidateRankingService::identityAwareLead(const CardRecognitionCandidate& lhs,
                                                                    const CardRecognitionCandidate& rhs)
 {
-    // Each criterion is evaluated only when the ones before it tie.
+    // Each criterion is evaluated only when the ones before it tie. The name and the number read agreeing on one card
+    // outweigh whatever else another card matches.
+    if (auto first = rankingFirstByFlag(rankingNamesAndNumbers(lhs), rankingNamesAndNumbers(rhs))) {
+        return *first;
+    }
     if (auto first = rankingFirstByFlag(rankingIsPrintingIdentity(lhs), rankingIsPrintingIdentity(rhs))) {
         return *first;
     }

@@ -153,6 +153,36 @@ TEST_F(RecognitionCandidateQueriesTest, NameStageFiltersByFamilyAndClassAndLimit
     EXPECT_TRUE(store.recognitionRowsUngated(supporter, 25).empty());
 }
 
+TEST_F(RecognitionCandidateQueriesTest, ANameReadWithItsLogoMisreadFindsTheCardsOfItsStem)
+{
+    // "Feraligatr QX'" for "Feraligatr ex": no card bears the marks, the stem's cards with their suffixes come.
+    database.execute("DROP TABLE cards_fts;");
+    addCard("ex10-103", "set.tcgdex.base1", "Feraligatr ex", "103", 115);
+    addCard("sm1-1", "set.tcgdex.base1", "Feraligatr", "1", 149);
+    addCard("swsh1-1", "set.tcgdex.base1", "Feraligatr VMAX", "2", 202);
+    const auto ids = candidateQueryIDs(store.recognitionRowsUngated(scan("Feraligatr QX'"), 25));
+    for (const char* id : {"ex10-103", "sm1-1", "swsh1-1"}) {
+        EXPECT_NE(std::ranges::find(ids, id), ids.end()) << id;
+    }
+}
+
+TEST_F(RecognitionCandidateQueriesTest, ANameReadWithoutItsAccentOrStopsFindsTheCard)
+{
+    // Text keys drop accents and stops ("poke kid", "type null"), the catalog prints them.
+    database.execute("DROP TABLE cards_fts;");
+    addCard("swsh1-173", "set.tcgdex.base1", "Pok\u00e9 Kid", "173", 202, "Trainer");
+    addCard("sm2-1", "set.tcgdex.base1", "Type: Null", "1", 145);
+    addCard("base1-12", "set.tcgdex.base1", "Mr. Mime", "12", 102);
+    for (const auto& [read, id] : {std::pair{"Poke Kid", "swsh1-173"},
+                                   {"Pok\u00e9 Kid", "swsh1-173"},
+                                   {"Type: Null", "sm2-1"},
+                                   {"Type Null", "sm2-1"},
+                                   {"Mr Mime", "base1-12"}}) {
+        const auto ids = candidateQueryIDs(store.recognitionRowsUngated(scan(read), 25));
+        EXPECT_NE(std::ranges::find(ids, id), ids.end()) << read;
+    }
+}
+
 TEST_F(RecognitionCandidateQueriesTest, GenericTitlesNeverSearchByNameAndFallToTheRawText)
 {
     auto trainer = scan("TRAINER");

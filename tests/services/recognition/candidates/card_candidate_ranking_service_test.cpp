@@ -273,6 +273,51 @@ TEST(CardCandidateRankingServiceTest, ExactPrintingIdentityComesFirstThenTheCard
     EXPECT_FALSE(Service::identityAwareOrder(lowerConfidence, lowerConfidence));
 }
 
+TEST(CardCandidateRankingServiceTest, TheCardBearingTheNameAndNumberReadComesFirst)
+{
+    // "Sentret 004/030" read right: a trainer kit's other 4/30, or a card whose set code was read, scores higher on
+    // what else it matches (its artwork, the energy title evidence) and still comes after it.
+    const CardCandidateRankingService ranking;
+    auto sentret = rankingServiceRow("tk-xy-w-4", "Sentret", "4");
+    sentret.setTotal = 30;
+    auto water = rankingServiceRow("tk-hs-g-4", "Water Energy", "4");
+    water.setTotal = 30;
+    water.supertype = "Energy";
+    const ExtractedCardMetadata scan{
+        .probableName = "Sentret", .cardFamily = CardFamily::pokemon, .collectorNumber = "004", .setTotal = "030"};
+    auto ranked = ranking.rank({water, sentret}, scan, 10);
+    ASSERT_EQ(ranked.size(), 2u);
+    auto& other = ranked[0].cardID == water.id ? ranked[0] : ranked[1];
+    for (auto reasons :
+         {Reasons{Reason::collectorExact, Reason::setTotalMatch}, Reasons{Reason::setCodeMatch, Reason::setTotalMatch},
+          Reasons{Reason::collectorExact, Reason::setCodeMatch, Reason::nameFuzzy}}) {
+        other.reasons = reasons;
+        other.finalScore = other.score = other.confidence = 0.99;
+        auto fused = ranked;
+        std::ranges::stable_sort(fused, &CardCandidateRankingService::identityAwareOrder);
+        EXPECT_EQ(fused[0].cardID, sentret.id) << reasons.size();
+    }
+}
+
+TEST(CardCandidateRankingServiceTest, AVmaxNameWhoseLogoReadsAsMarksIsMatchedOnItsStem)
+{
+    // The drawn "VMAX" logo read as marks: the stem read right names the VMAX card, which the hit points read settle
+    // against the plain card of that stem.
+    const CardCandidateRankingService ranking;
+    auto plain = rankingServiceRow("swsh4-plain", "Pikachu", "063");
+    auto vmax = rankingServiceRow("swshp-SWSH286", "Pikachu VMAX", "SWSH286");
+    vmax.hp = 310;
+    vmax.setTotal.reset();
+    for (const char* read : {"Pikachu G7?", "Pikachu GY", "Pikachu CX", "Pikachu QX'"}) {
+        const ExtractedCardMetadata scan{.probableName = read, .cardFamily = CardFamily::pokemon, .hp = 310};
+        const auto ranked = ranking.rank({plain, vmax}, scan, 10);
+        ASSERT_EQ(ranked.size(), 2u) << read;
+        EXPECT_EQ(ranked[0].cardID, vmax.id) << read;
+        EXPECT_TRUE(std::ranges::find(ranked[0].reasons, Reason::nameExact) != ranked[0].reasons.end()) << read;
+        EXPECT_LT(ranked[1].nameScore, ranked[0].nameScore) << read;
+    }
+}
+
 struct RankingAmbiguityCase {
     std::string label;
     double secondScore;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessavane {
+
+// The suffixes the catalog's names end with that cards print as a logo after the name ("Zacian V-UNION",
+// "Pikachu VMAX", "Feraligatr ex", "Latias ☆", "Garchomp C"). Text recognition reads a drawn logo as noise
+// ("G7?", "GY", "CX"), so a name is also matched on its stem.
+namespace CardNameSuffixLogo {
+
+// Whether a catalog name ends in one of the logo suffixes, as the catalog spells them.
+bool endsWithLogo(std::string_view catalogName);
+
+// The stem of a name read with its logo misread ("Feraligatr QX'" gives "Feraligatr", "Wellspring Mask Ogerpon Cx?"
+// gives "Wellspring Mask Ogerpon"): its last word is short and no word a name prints (a capitalised word, "ex").
+// None when the name ends in a logo suffix spelled right or in a word, or has no stem of three letters.
+std::optional<std::string> stemOfLogoMisread(std::string_view readName);
+
+} // namespace CardNameSuffixLogo
+
+} // namespace tessavane

@@ -1,0 +1,46 @@
+#include "models/catalog/card_name_suffix_logo.h"
+
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+TEST(CardNameSuffixLogoTest, TheStemOfANameReadWithItsLogoMisread)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"Feraligatr QX'", "Feraligatr"},
+        {"Sandy Shocks G7?", "Sandy Shocks"},
+        {"Wellspring Mask Ogerpon Cx?", "Wellspring Mask Ogerpon"},
+        {"Scream Tail GY", "Scream Tail"},
+        {"Mewtwo (GX", "Mewtwo"},
+        {"Dragapult |//", "Dragapult"},
+        // A logo spelled right, a word of the name, a name of one word: no stem.
+        {"Pikachu VMAX", std::nullopt},
+        {"Magcargo Gx", std::nullopt},
+        {"Zacian V-UNION", std::nullopt},
+        {"Latias \u2606", std::nullopt},
+        {"Poke Kid", std::nullopt},
+        {"Unown A", std::nullopt},
+        {"Feraligatr ex", std::nullopt},
+        {"Regirock", std::nullopt},
+        {"Mr Q7", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [read, stem] : cases) {
+        EXPECT_EQ(CardNameSuffixLogo::stemOfLogoMisread(read), stem) << read;
+    }
+}
+
+TEST(CardNameSuffixLogoTest, CatalogNamesEndingInALogo)
+{
+    for (const char* name : {"Pikachu VMAX", "Zacian V-UNION", "Feraligatr ex", "Latias \u2606", "Garchomp C",
+                             "Luxray GL LV.X", "Pikachu \u03b4"}) {
+        EXPECT_TRUE(CardNameSuffixLogo::endsWithLogo(name)) << name;
+    }
+    for (const char* name : {"Pikachu", "Pok\u00e9 Ball", "V", "Professor's Research", "Mr. Mime"}) {
+        EXPECT_FALSE(CardNameSuffixLogo::endsWithLogo(name)) << name;
+    }
+}
+
+} // namespace
+} // namespace tessavane
