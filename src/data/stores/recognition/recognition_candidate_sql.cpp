@@ -127,8 +127,7 @@ std::string_view RecognitionCandidateSQL::nameKeyIndex()
 const std::string& RecognitionCandidateSQL::namePredicate()
 {
     static const std::string predicate =
-        "LOWER(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(COALESCE(c.name, ''), '''', ''), char(8217), ''), '`', ''), "
-        "char(233), 'e'), char(201), 'e')) LIKE ?";
+        "LOWER(REPLACE(REPLACE(REPLACE(COALESCE(c.name, ''), '''', ''), char(8217), ''), '`', '')) LIKE ?";
     return predicate;
 }
 
@@ -203,9 +202,11 @@ const std::string& RecognitionCandidateSQL::numberPredicate()
 std::string RecognitionCandidateSQL::namePattern(std::string_view name)
 {
     // The key parts words where a name prints a stop, a colon or a hyphen ("mr mime", "type null"): any text may
-    // stand between its words, and the catalog's "é" is compared as the key's "e".
+    // stand between its words. It holds no accent where the catalog prints "é" ("poke kid"): its "e" matches any one
+    // character, so the catalog's names need no folding of their own.
     auto pattern = "%" + TextNormalizer::folded(name) + "%";
     std::ranges::replace(pattern, ' ', '%');
+    std::ranges::replace(pattern, 'e', '_');
     return pattern;
 }
 
