@@ -6,6 +6,7 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "models/catalog/card_name_suffix_logo.h"
 #include "models/catalog/catalog_artwork_paths.h"
 #include "models/catalog_ingest/catalog_ingest_card.h"
 #include "models/catalog_ingest/catalog_ingest_set.h"
@@ -47,7 +48,7 @@ constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
-constexpr std::string_view harderFixtureVersion = "harder-faces-8";
+constexpr std::string_view harderFixtureVersion = "harder-faces-9";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
@@ -701,6 +702,22 @@ std::vector<std::string> fixtureVaryHarderFooter(RenderedCardDesign& design, con
     return varied;
 }
 
+// One harder face in four is drawn as today's cards print it: the name on a metallic bar with the suffix its catalog
+// name ends with drawn as a logo, a trainer's class in a pill, the copyright line with its year under the number.
+// The names of what was drawn.
+std::vector<std::string> fixtureTodaysFace(RenderedCardDesign& design, std::size_t face)
+{
+    if (face % 4 != 1) {
+        return {};
+    }
+    design.modernFace = true;
+    std::vector<std::string> drawn{"todays-face"};
+    if (CardNameSuffixLogo::endsWithLogo(design.name)) {
+        drawn.emplace_back("suffix-logo");
+    }
+    return drawn;
+}
+
 // The face layouts in turn, three faces each: the raised footers (every third face) fall on every layout.
 RenderedCardLayout fixtureHarderLayout(std::size_t face)
 {
@@ -762,7 +779,8 @@ void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePl
         const auto card = (face * 1013 + 11) % plan.rendered.size();
         auto design = plan.rendered[card].design;
         design.layout = fixtureHarderLayout(face);
-        const auto footerTraits = fixtureVaryHarderFooter(design, plan.sets[plan.rendered[card].set], face);
+        auto footerTraits = fixtureVaryHarderFooter(design, plan.sets[plan.rendered[card].set], face);
+        std::ranges::copy(fixtureTodaysFace(design, face), std::back_inserter(footerTraits));
         const auto setting = fixtureHarderSetting(face);
         const auto scene = harderCardPhotoScene(harderFixtureFirstSceneSeed + face, setting);
         const auto photo = cardPhoto(renderCardJPEG(design), scene,

@@ -85,6 +85,13 @@ struct RenderedCardDesign {
     // How far above the layout's place a bottom-left identity line is printed, as a share of the card's height:
     // printings differ in where their bottom line sits.
     double identityRaise = 0;
+    // Today's face: the name on a metallic bar, a suffix the catalog's name ends with ("V", "VMAX", "ex") drawn
+    // there as a logo, a long name squeezed into the bar rather than shrunk, a trainer's class in a pill, and the
+    // small copyright line with its year under the identity line.
+    bool modernFace = false;
+    // A Black Star promo: a "PROMO" stamp beside the number, which is printed without a total and after the
+    // regulation mark and a star when the design has a mark ("D ★ SWSH095").
+    bool promoStamp = false;
 };
 
 // A card drawn from built-in tables; the same seed always gives the same card. Within one family and era, seeds

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -416,7 +417,11 @@ private:
             break;
         case CardFamily::trainer:
             drawText("TRAINER", cardRendererLeft, labelCenter, label);
-            drawText(m_design.classLine, cardRendererRight, labelCenter, label, CardRendererAlign::right);
+            if (m_design.modernFace) {
+                drawClassPill(m_design.classLine, labelCenter, {30, true});
+            } else {
+                drawText(m_design.classLine, cardRendererRight, labelCenter, label, CardRendererAlign::right);
+            }
             break;
         default:
             drawText("ENERGY", cardRendererLeft, labelCenter, label);
@@ -425,11 +430,130 @@ private:
         }
         const bool withHP = m_design.family == CardFamily::pokemon && m_design.hp;
         const double nameWidth = withHP ? 620 : cardRendererRight - cardRendererLeft;
-        drawText(m_design.name, cardRendererLeft, nameCenter,
-                 fitted(m_design.name, {m_layout.nameSize, true}, nameWidth));
+        if (m_design.modernFace) {
+            paintNameBar(nameCenter, nameWidth);
+        } else {
+            drawText(m_design.name, cardRendererLeft, nameCenter,
+                     fitted(m_design.name, {m_layout.nameSize, true}, nameWidth));
+        }
         if (withHP) {
             paintHitPoints(nameCenter);
         }
+    }
+
+    // A metallic bar behind the name; a catalog suffix at the name's end drawn as a logo; a name too long for the
+    // bar squeezed across rather than set smaller.
+    void paintNameBar(double centerY, double width)
+    {
+        const double barHeight = m_layout.nameSize * 1.25;
+        std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> metal(
+            cairo_pattern_create_linear(0, centerY - barHeight / 2, 0, centerY + barHeight / 2),
+            &cairo_pattern_destroy);
+        cairo_pattern_add_color_stop_rgb(metal.get(), 0, 0.93, 0.93, 0.95);
+        cairo_pattern_add_color_stop_rgb(metal.get(), 0.45, 0.70, 0.72, 0.76);
+        cairo_pattern_add_color_stop_rgb(metal.get(), 0.55, 0.86, 0.87, 0.90);
+        cairo_pattern_add_color_stop_rgb(metal.get(), 1, 0.62, 0.64, 0.68);
+        roundedRectangle(cardRendererLeft - 14, centerY - barHeight / 2, width + 28, barHeight, barHeight / 3);
+        cairo_set_source(cr(), metal.get());
+        cairo_fill(cr());
+        const auto logo = nameSuffixLogo();
+        const std::string stem =
+            logo ? m_design.name.substr(0, m_design.name.size() - logo->size() - 1) : m_design.name;
+        const CardRendererFont font{m_layout.nameSize, true};
+        const double logoWidth = logo ? logoAdvance(*logo, font) + 18 : 0;
+        const double room = width - logoWidth;
+        const double squeeze = std::clamp(room / std::max(advance(stem, font), 1.0), 0.62, 1.0);
+        const double stemRight = drawSqueezedText(stem, cardRendererLeft, centerY, font, squeeze);
+        if (logo) {
+            drawSuffixLogo(*logo, stemRight + 14, centerY, font);
+        }
+    }
+
+    // The suffix the name ends with that cards print as a logo, from the catalog's suffix words.
+    std::optional<std::string> nameSuffixLogo() const
+    {
+        static constexpr std::array<std::string_view, 9> logos{"V-UNION", "VSTAR", "VMAX", "BREAK", "GX",
+                                                               "EX",      "ex",    "V",    "LEGEND"};
+        for (const auto logo : logos) {
+            const auto& name = m_design.name;
+            if (name.size() > logo.size() + 1 && name.ends_with(logo) && name[name.size() - logo.size() - 1] == ' ') {
+                return std::string(logo);
+            }
+        }
+        return std::nullopt;
+    }
+
+    double logoAdvance(std::string_view logo, const CardRendererFont& font)
+    {
+        return advance(logo, {font.size * 1.15, true}) * 1.05;
+    }
+
+    double drawSqueezedText(std::string_view text, double left, double centerY, const CardRendererFont& font,
+                            double squeeze)
+    {
+        if (squeeze >= 1.0) {
+            return drawText(text, left, centerY, font);
+        }
+        cairo_save(cr());
+        cairo_translate(cr(), left, 0);
+        cairo_scale(cr(), squeeze, 1);
+        selectFont(font);
+        const std::string owned(text);
+        cairo_text_extents_t capital;
+        cairo_text_extents(cr(), "H", &capital);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr(), owned.c_str(), &extents);
+        const double baseline = centerY - capital.y_bearing / 2;
+        setColor(font.color);
+        cairo_move_to(cr(), 0, baseline);
+        cairo_show_text(cr(), owned.c_str());
+        cairo_restore(cr());
+        m_texts.push_back({owned,
+                           {(left + extents.x_bearing * squeeze) / cardRendererWidth,
+                            (baseline + extents.y_bearing) / cardRendererHeight,
+                            extents.width * squeeze / cardRendererWidth, extents.height / cardRendererHeight}});
+        return left + extents.x_advance * squeeze;
+    }
+
+    // Slanted heavy letters with a dark rim and a gold-to-white fill, as the suffix logos are printed.
+    void drawSuffixLogo(std::string_view logo, double left, double centerY, const CardRendererFont& font)
+    {
+        const double size = font.size * 1.15;
+        cairo_save(cr());
+        cairo_select_font_face(cr(), m_layout.fontFamily, CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr(), size);
+        const std::string owned(logo);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr(), owned.c_str(), &extents);
+        const double baseline = centerY + extents.height / 2;
+        cairo_move_to(cr(), left, baseline);
+        cairo_text_path(cr(), owned.c_str());
+        std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> fill(
+            cairo_pattern_create_linear(0, baseline - extents.height, 0, baseline), &cairo_pattern_destroy);
+        cairo_pattern_add_color_stop_rgb(fill.get(), 0, 1.0, 0.97, 0.80);
+        cairo_pattern_add_color_stop_rgb(fill.get(), 1, 0.85, 0.55, 0.10);
+        cairo_set_source(cr(), fill.get());
+        cairo_fill_preserve(cr());
+        cairo_set_source_rgb(cr(), 0.12, 0.10, 0.10);
+        cairo_set_line_width(cr(), std::max(2.0, size / 16));
+        cairo_stroke(cr());
+        cairo_restore(cr());
+        m_texts.push_back(
+            {owned,
+             {(left + extents.x_bearing) / cardRendererWidth, (baseline + extents.y_bearing) / cardRendererHeight,
+              extents.width / cardRendererWidth, extents.height / cardRendererHeight}});
+    }
+
+    // A trainer's or energy's class in a dark pill at the top right.
+    void drawClassPill(std::string_view text, double centerY, const CardRendererFont& font)
+    {
+        const double width = advance(text, font) + 44;
+        const double height = font.size * 1.5;
+        roundedRectangle(cardRendererRight - width, centerY - height / 2, width, height, height / 2);
+        setColor({0.18, 0.22, 0.30});
+        cairo_fill(cr());
+        drawText(text, cardRendererRight - 22, centerY, {font.size, true, {0.97, 0.97, 0.97}},
+                 CardRendererAlign::right);
     }
 
     // Recent frames print "HP" before the number; the oldest print it after.
@@ -574,13 +698,26 @@ private:
     {
         const double illustratorCenter = m_layout.illustratorCenter;
         // Near the bottom edge, where printed cards put the identity line and the footer crops look for it.
-        const double identityCenter = m_layout.identityCenter - m_design.identityRaise * cardRendererHeight;
+        // Today's faces keep room under the identity line for the copyright line.
+        const double identityCenter =
+            m_layout.identityCenter - (m_design.modernFace ? 14 : 0) - m_design.identityRaise * cardRendererHeight;
         const double copyrightCenter = identityCenter;
         const double identityLeft = m_layout.identityLeft;
-        // A symbol closer to the line makes the recogniser doubt the whole line.
-        constexpr double rarityOffset = 120;
         const CardRendererFont identity{28, true};
         drawText("Illus. " + m_design.illustrator, cardRendererLeft, illustratorCenter, {24});
+        if (m_design.promoStamp) {
+            paintPromoLine(identityLeft, identityCenter, identity);
+        } else {
+            paintIdentityLine(identityLeft, identityCenter, identity, illustratorCenter);
+        }
+        paintCopyright(identityLeft, identityCenter, copyrightCenter);
+    }
+
+    void paintIdentityLine(double identityLeft, double identityCenter, const CardRendererFont& identity,
+                           double illustratorCenter)
+    {
+        // A symbol closer to the line makes the recogniser doubt the whole line.
+        constexpr double rarityOffset = 120;
         const std::string line = renderedCardFooterLine(m_design);
         switch (m_design.era) {
         case RenderedCardFooterEra::scarletViolet: {
@@ -611,10 +748,55 @@ private:
             break;
         }
         }
+    }
+
+    void paintCopyright(double identityLeft, double identityCenter, double copyrightCenter)
+    {
         const std::string copyright =
             "©" + std::to_string(m_design.copyrightYear) + " Pokémon / Nintendo / Creatures / GAME FREAK";
+        if (m_design.modernFace) {
+            // Under the identity line at the left, as today's cards print it: the lowest line of the card.
+            drawText(copyright, identityLeft, identityCenter + 28, {17});
+            return;
+        }
         // Small, as printed: it starts right of the footer crops that read the identity line.
         drawText(copyright, cardRendererRight, copyrightCenter, {16}, CardRendererAlign::right);
+    }
+
+    // A Black Star promo's line: the regulation mark and a star before the number, the number alone, the stamp.
+    void paintPromoLine(double identityLeft, double identityCenter, const CardRendererFont& identity)
+    {
+        double left = identityLeft;
+        if (m_design.regulationMark) {
+            left = drawRegulationMark(left, identityCenter) + 4;
+            drawStar(left + 14, identityCenter, 14, cardRendererInk);
+            left += 40;
+        }
+        drawText(renderedCardFooterLine(m_design), left, identityCenter, identity);
+        // Where the Black Star promos print it: in the artwork's lower right corner.
+        drawPromoStamp(m_layout.artLeft + m_layout.artWidth - 60, m_layout.artTop + m_layout.artHeight - 54);
+    }
+
+    void drawStar(double centerX, double centerY, double radius, CardRendererColor color)
+    {
+        cairo_new_path(cr());
+        for (int point = 0; point < 10; ++point) {
+            const double angle = -std::numbers::pi / 2 + point * std::numbers::pi / 5;
+            const double reach = point % 2 == 0 ? radius : radius * 0.45;
+            cairo_line_to(cr(), centerX + reach * std::cos(angle), centerY + reach * std::sin(angle));
+        }
+        cairo_close_path(cr());
+        setColor(color);
+        cairo_fill(cr());
+    }
+
+    // A black star with "PROMO" across it.
+    void drawPromoStamp(double centerX, double centerY)
+    {
+        drawStar(centerX, centerY, 40, {0.05, 0.05, 0.06});
+        const CardRendererFont stamp{12, true, {0.98, 0.98, 0.98}};
+        const double width = advance("PROMO", stamp);
+        drawText("PROMO", centerX - width / 2, centerY + 2, stamp);
     }
 
     const RenderedCardDesign& m_design;

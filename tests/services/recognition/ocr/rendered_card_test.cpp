@@ -251,6 +251,40 @@ TEST(RenderedCardTest, TrainerPrintsItsFamilyLeftAndItsClassRightOfTheHeader)
     EXPECT_FALSE(renderedTextBox(texts, "weakness"));
 }
 
+TEST(RenderedCardTest, TodaysFaceDrawsTheSuffixAsALogoThePromoLineAndTheCopyrightUnderTheNumber)
+{
+    auto design = renderedCardDesign(3, CardFamily::pokemon, RenderedCardFooterEra::swordShield);
+    design.name = "Pikachu VMAX";
+    design.modernFace = true;
+    design.promoStamp = true;
+    design.number = "SWSH286";
+    design.total.reset();
+    const auto texts = renderedCardTexts(design);
+
+    // The stem is text, the suffix a logo of its own in the header.
+    const auto stem = renderedTextBox(texts, "Pikachu");
+    const auto logo = renderedTextBox(texts, "VMAX");
+    ASSERT_TRUE(stem && logo);
+    EXPECT_GT(logo->x, stem->x + stem->width);
+    EXPECT_EQ(renderedTextRegion(texts, "VMAX"), renderedTextRegion(texts, "Pikachu"));
+    // The promo number without a total, the stamp, the copyright line with its year under the number.
+    const auto number = renderedTextBox(texts, "SWSH286");
+    ASSERT_TRUE(number && renderedTextBox(texts, "PROMO"));
+    const auto copyright = std::ranges::find_if(texts, [&](const RenderedCardText& text) {
+        return text.text.starts_with("\u00a9" + std::to_string(design.copyrightYear));
+    });
+    ASSERT_NE(copyright, texts.end());
+    EXPECT_GT(copyright->box.y, number->y + number->height);
+    EXPECT_LT(copyright->box.x, 0.5);
+
+    // A long name is squeezed into the bar at the name's size, not set smaller.
+    design.name = "Wellspring Mask Ogerpon ex";
+    const auto squeezed = renderedTextBox(renderedCardTexts(design), "Wellspring Mask Ogerpon");
+    ASSERT_TRUE(squeezed);
+    EXPECT_LT(squeezed->x + squeezed->width, 0.62);
+    EXPECT_GT(squeezed->height, stem->height * 0.95);
+}
+
 TEST(RenderedCardTest, TheSameSeedGivesTheSameBytesAndSeedsGiveDistinctCards)
 {
     // Compared as a whole: a failure should not print a million bytes.
