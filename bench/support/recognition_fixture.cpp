@@ -41,7 +41,7 @@ namespace tessavane::bench {
 namespace {
 
 // Bump when the catalog or the faces change: an older folder is then made again.
-constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-4";
+constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-5";
 // Design seeds of the catalog's rendered cards, far from the seeds the text-recognition and visual calibrations use
 // (0-299 and 50,000-51,999); photo scenes and camera noise get seeds of their own as well.
 constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
@@ -306,7 +306,8 @@ void fixtureAddRenderedCards(FixturePlan& plan)
         if (era == RenderedCardFooterEra::trainerGallery && family == CardFamily::energy) {
             family = CardFamily::pokemon;
         }
-        FixtureRenderedCard card{.design = renderedCardDesign(recognitionFixtureFirstDesignSeed + index, family, era)};
+        const auto seed = recognitionFixtureFirstDesignSeed + index;
+        FixtureRenderedCard card{.design = withRenderedNameSuffix(renderedCardDesign(seed, family, era), seed)};
         const bool basicEnergy = card.design.classLine == "Basic Energy";
         if (basicEnergy && era == RenderedCardFooterEra::scarletViolet &&
             basicEnergies < plan.sets[basicEnergySet].cardCount) {

@@ -323,6 +323,38 @@ RenderedCardDesign renderedCardDesign(std::uint64_t seed, CardFamily family, Ren
     return design;
 }
 
+RenderedCardDesign withRenderedNameSuffix(RenderedCardDesign design, std::uint64_t seed)
+{
+    constexpr std::uint64_t everyFifth = 5;
+    if (design.family != CardFamily::pokemon || seed % everyFifth != 2 || design.name.ends_with(" ex")) {
+        return design;
+    }
+    struct Suffix {
+        std::string_view text;
+        int extraHP;
+    };
+    static constexpr std::array<Suffix, 3> swordShield{{{"V", 120}, {"VMAX", 200}, {"VSTAR", 160}}};
+    static constexpr std::array<Suffix, 3> classic{{{"GX", 110}, {"EX", 100}, {"BREAK", 60}}};
+    const auto pick = (seed / everyFifth) % 3;
+    Suffix suffix{"ex", 120};
+    switch (design.era) {
+    case RenderedCardFooterEra::swordShield:
+    case RenderedCardFooterEra::trainerGallery:
+        suffix = swordShield[pick];
+        break;
+    case RenderedCardFooterEra::classic:
+        suffix = classic[pick];
+        break;
+    case RenderedCardFooterEra::scarletViolet:
+        break;
+    }
+    design.name += " " + std::string(suffix.text);
+    if (design.hp) {
+        *design.hp += suffix.extraHP;
+    }
+    return design;
+}
+
 std::string renderedCardFooterLine(const RenderedCardDesign& design)
 {
     std::string line;

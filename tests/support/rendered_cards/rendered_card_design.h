@@ -99,6 +99,11 @@ struct RenderedCardDesign {
 RenderedCardDesign renderedCardDesign(std::uint64_t seed, CardFamily family = CardFamily::pokemon,
                                       RenderedCardFooterEra era = RenderedCardFooterEra::scarletViolet);
 
+// The design with a suffix after a share of its Pokémon's names, as the catalog's names of that era end ("ex" in
+// Scarlet & Violet, "V", "VMAX" and "VSTAR" in Sword & Shield and its gallery, "GX", "EX" and "BREAK" before), and
+// the hit points such cards print; decided by the seed alone, so the rest of the design stays as it was.
+RenderedCardDesign withRenderedNameSuffix(RenderedCardDesign design, std::uint64_t seed);
+
 // What an accurate reading of the card finds.
 struct RenderedCardTruth {
     std::string name;

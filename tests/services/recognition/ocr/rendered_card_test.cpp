@@ -285,6 +285,35 @@ TEST(RenderedCardTest, TodaysFaceDrawsTheSuffixAsALogoThePromoLineAndTheCopyrigh
     EXPECT_GT(squeezed->height, stem->height * 0.95);
 }
 
+TEST(RenderedCardTest, ASuffixFollowsAShareOfNamesAsTheirErasPrintIt)
+{
+    const struct {
+        RenderedCardFooterEra era;
+        std::set<std::string> suffixes;
+    } eras[] = {{RenderedCardFooterEra::scarletViolet, {"ex"}},
+                {RenderedCardFooterEra::swordShield, {"V", "VMAX", "VSTAR"}},
+                {RenderedCardFooterEra::classic, {"GX", "EX", "BREAK"}}};
+    for (const auto& [era, suffixes] : eras) {
+        std::set<std::string> seen;
+        for (std::uint64_t seed = 0; seed < 40; ++seed) {
+            const auto plain = renderedCardDesign(seed, CardFamily::pokemon, era);
+            const auto suffixed = withRenderedNameSuffix(plain, seed);
+            if (suffixed.name == plain.name) {
+                continue;
+            }
+            const auto suffix = suffixed.name.substr(plain.name.size() + 1);
+            seen.insert(suffix);
+            EXPECT_EQ(suffixed.name, plain.name + " " + suffix);
+            EXPECT_GT(suffixed.hp, plain.hp);
+            EXPECT_EQ(suffixed.number, plain.number);
+            EXPECT_EQ(suffixed.attacks.size(), plain.attacks.size());
+        }
+        EXPECT_EQ(seen, suffixes) << static_cast<int>(era);
+    }
+    const auto trainer = renderedCardDesign(2, CardFamily::trainer);
+    EXPECT_EQ(withRenderedNameSuffix(trainer, 2).name, trainer.name);
+}
+
 TEST(RenderedCardTest, TheSameSeedGivesTheSameBytesAndSeedsGiveDistinctCards)
 {
     // Compared as a whole: a failure should not print a million bytes.
