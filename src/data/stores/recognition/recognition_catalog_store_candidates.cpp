@@ -234,17 +234,22 @@ RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& met
                 bind.each(family.values);
             },
             stagedSearchCap(number ? 40 : 24, limit)));
-        // A suffix logo read as marks ("Feraligatr QX'") leaves the stem: the cards of that stem, with each of the
-        // catalog's suffixes, are ranked by what else was read.
+        // A suffix logo read as marks ("Feraligatr QX'") leaves the stem: the cards of that stem with a suffix come
+        // first, as the marks were most likely the logo, then the plain ones; what else was read ranks them.
         if (const auto stem = CardNameSuffixLogo::stemOfLogoMisread(*name); stem && pool.hasRoom(limit)) {
             const auto stemPattern = CandidateSQL::namePattern(*stem);
-            pool.add(queryRecognition(
-                CandidateSQL::namePredicate() + family.sql, false,
-                [&](StatementBinder& bind) {
-                    bind(stemPattern);
-                    bind.each(family.values);
-                },
-                stagedSearchCap(limit, 24)));
+            for (const auto& [pattern, cap] : {std::pair{stemPattern + "_%", 24}, std::pair{stemPattern, 12}}) {
+                if (!pool.hasRoom(limit)) {
+                    break;
+                }
+                pool.add(queryRecognition(
+                    CandidateSQL::namePredicate() + family.sql, false,
+                    [&](StatementBinder& bind) {
+                        bind(pattern);
+                        bind.each(family.values);
+                    },
+                    stagedSearchCap(limit, cap)));
+            }
         }
         if (pool.hasRoom(limit)) {
             if (const auto match = CatalogStore::ftsMatch(*name)) {

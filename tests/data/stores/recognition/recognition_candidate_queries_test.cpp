@@ -155,15 +155,20 @@ TEST_F(RecognitionCandidateQueriesTest, NameStageFiltersByFamilyAndClassAndLimit
 
 TEST_F(RecognitionCandidateQueriesTest, ANameReadWithItsLogoMisreadFindsTheCardsOfItsStem)
 {
-    // "Feraligatr QX'" for "Feraligatr ex": no card bears the marks, the stem's cards with their suffixes come.
+    // "Feraligatr QX'" for "Feraligatr ex": no card bears the marks, the stem's cards with their suffixes come, ahead
+    // of the many plain printings of the stem.
     database.execute("DROP TABLE cards_fts;");
+    for (int number = 10; number < 40; ++number) {
+        addCard("plain-" + std::to_string(number), "set.tcgdex.base1", "Feraligatr", std::to_string(number), 149);
+    }
     addCard("ex10-103", "set.tcgdex.base1", "Feraligatr ex", "103", 115);
     addCard("sm1-1", "set.tcgdex.base1", "Feraligatr", "1", 149);
     addCard("swsh1-1", "set.tcgdex.base1", "Feraligatr VMAX", "2", 202);
     const auto ids = candidateQueryIDs(store.recognitionRowsUngated(scan("Feraligatr QX'"), 25));
-    for (const char* id : {"ex10-103", "sm1-1", "swsh1-1"}) {
+    for (const char* id : {"ex10-103", "swsh1-1"}) {
         EXPECT_NE(std::ranges::find(ids, id), ids.end()) << id;
     }
+    EXPECT_TRUE(std::ranges::any_of(ids, [](const std::string& id) { return id.starts_with("plain-"); }));
 }
 
 TEST_F(RecognitionCandidateQueriesTest, ANameReadWithoutItsAccentOrStopsFindsTheCard)
