@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace tessavane::CardNameSuffixLogo {
 
@@ -47,14 +48,109 @@ bool suffixLogoIsNameWord(std::u32string_view word)
     return restLowercase && (word.size() >= 3 || UnicodeScalars::isLowercase(word.front()) || word.size() == 1);
 }
 
+// The misread word as letters: digits and marks read for the letters they look like, other marks dropped.
+std::string suffixLogoAsLetters(std::string_view word)
+{
+    std::string letters;
+    for (const char character : Text::uppercased(word)) {
+        switch (character) {
+        case '0':
+            letters += 'O';
+            break;
+        case '1':
+        case '|':
+            letters += 'I';
+            break;
+        case '5':
+            letters += 'S';
+            break;
+        case '6':
+            letters += 'G';
+            break;
+        case '7':
+            letters += 'T';
+            break;
+        case '8':
+            letters += 'B';
+            break;
+        case '-':
+            letters += '-';
+            break;
+        default:
+            if (character >= 'A' && character <= 'Z') {
+                letters += character;
+            }
+            break;
+        }
+    }
+    return letters;
+}
+
+std::size_t suffixLogoDistance(std::string_view lhs, std::string_view rhs)
+{
+    std::vector<std::size_t> row(rhs.size() + 1);
+    for (std::size_t column = 0; column <= rhs.size(); ++column) {
+        row[column] = column;
+    }
+    for (std::size_t line = 1; line <= lhs.size(); ++line) {
+        std::size_t diagonal = row[0];
+        row[0] = line;
+        for (std::size_t column = 1; column <= rhs.size(); ++column) {
+            const auto above = row[column];
+            row[column] =
+                std::min({above + 1, row[column - 1] + 1, diagonal + (lhs[line - 1] == rhs[column - 1] ? 0U : 1U)});
+            diagonal = above;
+        }
+    }
+    return row[rhs.size()];
+}
+
 } // namespace
+
+std::optional<std::string> logoOf(std::string_view catalogName)
+{
+    for (const auto logo : suffixLogoWords) {
+        if (catalogName.size() > logo.size() + 1 && catalogName.ends_with(logo) &&
+            catalogName[catalogName.size() - logo.size() - 1] == ' ') {
+            return std::string(logo);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> likelyLogo(std::string_view misreadWord)
+{
+    const auto letters = suffixLogoAsLetters(misreadWord);
+    if (letters.empty() || letters.size() > suffixLogoLongestMisread + 2) {
+        return std::nullopt;
+    }
+    std::optional<std::string> nearest;
+    std::size_t nearestDistance = 2;
+    bool tied = false;
+    for (const auto logo : suffixLogoWords) {
+        const auto spelled = Text::uppercased(logo);
+        // Logos of one letter are within a mark of every short misreading.
+        if (spelled.size() < 2) {
+            continue;
+        }
+        const auto distance = suffixLogoDistance(letters, spelled);
+        if (distance < nearestDistance) {
+            nearest = std::string(logo);
+            nearestDistance = distance;
+            tied = false;
+        } else if (distance == nearestDistance && nearest && Text::uppercased(*nearest) != spelled) {
+            tied = true;
+        }
+    }
+    if (tied) {
+        return std::nullopt;
+    }
+    return nearest;
+}
 
 bool endsWithLogo(std::string_view catalogName)
 {
-    return std::ranges::any_of(suffixLogoWords, [&](std::string_view logo) {
-        return catalogName.size() > logo.size() + 1 && catalogName.ends_with(logo) &&
-               catalogName[catalogName.size() - logo.size() - 1] == ' ';
-    });
+    return logoOf(catalogName).has_value();
 }
 
 std::optional<std::string> stemOfLogoMisread(std::string_view readName)

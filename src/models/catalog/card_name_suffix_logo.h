@@ -13,11 +13,17 @@ namespace CardNameSuffixLogo {
 
 // Whether a catalog name ends in one of the logo suffixes, as the catalog spells them.
 bool endsWithLogo(std::string_view catalogName);
+// The logo suffix a catalog name ends with ("VMAX" of "Pikachu VMAX"); none when it ends in none.
+std::optional<std::string> logoOf(std::string_view catalogName);
 
 // The stem of a name read with its logo misread ("Feraligatr QX'" gives "Feraligatr", "Wellspring Mask Ogerpon Cx?"
 // gives "Wellspring Mask Ogerpon"): its last word is short and no word a name prints (a capitalised word, "ex").
 // None when the name ends in a logo suffix spelled right or in a word, or has no stem of three letters.
 std::optional<std::string> stemOfLogoMisread(std::string_view readName);
+// The one logo suffix a misread logo is within a mark of, digits read for their look-alike letters ("VS7AR" gives
+// "VSTAR", "GY" gives "GX"); none when no logo or several are that near. Compared without case: "EX" and "ex" are
+// one.
+std::optional<std::string> likelyLogo(std::string_view misreadWord);
 
 } // namespace CardNameSuffixLogo
 

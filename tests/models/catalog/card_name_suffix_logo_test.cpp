@@ -31,6 +31,17 @@ TEST(CardNameSuffixLogoTest, TheStemOfANameReadWithItsLogoMisread)
     }
 }
 
+TEST(CardNameSuffixLogoTest, TheLogoAMisreadingIsNearestTo)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"VS7AR", "VSTAR"},   {"VMAK", "VMAX"},      {"6X", "GX"},         {"8REAK", "BREAK"},
+        {"GY", std::nullopt}, {"QX'", std::nullopt}, {"(/", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [misread, logo] : cases) {
+        EXPECT_EQ(CardNameSuffixLogo::likelyLogo(misread), logo) << misread;
+    }
+}
+
 TEST(CardNameSuffixLogoTest, CatalogNamesEndingInALogo)
 {
     for (const char* name : {"Pikachu VMAX", "Zacian V-UNION", "Feraligatr ex", "Latias \u2606", "Garchomp C",

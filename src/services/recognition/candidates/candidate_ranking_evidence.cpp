@@ -47,6 +47,20 @@ std::optional<std::string> evidenceLogoStem(const std::string& name)
     return stem ? std::optional(TextNormalizer::folded(*stem)) : std::nullopt;
 }
 
+// A logo of another spelling than the one the marks resemble keeps just below it.
+constexpr double evidenceLogoOtherShare = 0.95;
+
+std::optional<std::string> evidenceLogoGuess(const std::string& name)
+{
+    const auto trimmed = Text::trimmed(name);
+    const auto space = trimmed.find_last_of(' ');
+    if (space == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto guess = CardNameSuffixLogo::likelyLogo(std::string_view(trimmed).substr(space + 1));
+    return guess ? std::optional(Text::uppercased(*guess)) : std::nullopt;
+}
+
 bool evidenceNameIsGeneric(const std::string& name)
 {
     return CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(name));
@@ -136,8 +150,13 @@ private:
             return 0;
         }
         const double similarity = TextNormalizer::similarity(*stem, rowKey.foldedBase);
-        const bool logoRow = rowKey.suffix || CardNameSuffixLogo::endsWithLogo(m_facts.row.name);
-        return logoRow ? similarity : similarity * evidenceLogoStemPlainShare;
+        const auto rowLogo = CardNameSuffixLogo::logoOf(m_facts.row.name);
+        if (!rowLogo && !rowKey.suffix) {
+            return similarity * evidenceLogoStemPlainShare;
+        }
+        const auto& guess = m_facts.scan.logoGuess;
+        const auto spelled = Text::uppercased(rowLogo ? *rowLogo : *rowKey.suffix);
+        return guess && *guess != spelled ? similarity * evidenceLogoOtherShare : similarity;
     }
 
     void family()
@@ -424,6 +443,7 @@ CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata
                ? std::optional<TextNormalizer::TitleKey>(TextNormalizer::titleKey(*metadata.probableName))
                : std::nullopt)
     , logoStem(name ? evidenceLogoStem(*metadata.probableName) : std::nullopt)
+    , logoGuess(logoStem ? evidenceLogoGuess(*metadata.probableName) : std::nullopt)
     , stage(canonicalCardEvolutionStage(metadata.stage))
     , foldedAttackNames(evidenceFoldedAll(metadata.attackNames))
     , exactCatalogIdentity(CatalogTypeResolver::hasExactCatalogIdentity(metadata))

@@ -29,6 +29,8 @@ struct CandidateRankingScan {
     std::optional<TextNormalizer::TitleKey> name;
     // The folded stem of a name read with its suffix logo misread ("Feraligatr QX'"); none otherwise.
     std::optional<std::string> logoStem;
+    // The logo the misread marks most likely were ("VSTAR" for "VS7AR"); none when no one logo is that near.
+    std::optional<std::string> logoGuess;
     std::optional<CardEvolutionStage> stage;
     std::vector<std::string> foldedAttackNames;
     bool exactCatalogIdentity;

@@ -273,6 +273,18 @@ TEST(CardCandidateRankingServiceTest, ExactPrintingIdentityComesFirstThenTheCard
     EXPECT_FALSE(Service::identityAwareOrder(lowerConfidence, lowerConfidence));
 }
 
+TEST(CardCandidateRankingServiceTest, AMisreadLogoNearOneSuffixFavoursThatSuffix)
+{
+    const CardCandidateRankingService ranking;
+    const auto vmax = rankingServiceRow("swsh4-vmax", "Bulbasaur VMAX", "044");
+    const auto vstar = rankingServiceRow("swsh12-vstar", "Bulbasaur VSTAR", "TG19");
+    const ExtractedCardMetadata scan{.probableName = "Bulbasaur VS7AR", .cardFamily = CardFamily::pokemon};
+    const auto ranked = ranking.rank({vmax, vstar}, scan, 10);
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0].cardID, vstar.id);
+    EXPECT_LT(ranked[1].nameScore, ranked[0].nameScore);
+}
+
 TEST(CardCandidateRankingServiceTest, TheCardBearingTheNameAndNumberReadComesFirst)
 {
     // "Sentret 004/030" read right: a trainer kit's other 4/30, or a card whose set code was read, scores higher on
