@@ -41,14 +41,14 @@ namespace tessavane::bench {
 namespace {
 
 // Bump when the catalog or the faces change: an older folder is then made again.
-constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-5";
+constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-6";
 // Design seeds of the catalog's rendered cards, far from the seeds the text-recognition and visual calibrations use
 // (0-299 and 50,000-51,999); photo scenes and camera noise get seeds of their own as well.
 constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
-constexpr std::string_view harderFixtureVersion = "harder-faces-9";
+constexpr std::string_view harderFixtureVersion = "harder-faces-10";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
@@ -237,6 +237,14 @@ void fixturePrintIdentity(FixtureRenderedCard& card, const FixtureSet& set, int 
         return;
     }
     switch (set.style) {
+    case FixtureSetStyle::promo:
+        // No total; the regulation mark of the period the number fell in, and a star, before the number.
+        design.promoStamp = true;
+        design.number = set.series == 1 ? fmt::format("SWSH{:03}", number) : std::to_string(number);
+        design.total.reset();
+        design.regulationMark = number < 100 ? "D" : number < 200 ? "E" : "F";
+        card.localID = design.number;
+        break;
     case FixtureSetStyle::scarletViolet:
         design.setCode = set.code;
         design.language = "EN";
@@ -300,6 +308,13 @@ void fixtureAddRenderedCards(FixturePlan& plan)
     }
     std::map<RenderedCardFooterEra, std::size_t> placed;
     int basicEnergies = 0;
+    // Half of the Sword & Shield era's rendered Pokémon are its Black Star promos.
+    const auto swordShieldPromoSet = static_cast<std::size_t>(
+        std::ranges::find_if(
+            plan.sets, [](const FixtureSet& set) { return set.style == FixtureSetStyle::promo && set.series == 1; }) -
+        plan.sets.begin());
+    int swordShieldPokemon = 0;
+    int swordShieldPromos = 0;
     for (std::size_t index = 0; index < recognitionFixtureRenderedCards; ++index) {
         const auto era = fixtureRenderedEra(index);
         auto family = fixtureRenderedFamily(index);
@@ -313,6 +328,10 @@ void fixtureAddRenderedCards(FixturePlan& plan)
             basicEnergies < plan.sets[basicEnergySet].cardCount) {
             card.set = basicEnergySet;
             fixturePrintIdentity(card, plan.sets[basicEnergySet], ++basicEnergies, false);
+        } else if (era == RenderedCardFooterEra::swordShield && family == CardFamily::pokemon &&
+                   swordShieldPokemon++ % 2 == 1) {
+            card.set = swordShieldPromoSet;
+            fixturePrintIdentity(card, plan.sets[swordShieldPromoSet], ++swordShieldPromos * 3, false);
         } else {
             const auto& sets = setsOfEra[era];
             const auto order = placed[era]++;
@@ -346,6 +365,9 @@ std::string fixtureLocalID(const FixtureSet& set, int number)
     case FixtureSetStyle::scarletViolet:
     case FixtureSetStyle::basicEnergy:
         return fmt::format("{:03}", number);
+    case FixtureSetStyle::promo:
+        // The Sword & Shield Black Star promos print their series in the number ("SWSH095").
+        return set.series == 1 ? fmt::format("SWSH{:03}", number) : std::to_string(number);
     default:
         return std::to_string(number);
     }
@@ -379,6 +401,7 @@ CatalogIngestCard fixtureRenderedRecord(const FixtureSet& set, const FixtureRend
     const auto& design = card.design;
     auto data = fixtureCardBase(set, card.localID);
     data.name = design.name;
+    data.regulationMark = design.regulationMark;
     data.illustrator = design.illustrator;
     switch (design.family) {
     case CardFamily::trainer:
@@ -705,14 +728,18 @@ std::vector<std::string> fixtureVaryHarderFooter(RenderedCardDesign& design, con
 
 // One harder face in four is drawn as today's cards print it: the name on a metallic bar with the suffix its catalog
 // name ends with drawn as a logo, a trainer's class in a pill, the copyright line with its year under the number.
-// The names of what was drawn.
+// The names of what was drawn, a Black Star promo's among them.
 std::vector<std::string> fixtureTodaysFace(RenderedCardDesign& design, std::size_t face)
 {
+    std::vector<std::string> drawn;
+    if (design.promoStamp) {
+        drawn.emplace_back("promo");
+    }
     if (face % 4 != 1) {
-        return {};
+        return drawn;
     }
     design.modernFace = true;
-    std::vector<std::string> drawn{"todays-face"};
+    drawn.emplace_back("todays-face");
     if (CardNameSuffixLogo::endsWithLogo(design.name)) {
         drawn.emplace_back("suffix-logo");
     }

@@ -40,6 +40,18 @@ std::optional<FooterNumberWithTotal> footerNumberWithTotal(std::string_view text
                                  match->total.empty() ? std::nullopt : std::optional(std::move(match->total))};
 }
 
+// A promo number read glued to the star printed before it ("*SWSH237", "¥XY49"): the marks go, as long as what is
+// left has a promo number's letters and digits.
+std::optional<std::string> footerTokenizerPromoAfterStar(std::string_view normalized)
+{
+    static const RegularExpression promoNumber("[A-Z]{2,4}[0-9]{2,3}");
+    const auto start = normalized.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    if (start == 0 || start == std::string_view::npos || !promoNumber.matchesWhole(normalized.substr(start))) {
+        return std::nullopt;
+    }
+    return standaloneCollector(normalized.substr(start));
+}
+
 std::vector<std::u32string> footerTokenizerWords(std::string_view text)
 {
     const auto scalars = UnicodeScalars::decode(text);
@@ -193,6 +205,9 @@ std::optional<NumberToken> numberToken(const FooterToken& token)
     }
     if (auto number = standaloneCollector(token.normalized)) {
         return NumberToken{token, std::move(*number), std::nullopt};
+    }
+    if (auto promo = footerTokenizerPromoAfterStar(token.normalized)) {
+        return NumberToken{token, std::move(*promo), std::nullopt};
     }
     return std::nullopt;
 }

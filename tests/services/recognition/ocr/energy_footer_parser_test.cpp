@@ -146,6 +146,13 @@ TEST(EnergyFooterParserTest, APromoNumberKeepsItselfWhenAWordOnAnotherLineReadsA
     EXPECT_EQ(footer.collectorNumber, "XY49");
     EXPECT_FALSE(footer.collectorTotal);
     EXPECT_FALSE(footer.normalizedSetCode);
+
+    // The star read glued to the number, or as a mark before it.
+    for (const char* line : {"*SWSH237", "* SWSH237", "\u2605SWSH237", "%*& SWSH237"}) {
+        EXPECT_EQ(parseFooter({footerParserLine(line, 0.07, 0.943, 0.15, 0.87)}).collectorNumber, "SWSH237") << line;
+    }
+    // A mark glued to anything else is no number: a fragment of the copyright's year.
+    EXPECT_FALSE(parseFooter({footerParserLine("\u00a920", 0.5, 0.943, 0.05, 0.7)}).collectorNumber);
 }
 
 // The weakness, resistance and retreat line as photos read it: its figures and its retreat circles are no
