@@ -48,7 +48,7 @@ constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
-constexpr std::string_view harderFixtureVersion = "harder-faces-10";
+constexpr std::string_view harderFixtureVersion = "harder-faces-11";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };

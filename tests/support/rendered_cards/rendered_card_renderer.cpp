@@ -1,6 +1,7 @@
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include "support/encoded_pictures/encoded_pictures.h"
+#include "support/rendered_cards/rendered_card_marks.h"
 
 #include <algorithm>
 #include <array>
@@ -446,46 +447,23 @@ private:
     void paintNameBar(double centerY, double width)
     {
         const double barHeight = m_layout.nameSize * 1.25;
-        std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> metal(
-            cairo_pattern_create_linear(0, centerY - barHeight / 2, 0, centerY + barHeight / 2),
-            &cairo_pattern_destroy);
-        cairo_pattern_add_color_stop_rgb(metal.get(), 0, 0.93, 0.93, 0.95);
-        cairo_pattern_add_color_stop_rgb(metal.get(), 0.45, 0.70, 0.72, 0.76);
-        cairo_pattern_add_color_stop_rgb(metal.get(), 0.55, 0.86, 0.87, 0.90);
-        cairo_pattern_add_color_stop_rgb(metal.get(), 1, 0.62, 0.64, 0.68);
-        roundedRectangle(cardRendererLeft - 14, centerY - barHeight / 2, width + 28, barHeight, barHeight / 3);
-        cairo_set_source(cr(), metal.get());
-        cairo_fill(cr());
-        const auto logo = nameSuffixLogo();
+        RenderedCardMarks::fillMetalBar(cr(), cardRendererLeft - 14, centerY - barHeight / 2, width + 28, barHeight);
+        const auto logo = RenderedCardMarks::suffixLogoOf(m_design.name);
         const std::string stem =
             logo ? m_design.name.substr(0, m_design.name.size() - logo->size() - 1) : m_design.name;
         const CardRendererFont font{m_layout.nameSize, true};
-        const double logoWidth = logo ? logoAdvance(*logo, font) + 18 : 0;
-        const double room = width - logoWidth;
-        const double squeeze = std::clamp(room / std::max(advance(stem, font), 1.0), 0.62, 1.0);
+        const double logoSize = font.size * 1.15;
+        const double logoWidth =
+            logo ? RenderedCardMarks::suffixLogoAdvance(cr(), m_layout.fontFamily, *logo, logoSize) + 18 : 0;
+        const double squeeze = std::clamp((width - logoWidth) / std::max(advance(stem, font), 1.0), 0.62, 1.0);
         const double stemRight = drawSqueezedText(stem, cardRendererLeft, centerY, font, squeeze);
         if (logo) {
-            drawSuffixLogo(*logo, stemRight + 14, centerY, font);
+            const auto box =
+                RenderedCardMarks::drawSuffixLogo(cr(), m_layout.fontFamily, *logo, stemRight + 14, centerY, logoSize);
+            m_texts.push_back({*logo,
+                               {box.x / cardRendererWidth, box.y / cardRendererHeight, box.width / cardRendererWidth,
+                                box.height / cardRendererHeight}});
         }
-    }
-
-    // The suffix the name ends with that cards print as a logo, from the catalog's suffix words.
-    std::optional<std::string> nameSuffixLogo() const
-    {
-        static constexpr std::array<std::string_view, 9> logos{"V-UNION", "VSTAR", "VMAX", "BREAK", "GX",
-                                                               "EX",      "ex",    "V",    "LEGEND"};
-        for (const auto logo : logos) {
-            const auto& name = m_design.name;
-            if (name.size() > logo.size() + 1 && name.ends_with(logo) && name[name.size() - logo.size() - 1] == ' ') {
-                return std::string(logo);
-            }
-        }
-        return std::nullopt;
-    }
-
-    double logoAdvance(std::string_view logo, const CardRendererFont& font)
-    {
-        return advance(logo, {font.size * 1.15, true}) * 1.05;
     }
 
     double drawSqueezedText(std::string_view text, double left, double centerY, const CardRendererFont& font,
@@ -513,35 +491,6 @@ private:
                             (baseline + extents.y_bearing) / cardRendererHeight,
                             extents.width * squeeze / cardRendererWidth, extents.height / cardRendererHeight}});
         return left + extents.x_advance * squeeze;
-    }
-
-    // Slanted heavy letters with a dark rim and a gold-to-white fill, as the suffix logos are printed.
-    void drawSuffixLogo(std::string_view logo, double left, double centerY, const CardRendererFont& font)
-    {
-        const double size = font.size * 1.15;
-        cairo_save(cr());
-        cairo_select_font_face(cr(), m_layout.fontFamily, CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr(), size);
-        const std::string owned(logo);
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr(), owned.c_str(), &extents);
-        const double baseline = centerY + extents.height / 2;
-        cairo_move_to(cr(), left, baseline);
-        cairo_text_path(cr(), owned.c_str());
-        std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> fill(
-            cairo_pattern_create_linear(0, baseline - extents.height, 0, baseline), &cairo_pattern_destroy);
-        cairo_pattern_add_color_stop_rgb(fill.get(), 0, 1.0, 0.97, 0.80);
-        cairo_pattern_add_color_stop_rgb(fill.get(), 1, 0.85, 0.55, 0.10);
-        cairo_set_source(cr(), fill.get());
-        cairo_fill_preserve(cr());
-        cairo_set_source_rgb(cr(), 0.12, 0.10, 0.10);
-        cairo_set_line_width(cr(), std::max(2.0, size / 16));
-        cairo_stroke(cr());
-        cairo_restore(cr());
-        m_texts.push_back(
-            {owned,
-             {(left + extents.x_bearing) / cardRendererWidth, (baseline + extents.y_bearing) / cardRendererHeight,
-              extents.width / cardRendererWidth, extents.height / cardRendererHeight}});
     }
 
     // A trainer's or energy's class in a dark pill at the top right.
@@ -779,15 +728,7 @@ private:
 
     void drawStar(double centerX, double centerY, double radius, CardRendererColor color)
     {
-        cairo_new_path(cr());
-        for (int point = 0; point < 10; ++point) {
-            const double angle = -std::numbers::pi / 2 + point * std::numbers::pi / 5;
-            const double reach = point % 2 == 0 ? radius : radius * 0.45;
-            cairo_line_to(cr(), centerX + reach * std::cos(angle), centerY + reach * std::sin(angle));
-        }
-        cairo_close_path(cr());
-        setColor(color);
-        cairo_fill(cr());
+        RenderedCardMarks::fillStar(cr(), centerX, centerY, radius, color.red, color.green, color.blue);
     }
 
     // A black star with "PROMO" across it.
