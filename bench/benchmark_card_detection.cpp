@@ -2,16 +2,24 @@
 // calibration scenes when TESSAVANE_CARD_DETECTION_CALIBRATION is set. A photo counts as found when the outline the
 // processing service would choose has every corner within 2 % of the card's width of the true one, and as used
 // when that outline also passes the service's coverage and aspect test (a smaller card falls back to a centred
-// crop, however well it was found).
+// crop, however well it was found). The outline locator is measured on the harder scenes of every setting (a hard
+// shadow, holders, stacks, hands, playmats, flash, webcams, poor lenses, cards turned a quarter), where a card found
+// upside down counts as found (reading it settles which way up it lies), one turned a quarter wrong does not; with the
+// median time one search takes.
 #include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/image_processing/card_outline_locator.h"
 #include "services/recognition/image_processing/card_quad_detector.h"
 #include "services/recognition/image_processing/scored_card_quad.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace tessavane {
@@ -83,6 +91,106 @@ void BM_CardDetectionHitRate(benchmark::State& state)
     state.counters["used_share"] = attempts == 0 ? 0.0 : static_cast<double>(used) / attempts;
 }
 BENCHMARK(BM_CardDetectionHitRate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int cardOutlinePhotosPerSetting = 20;
+
+struct CardOutlineSetting {
+    CardPhotoSetting setting;
+    const char* name;
+};
+
+constexpr CardOutlineSetting cardOutlineSettings[] = {
+    {CardPhotoSetting::table, "table"},
+    {CardPhotoSetting::binderPage, "binder"},
+    {CardPhotoSetting::thumbOverCorner, "thumb"},
+    {CardPhotoSetting::smallInLargePhoto, "small"},
+    {CardPhotoSetting::lowLightOnSimilarSheet, "low_light_sheet"},
+    {CardPhotoSetting::hardShadow, "shadow"},
+    {CardPhotoSetting::toploader, "toploader"},
+    {CardPhotoSetting::gradedSlab, "slab"},
+    {CardPhotoSetting::stackOfCards, "stack"},
+    {CardPhotoSetting::heldInHand, "hand"},
+    {CardPhotoSetting::playmat, "playmat"},
+    {CardPhotoSetting::flashHotSpot, "flash"},
+    {CardPhotoSetting::webcam, "webcam"},
+    {CardPhotoSetting::defocus, "defocus"},
+    {CardPhotoSetting::barrelDistortion, "barrel"},
+    {CardPhotoSetting::quarterTurned, "quarter_turn"},
+};
+
+// A harder photo of a rendered card with `setting`, its slab label and the cards under it drawn from the seed too.
+CardPhoto cardOutlinePhoto(std::uint64_t seed, CardPhotoSetting setting)
+{
+    const auto family = seed % 5 == 3 ? CardFamily::trainer : seed % 7 == 5 ? CardFamily::energy : CardFamily::pokemon;
+    auto design = renderedCardDesign(seed, family, static_cast<RenderedCardFooterEra>(seed % 4));
+    design.layout = static_cast<RenderedCardLayout>(seed % 3);
+    auto scene = harderCardPhotoScene(seed, setting);
+    scene.slabLabel = {"2021 CHILLING REIGN", design.name, "#" + design.number + " HOLO", "CERT 61234987"};
+    std::vector<Bytes> neighbours;
+    if (setting == CardPhotoSetting::binderPage || setting == CardPhotoSetting::stackOfCards) {
+        for (std::uint64_t other = 1; other <= 3; ++other) {
+            neighbours.push_back(renderCardJPEG(renderedCardDesign(seed + 101 * other)));
+        }
+    }
+    return cardPhoto(renderCardJPEG(design), scene, neighbours);
+}
+
+// Every corner within 2 % of the card's diagonal of the true one (as the locator's tests ask), the outline's first
+// corner the card's top-left or its bottom-right.
+bool cardOutlineFound(const CardPhoto& photo, const ScoredCardQuad& quad)
+{
+    const auto& corners = photo.corners;
+    const double tolerance =
+        cardDetectionCornerTolerance * std::hypot(corners[0].x - corners[2].x, corners[0].y - corners[2].y);
+    for (const int start : {0, 2}) {
+        bool all = true;
+        for (int corner = 0; corner < 4 && all; ++corner) {
+            const auto& truth = photo.corners[corner];
+            const auto& found = quad.points[(corner + start) % 4];
+            all = std::hypot(found.x - truth.x, found.y - truth.y) <= tolerance;
+        }
+        if (all) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BM_CardOutlineHarderSettings(benchmark::State& state)
+{
+    const bool calibration = std::getenv("TESSAVANE_CARD_DETECTION_CALIBRATION") != nullptr;
+    std::vector<double> milliseconds;
+    int found = 0;
+    int attempts = 0;
+    for (auto _ : state) {
+        for (const auto& [setting, name] : cardOutlineSettings) {
+            int settingFound = 0;
+            std::string missed;
+            for (int index = 0; index < cardOutlinePhotosPerSetting; ++index) {
+                const auto seed = calibration ? calibrationCardPhotoSeed(index) : holdOutCardPhotoSeed(index);
+                const auto photo = cardOutlinePhoto(seed, setting);
+                const auto image = PlatformImageCodec::orientedImage(photo.jpeg);
+                const auto start = std::chrono::steady_clock::now();
+                const auto outline = CardOutlineLocator::locate(*image);
+                milliseconds.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                const bool hit = outline && cardOutlineFound(photo, *outline);
+                settingFound += hit ? 1 : 0;
+                missed += hit ? "" : " " + std::to_string(index);
+            }
+            found += settingFound;
+            attempts += cardOutlinePhotosPerSetting;
+            state.counters[std::string("found_") + name] = settingFound;
+            std::printf("%-16s %2d/%d found%s%s\n", name, settingFound, cardOutlinePhotosPerSetting,
+                        missed.empty() ? "" : ", missed:", missed.c_str());
+        }
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["photos"] = attempts;
+    state.counters["found_share"] = attempts == 0 ? 0.0 : static_cast<double>(found) / attempts;
+    state.counters["median_search_ms"] = milliseconds.empty() ? 0.0 : milliseconds[milliseconds.size() / 2];
+}
+BENCHMARK(BM_CardOutlineHarderSettings)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace tessavane

@@ -10,10 +10,11 @@
 // cases are printed with what was read.
 //
 // TESSAVANE_RECOGNITION_FACES sets the number of faces (default 240). The harder set
-// (TESSAVANE_RECOGNITION_HARDER_FACES, default 240) photographs the same catalog's cards as outside sets are made, a
+// (TESSAVANE_RECOGNITION_HARDER_FACES, default 480) photographs the same catalog's cards as outside sets are made, a
 // third of them in each of three face layouts, some printing their bottom line higher or with its set code in every
-// era; its figures come per condition (layout and what each photo shows), family and era, with the share of photos
-// whose card outline was found.
+// era, the second half in holders, stacks and hands, on playmats, under hard shadows and flashes, through webcams and
+// poor lenses; its figures come per condition (layout and what each photo shows), family and era, with the share of
+// photos whose card outline was found and lies on the card's true corners.
 // A labelled set from outside is measured too when TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/)
 // and TESSAVANE_RECOGNITION_CATALOG a catalog database the application installed; that database is copied first through
 // SQLite's backup (what its write-ahead log holds included) and never written. Its truth may name a card by the
@@ -70,7 +71,7 @@ namespace {
 using bench::RecognitionFace;
 
 constexpr std::size_t recognitionBenchDefaultFaces = 240;
-constexpr std::size_t recognitionBenchDefaultHarderFaces = 240;
+constexpr std::size_t recognitionBenchDefaultHarderFaces = 480;
 // Every condition and family with this many faces must reach the group floor.
 constexpr std::size_t recognitionBenchGroupMinimumFaces = 20;
 constexpr double recognitionBenchGroupTopOneFloor = 85.0;
@@ -388,6 +389,9 @@ struct RecognitionBenchTally {
     std::size_t topFive = 0;
     std::size_t wrongStrong = 0;
     std::size_t failed = 0;
+    // Of the faces whose truth gives the card's corners, those whose straightened outline lies on them.
+    std::size_t withCorners = 0;
+    std::size_t outlineOnCard = 0;
 
     void add(const RecognitionBenchSample& sample)
     {
@@ -396,6 +400,8 @@ struct RecognitionBenchTally {
         topFive += sample.topFive() ? 1 : 0;
         wrongStrong += sample.wrongStrong() ? 1 : 0;
         failed += sample.error.empty() ? 0 : 1;
+        withCorners += sample.outlineOnCard ? 1 : 0;
+        outlineOnCard += sample.outlineOnCard.value_or(false) ? 1 : 0;
     }
     double share(std::size_t part) const
     {
@@ -425,11 +431,13 @@ RecognitionBenchTally recognitionBenchPrintAccuracy(const std::vector<Recognitio
             groups[{5, "no trait"}].add(sample);
         }
     }
-    std::printf("accuracy                  n   top-1 exact     top-5   wrong strong  failed\n");
+    std::printf("accuracy                  n   top-1 exact     top-5   wrong strong  failed  outline on card\n");
     const auto line = [](const std::string& label, const RecognitionBenchTally& tally) {
-        std::printf("  %-20s %5zu   %7.1f %%   %5.1f %%   %4zu (%4.1f %%)  %4zu\n", label.c_str(), tally.count,
+        const auto onCard =
+            tally.withCorners == 0 ? std::string("-") : fmt::format("{}/{}", tally.outlineOnCard, tally.withCorners);
+        std::printf("  %-20s %5zu   %7.1f %%   %5.1f %%   %4zu (%4.1f %%)  %4zu  %9s\n", label.c_str(), tally.count,
                     tally.share(tally.topOne), tally.share(tally.topFive), tally.wrongStrong,
-                    tally.share(tally.wrongStrong), tally.failed);
+                    tally.share(tally.wrongStrong), tally.failed, onCard.c_str());
     };
     line("all", all);
     std::vector<std::string> belowFloor;

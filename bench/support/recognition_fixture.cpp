@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
@@ -48,7 +49,7 @@ constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
-constexpr std::string_view harderFixtureVersion = "harder-faces-11";
+constexpr std::string_view harderFixtureVersion = "harder-faces-12";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
@@ -698,7 +699,17 @@ std::vector<std::string> fixtureTraitNames(const CardPhotoSceneTraits& traits)
                                                    {traits.binderPage, "binder"},
                                                    {traits.thumbOverCorner, "thumb"},
                                                    {traits.smallCard, "small"},
-                                                   {traits.lowLightOnSimilarSheet, "low-light-sheet"}};
+                                                   {traits.lowLightOnSimilarSheet, "low-light-sheet"},
+                                                   {traits.hardShadow, "shadow"},
+                                                   {traits.toploader, "toploader"},
+                                                   {traits.gradedSlab, "slab"},
+                                                   {traits.stack, "stack"},
+                                                   {traits.heldInHand, "hand"},
+                                                   {traits.playmat, "playmat"},
+                                                   {traits.flash, "flash"},
+                                                   {traits.webcam, "webcam"},
+                                                   {traits.defocus, "defocus"},
+                                                   {traits.barrel, "barrel"}};
     for (const auto& [present, name] : listed) {
         if (present) {
             names.emplace_back(name);
@@ -785,14 +796,71 @@ CardPhotoSetting fixtureHarderSetting(std::size_t face)
     }
 }
 
-// The cards in the pockets around a binder face's own: other rendered cards of the catalog.
-std::vector<Bytes> fixtureBinderNeighbours(const FixturePlan& plan, std::size_t card)
+// The cards in the pockets around a binder face's own, or under a stacked one: other rendered cards of the catalog.
+std::vector<Bytes> fixtureNeighbours(const FixturePlan& plan, std::size_t card, std::size_t count)
 {
     std::vector<Bytes> neighbours;
-    for (std::size_t index = 1; index <= 8; ++index) {
+    for (std::size_t index = 1; index <= count; ++index) {
         neighbours.push_back(renderCardJPEG(plan.rendered[(card + index * 211) % plan.rendered.size()].design));
     }
     return neighbours;
+}
+
+// The faces after the first 240 show a third photographer's conditions, each in turn on one face in eleven (at
+// least 21 of each in the default 480); every third of them adds a second condition that goes with any other.
+constexpr std::size_t harderFixtureFirstConditionFace = 240;
+constexpr std::array harderFixtureConditions{
+    CardPhotoSetting::hardShadow,       CardPhotoSetting::toploader,    CardPhotoSetting::gradedSlab,
+    CardPhotoSetting::stackOfCards,     CardPhotoSetting::heldInHand,   CardPhotoSetting::playmat,
+    CardPhotoSetting::flashHotSpot,     CardPhotoSetting::webcam,       CardPhotoSetting::defocus,
+    CardPhotoSetting::barrelDistortion, CardPhotoSetting::quarterTurned};
+constexpr std::array harderFixtureSecondConditions{CardPhotoSetting::hardShadow, CardPhotoSetting::playmat,
+                                                   CardPhotoSetting::flashHotSpot, CardPhotoSetting::defocus,
+                                                   CardPhotoSetting::barrelDistortion};
+
+std::string fixtureUpper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char character) { return static_cast<char>(std::toupper(character)); });
+    return text;
+}
+
+// What a grader prints on the slab's label: year and set, the card's name, its number.
+std::vector<std::string> fixtureSlabLabel(const RenderedCardDesign& design, const FixtureSet& set, std::size_t face)
+{
+    return {fmt::format("{} {}", set.year, fixtureUpper(set.name)), fixtureUpper(design.name),
+            fmt::format("#{} {}", design.number, face % 2 == 0 ? "HOLO" : "REV.FOIL"),
+            fmt::format("CERT {}", 40'000'000 + face * 7'919)};
+}
+
+struct FixtureHarderScene {
+    CardPhotoScene scene;
+    std::vector<Bytes> neighbours;
+};
+
+FixtureHarderScene fixtureHarderScene(const FixturePlan& plan, std::size_t card, const RenderedCardDesign& design,
+                                      std::size_t face)
+{
+    const auto seed = harderFixtureFirstSceneSeed + face;
+    if (face < harderFixtureFirstConditionFace) {
+        const auto setting = fixtureHarderSetting(face);
+        return {harderCardPhotoScene(seed, setting),
+                setting == CardPhotoSetting::binderPage ? fixtureNeighbours(plan, card, 8) : std::vector<Bytes>{}};
+    }
+    const auto turn = face - harderFixtureFirstConditionFace;
+    const auto setting = harderFixtureConditions[turn % harderFixtureConditions.size()];
+    auto scene = harderCardPhotoScene(seed, setting);
+    if ((turn / harderFixtureConditions.size()) % 3 == 1) {
+        auto second = harderFixtureSecondConditions[(face * 7) % harderFixtureSecondConditions.size()];
+        if (second == setting) {
+            second = harderFixtureSecondConditions[(face * 7 + 1) % harderFixtureSecondConditions.size()];
+        }
+        scene = withCardPhotoSetting(scene, seed, second);
+    }
+    if (scene.holder == CardPhotoHolder::gradedSlab) {
+        scene.slabLabel = fixtureSlabLabel(design, plan.sets[plan.rendered[card].set], face);
+    }
+    return {scene, scene.stackedCards > 0 ? fixtureNeighbours(plan, card, 3) : std::vector<Bytes>{}};
 }
 
 // Harder photos of the rendered cards, shared between the three face layouts; 1,013 is prime to the 2,000 cards, so
@@ -809,11 +877,8 @@ void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePl
         design.layout = fixtureHarderLayout(face);
         auto footerTraits = fixtureVaryHarderFooter(design, plan.sets[plan.rendered[card].set], face);
         std::ranges::copy(fixtureTodaysFace(design, face), std::back_inserter(footerTraits));
-        const auto setting = fixtureHarderSetting(face);
-        const auto scene = harderCardPhotoScene(harderFixtureFirstSceneSeed + face, setting);
-        const auto photo = cardPhoto(renderCardJPEG(design), scene,
-                                     setting == CardPhotoSetting::binderPage ? fixtureBinderNeighbours(plan, card)
-                                                                             : std::vector<Bytes>{});
+        const auto [scene, neighbours] = fixtureHarderScene(plan, card, design, face);
+        const auto photo = cardPhoto(renderCardJPEG(design), scene, neighbours);
         auto traits = fixtureTraitNames(cardPhotoSceneTraits(scene, photo));
         traits.insert(traits.end(), footerTraits.begin(), footerTraits.end());
         const auto file = fmt::format("photos/harder-{:04}.jpg", face);

@@ -40,9 +40,9 @@ struct RecognitionFace {
     // "standard", "alternate" or "condensed" (the second and third face layouts); harder faces only.
     std::optional<std::string> layout;
     // What the harder photo shows: "landscape", "quarter-turn", "glare", "strong-blur", "clutter-touching",
-    // "low-quality", "fine-texture", "photo-edge", "binder", "thumb", "small", "low-light-sheet"; and how its card
-    // prints the bottom line: "raised-footer",
-    // "code-footer".
+    // "low-quality", "fine-texture", "photo-edge", "binder", "thumb", "small", "low-light-sheet", "shadow",
+    // "toploader", "slab", "stack", "hand", "playmat", "flash", "webcam", "defocus", "barrel"; and how its card
+    // prints the bottom line: "raised-footer", "code-footer".
     std::vector<std::string> traits;
     // The card's four corners in photo pixels, when the truth gives them ("corners": four [x, y] pairs).
     std::optional<std::array<FramePoint, 4>> corners;
@@ -62,7 +62,10 @@ inline constexpr std::size_t recognitionFixtureRenderedCards = 2'000;
 RecognitionFixture recognitionFixture(std::size_t faceCount);
 
 // The same catalog with `faceCount` harder photos of its rendered cards (a third in each face layout), in a
-// folder of their own beside the other faces; a fixed seed makes the same set every time.
+// folder of their own beside the other faces; a fixed seed makes the same set every time. The first 240 show a table,
+// a binder page, a thumb, a small card or low light; those after them a hard shadow, a toploader, a graded slab
+// whose label prints the card's name, a stack, a hand, a playmat, a flash, a webcam, defocus, barrel distortion or a
+// card turned a quarter, in turn, a third of them with a second of these.
 RecognitionFixture harderRecognitionFixture(std::size_t faceCount);
 
 // A labelled folder: `truth.json` holds a list of {"photo": "photos/<file>" or "<file>", "card_id": "..."}, the

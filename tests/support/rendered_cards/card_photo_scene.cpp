@@ -1,10 +1,12 @@
 #include "support/rendered_cards/card_photo_scene.h"
 
 #include "support/encoded_pictures/encoded_pictures.h"
+#include "support/rendered_cards/card_photo_conditions.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <libheif/heif.h>
 #include <memory>
 #include <numbers>
@@ -162,27 +164,18 @@ std::array<cv::Point2f, 4> photoSceneCorners(const CardPhotoScene& scene, double
     return corners;
 }
 
+// The card and what the scene lays round it (a holder, the cards under it) lie inside the photo.
 bool photoSceneInside(const std::array<cv::Point2f, 4>& corners, const CardPhotoScene& scene)
 {
     const double margin = 0.02 * std::min(scene.width, scene.height);
-    return std::all_of(corners.begin(), corners.end(), [&](const cv::Point2f& corner) {
+    const CardPhotoConditions::CardFrame card(corners);
+    const auto reach = CardPhotoConditions::reachInCardShares(scene);
+    const std::array<cv::Point2f, 4> outline{card.at(reach[0], reach[1]), card.at(reach[2], reach[1]),
+                                             card.at(reach[2], reach[3]), card.at(reach[0], reach[3])};
+    return std::all_of(outline.begin(), outline.end(), [&](const cv::Point2f& corner) {
         return corner.x >= margin && corner.y >= margin && corner.x <= scene.width - margin &&
                corner.y <= scene.height - margin;
     });
-}
-
-cv::Mat photoSceneRoundedMask(cv::Size size)
-{
-    cv::Mat mask(size, CV_8UC1, cv::Scalar(0));
-    const int radius = std::max(2, static_cast<int>(size.width * 0.035));
-    cv::rectangle(mask, cv::Rect(radius, 0, size.width - 2 * radius, size.height), cv::Scalar(255), cv::FILLED);
-    cv::rectangle(mask, cv::Rect(0, radius, size.width, size.height - 2 * radius), cv::Scalar(255), cv::FILLED);
-    for (const cv::Point centre :
-         {cv::Point(radius, radius), cv::Point(size.width - radius - 1, radius),
-          cv::Point(size.width - radius - 1, size.height - radius - 1), cv::Point(radius, size.height - radius - 1)}) {
-        cv::circle(mask, centre, radius, cv::Scalar(255), cv::FILLED, cv::LINE_AA);
-    }
-    return mask;
 }
 
 void photoSceneAddGlare(cv::Mat& photo, const std::array<cv::Point2f, 4>& corners, double strength, std::uint64_t seed)
@@ -362,28 +355,6 @@ cv::Point2f photoSceneUnit(const cv::Point2f& vector)
     return vector * (1 / length);
 }
 
-// `picture` with rounded corners laid onto `corners` of the photo.
-void photoSceneLayCard(cv::Mat& photo, const cv::Mat& picture, const std::array<cv::Point2f, 4>& corners)
-{
-    const cv::Point2f source[4] = {{-0.5f, -0.5f},
-                                   {picture.cols - 0.5f, -0.5f},
-                                   {picture.cols - 0.5f, picture.rows - 0.5f},
-                                   {-0.5f, picture.rows - 0.5f}};
-    const cv::Point2f target[4] = {corners[0] - cv::Point2f(0.5f, 0.5f), corners[1] - cv::Point2f(0.5f, 0.5f),
-                                   corners[2] - cv::Point2f(0.5f, 0.5f), corners[3] - cv::Point2f(0.5f, 0.5f)};
-    const cv::Mat transform = cv::getPerspectiveTransform(source, target);
-    cv::Mat warped;
-    cv::warpPerspective(picture, warped, transform, photo.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
-    cv::Mat coverage;
-    cv::warpPerspective(photoSceneRoundedMask(picture.size()), coverage, transform, photo.size(), cv::INTER_LINEAR,
-                        cv::BORDER_CONSTANT);
-    cv::Mat cardWeight;
-    coverage.convertTo(cardWeight, CV_32F, 1.0 / 255);
-    cv::Mat backgroundWeight;
-    cv::subtract(cv::Scalar(1), cardWeight, backgroundWeight);
-    cv::blendLinear(warped, photo, cardWeight, backgroundWeight, photo);
-}
-
 // A dark sheet with a light seam along the middle of every gap between pockets, and the neighbouring cards in the
 // pockets around the card's own, along its sides.
 cv::Mat photoSceneBinderPage(const CardPhotoScene& scene, const std::array<cv::Point2f, 4>& corners,
@@ -426,7 +397,7 @@ cv::Mat photoSceneBinderPage(const CardPhotoScene& scene, const std::array<cv::P
             } else {
                 cv::resize(neighbours[next++ % neighbours.size()], picture, card.size(), 0, 0, cv::INTER_AREA);
             }
-            photoSceneLayCard(page, picture, pocket);
+            CardPhotoConditions::layPicture(page, picture, pocket);
         }
     }
     return page;
@@ -516,6 +487,22 @@ std::uint64_t photoSceneMix(std::uint64_t value)
     return value ^ (value >> 31);
 }
 
+// A third photographer's frames: half of them 1536 x 2048, either way up, instead of 1200 x 1600.
+void photoSceneThirdFrame(CardPhotoScene& scene, cv::RNG& random)
+{
+    if (random.uniform(0.0, 1.0) < 0.5) {
+        const bool landscape = scene.width > scene.height;
+        scene.width = landscape ? 2048 : 1536;
+        scene.height = landscape ? 1536 : 2048;
+    }
+}
+
+std::string photoSceneGrade(cv::RNG& random)
+{
+    const char* grades[] = {"10", "9.5", "9", "8.5", "8", "7"};
+    return grades[random.uniform(0, 6)];
+}
+
 } // namespace
 
 double CardPhoto::cardWidth() const
@@ -596,8 +583,18 @@ CardPhotoScene harderCardPhotoScene(std::uint64_t seed)
 
 CardPhotoScene harderCardPhotoScene(std::uint64_t seed, CardPhotoSetting setting)
 {
-    auto scene = harderCardPhotoScene(seed);
-    cv::RNG random(photoSceneMix(seed ^ 0x5e771ULL));
+    return withCardPhotoSetting(harderCardPhotoScene(seed), seed, setting);
+}
+
+CardPhotoScene withCardPhotoSetting(CardPhotoScene scene, std::uint64_t seed, CardPhotoSetting setting)
+{
+    // The first settings keep the draws they were made with; each later one draws its own.
+    const auto salt =
+        setting <= CardPhotoSetting::lowLightOnSimilarSheet ? 0ULL : static_cast<std::uint64_t>(setting) << 40;
+    cv::RNG random(photoSceneMix(seed ^ 0x5e771ULL ^ salt));
+    if (setting > CardPhotoSetting::lowLightOnSimilarSheet) {
+        photoSceneThirdFrame(scene, random);
+    }
     switch (setting) {
     case CardPhotoSetting::binderPage:
         scene.binderPage = true;
@@ -636,6 +633,71 @@ CardPhotoScene harderCardPhotoScene(std::uint64_t seed, CardPhotoSetting setting
         scene.edgeCrossing = 0;
         break;
     }
+    case CardPhotoSetting::hardShadow:
+        scene.shadowDarkness = random.uniform(0.35, 0.65);
+        scene.shadowAngleDegrees = random.uniform(0.0, 360.0);
+        scene.shadowThrough = {random.uniform(0.2, 0.8), random.uniform(0.2, 0.8)};
+        scene.shadowCorner = random.uniform(0.0, 1.0) < 0.4;
+        scene.shadowSoftness = random.uniform(0.5, 3.5) * std::min(scene.width, scene.height) / 1200;
+        break;
+    case CardPhotoSetting::toploader:
+        scene.holder = CardPhotoHolder::toploader;
+        break;
+    case CardPhotoSetting::gradedSlab:
+        scene.holder = CardPhotoHolder::gradedSlab;
+        scene.slabLabel = {fmt::format("{} TRADING CARD GAME", random.uniform(1999, 2025)), "HOLO",
+                           fmt::format("#{}", random.uniform(1, 200)),
+                           fmt::format("CERT {}", random.uniform(10'000'000, 99'999'999))};
+        scene.slabGrade = photoSceneGrade(random);
+        break;
+    case CardPhotoSetting::stackOfCards:
+        scene.stackedCards = random.uniform(1, 4);
+        break;
+    case CardPhotoSetting::heldInHand:
+        // Mostly by a long side.
+        scene.handSide = random.uniform(0.0, 1.0) < 0.75 ? (random.uniform(0, 2) == 0 ? 0 : 2) : random.uniform(0, 4);
+        scene.rotationDegrees = random.uniform(-20.0, 20.0);
+        scene.tiltX = random.uniform(0.08, 0.16) * (random.uniform(0, 2) == 0 ? -1 : 1);
+        scene.tiltY = random.uniform(-0.08, 0.08);
+        scene.edgeCrossing = 0;
+        break;
+    case CardPhotoSetting::playmat:
+        scene.playmat = true;
+        break;
+    case CardPhotoSetting::flashHotSpot:
+        scene.flash = random.uniform(0.95, 1.5);
+        scene.glare = 0;
+        break;
+    case CardPhotoSetting::webcam: {
+        const bool wide = random.uniform(0.0, 1.0) < 0.6;
+        scene.width = wide ? 1280 : 640;
+        scene.height = wide ? 720 : 480;
+        scene.quarterTurns = 0;
+        scene.cardSize = random.uniform(0.6, 0.88);
+        scene.rotationDegrees = random.uniform(-15.0, 15.0);
+        scene.jpegQuality = random.uniform(30, 56);
+        scene.blurSigma = random.uniform(0.4, 1.2) * scene.height / 720.0;
+        scene.noiseSigma = random.uniform(4.0, 10.0);
+        scene.textureCellPixels = 0;
+        scene.edgeCrossing = 0;
+        scene.defocusRadius = 0;
+        break;
+    }
+    case CardPhotoSetting::defocus:
+        scene.defocusRadius = random.uniform(2.0, 6.0) * std::max(scene.width, scene.height) / 1000;
+        scene.blurSigma = std::min(scene.blurSigma, 0.8);
+        break;
+    case CardPhotoSetting::barrelDistortion:
+        scene.barrel = random.uniform(0.04, 0.12);
+        break;
+    case CardPhotoSetting::quarterTurned: {
+        if (scene.width < scene.height) {
+            std::swap(scene.width, scene.height);
+        }
+        scene.quarterTurns = random.uniform(0, 2) == 0 ? 1 : -1;
+        scene.cardSize = random.uniform(0.45, 0.7) * 88 / 63;
+        break;
+    }
     case CardPhotoSetting::table:
         break;
     }
@@ -654,7 +716,17 @@ CardPhotoSceneTraits cardPhotoSceneTraits(const CardPhotoScene& scene, const Car
             .binderPage = scene.binderPage,
             .thumbOverCorner = scene.thumbCorner >= 0,
             .smallCard = photo.cardWidth() * photo.cardWidth() * 88 / 63 < 0.1 * scene.width * scene.height,
-            .lowLightOnSimilarSheet = scene.similarSheet};
+            .lowLightOnSimilarSheet = scene.similarSheet,
+            .hardShadow = scene.shadowDarkness > 0,
+            .toploader = scene.holder == CardPhotoHolder::toploader,
+            .gradedSlab = scene.holder == CardPhotoHolder::gradedSlab,
+            .stack = scene.stackedCards > 0,
+            .heldInHand = scene.handSide >= 0,
+            .playmat = scene.playmat,
+            .flash = scene.flash > 0,
+            .webcam = scene.width * scene.height <= 1280 * 720,
+            .defocus = scene.defocusRadius > 0,
+            .barrel = scene.barrel != 0};
 }
 
 std::uint64_t calibrationCardPhotoSeed(int index)
@@ -691,17 +763,20 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene, const
     cv::Mat warped;
     cv::warpPerspective(card, warped, transform, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
     cv::Mat coverage;
-    cv::warpPerspective(photoSceneRoundedMask(card.size()), coverage, transform, size, cv::INTER_LINEAR,
+    cv::warpPerspective(CardPhotoConditions::roundedCardMask(card.size()), coverage, transform, size, cv::INTER_LINEAR,
                         cv::BORDER_CONSTANT);
 
+    const CardPhotoConditions::CardFrame frame(corners);
+    std::vector<cv::Mat> neighbourPictures;
+    for (const auto& neighbour : neighbours) {
+        neighbourPictures.push_back(photoSceneDecoded(neighbour));
+    }
     cv::Mat photo;
     bool clutterTouchesCard = false;
     if (scene.binderPage) {
-        std::vector<cv::Mat> neighbourPictures;
-        for (const auto& neighbour : neighbours) {
-            neighbourPictures.push_back(photoSceneDecoded(neighbour));
-        }
         photo = photoSceneBinderPage(scene, corners, card, neighbourPictures);
+    } else if (scene.playmat) {
+        photo = CardPhotoConditions::playmat(size, frame, scene.backgroundSeed);
     } else if (scene.colouredNoiseSurface) {
         cv::RNG random(scene.backgroundSeed);
         photo = photoSceneColouredNoise(size, random);
@@ -714,6 +789,12 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene, const
     }
     if (scene.similarSheet) {
         photoSceneAddSimilarSheet(photo, scene, corners, card);
+    }
+    if (scene.stackedCards > 0) {
+        CardPhotoConditions::layStack(photo, scene, frame, card.size(), neighbourPictures);
+    }
+    if (scene.handSide >= 0) {
+        CardPhotoConditions::addHandBehind(photo, scene, frame);
     }
     // The shadow is soft, so a quarter-size copy blurred and enlarged draws it.
     const double shadowSigma = 0.008 * std::min(scene.width, scene.height);
@@ -735,16 +816,29 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene, const
     cv::Mat backgroundWeight;
     cv::subtract(cv::Scalar(1), cardWeight, backgroundWeight);
     cv::blendLinear(warped, shaded, cardWeight, backgroundWeight, photo);
+    CardPhotoConditions::addHolder(photo, scene, frame);
     if (scene.thumbCorner >= 0 && scene.thumbCorner < 4) {
         photoSceneAddThumb(photo, scene, corners);
     }
+    if (scene.handSide >= 0) {
+        CardPhotoConditions::addThumbInFront(photo, scene, frame);
+    }
+    CardPhotoConditions::addHardShadow(photo, scene, frame);
 
     photoSceneLight(photo, scene);
     if (scene.glare > 0) {
         photoSceneAddGlare(photo, corners, scene.glare, scene.backgroundSeed);
     }
+    CardPhotoConditions::addFlash(photo, scene, frame);
+    CardPhotoConditions::defocus(photo, scene.defocusRadius);
     if (scene.blurSigma > 0) {
         cv::GaussianBlur(photo, photo, cv::Size(0, 0), scene.blurSigma);
+    }
+    if (scene.barrel != 0) {
+        CardPhotoConditions::bend(photo, scene.barrel);
+        for (auto& corner : corners) {
+            corner = CardPhotoConditions::bent(corner, size, scene.barrel);
+        }
     }
     if (scene.noiseSigma > 0) {
         cv::Mat noise(size, CV_16SC3);

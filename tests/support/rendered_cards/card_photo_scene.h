@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tessavane {
@@ -13,6 +14,15 @@ using Bytes = std::vector<std::uint8_t>;
 // The size of a card's catalog picture: the clean render scaled down.
 inline constexpr int catalogPictureWidth = 750;
 inline constexpr int catalogPictureHeight = 1050;
+
+// What holds the card in front of the camera.
+enum class CardPhotoHolder {
+    none,
+    // A rigid clear sleeve a little larger than the card, the card resting near its closed end.
+    toploader,
+    // A grader's hard case: a frosted frame round a clear well, its printed label above the card.
+    gradedSlab,
+};
 
 // Where and how a card lies in front of a camera.
 struct CardPhotoScene {
@@ -67,6 +77,33 @@ struct CardPhotoScene {
     // bottom, clockwise) and the next one, its near sides across the card.
     bool similarSheet = false;
     int sheetSide = 0;
+    // A hard shadow of something between a lamp and the card: levels inside it are multiplied by 1 − `shadowDarkness`
+    // (0: none). Its edge runs through `shadowThrough` (shares of the card across and down) at `shadowAngleDegrees`,
+    // the shadow to its right looking along it; with `shadowCorner` it is a box's corner there, its second edge a
+    // quarter turn back. `shadowSoftness`: the penumbra's Gaussian, photo pixels.
+    double shadowDarkness = 0;
+    double shadowAngleDegrees = 0;
+    std::array<double, 2> shadowThrough{0.5, 0.5};
+    bool shadowCorner = false;
+    double shadowSoftness = 1;
+    CardPhotoHolder holder = CardPhotoHolder::none;
+    // What a slab's label prints, line by line (year and set, the card's name, its number), and the grade.
+    std::vector<std::string> slabLabel;
+    std::string slabGrade = "9";
+    // Other cards under the card, each a little shifted and turned: the neighbours given to `cardPhoto` in turn, or
+    // card backs.
+    int stackedCards = 0;
+    // A hand holds the card by this side (0 left, 1 top, 2 right, 3 bottom, as printed): palm and fingers behind the
+    // card past that side, the thumb over its edge; -1: none.
+    int handSide = -1;
+    // A printed playmat under the card instead of the surface: zones (one round the card's place), rules, large words.
+    bool playmat = false;
+    // A flash's hot spot on the card; from 1 its middle burns out white.
+    double flash = 0;
+    // A lens out of focus: a disc of this radius, photo pixels.
+    double defocusRadius = 0;
+    // Barrel distortion: a point at r from the centre (share of half the diagonal) is drawn at r (1 − k r²).
+    double barrel = 0;
 };
 
 // The conditions a harder scene may add to the table it shows.
@@ -78,6 +115,23 @@ enum class CardPhotoSetting {
     smallInLargePhoto,
     // Dim, tinted light, the card on a sheet of a colour near its edge's.
     lowLightOnSimilarSheet,
+    // A hard shadow's edge across the card.
+    hardShadow,
+    toploader,
+    // A graded slab, its label printing the card's name above the card.
+    gradedSlab,
+    // Other cards under the card, showing past its sides.
+    stackOfCards,
+    // Held up by a hand, tilted more than a card lying on a table.
+    heldInHand,
+    playmat,
+    flashHotSpot,
+    // 1280 x 720 or 640 x 480, heavy JPEG.
+    webcam,
+    defocus,
+    barrelDistortion,
+    // A landscape frame, the card turned a quarter.
+    quarterTurned,
 };
 
 // What each harder scene shows, for figures per condition.
@@ -100,6 +154,17 @@ struct CardPhotoSceneTraits {
     // The card covers under a tenth of the photo.
     bool smallCard = false;
     bool lowLightOnSimilarSheet = false;
+    bool hardShadow = false;
+    bool toploader = false;
+    bool gradedSlab = false;
+    bool stack = false;
+    bool heldInHand = false;
+    bool playmat = false;
+    bool flash = false;
+    // A frame of at most 1280 x 720.
+    bool webcam = false;
+    bool defocus = false;
+    bool barrel = false;
 };
 
 // A scene drawn from its seed: size 12 MP (either orientation) or 1080p by `fullHD`, everything else varied within
@@ -115,8 +180,14 @@ CardPhotoScene harderCardPhotoScene(std::uint64_t seed);
 // The same scene with `setting` added, drawn from the seed too: on a binder page the card fills 45-60 % of the short
 // side with pockets 2.5-5 % of its width apart; a thumb covers one corner; a small card fills 28-36 % of a 4032 x 3024
 // photo's short side; in low light (levels 0.35-0.6 of full, tinted) a sheet under the card differs from its edge by
-// 20-50 levels.
+// 20-50 levels. The conditions of a third photographer come in 1200 x 1600 or 1536 x 2048 frames (either way up): a
+// hard shadow (levels 0.35-0.65 of the light, a straight edge or a box's corner through the card's middle part); a
+// toploader or a slab; one to three cards under the card; a hand holding it by a side, tilted 8-16 %; a playmat; a
+// flash's hot spot burning out its middle; a webcam's frame at JPEG quality 30-55; a disc of defocus 2-6 px across
+// per 1000 px; barrel distortion of 0.04-0.12; the card turned a quarter in a landscape frame.
 CardPhotoScene harderCardPhotoScene(std::uint64_t seed, CardPhotoSetting setting);
+// `scene` with `setting` added as well, drawn from `seed`: a second condition on a scene that has one.
+CardPhotoScene withCardPhotoSetting(CardPhotoScene scene, std::uint64_t seed, CardPhotoSetting setting);
 
 // Seeds of the scenes thresholds are tuned on and of the scenes that check them; the two never meet.
 std::uint64_t calibrationCardPhotoSeed(int index);
@@ -144,7 +215,7 @@ CardPhotoSceneTraits cardPhotoSceneTraits(const CardPhotoScene& scene, const Car
 
 // The card picture (any decodable bytes, upright) with rounded corners and a faint shadow, composited into the
 // scene. On a binder page the pockets around it hold `neighbours` in turn (the card itself turned over when there are
-// none). Throws std::invalid_argument when a picture does not decode.
+// none), in a stack the cards under it show them. Throws std::invalid_argument when a picture does not decode.
 CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene, const std::vector<Bytes>& neighbours = {});
 
 // A portrait 12 MP JPEG of the card drawn from the seed, in the scene the seed draws.
