@@ -164,7 +164,7 @@ void conditionDrawToploader(cairo_t* cr, const ConditionCardCanvas& canvas, cons
     const double radius = width * 0.015;
     // The plastic hazes what lies behind it, a reflection streak across it the more.
     conditionRoundedRectangle(cr, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, radius);
-    conditionSource(cr, cv::Scalar::all(255), random.uniform(0.05, 0.14));
+    conditionSource(cr, cv::Scalar::all(255), random.uniform(0.05, 0.2));
     cairo_fill(cr);
     const double streak = random.uniform(0.2, 0.8) * width;
     cairo_save(cr);
@@ -180,8 +180,9 @@ void conditionDrawToploader(cairo_t* cr, const ConditionCardCanvas& canvas, cons
     cairo_restore(cr);
     // The rim, its wall a little inside, and the lip of the open end above the card.
     conditionRoundedRectangle(cr, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, radius);
+    // A rigid sleeve's wall is a millimetre or two thick: its rim shows as a bright band.
     conditionSource(cr, cv::Scalar::all(random.uniform(225, 250)), random.uniform(0.7, 0.95));
-    cairo_set_line_width(cr, width * random.uniform(0.004, 0.009));
+    cairo_set_line_width(cr, width * random.uniform(0.005, 0.018));
     cairo_stroke(cr);
     const double wall = width * random.uniform(0.012, 0.025);
     conditionRoundedRectangle(cr, topLeft.x + wall, topLeft.y + wall, bottomRight.x - wall, bottomRight.y - wall,

@@ -487,10 +487,11 @@ std::uint64_t photoSceneMix(std::uint64_t value)
     return value ^ (value >> 31);
 }
 
-// A third photographer's frames: half of them 1536 x 2048, either way up, instead of 1200 x 1600.
+// A third photographer's frames: half of them 1536 x 2048, either way up, instead of 1200 x 1600 (a webcam's frame
+// stays as it is).
 void photoSceneThirdFrame(CardPhotoScene& scene, cv::RNG& random)
 {
-    if (random.uniform(0.0, 1.0) < 0.5) {
+    if (random.uniform(0.0, 1.0) < 0.5 && scene.width * scene.height == 1200 * 1600) {
         const bool landscape = scene.width > scene.height;
         scene.width = landscape ? 2048 : 1536;
         scene.height = landscape ? 1536 : 2048;
