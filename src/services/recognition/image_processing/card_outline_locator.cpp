@@ -2,11 +2,13 @@
 
 #include "services/recognition/image_processing/card_capture_cropper.h"
 #include "services/recognition/image_processing/card_edge_bands.h"
+#include "services/recognition/image_processing/card_outline_ring.h"
 #include "services/recognition/image_processing/card_quad_detector.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <optional>
@@ -61,6 +63,35 @@ constexpr double locatorMergedCardShare = 0.9;
 constexpr double locatorMergedBetterBacked = 0.1;
 constexpr double locatorMergedEvidenceReach = 0.02;
 constexpr double locatorInsideSlack = 0.015;
+// A card inside an outline that holds it: of a card's shape, nearly as card-shaped, as detailed and as good as the
+// outer one, covering between these shares of it.
+constexpr double locatorInnerCardAspect = 0.5;
+constexpr double locatorInnerCardAspectReach = 0.15;
+constexpr double locatorInnerCardDetailShare = 0.6;
+constexpr double locatorInnerCardEvidenceReach = 0.15;
+constexpr double locatorInnerCardLeastArea = 0.5;
+constexpr double locatorInnerCardMostArea = 0.985;
+// A band between two outlines this wide (share of the inner one's width) is more than an edge found twice; one at least
+// this wide on every side and wider than a card's border is printed somewhere is a frame round the card.
+constexpr double locatorRingWide = 0.025;
+constexpr double locatorFrameLeastWidth = 0.01;
+constexpr double locatorWidestBorder = 0.07;
+// Plastic hazes what lies behind it at most this share of the way to white, by shares this close in every channel.
+constexpr double locatorMostHaze = 0.6;
+constexpr double locatorHazeSpread = 0.15;
+constexpr int locatorSeenThroughSides = 3;
+// The band inside an outline read to tell a rim from a card's edge, as shares of its size in from it.
+constexpr double locatorRimBandFrom = 0.025;
+constexpr double locatorRimBandTo = 0.05;
+// How much brighter a rim's wall is than the plastic inside it and the surface outside (grey levels).
+constexpr double locatorRimWallLevels = 10;
+// The least aspect and detail of a credible card (a flat rectangle of clutter holds no printing), and the least
+// alignment of the lines inside one lying sideways.
+constexpr double locatorCredibleAspect = 0.5;
+constexpr double locatorCredibleDetail = 0.15;
+// The least aspect of an outline paired from the runs of several contours.
+constexpr double locatorPooledAspect = 0.7;
+constexpr double locatorCredibleTextLines = 0.5;
 
 // The photo's own pixels, not copied: each probe drops the alpha channel of its few pixels instead of the whole photo.
 cv::Mat locatorPixels(const ImageBitmap& image)
@@ -136,6 +167,64 @@ double locatorDetail(const cv::Mat& inside)
     const cv::Rect inner(static_cast<int>(0.08 * locatorProbeWidth), static_cast<int>(0.06 * locatorProbeHeight),
                          static_cast<int>(0.84 * locatorProbeWidth), static_cast<int>(0.88 * locatorProbeHeight));
     return std::min(cv::mean(fine(inner))[0] / locatorFullDetail, 1.0);
+}
+
+// Printed lines are read on a larger copy than the rest: a name or an attack is a few pixels high on the probe.
+constexpr int locatorTextProbeWidth = 144;
+constexpr int locatorTextProbeHeight = 202;
+// Detail smeared this far (share of the probe's width) along a line of print joins its letters into a band.
+constexpr double locatorTextSmear = 0.25;
+// How far from even (0.5) the lines' alignment counts in full, and what it weighs against the other measures: an
+// outline whose printing runs down it is a card's part or a box of text, not a card as it stands.
+constexpr double locatorTextLinesReach = 0.25;
+constexpr double locatorTextLinesWeight = 0.1;
+constexpr double locatorUprightTextLinesFrom = 0.35;
+constexpr double locatorUprightTextLinesReach = 0.15;
+
+// How much the fine detail inside lines up across rather than down: smeared along the printed lines the detail keeps
+// the bands of the lines and the gaps between them, smeared across them it evens out.
+double locatorTextLines(const cv::Mat& rgba, const std::array<FramePoint, 4>& corners)
+{
+    std::array<cv::Point2f, 4> source;
+    for (int corner = 0; corner < 4; ++corner) {
+        source[corner] = cv::Point2f(static_cast<float>(corners[corner].x), static_cast<float>(corners[corner].y));
+    }
+    const std::array<cv::Point2f, 4> target{cv::Point2f(0, 0), cv::Point2f(locatorTextProbeWidth, 0),
+                                            cv::Point2f(locatorTextProbeWidth, locatorTextProbeHeight),
+                                            cv::Point2f(0, locatorTextProbeHeight)};
+    cv::Mat warped;
+    cv::warpPerspective(rgba, warped, cv::getPerspectiveTransform(source.data(), target.data()),
+                        cv::Size(locatorTextProbeWidth, locatorTextProbeHeight), cv::INTER_AREA, cv::BORDER_REPLICATE);
+    cv::Mat grey;
+    cv::cvtColor(warped, grey, cv::COLOR_RGBA2GRAY);
+    cv::Mat smooth;
+    cv::GaussianBlur(grey, smooth, cv::Size(5, 5), 0);
+    cv::Mat fine;
+    cv::absdiff(grey, smooth, fine);
+    fine.convertTo(fine, CV_32F);
+    const int smear = static_cast<int>(locatorTextSmear * locatorTextProbeWidth);
+    cv::Mat along;
+    cv::Mat down;
+    cv::blur(fine, along, cv::Size(smear, 1));
+    cv::blur(fine, down, cv::Size(1, smear));
+    const cv::Rect inner(smear / 2, smear / 2, locatorTextProbeWidth - smear, locatorTextProbeHeight - smear);
+    cv::Scalar mean;
+    cv::Scalar alongSpread;
+    cv::Scalar downSpread;
+    cv::meanStdDev(along(inner), mean, alongSpread);
+    cv::meanStdDev(down(inner), mean, downSpread);
+    const double total = alongSpread[0] * alongSpread[0] + downSpread[0] * downSpread[0];
+    return total <= 1e-9 ? 0.5 : alongSpread[0] * alongSpread[0] / total;
+}
+
+// -1...0: lines running down the outline in full, to none or lines running across it. Only the wrong way counts: a
+// card printed with few lines (a full art, an energy) is no less a card. An upright outline is most often the card
+// as it lies, its artwork's shapes running any way: only lines clearly running down it count against it.
+double locatorTextLinesShare(double textLines, bool sideways)
+{
+    const double from = sideways ? 0.5 : locatorUprightTextLinesFrom;
+    const double reach = sideways ? locatorTextLinesReach : locatorUprightTextLinesReach;
+    return std::clamp((textLines - from) / reach, -1.0, 0.0);
 }
 
 double locatorAspect(const ScoredCardQuad& quad)
@@ -408,8 +497,14 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
             continue;
         }
         hypothesis.border = locatorBorder(inside, grown, grow);
+        hypothesis.textLines = locatorTextLines(pixels, hypothesis.quad.points);
         hypothesis.evidence = 0.35 * hypothesis.aspect + 0.25 * hypothesis.detail + 0.2 * hypothesis.border +
                               0.1 * std::min(scored.coverage / 0.3, 1.0) + 0.1 * quad.confidence;
+        // A part of a card (the half above its artwork's foot, its box of text, the half of a card lying sideways on
+        // one side of a shadow's edge) passes for a whole card turned a quarter from it unless its printing is read:
+        // its lines run down the card it would be.
+        hypothesis.evidence +=
+            locatorTextLinesWeight * locatorTextLinesShare(hypothesis.textLines, liesSideways(hypothesis.quad));
         judged.push_back(hypothesis);
     }
     locatorDropArtworkWindows(judged);
@@ -462,6 +557,155 @@ void locatorCardInsideAMergedShape(std::vector<CardOutlineHypothesis>& judged, c
     }
 }
 
+// The band's colour is what lies outside seen through clear plastic: that colour, or it hazed towards white by the
+// same share in every channel.
+bool locatorSeenThrough(const cv::Vec3d& band, const cv::Vec3d& outside)
+{
+    if (cv::norm(band - outside) <= CardOutlineRing::sameColourReach) {
+        return true;
+    }
+    double least = 1;
+    double most = -1;
+    for (int channel = 0; channel < 3; ++channel) {
+        const double haze = (band[channel] - outside[channel]) / std::max(255 - outside[channel], 1.0);
+        least = std::min(least, haze);
+        most = std::max(most, haze);
+    }
+    return least >= -locatorHazeSpread && most <= locatorMostHaze && most - least <= locatorHazeSpread;
+}
+
+// A card-shaped outline round a card-shaped one inside it, not its own: a slab's frame, wider all round than a border
+// is printed, or a sleeve's rim, a mat's printed zone, a slab's well, where the band between them shows the surface
+// seen outside (hazed a little through plastic) all round. The inner one is then the card, and reading only inside it
+// leaves the slab's label and the mat's words out. It must be as much a card: of its
+// shape, holding the printing the outer one holds. Outlines a few pixels apart are one edge found twice.
+bool locatorHoldsCard(const CardOutlineHypothesis& outer, const CardOutlineHypothesis& inner, const cv::Mat& pixels)
+{
+    if (liesSideways(inner.quad) != liesSideways(outer.quad) || inner.aspect < locatorInnerCardAspect ||
+        inner.aspect < outer.aspect - locatorInnerCardAspectReach ||
+        inner.detail < locatorInnerCardDetailShare * outer.detail ||
+        inner.evidence < outer.evidence - locatorInnerCardEvidenceReach) {
+        return false;
+    }
+    const double areaShare = inner.quad.coverage / std::max(outer.quad.coverage, 1e-9);
+    if (areaShare < locatorInnerCardLeastArea || areaShare > locatorInnerCardMostArea ||
+        !locatorInside(inner.quad, outer.quad)) {
+        return false;
+    }
+    std::array<cv::Point2d, 4> innerCorners;
+    std::array<cv::Point2d, 4> outerCorners;
+    for (int corner = 0; corner < 4; ++corner) {
+        innerCorners[corner] = {inner.quad.points[corner].x, inner.quad.points[corner].y};
+        outerCorners[corner] = {outer.quad.points[corner].x, outer.quad.points[corner].y};
+    }
+    const double innerWidth = (locatorDistance(inner.quad.points[0], inner.quad.points[1]) +
+                               locatorDistance(inner.quad.points[3], inner.quad.points[2])) /
+                              2;
+    const auto sides = CardOutlineRing::sides(pixels, innerCorners, outerCorners);
+    double narrowest = std::numeric_limits<double>::infinity();
+    double widest = 0;
+    int likeOutside = 0;
+    for (const auto& side : sides) {
+        narrowest = std::min(narrowest, side.width);
+        widest = std::max(widest, side.width);
+        if (side.width < locatorRingWide * innerWidth || !side.read) {
+            continue;
+        }
+        likeOutside += locatorSeenThrough(side.colour, side.outside) ? 1 : 0;
+    }
+    if (widest < locatorRingWide * innerWidth) {
+        return false;
+    }
+    // A holder's band runs round the card: a card's own border on a surface of its colour shows on a side or two. A
+    // slab's frame lies all round the card, wider than a card's border is printed.
+    return likeOutside >= locatorSeenThroughSides ||
+           (narrowest >= locatorFrameLeastWidth * innerWidth && widest > locatorWidestBorder * innerWidth);
+}
+
+// Of a card's shape with printing inside, and when it lies sideways with the printing lined up as a card's lines are.
+bool locatorCredibleCard(const CardOutlineHypothesis& hypothesis)
+{
+    return hypothesis.aspect >= locatorCredibleAspect && hypothesis.detail >= locatorCredibleDetail &&
+           hypothesis.textLines >=
+               (liesSideways(hypothesis.quad) ? locatorCredibleTextLines : locatorUprightTextLinesFrom - 0.05);
+}
+
+// From the best outline inwards, while a card lies inside what was taken for one.
+void locatorInnerCardFirst(std::vector<CardOutlineHypothesis>& judged, const cv::Mat& pixels)
+{
+    std::size_t chosen = 0;
+    for (std::size_t step = 0; step + 1 < judged.size() && !judged.empty(); ++step) {
+        std::optional<std::size_t> inner;
+        for (std::size_t index = 0; index < judged.size(); ++index) {
+            if (index != chosen && (!inner || judged[index].quad.coverage > judged[*inner].quad.coverage) &&
+                judged[index].quad.coverage < judged[chosen].quad.coverage &&
+                locatorHoldsCard(judged[chosen], judged[index], pixels)) {
+                inner = index;
+            }
+        }
+        if (!inner) {
+            break;
+        }
+        chosen = *inner;
+    }
+    if (chosen != 0) {
+        std::rotate(judged.begin(), judged.begin() + static_cast<std::ptrdiff_t>(chosen),
+                    judged.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
+    }
+}
+
+// Whether the outline is a clear sleeve's rim, not a card's printed edge: a bright wall along it, and a band a little
+// inside it showing what lies just outside, seen through the plastic.
+bool locatorSeenThroughRim(const CardOutlineHypothesis& hypothesis, const cv::Mat& pixels)
+{
+    const auto& points = hypothesis.quad.points;
+    const auto centre = locatorCentre(hypothesis.quad);
+    const auto shrunk = [&](double share) {
+        std::array<cv::Point2d, 4> corners;
+        for (int corner = 0; corner < 4; ++corner) {
+            corners[corner] = {centre.x + (points[corner].x - centre.x) * (1 - share),
+                               centre.y + (points[corner].y - centre.y) * (1 - share)};
+        }
+        return corners;
+    };
+    const auto band = CardOutlineRing::sides(pixels, shrunk(locatorRimBandTo), shrunk(locatorRimBandFrom));
+    const auto edge = CardOutlineRing::sides(pixels, shrunk(locatorRimBandFrom), shrunk(0));
+    const auto grey = [](const cv::Vec3d& colour) { return (colour[0] + colour[1] + colour[2]) / 3; };
+    int seenThrough = 0;
+    for (int side = 0; side < 4; ++side) {
+        // The rim's wall catches the light: brighter than the plastic inside it and the surface outside.
+        const bool wall = grey(edge[side].colour) >= grey(band[side].colour) + locatorRimWallLevels &&
+                          grey(edge[side].colour) >= grey(edge[side].outside) + locatorRimWallLevels;
+        seenThrough +=
+            band[side].read && edge[side].read && wall && locatorSeenThrough(band[side].colour, edge[side].outside) ? 1
+                                                                                                                    : 0;
+    }
+    return seenThrough >= locatorSeenThroughSides;
+}
+
+// A card in a sleeve whose own edge closes no shape (its border near what the plastic shows round it): when the best
+// outline is such a rim, the card is sought among the straight runs inside it, and the inner outline found is judged
+// against the rim.
+void locatorCardInsideAHolder(std::vector<CardOutlineHypothesis>& judged, const LocatorPicture& picture)
+{
+    if (judged.empty() || judged.front().border >= locatorMergedBorder ||
+        !locatorSeenThroughRim(judged.front(), picture.pixels)) {
+        return;
+    }
+    const auto rim = judged.front().quad.bounds();
+    // The card's outline may close with what the plastic shows round it into one shape, or lie split among the
+    // contours inside the rim.
+    for (const auto& limits :
+         {CardQuadDetectionLimits{
+              .maximumResults = locatorDetectorResults, .followStraightRuns = true, .keepContinuedOutlines = true},
+          CardQuadDetectionLimits{
+              .maximumResults = locatorDetectorResults, .straightRunsWithin = rim, .keepContinuedOutlines = true}}) {
+        for (auto& hypothesis : locatorJudgedSearch(picture, limits)) {
+            judged.push_back(std::move(hypothesis));
+        }
+    }
+}
+
 } // namespace
 
 std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
@@ -475,6 +719,7 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
     auto judged =
         locatorJudgedSearch(picture, {.maximumResults = locatorDetectorResults, .keepContinuedOutlines = true});
     byEvidence(judged);
+    const bool searchedRuns = judged.empty();
     if (judged.empty()) {
         // No closed outline was a card's: one touching clutter may still show its four sides.
         judged = locatorJudgedSearch(
@@ -495,6 +740,34 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
         }
     }
     locatorCardInsideAMergedShape(judged, picture);
+    if (!searchedRuns && !judged.empty() && !locatorCredibleCard(judged.front())) {
+        // The best outline is no card as it stands (the part of one a hard shadow's edge cuts off, a box of text, a
+        // card's half taken the wrong way round): the card's own sides are sought among the straight runs of every
+        // contour, which also holds every closed outline found before.
+        auto runs = locatorJudgedSearch(
+            picture,
+            {.maximumResults = locatorDetectorResults, .followStraightRuns = true, .keepContinuedOutlines = true});
+        if (!runs.empty()) {
+            judged = std::move(runs);
+            byEvidence(judged);
+        }
+    }
+    if (judged.empty() || !locatorCredibleCard(judged.front())) {
+        // Nor in any one contour: a shadow's edge crossing the card splits its sides between the contours on either
+        // side of it, so the straight runs of all of them are paired together. Runs of different contours make many
+        // shapes: only those of a card's own shape are kept.
+        for (auto& hypothesis :
+             locatorJudgedSearch(picture, {.maximumResults = locatorDetectorResults,
+                                          .straightRunsWithin = FrameRect{0, 0, size.width, size.height},
+                                          .keepContinuedOutlines = true})) {
+            if (hypothesis.aspect >= locatorPooledAspect) {
+                judged.push_back(std::move(hypothesis));
+            }
+        }
+        byEvidence(judged);
+    }
+    locatorCardInsideAHolder(judged, picture);
+    locatorInnerCardFirst(judged, picture.pixels);
     locatorCutShapesLast(judged, size);
     locatorMiddleCardFirst(judged, size);
     if (judged.size() > limit) {

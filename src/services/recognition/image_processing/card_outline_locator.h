@@ -17,6 +17,10 @@ struct CardOutlineHypothesis {
     double aspect = 0;
     double detail = 0;
     double border = 0;
+    // 0...1: how much the detail inside lines up across the outline as it stands upright, as a card's printed lines
+    // do (0.5: as much across as down; the part of a card, or its box of text, taken for a card turned a quarter from
+    // it lines up down it).
+    double textLines = 0.5;
     double evidence = 0;
 };
 

@@ -88,6 +88,15 @@ std::vector<cv::Vec3d> sideMoveStripColours(const cv::Point2d& start, const cv::
     return colours;
 }
 
+cv::Vec3d sideMoveMean(const std::vector<cv::Vec3d>& colours)
+{
+    cv::Vec3d mean(0, 0, 0);
+    for (const auto& sample : colours) {
+        mean += sample * (1.0 / static_cast<double>(colours.size()));
+    }
+    return mean;
+}
+
 double sideMoveShareNear(const std::vector<cv::Vec3d>& colours, const cv::Vec3d& centre)
 {
     if (colours.empty()) {
@@ -110,19 +119,18 @@ bool sideMoveStripRunsOn(const cv::Point2d& start, const cv::Point2d& end, const
     if (beside.empty()) {
         return false;
     }
-    cv::Vec3d mean(0, 0, 0);
-    for (const auto& sample : beside) {
-        mean += sample * (1.0 / static_cast<double>(beside.size()));
-    }
+    const auto mean = sideMoveMean(beside);
     const double besideShare = sideMoveShareNear(beside, mean);
-    if (besideShare < sideMoveLeastOneColour) {
-        return false;
-    }
+    // A strip of many colours (a patterned surface, seen through a sleeve or a slab's well) runs on when it is as
+    // coloured past the corners, on the whole.
+    const bool oneColour = besideShare >= sideMoveLeastOneColour;
     bool runsOn = true;
     for (const auto& [from, to] :
          {std::pair(-sideMoveBeyondTo, -sideMoveBeyondFrom), std::pair(1 + sideMoveBeyondFrom, 1 + sideMoveBeyondTo)}) {
         const auto beyond = sideMoveStripColours(start, end, normal, nearest, farthest, from, to, colour);
-        runsOn = runsOn && !beyond.empty() && sideMoveShareNear(beyond, mean) >= sideMoveSameShare * besideShare;
+        runsOn = runsOn && !beyond.empty() &&
+                 (oneColour ? sideMoveShareNear(beyond, mean) >= sideMoveSameShare * besideShare
+                            : cv::norm(sideMoveMean(beyond) - mean) <= sideMoveColourReach);
     }
     return runsOn;
 }

@@ -442,5 +442,61 @@ TEST(CardOutlineLocatorTest, ACardWithAThumbOverACornerIsStillTheCardNotThePartA
     }
 }
 
+// The largest corner distance as a share of the card's diagonal, the outline's first corner the card's top-left or its
+// bottom-right: a card read upside down is turned over by what is read, one turned a quarter wrong is not.
+double outlineTestErrorUpOrDown(const std::array<FramePoint, 4>& found, const std::array<CardPhotoCorner, 4>& truth)
+{
+    std::array<FramePoint, 4> turned;
+    for (int corner = 0; corner < 4; ++corner) {
+        turned[corner] = found[(corner + 2) % 4];
+    }
+    return std::min(outlineTestError(found, truth, false), outlineTestError(turned, truth, false));
+}
+
+TEST(CardOutlineLocatorTest, AHardShadowsEdgeAcrossTheCardIsNotTakenForTheCardsEdge)
+{
+    // The shadow of a straight edge or of a box's corner across the card, half of the cards turned a quarter in a
+    // landscape frame: the part of the card on one side of the shadow's edge closes into a shape of its own, and read
+    // the wrong way round it passes for a card turned a quarter from the one photographed.
+    constexpr int samples = 24;
+    int found = 0;
+    std::string missed;
+    for (int index = 0; index < samples; ++index) {
+        const auto seed = 8'600'000 + static_cast<std::uint64_t>(index);
+        const auto scene = withCardPhotoSetting(
+            harderCardPhotoScene(seed, index % 2 == 1 ? CardPhotoSetting::quarterTurned : CardPhotoSetting::table),
+            seed, CardPhotoSetting::hardShadow);
+        const auto photo = cardPhoto(renderCardJPEG(outlineTestPocketDesign(index)), scene);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        const double error = outline ? outlineTestErrorUpOrDown(outline->points, photo.corners) : 1;
+        found += error <= 0.04 ? 1 : 0;
+        missed += error <= 0.04 ? "" : " " + std::to_string(index) + " (" + std::to_string(error) + ")";
+    }
+    EXPECT_GE(found, samples - 2) << "missed:" << missed;
+}
+
+// A card in a graded slab: a frosted frame round a clear well, the label above printing the card's own name.
+CardPhoto outlineTestSlabScene(int index)
+{
+    const auto design = outlineTestPocketDesign(index);
+    const auto seed = 8'700'000 + static_cast<std::uint64_t>(index);
+    auto scene = harderCardPhotoScene(seed, CardPhotoSetting::gradedSlab);
+    scene.slabLabel = {"2003 SANDSTORM", design.name, "#" + design.number + " HOLO", "CERT 83190888"};
+    return cardPhoto(renderCardJPEG(design), scene);
+}
+
+TEST(CardOutlineLocatorTest, InAGradedSlabTheOutlineLeavesTheLabelAndTheFrameOut)
+{
+    // The frame under the label closes into a card's shape round the card, at least 7 % of it larger; the well, a few
+    // percent larger than the card, may stand for it.
+    for (int index = 0; index < 8; ++index) {
+        SCOPED_TRACE("slab " + std::to_string(index));
+        const auto photo = outlineTestSlabScene(index);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        ASSERT_TRUE(outline);
+        EXPECT_LE(outlineTestErrorUpOrDown(outline->points, photo.corners), 0.05);
+    }
+}
+
 } // namespace
 } // namespace tessavane
