@@ -8,6 +8,7 @@
 #include "services/recognition/image_processing/card_image_storage_policy.h"
 #include "services/recognition/image_processing/card_outline_locator.h"
 #include "services/recognition/image_processing/card_perspective_correction.h"
+#include "services/recognition/image_processing/card_shadow_evening.h"
 #include "services/recognition/image_processing/card_text_locator.h"
 #include "services/recognition/image_processing/scored_card_quad.h"
 
@@ -139,6 +140,14 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
     const auto correctionEnd = ProcessingClock::now();
 
     auto quality = analyzeQuality(normalized.get(), choice.quad.coverage);
+    // A hard shadow across the card is evened out of the picture text is read from, so one threshold reads the text
+    // on both sides of its edge; a condition read keeps the card as photographed.
+    const auto evened = profile == CardImageProcessingProfile::recognition
+                            ? CardShadowEvening::evenedWhenShadowed(*corrected)
+                            : SharedImageBitmap();
+    if (evened) {
+        m_log.info("[CardRead] hardShadow=evened");
+    }
 
     ProcessedCardImage result;
     auto& image = result.image;
@@ -154,7 +163,8 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
     // A condition read keeps one full-size picture, which nothing reads as text: it is encoded once.
     image.ocrData = profile == CardImageProcessingProfile::conditionAnalysis
                         ? image.normalizedData
-                        : PlatformImageCodec::jpegData(*corrected, processingOCRQuality).value_or(image.normalizedData);
+                        : PlatformImageCodec::jpegData(evened ? *evened : *corrected, processingOCRQuality)
+                              .value_or(image.normalizedData);
     image.width = normalized->width();
     image.height = normalized->height();
     image.didDetectQuad = choice.didDetectQuad;

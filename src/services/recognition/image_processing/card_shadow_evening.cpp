@@ -1,0 +1,214 @@
+#include "services/recognition/image_processing/card_shadow_evening.h"
+
+#include "services/images/codec/area_shrink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <vector>
+
+namespace tessavane::CardShadowEvening {
+namespace {
+
+// The card is searched on a copy this wide.
+constexpr int eveningProbeWidth = 120;
+// The brightest level near a pixel is taken over this share of the card's width: wider than a letter or a printed
+// rule, narrower than the card's panels.
+constexpr double eveningEnvelopeShare = 0.06;
+// Lines are tried every this many degrees and probe pixels; each is read at this many points, the step across it
+// this far either side (share of the width).
+constexpr double eveningAngleStep = 3;
+constexpr double eveningOffsetStep = 2;
+constexpr int eveningSamples = 32;
+constexpr double eveningStepReach = 0.035;
+// A shadow darkens by at least this much (natural log of the ratio, about a fifth) and at most this much (about
+// seven tenths), by the same share to within this all along its edge.
+constexpr double eveningLeastStep = 0.22;
+constexpr double eveningMostStep = 1.3;
+constexpr double eveningStepSpread = 0.25;
+// The edge runs on from the card's own edge for at least this share of the line inside the card.
+constexpr double eveningLeastRun = 0.35;
+// Lines this close to a side of the card and this near its direction are the card's own printed frame.
+constexpr double eveningFrameReach = 0.12;
+constexpr double eveningFrameDegrees = 12;
+// The evened copy keeps levels off zero where the light is lowest.
+constexpr double eveningDarkestLight = 16;
+
+cv::Mat eveningColour(const ImageBitmap& card)
+{
+    return {card.height(), card.width(), CV_8UC4, const_cast<std::uint8_t*>(card.pixels().data()),
+            static_cast<std::size_t>(card.bytesPerRow())};
+}
+
+// The brightest level near each pixel, text and thin lines closed over, smoothed.
+cv::Mat eveningEnvelope(const cv::Mat& channel, int reach)
+{
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach | 1, reach | 1));
+    cv::Mat envelope;
+    cv::morphologyEx(channel, envelope, cv::MORPH_CLOSE, kernel);
+    cv::GaussianBlur(envelope, envelope, cv::Size(0, 0), std::max(1.0, reach / 4.0));
+    return envelope;
+}
+
+double eveningLogAt(const cv::Mat& logLight, double x, double y)
+{
+    const int column = std::clamp(static_cast<int>(std::lround(x)), 0, logLight.cols - 1);
+    const int row = std::clamp(static_cast<int>(std::lround(y)), 0, logLight.rows - 1);
+    return logLight.at<float>(row, column);
+}
+
+// The line through `centre` along `direction`, clipped to the card's rectangle: its two ends, if it crosses.
+bool eveningClipped(cv::Point2d centre, cv::Point2d direction, cv::Size size, cv::Point2d& from, cv::Point2d& to)
+{
+    double low = -1e9;
+    double high = 1e9;
+    const double starts[2] = {centre.x, centre.y};
+    const double steps[2] = {direction.x, direction.y};
+    const double limits[2] = {static_cast<double>(size.width - 1), static_cast<double>(size.height - 1)};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::abs(steps[axis]) < 1e-9) {
+            if (starts[axis] < 0 || starts[axis] > limits[axis]) {
+                return false;
+            }
+            continue;
+        }
+        double a = (0 - starts[axis]) / steps[axis];
+        double b = (limits[axis] - starts[axis]) / steps[axis];
+        if (a > b) {
+            std::swap(a, b);
+        }
+        low = std::max(low, a);
+        high = std::min(high, b);
+    }
+    if (high - low < 1) {
+        return false;
+    }
+    from = centre + direction * low;
+    to = centre + direction * high;
+    return true;
+}
+
+// The longest stretch, from either end of the line, along which the step across it keeps one sign and one size.
+double eveningShadowRun(const std::vector<double>& steps)
+{
+    double best = 0;
+    for (const bool fromStart : {true, false}) {
+        std::vector<double> ordered(steps);
+        if (!fromStart) {
+            std::reverse(ordered.begin(), ordered.end());
+        }
+        const double first = ordered.front();
+        if (std::abs(first) < eveningLeastStep || std::abs(first) > eveningMostStep) {
+            continue;
+        }
+        std::size_t length = 0;
+        double sum = 0;
+        for (const double step : ordered) {
+            const double mean = length == 0 ? step : sum / static_cast<double>(length);
+            if (step * first <= 0 || std::abs(step) < eveningLeastStep || std::abs(step - mean) > eveningStepSpread) {
+                break;
+            }
+            sum += step;
+            ++length;
+        }
+        best = std::max(best, static_cast<double>(length) / static_cast<double>(ordered.size()));
+    }
+    return best;
+}
+
+bool eveningAlongFrame(double degrees, double offsetShare)
+{
+    const double turned = std::fmod(degrees, 90.0);
+    const bool alongSide = turned <= eveningFrameDegrees || turned >= 90 - eveningFrameDegrees;
+    return alongSide && (offsetShare <= eveningFrameReach || offsetShare >= 1 - eveningFrameReach);
+}
+
+} // namespace
+
+bool showsHardShadow(const ImageBitmap& card)
+{
+    if (card.width() < 16 || card.height() < 16) {
+        return false;
+    }
+    const cv::Size probeSize(eveningProbeWidth,
+                             std::max(1, static_cast<int>(std::lround(
+                                             eveningProbeWidth * static_cast<double>(card.height()) / card.width()))));
+    cv::Mat small;
+    AreaShrink::resize(eveningColour(card), small, probeSize);
+    cv::Mat grey;
+    cv::cvtColor(small, grey, cv::COLOR_RGBA2GRAY);
+    const int reach = std::max(3, static_cast<int>(std::lround(eveningEnvelopeShare * eveningProbeWidth)));
+    cv::Mat logLight;
+    eveningEnvelope(grey, reach).convertTo(logLight, CV_32F);
+    cv::log(logLight + 1, logLight);
+
+    const double across = eveningStepReach * eveningProbeWidth;
+    const cv::Point2d middle(probeSize.width / 2.0, probeSize.height / 2.0);
+    const double farthest = std::hypot(probeSize.width, probeSize.height) / 2;
+    for (double degrees = 0; degrees < 180; degrees += eveningAngleStep) {
+        const double angle = degrees * std::numbers::pi / 180;
+        const cv::Point2d direction(std::cos(angle), std::sin(angle));
+        const cv::Point2d normal(-direction.y, direction.x);
+        for (double offset = -farthest; offset <= farthest; offset += eveningOffsetStep) {
+            const cv::Point2d centre = middle + normal * offset;
+            // Where the line lies across the card, as a share of its width or height: frame lines lie at the sides.
+            const double offsetShare = std::abs(direction.x) > std::abs(direction.y) ? centre.y / probeSize.height
+                                                                                     : centre.x / probeSize.width;
+            if (eveningAlongFrame(degrees, offsetShare)) {
+                continue;
+            }
+            cv::Point2d from;
+            cv::Point2d to;
+            if (!eveningClipped(centre, direction, probeSize, from, to) ||
+                cv::norm(to - from) < eveningLeastRun * std::min(probeSize.width, probeSize.height)) {
+                continue;
+            }
+            std::vector<double> steps;
+            for (int sample = 0; sample < eveningSamples; ++sample) {
+                const cv::Point2d point = from + (to - from) * ((sample + 0.5) / eveningSamples);
+                const cv::Point2d lit = point + normal * across;
+                const cv::Point2d dark = point - normal * across;
+                steps.push_back(eveningLogAt(logLight, lit.x, lit.y) - eveningLogAt(logLight, dark.x, dark.y));
+            }
+            if (eveningShadowRun(steps) >= eveningLeastRun) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+SharedImageBitmap evenedWhenShadowed(const ImageBitmap& card)
+{
+    if (!showsHardShadow(card)) {
+        return nullptr;
+    }
+    // The light is measured on a quarter-size copy, where closing over letters is cheap, and laid back at full size.
+    const cv::Mat colour = eveningColour(card);
+    const cv::Size reduced(std::max(1, card.width() / 4), std::max(1, card.height() / 4));
+    cv::Mat small;
+    AreaShrink::resize(colour, small, reduced);
+    std::vector<cv::Mat> channels;
+    cv::split(small, channels);
+    const int reach = std::max(3, static_cast<int>(std::lround(eveningEnvelopeShare * reduced.width)));
+    std::vector<std::uint8_t> pixels(card.pixels().begin(), card.pixels().end());
+    cv::Mat evened(card.height(), card.width(), CV_8UC4, pixels.data());
+    for (int channel = 0; channel < 3; ++channel) {
+        cv::Mat light;
+        cv::resize(eveningEnvelope(channels[static_cast<std::size_t>(channel)], reach), light, colour.size(), 0, 0,
+                   cv::INTER_LINEAR);
+        for (int row = 0; row < evened.rows; ++row) {
+            auto* pixel = evened.ptr<cv::Vec4b>(row);
+            const auto* level = light.ptr<std::uint8_t>(row);
+            for (int column = 0; column < evened.cols; ++column) {
+                const double scale = 255.0 / std::max<double>(level[column], eveningDarkestLight);
+                pixel[column][channel] = cv::saturate_cast<std::uint8_t>(pixel[column][channel] * scale);
+            }
+        }
+    }
+    return std::make_shared<const ImageBitmap>(card.width(), card.height(), card.alpha(), std::move(pixels));
+}
+
+} // namespace tessavane::CardShadowEvening
