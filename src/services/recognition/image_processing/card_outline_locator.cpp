@@ -71,11 +71,8 @@ constexpr double locatorInnerCardDetailShare = 0.6;
 constexpr double locatorInnerCardEvidenceReach = 0.15;
 constexpr double locatorInnerCardLeastArea = 0.5;
 constexpr double locatorInnerCardMostArea = 0.985;
-// A band between two outlines this wide (share of the inner one's width) is more than an edge found twice; one at least
-// this wide on every side and wider than a card's border is printed somewhere is a frame round the card.
+// A band between two outlines this wide (share of the inner one's width) is more than an edge found twice.
 constexpr double locatorRingWide = 0.025;
-constexpr double locatorFrameLeastWidth = 0.01;
-constexpr double locatorWidestBorder = 0.07;
 // Plastic hazes what lies behind it at most this share of the way to white, by shares this close in every channel.
 constexpr double locatorMostHaze = 0.6;
 constexpr double locatorHazeSpread = 0.15;
@@ -87,7 +84,7 @@ constexpr double locatorRimBandTo = 0.05;
 constexpr double locatorRimWallLevels = 10;
 // The least aspect and detail of a credible card (a flat rectangle of clutter holds no printing), and the least
 // alignment of the lines inside one lying sideways.
-constexpr double locatorCredibleAspect = 0.5;
+constexpr double locatorCredibleAspect = 0.35;
 constexpr double locatorCredibleDetail = 0.15;
 // The least aspect of an outline paired from the runs of several contours.
 constexpr double locatorPooledAspect = 0.7;
@@ -574,10 +571,9 @@ bool locatorSeenThrough(const cv::Vec3d& band, const cv::Vec3d& outside)
     return least >= -locatorHazeSpread && most <= locatorMostHaze && most - least <= locatorHazeSpread;
 }
 
-// A card-shaped outline round a card-shaped one inside it, not its own: a slab's frame, wider all round than a border
-// is printed, or a sleeve's rim, a mat's printed zone, a slab's well, where the band between them shows the surface
-// seen outside (hazed a little through plastic) all round. The inner one is then the card, and reading only inside it
-// leaves the slab's label and the mat's words out. It must be as much a card: of its
+// A card-shaped outline round a card-shaped one inside it, not its own: a sleeve's rim, a mat's printed zone, a slab's
+// well, where the band between them shows the surface seen outside (hazed a little through plastic) all round. The
+// inner one is then the card, and reading only inside it leaves the mat's words out. It must be as much a card: of its
 // shape, holding the printing the outer one holds. Outlines a few pixels apart are one edge found twice.
 bool locatorHoldsCard(const CardOutlineHypothesis& outer, const CardOutlineHypothesis& inner, const cv::Mat& pixels)
 {
@@ -602,11 +598,9 @@ bool locatorHoldsCard(const CardOutlineHypothesis& outer, const CardOutlineHypot
                                locatorDistance(inner.quad.points[3], inner.quad.points[2])) /
                               2;
     const auto sides = CardOutlineRing::sides(pixels, innerCorners, outerCorners);
-    double narrowest = std::numeric_limits<double>::infinity();
     double widest = 0;
     int likeOutside = 0;
     for (const auto& side : sides) {
-        narrowest = std::min(narrowest, side.width);
         widest = std::max(widest, side.width);
         if (side.width < locatorRingWide * innerWidth || !side.read) {
             continue;
@@ -616,10 +610,9 @@ bool locatorHoldsCard(const CardOutlineHypothesis& outer, const CardOutlineHypot
     if (widest < locatorRingWide * innerWidth) {
         return false;
     }
-    // A holder's band runs round the card: a card's own border on a surface of its colour shows on a side or two. A
-    // slab's frame lies all round the card, wider than a card's border is printed.
-    return likeOutside >= locatorSeenThroughSides ||
-           (narrowest >= locatorFrameLeastWidth * innerWidth && widest > locatorWidestBorder * innerWidth);
+    // A holder's band runs round the card: a card's own border on a surface of its colour shows on a side or two. (A
+    // slab's frame is no wider than some cards' printed borders: it is left to stand for the card, the label outside.)
+    return likeOutside >= locatorSeenThroughSides;
 }
 
 // Of a card's shape with printing inside, and when it lies sideways with the printing lined up as a card's lines are.

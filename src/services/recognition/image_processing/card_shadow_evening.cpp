@@ -3,7 +3,9 @@
 #include "services/images/codec/area_shrink.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -28,7 +30,12 @@ constexpr double eveningStepReach = 0.035;
 constexpr double eveningLeastStep = 0.22;
 constexpr double eveningMostStep = 1.3;
 constexpr double eveningStepSpread = 0.25;
-// The edge runs on from the card's own edge for at least this share of the line inside the card.
+// A shadow darkens every channel by nearly the same share (natural logs this far apart at most); printed colours
+// meeting change them apart.
+constexpr double eveningChannelSpread = 0.4;
+// The natural log of the level (plus one) a channel must reach on both sides to be compared: about 40.
+constexpr double eveningLeastChannelLog = 3.7;
+// The edge runs on from the card's own edge for at least this share of the card's width.
 constexpr double eveningLeastRun = 0.35;
 // Lines this close to a side of the card and this near its direction are the card's own printed frame.
 constexpr double eveningFrameReach = 0.12;
@@ -57,6 +64,29 @@ double eveningLogAt(const cv::Mat& logLight, double x, double y)
     const int column = std::clamp(static_cast<int>(std::lround(x)), 0, logLight.cols - 1);
     const int row = std::clamp(static_cast<int>(std::lround(y)), 0, logLight.rows - 1);
     return logLight.at<float>(row, column);
+}
+
+// The step in light between two points, the same share in every channel as a shadow darkens (0 when the channels
+// change apart, as where a printed colour meets another).
+double eveningColourlessStep(const std::array<cv::Mat, 3>& logLight, const cv::Point2d& lit, const cv::Point2d& dark)
+{
+    double least = std::numeric_limits<double>::infinity();
+    double most = -least;
+    double sum = 0;
+    int measured = 0;
+    for (const auto& channel : logLight) {
+        const double bright = eveningLogAt(channel, lit.x, lit.y);
+        const double dim = eveningLogAt(channel, dark.x, dark.y);
+        // A channel near black on either side says nothing of a share.
+        if (std::min(bright, dim) < eveningLeastChannelLog) {
+            continue;
+        }
+        least = std::min(least, bright - dim);
+        most = std::max(most, bright - dim);
+        sum += bright - dim;
+        ++measured;
+    }
+    return measured >= 2 && most - least <= eveningChannelSpread ? sum / measured : 0;
 }
 
 // The line through `centre` along `direction`, clipped to the card's rectangle: its two ends, if it crosses.
@@ -90,30 +120,30 @@ bool eveningClipped(cv::Point2d centre, cv::Point2d direction, cv::Size size, cv
     return true;
 }
 
-// The longest stretch, from either end of the line, along which the step across it keeps one sign and one size.
-double eveningShadowRun(const std::vector<double>& steps)
+// The longest stretch, from either end of the line, along which the step across it keeps one sign and one size, as a
+// share of the line; `stepAt` gives the step at a sample (0 the line's first, `samples` - 1 its last), read only as far
+// as the stretch goes.
+template <typename StepAt> double eveningShadowRun(int samples, StepAt stepAt)
 {
     double best = 0;
     for (const bool fromStart : {true, false}) {
-        std::vector<double> ordered(steps);
-        if (!fromStart) {
-            std::reverse(ordered.begin(), ordered.end());
-        }
-        const double first = ordered.front();
+        const auto at = [&](int index) { return stepAt(fromStart ? index : samples - 1 - index); };
+        const double first = at(0);
         if (std::abs(first) < eveningLeastStep || std::abs(first) > eveningMostStep) {
             continue;
         }
-        std::size_t length = 0;
+        int length = 0;
         double sum = 0;
-        for (const double step : ordered) {
-            const double mean = length == 0 ? step : sum / static_cast<double>(length);
+        for (int index = 0; index < samples; ++index) {
+            const double step = index == 0 ? first : at(index);
+            const double mean = length == 0 ? step : sum / length;
             if (step * first <= 0 || std::abs(step) < eveningLeastStep || std::abs(step - mean) > eveningStepSpread) {
                 break;
             }
             sum += step;
             ++length;
         }
-        best = std::max(best, static_cast<double>(length) / static_cast<double>(ordered.size()));
+        best = std::max(best, static_cast<double>(length) / samples);
     }
     return best;
 }
@@ -137,12 +167,15 @@ bool showsHardShadow(const ImageBitmap& card)
                                              eveningProbeWidth * static_cast<double>(card.height()) / card.width()))));
     cv::Mat small;
     AreaShrink::resize(eveningColour(card), small, probeSize);
-    cv::Mat grey;
-    cv::cvtColor(small, grey, cv::COLOR_RGBA2GRAY);
+    std::vector<cv::Mat> channels;
+    cv::split(small, channels);
     const int reach = std::max(3, static_cast<int>(std::lround(eveningEnvelopeShare * eveningProbeWidth)));
-    cv::Mat logLight;
-    eveningEnvelope(grey, reach).convertTo(logLight, CV_32F);
-    cv::log(logLight + 1, logLight);
+    std::array<cv::Mat, 3> logLight;
+    for (int channel = 0; channel < 3; ++channel) {
+        eveningEnvelope(channels[static_cast<std::size_t>(channel)], reach)
+            .convertTo(logLight[static_cast<std::size_t>(channel)], CV_32F);
+        cv::log(logLight[static_cast<std::size_t>(channel)] + 1, logLight[static_cast<std::size_t>(channel)]);
+    }
 
     const double across = eveningStepReach * eveningProbeWidth;
     const cv::Point2d middle(probeSize.width / 2.0, probeSize.height / 2.0);
@@ -165,14 +198,11 @@ bool showsHardShadow(const ImageBitmap& card)
                 cv::norm(to - from) < eveningLeastRun * std::min(probeSize.width, probeSize.height)) {
                 continue;
             }
-            std::vector<double> steps;
-            for (int sample = 0; sample < eveningSamples; ++sample) {
+            const auto stepAt = [&](int sample) {
                 const cv::Point2d point = from + (to - from) * ((sample + 0.5) / eveningSamples);
-                const cv::Point2d lit = point + normal * across;
-                const cv::Point2d dark = point - normal * across;
-                steps.push_back(eveningLogAt(logLight, lit.x, lit.y) - eveningLogAt(logLight, dark.x, dark.y));
-            }
-            if (eveningShadowRun(steps) >= eveningLeastRun) {
+                return eveningColourlessStep(logLight, point + normal * across, point - normal * across);
+            };
+            if (eveningShadowRun(eveningSamples, stepAt) * cv::norm(to - from) >= eveningLeastRun * probeSize.width) {
                 return true;
             }
         }

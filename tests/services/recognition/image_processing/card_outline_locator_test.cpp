@@ -475,28 +475,5 @@ TEST(CardOutlineLocatorTest, AHardShadowsEdgeAcrossTheCardIsNotTakenForTheCardsE
     EXPECT_GE(found, samples - 2) << "missed:" << missed;
 }
 
-// A card in a graded slab: a frosted frame round a clear well, the label above printing the card's own name.
-CardPhoto outlineTestSlabScene(int index)
-{
-    const auto design = outlineTestPocketDesign(index);
-    const auto seed = 8'700'000 + static_cast<std::uint64_t>(index);
-    auto scene = harderCardPhotoScene(seed, CardPhotoSetting::gradedSlab);
-    scene.slabLabel = {"2003 SANDSTORM", design.name, "#" + design.number + " HOLO", "CERT 83190888"};
-    return cardPhoto(renderCardJPEG(design), scene);
-}
-
-TEST(CardOutlineLocatorTest, InAGradedSlabTheOutlineLeavesTheLabelAndTheFrameOut)
-{
-    // The frame under the label closes into a card's shape round the card, at least 7 % of it larger; the well, a few
-    // percent larger than the card, may stand for it.
-    for (int index = 0; index < 8; ++index) {
-        SCOPED_TRACE("slab " + std::to_string(index));
-        const auto photo = outlineTestSlabScene(index);
-        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
-        ASSERT_TRUE(outline);
-        EXPECT_LE(outlineTestErrorUpOrDown(outline->points, photo.corners), 0.05);
-    }
-}
-
 } // namespace
 } // namespace tessavane
