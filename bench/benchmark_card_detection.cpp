@@ -93,6 +93,10 @@ void BM_CardDetectionHitRate(benchmark::State& state)
 BENCHMARK(BM_CardDetectionHitRate)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 constexpr int cardOutlinePhotosPerSetting = 20;
+// Found: every corner within 2 % of the card's diagonal, as the locator's tests ask; near: within 5 %, as the
+// recognition benchmark counts an outline on the card (a slab's well, a few percent larger than the card, is near).
+constexpr double cardOutlineFoundShare = 0.02;
+constexpr double cardOutlineNearShare = 0.05;
 
 struct CardOutlineSetting {
     CardPhotoSetting setting;
@@ -135,13 +139,12 @@ CardPhoto cardOutlinePhoto(std::uint64_t seed, CardPhotoSetting setting)
     return cardPhoto(renderCardJPEG(design), scene, neighbours);
 }
 
-// Every corner within 2 % of the card's diagonal of the true one (as the locator's tests ask), the outline's first
-// corner the card's top-left or its bottom-right.
-bool cardOutlineFound(const CardPhoto& photo, const ScoredCardQuad& quad)
+// Every corner within `share` of the card's diagonal of the true one, the outline's first corner the card's top-left
+// or its bottom-right.
+bool cardOutlineWithin(const CardPhoto& photo, const ScoredCardQuad& quad, double share)
 {
     const auto& corners = photo.corners;
-    const double tolerance =
-        cardDetectionCornerTolerance * std::hypot(corners[0].x - corners[2].x, corners[0].y - corners[2].y);
+    const double tolerance = share * std::hypot(corners[0].x - corners[2].x, corners[0].y - corners[2].y);
     for (const int start : {0, 2}) {
         bool all = true;
         for (int corner = 0; corner < 4 && all; ++corner) {
@@ -161,10 +164,12 @@ void BM_CardOutlineHarderSettings(benchmark::State& state)
     const bool calibration = std::getenv("TESSAVANE_CARD_DETECTION_CALIBRATION") != nullptr;
     std::vector<double> milliseconds;
     int found = 0;
+    int near = 0;
     int attempts = 0;
     for (auto _ : state) {
         for (const auto& [setting, name] : cardOutlineSettings) {
             int settingFound = 0;
+            int settingNear = 0;
             std::string missed;
             for (int index = 0; index < cardOutlinePhotosPerSetting; ++index) {
                 const auto seed = calibration ? calibrationCardPhotoSeed(index) : holdOutCardPhotoSeed(index);
@@ -174,20 +179,23 @@ void BM_CardOutlineHarderSettings(benchmark::State& state)
                 const auto outline = CardOutlineLocator::locate(*image);
                 milliseconds.push_back(
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-                const bool hit = outline && cardOutlineFound(photo, *outline);
+                const bool hit = outline && cardOutlineWithin(photo, *outline, cardOutlineFoundShare);
                 settingFound += hit ? 1 : 0;
+                settingNear += outline && cardOutlineWithin(photo, *outline, cardOutlineNearShare) ? 1 : 0;
                 missed += hit ? "" : " " + std::to_string(index);
             }
             found += settingFound;
+            near += settingNear;
             attempts += cardOutlinePhotosPerSetting;
             state.counters[std::string("found_") + name] = settingFound;
-            std::printf("%-16s %2d/%d found%s%s\n", name, settingFound, cardOutlinePhotosPerSetting,
-                        missed.empty() ? "" : ", missed:", missed.c_str());
+            std::printf("%-16s %2d/%d found, %2d near%s%s\n", name, settingFound, cardOutlinePhotosPerSetting,
+                        settingNear, missed.empty() ? "" : ", not found:", missed.c_str());
         }
     }
     std::sort(milliseconds.begin(), milliseconds.end());
     state.counters["photos"] = attempts;
     state.counters["found_share"] = attempts == 0 ? 0.0 : static_cast<double>(found) / attempts;
+    state.counters["near_share"] = attempts == 0 ? 0.0 : static_cast<double>(near) / attempts;
     state.counters["median_search_ms"] = milliseconds.empty() ? 0.0 : milliseconds[milliseconds.size() / 2];
 }
 BENCHMARK(BM_CardOutlineHarderSettings)->Unit(benchmark::kMillisecond)->Iterations(1);
