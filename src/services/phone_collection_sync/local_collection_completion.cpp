@@ -248,7 +248,7 @@ CollectionSyncWait<bool> LocalCollectionCompletion::persistDurableSuccess(std::i
     const auto receivedRevision =
         remoteManifest ? std::optional<std::int64_t>(remoteManifest->collectionRevision) : std::nullopt;
     const auto applied = m_parts.state.lastApplyResult();
-    return m_parts.scheduler.onBackground<bool>(
+    return m_parts.scheduler.onStateWrites<bool>(
         [&database = m_database, pairedDeviceID, pairedName, receivedRevision, applied, downloaded, images] {
             PhoneSyncStateStore store(database);
             auto state = LocalCollectionSyncPersistentState::idle();
@@ -289,6 +289,23 @@ CollectionSyncWait<bool> LocalCollectionCompletion::persistDurableSuccess(std::i
             }
             return true;
         });
+}
+
+CollectionSyncWait<bool> LocalCollectionCompletion::persistDurableAttempt()
+{
+    return m_parts.scheduler.onStateWrites<bool>([&database = m_database] {
+        PhoneSyncStateStore store(database);
+        try {
+            auto state = store.loadLocalCollectionSyncState();
+            state.currentSyncState = LocalCollectionSyncRuntimeState::exchangingManifests;
+            // A relaunch that finds the attempt unfinished says it was interrupted, not why an older one failed.
+            state.lastError.reset();
+            store.saveLocalCollectionSyncState(state);
+        } catch (const std::exception&) {
+            CollectionSyncLog::failure("reconciliationFailed", "persist-attempt");
+        }
+        return true;
+    });
 }
 
 void LocalCollectionCompletion::finishSuccess(std::int64_t downloaded, std::int64_t images)

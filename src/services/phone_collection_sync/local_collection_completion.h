@@ -43,6 +43,9 @@ public:
                                           std::string syncToken, std::int64_t collectionRevision);
     CollectionSyncWait<bool> waitForPeerComplete(UUID transfer);
     void acceptComplete(const std::optional<LocalCollectionCompletePayload>& payload);
+    // A sync the peer started recorded as under way, as the coordinator records one started here: a quit before
+    // its end is read back as interrupted.
+    CollectionSyncWait<bool> persistDurableAttempt();
     CollectionSyncWait<bool> persistDurableSuccess(std::int64_t downloaded, std::int64_t images);
     void finishSuccess(std::int64_t downloaded, std::int64_t images);
     void failWaiter(const LocalCollectionSyncError& error);

@@ -41,7 +41,8 @@ LocalCollectionPeerSession::LocalCollectionPeerSession(PeerLinkSession& session,
                                                        std::function<std::string()> deviceName, Environment environment)
     : m_channel(std::make_unique<LocalCollectionPeerChannel>(session))
     , m_scheduler(std::make_unique<LocalCollectionSessionScheduler>(environment.executor, environment.timers,
-                                                                    std::move(environment.runInBackground), m_state))
+                                                                    std::move(environment.runInBackground), m_state,
+                                                                    std::move(environment.stateWrites)))
     , m_files(std::make_unique<LocalCollectionIncomingFiles>(
           m_state, *m_scheduler, LocalCollectionIncomingFiles::Folders{directory, environment.temporaryFolder},
           fileTimeout))

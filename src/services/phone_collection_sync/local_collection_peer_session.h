@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/serial_background_lane.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/time/timer_source.h"
 #include "models/phone_collection_sync/local_collection_batch.h"
@@ -57,6 +58,9 @@ public:
         // The link's temporary folder: the received resources left in its "CollectionSyncIncoming" go with the
         // staged files; none to leave them.
         std::optional<std::filesystem::path> temporaryFolder;
+        // Where the sync state is written, shared with the coordinator so the writes of both land in the order they
+        // were made; none for a lane of the session's own.
+        std::optional<SerialBackgroundLane> stateWrites;
     };
 
     static constexpr std::chrono::milliseconds manifestTimeout{60'000};

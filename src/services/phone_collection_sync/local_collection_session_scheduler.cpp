@@ -4,11 +4,13 @@ namespace tessavane {
 
 LocalCollectionSessionScheduler::LocalCollectionSessionScheduler(SerialExecutor& executor, TimerSource& timers,
                                                                  BackgroundRunner runInBackground,
-                                                                 LocalCollectionSessionState& state)
+                                                                 LocalCollectionSessionState& state,
+                                                                 std::optional<SerialBackgroundLane> stateWrites)
     : m_executor(executor)
     , m_timers(timers)
     , m_runInBackground(std::move(runInBackground))
     , m_state(state)
+    , m_stateWrites(stateWrites ? *stateWrites : SerialBackgroundLane(m_runInBackground))
 {
 }
 

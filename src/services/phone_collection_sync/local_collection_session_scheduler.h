@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/serial_background_lane.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/time/timer_source.h"
 #include "services/phone_collection_sync/collection_sync_task.h"
@@ -9,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessavane {
 
@@ -19,8 +21,10 @@ class LocalCollectionSessionScheduler {
 public:
     using BackgroundRunner = std::function<void(std::function<void()>)>;
 
+    // `stateWrites` is the lane the sync state's writes share with whoever else writes it; none for one of its own.
     LocalCollectionSessionScheduler(SerialExecutor& executor, TimerSource& timers, BackgroundRunner runInBackground,
-                                    LocalCollectionSessionState& state);
+                                    LocalCollectionSessionState& state,
+                                    std::optional<SerialBackgroundLane> stateWrites = std::nullopt);
 
     // The object whose life bounds the work that comes back; set once it is shared.
     void bindOwner(std::weak_ptr<const void> owner) { m_owner = std::move(owner); }
@@ -29,14 +33,19 @@ public:
     void onExecutor(std::function<void()> work);
     // Runs `job` on the background runner and `then` with its result on the executor, while the owner lives.
     template <typename Result>
-    void offExecutor(std::function<Result()> job, std::function<void(Result, std::exception_ptr)> then);
+    void offExecutor(std::function<Result()> job, std::function<void(Result, std::exception_ptr)> then)
+    {
+        handOff<Result>(m_runInBackground, std::move(job), std::move(then));
+    }
     template <typename Result> CollectionSyncWait<Result> onBackground(std::function<Result()> job)
     {
-        return CollectionSyncWait<Result>([this, job = std::move(job)](CollectionSyncWaiter<Result> resume) {
-            offExecutor<Result>(job, [resume = std::move(resume)](Result result, std::exception_ptr failure) {
-                failure ? resume(std::nullopt, failure) : resume(std::move(result), nullptr);
-            });
-        });
+        return awaitOn<Result>(m_runInBackground, std::move(job));
+    }
+    // onBackground on the sync state's lane: a write of the state handed over after another lands after it.
+    template <typename Result> CollectionSyncWait<Result> onStateWrites(std::function<Result()> job)
+    {
+        return awaitOn<Result>([lane = m_stateWrites](std::function<void()> work) { lane.run(std::move(work)); },
+                               std::move(job));
     }
     // Goes on at the executor's next turn.
     CollectionSyncWait<bool> yieldToExecutor();
@@ -55,19 +64,33 @@ public:
     }
 
 private:
+    template <typename Result>
+    void handOff(const BackgroundRunner& runner, std::function<Result()> job,
+                 std::function<void(Result, std::exception_ptr)> then);
+    template <typename Result> CollectionSyncWait<Result> awaitOn(BackgroundRunner runner, std::function<Result()> job)
+    {
+        return CollectionSyncWait<Result>(
+            [this, runner = std::move(runner), job = std::move(job)](CollectionSyncWaiter<Result> resume) {
+                handOff<Result>(runner, job, [resume = std::move(resume)](Result result, std::exception_ptr failure) {
+                    failure ? resume(std::nullopt, failure) : resume(std::move(result), nullptr);
+                });
+            });
+    }
+
     SerialExecutor& m_executor;
     TimerSource& m_timers;
     BackgroundRunner m_runInBackground;
     LocalCollectionSessionState& m_state;
+    SerialBackgroundLane m_stateWrites;
     std::weak_ptr<const void> m_owner;
 };
 
 template <typename Result>
-inline void LocalCollectionSessionScheduler::offExecutor(std::function<Result()> job,
-                                                         std::function<void(Result, std::exception_ptr)> then)
+inline void LocalCollectionSessionScheduler::handOff(const BackgroundRunner& runner, std::function<Result()> job,
+                                                     std::function<void(Result, std::exception_ptr)> then)
 {
-    m_runInBackground([owner = m_owner, &executor = m_executor, &state = m_state, job = std::move(job),
-                       then = std::move(then)]() mutable {
+    runner([owner = m_owner, &executor = m_executor, &state = m_state, job = std::move(job),
+            then = std::move(then)]() mutable {
         Result result{};
         std::exception_ptr failure;
         try {

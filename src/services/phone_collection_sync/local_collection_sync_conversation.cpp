@@ -292,6 +292,8 @@ CollectionSyncTask LocalCollectionSyncConversation::runResponderSync(LocalCollec
         CollectionSyncLog::session(id, "SESSION START", "role=responder");
         CollectionSyncLines::metadata("responder-start", 0, 0, "syncRequest");
         m_parts.channel.requireTrustedPeer();
+        auto attemptStep = completion.persistDurableAttempt();
+        co_await attemptStep;
         const std::set<std::string> known(request.knownImageHashes.begin(), request.knownImageHashes.end());
         auto presentCheck = sender.presentImageChecksums();
         const auto present = co_await presentCheck;

@@ -60,6 +60,7 @@ PhoneCollectionSyncCoordinator::PhoneCollectionSyncCoordinator(SQLiteDatabase& d
     , m_directory(std::move(directory))
     , m_runtime(runtime)
     , m_environment(std::move(environment))
+    , m_stateWrites(m_environment.runInBackground)
     , m_timers(m_environment.timers, m_observed)
     , m_discovery(runtime, m_observed, discoveryOwner())
 {
@@ -73,27 +74,42 @@ PhoneCollectionSyncCoordinator::~PhoneCollectionSyncCoordinator() = default;
 template <typename Result>
 CollectionSyncWait<Result> PhoneCollectionSyncCoordinator::onBackground(std::function<Result()> job)
 {
+    return onRunner(m_environment.runInBackground, std::move(job));
+}
+
+template <typename Result>
+CollectionSyncWait<Result> PhoneCollectionSyncCoordinator::onStateWrites(std::function<Result()> job)
+{
+    return onRunner<Result>([lane = m_stateWrites](std::function<void()> work) { lane.run(std::move(work)); },
+                            std::move(job));
+}
+
+template <typename Result>
+CollectionSyncWait<Result> PhoneCollectionSyncCoordinator::onRunner(BackgroundRunner runner,
+                                                                    std::function<Result()> job)
+{
     std::weak_ptr<PhoneCollectionSyncCoordinator> weak = weak_from_this();
-    return CollectionSyncWait<Result>([this, weak, job = std::move(job)](CollectionSyncWaiter<Result> resume) {
-        auto& executor = m_environment.executor;
-        m_environment.runInBackground([weak, &executor, job, resume = std::move(resume)]() mutable {
-            std::optional<Result> result;
-            std::exception_ptr failure;
-            try {
-                result = job();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            // Moved, so the failure is held on one thread at a time.
-            executor.post(
-                [weak, resume = std::move(resume), result = std::move(result), failure = std::move(failure)]() mutable {
+    return CollectionSyncWait<Result>(
+        [this, weak, runner = std::move(runner), job = std::move(job)](CollectionSyncWaiter<Result> resume) {
+            auto& executor = m_environment.executor;
+            runner([weak, &executor, job, resume = std::move(resume)]() mutable {
+                std::optional<Result> result;
+                std::exception_ptr failure;
+                try {
+                    result = job();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                // Moved, so the failure is held on one thread at a time.
+                executor.post([weak, resume = std::move(resume), result = std::move(result),
+                               failure = std::move(failure)]() mutable {
                     if (const auto self = weak.lock()) {
                         resume(std::move(result), failure);
                         self->notifyIfChanged();
                     }
                 });
+            });
         });
-    });
 }
 
 void PhoneCollectionSyncCoordinator::after(std::chrono::milliseconds delay, std::function<void()> work)
@@ -127,7 +143,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runBootstrap(Done done)
 {
     auto state = LocalCollectionSyncPersistentState::idle();
     try {
-        auto stateStep = onBackground<LocalCollectionSyncPersistentState>(
+        auto stateStep = onStateWrites<LocalCollectionSyncPersistentState>(
             [&database = m_database] { return PhoneSyncStateStore(database).loadLocalCollectionSyncState(); });
         state = co_await stateStep;
     } catch (...) {
@@ -145,7 +161,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runBootstrap(Done done)
     }
     if (m_persistent.currentSyncState == RuntimeState::failed) {
         try {
-            auto saveStep = onBackground<bool>([&database = m_database, state] {
+            auto saveStep = onStateWrites<bool>([&database = m_database, state] {
                 PhoneSyncStateStore(database).saveLocalCollectionSyncState(state);
                 return true;
             });
@@ -178,7 +194,8 @@ CollectionSyncWait<bool> PhoneCollectionSyncCoordinator::refreshed()
 
 CollectionSyncTask PhoneCollectionSyncCoordinator::runRefreshLocal(CollectionSyncWaiter<bool> done)
 {
-    auto factsStep = onBackground<LocalFacts>([&database = m_database] {
+    // On the writes' lane: what it reads is what the writes made before it left.
+    auto factsStep = onStateWrites<LocalFacts>([&database = m_database] {
         LocalFacts facts;
         PhoneSyncStateStore store(database);
         try {
@@ -391,6 +408,8 @@ void PhoneCollectionSyncCoordinator::pollTransfer(std::chrono::system_clock::tim
 CollectionSyncWait<bool> PhoneCollectionSyncCoordinator::recordAttempt(LocalCollectionSyncRuntimeState state)
 {
     m_persistent.currentSyncState = state;
+    // A relaunch that finds the attempt unfinished says it was interrupted, not why an older one failed.
+    m_persistent.lastError.reset();
     m_observed.markChanged();
     return persistDurableState(std::string(toString(state)));
 }
@@ -471,7 +490,7 @@ CollectionSyncWait<bool> PhoneCollectionSyncCoordinator::persistDurableState(std
     std::weak_ptr<PhoneCollectionSyncCoordinator> weak = weak_from_this();
     return CollectionSyncWait<bool>([this, weak, copy, stage](CollectionSyncWaiter<bool> done) {
         auto& executor = m_environment.executor;
-        m_environment.runInBackground([weak, copy, stage, &database = m_database, &executor, done]() mutable {
+        m_stateWrites.run([weak, copy, stage, &database = m_database, &executor, done]() mutable {
             bool saved = true;
             try {
                 PhoneSyncStateStore(database).saveLocalCollectionSyncState(copy);
@@ -557,7 +576,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::finishObservedSuccess()
 {
     auto loaded = m_persistent;
     try {
-        auto loadedStep = onBackground<LocalCollectionSyncPersistentState>(
+        auto loadedStep = onStateWrites<LocalCollectionSyncPersistentState>(
             [&database = m_database] { return PhoneSyncStateStore(database).loadLocalCollectionSyncState(); });
         loaded = co_await loadedStep;
     } catch (...) {

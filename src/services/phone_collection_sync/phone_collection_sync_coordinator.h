@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/concurrency/serial_background_lane.h"
 #include "foundation/concurrency/serial_executor.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/time/timer_source.h"
@@ -148,6 +149,10 @@ private:
     PeerDiscoveryMonitor::Owner discoveryOwner();
 
     template <typename Result> CollectionSyncWait<Result> onBackground(std::function<Result()> job);
+    // onBackground for the writes of the durable state, in the order they are made.
+    template <typename Result> CollectionSyncWait<Result> onStateWrites(std::function<Result()> job);
+    template <typename Result>
+    CollectionSyncWait<Result> onRunner(BackgroundRunner runner, std::function<Result()> job);
     void after(std::chrono::milliseconds delay, std::function<void()> work);
     template <typename Value> void assign(Value& field, Value value) { m_observed.assign(field, std::move(value)); }
     void notifyIfChanged() { m_observed.notifyIfChanged(); }
@@ -157,6 +162,9 @@ private:
     std::filesystem::path m_directory;
     LocalPeerRuntime& m_runtime;
     Environment m_environment;
+    // Every write of the durable state, this object's and the collection session's, in the order they are made: a
+    // write that lands late would leave an ended sync marked running.
+    SerialBackgroundLane m_stateWrites;
 
     bool m_isSyncing = false;
     LocalCollectionSyncProgress m_progress = LocalCollectionSyncProgress::idle();

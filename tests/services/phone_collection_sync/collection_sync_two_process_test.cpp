@@ -7,6 +7,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/logging/app_logger.h"
 #include "services/collection/collection_item_photo_service.h"
+#include "services/collection/database_photo_stores.h"
 #include "services/feedback/executor_timer_source.h"
 #include "services/images/image_cache_manager.h"
 #include "services/peer_link/linked_desktop.h"
@@ -59,10 +60,30 @@ std::map<std::string, std::string> wholeItemRows(SQLiteDatabase& database)
 class CollectionDesktop : public LinkedDesktop {
 public:
     explicit CollectionDesktop(const fs::path& storage)
+        : CollectionDesktop(storage, nullptr, true)
+    {
+    }
+    // Over a database that outlives it, so that a desktop launched again over the same storage finds what it left;
+    // `fill` for a first launch.
+    CollectionDesktop(const fs::path& storage, CatalogFixture& database, bool fill)
+        : CollectionDesktop(storage, &database, fill)
+    {
+    }
+    ~CollectionDesktop()
+    {
+        shutDown([&] { coordinator.reset(); });
+    }
+
+private:
+    CollectionDesktop(const fs::path& storage, CatalogFixture* database, bool fill)
         : LinkedDesktop(storage)
+        , ownedCatalog(database ? nullptr : std::make_unique<CatalogFixture>())
+        , catalog(database ? *database : *ownedCatalog)
     {
         fs::create_directories(root());
-        fillDesktopCollection(catalog.database(), root());
+        if (fill) {
+            fillDesktopCollection(catalog.database(), root());
+        }
         before = collectionOf(catalog.database());
         beforeItems = wholeItemRows(catalog.database());
         call([&] {
@@ -75,11 +96,10 @@ public:
         });
         EXPECT_TRUE(waitUntil([&] { return booted.load(); }));
     }
-    ~CollectionDesktop()
-    {
-        shutDown([&] { coordinator.reset(); });
-    }
 
+    std::unique_ptr<CatalogFixture> ownedCatalog;
+
+public:
     // Once the phone shows, the connect button and the phone picked, then both users confirm the code.
     void pair(PhoneProcess& phone)
     {
@@ -114,7 +134,7 @@ public:
         return found;
     }
 
-    CatalogFixture catalog;
+    CatalogFixture& catalog;
     std::map<std::string, std::vector<std::string>> before;
     std::map<std::string, std::string> beforeItems;
     std::shared_ptr<PhoneCollectionSyncCoordinator> coordinator;
@@ -370,10 +390,10 @@ TEST(CollectionSyncTwoProcessTest, ASyncThePhoneStartedAndCutMidBatchShowsFailed
     }));
     EXPECT_EQ(desktop.call([&] { return desktop.coordinator->statusTitle().key; }), "collection_sync.status_failed");
     EXPECT_EQ(desktop.call([&] { return desktop.coordinator->lastErrorMessage(); }), interrupted);
-    const auto stored =
-        desktop.call([&] { return PhoneSyncStateStore(desktop.catalog.database()).loadLocalCollectionSyncState(); });
-    EXPECT_EQ(stored.currentSyncState, RuntimeState::failed);
-    EXPECT_EQ(stored.lastError, interrupted);
+    // The record is written off the link's executor, after the card shows it.
+    const auto stored = [&] { return PhoneSyncStateStore(desktop.catalog.database()).loadLocalCollectionSyncState(); };
+    EXPECT_TRUE(desktop.waitUntil([&] { return stored().currentSyncState == RuntimeState::failed; }));
+    EXPECT_EQ(desktop.call(stored).lastError, interrupted);
     EXPECT_EQ(desktop.leftoverFiles(), std::vector<std::string>());
 
     // Back, the trusted phone links again by itself: the failure still shows, and Sync Collection Now can be pressed.
@@ -385,6 +405,51 @@ TEST(CollectionSyncTwoProcessTest, ASyncThePhoneStartedAndCutMidBatchShowsFailed
     EXPECT_EQ(desktop.call([&] { return desktop.coordinator->statusTitle().key; }), "collection_sync.status_failed");
     syncFromDesktop(desktop, *phone);
     EXPECT_EQ(desktop.call([&] { return desktop.coordinator->statusTitle().key; }), "collection_sync.complete");
+    phone->quit();
+}
+
+TEST(CollectionSyncTwoProcessTest, ASyncThePhoneStartedThatTheDesktopQuitIsShownInterruptedAfterARelaunch)
+{
+    TemporaryDirectory storage;
+    CatalogFixture database;
+    CollectionPhone phoneSide(3000);
+    auto desktop = std::make_unique<CollectionDesktop>(storage.path(), database, true);
+    auto phone = phoneSide.start(*desktop);
+    desktop->pair(*phone);
+    syncFromDesktop(*desktop, *phone);
+    ASSERT_EQ(desktop->call([&] { return desktop->coordinator->statusTitle().key; }), "collection_sync.complete");
+
+    // The phone starts; the desktop quits while the phone's batch comes in.
+    std::atomic<bool> receiving = false;
+    const struct Watch {
+        ~Watch() { AppLogger::removeObserver(token); }
+        decltype(AppLogger::addObserver({})) token;
+    } watch{AppLogger::addObserver([&](const AppLogRecord& record) {
+        if (record.message.starts_with("[collection.sync.metadata] direction=receive-begin")) {
+            receiving = true;
+        }
+    })};
+    phone->send("collection-sync");
+    ASSERT_TRUE(desktop->waitUntil([&] { return receiving.load(); })) << phone->transcript();
+    desktop.reset();
+    phone->kill();
+
+    CollectionDesktop relaunched(storage.path(), database, false);
+    const auto interrupted = L10n::text("collection_sync.transfer_interrupted");
+    EXPECT_EQ(relaunched.call([&] { return relaunched.coordinator->statusTitle().key; }),
+              "collection_sync.status_failed");
+    EXPECT_EQ(relaunched.call([&] { return relaunched.coordinator->lastErrorMessage(); }), interrupted);
+    EXPECT_EQ(relaunched.call([&] { return PhoneSyncStateStore(database.database()).loadLocalCollectionSyncState(); })
+                  .currentSyncState,
+              RuntimeState::failed);
+
+    // The trusted phone back: the interruption still shows, and Sync Collection Now can be pressed.
+    phone = phoneSide.start(relaunched);
+    ASSERT_TRUE(relaunched.waitUntil([&] { return relaunched.coordinator->canSyncNow(); })) << phone->transcript();
+    EXPECT_EQ(relaunched.call([&] { return relaunched.coordinator->statusTitle().key; }),
+              "collection_sync.status_failed");
+    syncFromDesktop(relaunched, *phone);
+    EXPECT_EQ(relaunched.call([&] { return relaunched.coordinator->statusTitle().key; }), "collection_sync.complete");
     phone->quit();
 }
 
@@ -425,35 +490,6 @@ TEST(CollectionSyncTwoProcessTest, ACopyAndItsPhotoInOneBatchEndLinkedAndALinkMi
     phone->quit();
 }
 
-// The photo service over the desktop's own stores, as the copy's page runs it for its Replace and Remove buttons.
-class DesktopPhotoStores final : public CollectionItemPhotoService::CollectionStore,
-                                 public CollectionItemPhotoService::ImageStore,
-                                 public CollectionItemPhotoService::ScanStore {
-public:
-    explicit DesktopPhotoStores(SQLiteDatabase& database)
-        : m_db(database)
-    {
-    }
-    std::optional<CollectionItemRecord> collectionItemRecord(const CollectionItemID& id) override
-    {
-        return tessavane::CollectionStore(m_db).collectionItemRecord(id);
-    }
-    void updateCollectionItem(const CollectionItem& item) override
-    {
-        tessavane::CollectionStore(m_db).updateCollectionItem(item, {});
-    }
-    void upsert(const CardImageRecord& record) override { ArtworkStore(m_db).upsertImage(record); }
-    std::optional<ScanHistoryRecord> scan(const ScanID& id) override { return tessavane::ScanStore(m_db).scan(id); }
-    std::optional<ScanHistoryRecord> latestScan(const CollectionItemID& id) override
-    {
-        return tessavane::ScanStore(m_db).latestScan(id);
-    }
-    void updateScan(const ScanHistoryRecord& record) override { tessavane::ScanStore(m_db).updateScan(record); }
-
-private:
-    SQLiteDatabase& m_db;
-};
-
 // The photo files under a storage root's collection folder, relative to the root.
 std::set<std::string> collectionPhotoFiles(const fs::path& root)
 {
@@ -489,7 +525,7 @@ TEST(CollectionSyncTwoProcessTest, APhonesPhotoIsShownOnItsCopyAndReplacedWithou
     // The copy's photo is read where the phone's record put it, as the copy's page shows it.
     const CollectionItemID snap("item-snap");
     const auto shown = desktop.call([&] {
-        DesktopPhotoStores stores(desktop.catalog.database());
+        DatabasePhotoStores stores(desktop.catalog.database());
         LocalImageStore files(desktop.root());
         return CollectionItemPhotoService(stores, stores, stores, files).readFile(snap);
     });
@@ -499,7 +535,7 @@ TEST(CollectionSyncTwoProcessTest, APhonesPhotoIsShownOnItsCopyAndReplacedWithou
     // Replaced on the desktop: its file goes from both devices, the new one takes its place on both.
     const auto replacement = jpegOf(cv::Mat(140, 100, CV_8UC3, cv::Scalar(200, 30, 30)));
     desktop.call([&] {
-        DesktopPhotoStores stores(desktop.catalog.database());
+        DatabasePhotoStores stores(desktop.catalog.database());
         LocalImageStore files(desktop.root());
         CollectionItemPhotoService(stores, stores, stores, files).saveEditedImage(replacement, snap);
     });
