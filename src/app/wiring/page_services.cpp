@@ -222,14 +222,9 @@ std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection(
         .cards = facade,
         .settings = facade,
         .taxonomy = m_core->stores().settings,
-        .removePhotoFile =
-            [withPhotos](const CollectionItemID& id) {
-                withPhotos([&id](CollectionItemPhotoService& service) { service.removeFile(id); });
-            },
-        .readPhotoFile =
-            [withPhotos](const CollectionItemID& id) {
-                return withPhotos([&id](CollectionItemPhotoService& service) { return service.readFile(id); });
-            },
+        // By the path the removal read before the photo's row went: a phone's photo lies under a name of its own.
+        .removePhotoFile = [localImages](const std::string& path) { localImages->removeCollectionPhotos({path}); },
+        .readPhotoFile = [localImages](const std::string& path) { return localImages->readLocal(path); },
         .writePhotoFile =
             [withPhotos](const CollectionItemID& id, const std::vector<std::uint8_t>& data) {
                 withPhotos([&](CollectionItemPhotoService& service) { service.restoreFile(data, id); });

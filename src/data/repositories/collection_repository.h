@@ -42,8 +42,9 @@ public:
     virtual bool incrementQuantity(const CollectionItemID& id, std::int64_t by) = 0;
     virtual bool incrementQuantity(const CollectionItemID& id, std::int64_t by, const UUID& sourceCaptureID) = 0;
     virtual void update(const CollectionItem& item) = 0;
-    // `delete` itself is a C++ keyword.
-    virtual void deleteItem(const CollectionItemID& id) = 0;
+    // `delete` itself is a C++ keyword. Returns the photo file the copy leaves for its caller to delete
+    // (CollectionStore::deleteCollectionItem).
+    virtual std::optional<std::string> deleteItem(const CollectionItemID& id) = 0;
     virtual void deleteItems(const std::vector<CollectionItemID>& ids) = 0;
     // Deletes the copies as deleteItems does and returns what each took away, for restoreRemovedItem.
     virtual std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) = 0;

@@ -95,15 +95,16 @@ FacadeDesktopCollectionRepository::removeItems(const std::vector<CollectionItemI
     return m_sources.collection->removeItems(ids);
 }
 
-std::optional<std::vector<std::uint8_t>> FacadeDesktopCollectionRepository::photoFile(const CollectionItemID& id)
+std::optional<std::vector<std::uint8_t>>
+FacadeDesktopCollectionRepository::photoFile(const RemovedCollectionItem& removed)
 {
-    return m_sources.readPhotoFile ? m_sources.readPhotoFile(id) : std::nullopt;
+    return m_sources.readPhotoFile && removed.photoPath ? m_sources.readPhotoFile(*removed.photoPath) : std::nullopt;
 }
 
-void FacadeDesktopCollectionRepository::removePhotoFile(const CollectionItemID& id)
+void FacadeDesktopCollectionRepository::removePhotoFile(const RemovedCollectionItem& removed)
 {
-    if (m_sources.removePhotoFile) {
-        m_sources.removePhotoFile(id);
+    if (m_sources.removePhotoFile && removed.photoPath) {
+        m_sources.removePhotoFile(*removed.photoPath);
     }
 }
 

@@ -52,10 +52,10 @@ public:
                       std::optional<std::int64_t> page, std::optional<std::int64_t> slot) = 0;
     // Deletes the copies in one transaction and returns what each took away, for restoreItem.
     virtual std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) = 0;
-    // The bytes of the copy's own photo file; none when it has none.
-    virtual std::optional<std::vector<std::uint8_t>> photoFile(const CollectionItemID& id) = 0;
-    // Deletes the copy's own photo file when there is one.
-    virtual void removePhotoFile(const CollectionItemID& id) = 0;
+    // The bytes of the photo file the removal left (RemovedCollectionItem::photoPath); none when it left none.
+    virtual std::optional<std::vector<std::uint8_t>> photoFile(const RemovedCollectionItem& removed) = 0;
+    // Deletes the photo file the removal left, when it left one.
+    virtual void removePhotoFile(const RemovedCollectionItem& removed) = 0;
     // Puts a removed copy back as it was, its photo file included; throws when the copy cannot come back.
     virtual void restoreItem(const RemovedCollectionItem& removed) = 0;
 };
@@ -68,10 +68,10 @@ public:
         std::shared_ptr<CardRepository> cards;
         std::shared_ptr<SettingsRepository> settings;
         std::shared_ptr<TaxonomyRepository> taxonomy;
-        // The photo service's file removal; when empty no photo is removed.
-        std::function<void(const CollectionItemID&)> removePhotoFile;
-        // Reads and writes back a copy's photo file; when empty no photo is kept for a restore.
-        std::function<std::optional<std::vector<std::uint8_t>>(const CollectionItemID&)> readPhotoFile;
+        // Deletes and reads a photo file by its path under the storage root; when empty no photo is removed or kept.
+        std::function<void(const std::string&)> removePhotoFile;
+        std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)> readPhotoFile;
+        // Writes a restored copy's photo file back where its restored row says; when empty no photo comes back.
         std::function<void(const CollectionItemID&, const std::vector<std::uint8_t>&)> writePhotoFile;
     };
 
@@ -95,8 +95,8 @@ public:
     void move(const CollectionItemID& id, const std::optional<LocationID>& locationID, std::optional<std::int64_t> page,
               std::optional<std::int64_t> slot) override;
     std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) override;
-    std::optional<std::vector<std::uint8_t>> photoFile(const CollectionItemID& id) override;
-    void removePhotoFile(const CollectionItemID& id) override;
+    std::optional<std::vector<std::uint8_t>> photoFile(const RemovedCollectionItem& removed) override;
+    void removePhotoFile(const RemovedCollectionItem& removed) override;
     void restoreItem(const RemovedCollectionItem& removed) override;
 
 private:

@@ -362,10 +362,11 @@ void SQLiteCardRepository::update(const CollectionItem& item)
     postCollectionDidChange();
 }
 
-void SQLiteCardRepository::deleteItem(const CollectionItemID& id)
+std::optional<std::string> SQLiteCardRepository::deleteItem(const CollectionItemID& id)
 {
-    CollectionStore(*m_database).deleteCollectionItem(id, true, CollectionActivitySource::manual);
+    auto left = CollectionStore(*m_database).deleteCollectionItem(id, true, CollectionActivitySource::manual);
     postCollectionDidChange();
+    return left;
 }
 
 void SQLiteCardRepository::deleteItems(const std::vector<CollectionItemID>& ids)

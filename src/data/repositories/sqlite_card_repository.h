@@ -81,7 +81,7 @@ public:
     bool incrementQuantity(const CollectionItemID& id, std::int64_t by) override;
     bool incrementQuantity(const CollectionItemID& id, std::int64_t by, const UUID& sourceCaptureID) override;
     void update(const CollectionItem& item) override;
-    void deleteItem(const CollectionItemID& id) override;
+    std::optional<std::string> deleteItem(const CollectionItemID& id) override;
     void deleteItems(const std::vector<CollectionItemID>& ids) override;
     std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) override;
     void restoreRemovedItem(const RemovedCollectionItem& removed) override;

@@ -126,12 +126,14 @@ QCoro::Task<void> CardDetailsViewModel::deleteFocusedCopy()
     // Taken before the wait: the photo file goes with the copy even when the page closes meanwhile.
     const auto dependencies = m_dependencies;
     const QPointer<CardDetailsViewModel> self(this);
-    auto removal = onWorker([store, itemID] { store->deleteItem(itemID); });
-    co_await removal;
+    auto removal = onWorker([store, itemID] { return store->deleteItem(itemID); });
+    const auto leftPhoto = co_await removal;
 
-    auto fileRemoval = runOnWorker([dependencies, itemID] {
-        changePhoto(dependencies, itemID,
-                    [](CollectionItemPhotoService& service, const CollectionItemID& id) { service.removeFile(id); });
+    // Where the photo's row said the file lay, read before the row went: a phone's photo lies under a name of its own.
+    auto fileRemoval = runOnWorker([localImages = dependencies.localImages, leftPhoto] {
+        if (localImages && leftPhoto) {
+            localImages->removeCollectionPhotos({*leftPhoto});
+        }
     });
     // The copy is gone already; a photo file left behind fails nothing.
     co_await fileRemoval;

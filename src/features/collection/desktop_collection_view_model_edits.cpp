@@ -68,7 +68,7 @@ struct MoveEntry {
     std::optional<std::int64_t> slot;
 };
 
-// Deletes the copies, then each one's photo file, keeping the photo's bytes with what the copy took away. A photo
+// Deletes the copies, then the photo file each left, keeping the photo's bytes with what the copy took away. A photo
 // that cannot be read or deleted stays where it is; the copy itself is gone.
 std::vector<RemovedCollectionItem> removeWithPhotos(DesktopCollectionRepository& target,
                                                     const std::vector<CollectionItemID>& chunk)
@@ -76,9 +76,9 @@ std::vector<RemovedCollectionItem> removeWithPhotos(DesktopCollectionRepository&
     auto removed = target.removeItems(chunk);
     for (auto& copy : removed) {
         try {
-            copy.photo = target.photoFile(copy.id);
+            copy.photo = target.photoFile(copy);
             if (copy.photo) {
-                target.removePhotoFile(copy.id);
+                target.removePhotoFile(copy);
             }
         } catch (...) {
             copy.photo.reset();

@@ -51,6 +51,7 @@ std::size_t ScanHistoryRecord::hashValue() const
     addScanRecordNumbers(combiner, {&finalConfidence, &candidateMargin});
     combiner.add(notes).addHash(hashOf(createdAt));
     addScanRecordInstant(combiner, confirmedAt);
+    combiner.add(collectionPhotoPath);
     return combiner.value();
 }
 

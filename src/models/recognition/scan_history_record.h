@@ -39,6 +39,8 @@ struct ScanHistoryRecord {
     std::optional<std::string> notes;
     Timestamp createdAt{};
     std::optional<Timestamp> confirmedAt;
+    // Read only: where the photo of the copy the scan was committed to lies, as its image row keeps it.
+    std::optional<std::string> collectionPhotoPath;
 
     // Every field in declaration order; numbers by value (0 and -0 alike), the status by its stored name.
     std::size_t hashValue() const;

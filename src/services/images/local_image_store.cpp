@@ -43,6 +43,25 @@ void LocalImageStore::removeLocal(std::string_view relativePath) const
     }
 }
 
+void LocalImageStore::removeCollectionPhotos(const std::vector<std::string>& relativePaths) const
+{
+    for (const auto& path : relativePaths) {
+        if (!isCollectionPhotoPath(path)) {
+            continue;
+        }
+        try {
+            removeLocal(path);
+        } catch (const std::exception&) {
+            // Left where it is; nothing else fails for it.
+        }
+    }
+}
+
+bool LocalImageStore::isCollectionPhotoPath(std::string_view relativePath)
+{
+    return relativePath.starts_with("Images/Collection/");
+}
+
 std::optional<LocalImageStore::Bytes> LocalImageStore::readLocal(std::string_view relativePath) const
 {
     const auto path = StoragePath::resolve(m_root, relativePath);

@@ -25,6 +25,12 @@ public:
     std::string storeLocal(const Bytes& data, std::string_view relativePath) const;
     // A missing file is no error. Throws AppError::cache for a path outside the root or a failed deletion.
     void removeLocal(std::string_view relativePath) const;
+    // Deletes each file that is a collection photo's (isCollectionPhotoPath); others, and files that cannot be
+    // deleted, stay. Never throws: the rows that named them are gone already.
+    void removeCollectionPhotos(const std::vector<std::string>& relativePaths) const;
+    // A path below "Images/Collection/": only such a file is a copy's own to replace or delete, as a row from a peer
+    // could name a user card's artwork.
+    static bool isCollectionPhotoPath(std::string_view relativePath);
     // A file exists at the path and its header declares a non-empty picture.
     bool validImageExists(std::string_view relativePath) const;
     // The file's bytes, or none when it is missing, unreadable or outside the root.

@@ -5,6 +5,7 @@
 #include "foundation/storage/storage_path.h"
 #include "services/images/image_cache_manager.h"
 #include "services/images/image_cache_servicing.h"
+#include "services/images/local_image_store.h"
 
 namespace tessavane {
 namespace {
@@ -45,8 +46,14 @@ ScanRecognitionSourceResolver::Resolution ScanRecognitionSourceResolver::resolve
         return ResolvedPath{*original, ScanRecognitionImageSourceKind::scanOriginal};
     }
     if (record.collectionItemID) {
+        // Where the copy's photo row says it lies (a phone's photo has a name of its own), else its front photo.
+        const auto stored =
+            record.collectionPhotoPath && LocalImageStore::isCollectionPhotoPath(*record.collectionPhotoPath)
+                ? record.collectionPhotoPath
+                : std::nullopt;
         if (const auto front =
-                sourceResolverPath("Images/Collection/", record.collectionItemID->rawValue(), "front.jpg");
+                stored ? stored
+                       : sourceResolverPath("Images/Collection/", record.collectionItemID->rawValue(), "front.jpg");
             front && imageCache.validImageExists(*front)) {
             return ResolvedPath{*front, ScanRecognitionImageSourceKind::collectionPhotoFallback};
         }

@@ -267,22 +267,30 @@ std::vector<std::uint8_t> pictureBytes(QColor colour)
     return {bytes.begin(), bytes.end()};
 }
 
+// As a phone's sync leaves a copy's photo: under the phone's own file name, its row naming that path; returns the
+// path.
+std::string givePhonePhoto(SQLiteDatabase& database, const LocalImageStore& photos, const CollectionItemID& itemID,
+                           const std::vector<std::uint8_t>& taken)
+{
+    const auto phonePath = "Images/Collection/" + itemID.rawValue() + "/IMG_0042.PNG";
+    photos.storeLocal(taken, phonePath);
+    database.run("INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, checksum_sha256, "
+                 "created_at, updated_at) VALUES ('img-phone', ?, 'collectionPhoto', 'local', ?, 'x', "
+                 "'2025-06-01T00:00:00.000Z', '2025-06-01T00:00:00.000Z');",
+                 bindValues(std::string(Keys::pikachuBase), phonePath));
+    database.run("UPDATE collection_items SET user_photo_image_id = 'img-phone' WHERE id = ?;",
+                 bindValues(itemID.rawValue()));
+    return phonePath;
+}
+
 TEST_F(CardDetailsOperationsTest, APhotoFromThePhoneIsShownWhereItLiesAndReplacedAndRemovedThereWithoutAFileLeft)
 {
     const auto photos = std::make_shared<LocalImageStore>(catalog.folder());
     auto page = model(CardDetailsIdentity::catalog(CardID(Keys::pikachuBase)), {.localImages = photos});
     EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
     const auto itemID = page->snapshot()->focusedCopy->item.id;
-    // As a phone's sync left it: the photo under the phone's own file name, its row naming that path.
-    const auto phonePath = "Images/Collection/" + itemID.rawValue() + "/IMG_0042.PNG";
     const auto taken = pictureBytes(Qt::darkCyan);
-    photos->storeLocal(taken, phonePath);
-    catalog.database().run("INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, "
-                           "checksum_sha256, created_at, updated_at) VALUES ('img-phone', ?, 'collectionPhoto', "
-                           "'local', ?, 'x', '2025-06-01T00:00:00.000Z', '2025-06-01T00:00:00.000Z');",
-                           bindValues(std::string(Keys::pikachuBase), phonePath));
-    catalog.database().run("UPDATE collection_items SET user_photo_image_id = 'img-phone' WHERE id = ?;",
-                           bindValues(itemID.rawValue()));
+    const auto phonePath = givePhonePhoto(catalog.database(), *photos, itemID, taken);
     EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
     const auto shown = [&] {
         const auto& snapshot = *page->snapshot();
@@ -310,6 +318,20 @@ TEST_F(CardDetailsOperationsTest, APhotoFromThePhoneIsShownWhereItLiesAndReplace
     EXPECT_FALSE(photos->readLocal(CollectionItemPhotoService::photoRelativePath(itemID)).has_value());
     EXPECT_FALSE(
         std::filesystem::exists(catalog.folder() / "Images" / "Collection" / itemID.rawValue() / "IMG_0042.PNG"));
+}
+
+TEST_F(CardDetailsOperationsTest, DeletingACopyWhosePhotoCameFromThePhoneLeavesNeitherItsFileNorItsRow)
+{
+    const auto photos = std::make_shared<LocalImageStore>(catalog.folder());
+    auto page = model(CardDetailsIdentity::catalog(CardID(Keys::pikachuBase)), {.localImages = photos});
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+    const auto itemID = page->snapshot()->focusedCopy->item.id;
+    const auto phonePath = givePhonePhoto(catalog.database(), *photos, itemID, pictureBytes(Qt::darkCyan));
+    EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
+
+    EXPECT_EQ(run([&] { return page->deleteFocusedCopy(); }), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(catalog.folder() / phonePath));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM card_images WHERE id = 'img-phone';"), 0);
 }
 
 TEST_F(CardDetailsOperationsTest, PriceRefreshFailureRestoresTheFlagAndPassesTheError)

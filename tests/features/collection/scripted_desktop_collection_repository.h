@@ -221,17 +221,17 @@ public:
         });
         return removed;
     }
-    std::optional<std::vector<std::uint8_t>> photoFile(const CollectionItemID& id) override
+    std::optional<std::vector<std::uint8_t>> photoFile(const RemovedCollectionItem& removed) override
     {
         const std::lock_guard lock(m_mutex);
-        const auto found = m_script.photos.find(id.rawValue());
+        const auto found = m_script.photos.find(removed.id.rawValue());
         return found == m_script.photos.end() ? std::nullopt : std::optional(found->second);
     }
-    void removePhotoFile(const CollectionItemID& id) override
+    void removePhotoFile(const RemovedCollectionItem& removed) override
     {
         const std::lock_guard lock(m_mutex);
-        m_writes.push_back("photo " + id.rawValue());
-        m_script.photos.erase(id.rawValue());
+        m_writes.push_back("photo " + removed.id.rawValue());
+        m_script.photos.erase(removed.id.rawValue());
     }
     void restoreItem(const RemovedCollectionItem& removed) override
     {

@@ -91,7 +91,7 @@ public:
         return m_target.incrementQuantity(id, by, sourceCaptureID);
     }
     void update(const CollectionItem& item) override { m_target.update(item); }
-    void deleteItem(const CollectionItemID& id) override { m_target.deleteItem(id); }
+    std::optional<std::string> deleteItem(const CollectionItemID& id) override { return m_target.deleteItem(id); }
     void deleteItems(const std::vector<CollectionItemID>& ids) override { m_target.deleteItems(ids); }
     std::vector<RemovedCollectionItem> removeItems(const std::vector<CollectionItemID>& ids) override
     {

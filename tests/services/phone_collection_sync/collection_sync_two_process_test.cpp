@@ -613,6 +613,58 @@ TEST(CollectionSyncTwoProcessTest, APhoneGreetingWithANewerVersionKeepsItsLinkIs
     phone->quit();
 }
 
+TEST(CollectionSyncTwoProcessTest, ACopyDeletedOnEitherSideTakesItsPhotoFromThePhoneWithItOnTheOther)
+{
+    for (const bool onTheDesktop : {true, false}) {
+        SCOPED_TRACE(onTheDesktop ? "deleted on the desktop" : "deleted on the phone");
+        TemporaryDirectory storage;
+        CollectionDesktop desktop(storage.path());
+        CollectionPhone phoneSide;
+        const auto snapPhoto = "Images/Collection/item-snap/IMG_0042.jpg";
+        {
+            SQLiteDatabase db(phoneSide.database);
+            db.open();
+            addCopy(db, "item-snap", Keys::hoOh, 1);
+            addPhoto(db, phoneSide.root(), "item-snap", Keys::hoOh, "snap photo bytes", "IMG_0042.jpg");
+            db.close();
+        }
+        auto phone = phoneSide.start(desktop);
+        desktop.pair(*phone);
+        syncFromDesktop(desktop, *phone);
+        ASSERT_TRUE(collectionPhotoFiles(desktop.root()).contains(snapPhoto));
+        const auto others = collectionPhotoFiles(desktop.root()).size() - 1;
+
+        if (onTheDesktop) {
+            // As the copy's page deletes it, the file it leaves with it.
+            desktop.call([&] {
+                if (const auto left = CollectionStore(desktop.catalog.database())
+                                          .deleteCollectionItem(CollectionItemID("item-snap"), true,
+                                                                CollectionActivitySource::manual)) {
+                    LocalImageStore(desktop.root()).removeCollectionPhotos({*left});
+                }
+            });
+        } else {
+            // Deleted in the phone's own database while it runs, as its app deletes a copy.
+            SQLiteDatabase db(phoneSide.database);
+            db.open();
+            CollectionStore(db).deleteCollectionItem(CollectionItemID("item-snap"), true,
+                                                     CollectionActivitySource::manual);
+            db.close();
+        }
+        syncFromDesktop(desktop, *phone);
+        phone->quit();
+
+        // The side that took the deletion holds neither the photo's row nor its file; every other photo stays.
+        const auto receiver = onTheDesktop ? phoneSide.root() : desktop.root();
+        const auto photos = onTheDesktop
+                                ? phoneSide.collection().at("photos")
+                                : desktop.call([&] { return collectionOf(desktop.catalog.database()); }).at("photos");
+        EXPECT_FALSE(collectionPhotoFiles(receiver).contains(snapPhoto));
+        EXPECT_EQ(collectionPhotoFiles(receiver).size(), others);
+        EXPECT_EQ(photos.size(), others);
+    }
+}
+
 TEST(CollectionSyncTwoProcessTest, ARecordThatCannotBeAppliedIsSetAsideAloneAndThePhoneIsToldWhich)
 {
     TemporaryDirectory storage;

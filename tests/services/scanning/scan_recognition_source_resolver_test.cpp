@@ -15,13 +15,15 @@ public:
         std::filesystem::create_directories((root() / relativePath).parent_path());
         testing::writeFile(root() / relativePath, valid ? std::string(bytes.begin(), bytes.end()) : "not an image");
     }
-    ScanRecognitionSourceResolver::Resolution resolve(const char* scan, std::optional<const char*> item)
+    ScanRecognitionSourceResolver::Resolution resolve(const char* scan, std::optional<const char*> item,
+                                                      std::optional<std::string> photoPath = std::nullopt)
     {
         ScanHistoryRecord record;
         record.id = ScanID(scan);
         if (item) {
             record.collectionItemID = CollectionItemID(*item);
         }
+        record.collectionPhotoPath = std::move(photoPath);
         return ScanRecognitionSourceResolver::resolvePath(record, *imageCache);
     }
 };
@@ -45,6 +47,26 @@ TEST_F(ScanRecognitionSourceResolverTest, OriginalFirstThenTheLinkedCopysFrontPh
     };
     for (const auto& [scan, item, expected] : cases) {
         EXPECT_EQ(resolve(scan, item), expected) << scan << " " << item.value_or("-");
+    }
+}
+
+TEST_F(ScanRecognitionSourceResolverTest, TheCopysPhotoIsReadWhereItsRowSaysItLies)
+{
+    // A phone's photo keeps the phone's own name; a row naming a user card's artwork is no copy's photo.
+    writeImage("Images/Collection/item-2/IMG_0042.jpg");
+    writeImage("Images/Cards/card.user.x/large.jpg");
+    writeImage("Images/Collection/item-3/front.jpg");
+    const ScanRecognitionSourceResolver::Resolution failure = ScanRecognitionSourceFailure{};
+    const std::tuple<const char*, std::string, ScanRecognitionSourceResolver::Resolution> cases[] = {
+        {"item-2", "Images/Collection/item-2/IMG_0042.jpg",
+         Resolver{"Images/Collection/item-2/IMG_0042.jpg", SourceKind::collectionPhotoFallback}},
+        {"item-2", "Images/Collection/item-2/gone.jpg", failure},
+        {"item-2", "Images/Collection/../Scans/with-original/original.jpg", failure},
+        {"item-3", "Images/Cards/card.user.x/large.jpg",
+         Resolver{"Images/Collection/item-3/front.jpg", SourceKind::collectionPhotoFallback}},
+    };
+    for (const auto& [item, stored, expected] : cases) {
+        EXPECT_EQ(resolve("released", item, stored), expected) << stored;
     }
 }
 

@@ -167,6 +167,9 @@ public:
                         std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id);
     // Forgets the row's local file; an unknown identifier touches nothing.
     void clearImageLocalPath(const ImageID& id);
+    // Of the files (relative to the storage root), each once, those no image row names: a file another row names
+    // stays, as two photos may share one.
+    std::vector<std::string> unnamedLocalFiles(const std::vector<std::string>& paths);
 
     // ---- Reference artwork (artwork_store_reference.cpp) ----
     std::vector<ReferenceArtworkSeriesLogoRow> referenceArtworkSeriesLogoRows();

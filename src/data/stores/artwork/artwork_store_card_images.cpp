@@ -3,6 +3,7 @@
 #include "data/stores/artwork/artwork_store.h"
 #include "foundation/time/iso8601.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace tessavane {
@@ -106,6 +107,18 @@ void ArtworkStore::clearImageLocalPath(const ImageID& id)
 {
     m_db.run("UPDATE card_images SET local_relative_path = NULL, updated_at = ? WHERE id = ?;",
              [&](SQLiteStatement& statement) { bindAll(statement, ISO8601::nowString(), id); });
+}
+
+std::vector<std::string> ArtworkStore::unnamedLocalFiles(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> unnamed;
+    for (const auto& path : paths) {
+        if (std::find(unnamed.begin(), unnamed.end(), path) == unnamed.end() &&
+            m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE local_relative_path = ?;", bindValues(path)) == 0) {
+            unnamed.push_back(path);
+        }
+    }
+    return unnamed;
 }
 
 } // namespace tessavane

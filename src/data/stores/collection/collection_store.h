@@ -177,10 +177,20 @@ public:
     void updateCollectionItem(const CollectionItem& item, CollectionWriteOptions options);
 
     // ---- Collection deletes and duplicates (collection_store_delete.cpp) ----
-    // Removes the item with its quantity events, full-text row and scan links; logs a "cardRemoved" activity, queues
-    // the delete record and closes open conflicts. Write transaction (joining an open one); an unknown id throws
-    // AppError::notFound("collection item") and writes nothing. Failures are logged with the step that ran.
-    void deleteCollectionItem(const CollectionItemID& id, bool enqueueSync, CollectionActivitySource source);
+    // Removes the item with its quantity events, full-text row, scan links and photo (deleteCopyPhoto); logs a
+    // "cardRemoved" activity, queues the delete record and closes open conflicts. Write transaction (joining an open
+    // one); an unknown id throws AppError::notFound("collection item") and writes nothing. Failures are logged with
+    // the step that ran. Returns the photo file the copy leaves, relative to the storage root, when no image row
+    // names it any more: where its photo's row said it lay, else "Images/Collection/<item>/front.jpg"; the caller
+    // deletes it once the transaction is committed.
+    std::optional<std::string> deleteCollectionItem(const CollectionItemID& id, bool enqueueSync,
+                                                    CollectionActivitySource source);
+    // The photo file a deletion of the copy would leave: where its photo's row says the file lies, else
+    // "Images/Collection/<item>/front.jpg"; none for an unknown copy or an id that cannot be one folder name.
+    std::optional<std::string> copyPhotoFile(const CollectionItemID& id);
+    // Deletes a copy's photo row once no copy shows it, with its deletion queued for sync, or, for a deletion another
+    // device made, kept as known there; the file stays for the caller.
+    void deleteCopyPhoto(const ImageID& imageID, bool enqueueSync);
     // Every item in one transaction, each queued for sync like a single manual delete; the first failure undoes all.
     void deleteCollectionItems(const std::vector<CollectionItemID>& ids);
     // Inserts a fresh copy (quantity 1, no grading, prices or trade data) and returns its id.

@@ -1,9 +1,12 @@
 #include "data/database/statement_values.h"
+#include "data/stores/artwork/artwork_store.h"
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
+#include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/ids/uuid.h"
+#include "foundation/storage/storage_path.h"
 #include "foundation/time/iso8601.h"
 
 #include <chrono>
@@ -38,12 +41,51 @@ CollectionItem duplicateOf(const CollectionItem& source)
 
 } // namespace
 
-void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqueueSync,
-                                           CollectionActivitySource source)
+std::optional<std::string> CollectionStore::copyPhotoFile(const CollectionItemID& id)
+{
+    const auto photo = m_db.queryOne("SELECT ci.user_photo_image_id, i.local_relative_path FROM collection_items ci\n"
+                                     "LEFT JOIN card_images i ON i.id = ci.user_photo_image_id WHERE ci.id = ?;",
+                                     bindValues(id.rawValue()),
+                                     [](SQLiteStatement& row) { return std::pair(row.text(0), row.text(1)); });
+    if (!photo) {
+        return std::nullopt;
+    }
+    if (photo->first && photo->second && !photo->second->empty()) {
+        return photo->second;
+    }
+    if (!StoragePath::isSafeIdentifier(id.rawValue())) {
+        return std::nullopt;
+    }
+    return "Images/Collection/" + id.rawValue() + "/front.jpg";
+}
+
+void CollectionStore::deleteCopyPhoto(const ImageID& imageID, bool enqueueSync)
+{
+    const auto lock = m_db.exclusiveAccess();
+    const auto bindImage = bindValues(imageID.rawValue());
+    m_db.transaction([&] {
+        if (m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE id = ? AND kind = 'collectionPhoto';", bindImage) ==
+                0 ||
+            m_db.scalarInt("SELECT COUNT(*) FROM collection_items WHERE user_photo_image_id = ?;", bindImage) > 0) {
+            return;
+        }
+        if (enqueueSync) {
+            CollectionSyncRecordStore(m_db).enqueuePersonalImageRemoval(imageID.rawValue());
+        } else {
+            CollectionSyncApplier applier(m_db);
+            applier.persistIncomingTombstone(applier.bareTombstone(SyncEntityType::personalImage, imageID.rawValue()));
+        }
+        m_db.run("DELETE FROM card_images WHERE id = ?;", bindImage);
+    });
+}
+
+std::optional<std::string> CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqueueSync,
+                                                                 CollectionActivitySource source)
 {
     const auto lock = m_db.exclusiveAccess();
     std::string phase = "begin";
     const auto bindID = [&](SQLiteStatement& s) { bindAll(s, id.rawValue()); };
+    std::optional<std::string> left;
     try {
         m_db.transaction([&] {
             phase = "load_existing";
@@ -52,6 +94,8 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
             if (!previous) {
                 throw AppError::notFound("collection item");
             }
+            const auto photoFile = copyPhotoFile(id);
+            const auto photoID = previous->userPhotoImageID;
             phase = "sync_snapshot";
             std::optional<PersonalSyncRecord> snapshot;
             if (enqueueSync) {
@@ -65,6 +109,11 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
             removeCollectionSearchRow(id);
             phase = "delete_item";
             m_db.run("DELETE FROM collection_items WHERE id = ?;", bindID);
+            // A photo belongs to its copy: it goes with it, on every device the deletion reaches.
+            phase = "delete_photo";
+            if (photoID) {
+                deleteCopyPhoto(*photoID, enqueueSync);
+            }
             phase = "rewrite_stack";
             rewriteCollectionStack(previous->cardID, previous->cardVariantID);
             phase = "record_activity";
@@ -87,6 +136,9 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
                 SyncOutboxStore(m_db).enqueueOutbox(*snapshot, SyncOperation::remove);
             }
             CloudSyncStateStore(m_db).supersedeOpenConflicts(SyncEntityType::collectionItem, id.rawValue());
+            if (photoFile && !ArtworkStore(m_db).unnamedLocalFiles({*photoFile}).empty()) {
+                left = photoFile;
+            }
         });
     } catch (const std::exception& error) {
         m_log.error("collection_item_delete_failed item=" + id.rawValue() + " phase=" + phase +
@@ -94,6 +146,7 @@ void CollectionStore::deleteCollectionItem(const CollectionItemID& id, bool enqu
                     error);
         throw;
     }
+    return left;
 }
 
 void CollectionStore::deleteCollectionItems(const std::vector<CollectionItemID>& ids)

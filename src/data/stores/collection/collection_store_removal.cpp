@@ -13,14 +13,18 @@ namespace tessavane {
 
 namespace {
 
-// The rows that go with an owned copy when it is deleted (its own, and those its foreign keys cascade to), in the
-// order they are written back: every row after the first names a row before it.
+// The rows that go with an owned copy when it is deleted (its photo's, its own, and those its foreign keys cascade to),
+// in the order they are written back: a row names only rows before it.
 struct DependentRows {
     const char* table;
     const char* select;
 };
 
 constexpr DependentRows dependentRows[] = {
+    // The copy's photo row goes with it unless another copy shows it; the copy's row names it.
+    {"card_images", "SELECT * FROM card_images WHERE kind = 'collectionPhoto' AND id = (SELECT user_photo_image_id "
+                    "FROM collection_items WHERE id = ?1) AND NOT EXISTS (SELECT 1 FROM collection_items WHERE "
+                    "user_photo_image_id = card_images.id AND id != ?1);"},
     {"collection_items", "SELECT * FROM collection_items WHERE id = ?;"},
     {"collection_item_valuations", "SELECT * FROM collection_item_valuations WHERE collection_item_id = ?;"},
     {"collection_quantity_events", "SELECT * FROM collection_quantity_events WHERE collection_item_id = ?;"},
@@ -32,6 +36,17 @@ constexpr DependentRows dependentRows[] = {
     {"condition_analysis_defects", "SELECT * FROM condition_analysis_defects WHERE analysis_id IN "
                                    "(SELECT id FROM condition_analysis_runs WHERE collection_item_id = ?);"},
 };
+
+std::optional<std::string> textColumn(const SQLiteRowValues& row, std::string_view name)
+{
+    for (std::size_t index = 0; index < row.columns.size() && index < row.values.size(); ++index) {
+        if (row.columns[index] == name) {
+            const auto* text = std::get_if<std::string>(&row.values[index]);
+            return text ? std::optional(*text) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
 
 std::map<std::string, std::string> quantityValues(std::int64_t quantity)
 {
@@ -74,7 +89,7 @@ std::vector<RemovedCollectionItem> CollectionStore::removeCollectionItems(const 
     m_db.transaction([&] {
         for (const auto& id : ids) {
             auto removal = removalOf(id);
-            deleteCollectionItem(id, true, CollectionActivitySource::manual);
+            removal.photoPath = deleteCollectionItem(id, true, CollectionActivitySource::manual);
             removed.push_back(std::move(removal));
         }
     });
@@ -118,9 +133,16 @@ void CollectionStore::restoreRemovedCollectionItem(const RemovedCollectionItem& 
                 .source = CollectionActivitySource::manual,
             },
             true);
-        // A live record of a higher version than the delete record supersedes it.
-        CollectionSyncRecordStore(m_db).enqueueLocalCollectionChange(removed.id, SyncOperation::create,
-                                                                     newItemChangedFields());
+        // A live record of a higher version than the delete record supersedes it, the photo's as the copy's.
+        CollectionSyncRecordStore sync(m_db);
+        for (const auto& [table, row] : removed.rows) {
+            if (table == "card_images") {
+                if (const auto imageID = textColumn(row, "id")) {
+                    sync.enqueuePersonalImageChange(*imageID);
+                }
+            }
+        }
+        sync.enqueueLocalCollectionChange(removed.id, SyncOperation::create, newItemChangedFields());
     });
 }
 

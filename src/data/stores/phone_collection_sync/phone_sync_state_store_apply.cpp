@@ -1,11 +1,13 @@
 #include "data/database/bounded_page_cache.h"
 #include "data/database/sqlite_error.h"
 #include "data/database/statement_values.h"
+#include "data/stores/artwork/artwork_store.h"
 #include "data/stores/artwork/personal_image_sync_applier.h"
 #include "data/stores/catalog/user_created_card_sync_applier.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/card_flag_sync_applier.h"
 #include "data/stores/collection/collection_activity_recorder.h"
+#include "data/stores/collection/collection_store.h"
 #include "data/stores/collection_progress/collection_progress_sync_applier.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/locations/location_sync_applier.h"
@@ -415,11 +417,18 @@ void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
     // left out alone, and the sender is told, rather than the whole batch rolled back.
     try {
         const bool photo = record.recordType == SyncEntityType::personalImage;
-        const auto previousFile = photo ? imagePathOf(record.recordName) : std::nullopt;
+        const bool copyDeleted = record.deleted && record.recordType == SyncEntityType::collectionItem;
+        const CollectionItemID copy(record.recordName);
+        const auto previousFile = photo         ? imagePathOf(record.recordName)
+                                  : copyDeleted ? CollectionStore(m_db).copyPhotoFile(copy)
+                                                : std::nullopt;
         m_db.transaction([&] { writePeerRecord(record, live); });
         ++result.applied;
-        // A deleted photo's file goes, and so does the file of one the peer replaced by a file elsewhere.
-        if (previousFile && (record.deleted || imagePathOf(record.recordName) != previousFile)) {
+        // A deleted photo's file goes, with its copy or alone, and so does the file of one the peer replaced by a file
+        // elsewhere.
+        const bool gone = photo ? record.deleted || imagePathOf(record.recordName) != previousFile
+                                : !CollectionStore(m_db).collectionItem(copy).has_value();
+        if (previousFile && gone) {
             result.removedImagePaths.push_back(*previousFile);
         }
     } catch (const RecordSetAside& refused) {
@@ -449,9 +458,7 @@ std::optional<std::string> PhoneSyncStateStore::imagePathOf(const std::string& i
 // A file another row still names stays (two photos may share one file).
 void PhoneSyncStateStore::keepOnlyUnusedImagePaths(std::vector<std::string>& paths)
 {
-    std::erase_if(paths, [&](const std::string& path) {
-        return m_db.scalarInt("SELECT COUNT(*) FROM card_images WHERE local_relative_path = ?;", bindValues(path)) > 0;
-    });
+    paths = ArtworkStore(m_db).unnamedLocalFiles(paths);
 }
 
 // Links each copy to the photo its record names once the batch's photos are in, wherever in the batch they came,

@@ -1,6 +1,14 @@
 #include "data/stores/scanning/scan_history_sql.h"
 
 namespace tessavane {
+namespace {
+
+// The committed copy's photo where its image row says it lies.
+constexpr const char* collectionPhotoPathColumn =
+    "(SELECT i.local_relative_path FROM collection_items ci JOIN card_images i ON i.id = ci.user_photo_image_id "
+    "WHERE ci.id = sc.collection_item_id) AS collection_photo_path";
+
+} // namespace
 
 const std::string& ScanHistorySQL::insertScan()
 {
@@ -37,8 +45,9 @@ const std::string& ScanHistorySQL::scanSelectList()
         "       sc.was_corrected, sc.initial_predicted_card_id, sc.corrected_card_id, sc.notes,\n"
         "       sc.is_unidentified, sc.created_at, sc.ocr_text, sc.parsed_metadata_json,\n"
         "       sc.recognition_status, sc.recognition_version, sc.confirmed_at, sc.top_score,\n"
-        "       sc.visual_algorithm_version, sc.final_confidence, sc.candidate_margin\n"
-        "FROM scan_history sc";
+        "       sc.visual_algorithm_version, sc.final_confidence, sc.candidate_margin,\n"
+        "       " +
+        std::string(collectionPhotoPathColumn) + "\nFROM scan_history sc";
     return sql;
 }
 
@@ -61,6 +70,9 @@ const std::string& ScanHistorySQL::pendingQueueRows()
     // A draft that is not JSON names no classification rather than failing the whole read.
     static const std::string sql =
         "SELECT sc.*,\n"
+        "       " +
+        std::string(collectionPhotoPathColumn) +
+        ",\n"
         "       (SELECT COUNT(*) FROM scan_candidates c WHERE c.scan_id = sc.id) AS candidate_count,\n"
         "       CASE WHEN json_valid(sc.parsed_metadata_json)\n"
         "            THEN json_extract(sc.parsed_metadata_json, '$.classificationOutcome') END AS classification,\n"

@@ -10,7 +10,7 @@ struct ScanHistorySQL {
     static const std::string& insertScan();
     // Every column but id, created_at and candidates_json, then the id.
     static const std::string& updateScan();
-    // The 25 columns in insert order, from scan_history as sc; an ending follows.
+    // The 25 columns in insert order and the committed copy's photo path, from scan_history as sc; an ending follows.
     static const std::string& scanSelectList();
     static const std::string& scanByID();
     static const std::string& pendingScans();

@@ -60,6 +60,7 @@ ScanHistoryRecord mapScan(const SQLiteRowReader& row)
     record.visualAlgorithmVersion = row.text("visual_algorithm_version");
     record.finalConfidence = row.optionalDouble("final_confidence");
     record.candidateMargin = row.optionalDouble("candidate_margin");
+    record.collectionPhotoPath = row.text("collection_photo_path");
     return record;
 }
 

@@ -73,6 +73,13 @@ public:
     // local record to send.
     void enqueueExistingPersonalEntitiesIfNeeded();
 
+    // ---- Copies' photos (collection_sync_record_store_photos.cpp) ----
+    // Queues the photo's record as its row now stands, a version on, so a photo replaced under the same id goes
+    // again; one deleted before (an undone removal) comes back to life. Nothing without a row that has a file.
+    void enqueuePersonalImageChange(const std::string& imageID);
+    // Queues the photo's deletion, its last content kept, while its row is still there.
+    void enqueuePersonalImageRemoval(const std::string& imageID);
+
     // ---- Local records (collection_sync_record_store_local_records.cpp) ----
     // The record the local tables give for the entity (its tombstone when only its deletion is known); none when
     // nothing is known.
@@ -87,9 +94,10 @@ public:
     void forEachLocalCollectionSyncRecord(const std::string& origin,
                                           const std::function<void(PersonalSyncRecord&&)>& take);
     void appendLocalCollectionSyncRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin);
-    // The same of personalImageRecords.
+    // The same of personalImageRecords; with `evenDeleted`, also a row whose entity is known as deleted, as a
+    // record of its tombstone's version.
     void forEachPersonalImageRecord(const std::optional<std::string>& onlyID, const std::string& origin,
-                                    const std::function<void(PersonalSyncRecord&&)>& take);
+                                    const std::function<void(PersonalSyncRecord&&)>& take, bool evenDeleted = false);
     void appendPersonalImageRecords(std::vector<PersonalSyncRecord>& records, const std::optional<std::string>& onlyID,
                                     const std::string& origin);
     // localCollectionRecord from the entity's metadata already read; `live` is set to the live record alone, none

@@ -296,7 +296,8 @@ void CollectionSyncRecordStore::appendPersonalImageRecords(std::vector<PersonalS
 
 void CollectionSyncRecordStore::forEachPersonalImageRecord(const std::optional<std::string>& onlyID,
                                                            const std::string& origin,
-                                                           const std::function<void(PersonalSyncRecord&&)>& take)
+                                                           const std::function<void(PersonalSyncRecord&&)>& take,
+                                                           bool evenDeleted)
 {
     const std::string sql =
         std::string("SELECT i.id, i.card_id, i.kind, i.provider, i.local_relative_path, i.checksum_sha256, "
@@ -314,7 +315,7 @@ void CollectionSyncRecordStore::forEachPersonalImageRecord(const std::optional<s
     }
     while (row.step()) {
         const auto metadata = SyncRecordValues::joinedEntityMetadata(row, 9);
-        if (localRecordDeletedIn(metadata)) {
+        if (localRecordDeletedIn(metadata) && !evenDeleted) {
             continue;
         }
         const auto id = row.text(0).value_or("");

@@ -17,7 +17,7 @@ namespace Keys = testing::CatalogFixtureKeys;
 class CollectionRemovalTest : public testing::EmptyCollectionFixture {
 protected:
     // A priced, noted copy with a manual value, a quantity event, a scan, a condition analysis with an image, a
-    // region and a defect, a deck allocation and an open conflict.
+    // region and a defect, a deck allocation, an open conflict and a photo from the phone.
     void storeWithEverything(const std::string& id)
     {
         auto item = makeItem(id, Keys::charizard);
@@ -51,12 +51,17 @@ protected:
         run("INSERT INTO sync_conflicts (id, entity_type, entity_id, conflict_type, local_payload_json, "
             "remote_payload_json, detected_at) VALUES ('conflict-' || ?1, 'collectionItem', ?1, 'field', '{}', '{}', "
             "'2025-01-01');");
+        run("INSERT INTO card_images (id, kind, provider, local_relative_path, checksum_sha256, created_at, "
+            "updated_at) VALUES ('photo-' || ?1, 'collectionPhoto', 'local', 'Images/Collection/' || ?1 || "
+            "'/IMG_0042.jpg', 'sum', '2025-01-01', '2025-01-01');");
+        run("UPDATE collection_items SET user_photo_image_id = 'photo-' || ?1 WHERE id = ?1;");
     }
 
     // Every row that belongs to or names the copy, by table, as stored.
     std::map<std::string, std::vector<SQLiteRowValues>> rowsOf(const std::string& id)
     {
         const std::pair<const char*, const char*> tables[] = {
+            {"card_images", "id = 'photo-' || ?1"},
             {"collection_items", "id = ?1"},
             {"collection_item_valuations", "collection_item_id = ?1"},
             {"collection_quantity_events", "collection_item_id = ?1"},
@@ -101,6 +106,9 @@ TEST_F(CollectionRemovalTest, ARestoredCopyComesBackWithEverythingItsRemovalTook
         EXPECT_TRUE(rows.empty()) << table;
     }
     EXPECT_EQ(count("sync_outbox", "entity_id = 'item-a' AND operation = 'delete'"), 1);
+    // The photo went with its copy, its deletion queued; its file is left to the caller, where the row said.
+    EXPECT_EQ(count("sync_outbox", "entity_id = 'photo-item-a' AND operation = 'delete'"), 1);
+    EXPECT_EQ(removed.front().photoPath, "Images/Collection/item-a/IMG_0042.jpg");
     const auto removedVersion = deleteVersion();
 
     CollectionStore(db()).restoreRemovedCollectionItem(removed.front());
@@ -117,6 +125,8 @@ TEST_F(CollectionRemovalTest, ARestoredCopyComesBackWithEverythingItsRemovalTook
     EXPECT_EQ(live["deleted"], false);
     EXPECT_GT(deleteVersion(), removedVersion);
     EXPECT_EQ(count("sync_entity_metadata", "entity_id = 'item-a' AND deleted_at IS NULL"), 1);
+    EXPECT_EQ(count("sync_entity_metadata", "entity_id = 'photo-item-a' AND deleted_at IS NULL"), 1);
+    EXPECT_EQ(count("sync_outbox", "entity_id = 'photo-item-a' AND operation != 'delete' AND status = 'pending'"), 1);
     CollectionStore(db()).restoreRemovedCollectionItem(removed.back());
     EXPECT_EQ(stacks(), stacksBefore) << "the stacks page counts the restored copies again";
 }

@@ -119,8 +119,8 @@ TEST_F(ScanHistoryTest, StatementsHaveTheirFixedLengths)
 {
     EXPECT_EQ(ScanHistorySQL::insertScan().size(), 540U);
     EXPECT_EQ(ScanHistorySQL::updateScan().size(), 524U);
-    EXPECT_EQ(ScanHistorySQL::scanSelectList().size(), 545U);
-    EXPECT_EQ(ScanHistorySQL::scanByID().size(), 562U);
+    EXPECT_EQ(ScanHistorySQL::scanSelectList().size(), 722U);
+    EXPECT_EQ(ScanHistorySQL::scanByID().size(), 739U);
     EXPECT_EQ(ScanHistorySQL::insertCandidate().size(), 350U);
     EXPECT_EQ(ScanHistorySQL::candidatesOfScan().size(), 318U);
 }
@@ -156,6 +156,25 @@ TEST_F(ScanHistoryTest, InsertedScanAndCandidatesReadBackAsGiven)
     EXPECT_EQ(db().scalarInt("SELECT is_unidentified + (candidates_json IS NULL) FROM scan_history "
                              "WHERE id = 'scan-full';"),
               2);
+}
+
+TEST_F(ScanHistoryTest, AScanCommittedToACopyReadsWhereTheCopysPhotoLies)
+{
+    const std::string path = "Images/Collection/item-pikachu-1/IMG_0042.jpg";
+    db().run("INSERT INTO card_images (id, kind, provider, local_relative_path, checksum_sha256, created_at, "
+             "updated_at) VALUES ('img-phone', 'collectionPhoto', 'local', ?, 'x', '2025-06-01T00:00:00.000Z', "
+             "'2025-06-01T00:00:00.000Z');",
+             bindValues(path));
+    db().run("UPDATE collection_items SET user_photo_image_id = 'img-phone' WHERE id = 'item-pikachu-1';");
+    ScanStore store(db());
+    auto committed = scanTestRecord("scan-committed", RecognitionStatus::confirmed, "2026-03-01T10:00:00.000Z");
+    committed.collectionItemID = CollectionItemID("item-pikachu-1");
+    store.insertScan(committed, {});
+    store.insertScan(scanTestRecord("scan-loose", RecognitionStatus::identified, "2026-03-01T10:00:00.000Z"), {});
+
+    EXPECT_EQ(store.scanRecord(ScanID("scan-committed"))->collectionPhotoPath, path);
+    EXPECT_EQ(store.latestScan(CollectionItemID("item-pikachu-1"))->collectionPhotoPath, path);
+    EXPECT_FALSE(store.scanRecord(ScanID("scan-loose"))->collectionPhotoPath.has_value());
 }
 
 TEST_F(ScanHistoryTest, ScanWhoseCandidatesNameOneCardTwiceStoresNothing)
