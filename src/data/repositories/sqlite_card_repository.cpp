@@ -8,6 +8,7 @@
 #include "data/stores/locations/location_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "foundation/notifications/notification_names.h"
 #include "foundation/time/calendar_period.h"
@@ -506,6 +507,16 @@ void SQLiteCardRepository::markLocalPath(const std::string& relativePath, const 
                                          const ImageID& id)
 {
     ArtworkStore(*m_database).markImageLocal(relativePath, checksum, dimensions, id);
+}
+
+void SQLiteCardRepository::queuePhotoSync(const ImageID& id)
+{
+    CollectionSyncRecordStore(*m_database).enqueuePersonalImageChange(id.rawValue());
+}
+
+void SQLiteCardRepository::deletePhoto(const ImageID& id)
+{
+    CollectionStore(*m_database).deleteCopyPhoto(id, true);
 }
 
 // ---- SettingsRepository ----

@@ -22,6 +22,16 @@ void CollectionItemPhotoStores::Images::upsert(const CardImageRecord& record)
     m_repository->upsert(record);
 }
 
+void CollectionItemPhotoStores::Images::queuePhotoSync(const ImageID& id)
+{
+    m_repository->queuePhotoSync(id);
+}
+
+void CollectionItemPhotoStores::Images::deletePhoto(const ImageID& id)
+{
+    m_repository->deletePhoto(id);
+}
+
 std::optional<ScanHistoryRecord> CollectionItemPhotoStores::Scans::scan(const ScanID& id)
 {
     return m_repository->scan(id);

@@ -26,6 +26,8 @@ struct CollectionItemPhotoStores {
         {
         }
         void upsert(const CardImageRecord& record) override;
+        void queuePhotoSync(const ImageID& id) override;
+        void deletePhoto(const ImageID& id) override;
 
     private:
         ImageRepository* m_repository;

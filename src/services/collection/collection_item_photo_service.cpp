@@ -31,11 +31,9 @@ CardImageRecord photoRecord(const CollectionItem& item, const std::string& path,
     return record;
 }
 
-// Only a path below the collection photos' folder is the copy's own file to replace or delete: a row from a peer
-// could name a user card's artwork.
 bool isOwnPhotoFile(const std::optional<std::string>& path)
 {
-    return path && path->starts_with("Images/Collection/");
+    return path && LocalImageStore::isCollectionPhotoPath(*path);
 }
 
 } // namespace
@@ -99,6 +97,8 @@ void CollectionItemPhotoService::attach(const Bytes& data, const CollectionItemI
     if (scanID) {
         linkScan(*scanID, updated);
     }
+    // Queued once the copy names it, so the record sent says which copy it shows.
+    m_images.queuePhotoSync(imageRecord.id);
     // The photo it replaced lay elsewhere (it came from a phone): its file goes, or nothing would name it. The new
     // photo is in place by now, so a file that cannot be deleted does not fail the replacement.
     if (item.userPhotoImageID && isOwnPhotoFile(record->userPhotoPath) && *record->userPhotoPath != path) {
@@ -146,6 +146,8 @@ void CollectionItemPhotoService::remove(const CollectionItemID& itemID)
     m_imageCache.removeLocal(isOwnPhotoFile(stored) ? stored : fixed);
     if (record->item.userPhotoImageID) {
         m_collection.updateCollectionItem(record->item.replacingUserPhoto(std::nullopt, std::nullopt));
+        // A record naming a file that is gone would keep naming the next photo's.
+        m_images.deletePhoto(*record->item.userPhotoImageID);
     }
 }
 

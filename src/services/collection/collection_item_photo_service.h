@@ -16,8 +16,9 @@
 namespace tessavane {
 
 // The user's own photo of an owned copy: one JPEG per item, written at "Images/Collection/<item>/front.jpg" under
-// the storage root, recorded as a collectionPhoto image, linked to the item and, for scan photos, to the scan. A
-// photo that came from elsewhere (a phone) lies where its image row says; it is read, replaced and removed there.
+// the storage root, recorded as a collectionPhoto image, linked to the item and, for scan photos, to the scan, and
+// queued for sync whenever it is attached, replaced or removed. A photo that came from elsewhere (a phone) lies where
+// its image row says; it is read, replaced and removed there.
 // Operations run in a fixed order and throw the first failing step's error; nothing is rolled back, and a later
 // attach to the same item reuses the same file and, once linked, the same image record.
 class CollectionItemPhotoService {
@@ -31,11 +32,15 @@ public:
         virtual std::optional<CollectionItemRecord> collectionItemRecord(const CollectionItemID& id) = 0;
         virtual void updateCollectionItem(const CollectionItem& item) = 0;
     };
-    // Inserts or rewrites one card_images row.
+    // Inserts or rewrites one card_images row; queues a photo for sync as it now stands; deletes a photo's row.
     class ImageStore {
     public:
         virtual ~ImageStore() = default;
         virtual void upsert(const CardImageRecord& record) = 0;
+        // A new or replaced photo travels to the cloud and the phone as a new version of its record.
+        virtual void queuePhotoSync(const ImageID& id) = 0;
+        // The row of a photo no copy shows any more goes, its deletion queued for sync.
+        virtual void deletePhoto(const ImageID& id) = 0;
     };
     class ScanStore {
     public:
@@ -70,7 +75,7 @@ public:
                 const std::optional<ScanID>& scanID);
     // Replaces the item's photo; with a linked scan and scan persistence, the scan's original image too.
     EditResult saveEditedImage(const Bytes& data, const CollectionItemID& itemID);
-    // Deletes the photo file and unlinks it from the item; the image record stays.
+    // Deletes the photo file, unlinks it from the item and deletes its image record, queued for sync as deleted.
     void remove(const CollectionItemID& itemID);
     // The three below act on the stored path while the item is held, else on "Images/Collection/<item>/front.jpg".
     // Deletes the photo file alone; a missing file is no error.

@@ -48,7 +48,16 @@ public:
 class FakeImages final : public CollectionItemPhotoService::ImageStore {
 public:
     void upsert(const CardImageRecord& record) override { records[record.id.rawValue()] = record; }
+    void queuePhotoSync(const ImageID& id) override { queued.push_back(id.rawValue()); }
+    void deletePhoto(const ImageID& id) override
+    {
+        records.erase(id.rawValue());
+        deleted.push_back(id.rawValue());
+    }
     std::map<std::string, CardImageRecord> records;
+    // The photos queued for sync, each time; those deleted.
+    std::vector<std::string> queued;
+    std::vector<std::string> deleted;
 };
 
 class FakeScans final : public CollectionItemPhotoService::ScanStore {
@@ -161,6 +170,8 @@ TEST_F(CollectionItemPhotoServiceTest, ExistingPhotoIsKeptUnlessReplacing)
     EXPECT_NE(replaced.checksumSHA256, firstRecord.checksumSHA256);
     EXPECT_EQ(replaced.width, 200);
     EXPECT_GE(replaced.updatedAt, firstRecord.updatedAt);
+    // Queued when attached and again when replaced, so the cloud takes the new photo; not when kept.
+    EXPECT_EQ(images.queued, (std::vector<std::string>{firstRecord.id.rawValue(), firstRecord.id.rawValue()}));
 }
 
 TEST_F(CollectionItemPhotoServiceTest, ScanPhotoStampsScanTimeAndLinksTheScan)
@@ -208,9 +219,10 @@ TEST_F(CollectionItemPhotoServiceTest, IdentifiersThatCouldLeaveTheirFolderAreRe
     EXPECT_EQ(collection.updates, 0);
 }
 
-TEST_F(CollectionItemPhotoServiceTest, RemoveUnlinksThePhotoButKeepsItsRecord)
+TEST_F(CollectionItemPhotoServiceTest, RemoveUnlinksThePhotoAndDeletesItsRecordWithItsDeletionQueued)
 {
     service.attach(encodedImage(100, 140, ".jpg"), CollectionItemID("item-1"), false, false, std::nullopt);
+    const auto photo = *item().userPhotoImageID;
     const int updates = collection.updates;
 
     service.remove(CollectionItemID("item-1"));
@@ -219,7 +231,8 @@ TEST_F(CollectionItemPhotoServiceTest, RemoveUnlinksThePhotoButKeepsItsRecord)
     EXPECT_FALSE(item().userPhotoImageID.has_value());
     EXPECT_EQ(item().scannedAt, earlierScan);
     EXPECT_EQ(collection.updates, updates + 1);
-    EXPECT_EQ(images.records.size(), 1u);
+    EXPECT_TRUE(images.records.empty());
+    EXPECT_EQ(images.deleted, std::vector<std::string>{photo.rawValue()});
 }
 
 TEST_F(CollectionItemPhotoServiceTest, RemoveDeletesStrayFilesWithoutWritingTheItem)

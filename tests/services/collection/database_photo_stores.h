@@ -3,6 +3,7 @@
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/scanning/scan_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "services/collection/collection_item_photo_service.h"
 
 namespace tessavane::testing {
@@ -26,6 +27,11 @@ public:
         tessavane::CollectionStore(m_db).updateCollectionItem(item, {});
     }
     void upsert(const CardImageRecord& record) override { ArtworkStore(m_db).upsertImage(record); }
+    void queuePhotoSync(const ImageID& id) override
+    {
+        CollectionSyncRecordStore(m_db).enqueuePersonalImageChange(id.rawValue());
+    }
+    void deletePhoto(const ImageID& id) override { tessavane::CollectionStore(m_db).deleteCopyPhoto(id, true); }
     std::optional<ScanHistoryRecord> scan(const ScanID& id) override { return tessavane::ScanStore(m_db).scan(id); }
     std::optional<ScanHistoryRecord> latestScan(const CollectionItemID& id) override
     {
