@@ -357,6 +357,13 @@ void CloudSyncCoordinator::resetSyncState()
 
 void CloudSyncCoordinator::resolveConflict(const SyncConflictID& id, bool keepLocal)
 {
+    applyConflictChoice(id, keepLocal);
+    // A deletion the user took leaves the copy's photo file.
+    removeLeftPhotoFiles();
+}
+
+void CloudSyncCoordinator::applyConflictChoice(const SyncConflictID& id, bool keepLocal)
+{
     const auto open = m_cloudState.openConflicts();
     const auto conflict = std::find_if(
         open.begin(), open.end(), [&](const SyncConflictRecord& row) { return row.id.rawValue() == id.rawValue(); });

@@ -201,8 +201,19 @@ private:
                                         bool transferAssets);
     // Writes the record through its kind's applier and counts its effect on the owned copy of the same name.
     void applyCollectionRecord(const PersonalSyncRecord& record);
-    // The applier of the record's kind; kinds that are never applied here are skipped with a log line.
+    // The applier of the record's kind; kinds that are never applied here are skipped with a log line. The photo
+    // file a deleted copy or a changed or deleted photo leaves is noted for removeLeftPhotoFiles.
     void applyByKind(const PersonalSyncRecord& record);
+    void applyKind(const PersonalSyncRecord& record);
+    // A photo's record applied; the same picture stays where it lies here, whatever another computer names its file.
+    void applyPersonalImage(const PersonalSyncRecord& record);
+    void noteLeftPhotoFile(const std::optional<std::string>& relativePath);
+    // The copy's photo file, read before its deletion was applied, once the copy is gone.
+    void noteFileOfDeletedCopy(const CollectionItemID& copy, const std::optional<std::string>& file);
+    // Deletes the noted photo files no image row names any more, once what left them is written.
+    void removeLeftPhotoFiles();
+    // resolveConflict's writes.
+    void applyConflictChoice(const SyncConflictID& id, bool keepLocal);
     // The page's unreadable records kept by name for the sync issues; those that arrived readable are dropped.
     void keepSetAside(const PersonalSyncFetch& fetch);
     // What the download knows of the local copy before it compares: its queued rows, and whether it had a place.
@@ -242,6 +253,8 @@ private:
     AppLogger m_conflictLog{AppLogCategory::conflictResolution};
 
     mutable std::mutex m_mutex;
+    // Photo files applied records left; under m_mutex.
+    std::vector<std::string> m_leftPhotoFiles;
     bool m_running = false;
     bool m_cancelled = false;
     CancellationToken m_passCancellation;

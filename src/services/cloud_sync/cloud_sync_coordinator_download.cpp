@@ -1,4 +1,5 @@
 #include "data/database/sqlite_database.h"
+#include "data/stores/artwork/artwork_store.h"
 #include "data/stores/artwork/personal_image_sync_applier.h"
 #include "data/stores/catalog/user_created_card_sync_applier.h"
 #include "data/stores/collection/card_flag_sync_applier.h"
@@ -12,12 +13,14 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync_outbox/personal_sync_applier.h"
 #include "data/stores/wishlist/wishlist_sync_applier.h"
+#include "foundation/checksum/checksum.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/time/iso8601.h"
 #include "models/cloud_sync/personal_sync_error.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "services/cloud_sync/collection_snapshot_reconciler.h"
+#include "services/images/local_image_store.h"
 
 #include <cctype>
 #include <map>
@@ -155,7 +158,13 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
     OwnedVariantStore(*m_options.database).retryDeferredMarketObservations(std::nullopt, std::nullopt);
     if (stats.completed) {
         for (const auto& name : fetch.deletedRecordNames) {
+            // The name is a copy's or a photo's; either leaves the photo's file.
+            const auto copyFile = CollectionStore(*m_options.database).copyPhotoFile(CollectionItemID(name));
+            if (const auto image = ArtworkStore(*m_options.database).imageRecord(ImageID(name))) {
+                noteLeftPhotoFile(image->localRelativePath);
+            }
             PersonalSyncApplier(*m_options.database).applyRemoteDeletion(name);
+            noteFileOfDeletedCopy(CollectionItemID(name), copyFile);
             stats.downloaded += 1;
         }
         keepSetAside(fetch);
@@ -183,6 +192,7 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
             }
         }
     }
+    removeLeftPhotoFiles();
     return stats;
 }
 
@@ -260,6 +270,72 @@ std::optional<PersonalSyncRecord> CloudSyncCoordinator::syncedBase(const std::op
 }
 
 void CloudSyncCoordinator::applyByKind(const PersonalSyncRecord& record)
+{
+    if (record.recordType == SyncEntityType::personalImage) {
+        applyPersonalImage(record);
+        return;
+    }
+    if (record.recordType != SyncEntityType::collectionItem || !record.deleted) {
+        applyKind(record);
+        return;
+    }
+    const CollectionItemID copy(record.recordName);
+    const auto file = CollectionStore(*m_options.database).copyPhotoFile(copy);
+    applyKind(record);
+    noteFileOfDeletedCopy(copy, file);
+}
+
+void CloudSyncCoordinator::noteFileOfDeletedCopy(const CollectionItemID& copy, const std::optional<std::string>& file)
+{
+    // Only a copy that is gone leaves its file.
+    if (file && !CollectionStore(*m_options.database).collectionItem(copy)) {
+        noteLeftPhotoFile(file);
+    }
+}
+
+void CloudSyncCoordinator::applyPersonalImage(const PersonalSyncRecord& record)
+{
+    ArtworkStore artwork(*m_options.database);
+    const ImageID id(record.recordName);
+    const auto before = artwork.imageRecord(id);
+    applyKind(record);
+    if (!before || !before->localRelativePath) {
+        return;
+    }
+    const auto after = artwork.imageRecord(id);
+    if (after && after->checksumSHA256 == before->checksumSHA256 &&
+        after->localRelativePath != before->localRelativePath) {
+        artwork.markImageLocal(*before->localRelativePath, std::nullopt, std::nullopt, id);
+        return;
+    }
+    if (!after || after->localRelativePath != before->localRelativePath) {
+        noteLeftPhotoFile(before->localRelativePath);
+    }
+}
+
+void CloudSyncCoordinator::noteLeftPhotoFile(const std::optional<std::string>& relativePath)
+{
+    if (relativePath && !relativePath->empty()) {
+        std::lock_guard lock(m_mutex);
+        m_leftPhotoFiles.push_back(*relativePath);
+    }
+}
+
+void CloudSyncCoordinator::removeLeftPhotoFiles()
+{
+    std::vector<std::string> left;
+    {
+        std::lock_guard lock(m_mutex);
+        left.swap(m_leftPhotoFiles);
+    }
+    if (left.empty() || !m_options.imageRoot) {
+        return;
+    }
+    LocalImageStore(*m_options.imageRoot)
+        .removeCollectionPhotos(ArtworkStore(*m_options.database).unnamedLocalFiles(left));
+}
+
+void CloudSyncCoordinator::applyKind(const PersonalSyncRecord& record)
 {
     switch (record.recordType) {
     case SyncEntityType::collectionItem: {
@@ -355,9 +431,27 @@ void CloudSyncCoordinator::writePersonalImage(const PersonalSyncRecord& record, 
         m_assetLog.error("asset_download_refused reason=name");
         return;
     }
-    const auto target =
-        StoragePath::resolveOrThrow(*m_options.imageRoot, std::string(downloadedImageFolder) + "/" + name);
-    AtomicFile::replace(target, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    // The name says what the file holds: bytes that are not the named picture would overwrite another photo's file.
+    if (Checksum::sha256(bytes) != name) {
+        m_assetLog.error("asset_download_refused reason=checksum");
+        return;
+    }
+    const auto relative = std::string(downloadedImageFolder) + "/" + name;
+    const auto target = StoragePath::resolveOrThrow(*m_options.imageRoot, relative);
+    AtomicFile::replace(target, bytes);
+    // The photo's row names the file written here, not the sender's own path, where this computer has no file;
+    // a file no row takes (its photo deleted meanwhile) goes with the page's other left files.
+    ArtworkStore artwork(*m_options.database);
+    const ImageID id(record.recordName);
+    const auto row = artwork.imageRecord(id);
+    if (row && row->kind == ImageKind::collectionPhoto && row->checksumSHA256 == name &&
+        row->localRelativePath != relative) {
+        noteLeftPhotoFile(row->localRelativePath);
+        artwork.markImageLocal(relative, std::nullopt, std::nullopt, id);
+    } else {
+        noteLeftPhotoFile(relative);
+    }
 }
 
 std::int64_t CloudSyncCoordinator::reconcileCollectionSnapshot()

@@ -126,6 +126,12 @@ CollectionCloudSyncStatus CloudSyncCoordinator::syncNow()
     } catch (...) {
         handleFailure(pass, std::current_exception());
     }
+    // What the upload's answers applied left, and a page cut short by an error.
+    try {
+        removeLeftPhotoFiles();
+    } catch (const std::exception& error) {
+        m_assetLog.error("photo_files_not_removed", error);
+    }
     if (!runWritten) {
         try {
             finish(pass.run);

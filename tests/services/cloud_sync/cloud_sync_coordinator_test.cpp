@@ -2,17 +2,20 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
+#include "foundation/checksum/checksum.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "support/captured_log.h"
 #include "support/local_http_server.h"
 #include "support/manual_cancellable_wait.h"
+#include "support/test_environment.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -61,7 +64,8 @@ public:
     {
         std::lock_guard lock(mutex);
         assetsAsked.push_back(recordName);
-        return std::nullopt;
+        const auto asset = assets.find(recordName);
+        return asset == assets.end() ? std::nullopt : std::optional(asset->second);
     }
     void deleteAllPersonalData(const CancellationToken&) override {}
 
@@ -70,6 +74,8 @@ public:
     int fetches = 0;
     std::mutex mutex;
     std::vector<std::string> assetsAsked;
+    // The bytes answered for a record's image.
+    std::map<std::string, std::vector<std::uint8_t>> assets;
 };
 
 // A cloud whose first push waits until the batch after it was made ready, then does what the test scripts.
@@ -124,11 +130,13 @@ class CloudSyncCoordinatorTest : public ::testing::Test {
 protected:
     CloudSyncCoordinatorTest() { SettingsStore(catalog.database()).setSetting("cloud_sync_enabled", "1"); }
 
-    std::unique_ptr<CloudSyncCoordinator> coordinator(std::shared_ptr<PersonalSyncProvider> cloud)
+    std::unique_ptr<CloudSyncCoordinator> coordinator(std::shared_ptr<PersonalSyncProvider> cloud,
+                                                      std::optional<std::filesystem::path> imageRoot = std::nullopt)
     {
         return std::make_unique<CloudSyncCoordinator>(CloudSyncCoordinator::Options{
             .database = database,
             .provider = std::move(cloud),
+            .imageRoot = std::move(imageRoot),
             .wait = waits,
             .notifications = &notifications,
         });
@@ -502,6 +510,40 @@ TEST_F(CloudSyncCoordinatorTest, OnlyPersonalImagesHaveTheirFilesFetched)
     };
     coordinator(cloud)->syncNow();
     EXPECT_EQ(cloud->assetsAsked, std::vector<std::string>{"image-1"});
+}
+
+TEST_F(CloudSyncCoordinatorTest, AnImageFileIsWrittenOnlyWhenItsBytesAreThePictureItsRecordNames)
+{
+    SettingsStore(catalog.database()).setSetting("sync_personal_images", "1");
+    const testing::TemporaryDirectory root;
+    const auto bytesOf = [](std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+    const auto fileOf = [&](std::string_view text) { return root / "Images" / "Collection" / Checksum::sha256(text); };
+    // Another photo's file here, which bytes claiming its name would overwrite.
+    testing::writeFile(fileOf("kept picture"), "kept picture");
+    const auto image = [](const std::string& name, std::string_view picture) {
+        PersonalSyncRecord record;
+        record.recordType = SyncEntityType::personalImage;
+        record.recordName = name;
+        record.syncVersion = 1;
+        record.updatedAt = "2026-02-02T00:00:00.000Z";
+        record.checksum = Checksum::sha256(picture);
+        record.fields = {{"kind", "collectionPhoto"}, {"relativePath", "Images/Collection/elsewhere/front.jpg"}};
+        return record;
+    };
+    cloud->page = [&](int number) {
+        PersonalSyncFetch page;
+        if (number == 1) {
+            page.records = {image("image-forged", "kept picture"), image("image-true", "true picture")};
+        }
+        page.token = std::vector<std::uint8_t>{'g', '|', '1'};
+        return page;
+    };
+    cloud->assets = {{"image-forged", bytesOf("other bytes")}, {"image-true", bytesOf("true picture")}};
+    coordinator(cloud, root.path())->syncNow();
+    EXPECT_EQ(testing::readFile(fileOf("kept picture")), "kept picture");
+    EXPECT_EQ(testing::readFile(fileOf("true picture")), "true picture");
+    EXPECT_EQ(text("SELECT local_relative_path FROM card_images WHERE id = 'image-true';"),
+              "Images/Collection/" + Checksum::sha256("true picture"));
 }
 
 TEST_F(CloudSyncCoordinatorTest, ResumingAfterARestoreComparesTheCollectionWholeAsAFirstPassDoes)

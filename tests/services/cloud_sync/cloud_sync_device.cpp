@@ -1,6 +1,7 @@
 #include "services/cloud_sync/cloud_sync_device.h"
 
 #include "data/stores/artwork/artwork_store.h"
+#include "services/collection/database_photo_stores.h"
 #include "services/images/local_image_store.h"
 #include "support/manual_cancellable_wait.h"
 
@@ -220,6 +221,45 @@ std::string SyncDevice::attachPhoto(const std::string& itemID, const std::vector
     return image.id.rawValue();
 }
 
+void SyncDevice::savePhoto(const std::string& itemID, const std::vector<std::uint8_t>& bytes)
+{
+    DatabasePhotoStores stores(*m_database);
+    const LocalImageStore files(m_folder.path());
+    static_cast<void>(
+        CollectionItemPhotoService(stores, stores, stores, files).saveEditedImage(bytes, CollectionItemID(itemID)));
+}
+
+void SyncDevice::removePhoto(const std::string& itemID)
+{
+    DatabasePhotoStores stores(*m_database);
+    const LocalImageStore files(m_folder.path());
+    CollectionItemPhotoService(stores, stores, stores, files).remove(CollectionItemID(itemID));
+}
+
+std::optional<std::vector<std::uint8_t>> SyncDevice::photoOf(const std::string& itemID)
+{
+    DatabasePhotoStores stores(*m_database);
+    const LocalImageStore files(m_folder.path());
+    const auto record = CollectionStore(*m_database).collectionItemRecord(CollectionItemID(itemID));
+    if (!record || !record->item.userPhotoImageID) {
+        return std::nullopt;
+    }
+    return CollectionItemPhotoService(stores, stores, stores, files).readFile(CollectionItemID(itemID));
+}
+
+std::set<std::string> SyncDevice::photoFiles()
+{
+    std::set<std::string> files;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(m_folder.path() / "Images" / "Collection", error)) {
+        if (entry.is_regular_file()) {
+            files.insert(std::filesystem::relative(entry.path(), m_folder.path()).generic_string());
+        }
+    }
+    return files;
+}
+
 void SyncDevice::editPurchasePrice(const std::string& itemID, int price)
 {
     CollectionStore collection(*m_database);
@@ -255,7 +295,11 @@ void SyncDevice::editNotes(const std::string& itemID, const std::string& notes)
 
 void SyncDevice::deleteCopy(const std::string& itemID)
 {
-    CollectionStore(*m_database).deleteCollectionItem(CollectionItemID(itemID), true, CollectionActivitySource::manual);
+    // The photo file it leaves goes too, as the copy's page deletes it.
+    if (const auto left = CollectionStore(*m_database)
+                              .deleteCollectionItem(CollectionItemID(itemID), true, CollectionActivitySource::manual)) {
+        LocalImageStore(m_folder.path()).removeCollectionPhotos({*left});
+    }
 }
 
 std::int64_t SyncDevice::openConflicts(const std::string& type)

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,6 +77,12 @@ public:
     // The copy's photo stored as the photo view stores one (its file under the storage root, its image row, the
     // copy naming it); returns the image's id.
     std::string attachPhoto(const std::string& itemID, const std::vector<std::uint8_t>& bytes);
+    // The copy's photo saved, replaced, removed and read as the copy's page does it, through the photo service.
+    void savePhoto(const std::string& itemID, const std::vector<std::uint8_t>& bytes);
+    void removePhoto(const std::string& itemID);
+    std::optional<std::vector<std::uint8_t>> photoOf(const std::string& itemID);
+    // The files under the storage root's collection photos, relative to the root.
+    std::set<std::string> photoFiles();
     void editNotes(const std::string& itemID, const std::string& notes);
     void editPurchasePrice(const std::string& itemID, int price);
     std::optional<std::vector<std::uint8_t>> changeToken();

@@ -1,6 +1,8 @@
 #include "services/cloud_sync/cloud_sync_device.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
 namespace tessavane {
 namespace {
@@ -113,6 +115,46 @@ TEST_F(CloudSyncRecordRulesTest, ADeletionMeetingAnEditIsOneConflictOnTheEditing
         if (keepEdit) {
             EXPECT_EQ(deleting.text("SELECT notes FROM collection_items WHERE id = 'item-2';"),
                       "kept in the blue binder");
+        }
+    }
+}
+
+TEST_F(CloudSyncRecordRulesTest, ACopysPhotoAttachedReplacedAndRemovedOnOneComputerIsSoOnTheOther)
+{
+    // The photo goes by itself, or with its copy.
+    for (const bool withTheCopy : {false, true}) {
+        SCOPED_TRACE(withTheCopy ? "the copy deleted" : "the photo removed");
+        database = CouchTestServer::freshDatabaseName();
+        devices.clear();
+        const auto each = devicesSharing(2, 2);
+        for (auto* device : each) {
+            SettingsStore(device->db()).setSetting("sync_personal_images", "1");
+        }
+        auto& desk = *each[0];
+        auto& laptop = *each[1];
+        const auto taken = testing::jpegOf(cv::Mat(140, 100, CV_8UC3, cv::Scalar(20, 90, 200)));
+        const auto retaken = testing::jpegOf(cv::Mat(140, 100, CV_8UC3, cv::Scalar(200, 30, 30)));
+
+        desk.savePhoto("item-0", taken);
+        passes(each, 1);
+        EXPECT_EQ(laptop.photoOf("item-0"), taken);
+        desk.savePhoto("item-0", retaken);
+        passes(each, 1);
+        EXPECT_EQ(laptop.photoOf("item-0"), retaken);
+        // The replaced photo's file went with it.
+        EXPECT_EQ(laptop.photoFiles().size(), 1u);
+
+        if (withTheCopy) {
+            desk.deleteCopy("item-0");
+        } else {
+            desk.removePhoto("item-0");
+        }
+        passes(each, 1);
+        for (auto* device : each) {
+            EXPECT_FALSE(device->photoOf("item-0").has_value());
+            EXPECT_EQ(device->photoFiles(), std::set<std::string>());
+            EXPECT_EQ(device->scalar("SELECT COUNT(*) FROM card_images WHERE kind = 'collectionPhoto';"), 0);
+            EXPECT_EQ(device->openOutboxRows(), 0);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "data/stores/sync_outbox/personal_sync_applier.h"
 
 #include "data/database/statement_values.h"
+#include "data/stores/artwork/personal_image_sync_applier.h"
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/collection_progress/collection_progress_sync_applier.h"
@@ -42,6 +43,9 @@ void PersonalSyncApplier::applyRemoteDeletion(std::string_view recordName)
         CollectionActivityRecorder(m_db).applyRemoteActivity(tombstone);
         return;
     case SyncEntityType::personalImage:
+        // The photo's row goes, and whichever copy showed it loses it, as with a tombstone record.
+        PersonalImageSyncApplier(m_db).applyPersonalImageMetadata(tombstone);
+        return;
     case SyncEntityType::unidentifiedScan:
     case SyncEntityType::quantityEvent:
         m_collectionSync.applyRemoteDelete(CollectionItemID(name), tombstone);
