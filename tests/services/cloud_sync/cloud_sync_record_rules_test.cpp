@@ -2,6 +2,7 @@
 #include "support/encoded_pictures/encoded_pictures.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
 
 namespace tessavane {
@@ -55,6 +56,22 @@ protected:
                 device->coordinator().syncNow();
             }
         }
+    }
+
+    // The record's document deleted by the server's administrator, as a bare deletion in every device's feed.
+    void deleteDocument(const std::string& recordName)
+    {
+        const auto send = [&](const std::string& method, const std::string& query) {
+            HTTPRequest request;
+            request.method = method;
+            request.url = server->url() + "/" + database + "/" + recordName + query;
+            request.headers = {
+                {"Authorization", CouchPersonalSyncProvider::basicAuthorization(
+                                      {server->url(), server->username(), server->password(), database})}};
+            return CurlHTTPTransport().send(request);
+        };
+        const auto document = nlohmann::json::parse(send("GET", "").body);
+        ASSERT_EQ(send("DELETE", "?rev=" + document.at("_rev").get<std::string>()).status, 200);
     }
 
     static inline std::unique_ptr<CouchTestServer> server;
@@ -121,9 +138,13 @@ TEST_F(CloudSyncRecordRulesTest, ADeletionMeetingAnEditIsOneConflictOnTheEditing
 
 TEST_F(CloudSyncRecordRulesTest, ACopysPhotoAttachedReplacedAndRemovedOnOneComputerIsSoOnTheOther)
 {
-    // The photo goes by itself, or with its copy.
-    for (const bool withTheCopy : {false, true}) {
-        SCOPED_TRACE(withTheCopy ? "the copy deleted" : "the photo removed");
+    enum class Gone { photoRemoved, copyDeleted, documentDeletedOnTheServer };
+    // The photo goes by itself, with its copy, or as a bare deletion of the server's feed.
+    const std::vector<std::pair<Gone, const char*>> ways{{Gone::photoRemoved, "the photo removed"},
+                                                         {Gone::copyDeleted, "the copy deleted"},
+                                                         {Gone::documentDeletedOnTheServer, "its document deleted"}};
+    for (const auto& [gone, way] : ways) {
+        SCOPED_TRACE(way);
         database = CouchTestServer::freshDatabaseName();
         devices.clear();
         const auto each = devicesSharing(2, 2);
@@ -144,10 +165,17 @@ TEST_F(CloudSyncRecordRulesTest, ACopysPhotoAttachedReplacedAndRemovedOnOneCompu
         // The replaced photo's file went with it.
         EXPECT_EQ(laptop.photoFiles().size(), 1u);
 
-        if (withTheCopy) {
-            desk.deleteCopy("item-0");
-        } else {
+        switch (gone) {
+        case Gone::photoRemoved:
             desk.removePhoto("item-0");
+            break;
+        case Gone::copyDeleted:
+            desk.deleteCopy("item-0");
+            break;
+        case Gone::documentDeletedOnTheServer:
+            deleteDocument(
+                CollectionStore(desk.db()).collectionItem(CollectionItemID("item-0"))->userPhotoImageID->rawValue());
+            break;
         }
         passes(each, 1);
         for (auto* device : each) {
