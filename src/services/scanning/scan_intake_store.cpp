@@ -3,6 +3,7 @@
 #include "foundation/files/atomic_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <system_error>
 
@@ -39,6 +40,7 @@ std::filesystem::path ScanIntakeStore::storeFile(const UUID& jobID, const std::f
     const auto target = jobFolder(jobID) / scanIntakePhotoName(source);
     try {
         AtomicFile::replaceWithCopy(target, source);
+        stampAfterTheLast(target);
     } catch (...) {
         remove(jobID);
         throw;
@@ -52,11 +54,23 @@ std::filesystem::path ScanIntakeStore::storeBytes(const UUID& jobID, const std::
     const auto target = jobFolder(jobID) / scanIntakePhotoName(name);
     try {
         AtomicFile::replace(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        stampAfterTheLast(target);
     } catch (...) {
         remove(jobID);
         throw;
     }
     return target;
+}
+
+void ScanIntakeStore::stampAfterTheLast(const std::filesystem::path& stored)
+{
+    std::lock_guard lock(m_stampMutex);
+    auto stamp = std::filesystem::last_write_time(stored);
+    if (stamp <= m_lastStamp) {
+        stamp = m_lastStamp + std::chrono::microseconds(1);
+        std::filesystem::last_write_time(stored, stamp);
+    }
+    m_lastStamp = stamp;
 }
 
 void ScanIntakeStore::markBegun(const UUID& jobID, bool begun) noexcept
@@ -135,6 +149,10 @@ std::vector<ScanIntakeStore::Entry> ScanIntakeStore::entries() const
         found.push_back(std::move(entry));
     }
     std::ranges::sort(found, {}, &Entry::storedAt);
+    if (!found.empty()) {
+        std::lock_guard lock(m_stampMutex);
+        m_lastStamp = std::max(m_lastStamp, found.back().storedAt);
+    }
     return found;
 }
 

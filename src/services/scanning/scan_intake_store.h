@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,8 +50,13 @@ public:
 
 private:
     std::filesystem::path jobFolder(const UUID& jobID) const;
+    // Dates the stored photo after every photo stored before it, as the clock's coarse tick can give photos taken in
+    // one after another the same time, and their order is the one they are listed in.
+    void stampAfterTheLast(const std::filesystem::path& stored);
 
     std::filesystem::path m_root;
+    mutable std::mutex m_stampMutex;
+    mutable std::filesystem::file_time_type m_lastStamp{};
 };
 
 } // namespace tessavane
