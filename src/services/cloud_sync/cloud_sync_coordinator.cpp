@@ -358,8 +358,11 @@ void CloudSyncCoordinator::resetSyncState()
 void CloudSyncCoordinator::resolveConflict(const SyncConflictID& id, bool keepLocal)
 {
     applyConflictChoice(id, keepLocal);
-    // A deletion the user took leaves the copy's photo file.
-    removeLeftPhotoFiles();
+    // A deletion the user took leaves the copy's photo file. A pass under way removes it with its own, once its
+    // writes are in: a file it noted may be named again by a row it has still to write.
+    if (!isRunning()) {
+        removeLeftPhotoFiles();
+    }
 }
 
 void CloudSyncCoordinator::applyConflictChoice(const SyncConflictID& id, bool keepLocal)
