@@ -140,7 +140,10 @@ bool LocalCollectionPeerSession::rejectIfUntrusted()
         return false;
     }
     const LocalCollectionSyncError untrusted(SyncErrorKind::untrustedPeer);
-    m_state.setLastError(untrusted);
+    // A peer that went away is no longer trusted either; the reason its going gave stays the one shown.
+    if (m_channel->isConnected() || !m_state.isTerminal() || !m_state.lastError()) {
+        m_state.setLastError(untrusted);
+    }
     m_state.setSending(false);
     m_state.setReceiving(false);
     m_ending->failWaiters(untrusted);

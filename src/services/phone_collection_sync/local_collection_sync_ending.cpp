@@ -56,6 +56,13 @@ void LocalCollectionSyncEnding::failReceive(const LocalCollectionSyncError& erro
         CollectionSyncLog::session(state.activeSyncTransferID(), "IGNORE STALE FAILURE", "");
         return;
     }
+    // Work the first failure stopped fails on what that failure cleared away; the reason shown stays the first. A
+    // cancelled run still ends in its own report.
+    if (state.sessionPhase() == SyncPhase::failed || state.sessionPhase() == SyncPhase::disconnected) {
+        CollectionSyncLog::session(state.activeSyncTransferID(), "IGNORE LATER FAILURE", toString(error.failureCode()));
+        m_parts.files.removeStagedFiles();
+        return;
+    }
     state.setLastError(error);
     state.setSending(false);
     state.setReceiving(false);

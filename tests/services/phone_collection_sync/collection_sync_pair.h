@@ -35,8 +35,9 @@ struct Device {
                                                  std::make_unique<PeerLinkTrustedPeersStore>(defaults),
                                                  PeerLinkSession::Environment{executor, timers, nullptr});
         images = personalImageCache(root());
-        peer = LocalCollectionPeerSession::create(*link, db(), *images, root(), [name] { return name; },
-                                                  {executor, timers, [](std::function<void()> job) { job(); }});
+        peer = LocalCollectionPeerSession::create(
+            *link, db(), *images, root(), [name] { return name; },
+            {executor, timers, [this](std::function<void()> job) { background(std::move(job)); }});
         link->start(false);
     }
 
@@ -64,6 +65,8 @@ struct Device {
         return found;
     }
 
+    // Runs the collection session's background work; at once unless a test holds it back.
+    std::function<void(std::function<void()>)> background = [](std::function<void()> job) { job(); };
     CatalogFixture catalog;
     std::string name;
     std::string fingerprint;

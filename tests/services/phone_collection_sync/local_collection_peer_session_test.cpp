@@ -516,6 +516,38 @@ TEST_F(LocalCollectionPeerSessionTest, AResponderClosingRightAfterItsCompletionL
     }
 }
 
+// The phone's batch has arrived whole when the link goes: the desktop stops before applying it, and the reason it
+// shows is the interruption, not what the stopped apply ran into after its file was cleared away.
+TEST_F(LocalCollectionPeerSessionTest, ALinkGoneRightAfterThePhonesBatchArrivedShowsTheInterruption)
+{
+    fillDesktopCollection(desktop.db(), desktop.root());
+    fillPhoneCollection(phone.db(), phone.root());
+    trustEachOther();
+    connect();
+    const auto before = desktop.collection();
+    // The desktop's work on the batch waits until the link has gone.
+    std::vector<std::function<void()>> held;
+    phone.transport->afterFileDelivered = [&](bool batch) {
+        if (batch) {
+            desktop.background = [&](std::function<void()> job) { held.push_back(std::move(job)); };
+            desktop.transport->stream.yield(Events::Disconnected{{phone.fingerprint}});
+        }
+    };
+
+    phone.peer->syncNow();
+    settle();
+    ASSERT_FALSE(held.empty());
+    desktop.background = [](std::function<void()> job) { job(); };
+    for (auto& job : held) {
+        job();
+    }
+    settle();
+
+    EXPECT_EQ(desktop.peer->lastError(), LocalCollectionSyncError(ErrorKind::transferInterrupted));
+    EXPECT_EQ(desktop.collection(), before);
+    EXPECT_EQ(desktop.leftoverFiles(), std::vector<std::string>());
+}
+
 TEST_F(LocalCollectionPeerSessionTest, ImagesAskedForThatWereNotListedOrAlreadyPushedAreAnsweredWithNothing)
 {
     fillDesktopCollection(desktop.db(), desktop.root());

@@ -49,6 +49,9 @@ public:
             return;
         }
         deliverFile(file, transferID, name);
+        if (afterFileDelivered) {
+            afterFileDelivered(batch);
+        }
         completeLater(completion);
     }
 
@@ -64,6 +67,8 @@ public:
     std::set<LocalCollectionSyncMessageKind> dropped;
     // Runs after each message has gone to the other end.
     std::function<void(const LocalCollectionSyncEnvelope&)> afterSend;
+    // Runs after each file has gone to the other end; told whether it was a batch.
+    std::function<void(bool batch)> afterFileDelivered;
     bool dropBatchFiles = false;
     bool dropImageFiles = false;
 };
