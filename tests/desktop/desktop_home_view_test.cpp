@@ -73,7 +73,9 @@ protected:
     void showAndLoad(DesktopHomeView& page, int ledgerReads = 1)
     {
         page.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("ledger") == ledgerReads; }, 10000));
+        // The ledger is read last; its figures are written once the read has come back.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return repository->calls("ledger") == ledgerReads && page.model()->pricingLoaded(); }, 10000));
         QApplication::processEvents();
     }
 
