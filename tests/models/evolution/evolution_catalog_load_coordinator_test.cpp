@@ -1,6 +1,7 @@
 #include "evolution_test_cards.h"
 #include "foundation/errors/app_error.h"
 #include "models/evolution/evolution_catalog_load_coordinator.h"
+#include "support/caught_failure.h"
 
 #include <atomic>
 #include <future>
@@ -87,12 +88,7 @@ TEST_F(EvolutionCatalogLoadCoordinatorTest, AJoinedCallerThrowsAnErrorOfItsOwnAs
     auto joiner = startJoiner();
     // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
     const auto caught = [](std::future<EvolutionCatalogIndex>& load) {
-        try {
-            load.get();
-        } catch (...) {
-            return std::current_exception();
-        }
-        return std::exception_ptr();
+        return testing::caughtFailure([&] { load.get(); });
     };
     const auto ownerError = caught(owner);
     const auto joinerError = caught(joiner);

@@ -8,6 +8,7 @@
 #include "services/catalog_transfer/catalog_snapshot_service.h"
 #include "services/catalog_transfer/catalog_snapshot_validator.h"
 #include "support/captured_log.h"
+#include "support/caught_failure.h"
 #include "support/manual_timer_source.h"
 #include "support/wait_until.h"
 
@@ -200,14 +201,7 @@ TEST_F(CatalogSnapshotServiceTest, AFailedSealReachesEachJoinedCallerAsAnErrorOf
         }
     };
     // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
-    const auto caughtBy = [&] {
-        try {
-            prepare();
-        } catch (...) {
-            return std::current_exception();
-        }
-        return std::exception_ptr();
-    };
+    const auto caughtBy = [&] { return testing::caughtFailure([&] { prepare(); }); };
     std::exception_ptr sealing;
     std::thread first([&] { sealing = caughtBy(); });
     ASSERT_TRUE(waitUntil([&] { return copying.load(); }));

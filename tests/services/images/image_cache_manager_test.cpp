@@ -6,6 +6,7 @@
 #include "image_cache_test_support.h"
 #include "services/images/image_cache_manager.h"
 #include "support/captured_log.h"
+#include "support/caught_failure.h"
 #include "support/local_http_server.h"
 #include "support/test_environment.h"
 #include "support/wait_until.h"
@@ -97,12 +98,8 @@ TEST_F(ImageCacheManagerTest, AFailureReachesEveryCallerAsItsOwnErrorAndTheNextR
     heldResponse = LocalHTTPResponse::text("gone", 404);
     // Each caller keeps the error it caught, so two callers holding one shared error object would compare equal.
     const auto caughtBy = [&](CatalogRequestPriority priority) {
-        try {
-            cache->imageData(request(imageCacheManagerCardPath, "/held.png", priority));
-        } catch (...) {
-            return std::current_exception();
-        }
-        return std::exception_ptr();
+        return testing::caughtFailure(
+            [&] { cache->imageData(request(imageCacheManagerCardPath, "/held.png", priority)); });
     };
     auto first = std::async(std::launch::async, caughtBy, CatalogRequestPriority::background);
     ASSERT_TRUE(testing::waitUntil([&] { return server.requestCount("/held.png") == 1; }));

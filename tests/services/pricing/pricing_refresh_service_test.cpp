@@ -10,6 +10,7 @@
 #include "services/pricing/pricing_request_coordinator.h"
 #include "services/pricing/pricing_test_providers.h"
 #include "support/captured_log.h"
+#include "support/caught_failure.h"
 #include "support/wait_until.h"
 
 #include <algorithm>
@@ -275,14 +276,7 @@ TEST_F(PricingRefreshServiceTest, AFailedMissingPriceRunReachesEachJoinedCallerA
         },
         {}, true);
     // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
-    const auto caughtBy = [&] {
-        try {
-            subject->refreshMissingCollection();
-        } catch (...) {
-            return std::current_exception();
-        }
-        return std::exception_ptr();
-    };
+    const auto caughtBy = [&] { return testing::caughtFailure([&] { subject->refreshMissingCollection(); }); };
     std::exception_ptr first;
     std::thread starter([&] { first = caughtBy(); });
     gate.waitUntilEntered();

@@ -7,6 +7,7 @@
 #include "services/catalog_distribution/interactive_lookup_coordinator.h"
 #include "services/pricing/pricing_request_coordinator.h"
 #include "services/pricing/pricing_test_providers.h"
+#include "support/caught_failure.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -310,12 +311,8 @@ TEST_F(PricingRequestCoordinatorTest, ACancelledFetchReachesEachJoinedCallerAsAn
     });
     // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
     const auto caughtBy = [&] {
-        try {
-            subject->refreshCard(Keys::charizard, std::nullopt, PricingNetworkSource::manualRefresh);
-        } catch (...) {
-            return std::current_exception();
-        }
-        return std::exception_ptr();
+        return testing::caughtFailure(
+            [&] { subject->refreshCard(Keys::charizard, std::nullopt, PricingNetworkSource::manualRefresh); });
     };
     std::exception_ptr first;
     std::thread starter([&] { first = caughtBy(); });

@@ -3,6 +3,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/network/curl_http_transport.h"
+#include "support/caught_failure.h"
 #include "support/local_http_server.h"
 
 #include <future>
@@ -279,12 +280,7 @@ TEST_F(TCGplayerPriceGuideTest, AFailedLoadReachesEachJoinedRequestAsAnErrorOfIt
     auto guide = provider();
     // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
     const auto caughtBy = [&](const char* card) {
-        try {
-            guide.quotes(priceGuideRequest(card), priceGuideContext(std::nullopt));
-        } catch (...) {
-            return std::current_exception();
-        }
-        return std::exception_ptr();
+        return testing::caughtFailure([&] { guide.quotes(priceGuideRequest(card), priceGuideContext(std::nullopt)); });
     };
     auto first = std::async(std::launch::async, caughtBy, "sv1-25");
     auto second = std::async(std::launch::async, caughtBy, "sv1-12");

@@ -1,6 +1,7 @@
 #include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
 #include "data/providers/tcgdex/tcgdex_test_support.h"
 #include "models/catalog_ingest/catalog_provider_error.h"
+#include "support/caught_failure.h"
 #include "support/wait_until.h"
 
 #include <future>
@@ -352,12 +353,8 @@ TEST(TCGdexRequestSchedulerJoinTest, AFailedRequestReachesItsJoinerAsAnErrorOfIt
     const std::string url = "https://h.test/v2/en/cards/gone";
     // Each caller keeps the error it caught: callers handed one shared error object would hold equal pointers.
     const auto caughtBy = [&](CatalogRequestPriority priority) {
-        try {
-            scheduler.fetch(url, TCGdexRequestClass::card, std::nullopt, priority, missing);
-        } catch (...) {
-            return std::current_exception();
-        }
-        return std::exception_ptr();
+        return testing::caughtFailure(
+            [&] { scheduler.fetch(url, TCGdexRequestClass::card, std::nullopt, priority, missing); });
     };
     // The background owner passes the deferring gate only once the interactive joiner has promoted it.
     auto owner = std::async(std::launch::async, caughtBy, background);
