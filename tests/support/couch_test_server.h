@@ -2,6 +2,7 @@
 
 #include "support/child_process.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,27 @@ private:
     std::string m_password;
     int m_port = 0;
     std::unique_ptr<ChildProcess> m_process;
+};
+
+// A fixture whose suite shares one server, each test skipped where none is installed.
+template <typename Base = ::testing::Test> class SharedCouchServerTest : public Base {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (CouchTestServer::isAvailable()) {
+            server = std::make_unique<CouchTestServer>();
+        }
+    }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override
+    {
+        if (!server) {
+            GTEST_SKIP() << "the CouchDB-protocol test server is not installed";
+        }
+    }
+
+    static inline std::unique_ptr<CouchTestServer> server;
 };
 
 } // namespace tessavane::testing

@@ -13,23 +13,8 @@ using testing::SyncDevice;
 using Kind = CollectionCloudSyncStatus::Kind;
 
 // One server for the suite, a fresh database and fresh devices for every test.
-class CloudSyncRecordRulesTest : public ::testing::Test {
+class CloudSyncRecordRulesTest : public testing::SharedCouchServerTest<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (CouchTestServer::isAvailable()) {
-            server = std::make_unique<CouchTestServer>();
-        }
-    }
-    static void TearDownTestSuite() { server.reset(); }
-
-    void SetUp() override
-    {
-        if (!server) {
-            GTEST_SKIP() << "the CouchDB-protocol test server is not installed";
-        }
-    }
-
     // The devices of one account, each having made its first pass with the copies of the first.
     std::vector<SyncDevice*> devicesSharing(std::size_t count, int copies)
     {
@@ -74,7 +59,6 @@ protected:
         ASSERT_EQ(send("DELETE", "?rev=" + document.at("_rev").get<std::string>()).status, 200);
     }
 
-    static inline std::unique_ptr<CouchTestServer> server;
     std::string database = CouchTestServer::freshDatabaseName();
     std::vector<std::unique_ptr<SyncDevice>> devices;
 };

@@ -131,23 +131,8 @@ const std::vector<MovedKind>& movedKinds()
 }
 
 // A server that is not the one the collection synced with: moved to, or refusing what it is sent.
-class CloudSyncServerChangeTest : public ::testing::Test {
+class CloudSyncServerChangeTest : public testing::SharedCouchServerTest<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (CouchTestServer::isAvailable()) {
-            server = std::make_unique<CouchTestServer>();
-        }
-    }
-    static void TearDownTestSuite() { server.reset(); }
-
-    void SetUp() override
-    {
-        if (!server) {
-            GTEST_SKIP() << "the CouchDB-protocol test server is not installed";
-        }
-    }
-
     SyncDevice& device(std::size_t index)
     {
         while (devices.size() <= index) {
@@ -190,7 +175,6 @@ protected:
         }
     }
 
-    static inline std::unique_ptr<CouchTestServer> server;
     std::string database = CouchTestServer::freshDatabaseName();
     std::vector<std::unique_ptr<SyncDevice>> devices;
 };

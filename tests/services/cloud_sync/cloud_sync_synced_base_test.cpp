@@ -14,20 +14,13 @@ using Kind = CollectionCloudSyncStatus::Kind;
 
 // Each device judges what changed on either side against the copy it last agreed with the server: the cases where
 // comparing times or a downloaded copy's own stamps left devices disagreeing.
-class CloudSyncSyncedBaseTest : public ::testing::TestWithParam<std::size_t> {
+class CloudSyncSyncedBaseTest : public testing::SharedCouchServerTest<::testing::TestWithParam<std::size_t>> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (CouchTestServer::isAvailable()) {
-            server = std::make_unique<CouchTestServer>();
-        }
-    }
-    static void TearDownTestSuite() { server.reset(); }
-
     void SetUp() override
     {
-        if (!server) {
-            GTEST_SKIP() << "the CouchDB-protocol test server is not installed";
+        SharedCouchServerTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         each = devicesSharing(GetParam(), 3);
     }
@@ -100,7 +93,6 @@ protected:
         ASSERT_EQ(saved.status, 201) << saved.body;
     }
 
-    static inline std::unique_ptr<CouchTestServer> server;
     std::string database = CouchTestServer::freshDatabaseName();
     std::vector<std::unique_ptr<SyncDevice>> devices;
     std::vector<SyncDevice*> each;
