@@ -266,18 +266,7 @@ TEST(IndependentPhoneTest, APhoneWrittenFromTheDocumentPairsTakesTheCatalogAndSy
                                {"--own-copy", std::string(CatalogFixtureKeys::hoOh) + ":item-pocket:2"});
         ASSERT_EQ(phone.fingerprint.size(), 64U) << phone.transcript();
 
-        // Pairing: the phone is listed, picked and invited; both sides show one code.
-        ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.catalogs->discoveredPeers().empty(); }));
-        desktop.call([&] {
-            desktop.catalogs->connectPhone();
-            desktop.catalogs->invitePeer({phone.fingerprint});
-        });
-        const auto code = phone.waitFor("code ");
-        ASSERT_TRUE(code) << phone.transcript();
-        ASSERT_TRUE(desktop.waitUntil([&] { return desktop.runtime.session()->pairingCode().has_value(); }));
-        EXPECT_EQ(*code, "code " + *desktop.call([&] { return desktop.runtime.session()->pairingCode(); }));
-        desktop.call([&] { desktop.catalogs->acceptPairingInvitation(); });
-        ASSERT_TRUE(phone.waitFor("connected ")) << phone.transcript();
+        ASSERT_NO_FATAL_FAILURE(pairWithPhone(desktop, phone));
         ASSERT_TRUE(desktop.waitUntil([&] { return desktop.catalogs->canSendCatalog(); })) << phone.transcript();
 
         // The catalog: the phone checks size, checksum and fingerprint before it installs, then reports it.
