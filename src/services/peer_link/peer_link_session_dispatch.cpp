@@ -189,6 +189,7 @@ void PeerLinkSession::handleConnected(const PeerLinkDiscoveredPeer& peer)
     assign(m_pairingCode, std::optional<std::string>{});
     assign(m_inboundInvitation, std::optional<PeerLinkDiscoveredPeer>{});
     m_helloSent = false;
+    m_closingIncompatible = false;
     m_outgoingInvitationPeerID.reset();
     m_invitationExpiry.reset();
     setState(StateCase::connected);
@@ -255,7 +256,11 @@ void PeerLinkSession::noteIncompatiblePeer(std::int64_t peerVersion)
 void PeerLinkSession::handle(const PeerLinkEnvelope& envelope)
 {
     using Kind = PeerLinkMessageKind;
+    if (m_closingIncompatible) {
+        return;
+    }
     if (envelope.protocolVersion != peerLinkProtocolVersion) {
+        m_closingIncompatible = true;
         noteIncompatiblePeer(envelope.protocolVersion);
         sendIgnoringFailure(PeerLinkEnvelope::makeError({PeerLinkErrorCode::incompatibleProtocol, "version"}));
         m_transport->disconnect();

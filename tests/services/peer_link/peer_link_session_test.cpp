@@ -222,6 +222,20 @@ TEST_F(PeerLinkSessionTest, RefusesAnotherProtocolVersion)
     EXPECT_EQ(reply.error->code, PeerLinkErrorCode::incompatibleProtocol);
     EXPECT_EQ(reply.error->detail, "version");
     EXPECT_TRUE(link->called("disconnect"));
+
+    // What the phone sent before the close takes effect is not answered: it is told once per connection.
+    link->activePeer = true;
+    const auto errorsSent = [&] {
+        return std::count_if(link->sent.begin(), link->sent.end(), [](const auto& sent) { return sent.error; });
+    };
+    deliver(Events::Message{envelope});
+    auto hello = PeerLinkEnvelope::makeHello({4, PeerLinkRole::phone, "Phone", UUID::random()});
+    hello.protocolVersion = 4;
+    deliver(Events::Message{hello});
+    EXPECT_EQ(errorsSent(), 1);
+    connectPhone();
+    deliver(Events::Message{envelope});
+    EXPECT_EQ(errorsSent(), 2);
 }
 
 TEST_F(PeerLinkSessionTest, MapsPermissionsAndErrorCodesOntoTheState)
