@@ -6,6 +6,7 @@
 #include "models/recognition/footer_text_shapes.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace tessavane {
 
@@ -89,6 +90,14 @@ SetIdentityCandidate setIdentityApplyPrintedTotal(SetIdentityCandidate candidate
     }
     candidate.confidenceAfterTotal = after;
     return candidate;
+}
+
+// A total printed with letters before its digits, as a gallery's is.
+bool setIdentityLetteredTotal(const std::optional<std::string>& printedTotal)
+{
+    const auto trimmed = printedTotal ? Text::trimmedView(*printedTotal) : std::string_view();
+    return !trimmed.empty() && std::isalpha(static_cast<unsigned char>(trimmed.front())) != 0 &&
+           std::ranges::any_of(trimmed, [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 std::optional<SetIdentityCandidate>
@@ -197,14 +206,23 @@ CatalogSetIdentityResolution CatalogSetCodeIndex::resolveIdentity(const std::opt
     resolution.normalizedPrintedTotal = total;
     resolution.printedTotalUsable = totalUsable;
     resolution.candidatesBeforeTotal = candidates;
+    auto totalled = candidates;
     if (totalUsable) {
-        for (auto& candidate : candidates) {
+        for (auto& candidate : totalled) {
             candidate = setIdentityApplyPrintedTotal(std::move(candidate), *total, collector);
         }
-        stableMergeSort(candidates, [](const SetIdentityCandidate& a, const SetIdentityCandidate& b) {
+    }
+    // A lettered total ("TG30", "GG70") counts a gallery's cards: where no set of the code holds the gallery on its
+    // own, it tells nothing of the set, which counts its gallery among its own cards.
+    const bool galleryTotalUnmatched = setIdentityLetteredTotal(printedTotal) &&
+                                       std::ranges::none_of(totalled, [](const SetIdentityCandidate& candidate) {
+                                           return candidate.totalCompatibility == SetIdentityCompatibility::match;
+                                       });
+    if (totalUsable && !galleryTotalUnmatched) {
+        stableMergeSort(totalled, [](const SetIdentityCandidate& a, const SetIdentityCandidate& b) {
             return a.confidenceAfterTotal > b.confidenceAfterTotal;
         });
-        resolution.candidatesAfterTotal = std::move(candidates);
+        resolution.candidatesAfterTotal = std::move(totalled);
     } else {
         resolution.candidatesAfterTotal =
             setIdentityWithCompatibility(std::move(candidates), SetIdentityCompatibility::unused);

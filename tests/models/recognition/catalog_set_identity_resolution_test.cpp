@@ -193,6 +193,25 @@ TEST(CatalogSetIdentityResolutionTest, KeepsBothCandidateListsWithTheirCompatibi
     EXPECT_EQ(unusable.candidatesAfterTotal[0].totalCompatibility, CatalogSetTotalCompatibility::unused);
 }
 
+// A gallery numbered "TG21/TG30" counts 30 cards of its own: within a set that holds its gallery among its own cards,
+// the lettered total contradicts nothing; a gallery kept as a set of its own is still found by it.
+TEST(CatalogSetIdentityResolutionTest, AGallerysLetteredTotalDemotesNoSetItsCodeNames)
+{
+    const auto main = setIdentitySource("swsh11", "LOR", 196);
+    const auto gallery = setIdentitySource("swsh11tg", "LOR", 30);
+    const auto held = resolveSetIdentity({main}, {.code = "LOR", .total = "TG30", .collector = "TG21"});
+    EXPECT_EQ(held.resolvedSetIDAfterTotal, "swsh11");
+    EXPECT_EQ(held.confidenceAfterTotal, held.confidenceBeforeTotal);
+    ASSERT_EQ(held.candidatesAfterTotal.size(), 1U);
+    EXPECT_NE(held.candidatesAfterTotal[0].totalCompatibility, CatalogSetTotalCompatibility::mismatch);
+
+    const auto apart = resolveSetIdentity({main, gallery}, {.code = "LOR", .total = "TG30", .collector = "TG21"});
+    EXPECT_EQ(apart.resolvedSetIDAfterTotal, "swsh11tg");
+    // A total of digits alone still demotes the set it contradicts.
+    const auto plain = resolveSetIdentity({main}, {.code = "LOR", .total = "30", .collector = "21"});
+    EXPECT_LT(plain.confidenceAfterTotal, plain.confidenceBeforeTotal);
+}
+
 TEST(CatalogSetIdentityResolutionTest, TotalOnlyCandidatesCarryAnEmptyCodeAndDemoteOnMismatch)
 {
     const auto resolution = resolveSetIdentity({setIdentitySource("sv01", std::nullopt, 198)}, {.total = "198"});
