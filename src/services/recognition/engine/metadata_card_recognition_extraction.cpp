@@ -1,6 +1,7 @@
 #include "data/repositories/recognition_catalog_repository.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/elapsed_milliseconds.h"
+#include "models/catalog/text_normalizer.h"
 #include "models/recognition/scan_pipeline_error.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
@@ -249,7 +250,8 @@ int extractionCatalogEvidence(RecognitionCatalogRepository& catalog, const Extra
     int evidence = 0;
     try {
         const auto name = metadata.probableName ? extractionNameCore(*metadata.probableName) : std::string();
-        if (name.size() >= extractionShortestCheckedName) {
+        // Counted once folded: marks read round three letters ("[ale") would find them inside hundreds of names.
+        if (TextNormalizer::folded(name).size() >= extractionShortestCheckedName) {
             ExtractedCardMetadata nameOnly;
             nameOnly.probableName = name;
             evidence += catalog.recognitionMatchBreakdown(nameOnly).like > 0 ? 2 : 0;

@@ -300,6 +300,8 @@ TEST_F(MetadataCardRecognitionExtractionTest, TheCardIsReadTurnedOverUnlessTheCa
     const auto nothing = extractionReading({});
     // A name behind a mark the photo's edge left.
     const auto markedName = extractionReading({"i. Pikachu", "HP 60"});
+    // Marks round three letters that many names hold ("chu" of Pikachu): no name read.
+    const auto marksRoundThreeLetters = extractionReading({"Q [chu"});
     struct Case {
         const char* label;
         bool sideways;
@@ -314,6 +316,12 @@ TEST_F(MetadataCardRecognitionExtractionTest, TheCardIsReadTurnedOverUnlessTheCa
         {"upright, upside down", false, {upsideDown, card}, 2, 2, "Pikachu"},
         {"upright, neither way confirmed", false, {upsideDown, nothing}, 2, 0, "AVAU AWD"},
         {"upright, a known name behind a mark", false, {markedName, card}, 1, 0, "i. Pikachu"},
+        {"upright, turned over marks round three letters",
+         false,
+         {upsideDown, marksRoundThreeLetters},
+         2,
+         0,
+         "AVAU AWD"},
         {"sideways, confirmed", true, {card}, 1, 1, "Pikachu"},
         {"sideways, a name and number no card carries", true, {upsideDown, card}, 2, 3, "Pikachu"},
         {"sideways, nothing either way", true, {nothing, nothing}, 2, 1, std::nullopt},
