@@ -73,11 +73,18 @@ bool footerTokenizerHasLowercase(std::u32string_view scalars)
     return std::any_of(scalars.begin(), scalars.end(), UnicodeScalars::isLowercase);
 }
 
-// Four words or more, or a word of more than two characters in lower case on a three-word or wide line.
+// A word of three letters or more written all in lower case ("only"): a footer prints its codes in capitals.
+bool footerTokenizerIsLowercaseWord(const std::u32string& word)
+{
+    return word.size() >= 3 && std::all_of(word.begin(), word.end(), UnicodeScalars::isLowercase);
+}
+
+// Four words or more, a word of more than two characters in lower case on a three-word or wide line, or one all in
+// lower case beside another word: the last words of a rules text ("only 1") are no set code and number.
 bool footerTokenizerIsProse(const OCRObservation& observation)
 {
     const auto words = footerTokenizerWords(observation.text);
-    if (words.size() >= 4) {
+    if (words.size() >= 4 || (words.size() >= 2 && std::ranges::any_of(words, footerTokenizerIsLowercaseWord))) {
         return true;
     }
     const bool lowercaseWord = std::any_of(words.begin(), words.end(), [](const std::u32string& word) {

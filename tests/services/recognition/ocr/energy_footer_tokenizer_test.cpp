@@ -85,6 +85,8 @@ TEST(EnergyFooterTokenizerTest, ProseKeepsOnlyItsNumbersWithTotals)
         std::vector<std::string>{"047/198"});
     EXPECT_EQ(footerTokenizerRaws(footerTokensOf({footerTokenizerLine("Basic Energy", 0.05, 0.9, 0.1)})),
               (std::vector<std::string>{"Basic", "Energy"}));
+    // The last words of a trainer's rules text, low on the card: no set code "ONLY" and number 1.
+    EXPECT_TRUE(footerTokensOf({footerTokenizerLine("only 1", 0.05, 0.9, 0.05)}).empty());
 }
 
 TEST(EnergyFooterTokenizerTest, DropsCopyrightTextAndLanguageMarksOfLongLines)
