@@ -165,6 +165,19 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
     return tied ? std::nullopt : std::optional(nearest->first);
 }
 
+std::optional<std::string> digitsAfterGluedLetters(std::string_view number)
+{
+    const auto digits = number.find_first_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos || !misreadIsDigits(number.substr(digits))) {
+        return std::nullopt;
+    }
+    const auto letters = number.substr(0, digits);
+    if (!std::ranges::all_of(letters, [](char c) { return c >= 'A' && c <= 'Z'; })) {
+        return std::nullopt;
+    }
+    return std::string(number.substr(digits));
+}
+
 std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& metadata,
                                                const std::vector<RecognitionCatalogRow>& rows)
 {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,11 @@ std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& meta
 std::optional<std::pair<std::string, std::string>>
 numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<std::string>& footerLines,
                        const std::vector<RecognitionCatalogRow>& rows);
+
+// The digits of a number read with letters glued before them ("EFEW093": a set code and a misread language mark
+// joined to the number 093 when the blanks between them were lost); none for a number without letters before its
+// digits or with anything after them.
+std::optional<std::string> digitsAfterGluedLetters(std::string_view number);
 
 // A scan whose number was mended is answered at best as likely: below the score of a strong match.
 inline constexpr double mendedConfidenceCeiling = 0.84;

@@ -1,9 +1,15 @@
 #include "data/database/sqlite_error.h"
 #include "data/repositories/recognition_catalog_repository.h"
 #include "foundation/errors/app_error.h"
+#include "models/catalog/card_family.h"
+#include "models/catalog/collector_number_parser.h"
+#include "models/catalog/text_normalizer.h"
+#include "services/recognition/candidates/ranking_weights.h"
 #include "services/recognition/engine/candidate_discovery_rules.h"
+#include "services/recognition/engine/collector_number_misread.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace tessavane {
@@ -28,6 +34,63 @@ void discoveryStartWarnings(EnrichmentState& state, const OCRCardResult& ocr)
     }
 }
 
+// How many catalog printings carry the number; none when the catalog cannot be asked.
+std::int64_t discoveryPrintingsNumbered(RecognitionCatalogRepository& catalog, const std::string& number)
+{
+    ExtractedCardMetadata numberOnly;
+    numberOnly.collectorNumber = number;
+    try {
+        return catalog.recognitionMatchBreakdown(numberOnly).number;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// Whether a printing bearing the name read carries the number with the total read; false when the catalog cannot be
+// asked.
+bool discoveryNamedPrintingNumbered(RecognitionCatalogRepository& catalog, const std::string& name,
+                                    const std::string& number, const std::string& total)
+{
+    ExtractedCardMetadata probe;
+    probe.probableName = name;
+    probe.collectorNumber = number;
+    probe.setTotal = total;
+    const auto key = TextNormalizer::titleKey(name);
+    try {
+        const auto rows = catalog.generalRecognitionPool(probe, CandidateDiscoveryRules::candidateLimit(probe)).rows;
+        return std::ranges::any_of(rows, [&](const RecognitionCatalogRow& row) {
+            return row.collectorNumber && row.setTotal &&
+                   CollectorNumberParser::numbersMatch(number, *row.collectorNumber) &&
+                   CollectorNumberParser::totalsMatch(total, *row.setTotal) &&
+                   TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >=
+                       RankingWeights::exactNameSimilarity;
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A number read with letters glued before its digits ("EFEW093") that no printing carries is the number its digits
+// are, when a printing of the name read carries those digits with the total read: the letters were the set code and
+// the language mark beside it. Without the name and total to confirm them, the digits alone ("1" of "EE1") would name
+// hundreds of cards.
+void discoveryWithoutGluedLetters(ExtractedCardMetadata& metadata, RecognitionCatalogRepository& catalog)
+{
+    const auto& number = metadata.collectorNumber;
+    const auto digits = number ? CollectorNumberMisread::digitsAfterGluedLetters(*number) : std::nullopt;
+    const auto& name = metadata.probableName;
+    if (!digits || !name ||
+        CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name)) ||
+        !metadata.setTotal || discoveryPrintingsNumbered(catalog, *number) > 0 ||
+        !discoveryNamedPrintingNumbered(catalog, *name, *digits, *metadata.setTotal)) {
+        return;
+    }
+    if (metadata.energyFooter && metadata.energyFooter->collectorNumber == number) {
+        metadata.energyFooter->collectorNumber = digits;
+    }
+    metadata.collectorNumber = digits;
+}
+
 } // namespace
 
 void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, const OCRCardResult& ocr) const
@@ -48,6 +111,7 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
         return;
     }
 
+    discoveryWithoutGluedLetters(state.workingMetadata, *m_catalog);
     const auto& metadata = state.workingMetadata;
     try {
         state.matchBreakdown = m_catalog->recognitionMatchBreakdown(metadata);

@@ -105,6 +105,37 @@ TEST_F(MetadataCardRecognitionDiscoveryTest, EveryFoundRowCarriesTheSourcesOfThe
     }
 }
 
+// "SVI EW 062/198" read with its blanks lost gives "EW062": the letters are the set code and a misread language mark.
+TEST_F(MetadataCardRecognitionDiscoveryTest,
+       ANumberWithLettersGluedBeforeItIsReadAsItsDigitsWhenThePrintingReadBearsThem)
+{
+    const struct {
+        const char* name;
+        const char* read;
+        std::optional<std::string> total;
+        const char* searched;
+    } cases[] = {
+        {"Pikachu", "EW062", "198", "062"},
+        // No printing of the name read carries the digits with the total: the digits alone would name other cards.
+        {"Raichu", "EW062", "198", "EW062"},
+        {"Pikachu", "EW062", "165", "EW062"},
+        {"Pikachu", "EW062", std::nullopt, "EW062"},
+        // Digits alone, and letters after the digits, are no letters glued before a number.
+        {"Pikachu", "062", "198", "062"},
+        {"Pikachu", "062EW", "198", "062EW"},
+    };
+    for (const auto& testCase : cases) {
+        ExtractedCardMetadata metadata{.probableName = testCase.name, .collectorNumber = testCase.read};
+        metadata.setTotal = testCase.total;
+        const auto state = discover(fixture.database(), metadata, enrichmentStepsReading("Pikachu", 0.9));
+
+        EXPECT_EQ(state.workingMetadata.collectorNumber, testCase.searched) << testCase.name << " " << testCase.read;
+        if (std::string_view(testCase.searched) == "062") {
+            EXPECT_TRUE(enrichmentStepsHasRow(state, keys::pikachuScarletViolet)) << testCase.read;
+        }
+    }
+}
+
 TEST_F(MetadataCardRecognitionDiscoveryTest, AFailedQueryEndsDiscoveryWithNoCatalogMatchAndKeepsWhatCameBefore)
 {
     struct Case {
