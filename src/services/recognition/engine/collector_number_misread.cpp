@@ -115,6 +115,76 @@ std::vector<std::pair<std::string, std::string>> misreadPrintedForms(const Recog
 constexpr std::size_t misreadFooterShortestReading = 4;
 constexpr std::size_t misreadFooterAllowedEdits = 1;
 
+// A number printed with letters before its digits ("SWSH192", "TG05"): a word of the footer cleaned as numbers are
+// ("SwsHi92" gives "SWSH192") may be it.
+bool misreadIsLettered(std::string_view number)
+{
+    return !number.empty() && number.front() >= 'A' && number.front() <= 'Z' &&
+           number.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// A lettered number this long may be read one letter or digit off; a shorter one ("TG5") must be read exactly.
+constexpr std::size_t misreadLetteredFuzzyLength = 5;
+
+// The words of the footer's lines, each cleaned as a collector number is.
+std::vector<std::string> misreadFooterWords(const std::vector<std::string>& footerLines)
+{
+    std::vector<std::string> words;
+    for (const auto& line : footerLines) {
+        std::size_t start = 0;
+        while (start < line.size()) {
+            const auto end = std::min(line.find_first_of(" /", start), line.size());
+            if (end > start) {
+                words.push_back(CollectorNumberParser::normalizeComponent(line.substr(start, end - start)));
+            }
+            start = end + 1;
+        }
+    }
+    return words;
+}
+
+// The lettered number of the one printing of the name read that a word of the footer's lines gives once cleaned, at
+// most one letter or digit off for a long number; none when two printings fit as well.
+std::optional<std::pair<std::string, std::string>>
+misreadLetteredNumberInTheFooterLines(const TextNormalizer::TitleKey& key, const std::vector<std::string>& footerLines,
+                                      const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto words = misreadFooterWords(footerLines);
+    // Per lettered number of the name, the fewest edits a word needs, and its printing.
+    std::map<std::string, std::pair<std::size_t, const RecognitionCatalogRow*>> nearest;
+    for (const auto& row : rows) {
+        if (!row.collectorNumber ||
+            TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) < misreadSameName) {
+            continue;
+        }
+        const auto number = CollectorNumberParser::normalizeComponent(*row.collectorNumber);
+        if (!misreadIsLettered(number)) {
+            continue;
+        }
+        const std::size_t allowed = number.size() >= misreadLetteredFuzzyLength ? 1 : 0;
+        for (const auto& word : words) {
+            const auto edits = TextNormalizer::levenshtein(word, number);
+            auto& known = nearest.try_emplace(number, std::numeric_limits<std::size_t>::max(), &row).first->second;
+            if (edits <= allowed && edits < known.first) {
+                known = {edits, &row};
+            }
+        }
+    }
+    const auto best = std::ranges::min_element(nearest, {}, [](const auto& entry) { return entry.second.first; });
+    if (best == nearest.end() || best->second.first == std::numeric_limits<std::size_t>::max()) {
+        return std::nullopt;
+    }
+    const bool tied = std::ranges::any_of(nearest, [&](const auto& entry) {
+        return entry.first != best->first && entry.second.first == best->second.first;
+    });
+    if (tied) {
+        return std::nullopt;
+    }
+    const auto& found = *best->second.second;
+    const auto total = found.setTotal && *found.setTotal > 0 ? std::to_string(*found.setTotal) : std::string();
+    return std::pair{*found.collectorNumber, total};
+}
+
 } // namespace
 
 std::optional<std::pair<std::string, std::string>>
@@ -126,6 +196,10 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
         CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name))) {
         return std::nullopt;
     }
+    const auto key = TextNormalizer::titleKey(*name);
+    if (auto lettered = misreadLetteredNumberInTheFooterLines(key, footerLines, rows)) {
+        return lettered;
+    }
     std::vector<std::string> readings;
     for (const auto& line : footerLines) {
         if (auto digits = misreadFooterDigits(line); digits.size() >= misreadFooterShortestReading) {
@@ -135,7 +209,6 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
     if (readings.empty()) {
         return std::nullopt;
     }
-    const auto key = TextNormalizer::titleKey(*name);
     // Per printed number and total of the name, the fewest edits any reading needs.
     std::map<std::pair<std::string, std::string>, std::size_t> edits;
     for (const auto& row : rows) {
@@ -236,7 +309,8 @@ ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<R
         return mended(std::move(metadata), rows);
     }
     metadata.collectorNumber = std::move(found->first);
-    metadata.setTotal = std::move(found->second);
+    // A promo prints no total.
+    metadata.setTotal = found->second.empty() ? std::nullopt : std::optional(std::move(found->second));
     metadata.collectorConfidence = misreadMendedConfidence;
     return metadata;
 }

@@ -83,11 +83,20 @@ TEST(CollectorNumberMisreadTest, TheMendedNumberRanksTheCardOfTheNameReadFirst)
 const std::vector<RecognitionCatalogRow>& footerLineRows()
 {
     static const std::vector<RecognitionCatalogRow> rows{
-        misreadRow("card.rising-002", "Nemona", "002", 120),  misreadRow("card.frontier-170", "Nemona", "170", 196),
-        misreadRow("card.crown-TG18", "Nemona", "TG18", 172), misreadRow("card.ex-130", "Nemona", "130", 145),
-        misreadRow("card.crown-063", "Arven", "063", 172),    misreadRow("card.legends-051", "Arven", "051", 203),
-        misreadRow("card.storm-017", "Arven", "017", 197),    misreadRow("card.storm-018", "Arven", "018", 197),
-        misreadRow("card.base-2", "Switch", "2", 102),        misreadRow("card.crown-170", "Switch", "170", 196),
+        misreadRow("card.rising-002", "Nemona", "002", 120),
+        misreadRow("card.frontier-170", "Nemona", "170", 196),
+        misreadRow("card.crown-TG18", "Nemona", "TG18", 172),
+        misreadRow("card.ex-130", "Nemona", "130", 145),
+        misreadRow("card.crown-063", "Arven", "063", 172),
+        misreadRow("card.legends-051", "Arven", "051", 203),
+        misreadRow("card.storm-017", "Arven", "017", 197),
+        misreadRow("card.storm-018", "Arven", "018", 197),
+        misreadRow("card.base-2", "Switch", "2", 102),
+        misreadRow("card.crown-170", "Switch", "170", 196),
+        misreadRow("card.promo-SWSH192", "Quaxly", "SWSH192", 0),
+        misreadRow("card.plat-37", "Quaxly", "37", 146),
+        misreadRow("card.promo-SWSH193", "Sprigatito", "SWSH193", 0),
+        misreadRow("card.promo-SWSH194", "Sprigatito", "SWSH194", 0),
     };
     return rows;
 }
@@ -114,6 +123,13 @@ TEST(CollectorNumberMisreadTest, AnUnreadNumberIsFoundInTheFooterLinesAmongThePr
         {"Arven", std::nullopt, {"O8R/172"}, std::nullopt},
         {"Nemona", std::nullopt, {"O2"}, std::nullopt},
         {"Nemona", "170", {"RSV EN OO2/I20"}, std::nullopt},
+        // A lettered number read with its letters in either case and look-alikes for its digits; a promo prints no
+        // total.
+        {"Quaxly", std::nullopt, {"(E) ® SwsHi92"}, Printed{"SWSH192", ""}},
+        {"Nemona", std::nullopt, {"ASR EN TG18"}, Printed{"TG18", "172"}},
+        // A short lettered number must be read exactly; a long one one off from two printings names neither.
+        {"Nemona", std::nullopt, {"ASR EN TG1B"}, std::nullopt},
+        {"Sprigatito", std::nullopt, {"SWSH19?"}, std::nullopt},
         // No name, or a generic one, points to no printing.
         {std::nullopt, std::nullopt, {"RSV EN OO2/I20"}, std::nullopt},
         {"Energy", std::nullopt, {"RSV EN OO2/I20"}, std::nullopt},
@@ -124,6 +140,16 @@ TEST(CollectorNumberMisreadTest, AnUnreadNumberIsFoundInTheFooterLinesAmongThePr
                   reading.found)
             << reading.name.value_or("-") << " " << reading.lines.back();
     }
+}
+
+TEST(CollectorNumberMisreadTest, ALetteredNumberFoundInTheFooterLinesLeavesNoTotalWhereItsPromoPrintsNone)
+{
+    const ExtractedCardMetadata read{.probableName = "Quaxly", .cardFamily = CardFamily::pokemon};
+    const auto mended = CollectorNumberMisread::mended(read, footerLineRows(), {"[e] & swsnis2", "(E) ® SwsHi92"});
+    EXPECT_EQ(mended.collectorNumber, "SWSH192");
+    EXPECT_EQ(mended.setTotal, std::nullopt);
+    const CardCandidateRankingService ranking;
+    EXPECT_EQ(ranking.rank(footerLineRows(), mended, 3).front().cardID, CardID("card.promo-SWSH192"));
 }
 
 TEST(CollectorNumberMisreadTest, TheNumberFoundInTheFooterLinesRanksItsPrintingFirstAsAGuess)
