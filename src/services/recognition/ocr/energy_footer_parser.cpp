@@ -59,6 +59,10 @@ bool footerParserPrecedesNumberWithTotal(const FooterToken& set, const std::vect
     });
 }
 
+// What each further pass reading the same number and total adds to a pair's score, up to this many passes.
+constexpr double footerParserAgreementWeight = 0.12;
+constexpr std::ptrdiff_t footerParserMostAgreeing = 3;
+
 double footerParserPairScore(const FooterToken& set, const NumberToken& number, double dy, double gap,
                              const CardOCRRegionLayout& layout, const std::set<std::string>& vocabulary)
 {
@@ -238,6 +242,13 @@ std::optional<FooterPair> bestPair(const std::vector<FooterToken>& setTokens,
                                    const std::vector<NumberToken>& numberTokens, const CardOCRRegionLayout& layout,
                                    const std::set<std::string>& vocabulary)
 {
+    // Readings of one number with one total by several passes agree: a digit one pass misread rarely repeats.
+    const auto agreeing = [&](const NumberToken& number) {
+        const auto count = std::ranges::count_if(numberTokens, [&](const NumberToken& other) {
+            return other.number == number.number && other.total == number.total;
+        });
+        return static_cast<double>(std::min<std::ptrdiff_t>(count - 1, footerParserMostAgreeing));
+    };
     std::optional<FooterPair> best;
     double bestScore = 0;
     for (const auto& set : setTokens) {
@@ -248,7 +259,8 @@ std::optional<FooterPair> bestPair(const std::vector<FooterToken>& setTokens,
                 number.token.topDownCenter.x < set.topDownCenter.x - 0.01) {
                 continue;
             }
-            const double score = footerParserPairScore(set, number, dy, gap, layout, vocabulary);
+            const double score = footerParserPairScore(set, number, dy, gap, layout, vocabulary) +
+                                 footerParserAgreementWeight * agreeing(number);
             if (!best || score > bestScore) {
                 best = FooterPair{set, number};
                 bestScore = score;

@@ -198,6 +198,19 @@ TEST(EnergyFooterParserTest, EqualPairsKeepTheEarlierSetTokenAndTheVocabularyDec
     EXPECT_EQ(parseFooter(twins, {"OBF"}).normalizedSetCode, "OBF");
 }
 
+// Each footer pass reads the line again: a digit one pass misread ("056/004") loses to the number the others agree on,
+// however surely that one pass read it.
+TEST(EnergyFooterParserTest, TheNumberSeveralPassesAgreeOnOutranksOnePassesMisreading)
+{
+    // As the passes' crops place them: a few thousandths of the card apart.
+    const auto footer = parseFooter({footerParserLine("PFL EN 056/004", 0.050, 0.900, 0.24, 0.66),
+                                     footerParserLine("PFL EN 056/094", 0.052, 0.905, 0.24, 0.46),
+                                     footerParserLine("PFL EN 056/094", 0.048, 0.896, 0.24, 0.58),
+                                     footerParserLine("PFL EN 056/094", 0.051, 0.903, 0.24, 0.44)});
+    EXPECT_EQ(footer.collectorNumber, "056");
+    EXPECT_EQ(footer.collectorTotal, "094");
+}
+
 // Older cards print the number and its total at the bottom right; a speck, a mark or a misread set code at the left
 // reads as a lone figure there, and it must not win over the number.
 TEST(EnergyFooterParserTest, ANumberWithItsTotalAnywhereAlongTheBottomOutranksALoneFigureAtTheLeft)
