@@ -73,10 +73,11 @@ bool footerTokenizerHasLowercase(std::u32string_view scalars)
     return std::any_of(scalars.begin(), scalars.end(), UnicodeScalars::isLowercase);
 }
 
-// A word of three letters or more written all in lower case ("only"): a footer prints its codes in capitals.
+// A word of four letters or more written all in lower case ("only"): longer than the set codes a blurred footer may
+// come back in lower case ("svi"), and footers print nothing else in words.
 bool footerTokenizerIsLowercaseWord(const std::u32string& word)
 {
-    return word.size() >= 3 && std::all_of(word.begin(), word.end(), UnicodeScalars::isLowercase);
+    return word.size() >= 4 && std::all_of(word.begin(), word.end(), UnicodeScalars::isLowercase);
 }
 
 // Four words or more, a word of more than two characters in lower case on a three-word or wide line, or one all in
