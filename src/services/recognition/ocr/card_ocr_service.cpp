@@ -4,6 +4,7 @@
 #include "foundation/text/character_count.h"
 #include "foundation/text/text_folding.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/image_processing/card_region_extractor.h"
 #include "services/recognition/ocr/footer_ocr_preprocessor.h"
 #include "services/recognition/ocr/ocr_spatial_engine.h"
 
@@ -282,7 +283,7 @@ void CardOCRService::readHeaderAgainWhereNoTitleWasRead(const ImageBitmap& image
         return std::ranges::any_of(
             batch, [&](const OCRObservation& line) { return isTitleLine(line, title, confidentLineConfidence); });
     });
-    if (titleRead) {
+    if (titleRead || readBlurredHeaderDeconvolved(image, batches)) {
         return;
     }
     // Dark print first, as most cards have it; light print over artwork only when that finds no name either.
@@ -324,6 +325,42 @@ void CardOCRService::readHeaderAgainWhereNoTitleWasRead(const ImageBitmap& image
             // A header that cannot be read again adds nothing; the earlier passes still hold what they read.
             return;
         }
+    }
+}
+
+bool CardOCRService::readBlurredHeaderDeconvolved(const ImageBitmap& image,
+                                                  std::vector<std::vector<OCRObservation>>& batches) const
+{
+    // The title alone: the rest of the header only adds pixels to undo the blur over.
+    const auto& pass = cardOCRTitlePass();
+    const auto& area = m_layout.rect(pass.region);
+    const auto cut = CardRegionExtractor::crop(image, area);
+    const double height = image.height();
+    const double spread = cut ? FooterOCRPreprocessor::blurSpread(*cut) : 0;
+    if (spread < blurredTitleSigma * height) {
+        return false;
+    }
+    const auto sharpened = FooterOCRPreprocessor::deblurred(image, std::max(spread, smallestTitleDeblurSigma * height),
+                                                            static_cast<int>(std::floor(area.y * height)),
+                                                            static_cast<int>(std::ceil(area.maxY() * height)));
+    if (!sharpened) {
+        return false;
+    }
+    try {
+        auto lines = cardOCRLinesAtLeast(observe(*sharpened, area, pass.region, smallestRegionTextHeight, true, {}),
+                                         pass.minimumTextHeight);
+        // Deconvolution draws noise as strokes too: only a fair title is kept.
+        const bool titleRead = std::ranges::any_of(lines, [&](const OCRObservation& line) {
+            return line.confidence >= titleReadAgainConfidence &&
+                   Text::characterCount(Text::trimmed(line.text)) >= shortestTitleCharacters &&
+                   m_layout.title.contains(line.centerX(), line.topDownCenterY());
+        });
+        if (titleRead) {
+            batches.push_back(std::move(lines));
+        }
+        return titleRead;
+    } catch (...) {
+        return false;
     }
 }
 

@@ -68,6 +68,11 @@ public:
     // A title line the dark print's thresholded copy reads at least this surely is the name, however unsure: light
     // print is not looked for beside it.
     static constexpr double titleReadAgainConfidence = 0.6;
+    // A header whose crop measures at least this blur (deviation, in fractions of the card's height) and gave no title
+    // is read once more deconvolved by the blur it measures, by at least `smallestTitleDeblurSigma`: a defocused
+    // photo spreads a title's strokes until the recogniser finds no line.
+    static constexpr double blurredTitleSigma = 0.0013;
+    static constexpr double smallestTitleDeblurSigma = 0.0019;
     // An unsure line is read again with this share of its height above and below it.
     static constexpr double unsureLineMargin = 0.5;
 
@@ -149,6 +154,9 @@ private:
     // more taking the light strokes for ink.
     void readHeaderAgainWhereNoTitleWasRead(const ImageBitmap& image,
                                             std::vector<std::vector<OCRObservation>>& batches) const;
+    // Whether the header, measuring blurred, read deconvolved gave a title line; its lines are then appended.
+    bool readBlurredHeaderDeconvolved(const ImageBitmap& image,
+                                      std::vector<std::vector<OCRObservation>>& batches) const;
     // The reading the passes so far give, merged and in reading order.
     static OCRCardResult readingOf(const std::vector<std::vector<OCRObservation>>& batches,
                                    const std::vector<std::vector<OCRObservation>>& footerBatches);

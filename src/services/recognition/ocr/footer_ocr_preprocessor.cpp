@@ -435,6 +435,36 @@ SharedImageBitmap deblurred(const ImageBitmap& image, double sigma)
     return footerEnhanced(image, [sigma](cv::Mat& rgb) { footerApplyDeconvolution(rgb, sigma); });
 }
 
+// The smallest blur, in pixels, undone on a copy of half the size.
+constexpr double footerHalvedDeblurSigma = 3;
+
+SharedImageBitmap deblurred(const ImageBitmap& image, double sigma, int firstRow, int endRow)
+{
+    if (!(sigma > 0)) {
+        return nullptr;
+    }
+    // A Gaussian's weight past four deviations is nothing the rows read could show.
+    const int reach = static_cast<int>(std::ceil(4 * sigma)) + 1;
+    const auto rows = footerRowsWorkedOut(image, firstRow, endRow, reach, [sigma](const ImageBitmap& band) {
+        // A blur spread over a few pixels loses nothing drawn at half the size, where undoing it costs an eighth.
+        if (sigma < footerHalvedDeblurSigma) {
+            return deblurred(band, sigma);
+        }
+        const auto half = PlatformImageCodec::redraw(band, band.width() / 2.0, band.height() / 2.0);
+        const auto sharpened = half ? deblurred(*half, sigma / 2) : nullptr;
+        return sharpened ? PlatformImageCodec::redraw(*sharpened, band.width(), band.height()) : nullptr;
+    });
+    if (!rows) {
+        return nullptr;
+    }
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
+    const int first = std::clamp(firstRow, 0, image.height());
+    const auto pixels = image.pixels();
+    std::vector<std::uint8_t> picture(pixels.begin(), pixels.end());
+    std::ranges::copy(rows->pixels(), picture.begin() + static_cast<std::ptrdiff_t>(first * rowBytes));
+    return std::make_shared<const ImageBitmap>(image.width(), image.height(), image.alpha(), std::move(picture));
+}
+
 SharedImageBitmap flattened(const ImageBitmap& image, double cardHeight, InkPolarity polarity)
 {
     if (!(cardHeight > 0)) {

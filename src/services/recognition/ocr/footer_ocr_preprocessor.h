@@ -80,6 +80,10 @@ SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polar
 // The grey of the picture with a Gaussian blur of deviation `sigma` pixels undone as far as its noise allows
 // (Richardson-Lucy, 20 rounds). Null for a deviation that is not positive, or when the picture cannot be rendered.
 SharedImageBitmap deblurred(const ImageBitmap& image, double sigma);
+// The picture with the rows from `firstRow` up to `endRow` as `deblurred(image, sigma)` draws them, worked out from
+// those rows and the few around them the blur reaches; the other rows as they are. Null for no rows or a deviation
+// that is not positive, or when the picture cannot be rendered.
+SharedImageBitmap deblurred(const ImageBitmap& image, double sigma, int firstRow, int endRow);
 // The grey of the picture, its noise smoothed, divided by its local background (the level around the ink, found over a
 // share of `cardHeight` pixels) and stretched to full range: dim, tinted or unevenly lit print comes out as dark ink
 // on an even white ground, and the card's darker border beside the line as white. With `light`, light print is

@@ -348,6 +348,72 @@ std::vector<std::uint8_t> visionServiceBlurredStrokesPNG()
     return testing::pngOf(card);
 }
 
+// A title's strokes on a card of the recognition's size, sharp or spread by a defocus of 7 pixels.
+std::vector<std::uint8_t> visionServiceTitleStrokesPNG(double blur)
+{
+    cv::Mat card(1050, 750, CV_8UC3, cv::Scalar(255, 255, 255));
+    for (int column = 60; column < 500; column += 24) {
+        cv::rectangle(card, cv::Rect(column, 70, 8, 60), cv::Scalar(20, 20, 20), cv::FILLED);
+    }
+    if (blur > 0) {
+        cv::GaussianBlur(card, card, cv::Size(0, 0), blur);
+    }
+    return testing::pngOf(card);
+}
+
+// A defocused photo spreads a title's strokes until no line is found there: with no sure title read, the title's rows
+// are read once more deconvolved (grey, where the thresholded copies are black and white), and a fair title read so
+// ends the header's reading; a sharp card's title is not deconvolved.
+TEST_F(CardOCRServiceTest, ABlurredTitleLeftUnsureIsReadOnceMoreFromItsRowsDeconvolved)
+{
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> card;
+        std::vector<OCRObservation> title;
+        std::size_t deconvolved;
+        std::size_t thresholded;
+    } cases[] = {
+        {"blurred, nothing read", visionServiceTitleStrokesPNG(7), {}, 1, 1},
+        {"blurred, a fair title", visionServiceTitleStrokesPNG(7), {visionServiceNameLine(0.7)}, 1, 0},
+        {"sharp, nothing read", visionServiceTitleStrokesPNG(0), {}, 0, 1},
+    };
+    for (const auto& testCase : cases) {
+        auto scripted = std::make_shared<ScriptedTextRecognizer>();
+        scripted->answers[CardOCRRegionKind::title] = testCase.title;
+        CardOCRService service(scripted);
+        service.recognize(testCase.card, cancellation);
+
+        const auto decoded = PlatformImageCodec::orientedImage(testCase.card);
+        ASSERT_TRUE(decoded);
+        const std::vector<std::uint8_t> original(decoded->pixels().begin(), decoded->pixels().end());
+        const auto& title = service.layout().title;
+        const auto rowBytes = static_cast<std::size_t>(decoded->bytesPerRow());
+        const auto row = [&](const std::vector<std::uint8_t>& pixels, double at) {
+            const auto first = static_cast<std::size_t>(at * decoded->height()) * rowBytes;
+            return std::vector<std::uint8_t>(pixels.begin() + static_cast<std::ptrdiff_t>(first),
+                                             pixels.begin() + static_cast<std::ptrdiff_t>(first + rowBytes));
+        };
+        const double titleRow = title.y + title.height / 2;
+        const auto requests = scripted->requests();
+        const auto pictures = scripted->pictures();
+        std::size_t deconvolved = 0;
+        std::size_t thresholded = 0;
+        for (std::size_t index = 0; index < requests.size(); ++index) {
+            const auto& picture = pictures[index];
+            if (requests[index].region != title || picture.size() != original.size() ||
+                row(picture, titleRow) == row(original, titleRow) || row(picture, 0.9) != row(original, 0.9)) {
+                continue;
+            }
+            const auto pixels = row(picture, titleRow);
+            const bool grey =
+                std::ranges::any_of(pixels, [](std::uint8_t level) { return level != 0 && level != 255; });
+            ++(grey ? deconvolved : thresholded);
+        }
+        EXPECT_EQ(deconvolved, testCase.deconvolved) << testCase.what;
+        EXPECT_EQ(thresholded, testCase.thresholded) << testCase.what;
+    }
+}
+
 TEST_F(CardOCRServiceTest, WhatIsReadAgainForAnUnsureLineIsReadWithTheBlurredStrokesParted)
 {
     const auto blurred = visionServiceBlurredStrokesPNG();
