@@ -63,6 +63,17 @@ bool footerParserPrecedesNumberWithTotal(const FooterToken& set, const std::vect
 constexpr double footerParserAgreementWeight = 0.12;
 constexpr std::ptrdiff_t footerParserMostAgreeing = 3;
 
+// Readings of one number with one total by several passes agree, and a digit one pass misread rarely repeats: what
+// the further readings add to the reading's rank.
+double footerParserAgreement(const NumberToken& number, const std::vector<NumberToken>& numberTokens)
+{
+    const auto count = std::ranges::count_if(numberTokens, [&](const NumberToken& other) {
+        return other.number == number.number && other.total == number.total;
+    });
+    return footerParserAgreementWeight *
+           static_cast<double>(std::min<std::ptrdiff_t>(count - 1, footerParserMostAgreeing));
+}
+
 double footerParserPairScore(const FooterToken& set, const NumberToken& number, double dy, double gap,
                              const CardOCRRegionLayout& layout, const std::set<std::string>& vocabulary)
 {
@@ -242,13 +253,6 @@ std::optional<FooterPair> bestPair(const std::vector<FooterToken>& setTokens,
                                    const std::vector<NumberToken>& numberTokens, const CardOCRRegionLayout& layout,
                                    const std::set<std::string>& vocabulary)
 {
-    // Readings of one number with one total by several passes agree: a digit one pass misread rarely repeats.
-    const auto agreeing = [&](const NumberToken& number) {
-        const auto count = std::ranges::count_if(numberTokens, [&](const NumberToken& other) {
-            return other.number == number.number && other.total == number.total;
-        });
-        return static_cast<double>(std::min<std::ptrdiff_t>(count - 1, footerParserMostAgreeing));
-    };
     std::optional<FooterPair> best;
     double bestScore = 0;
     for (const auto& set : setTokens) {
@@ -260,7 +264,7 @@ std::optional<FooterPair> bestPair(const std::vector<FooterToken>& setTokens,
                 continue;
             }
             const double score = footerParserPairScore(set, number, dy, gap, layout, vocabulary) +
-                                 footerParserAgreementWeight * agreeing(number);
+                                 footerParserAgreement(number, numberTokens);
             if (!best || score > bestScore) {
                 best = FooterPair{set, number};
                 bestScore = score;
@@ -349,7 +353,9 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
         }
         const auto* number = footerParserBestLeftmost(
             numberTokens, [](const NumberToken& token) { return token.token.topDownCenter.x; },
-            [&](const NumberToken& token) { return token.token.spatialScore(layout); });
+            [&](const NumberToken& token) {
+                return token.token.spatialScore(layout) + footerParserAgreement(token, numberTokens);
+            });
         if (set && number && std::abs(set->topDownCenter.y - number->token.topDownCenter.y) > footerParserSameLine) {
             // A promo number names its series itself ("SWSH095", "XY49") and prints no set code beside it: a word
             // read on another line takes nothing from it.

@@ -203,9 +203,9 @@ TEST(EnergyFooterParserTest, EqualPairsKeepTheEarlierSetTokenAndTheVocabularyDec
 TEST(EnergyFooterParserTest, TheNumberSeveralPassesAgreeOnOutranksOnePassesMisreading)
 {
     // As the passes' crops place them: a few thousandths of the card apart.
-    const auto footer = parseFooter({footerParserLine("PFL EN 056/004", 0.050, 0.900, 0.24, 0.66),
+    const auto footer = parseFooter({footerParserLine("PFL EN 056/004", 0.048, 0.896, 0.24, 0.66),
                                      footerParserLine("PFL EN 056/094", 0.052, 0.905, 0.24, 0.46),
-                                     footerParserLine("PFL EN 056/094", 0.048, 0.896, 0.24, 0.58),
+                                     footerParserLine("PFL EN 056/094", 0.050, 0.900, 0.24, 0.58),
                                      footerParserLine("PFL EN 056/094", 0.051, 0.903, 0.24, 0.44)});
     EXPECT_EQ(footer.collectorNumber, "056");
     EXPECT_EQ(footer.collectorTotal, "094");
