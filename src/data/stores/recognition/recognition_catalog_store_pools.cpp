@@ -3,6 +3,7 @@
 #include "data/stores/recognition/recognition_row_accumulator.h"
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/energy_type_resolver.h"
+#include "models/catalog/text_normalizer.h"
 
 namespace tessavane {
 namespace {
@@ -53,6 +54,27 @@ std::vector<RecognitionCatalogRow> poolRowsNumbered(const std::vector<Recognitio
 std::optional<std::string> poolNumber(const EnergyFooterMetadata& footer, const ExtractedCardMetadata& metadata)
 {
     return footer.collectorNumber ? footer.collectorNumber : metadata.collectorNumber;
+}
+
+// How alike a catalog name and the name read are when the name was misread by a letter or two.
+constexpr double poolLikeName = 0.72;
+
+// Of rows bearing the number read, those whose total is the total read or whose name is like the name read.
+std::vector<RecognitionCatalogRow> poolRowsBearingTheReading(const std::vector<RecognitionCatalogRow>& rows,
+                                                             const std::optional<std::string>& total,
+                                                             const std::optional<std::string>& name)
+{
+    const auto key = name ? std::optional(TextNormalizer::titleKey(*name)) : std::nullopt;
+    std::vector<RecognitionCatalogRow> kept;
+    for (const auto& row : rows) {
+        const bool totalFits = total && row.setTotal && CollectorNumberParser::totalsMatch(*total, *row.setTotal);
+        const bool nameFits =
+            key && TextNormalizer::titleSimilarity(*key, TextNormalizer::titleKey(row.name)) >= poolLikeName;
+        if (totalFits || nameFits) {
+            kept.push_back(row);
+        }
+    }
+    return kept;
 }
 
 // A pool that a strong footer identity decided alone: every count but the after-filter ones is `before`.
@@ -201,14 +223,17 @@ RecognitionCatalogStore::energyRecognitionPool(const ExtractedCardMetadata& meta
         pool.add(
             queryRecognition(RecognitionCandidateSQL::energyPredicate(), false, {}, std::min<std::int64_t>(limit, 48)));
     }
+    const auto name = RecognitionCandidateSQL::usableName(metadata);
+    std::vector<RecognitionCatalogRow> numberedRows;
     if (const auto& number = metadata.collectorNumber) {
         const auto cleaned = CollectorNumberParser::normalizeComponent(*number);
-        pool.add(queryRecognition(
+        auto rows = queryRecognition(
             RecognitionCandidateSQL::energyCollectorPredicate(), false,
             [&](StatementBinder& bind) { bind(cleaned, RecognitionCandidateSQL::strippedLeadingZeros(cleaned)); },
-            std::min<std::int64_t>(limit, 16)));
+            std::min<std::int64_t>(limit, 16));
+        numberedRows = poolRowsBearingTheReading(rows, metadata.setTotal, name);
+        pool.add(std::move(rows));
     }
-    const auto name = RecognitionCandidateSQL::usableName(metadata);
     if (name) {
         const auto pattern = RecognitionCandidateSQL::namePattern(*name);
         pool.add(queryRecognition(
@@ -225,6 +250,9 @@ RecognitionCatalogStore::energyRecognitionPool(const ExtractedCardMetadata& meta
             exactRows = queryCollectorName(*metadata.collectorNumber, *name, std::min<std::int64_t>(limit, 8));
         }
         if (pool.size() > limit || (ofAnyKind && !exactRows.empty())) {
+            // A name misread by a letter ("Darkness Enerav") finds no row by its pattern: the energies bearing the
+            // number with the total read, or a name like the one read, come next, ahead of the plain lists.
+            exactRows.insert(exactRows.end(), numberedRows.begin(), numberedRows.end());
             pool = poolWithExactRowsAhead(pool, footerCount, std::move(exactRows));
         }
     }

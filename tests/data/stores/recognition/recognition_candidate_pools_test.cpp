@@ -176,5 +176,32 @@ TEST_F(RecognitionCandidatePoolsTest, EnergyReadByNameAndNumberOutranksLooserRow
     EXPECT_NE(whole.rows.front().id.rawValue(), "card.water-energy-read");
 }
 
+// A name misread by a letter ("Darkness Enerav") finds no row by its pattern: the energy bearing the number read with a
+// name like it, or with the total read, still comes before the plain energies that match neither.
+TEST_F(RecognitionCandidatePoolsTest, AnEnergyBearingTheNumberReadBeatsThePlainListsWhenItsNameIsMisread)
+{
+    for (int index = 0; index < 12; ++index) {
+        addCard("card.grass-energy-" + std::to_string(index), keys::jungleSet, "Grass Energy",
+                std::to_string(100 + index), "Energy");
+    }
+    addCard("card.darkness-energy-read", keys::scarletVioletSet, "Darkness Energy", "75", "Energy");
+    database.run("UPDATE cards SET set_total = 198 WHERE id = 'card.darkness-energy-read';");
+    const struct {
+        const char* name;
+        std::optional<std::string> total;
+    } readings[] = {{"Darkness Enerav", std::nullopt}, {"Dxrkn Eng", "198"}};
+    for (const auto& reading : readings) {
+        ExtractedCardMetadata scanned;
+        scanned.probableName = reading.name;
+        scanned.collectorNumber = "075";
+        scanned.setTotal = reading.total;
+        scanned.energyCategory = EnergyCategoryEvidence{.strength = EnergyCategoryStrength::strong};
+
+        const auto cut = store.energyRecognitionPool(scanned, 10, std::nullopt);
+        ASSERT_EQ(cut.rows.size(), 10U) << reading.name;
+        EXPECT_EQ(cut.rows.front().id.rawValue(), "card.darkness-energy-read") << reading.name;
+    }
+}
+
 } // namespace
 } // namespace tessavane
