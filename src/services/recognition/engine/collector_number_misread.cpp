@@ -126,6 +126,18 @@ bool misreadIsLettered(std::string_view number)
 // A lettered number this long may be read one letter or digit off; a shorter one ("TG5") must be read exactly.
 constexpr std::size_t misreadLetteredFuzzyLength = 5;
 
+// A promo's series letters ("SWS" of SWSH096) are read where its digits blur: a word of the number's length beginning
+// with the number's first three letters.
+constexpr std::size_t misreadSeriesLetters = 3;
+
+bool misreadSharesSeriesLetters(std::string_view word, std::string_view number)
+{
+    const auto letters = number.substr(0, misreadSeriesLetters);
+    return number.size() >= misreadLetteredFuzzyLength && word.size() == number.size() &&
+           letters.size() == misreadSeriesLetters &&
+           std::ranges::all_of(letters, [](char c) { return c >= 'A' && c <= 'Z'; }) && word.starts_with(letters);
+}
+
 // The words of the footer's lines, each cleaned as a collector number is.
 std::vector<std::string> misreadFooterWords(const std::vector<std::string>& footerLines)
 {
@@ -163,9 +175,15 @@ misreadLetteredNumberInTheFooterLines(const TextNormalizer::TitleKey& key, const
         }
         const std::size_t allowed = number.size() >= misreadLetteredFuzzyLength ? 1 : 0;
         for (const auto& word : words) {
-            const auto edits = TextNormalizer::levenshtein(word, number);
+            auto edits = TextNormalizer::levenshtein(word, number);
+            // Farther off, a word of the number's length that begins with its series' letters still points to it,
+            // behind any nearer reading.
+            if (edits > allowed) {
+                edits =
+                    misreadSharesSeriesLetters(word, number) ? allowed + 1 : std::numeric_limits<std::size_t>::max();
+            }
             auto& known = nearest.try_emplace(number, std::numeric_limits<std::size_t>::max(), &row).first->second;
-            if (edits <= allowed && edits < known.first) {
+            if (edits < known.first) {
                 known = {edits, &row};
             }
         }

@@ -130,6 +130,11 @@ TEST(CollectorNumberMisreadTest, AnUnreadNumberIsFoundInTheFooterLinesAmongThePr
         // A short lettered number must be read exactly; a long one one off from two printings names neither.
         {"Nemona", std::nullopt, {"ASR EN TG1B"}, std::nullopt},
         {"Sprigatito", std::nullopt, {"SWSH19?"}, std::nullopt},
+        // The series letters read where the digits blurred: the one printing of the name in that series, at the
+        // number's length; two such printings name neither.
+        {"Quaxly", std::nullopt, {"iD| Swsvoss ©"}, Printed{"SWSH192", ""}},
+        {"Quaxly", std::nullopt, {"iD| Swsvos ©"}, std::nullopt},
+        {"Sprigatito", std::nullopt, {"iD| Swsvoss ©"}, std::nullopt},
         // No name, or a generic one, points to no printing.
         {std::nullopt, std::nullopt, {"RSV EN OO2/I20"}, std::nullopt},
         {"Energy", std::nullopt, {"RSV EN OO2/I20"}, std::nullopt},
