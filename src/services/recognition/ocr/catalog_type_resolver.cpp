@@ -3,6 +3,7 @@
 #include "models/catalog/card_family.h"
 #include "models/catalog/energy_type_resolver.h"
 #include "models/catalog/tcg_type_normalization.h"
+#include "models/catalog/text_normalizer.h"
 #include "models/recognition/scan_production_type.h"
 
 #include <algorithm>
@@ -125,10 +126,19 @@ std::optional<CatalogTypeHint> CatalogTypeResolver::rankingType(const ExtractedC
         return std::nullopt;
     }
     const auto& energy = metadata.energyType;
-    if (metadata.resolvedFamily() == CardFamily::energy && energy &&
-        energy->resolutionSource == EnergyTypeResolutionSource::headerRowSymbol && energy->resolvedType &&
-        energy->resolvedConfidence >= DetectedTypeClassification::rankingThreshold) {
+    const bool isEnergy = metadata.resolvedFamily() == CardFamily::energy;
+    // A basic energy's name names its type ("Fighting Energy"): read, it outweighs a symbol that says otherwise, as
+    // a blurred photo's symbol is classified less surely than its name is read.
+    const auto named = isEnergy && metadata.probableName
+                           ? EnergyTypeResolver::typeFromEnergyCardName(TextNormalizer::folded(*metadata.probableName))
+                           : std::nullopt;
+    if (isEnergy && energy && energy->resolutionSource == EnergyTypeResolutionSource::headerRowSymbol &&
+        energy->resolvedType && energy->resolvedConfidence >= DetectedTypeClassification::rankingThreshold &&
+        (!named || named == energy->resolvedType)) {
         return CatalogTypeHint{*energy->resolvedType, energy->resolvedConfidence};
+    }
+    if (named) {
+        return CatalogTypeHint{*named, namedEnergyTypeConfidence};
     }
     if (catalogTypeRankableDetection(metadata)) {
         return CatalogTypeHint{metadata.detectedType->type, metadata.detectedType->confidence};

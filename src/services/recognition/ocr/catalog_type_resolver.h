@@ -34,7 +34,11 @@ struct CatalogTypeResolver {
                                 bool uniquePool);
     // The catalog already settled the type, or the footer alone names the printing.
     static bool hasExactCatalogIdentity(const ExtractedCardMetadata& metadata);
-    // None once the identity is exact; else a confident header symbol of an energy card, else a confident detection.
+    // How sure the type a basic energy's name read names is, for the ranking.
+    static constexpr double namedEnergyTypeConfidence = 0.9;
+
+    // None once the identity is exact; else a confident header symbol of an energy card that its name read does not
+    // contradict, else the type that name names, else a confident detection.
     static std::optional<CatalogTypeHint> rankingType(const ExtractedCardMetadata& metadata);
     // An energy row's energy type; any other row's first catalog type.
     static std::optional<PokemonTypeClassification> catalogType(const RecognitionCatalogRow& row);

@@ -184,6 +184,25 @@ TEST(CatalogTypeResolverTest, RankingTypePrefersAnEnergyHeaderSymbolThenADetecti
     EXPECT_FALSE(CatalogTypeResolver::rankingType(pokemon));
 }
 
+// A blurred photo's symbol is classified less surely than a basic energy's name is read: the name's type holds.
+TEST(CatalogTypeResolverTest, ABasicEnergysNameReadOutweighsASymbolThatSaysOtherwise)
+{
+    auto energy = catalogTypeEnergyScan();
+    energy.probableName = "_ Fighting Energy";
+    energy.energyType =
+        EnergyTypeResolver::fromVisual(catalogTypeHeader(CatalogType::steel, 0.7), std::nullopt, std::nullopt);
+    EXPECT_EQ(CatalogTypeResolver::rankingType(energy),
+              (CatalogTypeHint{CatalogType::fighting, CatalogTypeResolver::namedEnergyTypeConfidence}));
+    energy.energyType.reset();
+    EXPECT_EQ(CatalogTypeResolver::rankingType(energy),
+              (CatalogTypeHint{CatalogType::fighting, CatalogTypeResolver::namedEnergyTypeConfidence}));
+    // A name that names no type leaves the symbol its say.
+    energy.probableName = "Energy";
+    energy.energyType =
+        EnergyTypeResolver::fromVisual(catalogTypeHeader(CatalogType::steel, 0.7), std::nullopt, std::nullopt);
+    EXPECT_EQ(CatalogTypeResolver::rankingType(energy), (CatalogTypeHint{CatalogType::steel, 0.7}));
+}
+
 TEST(CatalogTypeResolverTest, CatalogTypeOfARow)
 {
     EXPECT_EQ(CatalogTypeResolver::catalogType(catalogTypeRow("a", "Pikachu", "Pokémon", {"Lightning", "Fire"})),
