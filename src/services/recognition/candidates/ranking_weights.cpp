@@ -9,6 +9,8 @@
 namespace tessavane {
 namespace {
 
+constexpr double unnumberedAttacksWeight = 0.10;
+
 RankingWeights rankingWeightsForFamily(CardFamily family, bool collectorRead)
 {
     switch (family) {
@@ -89,6 +91,10 @@ RankingWeights RankingWeights::adaptive(const ExtractedCardMetadata& metadata)
     }
     if (!collectorRead) {
         weights.name += 0.12;
+        // Without a number, the attacks read are what tells a name's printings apart besides the HP.
+        if (weights.attacks > 0) {
+            weights.attacks = std::max(weights.attacks, unnumberedAttacksWeight);
+        }
     }
     if (rankingWeightsNameIsGeneric(metadata)) {
         const bool strongFooter = metadata.energyFooter && metadata.energyFooter->isStrongPrintingIdentity();

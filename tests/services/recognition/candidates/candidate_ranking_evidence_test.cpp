@@ -169,7 +169,7 @@ TEST(CandidateRankingEvidenceTest, AttacksReadThatTheRowDoesNotPrintCountAgainst
     const auto evidence = evidenceFor(row, scan);
     EXPECT_EQ(evidence.reasons, Reasons{Reason::cardFamilyMatch});
     ASSERT_EQ(evidence.components.size(), 1u);
-    EXPECT_DOUBLE_EQ(evidence.components[0].weight, 0.03);
+    EXPECT_DOUBLE_EQ(evidence.components[0].weight, RankingWeights::adaptive(scan).attacks);
     EXPECT_DOUBLE_EQ(evidence.components[0].value, 0);
     EXPECT_DOUBLE_EQ(evidence.textScore, 0);
 

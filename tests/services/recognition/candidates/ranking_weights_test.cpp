@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         WeightsCase{"PokemonWithCollectorNumber",
                     {.probableName = "Pikachu", .cardFamily = CardFamily::pokemon, .collectorNumber = "025"},
                     RankingWeights::standard()},
+        // Without a number, the attacks read are what tells a name's printings apart besides the HP.
+        WeightsCase{"PokemonWithoutCollectorNumberWeighsItsAttacksMore",
+                    {.probableName = "Pikachu", .cardFamily = CardFamily::pokemon},
+                    {0, 0, 0.34, 0.12, 0.05, 0.03, 0.10, 0.03, 0.08, 0.10, 0}},
         WeightsCase{"UnknownFamilyWeighsTheClassLess",
                     {.probableName = "Pikachu", .collectorNumber = "025"},
                     {0.36, 0.16, 0.22, 0.12, 0.05, 0.03, 0.03, 0.03, 0.06, 0.10, 0}},
