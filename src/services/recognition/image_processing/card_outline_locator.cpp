@@ -71,6 +71,15 @@ constexpr double locatorInnerCardDetailShare = 0.6;
 constexpr double locatorInnerCardEvidenceReach = 0.15;
 constexpr double locatorInnerCardLeastArea = 0.5;
 constexpr double locatorInnerCardMostArea = 0.985;
+// Inside a holder's frame, the card is clearly smaller than it: not the same edge found twice.
+constexpr double locatorHolderFrameMostArea = 0.95;
+// A graded slab: its shorter side ÷ its longer one (a card's shape with a label across one end), how close (share of
+// its shorter side) an outline's side lies on its own to be one with it, and how far in (share of its longer side)
+// the label's foot lies.
+constexpr double locatorSlabLeastRatio = 0.45;
+constexpr double locatorSlabMostRatio = 0.66;
+constexpr double locatorSlabSharedSide = 0.05;
+constexpr double locatorSlabLabelLeast = 0.12;
 // A band between two outlines this wide (share of the inner one's width) is more than an edge found twice.
 constexpr double locatorRingWide = 0.025;
 // Plastic hazes what lies behind it at most this share of the way to white, by shares this close in every channel.
@@ -457,15 +466,55 @@ void locatorMiddleCardFirst(std::vector<CardOutlineHypothesis>& judged, const Fr
     }
 }
 
+// The distance of `point` from the line through `from` and `to`.
+double locatorDistanceFromLine(const FramePoint& point, const FramePoint& from, const FramePoint& to)
+{
+    const double length = std::max(locatorDistance(from, to), 1e-9);
+    return std::abs((to.x - from.x) * (from.y - point.y) - (from.x - point.x) * (to.y - from.y)) / length;
+}
+
+// The outline lies on three sides of the holder, its fourth side well inside it: the part of a slab below its label.
+bool locatorHolderFrame(const ScoredCardQuad& quad, const ScoredCardQuad& holder)
+{
+    const auto& p = quad.points;
+    const auto& h = holder.points;
+    const double across = std::min(locatorDistance(h[0], h[1]), locatorDistance(h[0], h[3]));
+    const double along = std::max(locatorDistance(h[0], h[1]), locatorDistance(h[0], h[3]));
+    int shared = 0;
+    bool inset = false;
+    for (int side = 0; side < 4; ++side) {
+        const FramePoint middle{(p[side].x + p[(side + 1) % 4].x) / 2, (p[side].y + p[(side + 1) % 4].y) / 2};
+        const double apart = locatorDistanceFromLine(middle, h[side], h[(side + 1) % 4]);
+        shared += apart <= locatorSlabSharedSide * across ? 1 : 0;
+        inset = inset || apart >= locatorSlabLabelLeast * along;
+    }
+    return shared == 3 && inset;
+}
+
+// Marks the outlines lying on three sides of a slab's outline (taller than a card, its label across one end).
+void locatorMarkHolderFrames(std::vector<CardOutlineHypothesis>& judged, const std::vector<ScoredCardQuad>& holders)
+{
+    for (auto& hypothesis : judged) {
+        hypothesis.holderFrame = std::any_of(holders.begin(), holders.end(), [&](const ScoredCardQuad& holder) {
+            return holder.coverage > hypothesis.quad.coverage && locatorHolderFrame(hypothesis.quad, holder);
+        });
+    }
+}
+
 std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const cv::Mat& pixels,
                                                  const std::vector<DetectedCardQuad>& detected)
 {
+    std::vector<ScoredCardQuad> holders;
     const FrameSize size{static_cast<double>(image.width()), static_cast<double>(image.height())};
     constexpr double grow = 1.12;
     std::optional<bool> photoBordered;
     std::vector<CardOutlineHypothesis> judged;
     for (const auto& quad : detected) {
         const auto scored = ScoredCardQuad::make(quad.corners, size, quad.confidence);
+        if (scored.coverage >= locatorMinimumCoverage && scored.aspectRatio >= locatorSlabLeastRatio &&
+            scored.aspectRatio <= locatorSlabMostRatio && !locatorHugsBorder(scored, size)) {
+            holders.push_back(ScoredCardQuad::make(locatorUpright(quad.corners), size, quad.confidence));
+        }
         if (scored.coverage < locatorMinimumCoverage ||
             std::abs(scored.aspectRatio - locatorCardAspect) >= locatorAspectTolerance) {
             continue;
@@ -505,6 +554,7 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
         judged.push_back(hypothesis);
     }
     locatorDropArtworkWindows(judged);
+    locatorMarkHolderFrames(judged, holders);
     return judged;
 }
 
@@ -647,6 +697,34 @@ void locatorInnerCardFirst(std::vector<CardOutlineHypothesis>& judged, const cv:
     }
 }
 
+// A slab's frame below its label is not the card: the largest card-shaped outline inside it that holds its printing
+// is.
+void locatorCardInsideAHolderFrame(std::vector<CardOutlineHypothesis>& judged)
+{
+    if (judged.empty() || !judged.front().holderFrame) {
+        return;
+    }
+    const auto& outer = judged.front();
+    std::optional<std::size_t> inner;
+    for (std::size_t index = 1; index < judged.size(); ++index) {
+        const auto& candidate = judged[index];
+        const double areaShare = candidate.quad.coverage / std::max(outer.quad.coverage, 1e-9);
+        if (candidate.holderFrame || liesSideways(candidate.quad) != liesSideways(outer.quad) ||
+            candidate.aspect < locatorInnerCardAspect ||
+            candidate.aspect < outer.aspect - locatorInnerCardAspectReach ||
+            candidate.detail < locatorInnerCardDetailShare * outer.detail || areaShare < locatorInnerCardLeastArea ||
+            areaShare > locatorHolderFrameMostArea || !locatorInside(candidate.quad, outer.quad) ||
+            (inner && candidate.quad.coverage <= judged[*inner].quad.coverage)) {
+            continue;
+        }
+        inner = index;
+    }
+    if (inner) {
+        std::rotate(judged.begin(), judged.begin() + static_cast<std::ptrdiff_t>(*inner),
+                    judged.begin() + static_cast<std::ptrdiff_t>(*inner) + 1);
+    }
+}
+
 // Whether the outline is a clear sleeve's rim, not a card's printed edge: a bright wall along it, and a band a little
 // inside it showing what lies just outside, seen through the plastic.
 bool locatorSeenThroughRim(const CardOutlineHypothesis& hypothesis, const cv::Mat& pixels)
@@ -760,6 +838,7 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
         byEvidence(judged);
     }
     locatorCardInsideAHolder(judged, picture);
+    locatorCardInsideAHolderFrame(judged);
     locatorInnerCardFirst(judged, picture.pixels);
     locatorCutShapesLast(judged, size);
     locatorMiddleCardFirst(judged, size);

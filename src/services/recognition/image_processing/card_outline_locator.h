@@ -22,6 +22,9 @@ struct CardOutlineHypothesis {
     // it lines up down it).
     double textLines = 0.5;
     double evidence = 0;
+    // It lies on three sides of a taller holder whose fourth side is well beyond its own: a slab's frame below its
+    // label, round the card.
+    bool holderFrame = false;
 };
 
 // Finds the card in a photo of a cluttered table: the edge detector's outlines are the hypotheses, each judged by

@@ -475,5 +475,27 @@ TEST(CardOutlineLocatorTest, AHardShadowsEdgeAcrossTheCardIsNotTakenForTheCardsE
     EXPECT_GE(found, samples - 2) << "missed:" << missed;
 }
 
+TEST(CardOutlineLocatorTest, InAGradedSlabTheOutlineIsTheCardsWindowNotTheFrameBelowTheLabel)
+{
+    // The slab's frame below its label is card-shaped and bordered in one colour all round, so it passes for a card
+    // with a wide border; the card lies in the window inside it.
+    constexpr int samples = 24;
+    int found = 0;
+    std::string missed;
+    for (int index = 0; index < samples; ++index) {
+        const auto seed = 8'700'000 + static_cast<std::uint64_t>(index);
+        const auto design = renderedCardDesign(seed, CardFamily::pokemon, static_cast<RenderedCardFooterEra>(seed % 4));
+        auto scene = harderCardPhotoScene(seed, CardPhotoSetting::gradedSlab);
+        scene.slabLabel = {"2021 CHILLING REIGN", design.name, "#" + design.number + " HOLO", "CERT 61234987"};
+        const auto photo = cardPhoto(renderCardJPEG(design), scene);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        const double error = outline ? outlineTestErrorUpOrDown(outline->points, photo.corners) : 1;
+        // The window reaches a few percent past the card: within 5 % of its diagonal is on it.
+        found += error <= 0.05 ? 1 : 0;
+        missed += error <= 0.05 ? "" : " " + std::to_string(index) + " (" + std::to_string(error) + ")";
+    }
+    EXPECT_GE(found, samples - 3) << "missed:" << missed;
+}
+
 } // namespace
 } // namespace tessavane
