@@ -673,6 +673,49 @@ bool locatorCredibleCard(const CardOutlineHypothesis& hypothesis)
                (liesSideways(hypothesis.quad) ? locatorCredibleTextLines : locatorUprightTextLinesFrom - 0.05);
 }
 
+// The part of a card above its artwork's foot, or on one side of a shadow's edge, spans the card's width but lies
+// across it: its printed lines run down it as it stands. The card goes on past one of the part's long sides to a card's
+// length; each way is judged as a card, and the one that reads as a card, better than the part, is taken.
+void locatorCardAroundAPart(std::vector<CardOutlineHypothesis>& judged, const LocatorPicture& picture)
+{
+    if (judged.empty() || locatorCredibleCard(judged.front()) || judged.front().textLines >= locatorCredibleTextLines) {
+        return;
+    }
+    const auto& part = judged.front();
+    const auto& q = part.quad.points;
+    // Turned so that corners 0-1 and 3-2 are the part's long sides (the card's width).
+    const bool firstLonger = locatorDistance(q[0], q[1]) + locatorDistance(q[3], q[2]) >=
+                             locatorDistance(q[1], q[2]) + locatorDistance(q[0], q[3]);
+    std::array<FramePoint, 4> p;
+    for (int corner = 0; corner < 4; ++corner) {
+        p[corner] = q[(corner + (firstLonger ? 0 : 1)) % 4];
+    }
+    const double width = (locatorDistance(p[0], p[1]) + locatorDistance(p[3], p[2])) / 2;
+    const double depth = (locatorDistance(p[0], p[3]) + locatorDistance(p[1], p[2])) / 2;
+    const double reach = width / locatorCardAspect - depth;
+    if (reach <= 0 || depth <= 1) {
+        return;
+    }
+    const auto beyond = [&](const FramePoint& from, const FramePoint& to) {
+        const double share = reach / std::max(locatorDistance(from, to), 1.0);
+        return FramePoint{to.x + (to.x - from.x) * share, to.y + (to.y - from.y) * share};
+    };
+    const std::vector<DetectedCardQuad> ways{
+        {{p[0], p[1], beyond(p[1], p[2]), beyond(p[0], p[3])}, part.quad.confidence, false},
+        {{beyond(p[3], p[0]), beyond(p[2], p[1]), p[2], p[3]}, part.quad.confidence, false}};
+    const auto whole = locatorJudged(picture.image, picture.pixels, ways);
+    const CardOutlineHypothesis* best = nullptr;
+    for (const auto& hypothesis : whole) {
+        if (locatorCredibleCard(hypothesis) && hypothesis.evidence > part.evidence &&
+            (!best || hypothesis.evidence > best->evidence)) {
+            best = &hypothesis;
+        }
+    }
+    if (best) {
+        judged.insert(judged.begin(), *best);
+    }
+}
+
 // From the best outline inwards, while a card lies inside what was taken for one.
 void locatorInnerCardFirst(std::vector<CardOutlineHypothesis>& judged, const cv::Mat& pixels)
 {
@@ -837,6 +880,7 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
         }
         byEvidence(judged);
     }
+    locatorCardAroundAPart(judged, picture);
     locatorCardInsideAHolder(judged, picture);
     locatorCardInsideAHolderFrame(judged);
     locatorInnerCardFirst(judged, picture.pixels);

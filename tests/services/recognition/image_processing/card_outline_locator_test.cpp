@@ -497,5 +497,37 @@ TEST(CardOutlineLocatorTest, InAGradedSlabTheOutlineIsTheCardsWindowNotTheFrameB
     EXPECT_GE(found, samples - 3) << "missed:" << missed;
 }
 
+TEST(CardOutlineLocatorTest, ThePartOfACardLyingAcrossItGivesWayToTheWholeCardTurnedTheRightWay)
+{
+    // A card lying sideways, cut by a hard shadow's edge or by the photo's: the part on one side of its artwork's foot
+    // closes into a shape of a card's proportions the other way round, its printed lines running down it. The whole
+    // card goes on past one of the part's long sides.
+    struct Case {
+        std::uint64_t seed;
+        CardPhotoSetting setting;
+        bool shadow;
+        double crossing;
+    };
+    for (const auto& [seed, setting, shadow, crossing] :
+         {Case{8'900'084, CardPhotoSetting::table, true, 0},
+          Case{8'900'279, CardPhotoSetting::quarterTurned, false, 0.04}}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        auto design = renderedCardDesign(seed, CardFamily::pokemon, static_cast<RenderedCardFooterEra>(seed % 4));
+        design.layout = RenderedCardLayout::standard;
+        auto scene = harderCardPhotoScene(seed, setting);
+        if (shadow) {
+            scene = withCardPhotoSetting(scene, seed, CardPhotoSetting::hardShadow);
+        } else {
+            scene.edgeCrossing = crossing;
+        }
+        const auto photo = cardPhoto(renderCardJPEG(design), scene);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        ASSERT_TRUE(outline);
+        // Its far side is placed by the card's proportions, not by an edge: within a tenth of the diagonal, and never
+        // a quarter turn off.
+        EXPECT_LE(outlineTestErrorUpOrDown(outline->points, photo.corners), 0.1);
+    }
+}
+
 } // namespace
 } // namespace tessavane
