@@ -62,6 +62,16 @@ constexpr double locatorMergedBorder = 0.7;
 constexpr double locatorMergedCardShare = 0.9;
 constexpr double locatorMergedBetterBacked = 0.1;
 constexpr double locatorMergedEvidenceReach = 0.02;
+// A best outline bordered this little in one colour is a mat's zone or a sheet round the card, not a card; the card
+// inside it covers between these shares of it (a card's own printed frame inside its border covers more) and its
+// border is this much more a card's.
+constexpr double locatorZoneBorder = 0.4;
+constexpr double locatorZoneCardLeastArea = 0.2;
+constexpr double locatorZoneCardMostArea = 0.8;
+// The card is nearly as good an outline as the zone by every other measure: a box printed on a full art, inside a
+// card bordered by no one colour either, is clearly a worse one.
+constexpr double locatorZoneCardEvidenceReach = 0.05;
+constexpr double locatorZoneCardBorderMargin = 0.2;
 constexpr double locatorInsideSlack = 0.015;
 // A card inside an outline that holds it: of a card's shape, nearly as card-shaped, as detailed and as good as the
 // outer one, covering between these shares of it.
@@ -716,6 +726,36 @@ void locatorCardAroundAPart(std::vector<CardOutlineHypothesis>& judged, const Lo
     }
 }
 
+// A mat's printed zone or a sheet round the card is bordered by no one colour, unlike a card. Where a hard shadow's
+// edge splits the card's own outline between contours, no closed outline inside the zone is the card's: its sides are
+// sought among the straight runs of all the contours inside the zone paired together, and a card-shaped outline there
+// whose border is clearly a card's and that is nearly as good an outline as the zone is taken.
+void locatorCardInsideAZone(std::vector<CardOutlineHypothesis>& judged, const LocatorPicture& picture)
+{
+    if (judged.empty() || judged.front().border >= locatorZoneBorder) {
+        return;
+    }
+    const auto zone = judged.front();
+    const CardOutlineHypothesis* best = nullptr;
+    auto inside = locatorJudgedSearch(picture, {.maximumResults = locatorDetectorResults,
+                                                .straightRunsWithin = zone.quad.bounds(),
+                                                .keepContinuedOutlines = true});
+    for (const auto& hypothesis : inside) {
+        const double areaShare = hypothesis.quad.coverage / std::max(zone.quad.coverage, 1e-9);
+        if (hypothesis.aspect >= locatorPooledAspect && areaShare >= locatorZoneCardLeastArea &&
+            areaShare <= locatorZoneCardMostArea && hypothesis.border >= zone.border + locatorZoneCardBorderMargin &&
+            hypothesis.detail >= locatorInnerCardDetailShare * zone.detail && locatorCredibleCard(hypothesis) &&
+            hypothesis.evidence >= zone.evidence - locatorZoneCardEvidenceReach &&
+            locatorContains(zone.quad, locatorCentre(hypothesis.quad)) &&
+            (!best || hypothesis.evidence > best->evidence)) {
+            best = &hypothesis;
+        }
+    }
+    if (best) {
+        judged.insert(judged.begin(), *best);
+    }
+}
+
 // From the best outline inwards, while a card lies inside what was taken for one.
 void locatorInnerCardFirst(std::vector<CardOutlineHypothesis>& judged, const cv::Mat& pixels)
 {
@@ -882,6 +922,7 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
     }
     locatorCardAroundAPart(judged, picture);
     locatorCardInsideAHolder(judged, picture);
+    locatorCardInsideAZone(judged, picture);
     locatorCardInsideAHolderFrame(judged);
     locatorInnerCardFirst(judged, picture.pixels);
     locatorCutShapesLast(judged, size);

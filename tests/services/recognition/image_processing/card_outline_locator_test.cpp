@@ -529,5 +529,29 @@ TEST(CardOutlineLocatorTest, ThePartOfACardLyingAcrossItGivesWayToTheWholeCardTu
     }
 }
 
+TEST(CardOutlineLocatorTest, OnAPlaymatUnderAHardShadowTheCardWinsOverTheMatsZoneRoundIt)
+{
+    // The shadow's edge splits the card's own outline between contours, so the closed outline that wins is the mat's
+    // printed zone round the card, bordered by no one colour as a card is.
+    struct Case {
+        std::uint64_t seed;
+        CardFamily family;
+        RenderedCardLayout layout;
+    };
+    for (const auto& [seed, family, layout] : {Case{9'000'018, CardFamily::trainer, RenderedCardLayout::standard},
+                                               Case{9'000'024, CardFamily::pokemon, RenderedCardLayout::standard},
+                                               Case{9'000'052, CardFamily::pokemon, RenderedCardLayout::alternate}}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        auto design = renderedCardDesign(seed, family, static_cast<RenderedCardFooterEra>(seed % 4));
+        design.layout = layout;
+        const auto scene = withCardPhotoSetting(harderCardPhotoScene(seed, CardPhotoSetting::playmat), seed,
+                                                CardPhotoSetting::hardShadow);
+        const auto photo = cardPhoto(renderCardJPEG(design), scene);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        ASSERT_TRUE(outline);
+        EXPECT_LE(outlineTestErrorUpOrDown(outline->points, photo.corners), 0.04);
+    }
+}
+
 } // namespace
 } // namespace tessavane
