@@ -90,6 +90,7 @@ constexpr double locatorSlabLeastRatio = 0.45;
 constexpr double locatorSlabMostRatio = 0.66;
 constexpr double locatorSlabSharedSide = 0.05;
 constexpr double locatorSlabLabelLeast = 0.12;
+constexpr double locatorSlabTwinReach = 0.06;
 // A band between two outlines this wide (share of the inner one's width) is more than an edge found twice.
 constexpr double locatorRingWide = 0.025;
 // Plastic hazes what lies behind it at most this share of the way to white, by shares this close in every channel.
@@ -483,6 +484,19 @@ double locatorDistanceFromLine(const FramePoint& point, const FramePoint& from, 
     return std::abs((to.x - from.x) * (from.y - point.y) - (from.x - point.x) * (to.y - from.y)) / length;
 }
 
+// Every corner of one within this share of the other's shorter side of the other's.
+bool locatorSameOutline(const ScoredCardQuad& a, const ScoredCardQuad& b)
+{
+    const double reach = locatorSlabTwinReach *
+                         std::min(locatorDistance(b.points[0], b.points[1]), locatorDistance(b.points[0], b.points[3]));
+    for (int corner = 0; corner < 4; ++corner) {
+        if (locatorDistance(a.points[corner], b.points[corner]) > reach) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The outline lies on three sides of the holder, its fourth side well inside it: the part of a slab below its label.
 bool locatorHolderFrame(const ScoredCardQuad& quad, const ScoredCardQuad& holder)
 {
@@ -508,6 +522,16 @@ void locatorMarkHolderFrames(std::vector<CardOutlineHypothesis>& judged, const s
         hypothesis.holderFrame = std::any_of(holders.begin(), holders.end(), [&](const ScoredCardQuad& holder) {
             return holder.coverage > hypothesis.quad.coverage && locatorHolderFrame(hypothesis.quad, holder);
         });
+    }
+    // The frame's edge found twice, a few pixels apart, is the frame both times.
+    std::vector<bool> twin(judged.size(), false);
+    for (std::size_t index = 0; index < judged.size(); ++index) {
+        for (const auto& frame : judged) {
+            twin[index] = twin[index] || (frame.holderFrame && locatorSameOutline(judged[index].quad, frame.quad));
+        }
+    }
+    for (std::size_t index = 0; index < judged.size(); ++index) {
+        judged[index].holderFrame = judged[index].holderFrame || twin[index];
     }
 }
 
@@ -780,8 +804,7 @@ void locatorInnerCardFirst(std::vector<CardOutlineHypothesis>& judged, const cv:
     }
 }
 
-// A slab's frame below its label is not the card: the largest card-shaped outline inside it that holds its printing
-// is.
+// A slab's frame below its label is not the card: the best card-shaped outline inside it that holds its printing is.
 void locatorCardInsideAHolderFrame(std::vector<CardOutlineHypothesis>& judged)
 {
     if (judged.empty() || !judged.front().holderFrame) {
@@ -797,7 +820,7 @@ void locatorCardInsideAHolderFrame(std::vector<CardOutlineHypothesis>& judged)
             candidate.aspect < outer.aspect - locatorInnerCardAspectReach ||
             candidate.detail < locatorInnerCardDetailShare * outer.detail || areaShare < locatorInnerCardLeastArea ||
             areaShare > locatorHolderFrameMostArea || !locatorInside(candidate.quad, outer.quad) ||
-            (inner && candidate.quad.coverage <= judged[*inner].quad.coverage)) {
+            (inner && candidate.evidence <= judged[*inner].evidence)) {
             continue;
         }
         inner = index;

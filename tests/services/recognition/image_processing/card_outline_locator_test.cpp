@@ -494,7 +494,7 @@ TEST(CardOutlineLocatorTest, InAGradedSlabTheOutlineIsTheCardsWindowNotTheFrameB
         found += error <= 0.05 ? 1 : 0;
         missed += error <= 0.05 ? "" : " " + std::to_string(index) + " (" + std::to_string(error) + ")";
     }
-    EXPECT_GE(found, samples - 3) << "missed:" << missed;
+    EXPECT_GE(found, samples - 1) << "missed:" << missed;
 }
 
 TEST(CardOutlineLocatorTest, ThePartOfACardLyingAcrossItGivesWayToTheWholeCardTurnedTheRightWay)
