@@ -400,6 +400,17 @@ SharedImageBitmap footerThresholded(const ImageBitmap& image, InkPolarity polari
     });
 }
 
+// The image with its rows from `firstRow` on replaced by the worked rows.
+SharedImageBitmap footerWithRowsFrom(const ImageBitmap& image, const ImageBitmap& rows, int firstRow)
+{
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
+    const int first = std::clamp(firstRow, 0, image.height());
+    const auto pixels = image.pixels();
+    std::vector<std::uint8_t> picture(pixels.begin(), pixels.end());
+    std::ranges::copy(rows.pixels(), picture.begin() + static_cast<std::ptrdiff_t>(first * rowBytes));
+    return std::make_shared<const ImageBitmap>(image.width(), image.height(), image.alpha(), std::move(picture));
+}
+
 } // namespace
 
 SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity)
@@ -416,15 +427,7 @@ SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polar
     const auto rows = footerRowsWorkedOut(image, firstRow, endRow, reach, [&](const ImageBitmap& band) {
         return footerThresholded(band, polarity, neighbourhoods);
     });
-    if (!rows) {
-        return nullptr;
-    }
-    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
-    const int first = std::clamp(firstRow, 0, image.height());
-    const auto pixels = image.pixels();
-    std::vector<std::uint8_t> picture(pixels.begin(), pixels.end());
-    std::ranges::copy(rows->pixels(), picture.begin() + static_cast<std::ptrdiff_t>(first * rowBytes));
-    return std::make_shared<const ImageBitmap>(image.width(), image.height(), image.alpha(), std::move(picture));
+    return rows ? footerWithRowsFrom(image, *rows, firstRow) : nullptr;
 }
 
 SharedImageBitmap deblurred(const ImageBitmap& image, double sigma)
@@ -454,15 +457,7 @@ SharedImageBitmap deblurred(const ImageBitmap& image, double sigma, int firstRow
         const auto sharpened = half ? deblurred(*half, sigma / 2) : nullptr;
         return sharpened ? PlatformImageCodec::redraw(*sharpened, band.width(), band.height()) : nullptr;
     });
-    if (!rows) {
-        return nullptr;
-    }
-    const auto rowBytes = static_cast<std::size_t>(image.bytesPerRow());
-    const int first = std::clamp(firstRow, 0, image.height());
-    const auto pixels = image.pixels();
-    std::vector<std::uint8_t> picture(pixels.begin(), pixels.end());
-    std::ranges::copy(rows->pixels(), picture.begin() + static_cast<std::ptrdiff_t>(first * rowBytes));
-    return std::make_shared<const ImageBitmap>(image.width(), image.height(), image.alpha(), std::move(picture));
+    return rows ? footerWithRowsFrom(image, *rows, firstRow) : nullptr;
 }
 
 SharedImageBitmap flattened(const ImageBitmap& image, double cardHeight, InkPolarity polarity)
