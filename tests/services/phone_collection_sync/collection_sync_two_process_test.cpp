@@ -234,6 +234,23 @@ void syncFromDesktop(CollectionDesktop& desktop, PhoneProcess& phone)
     ASSERT_TRUE(phone.waitFor("collection-phase completed")) << phone.transcript();
 }
 
+// The phone starts a sync; true once the desktop has begun to receive the phone's batch.
+bool phoneSyncReachesTheDesktop(CollectionDesktop& desktop, PhoneProcess& phone)
+{
+    std::atomic<bool> receiving = false;
+    // Removed however the wait ends: the observer reads this function's locals.
+    const struct Watch {
+        ~Watch() { AppLogger::removeObserver(token); }
+        decltype(AppLogger::addObserver({})) token;
+    } watch{AppLogger::addObserver([&](const AppLogRecord& record) {
+        if (record.message.starts_with("[collection.sync.metadata] direction=receive-begin")) {
+            receiving = true;
+        }
+    })};
+    phone.send("collection-sync");
+    return desktop.waitUntil([&] { return receiving.load(); });
+}
+
 std::vector<std::string> unionOf(const std::vector<std::string>& first, const std::vector<std::string>& second)
 {
     std::set<std::string> all(first.begin(), first.end());
@@ -369,18 +386,7 @@ TEST(CollectionSyncTwoProcessTest, ASyncThePhoneStartedAndCutMidBatchShowsFailed
     ASSERT_EQ(desktop.call([&] { return desktop.coordinator->statusTitle().key; }), "collection_sync.complete");
 
     // The phone starts, and is gone while its batch comes in.
-    std::atomic<bool> receiving = false;
-    // Removed however the test ends: the observer reads the test's locals.
-    const struct Watch {
-        ~Watch() { AppLogger::removeObserver(token); }
-        decltype(AppLogger::addObserver({})) token;
-    } watch{AppLogger::addObserver([&](const AppLogRecord& record) {
-        if (record.message.starts_with("[collection.sync.metadata] direction=receive-begin")) {
-            receiving = true;
-        }
-    })};
-    phone->send("collection-sync");
-    ASSERT_TRUE(desktop.waitUntil([&] { return receiving.load(); })) << phone->transcript();
+    ASSERT_TRUE(phoneSyncReachesTheDesktop(desktop, *phone)) << phone->transcript();
     phone->kill();
 
     const auto interrupted = L10n::text("collection_sync.transfer_interrupted");
@@ -420,17 +426,7 @@ TEST(CollectionSyncTwoProcessTest, ASyncThePhoneStartedThatTheDesktopQuitIsShown
     ASSERT_EQ(desktop->call([&] { return desktop->coordinator->statusTitle().key; }), "collection_sync.complete");
 
     // The phone starts; the desktop quits while the phone's batch comes in.
-    std::atomic<bool> receiving = false;
-    const struct Watch {
-        ~Watch() { AppLogger::removeObserver(token); }
-        decltype(AppLogger::addObserver({})) token;
-    } watch{AppLogger::addObserver([&](const AppLogRecord& record) {
-        if (record.message.starts_with("[collection.sync.metadata] direction=receive-begin")) {
-            receiving = true;
-        }
-    })};
-    phone->send("collection-sync");
-    ASSERT_TRUE(desktop->waitUntil([&] { return receiving.load(); })) << phone->transcript();
+    ASSERT_TRUE(phoneSyncReachesTheDesktop(*desktop, *phone)) << phone->transcript();
     desktop.reset();
     phone->kill();
 
