@@ -18,6 +18,20 @@ std::string upperCased(std::string_view text)
     return result;
 }
 
+LocalCollectionSyncProgress sessionProgress(const std::optional<UUID>& session, const std::string& stage,
+                                            std::int64_t recordsCompleted, std::int64_t recordsTotal,
+                                            std::int64_t imagesCompleted, std::int64_t imagesTotal)
+{
+    LocalCollectionSyncProgress progress;
+    progress.sessionID = session;
+    progress.stage = stage;
+    progress.recordsCompleted = recordsCompleted;
+    progress.recordsTotal = recordsTotal;
+    progress.imagesCompleted = imagesCompleted;
+    progress.imagesTotal = imagesTotal;
+    return progress;
+}
+
 } // namespace
 
 bool LocalCollectionSessionState::isActive() const
@@ -71,13 +85,8 @@ void LocalCollectionSessionState::publishProgress(const std::string& stage, std:
     if (m_sessionPhase == SyncPhase::completed && stage != "complete") {
         return;
     }
-    LocalCollectionSyncProgress next;
-    next.sessionID = m_activeSyncTransferID;
-    next.stage = stage;
-    next.recordsCompleted = recordsCompleted;
-    next.recordsTotal = recordsTotal;
-    next.imagesCompleted = imagesCompleted;
-    next.imagesTotal = imagesTotal;
+    auto next =
+        sessionProgress(m_activeSyncTransferID, stage, recordsCompleted, recordsTotal, imagesCompleted, imagesTotal);
     const bool sameSession = next.sessionID == m_progress.sessionID;
     const bool forward =
         m_progress.stage == "idle" || stage == "complete" || next.fraction() + 0.001 >= m_progress.fraction();
@@ -95,13 +104,8 @@ void LocalCollectionSessionState::beginProgressStep(const std::string& stage, st
     if (m_sessionPhase == SyncPhase::completed) {
         return;
     }
-    LocalCollectionSyncProgress next;
-    next.sessionID = m_activeSyncTransferID;
-    next.stage = stage;
-    next.recordsCompleted = recordsCompleted;
-    next.recordsTotal = recordsTotal;
-    next.imagesCompleted = imagesCompleted;
-    next.imagesTotal = imagesTotal;
+    auto next =
+        sessionProgress(m_activeSyncTransferID, stage, recordsCompleted, recordsTotal, imagesCompleted, imagesTotal);
     assign(m_progress, std::move(next));
 }
 
