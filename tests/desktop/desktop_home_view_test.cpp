@@ -16,6 +16,7 @@
 #include "foundation/notifications/notification_names.h"
 #include "foundation/preferences/preference_store.h"
 #include "services/catalog_distribution/release_controller_harness.h"
+#include "support/appearance_switches.h"
 #include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
@@ -92,15 +93,12 @@ TEST_F(DesktopHomeViewTest, TheScanImportButtonReadsInBothAppearancesAfterEachSw
     ThemeController theme(defaults, nullptr);
     auto page = makePage();
     showAndLoad(*page);
-    for (const auto appearance :
-         {AppAppearance::dark, AppAppearance::light, AppAppearance::dark, AppAppearance::light}) {
-        theme.setAppearance(appearance);
-        QApplication::processEvents();
+    testing::afterEachAppearanceSwitch(theme, AppAppearance::dark, [&](AppAppearance appearance) {
         // Its rounded corners show the page: they are left out.
         const auto drawn = testing::drawnColours(*page->scanImportButton(), 4);
         EXPECT_GE(drawn.contrast(), 4.5) << storedText(appearance) << ": " << drawn.ink.name().toStdString() << " on "
                                          << drawn.background.name().toStdString();
-    }
+    });
 }
 
 TEST_F(DesktopHomeViewTest, EveryTileCaptionAndTextReadsAsDrawnInBothAppearancesAfterEachSwitch)
@@ -110,10 +108,7 @@ TEST_F(DesktopHomeViewTest, EveryTileCaptionAndTextReadsAsDrawnInBothAppearances
     ThemeController theme(defaults, nullptr);
     auto page = makePage();
     showAndLoad(*page);
-    for (const auto appearance :
-         {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
-        theme.setAppearance(appearance);
-        QApplication::processEvents();
+    testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
         const auto cards = page->findChildren<TzStatCard*>();
         ASSERT_FALSE(cards.empty());
         for (auto* card : cards) {
@@ -126,7 +121,7 @@ TEST_F(DesktopHomeViewTest, EveryTileCaptionAndTextReadsAsDrawnInBothAppearances
                 << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
         }
         EXPECT_EQ(testing::unreadableTexts(*page), std::vector<std::string>{}) << storedText(appearance);
-    }
+    });
 }
 
 TEST_F(DesktopHomeViewTest, LoadedCatalogShowsTheDashboardSections)

@@ -14,6 +14,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/preferences/preference_store.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "support/appearance_switches.h"
 #include "support/drawn_contrast.h"
 #include "support/top_level_child.h"
 #include "ui/components/tz_section_header.h"
@@ -172,12 +173,9 @@ TEST_F(DesktopScanImportViewTest, EveryTextOfThePageReadsAsDrawnInBothAppearance
     ThemeController theme(defaults, nullptr);
     auto& shown = showPage();
     const auto checkEveryAppearance = [&](const char* state) {
-        for (const auto appearance :
-             {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
-            theme.setAppearance(appearance);
-            QCoreApplication::processEvents();
+        testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
             EXPECT_EQ(unreadableTexts(shown), std::vector<std::string>{}) << state << " in " << storedText(appearance);
-        }
+        });
     };
     checkEveryAppearance("the drop zone");
 

@@ -19,6 +19,7 @@
 #include "services/camera/camera_availability_monitor.h"
 #include "services/camera/file_fed_camera_backend.h"
 #include "services/install/memory_secret_store.h"
+#include "support/appearance_switches.h"
 #include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
@@ -150,10 +151,7 @@ TEST_F(DesktopSettingsWorkspaceTest, EveryLinkAndCaptionOfGeneralReadsAfterEachA
         {"1.4.2", "57", "12.0.0"}};
     const auto page = makePage(std::move(made));
     open(*page);
-    for (const auto appearance :
-         {AppAppearance::dark, AppAppearance::light, AppAppearance::dark, AppAppearance::light}) {
-        theme.setAppearance(appearance);
-        QApplication::processEvents();
+    testing::afterEachAppearanceSwitch(theme, AppAppearance::dark, [&](AppAppearance appearance) {
         int links = 0;
         for (auto* label : page->findChildren<QLabel*>()) {
             if (!label->isVisibleTo(page.get()) || label->text().isEmpty() || label->width() < 4 ||
@@ -168,7 +166,7 @@ TEST_F(DesktopSettingsWorkspaceTest, EveryLinkAndCaptionOfGeneralReadsAfterEachA
                 << drawn.background.name().toStdString();
         }
         EXPECT_GE(links, 1) << storedText(appearance);
-    }
+    });
 }
 
 TEST_F(DesktopSettingsWorkspaceTest, EveryTextOfEveryCategoryReadsAsDrawnInBothAppearancesAfterEachSwitch)
@@ -180,13 +178,10 @@ TEST_F(DesktopSettingsWorkspaceTest, EveryTextOfEveryCategoryReadsAsDrawnInBothA
     for (const auto category : allDesktopSettingsCategories) {
         workspace.setSettingsCategory(category);
         QApplication::processEvents();
-        for (const auto appearance :
-             {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
-            theme.setAppearance(appearance);
-            QApplication::processEvents();
+        testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
             EXPECT_EQ(testing::unreadableTexts(*page), std::vector<std::string>{})
                 << toString(category) << " in " << storedText(appearance);
-        }
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/preferences/preference_store.h"
 #include "foundation/text/text_folding.h"
+#include "support/appearance_switches.h"
 #include "support/drawn_contrast.h"
 #include "support/test_environment.h"
 #include "ui/components/tz_empty_state.h"
@@ -228,13 +229,10 @@ TEST_F(InventoryIssuesTest, EveryTextAndResolutionReadsAsDrawnInBothAppearancesA
             // A chosen row is drawn on the selected surface.
             QTest::mouseClick(page.issueRows().front(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
         }
-        for (const auto appearance :
-             {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
-            theme.setAppearance(appearance);
-            QCoreApplication::processEvents();
+        testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
             EXPECT_EQ(testing::unreadableTexts(page), std::vector<std::string>{})
                 << storedText(appearance) << (selected ? ", a row chosen" : "");
-        }
+        });
     }
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/preferences/preference_store.h"
 #include "models/tracked_sets/tracked_set_progress.h"
 #include "services/images/codec/image_bitmap.h"
+#include "support/appearance_switches.h"
 #include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
 #include "support/push_button_counting_style.h"
@@ -850,11 +851,7 @@ TEST_F(WishlistViewTest, EveryCaptionOfTheTrackedTabReadsAtFourAndAHalfToOneInBo
     WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
     WishlistView& page = shownPage();
     ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->trackedBanner() != nullptr; }));
-    // Each switch, both ways: what follows the theme must be re-applied, not only drawn first right.
-    for (const auto appearance :
-         {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
-        theme.setAppearance(appearance);
-        QCoreApplication::processEvents();
+    testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
         for (auto* label : page.content()->trackedBanner()->findChildren<QLabel*>()) {
             const auto drawn = testing::drawnColours(*label);
             EXPECT_GE(drawn.contrast(), 4.5) << label->text().toStdString() << " in " << storedText(appearance);
@@ -871,7 +868,7 @@ TEST_F(WishlistViewTest, EveryCaptionOfTheTrackedTabReadsAtFourAndAHalfToOneInBo
                     << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
             }
         }
-    }
+    });
 }
 
 TEST_F(WishlistViewTest, TheTrackedTabsCachedCountReadsAsDrawnWhateverItsDigits)
@@ -884,12 +881,9 @@ TEST_F(WishlistViewTest, TheTrackedTabsCachedCountReadsAsDrawnWhateverItsDigits)
     WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
     WishlistView& page = shownPage();
     ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->trackedBanner() != nullptr; }));
-    for (const auto appearance :
-         {AppAppearance::light, AppAppearance::dark, AppAppearance::light, AppAppearance::dark}) {
-        theme.setAppearance(appearance);
-        QCoreApplication::processEvents();
+    testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
         EXPECT_EQ(testing::unreadableTexts(page), std::vector<std::string>{}) << storedText(appearance);
-    }
+    });
 }
 
 TEST_F(WishlistViewTest, ClicksOnATrackedRowOpenItsSetAndUntrackIt)
