@@ -17,17 +17,6 @@ constexpr double ringAlongTo = 0.85;
 constexpr int ringSamplesAlong = 24;
 constexpr int ringSamplesAcross = 4;
 
-std::optional<cv::Vec3d> ringColourAt(const cv::Mat& colour, const cv::Point2d& point)
-{
-    const int x = static_cast<int>(std::lround(point.x));
-    const int y = static_cast<int>(std::lround(point.y));
-    if (x < 0 || y < 0 || x >= colour.cols || y >= colour.rows) {
-        return std::nullopt;
-    }
-    const auto* pixel = colour.ptr<std::uint8_t>(y) + static_cast<std::ptrdiff_t>(x) * colour.channels();
-    return cv::Vec3d(pixel[0], pixel[1], pixel[2]);
-}
-
 cv::Vec3d ringMean(const std::vector<cv::Vec3d>& colours)
 {
     cv::Vec3d mean(0, 0, 0);
@@ -62,14 +51,14 @@ std::array<Side, 4> sides(const cv::Mat& colour, const std::array<cv::Point2d, 4
             const double width = cv::norm(far - near);
             for (int across = 0; across < ringSamplesAcross; ++across) {
                 const double share = 0.2 + 0.6 * across / (ringSamplesAcross - 1.0);
-                if (const auto sample = ringColourAt(colour, near + (far - near) * share)) {
+                if (const auto sample = colourAt(colour, near + (far - near) * share)) {
                     band.push_back(*sample);
                 }
             }
             // Just outside the larger outline, out to as far as the band is wide (a few pixels at least).
             const cv::Point2d out = (far - near) * (1.0 / std::max(width, 1e-9));
             for (const double beyond : {std::max(2.0, 0.4 * width), std::max(4.0, 1.2 * width)}) {
-                if (const auto sample = ringColourAt(colour, far + out * beyond)) {
+                if (const auto sample = colourAt(colour, far + out * beyond)) {
                     outside.push_back(*sample);
                 }
             }
@@ -82,6 +71,17 @@ std::array<Side, 4> sides(const cv::Mat& colour, const std::array<cv::Point2d, 4
         result.read = true;
     }
     return measured;
+}
+
+std::optional<cv::Vec3d> colourAt(const cv::Mat& colour, const cv::Point2d& point)
+{
+    const int x = static_cast<int>(std::lround(point.x));
+    const int y = static_cast<int>(std::lround(point.y));
+    if (x < 0 || y < 0 || x >= colour.cols || y >= colour.rows) {
+        return std::nullopt;
+    }
+    const auto* pixel = colour.ptr<std::uint8_t>(y) + static_cast<std::ptrdiff_t>(x) * colour.channels();
+    return cv::Vec3d(pixel[0], pixel[1], pixel[2]);
 }
 
 } // namespace tessavane::CardOutlineRing

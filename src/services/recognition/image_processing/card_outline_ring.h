@@ -2,6 +2,7 @@
 
 #include <array>
 #include <opencv2/core.hpp>
+#include <optional>
 
 namespace tessavane {
 
@@ -24,6 +25,9 @@ struct Side {
 // top-left, in pixels of `colour`; sides top, right, bottom, left. Sides narrower than a few pixels are not read.
 std::array<Side, 4> sides(const cv::Mat& colour, const std::array<cv::Point2d, 4>& inner,
                           const std::array<cv::Point2d, 4>& outer);
+
+// The first three channels of the pixel nearest `point` in 8-bit `colour`; none outside the picture.
+std::optional<cv::Vec3d> colourAt(const cv::Mat& colour, const cv::Point2d& point);
 
 // Colours this close (Euclidean, 0-255 levels) count as one.
 inline constexpr double sameColourReach = 40;

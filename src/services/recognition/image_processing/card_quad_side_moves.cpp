@@ -1,5 +1,7 @@
 #include "services/recognition/image_processing/card_quad_side_moves.h"
 
+#include "services/recognition/image_processing/card_outline_ring.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -58,17 +60,6 @@ std::array<cv::Point2d, 4> sideMoveSidesMoved(const std::array<cv::Point2d, 4>& 
     return moved;
 }
 
-std::optional<cv::Vec3d> sideMoveColourAt(const cv::Mat& colour, const cv::Point2d& point)
-{
-    const int x = static_cast<int>(std::lround(point.x));
-    const int y = static_cast<int>(std::lround(point.y));
-    if (x < 0 || y < 0 || x >= colour.cols || y >= colour.rows) {
-        return std::nullopt;
-    }
-    const auto* pixel = colour.ptr<std::uint8_t>(y) + static_cast<std::ptrdiff_t>(x) * colour.channels();
-    return cv::Vec3d(pixel[0], pixel[1], pixel[2]);
-}
-
 // The colours of the strip between offsets `nearest` and `farthest` outside the side, at the shares `from`...`to`
 // of its length.
 std::vector<cv::Vec3d> sideMoveStripColours(const cv::Point2d& start, const cv::Point2d& end, const cv::Point2d& normal,
@@ -80,7 +71,8 @@ std::vector<cv::Vec3d> sideMoveStripColours(const cv::Point2d& start, const cv::
     for (int step = 0; step < steps; ++step) {
         const double along = from + (to - from) * (step + 0.5) / steps;
         for (int offset = nearest; offset <= farthest; ++offset) {
-            if (const auto sample = sideMoveColourAt(colour, start + (end - start) * along + normal * offset)) {
+            if (const auto sample =
+                    CardOutlineRing::colourAt(colour, start + (end - start) * along + normal * offset)) {
                 colours.push_back(*sample);
             }
         }
