@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -15,18 +16,26 @@
 namespace tessavane {
 namespace {
 
-// Acts on the modal dialog of type T once it is open, as the user would.
+// Acts on the modal dialog of type T once it is open, as the user would, and again while it stays open: a file
+// dialog still listing its folder on a busy machine can refuse an answer naming files it has not listed yet.
 template <typename T> void whenDialogOpens(std::function<void(T&)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, act = std::move(act), acted = QPointer<T>(), hasActed = false]() mutable {
+                         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+                         if (hasActed && (!acted || dialog != acted)) {
+                             timer->stop();
+                             timer->deleteLater();
+                             return;
+                         }
+                         if (dialog) {
+                             acted = dialog;
+                             hasActed = true;
+                             act(*dialog);
+                         }
+                     });
     timer->start();
 }
 
