@@ -1,14 +1,13 @@
 #include "desktop/desktop_file_panels.h"
 #include "desktop/desktop_restore_confirmation.h"
 #include "support/test_environment.h"
+#include "support/when_dialog_opens.h"
 #include "ui/localization/localized_text.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,28 +15,8 @@
 namespace tessavane {
 namespace {
 
-// Acts on the modal dialog of type T once it is open, as the user would, and again while it stays open: a file
-// dialog still listing its folder on a busy machine can refuse an answer naming files it has not listed yet.
-template <typename T> void whenDialogOpens(std::function<void(T&)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout,
-                     [timer, act = std::move(act), acted = QPointer<T>(), hasActed = false]() mutable {
-                         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-                         if (hasActed && (!acted || dialog != acted)) {
-                             timer->stop();
-                             timer->deleteLater();
-                             return;
-                         }
-                         if (dialog) {
-                             acted = dialog;
-                             hasActed = true;
-                             act(*dialog);
-                         }
-                     });
-    timer->start();
-}
+using tessavane::testing::typeIntoFileDialogAndConfirm;
+using tessavane::testing::whenDialogOpens;
 
 QString qt(const std::filesystem::path& path)
 {
@@ -60,18 +39,14 @@ TEST(DesktopFileDialogPanelsTest, PicturePanelTakesOneOrSeveralPicturesAndNothin
             EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << pattern;
         }
         EXPECT_FALSE(filter.contains(QLatin1String("*.webp")));
-        dialog.setDirectory(qt(root.path()));
-        dialog.selectFile(QStringLiteral("\"a.jpg\" \"b.png\""));
-        static_cast<QDialog&>(dialog).accept();
+        typeIntoFileDialogAndConfirm(dialog, qt(root.path()), QStringLiteral("\"a.jpg\" \"b.png\""));
     });
     const auto several = panels.openImages(true);
     EXPECT_EQ(several.size(), 2U);
 
     whenDialogOpens<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
-        dialog.setDirectory(qt(root.path()));
-        dialog.selectFile(qt(root / "c.heic"));
-        static_cast<QDialog&>(dialog).accept();
+        typeIntoFileDialogAndConfirm(dialog, qt(root.path()), QStringLiteral("c.heic"));
     });
     EXPECT_EQ(panels.openImages(false), std::vector<std::filesystem::path>{root / "c.heic"});
 

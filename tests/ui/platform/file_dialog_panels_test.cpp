@@ -1,9 +1,9 @@
 #include "support/test_environment.h"
+#include "support/when_dialog_opens.h"
 #include "ui/platform/file_dialog_panels.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -29,20 +29,8 @@ TEST(FileContentTypeTest, PatternsInTheTypesOrderEachOnce)
     EXPECT_TRUE(preferredExtension(folder).isEmpty());
 }
 
-// Acts on the file dialog once it is open, as the user would.
-void fileDialogPanelsWhenDialogOpens(std::function<void(QFileDialog&)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        }
-    });
-    timer->start();
-}
+using tessavane::testing::typeIntoFileDialogAndConfirm;
+using tessavane::testing::whenDialogOpens;
 
 class FileDialogPanelsTest : public ::testing::Test {
 protected:
@@ -61,51 +49,43 @@ protected:
 TEST_F(FileDialogPanelsTest, OpenTakesAFolderOnlyWhenAllowed)
 {
     using FileContentType::folder, FileContentType::json;
-    fileDialogPanelsWhenDialogOpens([&](QFileDialog& dialog) {
+    whenDialogOpens<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
         EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("*.json")});
-        dialog.setDirectory(qt(root.path()));
-        dialog.selectFile(qt(root / "backup"));
-        static_cast<QDialog&>(dialog).accept();
+        typeIntoFileDialogAndConfirm(dialog, qt(root.path()), QStringLiteral("backup"));
     });
     EXPECT_EQ(panels.openFile({json, folder}, true), root / "backup");
 
-    fileDialogPanelsWhenDialogOpens([&](QFileDialog& dialog) {
-        dialog.setDirectory(qt(root.path()));
-        dialog.selectFile(qt(root / "collection.json"));
-        static_cast<QDialog&>(dialog).accept();
+    whenDialogOpens<QFileDialog>([&](QFileDialog& dialog) {
+        typeIntoFileDialogAndConfirm(dialog, qt(root.path()), QStringLiteral("collection.json"));
     });
     EXPECT_EQ(panels.openFile({json, folder}, true), root / "collection.json");
 
-    fileDialogPanelsWhenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
+    whenDialogOpens<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(panels.openFile({json}, false), std::nullopt);
 }
 
 TEST_F(FileDialogPanelsTest, SaveProposesTheNameAndReturnsWhatTheUserConfirmed)
 {
-    fileDialogPanelsWhenDialogOpens([&](QFileDialog& dialog) {
+    whenDialogOpens<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
         const QStringList proposed = dialog.selectedFiles();
         ASSERT_EQ(proposed.size(), 1);
         EXPECT_TRUE(proposed.front().endsWith(QStringLiteral("/tessavane-collection.json")));
-        dialog.setDirectory(qt(root.path()));
-        dialog.selectFile(qt(root / "backup" / "renamed.json"));
-        static_cast<QDialog&>(dialog).accept();
+        typeIntoFileDialogAndConfirm(dialog, qt(root / "backup"), QStringLiteral("renamed.json"));
     });
     EXPECT_EQ(panels.saveFile("tessavane-collection.json", FileContentType::json), root / "backup" / "renamed.json");
 }
 
 TEST_F(FileDialogPanelsTest, ChooseDirectoryReturnsAFolderOrNothing)
 {
-    fileDialogPanelsWhenDialogOpens([&](QFileDialog& dialog) {
+    whenDialogOpens<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
-        dialog.setDirectory(qt(root.path()));
-        dialog.selectFile(qt(root / "backup"));
-        static_cast<QDialog&>(dialog).accept();
+        typeIntoFileDialogAndConfirm(dialog, qt(root.path()), QStringLiteral("backup"));
     });
     EXPECT_EQ(panels.chooseDirectory(), root / "backup");
 
-    fileDialogPanelsWhenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
+    whenDialogOpens<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(panels.chooseDirectory(), std::nullopt);
 }
 
