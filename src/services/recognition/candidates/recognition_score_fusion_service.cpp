@@ -89,16 +89,30 @@ double fusionMissingVisualScore(const std::vector<VisualRecognitionResult>& visu
     return best && *best < prior ? *least : prior;
 }
 
+// Whether anything read from the card matched this candidate. A score made only of near misses (a garbled title a
+// third alike) says nothing for the card, and on a photo too blurred to read it would outweigh the artwork's match.
+bool fusionTextMatched(const CardRecognitionCandidate& candidate)
+{
+    constexpr Reason matches[] = {Reason::nameExact,      Reason::nameFuzzy,       Reason::cardFamilyMatch,
+                                  Reason::cardClassMatch, Reason::collectorExact,  Reason::collectorClose,
+                                  Reason::hpMatch,        Reason::stageMatch,      Reason::regulationMatch,
+                                  Reason::setTotalMatch,  Reason::attackMatch,     Reason::illustratorMatch,
+                                  Reason::typeMatch,      Reason::typeSymbolMatch, Reason::setCodeMatch};
+    return std::any_of(std::begin(matches), std::end(matches),
+                       [&](Reason reason) { return fusionHasReason(candidate, reason); });
+}
+
 double fusedScore(const CardRecognitionCandidate& candidate, const VisualRecognitionResult* result,
                   const FusionScanContext& scan)
 {
     const bool identity = fusionIsIdentityMatch(candidate);
+    const double metadata = fusionTextMatched(candidate) ? candidate.metadataScore : 0.0;
     double fused = candidate.metadataScore;
     if (fusionIsUsable(result)) {
         const auto& blend = identity ? scan.fusion.identityMetadata : scan.blend;
-        fused = blend.visual * *result->score + blend.metadata * candidate.metadataScore;
+        fused = blend.visual * *result->score + blend.metadata * metadata;
     } else if (scan.visualEvidence && !identity) {
-        fused = scan.blend.metadata * candidate.metadataScore + scan.blend.visual * scan.missingVisualScore;
+        fused = scan.blend.metadata * metadata + scan.blend.visual * scan.missingVisualScore;
     }
     const auto& category = scan.extracted.energyCategory;
     if (category && category->strength == EnergyCategoryStrength::strong &&

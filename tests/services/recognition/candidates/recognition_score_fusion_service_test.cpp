@@ -129,7 +129,7 @@ TEST(RecognitionScoreFusionServiceTest, BlendsTheVisualScoreByMetadataQualityAnd
     auto identity = fusionCandidate("identity", 0.9, {Reason::collectorExact, Reason::nameExact});
     auto identitySeen = fusionVisual("identity", 0.4);
     const auto outcome = fusion.fuse(
-        {fusionCandidate("seen", 0.8), fusionCandidate("unseen", 0.8),
+        {fusionCandidate("seen", 0.8, {Reason::nameExact}), fusionCandidate("unseen", 0.8, {Reason::nameExact}),
          fusionCandidate("unseen-identity", 0.7, {Reason::collectorExact, Reason::setTotalMatch}), identity},
         {seen, identitySeen}, fusionStrongScan(), fusionCleanPhoto);
     ASSERT_EQ(outcome.candidates.size(), 4u);
@@ -141,13 +141,13 @@ TEST(RecognitionScoreFusionServiceTest, BlendsTheVisualScoreByMetadataQualityAnd
     EXPECT_DOUBLE_EQ(outcome.candidates[1].finalScore, 0.7);
     EXPECT_EQ(outcome.candidates[2].cardID, CardID("seen"));
     EXPECT_NEAR(outcome.candidates[2].finalScore, 0.45 * 0.6 + 0.55 * 0.8, 1e-12);
-    EXPECT_EQ(outcome.candidates[2].reasons, Reasons{Reason::artworkMatch});
+    EXPECT_EQ(outcome.candidates[2].reasons, (Reasons{Reason::nameExact, Reason::artworkMatch}));
     EXPECT_EQ(outcome.candidates[2].artworkRegionScore, 0.6);
     EXPECT_EQ(outcome.candidates[2].visualAvailability, VisualMatchAvailability::matched);
     EXPECT_EQ(outcome.candidates[2].evidence, seen.evidence);
     EXPECT_EQ(outcome.candidates[3].cardID, CardID("unseen"));
     EXPECT_NEAR(outcome.candidates[3].finalScore, 0.55 * 0.8 + 0.45 * 0.5, 1e-12);
-    EXPECT_EQ(outcome.candidates[3].reasons, Reasons{Reason::visualUnavailable});
+    EXPECT_EQ(outcome.candidates[3].reasons, (Reasons{Reason::nameExact, Reason::visualUnavailable}));
 }
 
 TEST(RecognitionScoreFusionServiceTest, ANumberMatchedAgainstAContradictedTotalIsNoIdentityAndAtBestLikely)
@@ -223,8 +223,8 @@ TEST_P(RecognitionScoreFusionBlurTest, APoorPhotoShiftsTrustToTheMetadata)
 {
     ImageQualityReport blurry;
     blurry.warnings = {RecognitionWarning::tooDark, RecognitionWarning::blurry};
-    const auto outcome = RecognitionScoreFusionService().fuse({fusionCandidate("a", 1.0)}, {fusionVisual("a", 0.0)},
-                                                              GetParam().scan, blurry);
+    const auto outcome = RecognitionScoreFusionService().fuse({fusionCandidate("a", 1.0, {Reason::nameExact})},
+                                                              {fusionVisual("a", 0.0)}, GetParam().scan, blurry);
     EXPECT_NEAR(outcome.candidates[0].finalScore, GetParam().metadataWeight, 1e-12);
 }
 
@@ -243,7 +243,8 @@ TEST(RecognitionScoreFusionServiceTest, ACardNeverComparedIsAssumedNoMoreAlikeTh
     for (const auto& [nearest, other, assumed] :
          {Case{0.35, 0.30, 0.30}, Case{0.45, 0.20, 0.20}, Case{0.60, 0.40, 0.50}, Case{0.80, 0.70, 0.50}}) {
         const auto outcome = RecognitionScoreFusionService().fuse(
-            {fusionCandidate("a-unseen", 0.9), fusionCandidate("near", 0.9), fusionCandidate("other", 0.9)},
+            {fusionCandidate("a-unseen", 0.9, {Reason::nameExact}), fusionCandidate("near", 0.9, {Reason::nameExact}),
+             fusionCandidate("other", 0.9, {Reason::nameExact})},
             {fusionVisual("near", nearest), fusionVisual("other", other)}, {}, fusionCleanPhoto);
         ASSERT_EQ(outcome.candidates.size(), 3U);
         EXPECT_EQ(outcome.candidates[0].cardID, CardID("near")) << nearest;
@@ -253,6 +254,33 @@ TEST(RecognitionScoreFusionServiceTest, ACardNeverComparedIsAssumedNoMoreAlikeTh
         EXPECT_NEAR(unseen->finalScore, 0.3 * 0.9 + 0.7 * assumed, 1e-12) << nearest;
         EXPECT_NE(outcome.category, RecognitionMatchCategory::strong) << nearest;
     }
+}
+
+// A defocused photo whose title reads "ot.": the ranking still scores the cards a garbled title is a little like, yet
+// nothing read matched them, and that must not outweigh the artwork that matches another card. A card the text did
+// match keeps its share; the card the artwork found leads, far from strong.
+TEST(RecognitionScoreFusionServiceTest, AScoreNothingReadMatchedGivesNoMetadataShare)
+{
+    ImageQualityReport blurry;
+    blurry.warnings = {RecognitionWarning::blurry};
+    const ExtractedCardMetadata garbled{.probableName = "ot."};
+    const auto outcome = RecognitionScoreFusionService().fuse(
+        {fusionCandidate("title-alike", 0.30), fusionCandidate("artwork-alike", 0.0),
+         fusionCandidate("attack-read", 0.30, {Reason::attackMatch})},
+        {fusionVisual("title-alike", 0.545), fusionVisual("artwork-alike", 0.574), fusionVisual("attack-read", 0.2)},
+        garbled, blurry);
+    ASSERT_EQ(outcome.candidates.size(), 3U);
+    // The weak metadata blend shifted for the blur: 0.45 of the metadata score, 0.55 of the visual score.
+    EXPECT_EQ(outcome.candidates[0].cardID, CardID("artwork-alike"));
+    EXPECT_NEAR(outcome.candidates[0].finalScore, 0.55 * 0.574, 1e-12);
+    const auto score = [&](const char* id) {
+        return std::ranges::find(outcome.candidates, CardID(id), &CardRecognitionCandidate::cardID)->finalScore;
+    };
+    EXPECT_NEAR(score("title-alike"), 0.55 * 0.545, 1e-12);
+    EXPECT_NEAR(score("attack-read"), 0.55 * 0.2 + 0.45 * 0.30, 1e-12);
+    EXPECT_EQ(outcome.candidates[0].metadataScore, 0.0);
+    EXPECT_NE(outcome.category, RecognitionMatchCategory::strong);
+    EXPECT_NE(outcome.category, RecognitionMatchCategory::likely);
 }
 
 TEST(RecognitionScoreFusionServiceTest, ContradictionsLowerTheConfidenceAndStrongEvidenceAlsoTheScore)
