@@ -6,6 +6,7 @@
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/image_processing/card_region_extractor.h"
 #include "services/recognition/ocr/footer_ocr_preprocessor.h"
+#include "services/recognition/ocr/footer_pass_coordinates.h"
 #include "services/recognition/ocr/ocr_spatial_engine.h"
 
 #include <algorithm>
@@ -332,33 +333,100 @@ bool CardOCRService::readBlurredHeaderDeconvolved(const ImageBitmap& image,
                                                   std::vector<std::vector<OCRObservation>>& batches) const
 {
     // The title alone: the rest of the header only adds pixels to undo the blur over.
-    const auto& pass = cardOCRTitlePass();
-    const auto& area = m_layout.rect(pass.region);
+    const auto& area = m_layout.rect(cardOCRTitlePass().region);
     const auto cut = CardRegionExtractor::crop(image, area);
     const double height = image.height();
     const double spread = cut ? FooterOCRPreprocessor::blurSpread(*cut) : 0;
     if (spread < blurredTitleSigma * height) {
         return false;
     }
-    const auto sharpened = FooterOCRPreprocessor::deblurred(image, std::max(spread, smallestTitleDeblurSigma * height),
-                                                            static_cast<int>(std::floor(area.y * height)),
-                                                            static_cast<int>(std::ceil(area.maxY() * height)));
+    const int firstRow = static_cast<int>(std::floor(area.y * height));
+    const int endRow = static_cast<int>(std::ceil(area.maxY() * height));
+    // A defocused lens spreads each point over a disc, whose radius the card's spectrum shows: undone as that disc
+    // first, then as the Gaussian of a shaken or softened photo where no disc shows or it gave no title.
+    if (spread >= defocusedTitleSigma * height) {
+        const auto body = CardRegionExtractor::crop(image, defocusMeasuredArea);
+        const auto radius = body ? FooterOCRPreprocessor::defocusRadius(*body, smallestDefocusRadius * height,
+                                                                        largestDefocusRadius * height)
+                                 : std::nullopt;
+        if (radius && readDefocusedCard(image, *radius, batches)) {
+            return true;
+        }
+    }
+    return readTitleSharpened(
+        FooterOCRPreprocessor::deblurred(image, std::max(spread, smallestTitleDeblurSigma * height), firstRow, endRow),
+        batches, false);
+}
+
+bool CardOCRService::readDefocusedCard(const ImageBitmap& image, double radius,
+                                       std::vector<std::vector<OCRObservation>>& batches) const
+{
+    const double height = image.height();
+    const auto rowsOf = [height](const NormalizedRect& area) {
+        return std::pair(static_cast<int>(std::floor(area.y * height)),
+                         static_cast<int>(std::ceil(area.maxY() * height)));
+    };
+    const auto [titleTop, titleBottom] = rowsOf(m_layout.title);
+    if (!readTitleSharpened(FooterOCRPreprocessor::defocusUndone(image, radius, titleTop, titleBottom), batches,
+                            true)) {
+        return false;
+    }
+    // The moves' names tell the printings of a name apart where the footer's small print stays lost in the blur.
+    const auto& moves = *std::ranges::find(regionPasses, CardOCRRegionKind::moves, &RegionPass::region);
+    const auto& area = m_layout.rect(moves.region);
+    const auto [movesTop, movesBottom] = rowsOf(area);
+    if (const auto sharpened = FooterOCRPreprocessor::defocusUndone(image, radius, movesTop, movesBottom)) {
+        try {
+            batches.push_back(cardOCRLinesAtLeast(
+                observe(*sharpened, area, moves.region, smallestRegionTextHeight, true, {}), moves.minimumTextHeight));
+        } catch (...) {
+            // Moves that cannot be read add nothing; the title read stands.
+        }
+    }
+    return true;
+}
+
+bool CardOCRService::readTitleSharpened(const SharedImageBitmap& sharpened,
+                                        std::vector<std::vector<OCRObservation>>& batches, bool cropAlso) const
+{
     if (!sharpened) {
         return false;
     }
-    try {
-        auto lines = cardOCRLinesAtLeast(observe(*sharpened, area, pass.region, smallestRegionTextHeight, true, {}),
-                                         pass.minimumTextHeight);
-        // Deconvolution draws noise as strokes too: only a fair title is kept.
-        const bool titleRead = std::ranges::any_of(lines, [&](const OCRObservation& line) {
+    const auto& pass = cardOCRTitlePass();
+    const auto& area = m_layout.rect(pass.region);
+    // Deconvolution draws noise as strokes too: only a fair title is kept.
+    const auto keptIfFair = [&](std::vector<OCRObservation> lines) {
+        lines = cardOCRLinesAtLeast(lines, pass.minimumTextHeight);
+        const bool fair = std::ranges::any_of(lines, [&](const OCRObservation& line) {
             return line.confidence >= titleReadAgainConfidence &&
                    Text::characterCount(Text::trimmed(line.text)) >= shortestTitleCharacters &&
                    m_layout.title.contains(line.centerX(), line.topDownCenterY());
         });
-        if (titleRead) {
+        if (fair) {
             batches.push_back(std::move(lines));
         }
-        return titleRead;
+        return fair;
+    };
+    try {
+        if (keptIfFair(observe(*sharpened, area, pass.region, smallestRegionTextHeight, true, {}))) {
+            return true;
+        }
+        if (!cropAlso) {
+            return false;
+        }
+        // Cut out and read at its own size, which for blurred print is smaller than the card's pass reads it: the
+        // strokes a disc's undoing leaves soft join up again there.
+        const auto cut = CardRegionExtractor::crop(*sharpened, area);
+        if (!cut) {
+            return false;
+        }
+        std::vector<OCRObservation> lines;
+        for (const auto& line : observe(*cut, std::nullopt, pass.region, 0, true, {}, TextRecognitionSizing::asGiven)) {
+            auto placed = FooterPassCoordinates::onCard(line, area);
+            placed.sourceRegion = pass.region;
+            lines.push_back(std::move(placed));
+        }
+        return keptIfFair(std::move(lines));
     } catch (...) {
         return false;
     }

@@ -73,6 +73,14 @@ public:
     // photo spreads a title's strokes until the recogniser finds no line.
     static constexpr double blurredTitleSigma = 0.0013;
     static constexpr double smallestTitleDeblurSigma = 0.0019;
+    // A title blurred at least this far (a share of the card's height) may lie under a lens's defocus, a disc rather
+    // than a Gaussian: the card's spectrum is looked at for one.
+    static constexpr double defocusedTitleSigma = 0.002;
+    // Where the card's spectrum is measured for a defocus disc, and the radii looked for (shares of the card's
+    // height): a smaller disc is undone as well as a Gaussian.
+    static constexpr NormalizedRect defocusMeasuredArea{0.05, 0.1, 0.9, 0.8};
+    static constexpr double smallestDefocusRadius = 0.0025;
+    static constexpr double largestDefocusRadius = 0.02;
     // An unsure line is read again with this share of its height above and below it.
     static constexpr double unsureLineMargin = 0.5;
 
@@ -157,6 +165,14 @@ private:
     // Whether the header, measuring blurred, read deconvolved gave a title line; its lines are then appended.
     bool readBlurredHeaderDeconvolved(const ImageBitmap& image,
                                       std::vector<std::vector<OCRObservation>>& batches) const;
+    // Whether the title and moves read from the card with a defocus of `radius` pixels undone gave a fair title; the
+    // lines of both are then appended.
+    bool readDefocusedCard(const ImageBitmap& image, double radius,
+                           std::vector<std::vector<OCRObservation>>& batches) const;
+    // Whether the title read from the card `sharpened`, and with `cropAlso` from its title cut out and read at its
+    // own size where the card's pass read none, gave a fair title line; its lines are then appended.
+    bool readTitleSharpened(const SharedImageBitmap& sharpened, std::vector<std::vector<OCRObservation>>& batches,
+                            bool cropAlso) const;
     // The reading the passes so far give, merged and in reading order.
     static OCRCardResult readingOf(const std::vector<std::vector<OCRObservation>>& batches,
                                    const std::vector<std::vector<OCRObservation>>& footerBatches);

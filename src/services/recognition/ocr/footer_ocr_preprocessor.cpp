@@ -3,6 +3,7 @@
 #include "foundation/json/enum_names.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/blur_spread.h"
+#include "services/recognition/ocr/defocus_deconvolution.h"
 
 #include <algorithm>
 #include <array>
@@ -458,6 +459,44 @@ SharedImageBitmap deblurred(const ImageBitmap& image, double sigma, int firstRow
         return sharpened ? PlatformImageCodec::redraw(*sharpened, band.width(), band.height()) : nullptr;
     });
     return rows ? footerWithRowsFrom(image, *rows, firstRow) : nullptr;
+}
+
+SharedImageBitmap defocusUndone(const ImageBitmap& image, double radius)
+{
+    // The noise a photo's sensor and JPEG leave, against the print's power: less lets the filter draw the noise as
+    // strokes, more leaves the letters merged.
+    constexpr double noiseToSignal = 0.01;
+    if (!(radius >= 1)) {
+        return nullptr;
+    }
+    return footerEnhanced(image, [radius](cv::Mat& rgb) {
+        cv::Mat grey;
+        cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+        cv::cvtColor(DefocusDeconvolution::undone(grey, radius, noiseToSignal), rgb, cv::COLOR_GRAY2RGB);
+    });
+}
+
+SharedImageBitmap defocusUndone(const ImageBitmap& image, double radius, int firstRow, int endRow)
+{
+    if (!(radius >= 1)) {
+        return nullptr;
+    }
+    const int reach = 2 * static_cast<int>(std::ceil(radius)) + 1;
+    const auto rows = footerRowsWorkedOut(image, firstRow, endRow, reach,
+                                          [radius](const ImageBitmap& band) { return defocusUndone(band, radius); });
+    return rows ? footerWithRowsFrom(image, *rows, firstRow) : nullptr;
+}
+
+std::optional<double> defocusRadius(const ImageBitmap& image, double smallest, double largest)
+{
+    if (image.width() < 1 || image.height() < 1) {
+        return std::nullopt;
+    }
+    cv::Mat grey;
+    cv::cvtColor(footerWrappedBitmap(image), grey, cv::COLOR_RGBA2GRAY);
+    cv::Mat levels;
+    grey.convertTo(levels, CV_32F, 1.0 / 255);
+    return DefocusDeconvolution::discRadius(levels, smallest, largest);
 }
 
 SharedImageBitmap flattened(const ImageBitmap& image, double cardHeight, InkPolarity polarity)

@@ -84,6 +84,16 @@ SharedImageBitmap deblurred(const ImageBitmap& image, double sigma);
 // those rows and the few around them the blur reaches; the other rows as they are. Null for no rows or a deviation
 // that is not positive, or when the picture cannot be rendered.
 SharedImageBitmap deblurred(const ImageBitmap& image, double sigma, int firstRow, int endRow);
+// The grey of the picture with a lens's defocus, a disc blur of `radius` pixels, undone (Wiener). Null for a radius
+// under one pixel, or when the picture cannot be rendered.
+SharedImageBitmap defocusUndone(const ImageBitmap& image, double radius);
+// The picture with the rows from `firstRow` up to `endRow` as `defocusUndone(image, radius)` draws them, worked out
+// from those rows and the few around them the disc reaches; the other rows as they are. Null for no rows or a radius
+// under one pixel, or when the picture cannot be rendered.
+SharedImageBitmap defocusUndone(const ImageBitmap& image, double radius, int firstRow, int endRow);
+// The radius in pixels, between `smallest` and `largest`, of the disc a lens's defocus spread the picture over, from
+// where its spectrum first dips; none where no dip stands out.
+std::optional<double> defocusRadius(const ImageBitmap& image, double smallest, double largest);
 // The grey of the picture, its noise smoothed, divided by its local background (the level around the ink, found over a
 // share of `cardHeight` pixels) and stretched to full range: dim, tinted or unevenly lit print comes out as dark ink
 // on an even white ground, and the card's darker border beside the line as white. With `light`, light print is

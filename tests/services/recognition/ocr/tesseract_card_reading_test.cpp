@@ -7,6 +7,7 @@
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
 #include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/card_image_degradation.h"
+#include "support/rendered_cards/card_photo_conditions.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
@@ -259,6 +260,31 @@ TEST_F(TesseractCardReadingTest, ABlurredTrainersTitleIsReadAsItsName)
         const auto card = degraded(renderCardPNG(design), {.blurSigma = 4, .jpegQuality = 85});
         const auto metadata = parser.parse(service.recognize(card, cancellation));
         EXPECT_EQ(metadata.probableName, design.name) << "seed " << seed << " in\n" << metadata.rawText;
+    }
+}
+
+// A lens out of focus spreads every point of the card over a disc, until its name and moves read as nothing: the disc
+// the card's spectrum shows is undone over them, and both come back.
+TEST_F(TesseractCardReadingTest, ADefocusedCardsNameAndMovesAreRead)
+{
+    CardOCRService service(sharedRecognizer());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    for (const std::uint64_t seed : {1, 2, 3}) {
+        const auto design = renderedCardDesign(seed, CardFamily::pokemon, RenderedCardFooterEra::scarletViolet);
+        const auto drawn = PlatformImageCodec::orientedImage(renderCardPNG(design));
+        ASSERT_TRUE(drawn);
+        cv::Mat card;
+        cv::cvtColor(cv::Mat(drawn->height(), drawn->width(), CV_8UC4,
+                             const_cast<std::uint8_t*>(drawn->pixels().data()), drawn->bytesPerRow()),
+                     card, cv::COLOR_RGBA2BGR);
+        CardPhotoConditions::defocus(card, 0.0075 * card.rows);
+        const auto metadata = parser.parse(service.recognize(testing::jpegOf(card, 90), cancellation));
+        EXPECT_EQ(metadata.probableName, design.name) << "seed " << seed << " in\n" << metadata.rawText;
+        ASSERT_FALSE(design.attacks.empty());
+        EXPECT_THAT(metadata.attackNames, ::testing::Contains(design.attacks.front().name))
+            << "seed " << seed << " in\n"
+            << metadata.rawText;
     }
 }
 
