@@ -4,6 +4,7 @@
 #include "services/recognition/image_processing/card_edge_bands.h"
 #include "services/recognition/image_processing/card_outline_ring.h"
 #include "services/recognition/image_processing/card_quad_detector.h"
+#include "services/recognition/image_processing/card_split_outline_joining.h"
 
 #include <algorithm>
 #include <array>
@@ -388,6 +389,17 @@ bool locatorCutByPhotoEdge(const ScoredCardQuad& quad, const FrameSize& size)
     return false;
 }
 
+// A corner lies on the photo's edge or beyond it.
+bool locatorReachesPhotoEdge(const ScoredCardQuad& quad, const FrameSize& size)
+{
+    const double reachX = locatorCutReach * size.width;
+    const double reachY = locatorCutReach * size.height;
+    return std::any_of(quad.points.begin(), quad.points.end(), [&](const FramePoint& point) {
+        return point.x <= reachX || point.y <= reachY || point.x >= size.width - reachX ||
+               point.y >= size.height - reachY;
+    });
+}
+
 // What the photo shows of a shape it cuts says little of its shape: half a neighbouring card looks like a card lying
 // sideways. Such shapes come after every whole one that holds printing.
 void locatorCutShapesLast(std::vector<CardOutlineHypothesis>& judged, const FrameSize& size)
@@ -535,18 +547,75 @@ void locatorMarkHolderFrames(std::vector<CardOutlineHypothesis>& judged, const s
     }
 }
 
-std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const cv::Mat& pixels,
-                                                 const std::vector<DetectedCardQuad>& detected)
+// Of a card's shape with printing inside, and when it lies sideways with the printing lined up as a card's lines are.
+bool locatorCredibleCard(const CardOutlineHypothesis& hypothesis)
 {
+    return hypothesis.aspect >= locatorCredibleAspect && hypothesis.detail >= locatorCredibleDetail &&
+           hypothesis.textLines >=
+               (liesSideways(hypothesis.quad) ? locatorCredibleTextLines : locatorUprightTextLinesFrom - 0.05);
+}
+
+// Outlines whose corners all lie within this share of one's shorter side of the other's are one outline found twice.
+constexpr double locatorSameOutlineReach = 0.04;
+// An outline the photo's edge prompted the search for covers at least this share of what it and the best cover.
+constexpr double locatorReplacedOverlap = 0.5;
+constexpr std::size_t locatorMostJoinedOutlines = 3;
+// A best outline covering more of the photo is a card photographed from close by, framed to it: nothing lies round it
+// that the photo's edge could have closed.
+constexpr double locatorEdgeSearchMostCoverage = 0.6;
+
+bool locatorSameCorners(const std::array<FramePoint, 4>& a, const std::array<FramePoint, 4>& b)
+{
+    const double reach = locatorSameOutlineReach * std::min(locatorDistance(b[0], b[1]), locatorDistance(b[0], b[3]));
+    for (int start = 0; start < 4; ++start) {
+        bool same = true;
+        for (int corner = 0; corner < 4 && same; ++corner) {
+            same = locatorDistance(a[(corner + start) % 4], b[corner]) <= reach;
+        }
+        if (same) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The outlines found with those made of two of them joined across a hard shadow's edge that no outline found already
+// is; the joined ones come after `joinedFrom`.
+std::vector<DetectedCardQuad> locatorWithJoinedParts(const std::vector<DetectedCardQuad>& found,
+                                                     std::size_t& joinedFrom)
+{
+    auto detected = found;
+    joinedFrom = detected.size();
+    auto wholes = CardSplitOutlineJoining::joined(found);
+    // Each is judged on its inside as every outline is: only the best backed few.
+    std::stable_sort(wholes.begin(), wholes.end(),
+                     [](const auto& a, const auto& b) { return a.confidence > b.confidence; });
+    for (auto& whole : wholes) {
+        const bool known = std::any_of(detected.begin(), detected.end(), [&](const DetectedCardQuad& other) {
+            return locatorSameCorners(whole.corners, other.corners);
+        });
+        if (!known && detected.size() < joinedFrom + locatorMostJoinedOutlines) {
+            detected.push_back(std::move(whole));
+        }
+    }
+    return detected;
+}
+
+std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const cv::Mat& pixels,
+                                                 const std::vector<DetectedCardQuad>& found)
+{
+    std::size_t joinedFrom = 0;
+    const auto detected = locatorWithJoinedParts(found, joinedFrom);
     std::vector<ScoredCardQuad> holders;
     const FrameSize size{static_cast<double>(image.width()), static_cast<double>(image.height())};
     constexpr double grow = 1.12;
     std::optional<bool> photoBordered;
     std::vector<CardOutlineHypothesis> judged;
-    for (const auto& quad : detected) {
+    for (std::size_t index = 0; index < detected.size(); ++index) {
+        const auto& quad = detected[index];
         const auto scored = ScoredCardQuad::make(quad.corners, size, quad.confidence);
         if (scored.coverage >= locatorMinimumCoverage && scored.aspectRatio >= locatorSlabLeastRatio &&
-            scored.aspectRatio <= locatorSlabMostRatio && !locatorHugsBorder(scored, size)) {
+            scored.aspectRatio <= locatorSlabMostRatio && !locatorHugsBorder(scored, size) && index < joinedFrom) {
             holders.push_back(ScoredCardQuad::make(locatorUpright(quad.corners), size, quad.confidence));
         }
         if (scored.coverage < locatorMinimumCoverage ||
@@ -585,6 +654,10 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
         // its lines run down the card it would be.
         hypothesis.evidence +=
             locatorTextLinesWeight * locatorTextLinesShare(hypothesis.textLines, liesSideways(hypothesis.quad));
+        // Two cards side by side on a binder page join as well: a joined outline is kept only when it reads as a card.
+        if (index >= joinedFrom && !locatorCredibleCard(hypothesis)) {
+            continue;
+        }
         judged.push_back(hypothesis);
     }
     locatorDropArtworkWindows(judged);
@@ -697,14 +770,6 @@ bool locatorHoldsCard(const CardOutlineHypothesis& outer, const CardOutlineHypot
     // A holder's band runs round the card: a card's own border on a surface of its colour shows on a side or two. (A
     // slab's frame is no wider than some cards' printed borders: it is left to stand for the card, the label outside.)
     return likeOutside >= locatorSeenThroughSides;
-}
-
-// Of a card's shape with printing inside, and when it lies sideways with the printing lined up as a card's lines are.
-bool locatorCredibleCard(const CardOutlineHypothesis& hypothesis)
-{
-    return hypothesis.aspect >= locatorCredibleAspect && hypothesis.detail >= locatorCredibleDetail &&
-           hypothesis.textLines >=
-               (liesSideways(hypothesis.quad) ? locatorCredibleTextLines : locatorUprightTextLinesFrom - 0.05);
 }
 
 // The part of a card above its artwork's foot, or on one side of a shadow's edge, spans the card's width but lies
@@ -883,6 +948,60 @@ void locatorCardInsideAHolder(std::vector<CardOutlineHypothesis>& judged, const 
     }
 }
 
+// Of the area the two outlines cover together, the share they both cover.
+double locatorOverlap(const ScoredCardQuad& a, const ScoredCardQuad& b)
+{
+    const auto polygon = [](const ScoredCardQuad& quad) {
+        std::vector<cv::Point2f> points;
+        for (const auto& point : quad.points) {
+            points.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
+        }
+        return points;
+    };
+    const auto first = polygon(a);
+    const auto second = polygon(b);
+    std::vector<cv::Point2f> common;
+    const double both = cv::intersectConvexConvex(first, second, common);
+    const double either = cv::contourArea(first) + cv::contourArea(second) - both;
+    return either <= 1e-9 ? 0 : both / either;
+}
+
+// Nor in any one contour: a shadow's edge crossing the card splits its sides between the contours on either side of
+// it, and the photo's edge cutting the card leaves its sides in contours that run along the photo's border, so the
+// straight runs of all of them are paired together. Runs of different contours make many shapes: only those of a
+// card's own shape are kept. A card-like best outline reaching the photo's edge may be something round the card that
+// the photo's edge closed, or the card with a side placed short of where the edge cut it: only outlines not found
+// already are added to it.
+void locatorCardFromPooledRuns(std::vector<CardOutlineHypothesis>& judged, const LocatorPicture& picture)
+{
+    const FrameSize size{static_cast<double>(picture.image.width()), static_cast<double>(picture.image.height())};
+    const bool credible = !judged.empty() && locatorCredibleCard(judged.front());
+    if (credible && (!locatorReachesPhotoEdge(judged.front().quad, size) ||
+                     judged.front().quad.coverage > locatorEdgeSearchMostCoverage)) {
+        return;
+    }
+    for (auto& hypothesis : locatorJudgedSearch(picture, {.maximumResults = locatorDetectorResults,
+                                                         .straightRunsWithin = FrameRect{0, 0, size.width, size.height},
+                                                         .keepContinuedOutlines = true})) {
+        const bool known = credible && std::any_of(judged.begin(), judged.end(), [&](const auto& other) {
+                               return locatorSameCorners(hypothesis.quad.points, other.quad.points);
+                           });
+        // The card the best outline stands for, placed again: mostly where the best lies, and inside it only a card
+        // that it holds as a mat's zone does, not the card's own printed frame; a side along the photo's border is
+        // the photo's, the card's own lying beyond it.
+        const bool unlike =
+            credible && (locatorCutByPhotoEdge(hypothesis.quad, size) ||
+                         locatorOverlap(hypothesis.quad, judged.front().quad) < locatorReplacedOverlap ||
+                         (locatorInside(hypothesis.quad, judged.front().quad) &&
+                          !locatorHoldsCard(judged.front(), hypothesis, picture.pixels)));
+        if (hypothesis.aspect >= locatorPooledAspect && !known && !unlike) {
+            judged.push_back(std::move(hypothesis));
+        }
+    }
+    std::stable_sort(judged.begin(), judged.end(),
+                     [](const auto& a, const auto& b) { return a.evidence > b.evidence; });
+}
+
 } // namespace
 
 std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
@@ -929,20 +1048,7 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
             byEvidence(judged);
         }
     }
-    if (judged.empty() || !locatorCredibleCard(judged.front())) {
-        // Nor in any one contour: a shadow's edge crossing the card splits its sides between the contours on either
-        // side of it, so the straight runs of all of them are paired together. Runs of different contours make many
-        // shapes: only those of a card's own shape are kept.
-        for (auto& hypothesis :
-             locatorJudgedSearch(picture, {.maximumResults = locatorDetectorResults,
-                                          .straightRunsWithin = FrameRect{0, 0, size.width, size.height},
-                                          .keepContinuedOutlines = true})) {
-            if (hypothesis.aspect >= locatorPooledAspect) {
-                judged.push_back(std::move(hypothesis));
-            }
-        }
-        byEvidence(judged);
-    }
+    locatorCardFromPooledRuns(judged, picture);
     locatorCardAroundAPart(judged, picture);
     locatorCardInsideAHolder(judged, picture);
     locatorCardInsideAZone(judged, picture);

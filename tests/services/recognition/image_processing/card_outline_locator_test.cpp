@@ -553,5 +553,50 @@ TEST(CardOutlineLocatorTest, OnAPlaymatUnderAHardShadowTheCardWinsOverTheMatsZon
     }
 }
 
+TEST(CardOutlineLocatorTest, UnderAHardShadowOnAPlaymatThePartsOnEitherSideOfItsEdgeJoinIntoTheCard)
+{
+    // The shadow's edge closes the part of the card in the light and the part in the shadow into shapes of their own,
+    // and no closed outline is the card's: the two parts share its sides, and joined they are the card.
+    struct Case {
+        std::uint64_t seed;
+        CardFamily family;
+    };
+    for (const auto& [seed, family] : {Case{9'400'049, CardFamily::trainer}, Case{9'400'067, CardFamily::pokemon},
+                                       Case{9'400'090, CardFamily::pokemon}, Case{9'400'099, CardFamily::trainer}}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const auto design = renderedCardDesign(seed, family, static_cast<RenderedCardFooterEra>(seed % 4));
+        const auto scene = withCardPhotoSetting(harderCardPhotoScene(seed, CardPhotoSetting::playmat), seed,
+                                                CardPhotoSetting::hardShadow);
+        const auto photo = cardPhoto(renderCardJPEG(design), scene);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        ASSERT_TRUE(outline);
+        EXPECT_LE(outlineTestErrorUpOrDown(outline->points, photo.corners), 0.025);
+    }
+}
+
+TEST(CardOutlineLocatorTest, ACardCutByThePhotosEdgeOnAShadowedPlaymatIsNotTakenForTheZoneRoundIt)
+{
+    // The photo's edge leaves the card's outline open, and the closed outline that wins is the mat's zone round the
+    // card, or the card with the zone's lines: the card's own sides lie in contours the photo's edge splits.
+    struct Case {
+        std::uint64_t seed;
+        CardFamily family;
+        double crossing;
+    };
+    for (const auto& [seed, family, crossing] :
+         {Case{9'800'004, CardFamily::trainer, 0.02}, Case{9'800'029, CardFamily::trainer, 0.04},
+          Case{9'800'017, CardFamily::pokemon, 0.04}, Case{9'800'080, CardFamily::pokemon, 0.02}}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const auto design = renderedCardDesign(seed, family, static_cast<RenderedCardFooterEra>(seed % 4));
+        auto scene = withCardPhotoSetting(harderCardPhotoScene(seed, CardPhotoSetting::playmat), seed,
+                                          CardPhotoSetting::hardShadow);
+        scene.edgeCrossing = crossing;
+        const auto photo = cardPhoto(renderCardJPEG(design), scene);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+        ASSERT_TRUE(outline);
+        EXPECT_LE(outlineTestErrorUpOrDown(outline->points, photo.corners), 0.025);
+    }
+}
+
 } // namespace
 } // namespace tessavane
