@@ -67,7 +67,7 @@ bool evidenceNameIsGeneric(const std::string& name)
 }
 
 // Folded names hold only a-z, 0-9 and blanks, so bytes are characters.
-bool evidenceAttackKeysMatch(const std::string& read, const std::string& catalog)
+bool evidenceAttackKeysMatch(const std::string& read, const std::string& catalog, double floor = 0.82)
 {
     if (read.empty() || catalog.empty()) {
         return false;
@@ -76,7 +76,7 @@ bool evidenceAttackKeysMatch(const std::string& read, const std::string& catalog
         return true;
     }
     const auto longer = static_cast<double>(std::max(read.size(), catalog.size()));
-    return 1.0 - static_cast<double>(TextNormalizer::levenshtein(read, catalog)) / longer >= 0.82;
+    return 1.0 - static_cast<double>(TextNormalizer::levenshtein(read, catalog)) / longer >= floor;
 }
 
 std::vector<std::string> evidenceFoldedAll(const std::vector<std::string>& names)
@@ -89,10 +89,52 @@ std::vector<std::string> evidenceFoldedAll(const std::vector<std::string>& names
     return keys;
 }
 
-bool evidenceAttackKeyFound(const std::string& read, const std::vector<std::string>& catalog)
+constexpr double evidenceAttackSeenSimilarity = 0.75;
+
+// A stroke read as "!" or "|" inside a move name is most often its letter l ("Grow!" for Growl).
+std::string evidenceStrokesAsLetters(std::string text)
 {
-    return std::any_of(catalog.begin(), catalog.end(),
-                       [&](const std::string& key) { return evidenceAttackKeysMatch(read, key); });
+    std::ranges::replace(text, '!', 'l');
+    std::ranges::replace(text, '|', 'l');
+    return text;
+}
+
+// A word that cannot begin a move name: an energy cost or a stray mark read before it ("LS Iron Tail", "10 Vine
+// Whip") holds digits or at most two letters.
+bool evidenceIsStrayWord(std::string_view word)
+{
+    return word.size() <= 2 || std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The folded move name read, then the same without the stray words read before it.
+std::vector<std::string> evidenceAttackReadKeys(const std::string& read)
+{
+    const auto folded = TextNormalizer::folded(evidenceStrokesAsLetters(read));
+    std::vector<std::string> keys{folded};
+    std::string_view rest = folded;
+    for (auto space = rest.find(' '); space != std::string_view::npos && evidenceIsStrayWord(rest.substr(0, space));
+         space = rest.find(' ')) {
+        rest.remove_prefix(space + 1);
+        keys.emplace_back(rest);
+    }
+    return keys;
+}
+
+bool evidenceAttackKeyFound(const std::vector<std::string>& readKeys, const std::vector<std::string>& catalog)
+{
+    return std::ranges::any_of(readKeys, [&](const std::string& read) {
+        return std::ranges::any_of(catalog, [&](const std::string& key) { return evidenceAttackKeysMatch(read, key); });
+    });
+}
+
+std::vector<std::vector<std::string>> evidenceAttackReadsAll(const std::vector<std::string>& names)
+{
+    std::vector<std::vector<std::string>> reads;
+    reads.reserve(names.size());
+    for (const auto& name : names) {
+        reads.push_back(evidenceAttackReadKeys(name));
+    }
+    return reads;
 }
 
 class CandidateRankingRules {
@@ -297,14 +339,29 @@ private:
             return;
         }
         const auto catalog = evidenceFoldedAll(m_facts.row.attackNames);
-        const auto found = std::count_if(read.begin(), read.end(),
-                                         [&](const std::string& key) { return evidenceAttackKeyFound(key, catalog); });
+        const auto found =
+            std::ranges::count_if(read, [&](const auto& keys) { return evidenceAttackKeyFound(keys, catalog); });
         const double ratio = std::min(static_cast<double>(found) / static_cast<double>(read.size()), 1.0);
         m_evidence.textScore = ratio;
-        add(m_facts.weights.attacks, ratio);
+        add(m_facts.weights.attacks, ratio > 0 ? (ratio + rowAttacksRead(catalog)) / 2 : 0);
         if (ratio > 0) {
             note(Reason::attackMatch);
         }
+    }
+
+    // The share of the row's attacks that were read, two letters in ten misread still counting: of two printings
+    // sharing the attack read, the one printing nothing else explains the card's text without a line left unread.
+    double rowAttacksRead(const std::vector<std::string>& catalog) const
+    {
+        const auto& read = m_facts.scan.foldedAttackNames;
+        const auto seen = std::ranges::count_if(catalog, [&](const std::string& key) {
+            return std::ranges::any_of(read, [&](const auto& keys) {
+                return std::ranges::any_of(keys, [&](const auto& one) {
+                    return evidenceAttackKeysMatch(one, key, evidenceAttackSeenSimilarity);
+                });
+            });
+        });
+        return static_cast<double>(seen) / static_cast<double>(catalog.size());
     }
 
     void illustrator()
@@ -431,7 +488,7 @@ double evidenceTypeFactor(const CandidateRankingEvidence& evidence, const Candid
 
 bool attackNameFound(const std::string& readName, const std::vector<std::string>& rowNames)
 {
-    return evidenceAttackKeyFound(TextNormalizer::folded(readName), evidenceFoldedAll(rowNames));
+    return evidenceAttackKeyFound(evidenceAttackReadKeys(readName), evidenceFoldedAll(rowNames));
 }
 
 CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata)
@@ -445,7 +502,7 @@ CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata
     , logoStem(name ? evidenceLogoStem(*metadata.probableName) : std::nullopt)
     , logoGuess(logoStem ? evidenceLogoGuess(*metadata.probableName) : std::nullopt)
     , stage(canonicalCardEvolutionStage(metadata.stage))
-    , foldedAttackNames(evidenceFoldedAll(metadata.attackNames))
+    , foldedAttackNames(evidenceAttackReadsAll(metadata.attackNames))
     , exactCatalogIdentity(CatalogTypeResolver::hasExactCatalogIdentity(metadata))
     , typeHint(exactCatalogIdentity ? std::nullopt : CatalogTypeResolver::rankingType(metadata))
 {

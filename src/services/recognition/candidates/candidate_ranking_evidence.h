@@ -32,7 +32,8 @@ struct CandidateRankingScan {
     // The logo the misread marks most likely were ("VSTAR" for "VS7AR"); none when no one logo is that near.
     std::optional<std::string> logoGuess;
     std::optional<CardEvolutionStage> stage;
-    std::vector<std::string> foldedAttackNames;
+    // Each attack name read, folded, then without the stray words read before it.
+    std::vector<std::vector<std::string>> foldedAttackNames;
     bool exactCatalogIdentity;
     std::optional<CatalogTypeHint> typeHint;
 
@@ -78,7 +79,8 @@ struct CandidateRankingEvidence {
 };
 
 // Whether an attack name read from a card names one of the row's attacks: equal once folded, or at most 18 % of
-// the longer folded name apart.
+// the longer folded name apart, a stroke read as "!" taken for an l and stray words read before it (an energy cost
+// read as "LS") left out.
 bool attackNameFound(const std::string& readName, const std::vector<std::string>& rowNames);
 
 // What a set-code mismatch multiplies a candidate's confidence by: a confidently mapped footer that names another

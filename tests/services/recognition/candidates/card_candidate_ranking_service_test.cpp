@@ -160,6 +160,52 @@ TEST(CardCandidateRankingServiceTest, APrintingSharingNoReadAttackRanksBelowTheO
     EXPECT_TRUE(std::ranges::find(ranked[1].reasons, Reason::attackMatch) == ranked[1].reasons.end());
 }
 
+TEST(CardCandidateRankingServiceTest, AnAttackReadWithNoiseChoosesThePrintingCarryingIt)
+{
+    // Two printings of the name read, told apart only by their attacks; the attack was read with a misread letter, a
+    // stroke for its l or an energy cost read as letters before it.
+    const struct {
+        const char* read;
+        const char* carried;
+    } cases[] = {{"LS Tron Tail", "Iron Tail"}, {"Grow!", "Growl"}, {"10 Vane Whip", "Vine Whip"}};
+    const CardCandidateRankingService ranking;
+    for (const auto& reading : cases) {
+        SCOPED_TRACE(reading.read);
+        auto other = rankingServiceRow("a-other", "Miraidon ex", "030");
+        other.attackNames = {"Ember"};
+        auto carrier = rankingServiceRow("b-carrier", "Miraidon ex", "147");
+        carrier.attackNames = {reading.carried};
+        const ExtractedCardMetadata scan{
+            .probableName = "Miraidon ex", .cardFamily = CardFamily::pokemon, .attackNames = {reading.read}};
+
+        const auto ranked = ranking.rank({other, carrier}, scan, 10);
+
+        ASSERT_EQ(ranked.size(), 2u);
+        EXPECT_EQ(ranked[0].cardID, CardID("b-carrier"));
+        EXPECT_DOUBLE_EQ(ranked[0].textScore, 1);
+        EXPECT_LT(ranked[1].score, ranked[0].score);
+    }
+}
+
+TEST(CardCandidateRankingServiceTest, OfTwoPrintingsSharingTheAttackReadTheOneWithNoOtherAttackComesFirst)
+{
+    const CardCandidateRankingService ranking;
+    auto more = rankingServiceRow("a-more", "Snorlax", "057");
+    more.attackNames = {"Tackle", "Vine Whip"};
+    auto only = rankingServiceRow("b-only", "Snorlax", "047");
+    only.attackNames = {"Tackle"};
+    const ExtractedCardMetadata scan{
+        .probableName = "Snorlax", .cardFamily = CardFamily::pokemon, .attackNames = {"bility Energy Flow", "Tackle"}};
+
+    const auto ranked = ranking.rank({more, only}, scan, 10);
+
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0].cardID, CardID("b-only"));
+    EXPECT_LT(ranked[1].score, ranked[0].score);
+    // The share of the attacks read that the row carries is the same for both.
+    EXPECT_DOUBLE_EQ(ranked[1].textScore, ranked[0].textScore);
+}
+
 TEST(CardCandidateRankingServiceTest, AnUnsureLoneNumberIsNeverAStrongMatch)
 {
     // An Umbreon 68/124 whose blurred footer was read as the lone "124" meets the Umbreon 124/150 of another set.
