@@ -90,6 +90,9 @@ std::vector<std::string> evidenceFoldedAll(const std::vector<std::string>& names
 }
 
 constexpr double evidenceAttackSeenSimilarity = 0.75;
+// How much the share of the row's attacks read counts beside the share of the attacks read that the row carries: a
+// line is often left unread, so it only tells apart printings that share what was read.
+constexpr double evidenceRowAttacksShare = 0.25;
 
 // A stroke read as "!" or "|" inside a move name is most often its letter l ("Grow!" for Growl).
 std::string evidenceStrokesAsLetters(std::string text)
@@ -343,7 +346,8 @@ private:
             std::ranges::count_if(read, [&](const auto& keys) { return evidenceAttackKeyFound(keys, catalog); });
         const double ratio = std::min(static_cast<double>(found) / static_cast<double>(read.size()), 1.0);
         m_evidence.textScore = ratio;
-        add(m_facts.weights.attacks, ratio > 0 ? (ratio + rowAttacksRead(catalog)) / 2 : 0);
+        add(m_facts.weights.attacks,
+            ratio > 0 ? (1 - evidenceRowAttacksShare) * ratio + evidenceRowAttacksShare * rowAttacksRead(catalog) : 0);
         if (ratio > 0) {
             note(Reason::attackMatch);
         }
