@@ -3,6 +3,7 @@
 #include "models/catalog/card_family.h"
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/text_normalizer.h"
+#include "services/recognition/candidates/candidate_ranking_evidence.h"
 
 #include <algorithm>
 #include <limits>
@@ -309,6 +310,27 @@ std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& meta
     return found ? found->collectorNumber : std::nullopt;
 }
 
+std::vector<RecognitionCatalogRow> rowsNotContradicted(const ExtractedCardMetadata& metadata,
+                                                       const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto carriesAnAttackRead = [&](const RecognitionCatalogRow& row) {
+        return std::ranges::any_of(metadata.attackNames,
+                                   [&](const std::string& read) { return attackNameFound(read, row.attackNames); });
+    };
+    const bool attacksNameCards = std::ranges::any_of(rows, carriesAnAttackRead);
+    const bool hpNamesCards =
+        metadata.hp && std::ranges::any_of(rows, [&](const auto& row) { return row.hp == metadata.hp; });
+    std::vector<RecognitionCatalogRow> kept;
+    for (const auto& row : rows) {
+        const bool attacksContradict = attacksNameCards && !row.attackNames.empty() && !carriesAnAttackRead(row);
+        const bool hpContradicts = hpNamesCards && row.hp && row.hp != metadata.hp;
+        if (!attacksContradict && !hpContradicts) {
+            kept.push_back(row);
+        }
+    }
+    return kept;
+}
+
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows)
 {
     if (auto number = numberOfTheNameRead(metadata, rows)) {
@@ -322,9 +344,10 @@ ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<R
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows,
                              const std::vector<std::string>& footerLines)
 {
-    auto found = numberInTheFooterLines(metadata, footerLines, rows);
+    const auto consistent = rowsNotContradicted(metadata, rows);
+    auto found = numberInTheFooterLines(metadata, footerLines, consistent);
     if (!found) {
-        return mended(std::move(metadata), rows);
+        return mended(std::move(metadata), consistent);
     }
     metadata.collectorNumber = std::move(found->first);
     // A promo prints no total.

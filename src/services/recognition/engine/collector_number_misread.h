@@ -38,10 +38,16 @@ std::optional<std::string> digitsAfterGluedLetters(std::string_view number);
 // A scan whose number was mended is answered at best as likely: below the score of a strong match.
 inline constexpr double mendedConfidenceCeiling = 0.84;
 
+// The rows that nothing else read contradicts: an attack read that some row carries, or an HP some row prints, rules
+// out the rows printing other attacks or another HP, so a misread number is never mended into one of them.
+std::vector<RecognitionCatalogRow> rowsNotContradicted(const ExtractedCardMetadata& metadata,
+                                                       const std::vector<RecognitionCatalogRow>& rows);
+
 // The metadata with the number taken from the row the name read points to, read no more surely than a guess; the
 // metadata unchanged when `numberOfTheNameRead` finds none.
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows);
-// As above, and when no number was read, the number and total `numberInTheFooterLines` finds, read as surely.
+// As above among the rows not contradicted, and when no number was read, the number and total
+// `numberInTheFooterLines` finds among them, read as surely.
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows,
                              const std::vector<std::string>& footerLines);
 

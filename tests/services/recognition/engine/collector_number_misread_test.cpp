@@ -169,5 +169,27 @@ TEST(CollectorNumberMisreadTest, TheNumberFoundInTheFooterLinesRanksItsPrintingF
     EXPECT_EQ(ranking.rank(footerLineRows(), mended, 3).front().cardID, CardID("card.rising-002"));
 }
 
+TEST(CollectorNumberMisreadTest, AFooterNumberNamingAPrintingWhoseAttacksContradictTheAttackReadIsNotTaken)
+{
+    auto growl = misreadRow("card.legends-26", "Fuecoco", "26", 99);
+    growl.attackNames = {"Growl"};
+    auto tackle = misreadRow("card.shadows-112", "Fuecoco", "112", 162);
+    tackle.attackNames = {"Tackle"};
+    const std::vector<RecognitionCatalogRow> rows{growl, tackle};
+    const std::vector<std::string> lines{"26/99"};
+
+    ExtractedCardMetadata read{.probableName = "Fuecoco", .cardFamily = CardFamily::pokemon};
+    EXPECT_EQ(CollectorNumberMisread::mended(read, rows, lines).collectorNumber, "26");
+
+    read.attackNames = {"Tackie", "rem Od"};
+    const auto mended = CollectorNumberMisread::mended(read, rows, lines);
+    EXPECT_EQ(mended.collectorNumber, std::nullopt);
+    const CardCandidateRankingService ranking;
+    const auto ranked = ranking.rank(rows, mended, 3);
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked.front().cardID, CardID("card.shadows-112"));
+    EXPECT_LT(ranked.back().confidence, 0.75);
+}
+
 } // namespace
 } // namespace tessavane
