@@ -529,6 +529,23 @@ TEST(CardOutlineLocatorTest, ThePartOfACardLyingAcrossItGivesWayToTheWholeCardTu
     }
 }
 
+// How far the outline found on a card photographed on a playmat under a hard shadow lies from the card's corners,
+// the photo's edge crossing the card by `crossing` of its width; 1 when none is found.
+double outlineTestShadowedPlaymatError(std::uint64_t seed, CardFamily family,
+                                       std::optional<RenderedCardLayout> layout = std::nullopt, double crossing = 0)
+{
+    auto design = renderedCardDesign(seed, family, static_cast<RenderedCardFooterEra>(seed % 4));
+    if (layout) {
+        design.layout = *layout;
+    }
+    auto scene =
+        withCardPhotoSetting(harderCardPhotoScene(seed, CardPhotoSetting::playmat), seed, CardPhotoSetting::hardShadow);
+    scene.edgeCrossing = crossing;
+    const auto photo = cardPhoto(renderCardJPEG(design), scene);
+    const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
+    return outline ? outlineTestErrorUpOrDown(outline->points, photo.corners) : 1;
+}
+
 TEST(CardOutlineLocatorTest, OnAPlaymatUnderAHardShadowTheCardWinsOverTheMatsZoneRoundIt)
 {
     // The shadow's edge splits the card's own outline between contours, so the closed outline that wins is the mat's
@@ -541,15 +558,7 @@ TEST(CardOutlineLocatorTest, OnAPlaymatUnderAHardShadowTheCardWinsOverTheMatsZon
     for (const auto& [seed, family, layout] : {Case{9'000'018, CardFamily::trainer, RenderedCardLayout::standard},
                                                Case{9'000'024, CardFamily::pokemon, RenderedCardLayout::standard},
                                                Case{9'000'052, CardFamily::pokemon, RenderedCardLayout::alternate}}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        auto design = renderedCardDesign(seed, family, static_cast<RenderedCardFooterEra>(seed % 4));
-        design.layout = layout;
-        const auto scene = withCardPhotoSetting(harderCardPhotoScene(seed, CardPhotoSetting::playmat), seed,
-                                                CardPhotoSetting::hardShadow);
-        const auto photo = cardPhoto(renderCardJPEG(design), scene);
-        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
-        ASSERT_TRUE(outline);
-        EXPECT_LE(outlineTestErrorUpOrDown(outline->points, photo.corners), 0.04);
+        EXPECT_LE(outlineTestShadowedPlaymatError(seed, family, layout), 0.04) << "seed " << seed;
     }
 }
 
@@ -563,14 +572,7 @@ TEST(CardOutlineLocatorTest, UnderAHardShadowOnAPlaymatThePartsOnEitherSideOfIts
     };
     for (const auto& [seed, family] : {Case{9'400'049, CardFamily::trainer}, Case{9'400'067, CardFamily::pokemon},
                                        Case{9'400'090, CardFamily::pokemon}, Case{9'400'099, CardFamily::trainer}}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const auto design = renderedCardDesign(seed, family, static_cast<RenderedCardFooterEra>(seed % 4));
-        const auto scene = withCardPhotoSetting(harderCardPhotoScene(seed, CardPhotoSetting::playmat), seed,
-                                                CardPhotoSetting::hardShadow);
-        const auto photo = cardPhoto(renderCardJPEG(design), scene);
-        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
-        ASSERT_TRUE(outline);
-        EXPECT_LE(outlineTestErrorUpOrDown(outline->points, photo.corners), 0.025);
+        EXPECT_LE(outlineTestShadowedPlaymatError(seed, family), 0.025) << "seed " << seed;
     }
 }
 
@@ -586,15 +588,7 @@ TEST(CardOutlineLocatorTest, ACardCutByThePhotosEdgeOnAShadowedPlaymatIsNotTaken
     for (const auto& [seed, family, crossing] :
          {Case{9'800'004, CardFamily::trainer, 0.02}, Case{9'800'029, CardFamily::trainer, 0.04},
           Case{9'800'017, CardFamily::pokemon, 0.04}, Case{9'800'080, CardFamily::pokemon, 0.02}}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const auto design = renderedCardDesign(seed, family, static_cast<RenderedCardFooterEra>(seed % 4));
-        auto scene = withCardPhotoSetting(harderCardPhotoScene(seed, CardPhotoSetting::playmat), seed,
-                                          CardPhotoSetting::hardShadow);
-        scene.edgeCrossing = crossing;
-        const auto photo = cardPhoto(renderCardJPEG(design), scene);
-        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
-        ASSERT_TRUE(outline);
-        EXPECT_LE(outlineTestErrorUpOrDown(outline->points, photo.corners), 0.025);
+        EXPECT_LE(outlineTestShadowedPlaymatError(seed, family, std::nullopt, crossing), 0.025) << "seed " << seed;
     }
 }
 
