@@ -56,21 +56,33 @@ RenderedCardDesign outlineTestDesign(int index)
     return design;
 }
 
+// Counts the sample photos whose outline lies within a tolerance of the card's corners and names the others.
+struct OutlineTestTally {
+    int found = 0;
+    std::string missed;
+
+    void add(int index, double error, double tolerance)
+    {
+        if (error <= tolerance) {
+            ++found;
+        } else {
+            missed += " " + std::to_string(index) + " (" + std::to_string(error) + ")";
+        }
+    }
+};
+
 TEST(CardOutlineLocatorTest, FindsTheCardInHarderPhotosOfAFixedSample)
 {
     // Cluttered, unevenly lit photos with rectangles touching or under the card, both face layouts.
     constexpr int samples = 40;
-    int found = 0;
-    std::string missed;
+    OutlineTestTally tally;
     for (int index = 0; index < samples; ++index) {
         const auto photo = cardPhoto(renderCardJPEG(outlineTestDesign(index)),
                                      harderCardPhotoScene(8'100'000 + static_cast<std::uint64_t>(index)));
         const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
-        const bool within = outline && outlineTestError(outline->points, photo.corners, true) <= 0.02;
-        found += within ? 1 : 0;
-        missed += within ? "" : " " + std::to_string(index);
+        tally.add(index, outline ? outlineTestError(outline->points, photo.corners, true) : 1, 0.02);
     }
-    EXPECT_GE(found, samples * 95 / 100) << "missed:" << missed;
+    EXPECT_GE(tally.found, samples * 95 / 100) << "missed:" << tally.missed;
 }
 
 TEST(CardOutlineLocatorTest, AFlatRectangleOfClutterLargerThanTheCardIsNotTakenForIt)
@@ -459,8 +471,7 @@ TEST(CardOutlineLocatorTest, AHardShadowsEdgeAcrossTheCardIsNotTakenForTheCardsE
     // landscape frame: the part of the card on one side of the shadow's edge closes into a shape of its own, and read
     // the wrong way round it passes for a card turned a quarter from the one photographed.
     constexpr int samples = 24;
-    int found = 0;
-    std::string missed;
+    OutlineTestTally tally;
     for (int index = 0; index < samples; ++index) {
         const auto seed = 8'600'000 + static_cast<std::uint64_t>(index);
         const auto scene = withCardPhotoSetting(
@@ -469,10 +480,9 @@ TEST(CardOutlineLocatorTest, AHardShadowsEdgeAcrossTheCardIsNotTakenForTheCardsE
         const auto photo = cardPhoto(renderCardJPEG(outlineTestPocketDesign(index)), scene);
         const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
         const double error = outline ? outlineTestErrorUpOrDown(outline->points, photo.corners) : 1;
-        found += error <= 0.04 ? 1 : 0;
-        missed += error <= 0.04 ? "" : " " + std::to_string(index) + " (" + std::to_string(error) + ")";
+        tally.add(index, error, 0.04);
     }
-    EXPECT_GE(found, samples - 2) << "missed:" << missed;
+    EXPECT_GE(tally.found, samples - 2) << "missed:" << tally.missed;
 }
 
 TEST(CardOutlineLocatorTest, InAGradedSlabTheOutlineIsTheCardsWindowNotTheFrameBelowTheLabel)
@@ -480,8 +490,7 @@ TEST(CardOutlineLocatorTest, InAGradedSlabTheOutlineIsTheCardsWindowNotTheFrameB
     // The slab's frame below its label is card-shaped and bordered in one colour all round, so it passes for a card
     // with a wide border; the card lies in the window inside it.
     constexpr int samples = 24;
-    int found = 0;
-    std::string missed;
+    OutlineTestTally tally;
     for (int index = 0; index < samples; ++index) {
         const auto seed = 8'700'000 + static_cast<std::uint64_t>(index);
         const auto design = renderedCardDesign(seed, CardFamily::pokemon, static_cast<RenderedCardFooterEra>(seed % 4));
@@ -491,10 +500,9 @@ TEST(CardOutlineLocatorTest, InAGradedSlabTheOutlineIsTheCardsWindowNotTheFrameB
         const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.jpeg));
         const double error = outline ? outlineTestErrorUpOrDown(outline->points, photo.corners) : 1;
         // The window reaches a few percent past the card: within 5 % of its diagonal is on it.
-        found += error <= 0.05 ? 1 : 0;
-        missed += error <= 0.05 ? "" : " " + std::to_string(index) + " (" + std::to_string(error) + ")";
+        tally.add(index, error, 0.05);
     }
-    EXPECT_GE(found, samples - 1) << "missed:" << missed;
+    EXPECT_GE(tally.found, samples - 1) << "missed:" << tally.missed;
 }
 
 TEST(CardOutlineLocatorTest, ThePartOfACardLyingAcrossItGivesWayToTheWholeCardTurnedTheRightWay)
