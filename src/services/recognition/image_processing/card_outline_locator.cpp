@@ -496,17 +496,27 @@ double locatorDistanceFromLine(const FramePoint& point, const FramePoint& from, 
     return std::abs((to.x - from.x) * (from.y - point.y) - (from.x - point.x) * (to.y - from.y)) / length;
 }
 
-// Every corner of one within this share of the other's shorter side of the other's.
-bool locatorSameOutline(const ScoredCardQuad& a, const ScoredCardQuad& b)
+// Every corner of `a` within `reachShare` of `b`'s shorter side of `b`'s own, `a` counted from `b`'s first corner or,
+// with `anyStart`, from any of its corners.
+bool locatorCornersWithin(const std::array<FramePoint, 4>& a, const std::array<FramePoint, 4>& b, double reachShare,
+                          bool anyStart)
 {
-    const double reach = locatorSlabTwinReach *
-                         std::min(locatorDistance(b.points[0], b.points[1]), locatorDistance(b.points[0], b.points[3]));
-    for (int corner = 0; corner < 4; ++corner) {
-        if (locatorDistance(a.points[corner], b.points[corner]) > reach) {
-            return false;
+    const double reach = reachShare * std::min(locatorDistance(b[0], b[1]), locatorDistance(b[0], b[3]));
+    for (int start = 0; start < (anyStart ? 4 : 1); ++start) {
+        bool same = true;
+        for (int corner = 0; corner < 4 && same; ++corner) {
+            same = locatorDistance(a[(corner + start) % 4], b[corner]) <= reach;
+        }
+        if (same) {
+            return true;
         }
     }
-    return true;
+    return false;
+}
+
+bool locatorSameOutline(const ScoredCardQuad& a, const ScoredCardQuad& b)
+{
+    return locatorCornersWithin(a.points, b.points, locatorSlabTwinReach, false);
 }
 
 // The outline lies on three sides of the holder, its fourth side well inside it: the part of a slab below its label.
@@ -566,17 +576,7 @@ constexpr double locatorEdgeSearchMostCoverage = 0.6;
 
 bool locatorSameCorners(const std::array<FramePoint, 4>& a, const std::array<FramePoint, 4>& b)
 {
-    const double reach = locatorSameOutlineReach * std::min(locatorDistance(b[0], b[1]), locatorDistance(b[0], b[3]));
-    for (int start = 0; start < 4; ++start) {
-        bool same = true;
-        for (int corner = 0; corner < 4 && same; ++corner) {
-            same = locatorDistance(a[(corner + start) % 4], b[corner]) <= reach;
-        }
-        if (same) {
-            return true;
-        }
-    }
-    return false;
+    return locatorCornersWithin(a, b, locatorSameOutlineReach, true);
 }
 
 // The outlines found with those made of two of them joined across a hard shadow's edge that no outline found already
