@@ -14,7 +14,8 @@
 // third of them in each of three face layouts, some printing their bottom line higher or with its set code in every
 // era, the second half in holders, stacks and hands, on playmats, under hard shadows and flashes, through webcams and
 // poor lenses; its figures come per condition (layout and what each photo shows), family and era, with the share of
-// photos whose card outline was found and lies on the card's true corners.
+// photos whose card outline was found and lies on the card's true corners. TESSAVANE_RECOGNITION_TRAIT keeps only the
+// harder faces showing that trait.
 // A labelled set from outside is measured too when TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/)
 // and TESSAVANE_RECOGNITION_CATALOG a catalog database the application installed; that database is copied first through
 // SQLite's backup (what its write-ahead log holds included) and never written. Its truth may name a card by the
@@ -696,13 +697,26 @@ void BM_RecognitionRenderedFaces(benchmark::State& state)
 }
 BENCHMARK(BM_RecognitionRenderedFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Only the faces showing the trait TESSAVANE_RECOGNITION_TRAIT names ("webcam"), when it names one: a condition
+// measured alone in seconds.
+void recognitionBenchKeepTrait(bench::RecognitionFixture& fixture)
+{
+    const char* trait = std::getenv("TESSAVANE_RECOGNITION_TRAIT");
+    if (!trait || !*trait) {
+        return;
+    }
+    std::erase_if(fixture.faces, [&](const bench::RecognitionFace& face) {
+        return std::ranges::find(face.traits, std::string_view(trait)) == face.traits.end();
+    });
+}
+
 void BM_RecognitionHarderPhotos(benchmark::State& state)
 {
     AppLogger::setStandardErrorEnabled(false);
-    recognitionBenchGeneratedFaces(state,
-                                   bench::harderRecognitionFixture(recognitionBenchFaceCount(
-                                       "TESSAVANE_RECOGNITION_HARDER_FACES", recognitionBenchDefaultHarderFaces)),
-                                   "harder photos");
+    auto fixture = bench::harderRecognitionFixture(
+        recognitionBenchFaceCount("TESSAVANE_RECOGNITION_HARDER_FACES", recognitionBenchDefaultHarderFaces));
+    recognitionBenchKeepTrait(fixture);
+    recognitionBenchGeneratedFaces(state, fixture, "harder photos");
 }
 BENCHMARK(BM_RecognitionHarderPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
 

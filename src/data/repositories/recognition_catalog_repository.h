@@ -53,6 +53,10 @@ public:
                                                                      std::vector<RecognitionCatalogRow> rows,
                                                                      const std::optional<std::string>& setID,
                                                                      std::int64_t limit) = 0;
+    // The cards whose move names share two or more of the words of the moves read, those sharing the most first, at
+    // most `limit`.
+    virtual std::vector<RecognitionCatalogRow> recognitionRowsSharingMoves(const std::vector<std::string>& moveNames,
+                                                                           std::int64_t limit) = 0;
     // The candidates of an ordinary card: the staged search narrowed by a confident footer's set and number, or
     // the footer's cards alone when its identity is strong. The metadata's footer is already resolved.
     virtual RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata,

@@ -80,6 +80,9 @@ public:
     std::vector<RecognitionCatalogRow> queryCollectorName(std::string_view collectorNumber, std::string_view name,
                                                           std::int64_t limit);
 
+    std::vector<RecognitionCatalogRow> recognitionRowsSharingMoves(const std::vector<std::string>& moveNames,
+                                                                   std::int64_t limit) override;
+
     // ---- Candidate pools (recognition_catalog_store_pools.cpp) ----
     RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit) override;
     RecognitionCandidatePool energyRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit,
@@ -87,6 +90,8 @@ public:
 
 private:
     std::vector<RecognitionCatalogRow> fullTextRowsOrNone(const std::string& match, std::int64_t limit);
+    // The best-ranked matches first.
+    std::vector<RecognitionCatalogRow> rankedFullTextRowsOrNone(const std::string& match, std::int64_t limit);
     std::int64_t fullTextCountOrNone(const std::string& match, std::int64_t limit);
 
     SQLiteDatabase& m_db;

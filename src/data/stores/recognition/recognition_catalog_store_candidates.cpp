@@ -6,7 +6,9 @@
 #include "data/stores/recognition/recognition_row_accumulator.h"
 #include "models/catalog/card_name_suffix_logo.h"
 #include "models/catalog/collector_number_parser.h"
+#include "models/catalog/text_normalizer.h"
 
+#include <ranges>
 #include <unordered_map>
 
 namespace tessavane {
@@ -64,6 +66,50 @@ std::optional<std::string> stagedSearchRawTextMatch(const ExtractedCardMetadata&
         return std::nullopt;
     }
     return CatalogStore::ftsMatch(query);
+}
+
+constexpr std::size_t stagedSearchMostMoveWords = 12;
+// A card sharing one word with the moves read ("Tail") is one of hundreds.
+constexpr std::size_t stagedSearchLeastSharedMoveWords = 2;
+
+bool stagedSearchIsMoveWord(std::string_view word)
+{
+    return word.size() >= 3 && std::ranges::none_of(word, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The distinct words of three letters or more in the move names, folded.
+std::vector<std::string> stagedSearchMoveWords(const std::vector<std::string>& moves, std::size_t most)
+{
+    std::vector<std::string> words;
+    for (const auto& move : moves) {
+        const auto folded = TextNormalizer::folded(move);
+        for (const auto word : std::views::split(std::string_view(folded), ' ')) {
+            std::string text(word.begin(), word.end());
+            if (words.size() < most && stagedSearchIsMoveWord(text) && std::ranges::find(words, text) == words.end()) {
+                words.push_back(std::move(text));
+            }
+        }
+    }
+    return words;
+}
+
+// Any of the words, against the catalog's moves alone.
+std::string stagedSearchMovesMatch(const std::vector<std::string>& words)
+{
+    // Folded words hold only a-z, so no quote can be broken out of.
+    std::string match = "attacks : (";
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        match += (index > 0 ? " OR \"" : "\"") + words[index] + "\"";
+    }
+    return match + ")";
+}
+
+bool stagedSearchSharesMoveWords(const RecognitionCatalogRow& row, const std::vector<std::string>& words)
+{
+    const auto own = stagedSearchMoveWords(row.attackNames, stagedSearchMostMoveWords);
+    const auto shared = std::ranges::count_if(
+        words, [&](const std::string& word) { return std::ranges::find(own, word) != own.end(); });
+    return static_cast<std::size_t>(shared) >= stagedSearchLeastSharedMoveWords;
 }
 
 } // namespace
@@ -183,6 +229,29 @@ std::vector<RecognitionCatalogRow> RecognitionCatalogStore::fullTextRowsOrNone(c
         // A match expression the full-text engine rejects only costs this stage its rows.
         return {};
     }
+}
+
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::rankedFullTextRowsOrNone(const std::string& match,
+                                                                                     std::int64_t limit)
+{
+    try {
+        return queryRecognition(
+            "cards_fts MATCH ? ORDER BY cards_fts.rank", true, [&](StatementBinder& bind) { bind(match); }, limit);
+    } catch (const SQLiteError&) {
+        return {};
+    }
+}
+
+std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::recognitionRowsSharingMoves(const std::vector<std::string>& moveNames, std::int64_t limit)
+{
+    const auto words = stagedSearchMoveWords(moveNames, stagedSearchMostMoveWords);
+    if (words.size() < stagedSearchLeastSharedMoveWords) {
+        return {};
+    }
+    auto rows = rankedFullTextRowsOrNone(stagedSearchMovesMatch(words), limit);
+    std::erase_if(rows, [&](const RecognitionCatalogRow& row) { return !stagedSearchSharesMoveWords(row, words); });
+    return rows;
 }
 
 std::vector<RecognitionCatalogRow>

@@ -35,6 +35,8 @@ struct EnrichmentState {
     RecognitionMatchBreakdown matchBreakdown;
     std::optional<RecognitionCandidatePool> candidatePool;
     std::vector<RecognitionCatalogRow> candidateRows;
+    // How many of the first candidate rows were found by the moves read, name and number having found nothing.
+    std::size_t rowsFoundByMoves = 0;
     std::unordered_map<std::string, std::vector<CandidateDiscoverySource>> discoverySources;
     Clock::time_point enrichmentStart;
     Clock::time_point searchStart;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 namespace tessavane {
 namespace {
@@ -91,6 +92,49 @@ void discoveryWithoutGluedLetters(ExtractedCardMetadata& metadata, RecognitionCa
     metadata.collectorNumber = digits;
 }
 
+// Whether some row bears about the name read: a name bar misread past recognising ("Sage 2" for a VMAX's) finds only
+// rows that hold its letters elsewhere.
+bool discoveryRowsBearTheName(const std::vector<RecognitionCatalogRow>& rows, const std::string& name)
+{
+    const auto key = TextNormalizer::titleKey(name);
+    return std::ranges::any_of(rows, [&](const RecognitionCatalogRow& row) {
+        return TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >=
+               RankingWeights::fuzzyNameSimilarity;
+    });
+}
+
+constexpr std::int64_t discoveryMostRowsByMoves = 16;
+
+// With neither the number nor the name to find the card by, the cards whose moves were read come first; the rows
+// found by letters of the misread name stay behind them, within the limit.
+void discoveryRowsByMovesAhead(EnrichmentState& state, RecognitionCatalogRepository& catalog)
+{
+    const auto& metadata = state.workingMetadata;
+    if (metadata.collectorNumber || metadata.attackNames.empty() ||
+        (metadata.probableName && discoveryRowsBearTheName(state.candidateRows, *metadata.probableName))) {
+        return;
+    }
+    auto rows = catalog.recognitionRowsSharingMoves(metadata.attackNames,
+                                                    std::min(discoveryMostRowsByMoves, state.candidateLimit));
+    if (rows.empty()) {
+        return;
+    }
+    state.rowsFoundByMoves = rows.size();
+    std::unordered_set<std::string> placed;
+    for (const auto& row : rows) {
+        placed.insert(row.id.rawValue());
+    }
+    for (auto& row : state.candidateRows) {
+        if (static_cast<std::int64_t>(rows.size()) >= state.candidateLimit) {
+            break;
+        }
+        if (!placed.contains(row.id.rawValue())) {
+            rows.push_back(std::move(row));
+        }
+    }
+    state.candidateRows = std::move(rows);
+}
+
 } // namespace
 
 void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, const OCRCardResult& ocr) const
@@ -105,6 +149,7 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
     state.matchBreakdown = {};
     state.candidatePool.reset();
     state.candidateRows.clear();
+    state.rowsFoundByMoves = 0;
     state.discoverySources.clear();
     state.neighborSimilarity.clear();
     if (state.catalogCounts.cards < 1 || !state.useMetadataMatching) {
@@ -126,6 +171,7 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
         const auto setID = metadata.energyFooter ? metadata.energyFooter->mappedSetID : std::nullopt;
         state.candidateRows =
             m_catalog->mergeSameNameSiblings(metadata, state.candidatePool->rows, setID, state.candidateLimit);
+        discoveryRowsByMovesAhead(state, *m_catalog);
     } catch (const std::exception& error) {
         discoveryLogQueryFailure(m_log, error);
         state.candidateRows.clear();

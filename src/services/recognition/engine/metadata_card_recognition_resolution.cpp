@@ -162,6 +162,10 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
         found.insert(row.id.rawValue());
     }
     const auto mergeLimit = static_cast<std::size_t>(CandidateDiscoveryRules::mergeLimit(state.candidateLimit));
+    // The cards the moves read found stay ahead of the neighbours: nothing else read points to them.
+    const auto byMoves = std::min(state.rowsFoundByMoves, state.candidateRows.size());
+    neighborRows.insert(neighborRows.begin(), state.candidateRows.begin(),
+                        state.candidateRows.begin() + static_cast<std::ptrdiff_t>(byMoves));
     state.candidateRows = mergeRows(state.candidateRows, neighborRows, mergeLimit);
     for (const auto& row : neighborRows) {
         if (!found.contains(row.id.rawValue())) {

@@ -10,6 +10,7 @@
 #include "services/recognition/ocr/ocr_spatial_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace tessavane {
@@ -30,6 +31,18 @@ std::vector<OCRObservation> cardOCRLinesAtLeast(const std::vector<OCRObservation
         }
     }
     return kept;
+}
+
+bool cardOCRHoldsAWord(std::string_view text)
+{
+    int run = 0;
+    for (const unsigned char character : text) {
+        run = std::isalpha(character) ? run + 1 : 0;
+        if (run >= 3) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The card with the strokes of some rows parted and the others as they are: each row is parted once, when a re-read
@@ -211,6 +224,9 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
     for (std::size_t index = regionPassesBeforeFooter; index < regionPasses.size(); ++index) {
         readRegion(*image, regionPasses[index], unsureSource, evidenceOpen, readAreas, batches);
     }
+    if (evidenceOpen) {
+        readMovesAsOneBlockWhereOnlyFiguresWereRead(*image, batches);
+    }
     recognition.result = readingOf(batches, footer.batches);
     recognition.result.setAsideFooterLines = std::move(footer.setAsideLines);
     return recognition;
@@ -258,6 +274,35 @@ const CardOCRService::RegionPass& cardOCRTitlePass()
 {
     return *std::ranges::find(CardOCRService::regionPasses, CardOCRRegionKind::title,
                               &CardOCRService::RegionPass::region);
+}
+
+void CardOCRService::readMovesAsOneBlockWhereOnlyFiguresWereRead(
+    const ImageBitmap& image, std::vector<std::vector<OCRObservation>>& batches) const
+{
+    const auto& pass = *std::ranges::find(regionPasses, CardOCRRegionKind::moves, &RegionPass::region);
+    const auto& area = m_layout.rect(pass.region);
+    bool figures = false;
+    for (const auto& batch : batches) {
+        for (const auto& line : batch) {
+            if (!area.contains(line.centerX(), line.topDownCenterY())) {
+                continue;
+            }
+            if (cardOCRHoldsAWord(line.text)) {
+                return;
+            }
+            figures = true;
+        }
+    }
+    if (!figures) {
+        return;
+    }
+    try {
+        batches.push_back(cardOCRLinesAtLeast(observe(image, area, pass.region, smallestRegionTextHeight, true, {},
+                                                      TextRecognitionSizing::card, TextRecognitionLayout::oneBlock),
+                                              pass.minimumTextHeight));
+    } catch (...) {
+        // What was read stands.
+    }
 }
 
 void CardOCRService::readHeaderAgainWhereNoTitleWasRead(const ImageBitmap& image,
@@ -535,15 +580,18 @@ FooterIdentityStageOutput CardOCRService::footerStageOutput(const ImageBitmap& i
     return output;
 }
 
-std::vector<OCRObservation>
-CardOCRService::observe(const ImageBitmap& image, const std::optional<NormalizedRect>& region,
-                        std::optional<CardOCRRegionKind> tag, float minimumTextHeight, bool languageCorrection,
-                        const std::vector<std::string>& customWords, TextRecognitionSizing sizing) const
+std::vector<OCRObservation> CardOCRService::observe(const ImageBitmap& image,
+                                                    const std::optional<NormalizedRect>& region,
+                                                    std::optional<CardOCRRegionKind> tag, float minimumTextHeight,
+                                                    bool languageCorrection,
+                                                    const std::vector<std::string>& customWords,
+                                                    TextRecognitionSizing sizing, TextRecognitionLayout layout) const
 {
     TextRecognitionRequest request{.region = region,
                                    .minimumTextHeight = minimumTextHeight,
                                    .languageCorrection = languageCorrection,
-                                   .sizing = sizing};
+                                   .sizing = sizing,
+                                   .layout = layout};
     if (languageCorrection) {
         request.customWords = customWords;
     }

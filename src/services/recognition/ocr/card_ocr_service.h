@@ -109,12 +109,13 @@ public:
 
     // One recognition request over a decoded picture. `region` is in fractions of the picture with the origin at
     // the top-left corner; every observation carries `tag` as its source region, whatever its box. Custom words
-    // count only with language correction; `sizing` says whether the picture is a card or an already enlarged crop.
-    // Throws the recogniser's error.
+    // count only with language correction; `sizing` says whether the picture is a card or an already enlarged crop,
+    // `layout` whether the region is read as one block. Throws the recogniser's error.
     std::vector<OCRObservation> observe(const ImageBitmap& image, const std::optional<NormalizedRect>& region,
                                         std::optional<CardOCRRegionKind> tag, float minimumTextHeight,
                                         bool languageCorrection, const std::vector<std::string>& customWords,
-                                        TextRecognitionSizing sizing = TextRecognitionSizing::card) const;
+                                        TextRecognitionSizing sizing = TextRecognitionSizing::card,
+                                        TextRecognitionLayout layout = TextRecognitionLayout::automatic) const;
 
     // The diagnostics of the footer stage that ended last, kept until cleared; overlapping recognitions overwrite
     // each other here, which is why `recognizeWithFooterDiagnostics` hands each its own.
@@ -162,6 +163,10 @@ private:
     // more taking the light strokes for ink.
     void readHeaderAgainWhereNoTitleWasRead(const ImageBitmap& image,
                                             std::vector<std::vector<OCRObservation>>& batches) const;
+    // The layout analysis can take a noisy picture's move names for artwork beside the figures it reads: where the
+    // moves read as figures alone (a damage's "20"), they are read once more as one block of lines.
+    void readMovesAsOneBlockWhereOnlyFiguresWereRead(const ImageBitmap& image,
+                                                     std::vector<std::vector<OCRObservation>>& batches) const;
     // Whether the header, measuring blurred, read deconvolved gave a title line; its lines are then appended.
     bool readBlurredHeaderDeconvolved(const ImageBitmap& image,
                                       std::vector<std::vector<OCRObservation>>& batches) const;

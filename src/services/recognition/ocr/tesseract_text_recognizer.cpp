@@ -238,7 +238,8 @@ struct TesseractEngineSlot {
 };
 
 std::vector<std::vector<RecognizedWord>> tesseractReadLines(TesseractEngineSlot& slot, TesseractEngineSetting setting,
-                                                            std::vector<std::string> words, const cv::Mat& passImage)
+                                                            std::vector<std::string> words, const cv::Mat& passImage,
+                                                            TextRecognitionLayout layout)
 {
     const std::lock_guard guard(slot.lock);
     if (!slot.engine || (setting == TesseractEngineSetting::customWords && slot.words != words)) {
@@ -248,6 +249,8 @@ std::vector<std::vector<RecognizedWord>> tesseractReadLines(TesseractEngineSlot&
     }
     tesseractLimitThreads();
     auto& engine = *slot.engine;
+    engine.SetPageSegMode(layout == TextRecognitionLayout::oneBlock ? tesseract::PSM_SINGLE_BLOCK
+                                                                    : tesseract::PSM_AUTO);
     engine.SetImage(passImage.data, passImage.cols, passImage.rows, 1, static_cast<int>(passImage.step));
     engine.SetSourceResolution(tesseractSourceResolution);
     const bool recognized = engine.Recognize(nullptr) == 0;
@@ -320,7 +323,8 @@ std::vector<OCRObservation> TesseractTextRecognizer::recognize(const ImageBitmap
     const auto setting = !request.languageCorrection ? TesseractEngineSetting::noDictionaries
                          : words.empty()             ? TesseractEngineSetting::dictionaries
                                                      : TesseractEngineSetting::customWords;
-    const auto lines = tesseractReadLines(m_engines->slot(setting), setting, std::move(words), passImage);
+    const auto lines =
+        tesseractReadLines(m_engines->slot(setting), setting, std::move(words), passImage, request.layout);
 
     const RecognizedImagePlacement placement{.cardWidth = image.width(),
                                              .cardHeight = image.height(),

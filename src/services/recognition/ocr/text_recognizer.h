@@ -18,6 +18,13 @@ enum class TextRecognitionSizing {
     asGiven,
 };
 
+enum class TextRecognitionLayout {
+    // The recogniser finds the blocks of text itself.
+    automatic,
+    // The region is one block of lines: its layout analysis can take a noisy picture's lines for artwork.
+    oneBlock,
+};
+
 // What one recognition pass asks of the recogniser.
 struct TextRecognitionRequest {
     // The part of the image to read, origin top-left; the whole image when absent.
@@ -29,6 +36,7 @@ struct TextRecognitionRequest {
     // Extra words the dictionaries accept; used only with language correction and when not empty.
     std::vector<std::string> customWords;
     TextRecognitionSizing sizing = TextRecognitionSizing::card;
+    TextRecognitionLayout layout = TextRecognitionLayout::automatic;
 };
 
 // The platform's text recogniser: printed lines of an upright image.

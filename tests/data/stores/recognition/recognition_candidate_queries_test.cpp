@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/recognition/recognition_candidate_sql.h"
 #include "data/stores/recognition/recognition_catalog_row_mapping.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
@@ -201,6 +202,32 @@ TEST_F(RecognitionCandidateQueriesTest, GenericTitlesNeverSearchByNameAndFallToT
     auto empty = scan(std::nullopt);
     empty.rawText = "a b";
     EXPECT_TRUE(store.recognitionRowsUngated(empty, 25).empty());
+}
+
+TEST_F(RecognitionCandidateQueriesTest, MovesReadFindTheCardsSharingTwoOfTheirWordsThoseSharingMostFirst)
+{
+    // "tron Tail" is "Iron Tail" misread: the other words still find the card; a card sharing "Tail" alone is one of
+    // hundreds, and the effect texts' words do not count.
+    const auto addMoves = [&](const std::string& id, const std::vector<std::pair<std::string, std::string>>& moves) {
+        addCard(id, "set.tcgdex.base1", "Card " + id, std::nullopt, std::nullopt);
+        for (std::size_t index = 0; index < moves.size(); ++index) {
+            database.run("INSERT INTO card_attacks (id, card_id, name, text, display_order) VALUES (?, ?, ?, ?, ?);",
+                         bindValues(id + ".attack." + std::to_string(index), id, moves[index].first,
+                                    moves[index].second, static_cast<std::int64_t>(index)));
+        }
+        database.run(CardsSearchIndexSQL::insertCard(), bindValues(id));
+    };
+    addMoves("both", {{"Vine Whip", ""}, {"Iron Tail", ""}});
+    addMoves("vine-whip", {{"Vine Whip", "Flip a coin."}});
+    addMoves("tail-only", {{"Iron Tail", "If tails, this attack does nothing."}});
+    addMoves("in-text", {{"Tackle", "Like a vine whip."}});
+
+    const std::vector<std::string> read{"Vine Whip", "OO°9 tron Tail", "we wei?"};
+    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsSharingMoves(read, 16)),
+              (std::vector<std::string>{"both", "vine-whip"}));
+    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsSharingMoves(read, 1)), std::vector<std::string>{"both"});
+    EXPECT_TRUE(store.recognitionRowsSharingMoves({"LS Tron Tail"}, 16).empty());
+    EXPECT_TRUE(store.recognitionRowsSharingMoves({"\" OR \"", "\"Whip"}, 16).empty());
 }
 
 TEST_F(RecognitionCandidateQueriesTest, AFailingFullTextStatementLeavesTheNameRows)

@@ -104,6 +104,12 @@ public:
         note("generalRecognitionPool");
         return m_store.generalRecognitionPool(metadata, limit);
     }
+    std::vector<RecognitionCatalogRow> recognitionRowsSharingMoves(const std::vector<std::string>& moveNames,
+                                                                   std::int64_t limit) override
+    {
+        note("recognitionRowsSharingMoves");
+        return m_store.recognitionRowsSharingMoves(moveNames, limit);
+    }
     RecognitionCandidatePool energyRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit,
                                                    std::optional<PokemonTypeClassification> rankingType) override
     {

@@ -136,6 +136,35 @@ TEST_F(MetadataCardRecognitionDiscoveryTest,
     }
 }
 
+// A name bar misread past finding ("Sage 2") leaves the moves read to find the card by; a name or a number found
+// leaves them to the ranking.
+TEST_F(MetadataCardRecognitionDiscoveryTest, TheMovesReadFindTheCardOnlyWhenNeitherNameNorNumberFoundIt)
+{
+    const struct {
+        std::optional<std::string> name;
+        std::optional<std::string> number;
+        std::size_t foundByMoves;
+    } cases[] = {
+        {"Sage 2", std::nullopt, 1},
+        {std::nullopt, std::nullopt, 1},
+        {"Pikachu", std::nullopt, 0},
+        {"Sage 2", "58", 0},
+    };
+    for (const auto& testCase : cases) {
+        ExtractedCardMetadata metadata{.probableName = testCase.name, .collectorNumber = testCase.number};
+        metadata.attackNames = {"Gnaw", "Thunder Jolf"};
+        const auto state = discover(fixture.database(), metadata, enrichmentStepsReading("Gnaw", 0.9));
+
+        const auto label = testCase.name.value_or("-") + " " + testCase.number.value_or("-");
+        EXPECT_EQ(state.rowsFoundByMoves, testCase.foundByMoves) << label;
+        ASSERT_FALSE(state.candidateRows.empty()) << label;
+        if (testCase.foundByMoves > 0) {
+            EXPECT_EQ(state.candidateRows.front().id, CardID(keys::pikachuBase)) << label;
+        }
+        EXPECT_LE(static_cast<std::int64_t>(state.candidateRows.size()), state.candidateLimit) << label;
+    }
+}
+
 TEST_F(MetadataCardRecognitionDiscoveryTest, AFailedQueryEndsDiscoveryWithNoCatalogMatchAndKeepsWhatCameBefore)
 {
     struct Case {
@@ -338,6 +367,20 @@ TEST_F(MetadataCardRecognitionExpansionTest, NeighboursJoinFirstAsVisualFallback
         return state.discoverySources.at(row.id.rawValue()) == std::vector{CandidateDiscoverySource::visualFallback};
     });
     EXPECT_EQ(state.visualFallbackCount, fallbacks);
+}
+
+TEST_F(MetadataCardRecognitionExpansionTest, CardsTheMovesReadFoundStayAheadOfTheNeighbours)
+{
+    auto state = foundOne();
+    state.rowsFoundByMoves = 1;
+    RecognizedCardImage images;
+    images.normalizedData = artwork(2);
+    service(true).expandFromVisualIndex(state, images);
+
+    ASSERT_GE(state.candidateRows.size(), 2U);
+    EXPECT_EQ(state.candidateRows.front().id, CardID(expansionCardID(0)));
+    EXPECT_EQ(state.candidateRows[1].id, CardID(expansionCardID(2)));
+    EXPECT_EQ(state.discoverySources.at(expansionCardID(0)), std::vector{CandidateDiscoverySource::nameLike});
 }
 
 TEST_F(MetadataCardRecognitionExpansionTest, NoExpansionWithTheVisualSwitchOffWithoutAnIndexOrWithoutCards)

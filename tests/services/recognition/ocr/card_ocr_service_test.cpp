@@ -30,6 +30,8 @@ class ScriptedTextRecognizer final : public TextRecognizer {
 public:
     // Key: the pass's region kind; none for the whole card.
     std::map<std::optional<CardOCRRegionKind>, std::vector<OCRObservation>> answers;
+    // What a region read as one block answers, when it answers otherwise than read automatically.
+    std::map<CardOCRRegionKind, std::vector<OCRObservation>> oneBlockAnswers;
     std::optional<CardOCRRegionKind> failingRegion;
 
     std::vector<OCRObservation> recognize(const ImageBitmap& image, const TextRecognitionRequest& request) override
@@ -42,6 +44,10 @@ public:
         }
         if (failingRegion && kind == failingRegion) {
             throw AppError::featureUnavailable();
+        }
+        if (const auto block = kind ? oneBlockAnswers.find(*kind) : oneBlockAnswers.end();
+            request.layout == TextRecognitionLayout::oneBlock && block != oneBlockAnswers.end()) {
+            return block->second;
         }
         const auto found = answers.find(kind);
         return found == answers.end() ? std::vector<OCRObservation>{} : found->second;
@@ -603,6 +609,45 @@ TEST_F(CardOCRServiceTest, TheMovesAndStatsAreReadAfterTheFooterAndAgainOnlyWhil
         }
         EXPECT_EQ(result.combinedText.find("Quick Attack") != std::string::npos, !numberAndTotalRead);
         EXPECT_NE(result.combinedText.find("Thunder Shock"), std::string::npos);
+    }
+}
+
+// On a noisy far card the layout analysis can take the move names for artwork and read only the damage beside them.
+TEST_F(CardOCRServiceTest, MovesReadAsFiguresAloneAreReadOnceMoreAsOneBlock)
+{
+    const auto damage = visionServiceObservation("20", 0.7, 1 - 0.55 - 0.015, 0.97);
+    const auto move = visionServiceObservation("Gnaw", 0.1, 1 - 0.6 - 0.015, 0.9);
+    const struct {
+        const char* what;
+        std::vector<OCRObservation> moves;
+        bool numberAndTotalRead;
+        bool readAsOneBlock;
+    } cases[] = {
+        {"figures alone", {damage}, false, true},
+        {"a move name read", {damage, move}, false, false},
+        {"nothing read there", {}, false, false},
+        {"figures alone, the footer's number and total read", {damage}, true, false},
+    };
+    for (const auto& testCase : cases) {
+        recognizer = std::make_shared<ScriptedTextRecognizer>();
+        recognizer->answers[std::nullopt] = {visionServiceNameLine(0.95)};
+        recognizer->answers[CardOCRRegionKind::moves] = testCase.moves;
+        recognizer->oneBlockAnswers[CardOCRRegionKind::moves] = {
+            damage, visionServiceObservation("Water Gun", 0.1, 0.335, 0.9)};
+        footerStage->numberAndTotalRead = testCase.numberAndTotalRead;
+        CardOCRService service(recognizer, footerStage);
+
+        const auto result = service.recognize(card, cancellation);
+
+        const auto requests = recognizer->requests();
+        const auto oneBlock = std::ranges::count_if(requests, [](const TextRecognitionRequest& request) {
+            return request.layout == TextRecognitionLayout::oneBlock;
+        });
+        EXPECT_EQ(oneBlock, testCase.readAsOneBlock ? 1 : 0) << testCase.what;
+        if (testCase.readAsOneBlock) {
+            EXPECT_EQ(requests.back().region, CardOCRRegionLayout::standardPokemon().moves) << testCase.what;
+        }
+        EXPECT_EQ(result.combinedText.find("Water Gun") != std::string::npos, testCase.readAsOneBlock) << testCase.what;
     }
 }
 
