@@ -89,9 +89,9 @@ public:
                                                    std::optional<PokemonTypeClassification> rankingType) override;
 
 private:
-    std::vector<RecognitionCatalogRow> fullTextRowsOrNone(const std::string& match, std::int64_t limit);
-    // The best-ranked matches first.
-    std::vector<RecognitionCatalogRow> rankedFullTextRowsOrNone(const std::string& match, std::int64_t limit);
+    // With `bestFirst`, the best-ranked matches first; otherwise in the index's order.
+    std::vector<RecognitionCatalogRow> fullTextRowsOrNone(const std::string& match, std::int64_t limit,
+                                                          bool bestFirst = false);
     std::int64_t fullTextCountOrNone(const std::string& match, std::int64_t limit);
 
     SQLiteDatabase& m_db;

@@ -220,24 +220,14 @@ RecognitionCatalogStore::queryCollectorName(std::string_view collectorNumber, st
 }
 
 std::vector<RecognitionCatalogRow> RecognitionCatalogStore::fullTextRowsOrNone(const std::string& match,
-                                                                               std::int64_t limit)
+                                                                               std::int64_t limit, bool bestFirst)
 {
     try {
         return queryRecognition(
-            "cards_fts MATCH ?", true, [&](StatementBinder& bind) { bind(match); }, limit);
+            bestFirst ? "cards_fts MATCH ? ORDER BY cards_fts.rank" : "cards_fts MATCH ?", true,
+            [&](StatementBinder& bind) { bind(match); }, limit);
     } catch (const SQLiteError&) {
         // A match expression the full-text engine rejects only costs this stage its rows.
-        return {};
-    }
-}
-
-std::vector<RecognitionCatalogRow> RecognitionCatalogStore::rankedFullTextRowsOrNone(const std::string& match,
-                                                                                     std::int64_t limit)
-{
-    try {
-        return queryRecognition(
-            "cards_fts MATCH ? ORDER BY cards_fts.rank", true, [&](StatementBinder& bind) { bind(match); }, limit);
-    } catch (const SQLiteError&) {
         return {};
     }
 }
@@ -249,7 +239,7 @@ RecognitionCatalogStore::recognitionRowsSharingMoves(const std::vector<std::stri
     if (words.size() < stagedSearchLeastSharedMoveWords) {
         return {};
     }
-    auto rows = rankedFullTextRowsOrNone(stagedSearchMovesMatch(words), limit);
+    auto rows = fullTextRowsOrNone(stagedSearchMovesMatch(words), limit, true);
     std::erase_if(rows, [&](const RecognitionCatalogRow& row) { return !stagedSearchSharesMoveWords(row, words); });
     return rows;
 }

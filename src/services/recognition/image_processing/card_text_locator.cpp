@@ -1,9 +1,9 @@
 #include "services/recognition/image_processing/card_text_locator.h"
 
+#include "services/recognition/ocr/recognized_text_lines.h"
 #include "services/recognition/ocr/text_recognizer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <regex>
 
 namespace tessavane {
@@ -39,18 +39,6 @@ bool locatorReadsLikeFooter(const std::string& text)
     // A collector number over its total, or a set code with its language mark.
     static const std::regex footer(R"((\d{1,3}\s?/\s?\d{2,3})|(\b[A-Z]{3}\s?EN\b)|(TG\d{2}\s?/\s?TG\d{2}))");
     return std::regex_search(text, footer);
-}
-
-bool locatorHasWord(const std::string& text)
-{
-    int letters = 0;
-    for (const unsigned char character : text) {
-        letters = std::isalpha(character) ? letters + 1 : 0;
-        if (letters >= 3) {
-            return true;
-        }
-    }
-    return false;
 }
 
 double locatorShareInside(const FrameRect& card, FrameSize frame)
@@ -91,7 +79,7 @@ std::optional<ScoredCardQuad> CardTextLocator::fromLines(const std::vector<OCROb
     const OCRObservation* name = nullptr;
     for (const auto& line : lines) {
         const bool above = line.topDownCenterY() * frame.height < bottom.centerY - bottom.height;
-        if (above && locatorHasWord(line.text) && (!name || line.height > name->height)) {
+        if (above && RecognizedTextLines::holdsAWord(line.text) && (!name || line.height > name->height)) {
             name = &line;
         }
     }

@@ -8,9 +8,9 @@
 #include "services/recognition/ocr/footer_ocr_preprocessor.h"
 #include "services/recognition/ocr/footer_pass_coordinates.h"
 #include "services/recognition/ocr/ocr_spatial_engine.h"
+#include "services/recognition/ocr/recognized_text_lines.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace tessavane {
@@ -31,18 +31,6 @@ std::vector<OCRObservation> cardOCRLinesAtLeast(const std::vector<OCRObservation
         }
     }
     return kept;
-}
-
-bool cardOCRHoldsAWord(std::string_view text)
-{
-    int run = 0;
-    for (const unsigned char character : text) {
-        run = std::isalpha(character) ? run + 1 : 0;
-        if (run >= 3) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The card with the strokes of some rows parted and the others as they are: each row is parted once, when a re-read
@@ -287,7 +275,7 @@ void CardOCRService::readMovesAsOneBlockWhereOnlyFiguresWereRead(
             if (!area.contains(line.centerX(), line.topDownCenterY())) {
                 continue;
             }
-            if (cardOCRHoldsAWord(line.text)) {
+            if (RecognizedTextLines::holdsAWord(line.text)) {
                 return;
             }
             figures = true;

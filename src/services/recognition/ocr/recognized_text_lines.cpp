@@ -3,6 +3,7 @@
 #include "foundation/text/text_folding.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace tessavane::RecognizedTextLines {
 
@@ -87,6 +88,18 @@ OCRObservation observation(const std::vector<RecognizedWord>& segment, const Rec
     result.width = (right - left) / placement.scale / cardWidth;
     result.height = (cardBottom - cardTop) / cardHeight;
     return result;
+}
+
+bool holdsAWord(std::string_view text)
+{
+    int run = 0;
+    for (const unsigned char character : text) {
+        run = std::isalpha(character) ? run + 1 : 0;
+        if (run >= 3) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace tessavane::RecognizedTextLines

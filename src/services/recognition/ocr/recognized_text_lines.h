@@ -3,6 +3,7 @@
 #include "models/recognition/ocr_observation.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessavane {
@@ -45,6 +46,9 @@ std::vector<std::vector<RecognizedWord>> segments(const std::vector<RecognizedWo
 // The segment as one observation: words joined by one space, the mean confidence scaled to 0...1, the union of the
 // word boxes in fractions of the whole card with the origin at its lower-left corner. No source region.
 OCRObservation observation(const std::vector<RecognizedWord>& segment, const RecognizedImagePlacement& placement);
+
+// Three letters in a row: a line holding a word, not only figures ("20") or marks.
+bool holdsAWord(std::string_view text);
 
 } // namespace RecognizedTextLines
 
