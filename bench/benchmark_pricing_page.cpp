@@ -161,11 +161,11 @@ void BM_PricingBuildMonitorTick(benchmark::State& state)
     dependencies.priceBuild = build;
     dependencies.collectionRefresh = refresh;
     PricingPageViewModel model(PricingPageTab::priced, dependencies);
-    model.startBuildMonitor();
-    model.stopBuildMonitor();
+    model.buildMonitor().start();
+    model.buildMonitor().stop();
     for (auto _ : state) {
         // Nothing changed: the pass reads the snapshot and the progress and ends without suspending.
-        QCoro::Task<void> pass = model.monitorPass();
+        QCoro::Task<void> pass = model.buildMonitor().pass();
         benchmark::DoNotOptimize(pass.isReady());
     }
 }

@@ -187,11 +187,13 @@ PricingMetricRow::PricingMetricRow(PricingPageViewModel& model, QWidget* parent)
     m_groups->addWidget(m_values, 0, Qt::AlignLeft);
     m_groups->addStretch(1);
 
-    for (const auto signal : {&PricingPageViewModel::ledgerChanged, &PricingPageViewModel::catalogBuildSnapshotChanged,
-                              &PricingPageViewModel::tabChanged, &PricingPageViewModel::filtersChanged,
-                              &PricingPageViewModel::searchTextChanged, &PricingPageViewModel::ledgerWindowChanged}) {
-        connect(&model, signal, this, &PricingMetricRow::refresh);
+    connect(&model.ledgerListing(), &PricingLedgerListing::ledgerChanged, this, &PricingMetricRow::refresh);
+    connect(&model.buildMonitor(), &PricingBuildMonitor::catalogBuildSnapshotChanged, this, &PricingMetricRow::refresh);
+    for (const auto signal :
+         {&PricingPageScope::tabChanged, &PricingPageScope::filtersChanged, &PricingPageScope::searchTextChanged}) {
+        connect(&model.scope(), signal, this, &PricingMetricRow::refresh);
     }
+    connect(&model.ledgerListing(), &PricingLedgerListing::pageWindowChanged, this, &PricingMetricRow::refresh);
     refresh();
 }
 
@@ -232,8 +234,8 @@ void PricingMetricRow::resizeEvent(QResizeEvent* event)
 void PricingMetricRow::refresh()
 {
     const PricingPageMetrics metrics = m_model.metrics();
-    const PricingPageTab tab = m_model.tab();
-    const PricingStatusFilter status = m_model.filters().status;
+    const PricingPageTab tab = m_model.scope().tab();
+    const PricingStatusFilter status = m_model.scope().filters().status;
     const auto set = [this](Counter which, std::int64_t value, bool emphasized) {
         static_cast<PricingCounterButton*>(counter(which))
             ->setValue(QString::fromStdString(formatLocalizedInteger(value)), emphasized);
@@ -251,7 +253,7 @@ void PricingMetricRow::refresh()
     m_lastUpdated->setText(
         metrics.lastUpdated ? QString::fromStdString(DateDisplayFormat::abbreviatedDateShortTime(*metrics.lastUpdated))
                             : localizedText("dashboard.never_updated"));
-    const auto visible = m_model.visibleResultsValue();
+    const auto visible = m_model.ledgerListing().visibleResultsValue();
     m_visibleBlock->setVisible(visible.has_value());
     if (visible) {
         const auto text = PricingPageQuery::moneyText(visible, metrics.currency);

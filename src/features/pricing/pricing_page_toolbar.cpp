@@ -51,10 +51,10 @@ PricingPageToolbar::PricingPageToolbar(PricingPageViewModel& model, QWidget* par
     m_search->setObjectName(QStringLiteral("pricing-search"));
     m_search->setAccessibleName(localizedText("pricing.search_cards"));
     m_search->setMaximumWidth(searchMaximumWidth);
-    m_search->setText(QString::fromStdString(model.searchText()));
+    m_search->setText(QString::fromStdString(model.scope().searchText()));
     connect(m_search, &TzSearchField::textChanged, this, [this](const QString& text) {
         if (!m_refreshing) {
-            m_model.setSearchText(text.toStdString());
+            m_model.scope().setSearchText(text.toStdString());
         }
     });
 
@@ -71,9 +71,7 @@ PricingPageToolbar::PricingPageToolbar(PricingPageViewModel& model, QWidget* par
         m_status->addItem(localizedText(titleKey(status)), static_cast<int>(status));
     }
     connect(m_status, &QComboBox::activated, this, [this](int index) {
-        PricingPageFilters chosen = m_model.filters();
-        chosen.status = static_cast<PricingStatusFilter>(m_status->itemData(index).toInt());
-        m_model.setFilters(chosen);
+        m_model.scope().setStatusFilter(static_cast<PricingStatusFilter>(m_status->itemData(index).toInt()));
     });
     filters->addWidget(m_status);
 
@@ -85,9 +83,9 @@ PricingPageToolbar::PricingPageToolbar(PricingPageViewModel& model, QWidget* par
             // The first entry ("any") stands for no choice, never for an empty name.
             const std::optional<std::string> name =
                 index <= 0 ? std::nullopt : std::optional<std::string>(menu->itemText(index).toStdString());
-            PricingPageFilters chosen = m_model.filters();
+            PricingPageFilters chosen = m_model.scope().filters();
             (menu == m_set ? chosen.setName : menu == m_series ? chosen.seriesName : chosen.variantName) = name;
-            m_model.setFilters(chosen);
+            m_model.scope().setFilters(chosen);
         });
         filters->addWidget(menu);
     }
@@ -99,17 +97,17 @@ PricingPageToolbar::PricingPageToolbar(PricingPageViewModel& model, QWidget* par
     m_sort->setPopupMode(QToolButton::InstantPopup);
     auto* sortMenu = new QMenu(m_sort);
     sortMenu->addAction(localizedText("collection.sort_name"), this, [this] {
-        if (m_model.tab() == PricingPageTab::missing) {
-            m_model.toggleMissingTitleSort();
+        if (m_model.scope().tab() == PricingPageTab::missing) {
+            m_model.toggleMissingSort(MissingPriceSortField::title);
         } else {
-            m_model.toggleLedgerTitleSort();
+            m_model.ledgerListing().toggleSort(PricingLedgerSortField::title);
         }
     });
     sortMenu->addAction(localizedText("collection.sort_set"), this, [this] {
-        if (m_model.tab() == PricingPageTab::missing) {
-            m_model.toggleMissingSetSort();
+        if (m_model.scope().tab() == PricingPageTab::missing) {
+            m_model.toggleMissingSort(MissingPriceSortField::setName);
         } else {
-            m_model.toggleLedgerSetSort();
+            m_model.ledgerListing().toggleSort(PricingLedgerSortField::setName);
         }
     });
     m_sort->setMenu(sortMenu);
@@ -127,12 +125,12 @@ PricingPageToolbar::PricingPageToolbar(PricingPageViewModel& model, QWidget* par
     m_refreshMissing = pricingToolbarButton("pricing.build.refresh_missing", "pricing-refresh-missing",
                                             "pricing.build.refresh_missing", m_actions);
     connect(m_refreshMissing, &QAbstractButton::clicked, this,
-            [this] { detached(m_model.refreshMissingPrices(), "refresh the missing prices"); });
+            [this] { detached(m_model.refreshes().refreshMissingPrices(), "refresh the missing prices"); });
     actions->addWidget(m_refreshMissing);
     m_buildToggle = pricingToolbarButton("pricing.pricing_build", "pricing-build-toggle",
                                          "pricing.build.catalog_pricing", m_actions);
     connect(m_buildToggle, &QAbstractButton::clicked, this,
-            [this] { m_model.setShowBuildDetails(!m_model.showBuildDetails()); });
+            [this] { m_model.buildMonitor().setShowBuildDetails(!m_model.buildMonitor().showBuildDetails()); });
     actions->addWidget(m_buildToggle);
 
     auto* lines = new QVBoxLayout(this);
@@ -151,11 +149,13 @@ PricingPageToolbar::PricingPageToolbar(PricingPageViewModel& model, QWidget* par
     arrange(std::numeric_limits<int>::max());
 
     for (const auto signal :
-         {&PricingPageViewModel::searchTextChanged, &PricingPageViewModel::filtersChanged,
-          &PricingPageViewModel::tabChanged, &PricingPageViewModel::ledgerChanged,
-          &PricingPageViewModel::missingPageChanged, &PricingPageViewModel::collectionRefreshProgressChanged}) {
-        connect(&model, signal, this, &PricingPageToolbar::refresh);
+         {&PricingPageScope::searchTextChanged, &PricingPageScope::filtersChanged, &PricingPageScope::tabChanged}) {
+        connect(&model.scope(), signal, this, &PricingPageToolbar::refresh);
     }
+    connect(&model.ledgerListing(), &PricingLedgerListing::ledgerChanged, this, &PricingPageToolbar::refresh);
+    connect(&model.missingList(), &PricingMissingPriceList::pageChanged, this, &PricingPageToolbar::refresh);
+    connect(&model.buildMonitor(), &PricingBuildMonitor::collectionRefreshProgressChanged, this,
+            &PricingPageToolbar::refresh);
     refresh();
 }
 
@@ -221,17 +221,18 @@ void PricingPageToolbar::refreshNameMenu(QComboBox* menu, const std::vector<std:
 void PricingPageToolbar::refresh()
 {
     m_refreshing = true;
-    if (m_search->text().toStdString() != m_model.searchText()) {
-        m_search->setText(QString::fromStdString(m_model.searchText()));
+    const PricingPageScope& scope = m_model.scope();
+    if (m_search->text().toStdString() != scope.searchText()) {
+        m_search->setText(QString::fromStdString(scope.searchText()));
     }
-    const PricingPageFilters& filters = m_model.filters();
+    const PricingPageFilters& filters = scope.filters();
     m_status->setCurrentIndex(m_status->findData(static_cast<int>(filters.status)));
     refreshNameMenu(m_set, m_model.availableSetNames(), filters.setName);
     refreshNameMenu(m_series, m_model.availableSeriesNames(), filters.seriesName);
     refreshNameMenu(m_foil, m_model.availableVariantNames(), filters.variantName);
-    m_clear->setVisible(m_model.isFilterActive());
-    m_refreshMissing->setEnabled(m_model.ledger().summary.missingItemCount >= 1 &&
-                                 !m_model.collectionRefreshProgress().isRunning);
+    m_clear->setVisible(scope.isFilterActive());
+    m_refreshMissing->setEnabled(m_model.ledgerListing().ledger().summary.missingItemCount >= 1 &&
+                                 !m_model.buildMonitor().collectionRefreshProgress().isRunning);
     m_refreshing = false;
 }
 

@@ -171,7 +171,7 @@ PricingPageContent::PricingPageContent(PricingPageViewModel& model, UserActionFe
         detached(refreshMissing(row), "refresh a missing price");
     };
     actions.sortLedger = [this](PricingLedgerColumn sorted, bool ascending) {
-        m_model.setSortOrder({{ledgerSortField(sorted), ascending}});
+        m_model.ledgerListing().setSortOrder({{ledgerSortField(sorted), ascending}});
     };
     actions.sortMissing = [this](PricingMissingColumn sorted, bool ascending) {
         m_model.setMissingSortOrder(
@@ -189,15 +189,15 @@ PricingPageContent::PricingPageContent(PricingPageViewModel& model, UserActionFe
     m_body->addWidget(m_emptyHolder);
     column->addWidget(m_body, 1);
 
-    m_paginationModel = new PaginationBarModel(m_model.ledgerWindow(), this);
+    m_paginationModel = new PaginationBarModel(m_model.ledgerListing().pageWindow(), this);
     m_pagination = new TzPaginationBar(*m_paginationModel, this);
     m_pagination->setObjectName(QStringLiteral("pricing.pagination"));
     connect(m_paginationModel, &PaginationBarModel::windowWritten, this, [this](const PageWindow& window) {
         m_syncingPagination = true;
-        if (m_model.tab() == PricingPageTab::missing) {
-            m_model.setMissingWindow(window);
+        if (m_model.scope().tab() == PricingPageTab::missing) {
+            m_model.missingList().setPageWindow(window);
         } else {
-            m_model.setLedgerWindow(window);
+            m_model.ledgerListing().setPageWindow(window);
         }
         m_syncingPagination = false;
     });
@@ -205,7 +205,7 @@ PricingPageContent::PricingPageContent(PricingPageViewModel& model, UserActionFe
         // The new page shows from its first row.
         m_ledgerTable->scrollToTop();
         m_missingTable->scrollToTop();
-        if (m_model.tab() == PricingPageTab::missing) {
+        if (m_model.scope().tab() == PricingPageTab::missing) {
             detached(m_model.loadMissing(), "load the missing prices");
         }
     });
@@ -252,7 +252,7 @@ QWidget* PricingPageContent::makeChrome()
         segments->addWidget(segment);
     }
     connect(m_tabs, &QButtonGroup::idClicked, this,
-            [this](int id) { m_model.setTab(static_cast<PricingPageTab>(id)); });
+            [this](int id) { m_model.scope().setTab(static_cast<PricingPageTab>(id)); });
     auto* tabRow = new QHBoxLayout;
     tabRow->setSpacing(12);
     tabRow->addWidget(picker);
@@ -267,20 +267,22 @@ QWidget* PricingPageContent::makeChrome()
 
 void PricingPageContent::followChanges()
 {
-    using Model = PricingPageViewModel;
+    const PricingPageScope* scope = &m_model.scope();
+    const PricingLedgerListing* ledger = &m_model.ledgerListing();
+    const PricingMissingPriceList* missing = &m_model.missingList();
+    const PricingBuildMonitor* monitor = &m_model.buildMonitor();
     // The page's change handlers: each starts its own reload; the model keeps only the newest.
-    connect(&m_model, &Model::tabChanged, this, [this] {
+    connect(scope, &PricingPageScope::tabChanged, this, [this] {
         m_model.syncWindows(true);
-        if (m_model.tab() == PricingPageTab::missing) {
+        if (m_model.scope().tab() == PricingPageTab::missing) {
             detached(m_model.loadMissing(), "load the missing prices");
         }
         syncTabs();
     });
-    connect(&m_model, &Model::searchTextChanged, this,
-            [this] { detached(m_model.reloadMissing(true), "reload the missing prices"); });
-    connect(&m_model, &Model::filtersChanged, this,
-            [this] { detached(m_model.reloadMissing(true), "reload the missing prices"); });
-    connect(&m_model, &Model::sortOrderChanged, this, [this] { m_model.syncWindows(true); });
+    for (const auto signal : {&PricingPageScope::searchTextChanged, &PricingPageScope::filtersChanged}) {
+        connect(scope, signal, this, [this] { detached(m_model.reloadMissing(true), "reload the missing prices"); });
+    }
+    connect(ledger, &PricingLedgerListing::sortOrderChanged, this, [this] { m_model.syncWindows(true); });
 
     const auto body = [this] {
         // Several properties change together: the body is rebuilt once, on the next turn of the event loop.
@@ -297,18 +299,25 @@ void PricingPageContent::followChanges()
             Qt::QueuedConnection);
     };
     for (const auto signal :
-         {&Model::tabChanged, &Model::ledgerChanged, &Model::searchTextChanged, &Model::filtersChanged,
-          &Model::sortOrderChanged, &Model::missingPageChanged, &Model::ledgerWindowChanged,
-          &Model::refreshingRowIDsChanged, &Model::missingSortChanged}) {
-        connect(&m_model, signal, this, body);
+         {&PricingPageScope::tabChanged, &PricingPageScope::searchTextChanged, &PricingPageScope::filtersChanged}) {
+        connect(scope, signal, this, body);
     }
-    for (const auto signal : {&Model::catalogBuildSnapshotChanged, &Model::showBuildDetailsChanged}) {
-        connect(&m_model, signal, this, &PricingPageContent::syncBanner);
+    for (const auto signal : {&PricingLedgerListing::ledgerChanged, &PricingLedgerListing::sortOrderChanged,
+                              &PricingLedgerListing::pageWindowChanged}) {
+        connect(ledger, signal, this, body);
     }
+    for (const auto signal : {&PricingMissingPriceList::pageChanged, &PricingMissingPriceList::sortChanged}) {
+        connect(missing, signal, this, body);
+    }
+    connect(&m_model.refreshes(), &PricingPageRefreshes::refreshingRowIDsChanged, this, body);
     for (const auto signal :
-         {&Model::tabChanged, &Model::ledgerWindowChanged, &Model::missingWindowChanged, &Model::isLoadingChanged}) {
-        connect(&m_model, signal, this, &PricingPageContent::syncPagination);
+         {&PricingBuildMonitor::catalogBuildSnapshotChanged, &PricingBuildMonitor::showBuildDetailsChanged}) {
+        connect(monitor, signal, this, &PricingPageContent::syncBanner);
     }
+    connect(scope, &PricingPageScope::tabChanged, this, &PricingPageContent::syncPagination);
+    connect(ledger, &PricingLedgerListing::pageWindowChanged, this, &PricingPageContent::syncPagination);
+    connect(missing, &PricingMissingPriceList::pageWindowChanged, this, &PricingPageContent::syncPagination);
+    connect(&m_model, &PricingPageViewModel::isLoadingChanged, this, &PricingPageContent::syncPagination);
 }
 
 void PricingPageContent::setContentWidth(double width)
@@ -348,17 +357,18 @@ QWidget* PricingPageContent::emptyState() const
 
 void PricingPageContent::syncTabs()
 {
-    if (auto* button = tabButton(m_model.tab())) {
+    const PricingPageTab tab = m_model.scope().tab();
+    if (auto* button = tabButton(tab)) {
         button->setChecked(true);
     }
     m_scope->setText(
-        localizedText(m_model.tab() == PricingPageTab::missing ? "pricing.scope_catalog" : "pricing.scope_collection"));
+        localizedText(tab == PricingPageTab::missing ? "pricing.scope_catalog" : "pricing.scope_collection"));
 }
 
 void PricingPageContent::syncBanner()
 {
-    m_banner->model().setSnapshot(m_model.catalogBuildSnapshot());
-    m_bannerFrame->setVisible(m_model.showsBuildBanner());
+    m_banner->model().setSnapshot(m_model.buildMonitor().catalogBuildSnapshot());
+    m_bannerFrame->setVisible(m_model.buildMonitor().showsBuildBanner());
 }
 
 QWidget* PricingPageContent::makeEmptyState(PricingPageEmptyKind kind)
@@ -375,7 +385,7 @@ QWidget* PricingPageContent::makeEmptyState(PricingPageEmptyKind kind)
         refresh->setObjectName(QStringLiteral("pricing.emptyState.refreshMissing"));
         refresh->setDefault(true);
         connect(refresh, &QPushButton::clicked, this,
-                [this] { detached(m_model.refreshMissingPrices(), "refresh the missing prices"); });
+                [this] { detached(m_model.refreshes().refreshMissingPrices(), "refresh the missing prices"); });
         layout->addWidget(refresh, 0, Qt::AlignHCenter);
     } else if (kind == PricingPageEmptyKind::noFilterMatches) {
         auto* clear = new QPushButton(localizedText("pricing.clear_filters"), holder);
@@ -398,13 +408,14 @@ void PricingPageContent::syncBody()
         m_body->setCurrentWidget(m_emptyHolder);
         return;
     }
-    if (m_model.tab() == PricingPageTab::missing) {
+    if (m_model.scope().tab() == PricingPageTab::missing) {
         m_missingTable->setContent(m_model.displayedMissingRows(), m_contentWidth,
-                                   missingSortColumn(m_model.missingSort()));
+                                   missingSortColumn(m_model.missingList().sort()));
         m_body->setCurrentWidget(m_missingTable);
     } else {
-        m_ledgerTable->setContent(m_model.ledgerPageRows(), m_contentWidth, m_model.refreshingRowIDs(),
-                                  ledgerSortColumn(m_model.sortOrder()));
+        const PricingLedgerListing& ledger = m_model.ledgerListing();
+        m_ledgerTable->setContent(ledger.pageRows(), m_contentWidth, m_model.refreshes().refreshingRowIDs(),
+                                  ledgerSortColumn(ledger.sortOrder()));
         m_body->setCurrentWidget(m_ledgerTable);
     }
 }
@@ -414,8 +425,9 @@ void PricingPageContent::syncPagination()
     if (m_syncingPagination) {
         return;
     }
-    m_paginationModel->setWindow(m_model.tab() == PricingPageTab::missing ? m_model.missingWindow()
-                                                                          : m_model.ledgerWindow());
+    m_paginationModel->setWindow(m_model.scope().tab() == PricingPageTab::missing
+                                     ? m_model.missingList().pageWindow()
+                                     : m_model.ledgerListing().pageWindow());
     m_paginationModel->setLoading(m_model.isLoading());
 }
 
@@ -436,7 +448,7 @@ void PricingPageContent::runBuildControl(void (*control)(CatalogPriceBuildContro
                 // The build reports nothing to its controls; its snapshot says what happened.
             }
             if (model) {
-                model->setCatalogBuildSnapshot(build->currentSnapshot());
+                model->buildMonitor().setCatalogBuildSnapshot(build->currentSnapshot());
             }
         }(build, control, model),
         "run a price build control");
@@ -450,7 +462,7 @@ QCoro::Task<void> PricingPageContent::refreshCollection(CollectionPricingLedgerR
         if (!model) {
             throw CancellationError();
         }
-        QCoro::Task<void> refreshing = model->refreshCollectionRow(row);
+        QCoro::Task<void> refreshing = model->refreshes().refreshCollectionRow(row);
         co_await refreshing;
     };
     QCoro::Task<bool> performing = feedback.perform(
@@ -467,7 +479,7 @@ QCoro::Task<void> PricingPageContent::refreshMissing(MissingCatalogPriceRow row)
         if (!model) {
             throw CancellationError();
         }
-        QCoro::Task<void> refreshing = model->refreshRow(row);
+        QCoro::Task<void> refreshing = model->refreshes().refreshMissingRow(row);
         co_await refreshing;
     };
     QCoro::Task<bool> performing = feedback.perform(
@@ -532,7 +544,7 @@ void PricingPageView::hideEvent(QHideEvent* event)
     m_shown = false;
     stopObserving();
     if (m_model) {
-        m_model->stopBuildMonitor();
+        m_model->buildMonitor().stop();
     }
 }
 
@@ -554,7 +566,7 @@ QCoro::Task<void> PricingPageView::start()
     QCoro::Task<void> loading = model->load(true);
     co_await loading;
     if (self && model && self->m_shown) {
-        model->startBuildMonitor();
+        model->buildMonitor().start();
     }
 }
 

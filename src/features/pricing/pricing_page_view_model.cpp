@@ -1,17 +1,15 @@
 #include "features/pricing/pricing_page_view_model.h"
 
 #include "features/collection/presentation_reload_gate.h"
-#include "foundation/text/text_folding.h"
-#include "models/pricing/collection_pricing_ledger_builder.h"
-#include "models/pricing/missing_price_row_status_names.h"
+#include "features/pricing/pricing_page_reloading.h"
 #include "models/pricing/pricing_page_query.h"
 #include "services/pricing/catalog_price_build_controls.h"
 #include "services/pricing/pricing_page_repository.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -19,238 +17,72 @@
 namespace tessavane {
 namespace {
 
-const std::vector<PricingLedgerSortDescriptor>& defaultLedgerOrder()
-{
-    static const std::vector<PricingLedgerSortDescriptor> order{{PricingLedgerSortField::title, true}};
-    return order;
-}
-
 std::int64_t offeredPageSize(std::int64_t size)
 {
     const auto& options = PageWindow::pageSizeOptions;
     return std::find(options.begin(), options.end(), size) != options.end() ? size : PageWindow::defaultPageSize;
 }
 
-MissingPriceStatusFilter missingStatusFilter(PricingStatusFilter status)
-{
-    switch (status) {
-    case PricingStatusFilter::all:
-    case PricingStatusFilter::priced:
-        return MissingPriceStatusFilter::allUnpriced;
-    case PricingStatusFilter::missing:
-        return MissingPriceStatusFilter::unpricedNotFailed;
-    case PricingStatusFilter::failed:
-        return MissingPriceStatusFilter::failed;
-    case PricingStatusFilter::unavailable:
-        return MissingPriceStatusFilter::unavailable;
-    }
-    return MissingPriceStatusFilter::allUnpriced;
-}
-
-std::vector<CollectionPricingLedgerRow> indexRows(const CollectionPricingLedger& ledger)
-{
-    std::vector<CollectionPricingLedgerRow> rows = ledger.pricedRows;
-    rows.insert(rows.end(), ledger.missingRows.begin(), ledger.missingRows.end());
-    return rows;
-}
-
 } // namespace
 
-CollectionPricingLedger emptyPricingLedger()
-{
-    CollectionPricingLedger ledger;
-    ledger.summary.currency = "USD";
-    return ledger;
-}
+class PricingPageViewModel::Reloads final : public PricingPageReloading {
+public:
+    explicit Reloads(PricingPageViewModel& model)
+        : m_model(model)
+    {
+    }
+
+    QCoro::Task<void> load(bool showsLoading) override { return m_model.load(showsLoading); }
+    QCoro::Task<void> reloadMissingWithNames() override
+    {
+        m_model.m_missing->forgetNameLists();
+        return m_model.loadMissing();
+    }
+    QCoro::Task<void> reloadLedger() override { return m_model.reloadLedger(); }
+
+private:
+    PricingPageViewModel& m_model;
+};
 
 PricingPageViewModel::PricingPageViewModel(PricingPageTab tab, PricingPageDependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_dependencies(std::move(dependencies))
-    , m_tab(tab)
-    , m_ledger(emptyPricingLedger())
-    , m_sortOrder(defaultLedgerOrder())
+    , m_scope(std::make_unique<PricingPageScope>(tab))
+    , m_ledger(std::make_unique<PricingLedgerListing>(*m_scope))
+    , m_missing(std::make_unique<PricingMissingPriceList>(
+          *m_scope,
+          PricingMissingPriceList::Services{.repository = m_dependencies.repository, .now = m_dependencies.now}))
+    , m_reloads(std::make_unique<Reloads>(*this))
+    , m_monitor(std::make_unique<PricingBuildMonitor>(
+          PricingBuildMonitor::Services{.priceBuild = m_dependencies.priceBuild,
+                                        .collectionRefresh = m_dependencies.collectionRefresh},
+          *m_reloads))
+    , m_refreshes(std::make_unique<PricingPageRefreshes>(
+          PricingPageRefreshes::Services{.collectionRefresh = m_dependencies.collectionRefresh,
+                                         .coordinator = m_dependencies.coordinator,
+                                         .priceBuild = m_dependencies.priceBuild},
+          *m_ledger, *m_monitor, *m_reloads))
     , m_externalReload(new PresentationReloadGate(this))
-    , m_monitorTimer(new QTimer(this))
 {
-    m_monitorTimer->setInterval(monitorInterval);
-    connect(m_monitorTimer, &QTimer::timeout, this, [this] {
-        // A pass still awaiting its reloads is not doubled.
-        if (!m_monitorPassRunning) {
-            detached(monitorPass(), "follow the price build");
-        }
-    });
 }
 
 PricingPageViewModel::~PricingPageViewModel() = default;
 
-// ---- Setters ----
-
-void PricingPageViewModel::setTab(PricingPageTab tab)
-{
-    if (tab == m_tab) {
-        return;
-    }
-    m_tab = tab;
-    invalidateMatching();
-    emit tabChanged();
-}
-
-void PricingPageViewModel::setLedger(CollectionPricingLedger ledger)
-{
-    if (ledger == m_ledger) {
-        return;
-    }
-    m_ledger = std::move(ledger);
-    m_ledgerIndex = PricingLedgerIndex(indexRows(m_ledger));
-    invalidateMatching();
-    emit ledgerChanged();
-}
-
-void PricingPageViewModel::setSearchText(std::string text)
-{
-    if (text == m_searchText) {
-        return;
-    }
-    m_searchText = std::move(text);
-    invalidateMatching();
-    emit searchTextChanged();
-}
-
-void PricingPageViewModel::setFilters(PricingPageFilters filters)
-{
-    if (filters == m_filters) {
-        return;
-    }
-    m_filters = std::move(filters);
-    invalidateMatching();
-    emit filtersChanged();
-}
-
-void PricingPageViewModel::setSortOrder(std::vector<PricingLedgerSortDescriptor> order)
-{
-    if (order == m_sortOrder) {
-        return;
-    }
-    m_sortOrder = std::move(order);
-    invalidateMatching();
-    emit sortOrderChanged();
-}
-
-void PricingPageViewModel::setMissingSort(CatalogMissingPriceSort sort)
-{
-    if (sort == m_missingSort) {
-        return;
-    }
-    m_missingSort = sort;
-    emit missingSortChanged();
-}
-
-void PricingPageViewModel::setMissingSortOrder(std::vector<MissingPriceSortDescriptor> order)
-{
-    if (order != m_missingSortOrder) {
-        m_missingSortOrder = std::move(order);
-        emit missingSortOrderChanged();
-    }
-    // Also an unchanged order: a click on the sorted column asks for its first page again.
-    detached(applyMissingTableSort(), "sort the missing prices");
-}
-
-void PricingPageViewModel::setMissingPage(CatalogMissingPricePage page)
-{
-    if (page == m_missingPage) {
-        return;
-    }
-    m_missingPage = std::move(page);
-    emit missingPageChanged();
-}
-
-void PricingPageViewModel::setLedgerWindow(const PageWindow& window)
-{
-    if (window == m_ledgerWindow) {
-        return;
-    }
-    m_ledgerWindow = window;
-    emit ledgerWindowChanged();
-}
-
-void PricingPageViewModel::setMissingWindow(const PageWindow& window)
-{
-    if (window == m_missingWindow) {
-        return;
-    }
-    m_missingWindow = window;
-    emit missingWindowChanged();
-}
+// ---- State ----
 
 void PricingPageViewModel::setIsLoading(bool loading)
 {
-    if (loading == m_isLoading) {
-        return;
-    }
-    m_isLoading = loading;
-    emit isLoadingChanged();
-}
-
-void PricingPageViewModel::setCatalogBuildSnapshot(CatalogPriceBuildSnapshot snapshot)
-{
-    if (snapshot == m_catalogBuildSnapshot) {
-        return;
-    }
-    m_catalogBuildSnapshot = std::move(snapshot);
-    emit catalogBuildSnapshotChanged();
-}
-
-void PricingPageViewModel::setCollectionRefreshProgress(PricingRefreshProgress progress)
-{
-    if (progress == m_collectionRefreshProgress) {
-        return;
-    }
-    m_collectionRefreshProgress = progress;
-    emit collectionRefreshProgressChanged();
-}
-
-void PricingPageViewModel::setMissingRefreshSummary(std::optional<std::string> summary)
-{
-    if (summary == m_missingRefreshSummary) {
-        return;
-    }
-    m_missingRefreshSummary = std::move(summary);
-    emit missingRefreshSummaryChanged();
-}
-
-void PricingPageViewModel::setRowRefreshing(const std::string& key, bool refreshing)
-{
-    const bool changed = refreshing ? m_refreshingRowIDs.insert(key).second : m_refreshingRowIDs.erase(key) > 0;
-    if (changed) {
-        emit refreshingRowIDsChanged();
-    }
-}
-
-void PricingPageViewModel::setShowBuildDetails(bool show)
-{
-    if (show == m_showBuildDetails) {
-        return;
-    }
-    m_showBuildDetails = show;
-    emit showBuildDetailsChanged();
+    assignProperty(this, m_isLoading, loading, &PricingPageViewModel::isLoadingChanged);
 }
 
 void PricingPageViewModel::setOpenedOwnedID(std::optional<CollectionItemID> id)
 {
-    if (id == m_openedOwnedID) {
-        return;
-    }
-    m_openedOwnedID = std::move(id);
-    emit openedOwnedIDChanged();
+    assignProperty(this, m_openedOwnedID, std::move(id), &PricingPageViewModel::openedOwnedIDChanged);
 }
 
 void PricingPageViewModel::setOpenedCardID(std::optional<CardID> id)
 {
-    if (id == m_openedCardID) {
-        return;
-    }
-    m_openedCardID = std::move(id);
-    emit openedCardIDChanged();
+    assignProperty(this, m_openedCardID, std::move(id), &PricingPageViewModel::openedCardIDChanged);
 }
 
 std::int64_t PricingPageViewModel::externalReloadRuns() const
@@ -263,12 +95,12 @@ bool PricingPageViewModel::isExternalReloadActive() const
     return m_externalReload->isActive();
 }
 
-// ---- Derived ----
+// ---- Derived across the parts ----
 
 PricingPageMetrics PricingPageViewModel::metrics() const
 {
-    const auto& summary = m_ledger.summary;
-    const auto& coverage = m_catalogBuildSnapshot.coverage;
+    const auto& summary = m_ledger->ledger().summary;
+    const auto& coverage = m_monitor->catalogBuildSnapshot().coverage;
     PricingPageMetrics result;
     result.collectionPricedCount = summary.pricedItemCount;
     result.collectionMissingCount = summary.missingItemCount;
@@ -282,89 +114,15 @@ PricingPageMetrics PricingPageViewModel::metrics() const
     return result;
 }
 
-bool PricingPageViewModel::isSearchActive() const
-{
-    return !Text::isBlank(m_searchText);
-}
-
-bool PricingPageViewModel::isFilterActive() const
-{
-    return m_filters.status != PricingStatusFilter::all || m_filters.hasNameFilter() || isSearchActive();
-}
-
-std::size_t PricingPageViewModel::tabRowCount() const
-{
-    switch (m_tab) {
-    case PricingPageTab::priced:
-        return m_ledger.pricedRows.size();
-    case PricingPageTab::missing:
-        return 0;
-    case PricingPageTab::all:
-        return m_ledgerIndex.rows().size();
-    }
-    return 0;
-}
-
-const std::vector<std::size_t>& PricingPageViewModel::matchingPositions() const
-{
-    if (!m_matching) {
-        const auto& order = m_sortOrder.empty() ? defaultLedgerOrder() : m_sortOrder;
-        m_matching = m_ledgerIndex.matching(tabRowCount(), m_searchText, m_filters, order);
-    }
-    return *m_matching;
-}
-
-void PricingPageViewModel::invalidateMatching()
-{
-    m_matching.reset();
-}
-
-std::vector<CollectionPricingLedgerRow> PricingPageViewModel::matchingLedgerRows() const
-{
-    std::vector<CollectionPricingLedgerRow> rows;
-    const auto& positions = matchingPositions();
-    rows.reserve(positions.size());
-    for (const std::size_t position : positions) {
-        rows.push_back(m_ledgerIndex.rows()[position]);
-    }
-    return rows;
-}
-
-std::int64_t PricingPageViewModel::matchingLedgerCount() const
-{
-    return static_cast<std::int64_t>(matchingPositions().size());
-}
-
-std::vector<CollectionPricingLedgerRow> PricingPageViewModel::ledgerPageRows() const
-{
-    const auto& positions = matchingPositions();
-    const auto count = static_cast<std::int64_t>(positions.size());
-    const auto start = std::clamp(m_ledgerWindow.rangeStart(), std::int64_t{0}, count);
-    const auto end = std::clamp(m_ledgerWindow.rangeEnd(), start, count);
-    std::vector<CollectionPricingLedgerRow> rows;
-    rows.reserve(static_cast<std::size_t>(end - start));
-    for (auto index = start; index < end; ++index) {
-        rows.push_back(m_ledgerIndex.rows()[positions[static_cast<std::size_t>(index)]]);
-    }
-    return rows;
-}
-
-std::optional<Decimal> PricingPageViewModel::visibleResultsValue() const
-{
-    if (m_tab == PricingPageTab::missing || !isSearchActive()) {
-        return std::nullopt;
-    }
-    return CollectionPricingLedgerBuilder::visibleValue(ledgerPageRows());
-}
-
 std::optional<PricingPageEmptyKind> PricingPageViewModel::emptyKind() const
 {
-    const std::int64_t rows = m_tab == PricingPageTab::missing ? m_missingPage.totalCount : matchingLedgerCount();
+    const PricingPageTab tab = m_scope->tab();
+    const std::int64_t rows = tab == PricingPageTab::missing ? m_missing->page().totalCount : m_ledger->matchingCount();
     if (rows != 0) {
         return std::nullopt;
     }
-    if (isFilterActive()) {
-        switch (m_filters.status) {
+    if (m_scope->isFilterActive()) {
+        switch (m_scope->filters().status) {
         case PricingStatusFilter::failed:
             return PricingPageEmptyKind::failedOnly;
         case PricingStatusFilter::unavailable:
@@ -373,8 +131,8 @@ std::optional<PricingPageEmptyKind> PricingPageViewModel::emptyKind() const
             return PricingPageEmptyKind::noFilterMatches;
         }
     }
-    const auto& summary = m_ledger.summary;
-    switch (m_tab) {
+    const auto& summary = m_ledger->ledger().summary;
+    switch (tab) {
     case PricingPageTab::missing:
         return PricingPageEmptyKind::noMissingCatalogPrices;
     case PricingPageTab::priced:
@@ -398,81 +156,69 @@ std::optional<PricingPageEmptyKind> PricingPageViewModel::emptyKind() const
 
 std::vector<std::string> PricingPageViewModel::availableSetNames() const
 {
-    if (m_tab == PricingPageTab::missing) {
-        return PricingPageQuery::uniqueSorted(m_missingPage.setNames);
+    if (m_scope->tab() == PricingPageTab::missing) {
+        return PricingPageQuery::uniqueSorted(m_missing->page().setNames);
     }
-    const std::vector<CollectionPricingLedgerRow> tabRows(
-        m_ledgerIndex.rows().begin(), m_ledgerIndex.rows().begin() + static_cast<std::ptrdiff_t>(tabRowCount()));
-    return PricingPageQuery::setNames(tabRows, {}, m_tab);
+    return PricingPageQuery::setNames(m_ledger->tabRows(), {}, m_scope->tab());
 }
 
 std::vector<std::string> PricingPageViewModel::availableSeriesNames() const
 {
-    if (m_tab == PricingPageTab::missing) {
-        return PricingPageQuery::uniqueSorted(m_missingPage.seriesNames);
+    if (m_scope->tab() == PricingPageTab::missing) {
+        return PricingPageQuery::uniqueSorted(m_missing->page().seriesNames);
     }
-    const std::vector<CollectionPricingLedgerRow> tabRows(
-        m_ledgerIndex.rows().begin(), m_ledgerIndex.rows().begin() + static_cast<std::ptrdiff_t>(tabRowCount()));
-    return PricingPageQuery::seriesNames(tabRows, {}, m_tab);
+    return PricingPageQuery::seriesNames(m_ledger->tabRows(), {}, m_scope->tab());
 }
 
 std::vector<std::string> PricingPageViewModel::availableVariantNames() const
 {
-    if (m_tab == PricingPageTab::missing) {
-        return PricingPageQuery::uniqueSorted(m_missingPage.variantNames);
+    if (m_scope->tab() == PricingPageTab::missing) {
+        return PricingPageQuery::uniqueSorted(m_missing->page().variantNames);
     }
-    const std::vector<CollectionPricingLedgerRow> tabRows(
-        m_ledgerIndex.rows().begin(), m_ledgerIndex.rows().begin() + static_cast<std::ptrdiff_t>(tabRowCount()));
-    return PricingPageQuery::variantNames(tabRows, {}, m_tab);
-}
-
-bool PricingPageViewModel::showsBuildBanner() const
-{
-    const auto status = m_catalogBuildSnapshot.record.status;
-    return m_showBuildDetails || status == CatalogPriceBuildStatus::running ||
-           status == CatalogPriceBuildStatus::paused;
+    return PricingPageQuery::variantNames(m_ledger->tabRows(), {}, m_scope->tab());
 }
 
 std::vector<MissingCatalogPriceRow> PricingPageViewModel::displayedMissingRows() const
 {
-    std::vector<MissingCatalogPriceRow> rows = m_missingPage.rows;
-    for (auto& row : rows) {
-        if (m_refreshingRowIDs.contains(missingCatalogPriceRowID(row))) {
-            row.status = MissingPriceRowStatus::refreshing;
-        }
-    }
-    return rows;
-}
-
-CatalogMissingPriceQuery PricingPageViewModel::missingQuery() const
-{
-    CatalogMissingPriceQuery query;
-    query.sort = m_missingSort;
-    query.filter = missingStatusFilter(m_filters.status);
-    query.limit = m_missingWindow.pageSize;
-    // The total of the previous load bounds the offset, so the first load always starts at the first row.
-    query.offset = std::min(m_missingWindow.pageSize * m_missingWindow.pageIndex, m_missingWindow.totalCount);
-    query.now = m_dependencies.now();
-    query.search = m_searchText;
-    query.setName = m_filters.setName;
-    query.seriesName = m_filters.seriesName;
-    query.variantName = m_filters.variantName;
-    return query;
+    return m_missing->displayedRows(m_refreshes->refreshingRowIDs());
 }
 
 // ---- Loading and paging ----
 
+QCoro::Task<std::optional<CollectionPricingLedger>> PricingPageViewModel::readLedger()
+{
+    const auto repository = m_dependencies.repository;
+    try {
+        auto reading = onWorker([repository] { return repository->collectionPricingLedger(); });
+        co_return co_await reading;
+    } catch (...) {
+        // Dropped: the ledger held stays.
+    }
+    co_return std::nullopt;
+}
+
+void PricingPageViewModel::applyPageSize(std::int64_t size)
+{
+    PageWindow ledgerWindow = m_ledger->pageWindow();
+    ledgerWindow.setPageSize(size);
+    m_ledger->setPageWindow(ledgerWindow);
+    PageWindow missingWindow = m_missing->pageWindow();
+    missingWindow.setPageSize(size);
+    m_missing->setPageWindow(missingWindow);
+}
+
 QCoro::Task<void> PricingPageViewModel::load(bool showsLoading)
 {
     const QPointer<PricingPageViewModel> self(this);
-    const bool ownsIndicator = showsLoading && m_ledger.summary.ownedItemCount <= 0 && m_missingPage.rows.empty();
+    const bool ownsIndicator =
+        showsLoading && m_ledger->ledger().summary.ownedItemCount <= 0 && m_missing->page().rows.empty();
     if (ownsIndicator) {
         setIsLoading(true);
     }
     const std::int64_t generation = ++m_ledgerGeneration;
     const auto repository = m_dependencies.repository;
     // The data may have changed: the name lists are read again.
-    m_namesFilter.reset();
+    m_missing->forgetNameLists();
 
     std::int64_t pageSize = defaultPageSize;
     try {
@@ -484,32 +230,19 @@ QCoro::Task<void> PricingPageViewModel::load(bool showsLoading)
     if (!self) {
         co_return;
     }
-    PageWindow ledgerWindow = m_ledgerWindow;
-    ledgerWindow.setPageSize(pageSize);
-    setLedgerWindow(ledgerWindow);
-    PageWindow missingWindow = m_missingWindow;
-    missingWindow.setPageSize(pageSize);
-    setMissingWindow(missingWindow);
+    applyPageSize(pageSize);
 
-    std::optional<CollectionPricingLedger> ledger;
-    try {
-        auto reading = onWorker([repository] { return repository->collectionPricingLedger(); });
-        ledger = co_await reading;
-    } catch (...) {
-        // Dropped: the previous ledger stays.
-    }
+    std::optional<CollectionPricingLedger> ledger = co_await readLedger();
     if (!self) {
         co_return;
     }
     const bool current = generation == m_ledgerGeneration;
     if (current && ledger) {
-        setLedger(std::move(*ledger));
+        m_ledger->setLedger(std::move(*ledger));
     } else if (current && ownsIndicator) {
-        setLedger(emptyPricingLedger());
+        m_ledger->setLedger(emptyPricingLedger());
     }
-    if (m_sortOrder.empty()) {
-        setSortOrder(defaultLedgerOrder());
-    }
+    m_ledger->ensureSortOrder();
 
     co_await loadMissing();
     if (!self) {
@@ -524,7 +257,7 @@ QCoro::Task<void> PricingPageViewModel::load(bool showsLoading)
             co_return;
         }
         if (generation == m_ledgerGeneration) {
-            setCatalogBuildSnapshot(std::move(snapshot));
+            m_monitor->setCatalogBuildSnapshot(std::move(snapshot));
         }
     }
     syncWindows(false);
@@ -533,72 +266,58 @@ QCoro::Task<void> PricingPageViewModel::load(bool showsLoading)
     }
 }
 
+QCoro::Task<void> PricingPageViewModel::reloadLedger()
+{
+    const QPointer<PricingPageViewModel> self(this);
+    const std::int64_t generation = ++m_ledgerGeneration;
+    // A failed read waits for the next change of status.
+    std::optional<CollectionPricingLedger> ledger = co_await readLedger();
+    if (self && ledger && generation == m_ledgerGeneration) {
+        m_ledger->setLedger(std::move(*ledger));
+        syncWindows(false);
+    }
+}
+
 QCoro::Task<void> PricingPageViewModel::loadMissing()
 {
     const QPointer<PricingPageViewModel> self(this);
-    const std::int64_t generation = ++m_missingLoadGeneration;
-    CatalogMissingPriceQuery query = missingQuery();
-    query.includesNames = m_namesFilter != query.filter;
-    const auto repository = m_dependencies.repository;
-    std::optional<CatalogMissingPricePage> page;
-    try {
-        auto reading = onWorker([repository, query] { return repository->missingCatalogPrices(query); });
-        page = co_await reading;
-    } catch (...) {
-        // Shown as an empty page; the next load tries again.
+    const bool written = co_await m_missing->load();
+    if (self && written) {
+        syncWindows(false);
     }
-    if (!self || generation != m_missingLoadGeneration) {
-        co_return;
-    }
-    if (!page) {
-        m_namesFilter.reset();
-    } else if (query.includesNames) {
-        m_namesFilter = query.filter;
-    } else {
-        page->setNames = m_missingPage.setNames;
-        page->seriesNames = m_missingPage.seriesNames;
-        page->variantNames = m_missingPage.variantNames;
-    }
-    setMissingPage(page ? std::move(*page) : CatalogMissingPricePage{});
-    syncWindows(false);
 }
 
 QCoro::Task<void> PricingPageViewModel::reloadMissing(bool reset)
 {
     if (reset) {
-        PageWindow missingWindow = m_missingWindow;
+        PageWindow missingWindow = m_missing->pageWindow();
         missingWindow.pageIndex = 0;
-        setMissingWindow(missingWindow);
-        PageWindow ledgerWindow = m_ledgerWindow;
+        m_missing->setPageWindow(missingWindow);
+        PageWindow ledgerWindow = m_ledger->pageWindow();
         ledgerWindow.pageIndex = 0;
-        setLedgerWindow(ledgerWindow);
+        m_ledger->setPageWindow(ledgerWindow);
     }
     co_await loadMissing();
 }
 
 void PricingPageViewModel::syncWindows(bool reset)
 {
-    PageWindow ledgerWindow = m_ledgerWindow;
-    PageWindow missingWindow = m_missingWindow;
+    PageWindow ledgerWindow = m_ledger->pageWindow();
+    PageWindow missingWindow = m_missing->pageWindow();
     if (reset) {
         ledgerWindow.pageIndex = 0;
         missingWindow.pageIndex = 0;
     }
-    ledgerWindow.updateTotalCount(matchingLedgerCount());
-    missingWindow.updateTotalCount(m_missingPage.totalCount);
-    setLedgerWindow(ledgerWindow);
-    setMissingWindow(missingWindow);
+    ledgerWindow.updateTotalCount(m_ledger->matchingCount());
+    missingWindow.updateTotalCount(m_missing->page().totalCount);
+    m_ledger->setPageWindow(ledgerWindow);
+    m_missing->setPageWindow(missingWindow);
 }
 
 QCoro::Task<void> PricingPageViewModel::persistPageSize(std::int64_t size)
 {
     const QPointer<PricingPageViewModel> self(this);
-    PageWindow ledgerWindow = m_ledgerWindow;
-    ledgerWindow.setPageSize(size);
-    setLedgerWindow(ledgerWindow);
-    PageWindow missingWindow = m_missingWindow;
-    missingWindow.setPageSize(size);
-    setMissingWindow(missingWindow);
+    applyPageSize(size);
     const auto repository = m_dependencies.repository;
     try {
         auto storing = onWorker([repository, size] { repository->persistPageSize(size); });
@@ -628,117 +347,57 @@ void PricingPageViewModel::reloadAfterExternalChange()
 
 // ---- Sorting and jumps ----
 
-namespace {
-
-std::vector<PricingLedgerSortDescriptor> toggledLedgerOrder(const std::vector<PricingLedgerSortDescriptor>& order,
-                                                            PricingLedgerSortField field)
+void PricingPageViewModel::setMissingSortOrder(std::vector<MissingPriceSortDescriptor> order)
 {
-    const bool ascendingOnField = !order.empty() && order.front().field == field && order.front().ascending;
-    return {{field, !ascendingOnField}};
+    m_missing->setSortOrder(std::move(order));
+    // Also after an unchanged order: a click on the sorted column asks for its first page again.
+    detached(reloadMissing(true), "sort the missing prices");
 }
 
-} // namespace
-
-void PricingPageViewModel::toggleLedgerTitleSort()
+void PricingPageViewModel::toggleMissingSort(MissingPriceSortField field)
 {
-    setSortOrder(toggledLedgerOrder(m_sortOrder, PricingLedgerSortField::title));
-}
-
-void PricingPageViewModel::toggleLedgerSetSort()
-{
-    setSortOrder(toggledLedgerOrder(m_sortOrder, PricingLedgerSortField::setName));
-}
-
-void PricingPageViewModel::sortMissingByTitle(bool ascending)
-{
-    setMissingSortOrder({{MissingPriceSortField::title, ascending}});
-}
-
-void PricingPageViewModel::sortMissingBySet(bool ascending)
-{
-    setMissingSortOrder({{MissingPriceSortField::setName, ascending}});
-}
-
-void PricingPageViewModel::toggleMissingTitleSort()
-{
-    const bool ascendingOnTitle = !m_missingSortOrder.empty() &&
-                                  m_missingSortOrder.front().field == MissingPriceSortField::title &&
-                                  m_missingSortOrder.front().ascending;
-    sortMissingByTitle(!ascendingOnTitle);
-}
-
-void PricingPageViewModel::toggleMissingSetSort()
-{
-    const bool ascendingOnSet = !m_missingSortOrder.empty() &&
-                                m_missingSortOrder.front().field == MissingPriceSortField::setName &&
-                                m_missingSortOrder.front().ascending;
-    sortMissingBySet(!ascendingOnSet);
-}
-
-QCoro::Task<void> PricingPageViewModel::applyMissingTableSort()
-{
-    if (!m_missingSortOrder.empty()) {
-        const auto& first = m_missingSortOrder.front();
-        if (first.field == MissingPriceSortField::setName) {
-            setMissingSort(first.ascending ? CatalogMissingPriceSort::setAscending
-                                           : CatalogMissingPriceSort::setDescending);
-        } else {
-            setMissingSort(first.ascending ? CatalogMissingPriceSort::titleAscending
-                                           : CatalogMissingPriceSort::titleDescending);
-        }
-    }
-    co_await reloadMissing(true);
+    setMissingSortOrder(m_missing->toggledSortOrder(field));
 }
 
 void PricingPageViewModel::clearFilters()
 {
-    setSearchText({});
-    setFilters({});
+    m_scope->setSearchText({});
+    m_scope->setFilters({});
     detached(reloadMissing(true), "reload the missing prices");
 }
 
 void PricingPageViewModel::showPriced()
 {
-    setTab(PricingPageTab::priced);
-    PricingPageFilters filters = m_filters;
-    filters.status = PricingStatusFilter::all;
-    setFilters(filters);
+    m_scope->setTab(PricingPageTab::priced);
+    m_scope->setStatusFilter(PricingStatusFilter::all);
 }
 
 void PricingPageViewModel::showCollectionMissing()
 {
-    setTab(PricingPageTab::all);
-    PricingPageFilters filters = m_filters;
-    filters.status = PricingStatusFilter::missing;
-    setFilters(filters);
+    m_scope->setTab(PricingPageTab::all);
+    m_scope->setStatusFilter(PricingStatusFilter::missing);
 }
 
 void PricingPageViewModel::showCatalogMissing()
 {
-    setTab(PricingPageTab::missing);
-    if (m_filters.status == PricingStatusFilter::priced) {
-        PricingPageFilters filters = m_filters;
-        filters.status = PricingStatusFilter::all;
-        setFilters(filters);
-    }
-    detached(reloadMissing(true), "reload the missing prices");
+    const PricingStatusFilter status = m_scope->filters().status;
+    showMissingWithStatus(status == PricingStatusFilter::priced ? PricingStatusFilter::all : status);
 }
 
 void PricingPageViewModel::showFailed()
 {
-    setTab(PricingPageTab::missing);
-    PricingPageFilters filters = m_filters;
-    filters.status = PricingStatusFilter::failed;
-    setFilters(filters);
-    detached(reloadMissing(true), "reload the missing prices");
+    showMissingWithStatus(PricingStatusFilter::failed);
 }
 
 void PricingPageViewModel::showUnavailable()
 {
-    setTab(PricingPageTab::missing);
-    PricingPageFilters filters = m_filters;
-    filters.status = PricingStatusFilter::unavailable;
-    setFilters(filters);
+    showMissingWithStatus(PricingStatusFilter::unavailable);
+}
+
+void PricingPageViewModel::showMissingWithStatus(PricingStatusFilter status)
+{
+    m_scope->setTab(PricingPageTab::missing);
+    m_scope->setStatusFilter(status);
     detached(reloadMissing(true), "reload the missing prices");
 }
 

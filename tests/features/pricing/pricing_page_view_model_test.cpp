@@ -35,8 +35,8 @@ TEST_F(PricingPageViewModelTest, TheStoredPageSizeAppliesWhenItIsOneOfTheOptions
         fixture.storeItemsPerPage(stored);
         PricingPageViewModel model(PricingPageTab::priced, fixture.dependencies());
         QCoro::waitFor(model.load(true));
-        EXPECT_EQ(model.ledgerWindow().pageSize, expected) << stored;
-        EXPECT_EQ(model.missingWindow().pageSize, expected) << stored;
+        EXPECT_EQ(model.ledgerListing().pageWindow().pageSize, expected) << stored;
+        EXPECT_EQ(model.missingList().pageWindow().pageSize, expected) << stored;
         EXPECT_EQ(fixture.repository->queries().back().limit, expected) << stored;
     }
 }
@@ -46,20 +46,20 @@ TEST_F(PricingPageViewModelTest, TheMissingQueryStartsAtThePageOfThePreviousTota
     fixture.addUnpricedCards(120);
     PricingPageViewModel model(PricingPageTab::missing, fixture.dependencies());
     // Right after creation the previous total is 0: the first page, whatever the index.
-    model.setMissingWindow({50, 2, 0});
+    model.missingList().setPageWindow({50, 2, 0});
     QCoro::waitFor(model.loadMissing());
     EXPECT_EQ(fixture.repository->queries().back().offset, 0);
     EXPECT_EQ(fixture.repository->queries().back().limit, 50);
-    ASSERT_GE(model.missingPage().totalCount, 120);
+    ASSERT_GE(model.missingList().page().totalCount, 120);
 
-    PageWindow third = model.missingWindow();
+    PageWindow third = model.missingList().pageWindow();
     third.pageIndex = 2;
-    model.setMissingWindow(third);
+    model.missingList().setPageWindow(third);
     QCoro::waitFor(model.loadMissing());
     EXPECT_EQ(fixture.repository->queries().back().offset, 100);
     EXPECT_EQ(fixture.repository->queries().back().limit, 50);
-    EXPECT_EQ(static_cast<std::int64_t>(model.missingPage().rows.size()),
-              std::min<std::int64_t>(50, model.missingPage().totalCount - 100));
+    EXPECT_EQ(static_cast<std::int64_t>(model.missingList().page().rows.size()),
+              std::min<std::int64_t>(50, model.missingList().page().totalCount - 100));
 }
 
 TEST_F(PricingPageViewModelTest, TheCatalogMissingCountIsTheMissingListsTotalAfterTheCatalogGrew)
@@ -78,7 +78,7 @@ TEST_F(PricingPageViewModelTest, TheCatalogMissingCountIsTheMissingListsTotalAft
     PricingPageViewModel model(PricingPageTab::missing, dependencies);
     QCoro::waitFor(model.load(true));
     EXPECT_EQ(model.metrics().catalogMissingCount, before + 7);
-    EXPECT_EQ(model.metrics().catalogMissingCount, model.missingPage().totalCount);
+    EXPECT_EQ(model.metrics().catalogMissingCount, model.missingList().page().totalCount);
 }
 
 TEST_F(PricingPageViewModelTest, OnlyTheLastStartedMissingPageIsShown)
@@ -86,21 +86,21 @@ TEST_F(PricingPageViewModelTest, OnlyTheLastStartedMissingPageIsShown)
     fixture.addUnpricedCards(30);
     fixture.repository->hold(Read::missing);
     PricingPageViewModel model(PricingPageTab::missing, fixture.dependencies());
-    model.setSearchText("Extra 12");
+    model.scope().setSearchText("Extra 12");
     QCoro::Task<void> first = model.loadMissing();
     ASSERT_TRUE(pricingEventually([&] { return fixture.repository->calls(Read::missing) == 1; }));
-    model.setSearchText("");
+    model.scope().setSearchText("");
     QCoro::Task<void> second = model.loadMissing();
     ASSERT_TRUE(pricingEventually([&] { return fixture.repository->calls(Read::missing) == 2; }));
 
     fixture.repository->release(Read::missing, 1);
     QCoro::waitFor(std::move(second));
-    const CatalogMissingPricePage shown = model.missingPage();
+    const CatalogMissingPricePage shown = model.missingList().page();
     EXPECT_GE(shown.totalCount, 30);
 
     fixture.repository->release(Read::missing, 0);
     QCoro::waitFor(std::move(first));
-    EXPECT_EQ(model.missingPage(), shown);
+    EXPECT_EQ(model.missingList().page(), shown);
 }
 
 TEST_F(PricingPageViewModelTest, OnlyTheLastStartedFullLoadWritesTheLedger)
@@ -115,11 +115,11 @@ TEST_F(PricingPageViewModelTest, OnlyTheLastStartedFullLoadWritesTheLedger)
 
     fixture.repository->release(Read::ledger, 1);
     QCoro::waitFor(std::move(second));
-    EXPECT_EQ(model.ledger().summary.missingItemCount, 2);
+    EXPECT_EQ(model.ledgerListing().ledger().summary.missingItemCount, 2);
 
     fixture.repository->release(Read::ledger, 0);
     QCoro::waitFor(std::move(first));
-    EXPECT_EQ(model.ledger().summary.missingItemCount, 2);
+    EXPECT_EQ(model.ledgerListing().ledger().summary.missingItemCount, 2);
 }
 
 TEST_F(PricingPageViewModelTest, ABurstOfOutsideChangesDuringAGatedReloadCostsOneMoreReload)
@@ -145,7 +145,7 @@ TEST_F(PricingPageViewModelTest, AMissingPriceRefreshEndsWithItsResultLine)
     fixture.repository->answerLedgers({testing::pricingLedgerWithMissing(12), testing::pricingLedgerWithMissing(3, 9)});
     PricingPageViewModel model(PricingPageTab::all, fixture.dependencies());
     QCoro::waitFor(model.load(false));
-    ASSERT_EQ(model.ledger().summary.missingItemCount, 12);
+    ASSERT_EQ(model.ledgerListing().ledger().summary.missingItemCount, 12);
     PricingRefreshProgress finished;
     finished.completed = 12;
     finished.total = 12;
@@ -153,11 +153,12 @@ TEST_F(PricingPageViewModelTest, AMissingPriceRefreshEndsWithItsResultLine)
     finished.cardsMissing = 3;
     fixture.refresh->setProgress(finished);
 
-    QCoro::waitFor(model.refreshMissingPrices());
+    QCoro::waitFor(model.refreshes().refreshMissingPrices());
 
     EXPECT_EQ(fixture.refresh->runs, 1);
-    EXPECT_EQ(model.missingRefreshSummary(), "12 missing · 12 checked · 9 TCGplayer prices found · 3 unavailable");
-    EXPECT_FALSE(model.collectionRefreshProgress().isRunning);
+    EXPECT_EQ(model.refreshes().missingRefreshSummary(),
+              "12 missing · 12 checked · 9 TCGplayer prices found · 3 unavailable");
+    EXPECT_FALSE(model.buildMonitor().collectionRefreshProgress().isRunning);
 }
 
 TEST_F(PricingPageViewModelTest, AMissingPriceRefreshWithNothingMissingChangesNothing)
@@ -165,9 +166,9 @@ TEST_F(PricingPageViewModelTest, AMissingPriceRefreshWithNothingMissingChangesNo
     fixture.repository->answerLedgers({testing::pricingLedgerWithMissing(0, 4)});
     PricingPageViewModel model(PricingPageTab::all, fixture.dependencies());
     QCoro::waitFor(model.load(false));
-    QCoro::waitFor(model.refreshMissingPrices());
+    QCoro::waitFor(model.refreshes().refreshMissingPrices());
     EXPECT_EQ(fixture.refresh->runs, 0);
-    EXPECT_EQ(model.missingRefreshSummary(), std::nullopt);
+    EXPECT_EQ(model.refreshes().missingRefreshSummary(), std::nullopt);
 }
 
 TEST_F(PricingPageViewModelTest, TheBuildMonitorReloadsWhatEachChangeOfTheBuildCallsFor)
@@ -178,8 +179,8 @@ TEST_F(PricingPageViewModelTest, TheBuildMonitorReloadsWhatEachChangeOfTheBuildC
     fixture.build->setSnapshot(snapshot);
     PricingPageViewModel model(PricingPageTab::missing, fixture.dependencies());
     QCoro::waitFor(model.load(false));
-    model.startBuildMonitor();
-    model.stopBuildMonitor();
+    model.buildMonitor().start();
+    model.buildMonitor().stop();
     const auto reads = [&] {
         return std::pair{fixture.repository->calls(Read::missing), fixture.repository->calls(Read::ledger)};
     };
@@ -187,24 +188,24 @@ TEST_F(PricingPageViewModelTest, TheBuildMonitorReloadsWhatEachChangeOfTheBuildC
     auto before = reads();
     snapshot.record.completedCount = 11;
     fixture.build->setSnapshot(snapshot);
-    QCoro::waitFor(model.monitorPass());
+    QCoro::waitFor(model.buildMonitor().pass());
     EXPECT_EQ(reads(), std::pair(before.first + 1, before.second)) << "one more item: the missing page only";
 
     before = reads();
     snapshot.record.status = CatalogPriceBuildStatus::paused;
     fixture.build->setSnapshot(snapshot);
-    QCoro::waitFor(model.monitorPass());
+    QCoro::waitFor(model.buildMonitor().pass());
     EXPECT_EQ(reads(), std::pair(before.first + 1, before.second + 1)) << "paused: both";
-    EXPECT_TRUE(model.showsBuildBanner());
+    EXPECT_TRUE(model.buildMonitor().showsBuildBanner());
 
     before = reads();
-    QCoro::waitFor(model.monitorPass());
+    QCoro::waitFor(model.buildMonitor().pass());
     EXPECT_EQ(reads(), before) << "no change: nothing";
 
     snapshot.record.status = CatalogPriceBuildStatus::completed;
     fixture.build->setSnapshot(snapshot);
-    QCoro::waitFor(model.monitorPass());
-    EXPECT_FALSE(model.showsBuildBanner());
+    QCoro::waitFor(model.buildMonitor().pass());
+    EXPECT_FALSE(model.buildMonitor().showsBuildBanner());
 }
 
 TEST_F(PricingPageViewModelTest, EmptyStatesFollowTheTabFiltersAndCounts)
@@ -213,40 +214,43 @@ TEST_F(PricingPageViewModelTest, EmptyStatesFollowTheTabFiltersAndCounts)
     PricingPageViewModel model(PricingPageTab::priced, fixture.dependencies());
     QCoro::waitFor(model.load(false));
     EXPECT_EQ(model.emptyKind(), PricingPageEmptyKind::noCollection);
-    model.setFilters({.status = PricingStatusFilter::failed});
+    model.scope().setFilters({.status = PricingStatusFilter::failed});
     EXPECT_EQ(model.emptyKind(), PricingPageEmptyKind::failedOnly);
-    model.setSearchText("   ");
-    model.setFilters({});
-    EXPECT_FALSE(model.isSearchActive());
-    EXPECT_EQ(model.visibleResultsValue(), std::nullopt);
+    model.scope().setSearchText("   ");
+    model.scope().setFilters({});
+    EXPECT_FALSE(model.scope().isSearchActive());
+    EXPECT_EQ(model.ledgerListing().visibleResultsValue(), std::nullopt);
     EXPECT_EQ(model.emptyKind(), PricingPageEmptyKind::noCollection);
 }
 
 TEST_F(PricingPageViewModelTest, SortTogglesAndJumpsSetTheirState)
 {
     PricingPageViewModel model(PricingPageTab::priced, fixture.dependencies());
-    model.toggleLedgerTitleSort();
-    EXPECT_EQ(model.sortOrder(), (std::vector<PricingLedgerSortDescriptor>{{PricingLedgerSortField::title, false}}));
-    model.toggleLedgerTitleSort();
-    EXPECT_EQ(model.sortOrder(), (std::vector<PricingLedgerSortDescriptor>{{PricingLedgerSortField::title, true}}));
-    model.toggleLedgerSetSort();
-    EXPECT_EQ(model.sortOrder(), (std::vector<PricingLedgerSortDescriptor>{{PricingLedgerSortField::setName, true}}));
+    model.ledgerListing().toggleSort(PricingLedgerSortField::title);
+    EXPECT_EQ(model.ledgerListing().sortOrder(),
+              (std::vector<PricingLedgerSortDescriptor>{{PricingLedgerSortField::title, false}}));
+    model.ledgerListing().toggleSort(PricingLedgerSortField::title);
+    EXPECT_EQ(model.ledgerListing().sortOrder(),
+              (std::vector<PricingLedgerSortDescriptor>{{PricingLedgerSortField::title, true}}));
+    model.ledgerListing().toggleSort(PricingLedgerSortField::setName);
+    EXPECT_EQ(model.ledgerListing().sortOrder(),
+              (std::vector<PricingLedgerSortDescriptor>{{PricingLedgerSortField::setName, true}}));
 
-    model.sortMissingBySet(false);
-    EXPECT_EQ(model.missingSort(), CatalogMissingPriceSort::setDescending);
+    model.setMissingSortOrder({{MissingPriceSortField::setName, false}});
+    EXPECT_EQ(model.missingList().sort(), CatalogMissingPriceSort::setDescending);
     model.setMissingSortOrder({{MissingPriceSortField::other, true}});
-    EXPECT_EQ(model.missingSort(), CatalogMissingPriceSort::titleAscending);
+    EXPECT_EQ(model.missingList().sort(), CatalogMissingPriceSort::titleAscending);
 
-    model.setFilters({.status = PricingStatusFilter::priced});
+    model.scope().setFilters({.status = PricingStatusFilter::priced});
     model.showCatalogMissing();
-    EXPECT_EQ(model.tab(), PricingPageTab::missing);
-    EXPECT_EQ(model.filters().status, PricingStatusFilter::all);
-    model.setFilters({.status = PricingStatusFilter::failed});
+    EXPECT_EQ(model.scope().tab(), PricingPageTab::missing);
+    EXPECT_EQ(model.scope().filters().status, PricingStatusFilter::all);
+    model.scope().setFilters({.status = PricingStatusFilter::failed});
     model.showCatalogMissing();
-    EXPECT_EQ(model.filters().status, PricingStatusFilter::failed);
+    EXPECT_EQ(model.scope().filters().status, PricingStatusFilter::failed);
     model.showCollectionMissing();
-    EXPECT_EQ(model.tab(), PricingPageTab::all);
-    EXPECT_EQ(model.filters().status, PricingStatusFilter::missing);
+    EXPECT_EQ(model.scope().tab(), PricingPageTab::all);
+    EXPECT_EQ(model.scope().filters().status, PricingStatusFilter::missing);
 }
 
 } // namespace

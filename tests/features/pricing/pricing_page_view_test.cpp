@@ -160,7 +160,7 @@ TEST_F(PricingPageViewTest, TheMissingTabListsCatalogRowsWhoseRefreshButtonAsksF
     ASSERT_TRUE(
         pageEventually([&] { return center.current() && center.current()->kind == UserActionFeedbackKind::success; }));
     EXPECT_EQ(source->asked, 1);
-    EXPECT_TRUE(page.model()->refreshingRowIDs().empty());
+    EXPECT_TRUE(page.model()->refreshes().refreshingRowIDs().empty());
 }
 
 TEST_F(PricingPageViewTest, TheListSaysWhetherItIsTheCollectionOrTheCatalogAsTheMetricsSwitchBetweenThem)
@@ -262,11 +262,11 @@ TEST_F(PricingPageViewTest, ClearFiltersShowsOnlyWhileSomethingIsFilteredAndClea
     ASSERT_TRUE(pageEventually([&] { return page.model() != nullptr; }));
     PricingPageToolbar& toolbar = *page.content()->toolbar();
     EXPECT_FALSE(toolbar.clearFiltersButton()->isVisibleTo(&page));
-    page.model()->setSearchText("pika");
+    page.model()->scope().setSearchText("pika");
     EXPECT_TRUE(toolbar.clearFiltersButton()->isVisibleTo(&page));
     EXPECT_EQ(toolbar.clearFiltersButton()->objectName(), "pricing-clear-filters");
     toolbar.clearFiltersButton()->click();
-    EXPECT_EQ(page.model()->searchText(), "");
+    EXPECT_EQ(page.model()->scope().searchText(), "");
     EXPECT_FALSE(toolbar.clearFiltersButton()->isVisibleTo(&page));
 }
 
