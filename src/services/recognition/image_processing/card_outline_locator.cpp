@@ -1,5 +1,6 @@
 #include "services/recognition/image_processing/card_outline_locator.h"
 
+#include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/recognition/image_processing/card_capture_cropper.h"
 #include "services/recognition/image_processing/card_edge_bands.h"
 #include "services/recognition/image_processing/card_outline_geometry.h"
@@ -94,13 +95,6 @@ constexpr double locatorPooledAspect = 0.7;
 constexpr double locatorCredibleTextLines = 0.5;
 // What the lines' alignment weighs against the other measures.
 constexpr double locatorTextLinesWeight = 0.1;
-
-// The photo's own pixels, not copied: each probe drops the alpha channel of its few pixels instead of the whole photo.
-cv::Mat locatorPixels(const ImageBitmap& image)
-{
-    return {image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
-            static_cast<std::size_t>(image.bytesPerRow())};
-}
 
 // A printed card's artwork window is nearly 63:88 too, but lies across the card, spans most of its width and sits
 // in one half of it: such an outline inside another one is that window, not a card. A card on a mat lies anywhere
@@ -673,7 +667,7 @@ void locatorCardFromPooledRuns(std::vector<CardOutlineHypothesis>& judged, const
 
 std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
 {
-    const LocatorPicture picture{image, locatorPixels(image), CardQuadDetector::prepare(image)};
+    const LocatorPicture picture{image, bitmapPixelMatrix(image), CardQuadDetector::prepare(image)};
     const FrameSize size{static_cast<double>(image.width()), static_cast<double>(image.height())};
     const auto byEvidence = [](std::vector<CardOutlineHypothesis>& list) {
         std::stable_sort(list.begin(), list.end(),
