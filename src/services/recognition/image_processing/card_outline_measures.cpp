@@ -39,6 +39,16 @@ cv::Vec3d measuresMeanColour(const cv::Mat& pixels)
     return {mean[0], mean[1], mean[2]};
 }
 
+// How far each grey level stands from its neighbourhood's: what text and artwork leave, and flat areas do not.
+cv::Mat measuresFineDetail(const cv::Mat& grey)
+{
+    cv::Mat smooth;
+    cv::GaussianBlur(grey, smooth, cv::Size(5, 5), 0);
+    cv::Mat fine;
+    cv::absdiff(grey, smooth, fine);
+    return fine;
+}
+
 } // namespace
 
 double distance(const FramePoint& a, const FramePoint& b)
@@ -95,10 +105,7 @@ double detail(const cv::Mat& inside)
 {
     cv::Mat grey;
     cv::cvtColor(inside, grey, cv::COLOR_RGB2GRAY);
-    cv::Mat smooth;
-    cv::GaussianBlur(grey, smooth, cv::Size(5, 5), 0);
-    cv::Mat fine;
-    cv::absdiff(grey, smooth, fine);
+    const auto fine = measuresFineDetail(grey);
     const cv::Rect inner(static_cast<int>(0.08 * measuresProbeWidth), static_cast<int>(0.06 * measuresProbeHeight),
                          static_cast<int>(0.84 * measuresProbeWidth), static_cast<int>(0.88 * measuresProbeHeight));
     return std::min(cv::mean(fine(inner))[0] / measuresFullDetail, 1.0);
@@ -121,11 +128,8 @@ double textLines(const cv::Mat& rgba, const std::array<FramePoint, 4>& corners)
                         cv::BORDER_REPLICATE);
     cv::Mat grey;
     cv::cvtColor(warped, grey, cv::COLOR_RGBA2GRAY);
-    cv::Mat smooth;
-    cv::GaussianBlur(grey, smooth, cv::Size(5, 5), 0);
     cv::Mat fine;
-    cv::absdiff(grey, smooth, fine);
-    fine.convertTo(fine, CV_32F);
+    measuresFineDetail(grey).convertTo(fine, CV_32F);
     const int smear = static_cast<int>(measuresTextSmear * measuresTextProbeWidth);
     cv::Mat along;
     cv::Mat down;
