@@ -1,5 +1,6 @@
 #include "services/condition/condition_image_buffer.h"
 
+#include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/images/codec/image_bitmap.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ std::optional<ConditionImageBuffer> ConditionImageBuffer::from(const ImageBitmap
     }
     try {
         // The bitmap's own R, G, B, A bytes: no channel order to convert.
-        const cv::Mat source(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()));
+        const cv::Mat source = bitmapPixelMatrix(image);
         // Area averaging where many source pixels meet in one; a straightened card (1500 × 2100 to 900 × 1260) is a
         // gentle reduction, for which bilinear gives the same picture many times faster.
         const bool strong = width * 2 < image.width() || height * 2 < image.height();

@@ -2,6 +2,7 @@
 
 #include "services/images/codec/area_row_scaler.h"
 #include "services/images/codec/area_shrink.h"
+#include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/images/codec/heif_handle.h"
 #include "services/images/codec/platform_image_codec_decoders.h"
 #include "services/images/codec/platform_image_codec_encoders.h"
@@ -180,11 +181,6 @@ bool withinDecodeLimit(std::int64_t width, std::int64_t height)
     return width > 0 && height > 0 && width * height <= maximumDecodePixels;
 }
 
-cv::Mat wrapped(const ImageBitmap& bitmap)
-{
-    return cv::Mat(bitmap.height(), bitmap.width(), CV_8UC4, const_cast<std::uint8_t*>(bitmap.pixels().data()));
-}
-
 } // namespace
 
 SharedImageBitmap thumbnail(std::span<const std::uint8_t> bytes, double maxPixel)
@@ -249,7 +245,7 @@ SharedImageBitmap redraw(const ImageBitmap& bitmap, double width, double height)
         return nullptr;
     }
     try {
-        const cv::Mat source = wrapped(bitmap);
+        const cv::Mat source = bitmapPixelMatrix(bitmap);
         const bool shrinking = targetWidth <= bitmap.width() && targetHeight <= bitmap.height();
         // Drawn straight into the bitmap's own buffer.
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Decoders::rgbaBytes(targetWidth, targetHeight)));

@@ -1,5 +1,6 @@
 #include "services/recognition/image_processing/card_capture_cropper.h"
 
+#include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/recognition/image_processing/card_edge_bands.h"
 
 #include <algorithm>
@@ -90,8 +91,7 @@ bool hasCardCropShape(int width, int height)
 bool hasCardBorderBand(const ImageBitmap& image)
 {
     // Judged at full resolution: on a small copy a textured table averages out into a band of one colour.
-    const cv::Mat rgba(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
-                       static_cast<std::size_t>(image.bytesPerRow()));
+    const cv::Mat rgba = bitmapPixelMatrix(image);
     cv::Mat colour;
     cv::cvtColor(rgba, colour, cv::COLOR_RGBA2RGB);
 

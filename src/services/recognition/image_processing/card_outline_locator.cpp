@@ -1,7 +1,10 @@
 #include "services/recognition/image_processing/card_outline_locator.h"
 
+#include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/recognition/image_processing/card_capture_cropper.h"
 #include "services/recognition/image_processing/card_edge_bands.h"
+#include "services/recognition/image_processing/card_outline_geometry.h"
+#include "services/recognition/image_processing/card_outline_measures.h"
 #include "services/recognition/image_processing/card_outline_ring.h"
 #include "services/recognition/image_processing/card_quad_detector.h"
 #include "services/recognition/image_processing/card_split_outline_joining.h"
@@ -17,30 +20,11 @@
 namespace tessavane::CardOutlineLocator {
 namespace {
 
-constexpr double locatorCardAspect = 63.0 / 88.0;
-// An outline this far from 63:88 scores no aspect at all.
-constexpr double locatorAspectReach = 0.15;
-// Each hypothesis is judged on a small upright copy of its inside.
-constexpr int locatorProbeWidth = 90;
-constexpr int locatorProbeHeight = 126;
-// The border band and the ring outside it, as shares of the outline's width.
-constexpr double locatorBandFrom = 0.012;
-constexpr double locatorBandTo = 0.03;
-constexpr double locatorOutsideFrom = 0.015;
-constexpr double locatorOutsideTo = 0.05;
-constexpr double locatorColourReach = 40;
-// Mean fine-detail level (grey levels) at which the inside counts as fully detailed.
-constexpr double locatorFullDetail = 14;
 constexpr int locatorDetectorResults = 12;
 // A card some 750 x 1000 px in a 4032 x 3024 photo covers 6 % of it, and one a little farther away 5 %; a judged
 // outline may be a little smaller still.
 constexpr double locatorMinimumCoverage = 0.04;
 constexpr double locatorAspectTolerance = 0.22;
-// An outline whose every side lies this close to the photo's (share of the photo's side) hugs its border.
-constexpr double locatorBorderHugReach = 0.03;
-// An outline with a side this close to one of the photo's (share of the photo's side) may go on beyond the photo: a
-// neighbour on a binder page, cut by the frame.
-constexpr double locatorCutReach = 0.015;
 // An outline this detailed inside holds printing, not a sheet of clutter, however grainy: it comes before a shape the
 // photo's edge cuts.
 constexpr double locatorCardDetail = 0.45;
@@ -73,7 +57,6 @@ constexpr double locatorZoneCardMostArea = 0.8;
 // card bordered by no one colour either, is clearly a worse one.
 constexpr double locatorZoneCardEvidenceReach = 0.05;
 constexpr double locatorZoneCardBorderMargin = 0.2;
-constexpr double locatorInsideSlack = 0.015;
 // A card inside an outline that holds it: of a card's shape, nearly as card-shaped, as detailed and as good as the
 // outer one, covering between these shares of it.
 constexpr double locatorInnerCardAspect = 0.5;
@@ -110,222 +93,8 @@ constexpr double locatorCredibleDetail = 0.15;
 // The least aspect of an outline paired from the runs of several contours.
 constexpr double locatorPooledAspect = 0.7;
 constexpr double locatorCredibleTextLines = 0.5;
-
-// The photo's own pixels, not copied: each probe drops the alpha channel of its few pixels instead of the whole photo.
-cv::Mat locatorPixels(const ImageBitmap& image)
-{
-    return {image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
-            static_cast<std::size_t>(image.bytesPerRow())};
-}
-
-double locatorDistance(const FramePoint& a, const FramePoint& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-// The outline's inside (scaled about its centre by `grow`: above 1 reaches outside it) mapped onto a portrait probe
-// of R, G, B pixels.
-cv::Mat locatorProbe(const cv::Mat& rgba, const std::array<FramePoint, 4>& corners, double grow)
-{
-    FramePoint centre;
-    for (const auto& corner : corners) {
-        centre.x += corner.x / 4;
-        centre.y += corner.y / 4;
-    }
-    std::array<cv::Point2f, 4> source;
-    for (int corner = 0; corner < 4; ++corner) {
-        source[corner] = cv::Point2f(static_cast<float>(centre.x + (corners[corner].x - centre.x) * grow),
-                                     static_cast<float>(centre.y + (corners[corner].y - centre.y) * grow));
-    }
-    const std::array<cv::Point2f, 4> target{cv::Point2f(0, 0), cv::Point2f(locatorProbeWidth, 0),
-                                            cv::Point2f(locatorProbeWidth, locatorProbeHeight),
-                                            cv::Point2f(0, locatorProbeHeight)};
-    cv::Mat warped;
-    cv::warpPerspective(rgba, warped, cv::getPerspectiveTransform(source.data(), target.data()),
-                        cv::Size(locatorProbeWidth, locatorProbeHeight), cv::INTER_AREA, cv::BORDER_REPLICATE);
-    cv::Mat probe;
-    cv::cvtColor(warped, probe, cv::COLOR_RGBA2RGB);
-    return probe;
-}
-
-cv::Vec3d locatorMeanColour(const cv::Mat& pixels)
-{
-    const auto mean = cv::mean(pixels);
-    return {mean[0], mean[1], mean[2]};
-}
-
-// A card's border is one colour along each side, and it stands out from the surface right outside it.
-double locatorBorder(const cv::Mat& inside, const cv::Mat& grown, double grow)
-{
-    const auto bands = CardEdgeBands::sideStrips(inside.size(), locatorBandFrom, locatorBandTo);
-    // In the grown probe the outline sits (grow − 1) / (2 grow) in from the edge.
-    const double edge = (grow - 1) / (2 * grow);
-    const auto outside =
-        CardEdgeBands::sideStrips(grown.size(), std::max(0.0, edge - locatorOutsideTo), edge - locatorOutsideFrom);
-    double uniform = 0;
-    double apart = 0;
-    for (int side = 0; side < 4; ++side) {
-        const cv::Mat band = inside(bands[side]);
-        const auto colour = locatorMeanColour(band);
-        uniform += CardEdgeBands::shareNear(band, colour, locatorColourReach) / 4;
-        apart += (1 - CardEdgeBands::shareNear(grown(outside[side]), colour, locatorColourReach)) / 4;
-    }
-    return uniform * apart;
-}
-
-// Text and artwork leave fine detail; a filled rectangle of clutter is flat inside.
-double locatorDetail(const cv::Mat& inside)
-{
-    cv::Mat grey;
-    cv::cvtColor(inside, grey, cv::COLOR_RGB2GRAY);
-    cv::Mat smooth;
-    cv::GaussianBlur(grey, smooth, cv::Size(5, 5), 0);
-    cv::Mat fine;
-    cv::absdiff(grey, smooth, fine);
-    const cv::Rect inner(static_cast<int>(0.08 * locatorProbeWidth), static_cast<int>(0.06 * locatorProbeHeight),
-                         static_cast<int>(0.84 * locatorProbeWidth), static_cast<int>(0.88 * locatorProbeHeight));
-    return std::min(cv::mean(fine(inner))[0] / locatorFullDetail, 1.0);
-}
-
-// Printed lines are read on a larger copy than the rest: a name or an attack is a few pixels high on the probe.
-constexpr int locatorTextProbeWidth = 144;
-constexpr int locatorTextProbeHeight = 202;
-// Detail smeared this far (share of the probe's width) along a line of print joins its letters into a band.
-constexpr double locatorTextSmear = 0.25;
-// How far from even (0.5) the lines' alignment counts in full, and what it weighs against the other measures: an
-// outline whose printing runs down it is a card's part or a box of text, not a card as it stands.
-constexpr double locatorTextLinesReach = 0.25;
+// What the lines' alignment weighs against the other measures.
 constexpr double locatorTextLinesWeight = 0.1;
-constexpr double locatorUprightTextLinesFrom = 0.35;
-constexpr double locatorUprightTextLinesReach = 0.15;
-
-// How much the fine detail inside lines up across rather than down: smeared along the printed lines the detail keeps
-// the bands of the lines and the gaps between them, smeared across them it evens out.
-double locatorTextLines(const cv::Mat& rgba, const std::array<FramePoint, 4>& corners)
-{
-    std::array<cv::Point2f, 4> source;
-    for (int corner = 0; corner < 4; ++corner) {
-        source[corner] = cv::Point2f(static_cast<float>(corners[corner].x), static_cast<float>(corners[corner].y));
-    }
-    const std::array<cv::Point2f, 4> target{cv::Point2f(0, 0), cv::Point2f(locatorTextProbeWidth, 0),
-                                            cv::Point2f(locatorTextProbeWidth, locatorTextProbeHeight),
-                                            cv::Point2f(0, locatorTextProbeHeight)};
-    cv::Mat warped;
-    cv::warpPerspective(rgba, warped, cv::getPerspectiveTransform(source.data(), target.data()),
-                        cv::Size(locatorTextProbeWidth, locatorTextProbeHeight), cv::INTER_AREA, cv::BORDER_REPLICATE);
-    cv::Mat grey;
-    cv::cvtColor(warped, grey, cv::COLOR_RGBA2GRAY);
-    cv::Mat smooth;
-    cv::GaussianBlur(grey, smooth, cv::Size(5, 5), 0);
-    cv::Mat fine;
-    cv::absdiff(grey, smooth, fine);
-    fine.convertTo(fine, CV_32F);
-    const int smear = static_cast<int>(locatorTextSmear * locatorTextProbeWidth);
-    cv::Mat along;
-    cv::Mat down;
-    cv::blur(fine, along, cv::Size(smear, 1));
-    cv::blur(fine, down, cv::Size(1, smear));
-    const cv::Rect inner(smear / 2, smear / 2, locatorTextProbeWidth - smear, locatorTextProbeHeight - smear);
-    cv::Scalar mean;
-    cv::Scalar alongSpread;
-    cv::Scalar downSpread;
-    cv::meanStdDev(along(inner), mean, alongSpread);
-    cv::meanStdDev(down(inner), mean, downSpread);
-    const double total = alongSpread[0] * alongSpread[0] + downSpread[0] * downSpread[0];
-    return total <= 1e-9 ? 0.5 : alongSpread[0] * alongSpread[0] / total;
-}
-
-// -1...0: lines running down the outline in full, to none or lines running across it. Only the wrong way counts: a
-// card printed with few lines (a full art, an energy) is no less a card. An upright outline is most often the card
-// as it lies, its artwork's shapes running any way: only lines clearly running down it count against it.
-double locatorTextLinesShare(double textLines, bool sideways)
-{
-    const double from = sideways ? 0.5 : locatorUprightTextLinesFrom;
-    const double reach = sideways ? locatorTextLinesReach : locatorUprightTextLinesReach;
-    return std::clamp((textLines - from) / reach, -1.0, 0.0);
-}
-
-double locatorAspect(const ScoredCardQuad& quad)
-{
-    // Opposite sides averaged, so a tilted card measures as its own shape.
-    const auto& p = quad.points;
-    const double across = (locatorDistance(p[0], p[1]) + locatorDistance(p[3], p[2])) / 2;
-    const double down = (locatorDistance(p[0], p[3]) + locatorDistance(p[1], p[2])) / 2;
-    const double ratio = std::min(across, down) / std::max({across, down, 1.0});
-    return std::max(0.0, 1 - std::abs(ratio - locatorCardAspect) / locatorAspectReach);
-}
-
-// A landscape outline is a card lying sideways; it is taken as turned a quarter clockwise (its top to the right), and
-// text recognition turns it over when that reading finds nothing.
-std::array<FramePoint, 4> locatorUpright(const std::array<FramePoint, 4>& corners)
-{
-    const double across = locatorDistance(corners[0], corners[1]) + locatorDistance(corners[3], corners[2]);
-    const double down = locatorDistance(corners[0], corners[3]) + locatorDistance(corners[1], corners[2]);
-    if (across <= down) {
-        return corners;
-    }
-    return {corners[1], corners[2], corners[3], corners[0]};
-}
-
-bool locatorLandscape(const ScoredCardQuad& quad)
-{
-    const auto box = quad.bounds();
-    return box.width > box.height;
-}
-
-bool locatorInside(const ScoredCardQuad& inner, const ScoredCardQuad& outer)
-{
-    std::vector<cv::Point2f> polygon;
-    for (const auto& point : outer.points) {
-        polygon.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
-    }
-    // An outline sharing the other's sides may reach a pixel or two past them.
-    const auto box = outer.bounds();
-    const double slack = locatorInsideSlack * std::min(box.width, box.height);
-    return std::all_of(inner.points.begin(), inner.points.end(), [&](const FramePoint& point) {
-        return cv::pointPolygonTest(polygon, cv::Point2f(static_cast<float>(point.x), static_cast<float>(point.y)),
-                                    true) >= -slack;
-    });
-}
-
-// Where one outline sits on another, along the other's own axes.
-struct LocatorPlacement {
-    // The inner outline's longer side ÷ the outer one's shorter side.
-    double spanAcross = 0;
-    // How far the inner outline's centre lies from the outer one's along its longer axis, as a share of that side.
-    double offsetAlong = 0;
-};
-
-LocatorPlacement locatorPlacement(const ScoredCardQuad& inner, const ScoredCardQuad& outer)
-{
-    const auto centre = [](const ScoredCardQuad& quad) {
-        FramePoint point;
-        for (const auto& corner : quad.points) {
-            point.x += corner.x / 4;
-            point.y += corner.y / 4;
-        }
-        return point;
-    };
-    const auto sides = [](const ScoredCardQuad& quad) {
-        const auto& p = quad.points;
-        return std::pair((locatorDistance(p[0], p[1]) + locatorDistance(p[3], p[2])) / 2,
-                         (locatorDistance(p[0], p[3]) + locatorDistance(p[1], p[2])) / 2);
-    };
-    const auto [innerAcross, innerDown] = sides(inner);
-    const auto [outerAcross, outerDown] = sides(outer);
-    const auto& p = outer.points;
-    // The outer outline's longer axis: down its left side when it stands upright, along its top otherwise.
-    const bool upright = outerDown >= outerAcross;
-    const FramePoint from = p[0];
-    const FramePoint to = upright ? p[3] : p[1];
-    const double length = std::max(locatorDistance(from, to), 1.0);
-    const FramePoint axis{(to.x - from.x) / length, (to.y - from.y) / length};
-    const auto innerCentre = centre(inner);
-    const auto outerCentre = centre(outer);
-    const double along = (innerCentre.x - outerCentre.x) * axis.x + (innerCentre.y - outerCentre.y) * axis.y;
-    return {std::max(innerAcross, innerDown) / std::max(std::min(outerAcross, outerDown), 1.0),
-            std::abs(along) / length};
-}
 
 // A printed card's artwork window is nearly 63:88 too, but lies across the card, spans most of its width and sits
 // in one half of it: such an outline inside another one is that window, not a card. A card on a mat lies anywhere
@@ -335,12 +104,14 @@ void locatorDropArtworkWindows(std::vector<CardOutlineHypothesis>& judged)
     std::vector<bool> window(judged.size(), false);
     for (std::size_t inner = 0; inner < judged.size(); ++inner) {
         for (std::size_t outer = 0; outer < judged.size() && !window[inner]; ++outer) {
-            if (inner == outer || locatorLandscape(judged[inner].quad) == locatorLandscape(judged[outer].quad) ||
+            if (inner == outer ||
+                CardOutlineMeasures::landscape(judged[inner].quad) ==
+                    CardOutlineMeasures::landscape(judged[outer].quad) ||
                 judged[inner].quad.coverage >= judged[outer].quad.coverage ||
-                !locatorInside(judged[inner].quad, judged[outer].quad)) {
+                !CardOutlineGeometry::inside(judged[inner].quad, judged[outer].quad)) {
                 continue;
             }
-            const auto placement = locatorPlacement(judged[inner].quad, judged[outer].quad);
+            const auto placement = CardOutlineGeometry::placement(judged[inner].quad, judged[outer].quad);
             // A window or panel running from side to side of the card shares its sides, so spans a hair over them.
             window[inner] = placement.spanAcross >= 0.7 && placement.spanAcross <= locatorWindowWidestSpan &&
                             placement.offsetAlong >= 0.08 && placement.offsetAlong <= 0.32;
@@ -350,56 +121,6 @@ void locatorDropArtworkWindows(std::vector<CardOutlineHypothesis>& judged)
     std::erase_if(judged, [&](const CardOutlineHypothesis&) { return window[index++]; });
 }
 
-bool locatorHugsBorder(const ScoredCardQuad& quad, const FrameSize& size)
-{
-    const double reachX = locatorBorderHugReach * size.width;
-    const double reachY = locatorBorderHugReach * size.height;
-    return std::all_of(quad.points.begin(), quad.points.end(), [&](const FramePoint& point) {
-        return (point.x <= reachX || point.x >= size.width - reachX) &&
-               (point.y <= reachY || point.y >= size.height - reachY);
-    });
-}
-
-// Two neighbouring corners lie along the same edge of the photo.
-bool locatorCutByPhotoEdge(const ScoredCardQuad& quad, const FrameSize& size)
-{
-    const double reachX = locatorCutReach * size.width;
-    const double reachY = locatorCutReach * size.height;
-    const auto near = [&](const FramePoint& point, int edge) {
-        switch (edge) {
-        case 0:
-            return point.x <= reachX;
-        case 1:
-            return point.y <= reachY;
-        case 2:
-            return point.x >= size.width - reachX;
-        default:
-            return point.y >= size.height - reachY;
-        }
-    };
-    for (int side = 0; side < 4; ++side) {
-        const auto& from = quad.points[side];
-        const auto& to = quad.points[(side + 1) % 4];
-        for (int edge = 0; edge < 4; ++edge) {
-            if (near(from, edge) && near(to, edge)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// A corner lies on the photo's edge or beyond it.
-bool locatorReachesPhotoEdge(const ScoredCardQuad& quad, const FrameSize& size)
-{
-    const double reachX = locatorCutReach * size.width;
-    const double reachY = locatorCutReach * size.height;
-    return std::any_of(quad.points.begin(), quad.points.end(), [&](const FramePoint& point) {
-        return point.x <= reachX || point.y <= reachY || point.x >= size.width - reachX ||
-               point.y >= size.height - reachY;
-    });
-}
-
 // What the photo shows of a shape it cuts says little of its shape: half a neighbouring card looks like a card lying
 // sideways. Such shapes come after every whole one that holds printing.
 void locatorCutShapesLast(std::vector<CardOutlineHypothesis>& judged, const FrameSize& size)
@@ -407,7 +128,7 @@ void locatorCutShapesLast(std::vector<CardOutlineHypothesis>& judged, const Fram
     std::vector<bool> cut;
     bool wholeCard = false;
     for (const auto& hypothesis : judged) {
-        cut.push_back(locatorCutByPhotoEdge(hypothesis.quad, size));
+        cut.push_back(CardOutlineGeometry::cutByPhotoEdge(hypothesis.quad, size));
         wholeCard = wholeCard || (!cut.back() && hypothesis.detail >= locatorCardDetail);
     }
     if (!wholeCard) {
@@ -424,30 +145,10 @@ void locatorCutShapesLast(std::vector<CardOutlineHypothesis>& judged, const Fram
     judged = std::move(ordered);
 }
 
-FramePoint locatorCentre(const ScoredCardQuad& quad)
-{
-    FramePoint centre;
-    for (const auto& corner : quad.points) {
-        centre.x += corner.x / 4;
-        centre.y += corner.y / 4;
-    }
-    return centre;
-}
-
-bool locatorContains(const ScoredCardQuad& quad, const FramePoint& point)
-{
-    std::vector<cv::Point2f> polygon;
-    for (const auto& corner : quad.points) {
-        polygon.emplace_back(static_cast<float>(corner.x), static_cast<float>(corner.y));
-    }
-    return cv::pointPolygonTest(polygon, cv::Point2f(static_cast<float>(point.x), static_cast<float>(point.y)),
-                                false) >= 0;
-}
-
 bool locatorLooksLikeACard(const CardOutlineHypothesis& hypothesis, const FrameSize& size)
 {
     return hypothesis.aspect >= locatorNeighbourAspect && hypothesis.detail >= locatorNeighbourDetail &&
-           !locatorCutByPhotoEdge(hypothesis.quad, size);
+           !CardOutlineGeometry::cutByPhotoEdge(hypothesis.quad, size);
 }
 
 // Two whole cards lying side by side: both of a card's shape with printing inside, neither's centre inside the other,
@@ -456,8 +157,9 @@ bool locatorSideBySide(const CardOutlineHypothesis& a, const CardOutlineHypothes
 {
     const double ratio = a.quad.coverage / std::max(b.quad.coverage, 1e-9);
     return locatorLooksLikeACard(a, size) && locatorLooksLikeACard(b, size) && ratio <= locatorNeighbourSizeRatio &&
-           ratio >= 1 / locatorNeighbourSizeRatio && !locatorContains(a.quad, locatorCentre(b.quad)) &&
-           !locatorContains(b.quad, locatorCentre(a.quad));
+           ratio >= 1 / locatorNeighbourSizeRatio &&
+           !CardOutlineGeometry::contains(a.quad, CardOutlineGeometry::centre(b.quad)) &&
+           !CardOutlineGeometry::contains(b.quad, CardOutlineGeometry::centre(a.quad));
 }
 
 // Of whole cards side by side, a collector photographs the one in the middle: the neighbour nearest the photo's
@@ -469,7 +171,7 @@ void locatorMiddleCardFirst(std::vector<CardOutlineHypothesis>& judged, const Fr
     }
     const double diagonal = std::hypot(size.width, size.height);
     const auto offCentre = [&](const CardOutlineHypothesis& hypothesis) {
-        const auto centre = locatorCentre(hypothesis.quad);
+        const auto centre = CardOutlineGeometry::centre(hypothesis.quad);
         return std::hypot(centre.x - size.width / 2, centre.y - size.height / 2) / diagonal;
     };
     const auto& best = judged.front();
@@ -489,34 +191,9 @@ void locatorMiddleCardFirst(std::vector<CardOutlineHypothesis>& judged, const Fr
     }
 }
 
-// The distance of `point` from the line through `from` and `to`.
-double locatorDistanceFromLine(const FramePoint& point, const FramePoint& from, const FramePoint& to)
-{
-    const double length = std::max(locatorDistance(from, to), 1e-9);
-    return std::abs((to.x - from.x) * (from.y - point.y) - (from.x - point.x) * (to.y - from.y)) / length;
-}
-
-// Every corner of `a` within `reachShare` of `b`'s shorter side of `b`'s own, `a` counted from `b`'s first corner or,
-// with `anyStart`, from any of its corners.
-bool locatorCornersWithin(const std::array<FramePoint, 4>& a, const std::array<FramePoint, 4>& b, double reachShare,
-                          bool anyStart)
-{
-    const double reach = reachShare * std::min(locatorDistance(b[0], b[1]), locatorDistance(b[0], b[3]));
-    for (int start = 0; start < (anyStart ? 4 : 1); ++start) {
-        bool same = true;
-        for (int corner = 0; corner < 4 && same; ++corner) {
-            same = locatorDistance(a[(corner + start) % 4], b[corner]) <= reach;
-        }
-        if (same) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool locatorSameOutline(const ScoredCardQuad& a, const ScoredCardQuad& b)
 {
-    return locatorCornersWithin(a.points, b.points, locatorSlabTwinReach, false);
+    return CardOutlineGeometry::cornersWithin(a.points, b.points, locatorSlabTwinReach, false);
 }
 
 // The outline lies on three sides of the holder, its fourth side well inside it: the part of a slab below its label.
@@ -524,13 +201,14 @@ bool locatorHolderFrame(const ScoredCardQuad& quad, const ScoredCardQuad& holder
 {
     const auto& p = quad.points;
     const auto& h = holder.points;
-    const double across = std::min(locatorDistance(h[0], h[1]), locatorDistance(h[0], h[3]));
-    const double along = std::max(locatorDistance(h[0], h[1]), locatorDistance(h[0], h[3]));
+    const double across =
+        std::min(CardOutlineMeasures::distance(h[0], h[1]), CardOutlineMeasures::distance(h[0], h[3]));
+    const double along = std::max(CardOutlineMeasures::distance(h[0], h[1]), CardOutlineMeasures::distance(h[0], h[3]));
     int shared = 0;
     bool inset = false;
     for (int side = 0; side < 4; ++side) {
         const FramePoint middle{(p[side].x + p[(side + 1) % 4].x) / 2, (p[side].y + p[(side + 1) % 4].y) / 2};
-        const double apart = locatorDistanceFromLine(middle, h[side], h[(side + 1) % 4]);
+        const double apart = CardOutlineGeometry::distanceFromLine(middle, h[side], h[(side + 1) % 4]);
         shared += apart <= locatorSlabSharedSide * across ? 1 : 0;
         inset = inset || apart >= locatorSlabLabelLeast * along;
     }
@@ -561,8 +239,8 @@ void locatorMarkHolderFrames(std::vector<CardOutlineHypothesis>& judged, const s
 bool locatorCredibleCard(const CardOutlineHypothesis& hypothesis)
 {
     return hypothesis.aspect >= locatorCredibleAspect && hypothesis.detail >= locatorCredibleDetail &&
-           hypothesis.textLines >=
-               (liesSideways(hypothesis.quad) ? locatorCredibleTextLines : locatorUprightTextLinesFrom - 0.05);
+           hypothesis.textLines >= (liesSideways(hypothesis.quad) ? locatorCredibleTextLines
+                                                                  : CardOutlineMeasures::uprightTextLinesFrom - 0.05);
 }
 
 // Outlines whose corners all lie within this share of one's shorter side of the other's are one outline found twice.
@@ -576,7 +254,7 @@ constexpr double locatorEdgeSearchMostCoverage = 0.6;
 
 bool locatorSameCorners(const std::array<FramePoint, 4>& a, const std::array<FramePoint, 4>& b)
 {
-    return locatorCornersWithin(a, b, locatorSameOutlineReach, true);
+    return CardOutlineGeometry::cornersWithin(a, b, locatorSameOutlineReach, true);
 }
 
 // The outlines found with those made of two of them joined across a hard shadow's edge that no outline found already
@@ -615,15 +293,16 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
         const auto& quad = detected[index];
         const auto scored = ScoredCardQuad::make(quad.corners, size, quad.confidence);
         if (scored.coverage >= locatorMinimumCoverage && scored.aspectRatio >= locatorSlabLeastRatio &&
-            scored.aspectRatio <= locatorSlabMostRatio && !locatorHugsBorder(scored, size) && index < joinedFrom) {
-            holders.push_back(ScoredCardQuad::make(locatorUpright(quad.corners), size, quad.confidence));
+            scored.aspectRatio <= locatorSlabMostRatio && !CardOutlineGeometry::hugsBorder(scored, size) &&
+            index < joinedFrom) {
+            holders.push_back(ScoredCardQuad::make(CardOutlineMeasures::upright(quad.corners), size, quad.confidence));
         }
         if (scored.coverage < locatorMinimumCoverage ||
-            std::abs(scored.aspectRatio - locatorCardAspect) >= locatorAspectTolerance) {
+            std::abs(scored.aspectRatio - CardOutlineMeasures::cardAspect) >= locatorAspectTolerance) {
             continue;
         }
         // The photo's own frame, where a textured surface closed it into a shape, unless the photo is a card itself.
-        if (locatorHugsBorder(scored, size)) {
+        if (CardOutlineGeometry::hugsBorder(scored, size)) {
             if (!photoBordered) {
                 photoBordered = CardCaptureCropper::hasCardBorderBand(image);
             }
@@ -632,28 +311,28 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
             }
         }
         CardOutlineHypothesis hypothesis;
-        hypothesis.quad = ScoredCardQuad::make(locatorUpright(quad.corners), size, quad.confidence);
-        hypothesis.aspect = locatorAspect(hypothesis.quad);
+        hypothesis.quad = ScoredCardQuad::make(CardOutlineMeasures::upright(quad.corners), size, quad.confidence);
+        hypothesis.aspect = CardOutlineMeasures::aspect(hypothesis.quad);
         // Side for side this far from 63:88 it is something else printed or lying there: above all a card's artwork
         // window, which would otherwise pass as a card lying sideways when the card's own outline was not found.
         if (hypothesis.aspect <= 0) {
             continue;
         }
-        const cv::Mat inside = locatorProbe(pixels, hypothesis.quad.points, 1);
-        const cv::Mat grown = locatorProbe(pixels, hypothesis.quad.points, grow);
-        hypothesis.detail = locatorDetail(inside);
+        const cv::Mat inside = CardOutlineMeasures::probe(pixels, hypothesis.quad.points, 1);
+        const cv::Mat grown = CardOutlineMeasures::probe(pixels, hypothesis.quad.points, grow);
+        hypothesis.detail = CardOutlineMeasures::detail(inside);
         if (quad.continuesAlongLines && hypothesis.detail < locatorContinuedDetail) {
             continue;
         }
-        hypothesis.border = locatorBorder(inside, grown, grow);
-        hypothesis.textLines = locatorTextLines(pixels, hypothesis.quad.points);
+        hypothesis.border = CardOutlineMeasures::border(inside, grown, grow);
+        hypothesis.textLines = CardOutlineMeasures::textLines(pixels, hypothesis.quad.points);
         hypothesis.evidence = 0.35 * hypothesis.aspect + 0.25 * hypothesis.detail + 0.2 * hypothesis.border +
                               0.1 * std::min(scored.coverage / 0.3, 1.0) + 0.1 * quad.confidence;
         // A part of a card (the half above its artwork's foot, its box of text, the half of a card lying sideways on
         // one side of a shadow's edge) passes for a whole card turned a quarter from it unless its printing is read:
         // its lines run down the card it would be.
-        hypothesis.evidence +=
-            locatorTextLinesWeight * locatorTextLinesShare(hypothesis.textLines, liesSideways(hypothesis.quad));
+        hypothesis.evidence += locatorTextLinesWeight *
+                               CardOutlineMeasures::textLinesShare(hypothesis.textLines, liesSideways(hypothesis.quad));
         // Two cards side by side on a binder page join as well: a joined outline is kept only when it reads as a card.
         if (index >= joinedFrom && !locatorCredibleCard(hypothesis)) {
             continue;
@@ -701,7 +380,7 @@ void locatorCardInsideAMergedShape(std::vector<CardOutlineHypothesis>& judged, c
         if (hypothesis.quad.coverage <= locatorMergedCardShare * merged.quad.coverage &&
             hypothesis.quad.confidence >= merged.quad.confidence + locatorMergedBetterBacked &&
             hypothesis.evidence >= merged.evidence - locatorMergedEvidenceReach &&
-            locatorContains(merged.quad, locatorCentre(hypothesis.quad)) &&
+            CardOutlineGeometry::contains(merged.quad, CardOutlineGeometry::centre(hypothesis.quad)) &&
             (!best || hypothesis.evidence > best->evidence)) {
             best = &hypothesis;
         }
@@ -742,7 +421,7 @@ bool locatorHoldsCard(const CardOutlineHypothesis& outer, const CardOutlineHypot
     }
     const double areaShare = inner.quad.coverage / std::max(outer.quad.coverage, 1e-9);
     if (areaShare < locatorInnerCardLeastArea || areaShare > locatorInnerCardMostArea ||
-        !locatorInside(inner.quad, outer.quad)) {
+        !CardOutlineGeometry::inside(inner.quad, outer.quad)) {
         return false;
     }
     std::array<cv::Point2d, 4> innerCorners;
@@ -751,8 +430,8 @@ bool locatorHoldsCard(const CardOutlineHypothesis& outer, const CardOutlineHypot
         innerCorners[corner] = {inner.quad.points[corner].x, inner.quad.points[corner].y};
         outerCorners[corner] = {outer.quad.points[corner].x, outer.quad.points[corner].y};
     }
-    const double innerWidth = (locatorDistance(inner.quad.points[0], inner.quad.points[1]) +
-                               locatorDistance(inner.quad.points[3], inner.quad.points[2])) /
+    const double innerWidth = (CardOutlineMeasures::distance(inner.quad.points[0], inner.quad.points[1]) +
+                               CardOutlineMeasures::distance(inner.quad.points[3], inner.quad.points[2])) /
                               2;
     const auto sides = CardOutlineRing::sides(pixels, innerCorners, outerCorners);
     double widest = 0;
@@ -783,20 +462,20 @@ void locatorCardAroundAPart(std::vector<CardOutlineHypothesis>& judged, const Lo
     const auto& part = judged.front();
     const auto& q = part.quad.points;
     // Turned so that corners 0-1 and 3-2 are the part's long sides (the card's width).
-    const bool firstLonger = locatorDistance(q[0], q[1]) + locatorDistance(q[3], q[2]) >=
-                             locatorDistance(q[1], q[2]) + locatorDistance(q[0], q[3]);
+    const bool firstLonger = CardOutlineMeasures::distance(q[0], q[1]) + CardOutlineMeasures::distance(q[3], q[2]) >=
+                             CardOutlineMeasures::distance(q[1], q[2]) + CardOutlineMeasures::distance(q[0], q[3]);
     std::array<FramePoint, 4> p;
     for (int corner = 0; corner < 4; ++corner) {
         p[corner] = q[(corner + (firstLonger ? 0 : 1)) % 4];
     }
-    const double width = (locatorDistance(p[0], p[1]) + locatorDistance(p[3], p[2])) / 2;
-    const double depth = (locatorDistance(p[0], p[3]) + locatorDistance(p[1], p[2])) / 2;
-    const double reach = width / locatorCardAspect - depth;
+    const double width = (CardOutlineMeasures::distance(p[0], p[1]) + CardOutlineMeasures::distance(p[3], p[2])) / 2;
+    const double depth = (CardOutlineMeasures::distance(p[0], p[3]) + CardOutlineMeasures::distance(p[1], p[2])) / 2;
+    const double reach = width / CardOutlineMeasures::cardAspect - depth;
     if (reach <= 0 || depth <= 1) {
         return;
     }
     const auto beyond = [&](const FramePoint& from, const FramePoint& to) {
-        const double share = reach / std::max(locatorDistance(from, to), 1.0);
+        const double share = reach / std::max(CardOutlineMeasures::distance(from, to), 1.0);
         return FramePoint{to.x + (to.x - from.x) * share, to.y + (to.y - from.y) * share};
     };
     const std::vector<DetectedCardQuad> ways{
@@ -835,7 +514,7 @@ void locatorCardInsideAZone(std::vector<CardOutlineHypothesis>& judged, const Lo
             areaShare <= locatorZoneCardMostArea && hypothesis.border >= zone.border + locatorZoneCardBorderMargin &&
             hypothesis.detail >= locatorInnerCardDetailShare * zone.detail && locatorCredibleCard(hypothesis) &&
             hypothesis.evidence >= zone.evidence - locatorZoneCardEvidenceReach &&
-            locatorContains(zone.quad, locatorCentre(hypothesis.quad)) &&
+            CardOutlineGeometry::contains(zone.quad, CardOutlineGeometry::centre(hypothesis.quad)) &&
             (!best || hypothesis.evidence > best->evidence)) {
             best = &hypothesis;
         }
@@ -884,7 +563,7 @@ void locatorCardInsideAHolderFrame(std::vector<CardOutlineHypothesis>& judged)
             candidate.aspect < locatorInnerCardAspect ||
             candidate.aspect < outer.aspect - locatorInnerCardAspectReach ||
             candidate.detail < locatorInnerCardDetailShare * outer.detail || areaShare < locatorInnerCardLeastArea ||
-            areaShare > locatorHolderFrameMostArea || !locatorInside(candidate.quad, outer.quad) ||
+            areaShare > locatorHolderFrameMostArea || !CardOutlineGeometry::inside(candidate.quad, outer.quad) ||
             (inner && candidate.evidence <= judged[*inner].evidence)) {
             continue;
         }
@@ -901,7 +580,7 @@ void locatorCardInsideAHolderFrame(std::vector<CardOutlineHypothesis>& judged)
 bool locatorSeenThroughRim(const CardOutlineHypothesis& hypothesis, const cv::Mat& pixels)
 {
     const auto& points = hypothesis.quad.points;
-    const auto centre = locatorCentre(hypothesis.quad);
+    const auto centre = CardOutlineGeometry::centre(hypothesis.quad);
     const auto shrunk = [&](double share) {
         std::array<cv::Point2d, 4> corners;
         for (int corner = 0; corner < 4; ++corner) {
@@ -948,24 +627,6 @@ void locatorCardInsideAHolder(std::vector<CardOutlineHypothesis>& judged, const 
     }
 }
 
-// Of the area the two outlines cover together, the share they both cover.
-double locatorOverlap(const ScoredCardQuad& a, const ScoredCardQuad& b)
-{
-    const auto polygon = [](const ScoredCardQuad& quad) {
-        std::vector<cv::Point2f> points;
-        for (const auto& point : quad.points) {
-            points.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
-        }
-        return points;
-    };
-    const auto first = polygon(a);
-    const auto second = polygon(b);
-    std::vector<cv::Point2f> common;
-    const double both = cv::intersectConvexConvex(first, second, common);
-    const double either = cv::contourArea(first) + cv::contourArea(second) - both;
-    return either <= 1e-9 ? 0 : both / either;
-}
-
 // Nor in any one contour: a shadow's edge crossing the card splits its sides between the contours on either side of
 // it, and the photo's edge cutting the card leaves its sides in contours that run along the photo's border, so the
 // straight runs of all of them are paired together. Runs of different contours make many shapes: only those of a
@@ -976,7 +637,7 @@ void locatorCardFromPooledRuns(std::vector<CardOutlineHypothesis>& judged, const
 {
     const FrameSize size{static_cast<double>(picture.image.width()), static_cast<double>(picture.image.height())};
     const bool credible = !judged.empty() && locatorCredibleCard(judged.front());
-    if (credible && (!locatorReachesPhotoEdge(judged.front().quad, size) ||
+    if (credible && (!CardOutlineGeometry::reachesPhotoEdge(judged.front().quad, size) ||
                      judged.front().quad.coverage > locatorEdgeSearchMostCoverage)) {
         return;
     }
@@ -990,9 +651,9 @@ void locatorCardFromPooledRuns(std::vector<CardOutlineHypothesis>& judged, const
         // that it holds as a mat's zone does, not the card's own printed frame; a side along the photo's border is
         // the photo's, the card's own lying beyond it.
         const bool unlike =
-            credible && (locatorCutByPhotoEdge(hypothesis.quad, size) ||
-                         locatorOverlap(hypothesis.quad, judged.front().quad) < locatorReplacedOverlap ||
-                         (locatorInside(hypothesis.quad, judged.front().quad) &&
+            credible && (CardOutlineGeometry::cutByPhotoEdge(hypothesis.quad, size) ||
+                         CardOutlineGeometry::overlap(hypothesis.quad, judged.front().quad) < locatorReplacedOverlap ||
+                         (CardOutlineGeometry::inside(hypothesis.quad, judged.front().quad) &&
                           !locatorHoldsCard(judged.front(), hypothesis, picture.pixels)));
         if (hypothesis.aspect >= locatorPooledAspect && !known && !unlike) {
             judged.push_back(std::move(hypothesis));
@@ -1006,7 +667,7 @@ void locatorCardFromPooledRuns(std::vector<CardOutlineHypothesis>& judged, const
 
 std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::size_t limit)
 {
-    const LocatorPicture picture{image, locatorPixels(image), CardQuadDetector::prepare(image)};
+    const LocatorPicture picture{image, bitmapPixelMatrix(image), CardQuadDetector::prepare(image)};
     const FrameSize size{static_cast<double>(image.width()), static_cast<double>(image.height())};
     const auto byEvidence = [](std::vector<CardOutlineHypothesis>& list) {
         std::stable_sort(list.begin(), list.end(),

@@ -1,5 +1,6 @@
 #include "services/recognition/image_processing/card_perspective_correction.h"
 
+#include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/images/codec/platform_image_codec.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@ namespace {
 
 // Reduced by area averaging until the outline is at most this much larger than the target, then warped.
 constexpr double perspectiveCorrectionMaximumReduction = 1.25;
-
-cv::Mat perspectiveCorrectionWrapped(const ImageBitmap& image)
-{
-    return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
-                   static_cast<std::size_t>(image.bytesPerRow()));
-}
 
 double perspectiveCorrectionLength(const FramePoint& a, const FramePoint& b)
 {
@@ -41,7 +36,7 @@ SharedImageBitmap corrected(const ImageBitmap& image, const ScoredCardQuad& quad
         if (area.empty()) {
             return nullptr;
         }
-        cv::Mat source = perspectiveCorrectionWrapped(image)(area);
+        cv::Mat source = bitmapPixelMatrix(image)(area);
         const auto& p = quad.points;
         const double across =
             std::max(perspectiveCorrectionLength(p[0], p[1]), perspectiveCorrectionLength(p[3], p[2]));

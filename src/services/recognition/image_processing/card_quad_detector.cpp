@@ -1,6 +1,7 @@
 #include "services/recognition/image_processing/card_quad_detector.h"
 
 #include "services/images/codec/area_shrink.h"
+#include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/recognition/image_processing/card_quad_edges.h"
 #include "services/recognition/image_processing/card_quad_side_moves.h"
 
@@ -777,8 +778,7 @@ PreparedPicture::PreparedPicture(std::shared_ptr<const PreparedEdges> edges)
 
 PreparedPicture prepare(const ImageBitmap& image)
 {
-    const cv::Mat colour(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
-                         static_cast<std::size_t>(image.bytesPerRow()));
+    const cv::Mat colour = bitmapPixelMatrix(image);
     return PreparedPicture(quadDetectorPrepared(colour));
 }
 

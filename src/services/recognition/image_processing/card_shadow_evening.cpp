@@ -1,6 +1,7 @@
 #include "services/recognition/image_processing/card_shadow_evening.h"
 
 #include "services/images/codec/area_shrink.h"
+#include "services/images/codec/bitmap_pixel_matrix.h"
 
 #include <algorithm>
 #include <array>
@@ -42,12 +43,6 @@ constexpr double eveningFrameReach = 0.12;
 constexpr double eveningFrameDegrees = 12;
 // The evened copy keeps levels off zero where the light is lowest.
 constexpr double eveningDarkestLight = 16;
-
-cv::Mat eveningColour(const ImageBitmap& card)
-{
-    return {card.height(), card.width(), CV_8UC4, const_cast<std::uint8_t*>(card.pixels().data()),
-            static_cast<std::size_t>(card.bytesPerRow())};
-}
 
 // The brightest level near each pixel, text and thin lines closed over, smoothed.
 cv::Mat eveningEnvelope(const cv::Mat& channel, int reach)
@@ -166,7 +161,7 @@ bool showsHardShadow(const ImageBitmap& card)
                              std::max(1, static_cast<int>(std::lround(
                                              eveningProbeWidth * static_cast<double>(card.height()) / card.width()))));
     cv::Mat small;
-    AreaShrink::resize(eveningColour(card), small, probeSize);
+    AreaShrink::resize(bitmapPixelMatrix(card), small, probeSize);
     std::vector<cv::Mat> channels;
     cv::split(small, channels);
     const int reach = std::max(3, static_cast<int>(std::lround(eveningEnvelopeShare * eveningProbeWidth)));
@@ -216,7 +211,7 @@ SharedImageBitmap evenedWhenShadowed(const ImageBitmap& card)
         return nullptr;
     }
     // The light is measured on a quarter-size copy, where closing over letters is cheap, and laid back at full size.
-    const cv::Mat colour = eveningColour(card);
+    const cv::Mat colour = bitmapPixelMatrix(card);
     const cv::Size reduced(std::max(1, card.width() / 4), std::max(1, card.height() / 4));
     cv::Mat small;
     AreaShrink::resize(colour, small, reduced);

@@ -1,5 +1,7 @@
 #include "services/recognition/ocr/footer_line_locator.h"
 
+#include "services/images/codec/bitmap_pixel_matrix.h"
+
 #include <algorithm>
 #include <cmath>
 #include <opencv2/core.hpp>
@@ -26,8 +28,7 @@ constexpr double lineTallestHeight = 0.032;
 
 cv::Mat lineGrey(const ImageBitmap& card, const cv::Rect& area)
 {
-    const cv::Mat rgba(card.height(), card.width(), CV_8UC4, const_cast<std::uint8_t*>(card.pixels().data()),
-                       static_cast<std::size_t>(card.bytesPerRow()));
+    const cv::Mat rgba = bitmapPixelMatrix(card);
     cv::Mat grey;
     cv::cvtColor(rgba(area), grey, cv::COLOR_RGBA2GRAY);
     return grey;

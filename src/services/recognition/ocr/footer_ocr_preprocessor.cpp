@@ -1,6 +1,7 @@
 #include "services/recognition/ocr/footer_ocr_preprocessor.h"
 
 #include "foundation/json/enum_names.h"
+#include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/blur_spread.h"
 #include "services/recognition/ocr/defocus_deconvolution.h"
@@ -54,14 +55,9 @@ struct FooterFloatPicture {
     BitmapAlpha alphaKind;
 };
 
-cv::Mat footerWrappedBitmap(const ImageBitmap& bitmap)
-{
-    return cv::Mat(bitmap.height(), bitmap.width(), CV_8UC4, const_cast<std::uint8_t*>(bitmap.pixels().data()));
-}
-
 FooterFloatPicture footerFloatPicture(const ImageBitmap& image)
 {
-    cv::Mat straight = footerWrappedBitmap(image);
+    cv::Mat straight = bitmapPixelMatrix(image);
     if (image.alpha() == BitmapAlpha::premultiplied) {
         cv::cvtColor(straight, straight, cv::COLOR_mRGBA2RGBA);
     }
@@ -229,7 +225,7 @@ void footerSheetDrawCrop(const PreparedCrop& crop, cv::Mat& canvas, int top)
     if (!crop.image || crop.pixelWidth < 1 || crop.pixelHeight < 1) {
         return;
     }
-    cv::Mat picture = footerWrappedBitmap(*crop.image);
+    cv::Mat picture = bitmapPixelMatrix(*crop.image);
     if (picture.cols != crop.pixelWidth || picture.rows != crop.pixelHeight) {
         const bool shrinking = crop.pixelWidth <= picture.cols && crop.pixelHeight <= picture.rows;
         cv::Mat resized;
@@ -493,7 +489,7 @@ std::optional<double> defocusRadius(const ImageBitmap& image, double smallest, d
         return std::nullopt;
     }
     cv::Mat grey;
-    cv::cvtColor(footerWrappedBitmap(image), grey, cv::COLOR_RGBA2GRAY);
+    cv::cvtColor(bitmapPixelMatrix(image), grey, cv::COLOR_RGBA2GRAY);
     cv::Mat levels;
     grey.convertTo(levels, CV_32F, 1.0 / 255);
     return DefocusDeconvolution::discRadius(levels, smallest, largest);
@@ -515,7 +511,7 @@ double paperLevel(const ImageBitmap& image)
         return 0;
     }
     cv::Mat grey;
-    cv::cvtColor(footerWrappedBitmap(image), grey, cv::COLOR_RGBA2GRAY);
+    cv::cvtColor(bitmapPixelMatrix(image), grey, cv::COLOR_RGBA2GRAY);
     std::array<int, 256> counts{};
     for (int row = 0; row < grey.rows; ++row) {
         const auto* level = grey.ptr<std::uint8_t>(row);
@@ -537,7 +533,7 @@ double paperLevel(const ImageBitmap& image)
 double blurSpread(const ImageBitmap& image)
 {
     cv::Mat grey;
-    cv::cvtColor(footerWrappedBitmap(image), grey, cv::COLOR_RGBA2GRAY);
+    cv::cvtColor(bitmapPixelMatrix(image), grey, cv::COLOR_RGBA2GRAY);
     return BlurSpread::sigma(grey);
 }
 

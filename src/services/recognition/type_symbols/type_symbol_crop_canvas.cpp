@@ -1,5 +1,7 @@
 #include "services/recognition/type_symbols/type_symbol_crop_canvas.h"
 
+#include "services/images/codec/bitmap_pixel_matrix.h"
+
 #include <exception>
 #include <memory>
 #include <opencv2/imgproc.hpp>
@@ -19,8 +21,7 @@ SharedImageBitmap draw(const ImageBitmap& image, int width, int height)
     }
     try {
         // OpenCV only reads the pixels; the cast never leads to a write.
-        const cv::Mat source(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
-                             static_cast<std::size_t>(image.bytesPerRow()));
+        const cv::Mat source = bitmapPixelMatrix(image);
         const bool shrinking = width <= image.width() && height <= image.height();
         cv::Mat scaled;
         cv::resize(source, scaled, cv::Size(width, height), 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_CUBIC);

@@ -1,6 +1,7 @@
 #include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
 
 #include "foundation/errors/app_error.h"
+#include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/images/codec/platform_image_codec.h"
 
 #include <algorithm>
@@ -226,8 +227,7 @@ void hueGridIdentityBand(const cv::Mat& rgb, std::span<float> block)
 
 std::vector<float> hueGridDescriptor(const ImageBitmap& image)
 {
-    const cv::Mat rgba(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
-                       static_cast<std::size_t>(image.bytesPerRow()));
+    const cv::Mat rgba = bitmapPixelMatrix(image);
     cv::Mat rgb;
     cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
     cv::Mat small;

@@ -1,5 +1,7 @@
 #include "services/recognition/visual/perceptual_hash.h"
 
+#include "services/images/codec/bitmap_pixel_matrix.h"
+
 #include <bit>
 #include <cstdio>
 #include <opencv2/imgproc.hpp>
@@ -13,8 +15,7 @@ constexpr int perceptualHashGridHeight = 8;
 std::optional<cv::Mat> perceptualHashGrey(const ImageBitmap& image)
 {
     // The bitmap is R, G, B, A; OpenCV's RGBA conversion reads it in that order.
-    const cv::Mat rgba(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.pixels().data()),
-                       static_cast<std::size_t>(image.bytesPerRow()));
+    const cv::Mat rgba = bitmapPixelMatrix(image);
     cv::Mat grey;
     cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
     cv::Mat small;
