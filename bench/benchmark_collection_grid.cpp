@@ -63,7 +63,7 @@ void BM_CollectionGridSelectionChange(benchmark::State& state)
     std::size_t next = 0;
     for (auto _ : state) {
         next = (next + 37) % records.size();
-        page.model->select(records[next].item.id, {});
+        page.model->selection().select(records[next].item.id, {});
         // The redraw of the two changed tiles.
         QApplication::processEvents();
     }
@@ -84,8 +84,8 @@ void BM_CollectionGridSelectionRedraw(benchmark::State& state)
         state.PauseTiming();
         next = (next + 37) % records.size();
         {
-            const QSignalBlocker quiet(page.model.get());
-            page.model->select(records[next].item.id, {});
+            const QSignalBlocker quiet(&page.model->selection());
+            page.model->selection().select(records[next].item.id, {});
         }
         state.ResumeTiming();
         changed = grid->refreshSelection();

@@ -158,18 +158,18 @@ INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_for_tra
     ASSERT_TRUE(portabilityAppEventually(
         [&] { return collection() && collection()->model() && collection()->model()->records().size() == 4; }));
     DesktopCollectionViewModel& model = *collection()->model();
-    EXPECT_TRUE(model.offersExport());
+    EXPECT_TRUE(model.selectionActions().offersExport());
     // A plain click first replaces whatever the page selected by itself; the others add to it.
-    model.select(model.records()[0].item.id, {});
+    model.selection().select(model.records()[0].item.id, {});
     for (const std::size_t index : {1u, 2u}) {
-        model.select(model.records()[index].item.id, {.command = true});
+        model.selection().select(model.records()[index].item.id, {.command = true});
     }
     ASSERT_TRUE(portabilityAppEventually(
         [&] { return workspace.collectionSession() && workspace.collectionSession()->selectedCount == 3; }));
     ASSERT_TRUE(workspace.collectionSession()->exportSelection);
 
     files->chosen = folder.path() / "selection.json";
-    QCoro::waitFor(model.exportSelected());
+    QCoro::waitFor(model.selectionActions().exportSelected());
     EXPECT_EQ(workspace.actionFeedback().current()->title, L10n::text("feedback.export_completed"));
     const auto document = nlohmann::json::parse(readFileContents(*files->chosen).value_or("{}"));
     EXPECT_EQ(document["format"], "tessavane-collection");

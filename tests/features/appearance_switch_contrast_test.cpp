@@ -82,7 +82,7 @@ protected:
                  auto host = std::make_unique<QWidget>();
                  show({appearanceSwitchCopy(1), appearanceSwitchCopy(2)});
                  selectOnly({1});
-                 model->setShowMove(true);
+                 model->sheets().setShowMove(true);
                  DesktopMoveSheet::present(*model, host.get());
                  return host;
              }},

@@ -75,7 +75,7 @@ DesktopCollectionArea::DesktopCollectionArea(DesktopCollectionViewModel& model, 
     , m_stack(new QStackedLayout(this))
     , m_placeholder(new DesktopCollectionLoadingPlaceholder(this))
     , m_searchFieldFocused([] { return isTextInput(QApplication::focusWidget()); })
-    , m_selectedCount(model.selection().ids.size())
+    , m_selectedCount(model.selection().selection().ids.size())
     , m_collectionWidth(DesktopCollectionGridMetrics::initialWidth)
 {
     setObjectName(QStringLiteral("collection.root"));
@@ -88,13 +88,14 @@ DesktopCollectionArea::DesktopCollectionArea(DesktopCollectionViewModel& model, 
           &DesktopCollectionViewModel::collectionSearchChanged}) {
         connect(&m_model, signal, this, &DesktopCollectionArea::refreshContent);
     }
-    connect(&m_model, &DesktopCollectionViewModel::layoutChanged, this, &DesktopCollectionArea::refreshPresentation);
-    connect(&m_model, &DesktopCollectionViewModel::columnsChanged, this, [this] {
+    connect(&m_model.viewOptions(), &DesktopCollectionViewOptions::layoutChanged, this,
+            &DesktopCollectionArea::refreshPresentation);
+    connect(&m_model.viewOptions(), &DesktopCollectionViewOptions::columnsChanged, this, [this] {
         if (m_table) {
             refreshPresentation();
         }
     });
-    connect(&m_model, &DesktopCollectionViewModel::selectionGenerationChanged, this,
+    connect(&m_model.selection(), &DesktopCollectionSelectionFlow::selectionGenerationChanged, this,
             &DesktopCollectionArea::focusOnSelection);
 }
 
@@ -111,7 +112,7 @@ QWidget* DesktopCollectionArea::presentation() const
 
 int DesktopCollectionArea::columnCount() const
 {
-    return desktopCollectionGridColumnCount(m_collectionWidth, m_model.gridSize());
+    return desktopCollectionGridColumnCount(m_collectionWidth, m_model.viewOptions().gridSize());
 }
 
 void DesktopCollectionArea::setRecordMenu(DesktopCollectionRecordMenuBuilder menu)
@@ -184,7 +185,7 @@ void DesktopCollectionArea::refreshPresentation()
     m_list = nullptr;
     m_table = nullptr;
     auto open = [this](const CollectionItemID& item) { this->open(item); };
-    switch (m_model.layout()) {
+    switch (m_model.viewOptions().layout()) {
     case DesktopCollectionLayout::grid:
         m_grid = new DesktopCollectionGrid(m_model, open, this);
         m_grid->setCollectionWidth(m_collectionWidth);
@@ -210,7 +211,7 @@ void DesktopCollectionArea::refreshPresentation()
 
 void DesktopCollectionArea::focusOnSelection()
 {
-    const std::size_t count = m_model.selection().ids.size();
+    const std::size_t count = m_model.selection().selection().ids.size();
     const bool changed = count != m_selectedCount;
     m_selectedCount = count;
     if (!changed || count == 0 || (m_searchFieldFocused && m_searchFieldFocused())) {
@@ -231,7 +232,7 @@ bool DesktopCollectionArea::collectionFocused() const
 void DesktopCollectionArea::keyPressEvent(QKeyEvent* event)
 {
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const auto& ids = m_model.selection().ids;
+    const auto& ids = m_model.selection().selection().ids;
     if (isReturn && collectionFocused() && !isTextInput(QApplication::focusWidget()) && ids.size() == 1) {
         open(*ids.begin());
         event->accept();

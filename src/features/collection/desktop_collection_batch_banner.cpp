@@ -56,10 +56,11 @@ DesktopCollectionBatchBanner::DesktopCollectionBatchBanner(DesktopCollectionView
 
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_model) {
-            m_model->cancelBatch();
+            m_model->selectionActions().cancelBatch();
         }
     });
-    connect(&model, &DesktopCollectionViewModel::batchProgressChanged, this, &DesktopCollectionBatchBanner::refresh);
+    connect(&model.selectionActions(), &DesktopCollectionSelectionActions::batchProgressChanged, this,
+            &DesktopCollectionBatchBanner::refresh);
     refresh();
 }
 
@@ -80,7 +81,7 @@ double DesktopCollectionBatchBanner::fraction(const DesktopBatchProgress& progre
 void DesktopCollectionBatchBanner::refresh()
 {
     const std::optional<DesktopBatchProgress> progress =
-        m_model ? m_model->batchProgress() : std::optional<DesktopBatchProgress>();
+        m_model ? m_model->selectionActions().batchProgress() : std::optional<DesktopBatchProgress>();
     setVisible(progress.has_value());
     if (!progress) {
         return;

@@ -75,14 +75,15 @@ DesktopCollectionGrid::DesktopCollectionGrid(DesktopCollectionViewModel& model,
     setAutoFillBackground(true);
     rebuild();
     connect(&m_model, &DesktopCollectionViewModel::recordsChanged, this, &DesktopCollectionGrid::rebuild);
-    connect(&m_model, &DesktopCollectionViewModel::gridSizeChanged, this, &DesktopCollectionGrid::rebuild);
-    connect(&m_model, &DesktopCollectionViewModel::selectionGenerationChanged, this,
+    connect(&m_model.viewOptions(), &DesktopCollectionViewOptions::gridSizeChanged, this,
+            &DesktopCollectionGrid::rebuild);
+    connect(&m_model.selection(), &DesktopCollectionSelectionFlow::selectionGenerationChanged, this,
             &DesktopCollectionGrid::refreshSelection);
 }
 
 int DesktopCollectionGrid::columnCount() const
 {
-    return desktopCollectionGridColumnCount(m_collectionWidth, m_model.gridSize());
+    return desktopCollectionGridColumnCount(m_collectionWidth, m_model.viewOptions().gridSize());
 }
 
 DesktopCollectionGridTile* DesktopCollectionGrid::tileAt(int index) const
@@ -93,7 +94,7 @@ DesktopCollectionGridTile* DesktopCollectionGrid::tileAt(int index) const
 DesktopCollectionGridTile::Value DesktopCollectionGrid::valueAt(int index) const
 {
     const auto& record = m_model.records()[static_cast<std::size_t>(index)];
-    return {.record = record, .isSelected = m_model.selection().ids.contains(record.item.id)};
+    return {.record = record, .isSelected = m_model.selection().selection().ids.contains(record.item.id)};
 }
 
 void DesktopCollectionGrid::fillContextMenu(QMenu& menu, int index) const
@@ -113,7 +114,7 @@ void DesktopCollectionGrid::rebuild()
     auto* layout = new QVBoxLayout(content);
     const int padding = DesktopCollectionGridMetrics::padding;
     layout->setContentsMargins(padding, padding, padding, padding);
-    m_cells = new CatalogVirtualGrid(gridOptions(m_model.gridSize()), content);
+    m_cells = new CatalogVirtualGrid(gridOptions(m_model.viewOptions().gridSize()), content);
     layout->addWidget(m_cells);
     layout->addStretch(1);
     setWidget(content);
@@ -127,7 +128,7 @@ void DesktopCollectionGrid::rebuild()
         DesktopCollectionGridTile::Actions actions;
         actions.onSelect = [self, item] {
             if (self) {
-                self->m_model.select(item, heldModifiers(QGuiApplication::keyboardModifiers()));
+                self->m_model.selection().select(item, heldModifiers(QGuiApplication::keyboardModifiers()));
             }
         };
         actions.onOpenDetail = [self, item] {
@@ -170,12 +171,12 @@ int DesktopCollectionGrid::refreshSelection()
 void DesktopCollectionGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::SelectAll)) {
-        m_model.selectAllVisible();
+        m_model.selection().selectAllVisible();
         event->accept();
         return;
     }
     if (const auto direction = moveDirection(event->key())) {
-        m_model.moveSelection(*direction, columnCount(), event->modifiers().testFlag(Qt::ShiftModifier));
+        m_model.selection().moveSelection(*direction, columnCount(), event->modifiers().testFlag(Qt::ShiftModifier));
         if (const auto anchor = anchorIndex()) {
             scrollToCell(*anchor);
         }
@@ -203,7 +204,7 @@ void DesktopCollectionGrid::contextMenuEvent(QContextMenuEvent* event)
 
 std::optional<int> DesktopCollectionGrid::anchorIndex() const
 {
-    const auto& anchor = m_model.selection().anchor;
+    const auto& anchor = m_model.selection().selection().anchor;
     if (!anchor) {
         return std::nullopt;
     }

@@ -28,7 +28,7 @@ DesktopCollectionInspector::DesktopCollectionInspector(DesktopCollectionViewMode
     setObjectName(QStringLiteral("collection.inspector"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&model, &DesktopCollectionViewModel::selectionGenerationChanged, this,
+    connect(&model.selection(), &DesktopCollectionSelectionFlow::selectionGenerationChanged, this,
             &DesktopCollectionInspector::refresh);
     connect(&model, &DesktopCollectionViewModel::recordsChanged, this, &DesktopCollectionInspector::refresh);
     connect(&model, &DesktopCollectionViewModel::preferredCurrencyChanged, this, &DesktopCollectionInspector::refresh);
@@ -56,8 +56,8 @@ void DesktopCollectionInspector::refresh()
     if (!m_model) {
         return;
     }
-    auto record = m_model->selected();
-    const auto content = contentFor(m_model->selection().ids.size(), record.has_value());
+    auto record = m_model->selection().selected();
+    const auto content = contentFor(m_model->selection().selection().ids.size(), record.has_value());
     std::optional<CollectionItemRecord> railRecord;
     if (content == DesktopInspectorContent::quickDetailRail) {
         railRecord = std::move(record);
@@ -89,7 +89,7 @@ void DesktopCollectionInspector::refresh()
         };
         actions.close = [model = m_model] {
             if (model) {
-                model->setInspectorVisible(false);
+                model->viewOptions().setInspectorVisible(false);
                 model->persistPreferences();
             }
         };

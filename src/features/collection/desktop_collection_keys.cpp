@@ -24,12 +24,12 @@ bool DesktopCollectionKeys::handleEscape()
         }
         return true;
     }
-    if (m_model.showFilters()) {
-        m_model.setShowFilters(false);
+    if (m_model.sheets().showFilters()) {
+        m_model.sheets().setShowFilters(false);
         return true;
     }
-    if (m_model.inspectorVisible()) {
-        m_model.setInspectorVisible(false);
+    if (m_model.viewOptions().inspectorVisible()) {
+        m_model.viewOptions().setInspectorVisible(false);
         m_model.persistPreferences();
         return true;
     }
@@ -38,10 +38,10 @@ bool DesktopCollectionKeys::handleEscape()
 
 bool DesktopCollectionKeys::handleDelete()
 {
-    if (m_focus.isSearchFieldFocused() || m_model.selection().ids.empty()) {
+    if (m_focus.isSearchFieldFocused() || m_model.selection().selection().ids.empty()) {
         return false;
     }
-    m_model.setConfirmRemove(true);
+    m_model.sheets().setConfirmRemove(true);
     return true;
 }
 
@@ -57,10 +57,10 @@ DesktopCollectionEvents::DesktopCollectionEvents(DesktopCollectionViewModel& mod
         workspace.setSearchFocused(false);
     });
     const auto persist = [&model] { model.persistPreferences(); };
-    connect(&model, &DesktopCollectionViewModel::layoutChanged, this, persist);
-    connect(&model, &DesktopCollectionViewModel::gridSizeChanged, this, persist);
-    connect(&model, &DesktopCollectionViewModel::columnsChanged, this, persist);
-    connect(&model, &DesktopCollectionViewModel::inspectorVisibleChanged, this, persist);
+    connect(&model.viewOptions(), &DesktopCollectionViewOptions::layoutChanged, this, persist);
+    connect(&model.viewOptions(), &DesktopCollectionViewOptions::gridSizeChanged, this, persist);
+    connect(&model.viewOptions(), &DesktopCollectionViewOptions::columnsChanged, this, persist);
+    connect(&model.viewOptions(), &DesktopCollectionViewOptions::inspectorVisibleChanged, this, persist);
 }
 
 } // namespace tessavane

@@ -52,7 +52,7 @@ DesktopCollectionList::DesktopCollectionList(DesktopCollectionViewModel& model,
     }
     rebuild();
     connect(&m_model, &DesktopCollectionViewModel::recordsChanged, this, &DesktopCollectionList::rebuild);
-    connect(&m_model, &DesktopCollectionViewModel::selectionGenerationChanged, this,
+    connect(&m_model.selection(), &DesktopCollectionSelectionFlow::selectionGenerationChanged, this,
             [this] { mirrorCollectionSelection(*this, *m_rows, m_model); });
 }
 

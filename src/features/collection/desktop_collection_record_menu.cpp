@@ -40,7 +40,7 @@ void populate(QMenu& menu, DesktopCollectionViewModel& model, CollectionPageWork
     const auto onSelection = [self, record](std::function<void(DesktopCollectionViewModel&)> action) {
         return [self, record, action = std::move(action)] {
             if (self) {
-                self->applyContextSelection(record);
+                self->selection().applyContextSelection(record);
                 action(*self);
             }
         };
@@ -59,7 +59,7 @@ void populate(QMenu& menu, DesktopCollectionViewModel& model, CollectionPageWork
     });
     entry(menu, "collection.menu.edit", localizedText("desktop.edit_copy"), [self, item] {
         if (self) {
-            self->setShowEdit(item);
+            self->sheets().setShowEdit(item);
         }
     });
     menu.addSeparator();
@@ -67,25 +67,26 @@ void populate(QMenu& menu, DesktopCollectionViewModel& model, CollectionPageWork
     entry(menu, "collection.menu.favorite",
           localizedText(favorite ? "desktop.remove_favorite" : "desktop.mark_favorite"),
           onSelection([favorite](DesktopCollectionViewModel& target) {
-              detached(target.applyFavorite(!favorite), "change the favourite flag");
+              detached(target.selectionActions().applyFavorite(!favorite), "change the favourite flag");
           }));
     entry(menu, "collection.menu.move", localizedText("collection.move"),
-          onSelection([](DesktopCollectionViewModel& target) { target.setShowMove(true); }));
+          onSelection([](DesktopCollectionViewModel& target) { target.sheets().setShowMove(true); }));
     const bool forTrade = record.item.isForTrade;
     entry(menu, "collection.menu.trade",
           localizedText(forTrade ? "desktop.remove_from_trade" : "desktop.mark_for_trade"),
-          onSelection([forTrade](DesktopCollectionViewModel& target) { target.requestTrade(!forTrade); }));
+          onSelection(
+              [forTrade](DesktopCollectionViewModel& target) { target.selectionActions().requestTrade(!forTrade); }));
     const bool forSale = record.item.isForSale;
     entry(menu, "collection.menu.sale", localizedText(forSale ? "desktop.remove_from_sale" : "desktop.mark_for_sale"),
           onSelection([forSale](DesktopCollectionViewModel& target) {
-              detached(target.applySale(!forSale), "change the for-sale flag");
+              detached(target.selectionActions().applySale(!forSale), "change the for-sale flag");
           }));
     menu.addSeparator();
-    const auto count = exportCount(model.selection(), item);
+    const auto count = exportCount(model.selection().selection(), item);
     entry(menu, "collection.menu.export",
           QString::fromStdString(L10n::resolved("desktop.export_n", "Export %lld Selected Cards…", {count})),
           onSelection([](DesktopCollectionViewModel& target) {
-              detached(target.exportSelected(), "export the selected copies");
+              detached(target.selectionActions().exportSelected(), "export the selected copies");
           }));
     QAction* reveal =
         entry(menu, "collection.menu.revealStorage", localizedText("desktop.reveal_storage"), [self, record] {
@@ -96,7 +97,7 @@ void populate(QMenu& menu, DesktopCollectionViewModel& model, CollectionPageWork
     reveal->setEnabled(record.item.locationID.has_value());
     menu.addSeparator();
     entry(menu, "collection.menu.remove", localizedText("collection.remove"),
-          onSelection([](DesktopCollectionViewModel& target) { target.setConfirmRemove(true); }));
+          onSelection([](DesktopCollectionViewModel& target) { target.sheets().setConfirmRemove(true); }));
 }
 
 std::function<void(QMenu& menu, const CollectionItemRecord& record)> builder(DesktopCollectionViewModel& model,

@@ -12,8 +12,8 @@
 #include <memory>
 #include <utility>
 
-// Inside the collection page's model only: its reads and writes of the repository on worker threads, and the
-// reload after them.
+// Inside the collection page's model and its parts only: their reads and writes of the repository on worker threads,
+// and the reload after them.
 namespace tessavane::DesktopCollectionRepositoryWork {
 
 // One blocking call against the repository on a worker thread; the future holds its value or what it threw.

@@ -105,14 +105,14 @@ void mirrorCollectionSelection(QAbstractItemView& view, const DesktopCollectionR
     QItemSelection shown;
     const int lastColumn = std::max(0, rows.columnCount() - 1);
     for (int row = 0; row < rows.rowCount(); ++row) {
-        if (model.selection().ids.contains(rows.record(row).item.id)) {
+        if (model.selection().selection().ids.contains(rows.record(row).item.id)) {
             shown.select(rows.index(row, 0), rows.index(row, lastColumn));
         }
     }
     if (shown != selectionModel->selection()) {
         selectionModel->select(shown, QItemSelectionModel::ClearAndSelect);
     }
-    if (const auto& anchor = model.selection().anchor) {
+    if (const auto& anchor = model.selection().selection().anchor) {
         if (const int row = rows.rowOf(*anchor); row >= 0) {
             selectionModel->setCurrentIndex(rows.index(row, 0), QItemSelectionModel::NoUpdate);
             view.scrollTo(rows.index(row, 0));
@@ -126,24 +126,25 @@ bool forwardCollectionPress(DesktopCollectionViewModel& model, const DesktopColl
     if (event.button() != Qt::LeftButton || !index.isValid()) {
         return false;
     }
-    model.select(rows.record(index.row()).item.id, {.shift = event.modifiers().testFlag(Qt::ShiftModifier),
-                                                    .command = event.modifiers().testFlag(Qt::ControlModifier)});
+    model.selection().select(rows.record(index.row()).item.id,
+                             {.shift = event.modifiers().testFlag(Qt::ShiftModifier),
+                              .command = event.modifiers().testFlag(Qt::ControlModifier)});
     return true;
 }
 
 bool forwardCollectionKey(DesktopCollectionViewModel& model, const QKeyEvent& event)
 {
     if (event.matches(QKeySequence::SelectAll)) {
-        model.selectAllVisible();
+        model.selection().selectAllVisible();
         return true;
     }
     const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
     switch (event.key()) {
     case Qt::Key_Up:
-        model.moveSelection(DesktopMoveDirection::up, 1, shift);
+        model.selection().moveSelection(DesktopMoveDirection::up, 1, shift);
         return true;
     case Qt::Key_Down:
-        model.moveSelection(DesktopMoveDirection::down, 1, shift);
+        model.selection().moveSelection(DesktopMoveDirection::down, 1, shift);
         return true;
     default:
         return false;

@@ -48,8 +48,8 @@ DesktopCollectionTable::DesktopCollectionTable(DesktopCollectionViewModel& model
     : QTableView(parent)
     , m_model(model)
     , m_open(std::move(open))
-    , m_rows(new DesktopCollectionRowsModel(model, desktopCollectionTableColumns(model.columns()), this))
-    , m_identity(DesktopTableColumnSet::identity(model.columns()))
+    , m_rows(new DesktopCollectionRowsModel(model, desktopCollectionTableColumns(model.viewOptions().columns()), this))
+    , m_identity(DesktopTableColumnSet::identity(model.viewOptions().columns()))
 {
     setObjectName(QStringLiteral("collection.table"));
     // The model decides the selection; the table only shows it, a row at a time.
@@ -93,7 +93,7 @@ DesktopCollectionTable::DesktopCollectionTable(DesktopCollectionViewModel& model
             [this](const QPoint& position) { showContextMenu(horizontalHeader()->mapToGlobal(position)); });
     rebuild();
     connect(&m_model, &DesktopCollectionViewModel::recordsChanged, this, &DesktopCollectionTable::rebuild);
-    connect(&m_model, &DesktopCollectionViewModel::selectionGenerationChanged, this,
+    connect(&m_model.selection(), &DesktopCollectionSelectionFlow::selectionGenerationChanged, this,
             [this] { mirrorCollectionSelection(*this, *m_rows, m_model); });
 }
 
@@ -113,7 +113,7 @@ void DesktopCollectionTable::rebuild()
 
 void DesktopCollectionTable::fillContextMenu(QMenu& menu) const
 {
-    const auto selected = m_model.selectedRecords();
+    const auto selected = m_model.selection().selectedRecords();
     if (!selected.empty() && m_recordMenu) {
         m_recordMenu(menu, selected.front());
     }
@@ -152,7 +152,7 @@ void DesktopCollectionTable::mouseReleaseEvent(QMouseEvent* event)
 void DesktopCollectionTable::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // Anywhere on the table, with exactly one item selected.
-    const auto& ids = m_model.selection().ids;
+    const auto& ids = m_model.selection().selection().ids;
     if (event->button() == Qt::LeftButton && ids.size() == 1 && m_open) {
         m_open(*ids.begin());
     }

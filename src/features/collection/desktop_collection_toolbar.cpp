@@ -68,7 +68,8 @@ DesktopCollectionToolbar::DesktopCollectionToolbar(DesktopCollectionViewModel& m
     m_filterButton->setAutoRaise(true);
     m_filterButton->setAccessibleName(localizedText("desktop.filters"));
     m_filterButton->setToolTip(localizedText("desktop.filters"));
-    connect(m_filterButton, &QToolButton::clicked, this, [this] { m_model.setShowFilters(!m_model.showFilters()); });
+    connect(m_filterButton, &QToolButton::clicked, this,
+            [this] { m_model.sheets().setShowFilters(!m_model.sheets().showFilters()); });
     controls->addWidget(m_filterButton);
 
     // Holds the control row; its width decides between the full and the compact form.
@@ -91,7 +92,8 @@ DesktopCollectionToolbar::DesktopCollectionToolbar(DesktopCollectionViewModel& m
     m_typesButton->setText(localizedText("collection.types"));
     m_typesButton->setAccessibleName(localizedText("collection.browse_types"));
     m_typesButton->setToolTip(localizedText("collection.browse_types"));
-    connect(m_typesButton, &QToolButton::clicked, this, [this] { m_model.setShowTypes(!m_model.showTypes()); });
+    connect(m_typesButton, &QToolButton::clicked, this,
+            [this] { m_model.sheets().setShowTypes(!m_model.sheets().showTypes()); });
     m_sortMenu = new DesktopCollectionSortMenu(model, false, m_controlRow);
     m_layoutPicker = new DesktopCollectionLayoutPicker(model, m_controlRow);
     m_sizePicker = new DesktopCollectionSizePicker(model, m_controlRow);
@@ -120,12 +122,14 @@ DesktopCollectionToolbar::DesktopCollectionToolbar(DesktopCollectionViewModel& m
     connect(&model, &DesktopCollectionViewModel::queryChanged, this, &DesktopCollectionToolbar::refreshFilterButton);
     connect(&model, &DesktopCollectionViewModel::pageChanged, this,
             [this] { m_resultCount->setCount(m_model.page().totalCount); });
-    connect(&model, &DesktopCollectionViewModel::selectionGenerationChanged, this,
+    connect(&model.selection(), &DesktopCollectionSelectionFlow::selectionGenerationChanged, this,
             &DesktopCollectionToolbar::refreshSelectionLabel);
-    connect(&model, &DesktopCollectionViewModel::layoutChanged, this, &DesktopCollectionToolbar::refreshLayoutControls);
-    connect(&model, &DesktopCollectionViewModel::showFiltersChanged, this,
-            [this] { presentFilters(m_model.showFilters()); });
-    connect(&model, &DesktopCollectionViewModel::showTypesChanged, this, [this] { presentTypes(m_model.showTypes()); });
+    connect(&model.viewOptions(), &DesktopCollectionViewOptions::layoutChanged, this,
+            &DesktopCollectionToolbar::refreshLayoutControls);
+    connect(&model.sheets(), &DesktopCollectionSheets::showFiltersChanged, this,
+            [this] { presentFilters(m_model.sheets().showFilters()); });
+    connect(&model.sheets(), &DesktopCollectionSheets::showTypesChanged, this,
+            [this] { presentTypes(m_model.sheets().showTypes()); });
     refreshFilterButton();
     refreshSelectionLabel();
     refreshLayoutControls();
@@ -159,7 +163,7 @@ void DesktopCollectionToolbar::refreshFilterButton()
 
 void DesktopCollectionToolbar::refreshSelectionLabel()
 {
-    const auto text = DesktopCollectionControlTexts::selectionLabel(m_model.selection().ids.size());
+    const auto text = DesktopCollectionControlTexts::selectionLabel(m_model.selection().selection().ids.size());
     m_selectionLabel->setText(text ? QString::fromStdString(*text) : QString());
     m_selectionLabel->setAccessibleName(m_selectionLabel->text());
     m_selectionLabel->setVisible(text.has_value());
@@ -168,8 +172,8 @@ void DesktopCollectionToolbar::refreshSelectionLabel()
 
 void DesktopCollectionToolbar::refreshLayoutControls()
 {
-    m_sizePicker->setVisible(m_model.layout() == DesktopCollectionLayout::grid);
-    m_columnsMenu->setVisible(m_model.layout() == DesktopCollectionLayout::table);
+    m_sizePicker->setVisible(m_model.viewOptions().layout() == DesktopCollectionLayout::grid);
+    m_columnsMenu->setVisible(m_model.viewOptions().layout() == DesktopCollectionLayout::table);
     arrangeControls();
 }
 
@@ -202,7 +206,8 @@ void DesktopCollectionToolbar::presentFilters(bool shown)
         return;
     }
     m_filterPopover = new DesktopCollectionFilterPopover(m_model, this, Qt::Popup);
-    connect(m_filterPopover, &DesktopCollectionFilterPopover::hidden, this, [this] { m_model.setShowFilters(false); });
+    connect(m_filterPopover, &DesktopCollectionFilterPopover::hidden, this,
+            [this] { m_model.sheets().setShowFilters(false); });
     presentBelow(m_filterPopover, m_filterButton);
 }
 
@@ -220,7 +225,8 @@ void DesktopCollectionToolbar::presentTypes(bool shown)
         return;
     }
     m_typesPopover = new DesktopCollectionTypesPopover(m_model, this, Qt::Popup);
-    connect(m_typesPopover, &DesktopCollectionTypesPopover::hidden, this, [this] { m_model.setShowTypes(false); });
+    connect(m_typesPopover, &DesktopCollectionTypesPopover::hidden, this,
+            [this] { m_model.sheets().setShowTypes(false); });
     presentBelow(m_typesPopover, m_typesButton);
 }
 

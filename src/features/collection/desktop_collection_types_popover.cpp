@@ -60,7 +60,7 @@ void DesktopCollectionTypesPopover::choose(PokemonTypeClassification type)
     CollectionQuery query = m_model.query();
     query.pokemonType = type;
     m_model.setQuery(query);
-    m_model.setShowTypes(false);
+    m_model.sheets().setShowTypes(false);
     reloadCollectionFromFirstPage(m_model);
 }
 

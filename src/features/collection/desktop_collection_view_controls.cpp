@@ -138,10 +138,11 @@ DesktopCollectionLayoutPicker::DesktopCollectionLayoutPicker(DesktopCollectionVi
                              parent)
 {
     setObjectName("collection.layout");
-    connect(this, &DesktopSegmentedPicker::chosen, this,
-            [&model](int index) { model.setLayout(allDesktopCollectionLayouts.at(static_cast<std::size_t>(index))); });
-    const auto show = [this, &model] { setCheckedIndex(static_cast<int>(model.layout())); };
-    connect(&model, &DesktopCollectionViewModel::layoutChanged, this, show);
+    connect(this, &DesktopSegmentedPicker::chosen, this, [&model](int index) {
+        model.viewOptions().setLayout(allDesktopCollectionLayouts.at(static_cast<std::size_t>(index)));
+    });
+    const auto show = [this, &model] { setCheckedIndex(static_cast<int>(model.viewOptions().layout())); };
+    connect(&model.viewOptions(), &DesktopCollectionViewOptions::layoutChanged, this, show);
     show();
 }
 
@@ -153,10 +154,11 @@ DesktopCollectionSizePicker::DesktopCollectionSizePicker(DesktopCollectionViewMo
                              parent)
 {
     setObjectName("collection.cardSize");
-    connect(this, &DesktopSegmentedPicker::chosen, this,
-            [&model](int index) { model.setGridSize(allDesktopGridSizes.at(static_cast<std::size_t>(index))); });
-    const auto show = [this, &model] { setCheckedIndex(static_cast<int>(model.gridSize())); };
-    connect(&model, &DesktopCollectionViewModel::gridSizeChanged, this, show);
+    connect(this, &DesktopSegmentedPicker::chosen, this, [&model](int index) {
+        model.viewOptions().setGridSize(allDesktopGridSizes.at(static_cast<std::size_t>(index)));
+    });
+    const auto show = [this, &model] { setCheckedIndex(static_cast<int>(model.viewOptions().gridSize())); };
+    connect(&model.viewOptions(), &DesktopCollectionViewOptions::gridSizeChanged, this, show);
     show();
 }
 
@@ -177,7 +179,7 @@ DesktopCollectionColumnsMenu::DesktopCollectionColumnsMenu(DesktopCollectionView
         QAction* toggle = menu->addAction(QString::fromStdString(title(column)));
         toggle->setCheckable(true);
         connect(toggle, &QAction::triggered, this, [this, column](bool on) {
-            m_model.setColumn(column, on);
+            m_model.viewOptions().setColumn(column, on);
             // The model may refuse to hide the last column: show what it kept.
             refresh();
         });
@@ -185,10 +187,11 @@ DesktopCollectionColumnsMenu::DesktopCollectionColumnsMenu(DesktopCollectionView
     }
     menu->addSeparator();
     m_reset = menu->addAction(localizedText("desktop.reset_columns"));
-    connect(m_reset, &QAction::triggered, this, [this] { m_model.resetColumns(); });
+    connect(m_reset, &QAction::triggered, this, [this] { m_model.viewOptions().resetColumns(); });
     setMenu(menu);
 
-    connect(&model, &DesktopCollectionViewModel::columnsChanged, this, &DesktopCollectionColumnsMenu::refresh);
+    connect(&model.viewOptions(), &DesktopCollectionViewOptions::columnsChanged, this,
+            &DesktopCollectionColumnsMenu::refresh);
     refresh();
 }
 
@@ -200,7 +203,7 @@ QAction* DesktopCollectionColumnsMenu::columnToggle(DesktopTableColumn column) c
 void DesktopCollectionColumnsMenu::refresh()
 {
     for (std::size_t index = 0; index < m_toggles.size(); ++index) {
-        m_toggles[index]->setChecked(m_model.isColumnVisible(allDesktopTableColumns[index]));
+        m_toggles[index]->setChecked(m_model.viewOptions().isColumnVisible(allDesktopTableColumns[index]));
     }
 }
 

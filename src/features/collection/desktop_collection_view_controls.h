@@ -67,7 +67,7 @@ private:
     QButtonGroup* m_group;
 };
 
-// Grid, list or table; writes the model's layout, nothing else.
+// Grid, list or table; writes the layout of the model's view options, nothing else.
 class DesktopCollectionLayoutPicker : public DesktopSegmentedPicker {
     Q_OBJECT
 

@@ -3,17 +3,13 @@
 #include "data/repositories/desktop_collection_repository.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/collection_page_workspace.h"
-#include "features/collection/desktop_batch_edit_runner.h"
 #include "features/collection/desktop_collection_repository_work.h"
-#include "features/collection/desktop_selection_exporting.h"
-#include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/preferences/preference_store.h"
 #include "services/feedback/user_facing_failure.h"
 #include "ui/components/explicit_search_draft_sync.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
-#include "ui/platform/tessavane_file_panels.h"
 #include "ui/properties/assign_property.h"
 
 #include <QCoroFuture>
@@ -27,7 +23,6 @@ namespace tessavane {
 namespace {
 
 using DesktopCollectionRepositoryWork::onWorker;
-using DesktopCollectionRepositoryWork::reloadIfAlive;
 
 constexpr std::string_view loadOperation = "desktop_collection_load";
 
@@ -54,26 +49,13 @@ DesktopCollectionViewModel::DesktopCollectionViewModel(CollectionPageWorkspace& 
     , m_workspace(workspace)
     , m_repository(std::move(repository))
     , m_preferences(preferences)
-    , m_selectionStorage(new DesktopCollectionSelectionStorage(this))
-    , m_batch(nullptr)
     , m_typeCounts(emptyTypeCounts())
+    , m_viewOptions(new DesktopCollectionViewOptions(
+          preferences, [this] { persistPreferences(); }, this))
+    , m_sheets(new DesktopCollectionSheets(this))
+    , m_selection(new DesktopCollectionSelectionFlow(m_records, *m_viewOptions, this))
+    , m_actions(new DesktopCollectionSelectionActions(*this, m_workspace, m_repository, *m_selection, *m_sheets, this))
 {
-    const QPointer<DesktopCollectionViewModel> guarded(this);
-    m_batch = new DesktopBatchEditRunner(
-        &m_workspace.actionFeedback(), [guarded] { return reloadIfAlive(guarded); }, this);
-    connect(m_batch, &DesktopBatchEditRunner::batchProgressChanged, this,
-            &DesktopCollectionViewModel::batchProgressChanged);
-    connect(this, &DesktopCollectionViewModel::selectionGenerationChanged, this, [this] {
-        if (m_publishesCommandSession) {
-            m_workspace.setCollectionSession(commandSession());
-        }
-    });
-
-    m_layout = DesktopPreferences::layout(m_preferences);
-    m_gridSize = DesktopPreferences::gridSize(m_preferences);
-    m_columns = DesktopPreferences::tableColumns(m_preferences);
-    m_inspectorVisible = DesktopPreferences::inspectorVisible(m_preferences);
-
     auto& session = m_workspace.collectionBrowse();
     CollectionQuery initial = session.query();
     initial.sort = DesktopPreferences::sort(m_preferences);
@@ -82,16 +64,6 @@ DesktopCollectionViewModel::DesktopCollectionViewModel(CollectionPageWorkspace& 
     setQuery(initial);
     session.setQuery(initial);
     adoptSessionSearchText();
-
-    const QPointer<DesktopCollectionViewModel> self(this);
-    m_selectionStorage->orderedIDs = [self] { return self ? self->orderedIDs() : std::vector<CollectionItemID>{}; };
-    m_selectionStorage->onBindingChangeCommitted = [self] {
-        if (!self) {
-            return;
-        }
-        self->advanceSelectionGeneration();
-        self->revealQuickLookIfSingle();
-    };
 }
 
 DesktopCollectionViewModel::~DesktopCollectionViewModel() = default;
@@ -111,81 +83,6 @@ void DesktopCollectionViewModel::setPage(const PageWindow& page)
     assignProperty(this, m_page, page, &DesktopCollectionViewModel::pageChanged);
 }
 
-void DesktopCollectionViewModel::setLayout(DesktopCollectionLayout layout)
-{
-    assignProperty(this, m_layout, layout, &DesktopCollectionViewModel::layoutChanged);
-}
-
-void DesktopCollectionViewModel::setGridSize(DesktopGridSize size)
-{
-    assignProperty(this, m_gridSize, size, &DesktopCollectionViewModel::gridSizeChanged);
-}
-
-void DesktopCollectionViewModel::setColumn(DesktopTableColumn column, bool visible)
-{
-    DesktopTableColumns columns = m_columns;
-    if (visible) {
-        columns.insert(column);
-    } else if (columns.size() > 1) {
-        columns.erase(column);
-    }
-    assignProperty(this, m_columns, std::move(columns), &DesktopCollectionViewModel::columnsChanged);
-    persistPreferences();
-}
-
-void DesktopCollectionViewModel::resetColumns()
-{
-    assignProperty(this, m_columns, DesktopTableColumnSet::defaultVisible(),
-                   &DesktopCollectionViewModel::columnsChanged);
-    persistPreferences();
-}
-
-void DesktopCollectionViewModel::setInspectorVisible(bool visible)
-{
-    assignProperty(this, m_inspectorVisible, visible, &DesktopCollectionViewModel::inspectorVisibleChanged);
-}
-
-void DesktopCollectionViewModel::setShowFilters(bool show)
-{
-    assignProperty(this, m_showFilters, show, &DesktopCollectionViewModel::showFiltersChanged);
-}
-
-void DesktopCollectionViewModel::setShowTypes(bool show)
-{
-    assignProperty(this, m_showTypes, show, &DesktopCollectionViewModel::showTypesChanged);
-}
-
-void DesktopCollectionViewModel::setShowMove(bool show)
-{
-    assignProperty(this, m_showMove, show, &DesktopCollectionViewModel::showMoveChanged);
-}
-
-void DesktopCollectionViewModel::setMoveDestination(std::optional<LocationID> destination)
-{
-    assignProperty(this, m_moveDestination, std::move(destination),
-                   &DesktopCollectionViewModel::moveDestinationChanged);
-}
-
-void DesktopCollectionViewModel::setConfirmRemove(bool confirm)
-{
-    assignProperty(this, m_confirmRemove, confirm, &DesktopCollectionViewModel::confirmRemoveChanged);
-}
-
-void DesktopCollectionViewModel::setShowAdd(std::optional<CatalogCardDetail> card)
-{
-    assignProperty(this, m_showAdd, std::move(card), &DesktopCollectionViewModel::showAddChanged);
-}
-
-void DesktopCollectionViewModel::setShowEdit(std::optional<CollectionItemID> item)
-{
-    assignProperty(this, m_showEdit, std::move(item), &DesktopCollectionViewModel::showEditChanged);
-}
-
-void DesktopCollectionViewModel::setPendingBulkTrade(std::optional<DesktopPendingBulkTrade> pending)
-{
-    assignProperty(this, m_pendingBulkTrade, std::move(pending), &DesktopCollectionViewModel::pendingBulkTradeChanged);
-}
-
 void DesktopCollectionViewModel::setIsLoading(bool loading)
 {
     assignProperty(this, m_isLoading, loading, &DesktopCollectionViewModel::isLoadingChanged);
@@ -194,29 +91,6 @@ void DesktopCollectionViewModel::setIsLoading(bool loading)
 void DesktopCollectionViewModel::setLoadFailed(bool failed)
 {
     assignProperty(this, m_loadFailed, failed, &DesktopCollectionViewModel::loadFailedChanged);
-}
-
-std::vector<CollectionItemRecord> DesktopCollectionViewModel::selectedRecords() const
-{
-    std::vector<CollectionItemRecord> result;
-    const auto& ids = m_selectionStorage->selection.ids;
-    std::copy_if(m_records.begin(), m_records.end(), std::back_inserter(result),
-                 [&](const CollectionItemRecord& record) { return ids.contains(record.id()); });
-    return result;
-}
-
-std::optional<CollectionItemRecord> DesktopCollectionViewModel::selected() const
-{
-    const auto& ids = m_selectionStorage->selection.ids;
-    if (ids.size() != 1) {
-        return std::nullopt;
-    }
-    const auto found = std::find_if(m_records.begin(), m_records.end(),
-                                    [&](const CollectionItemRecord& record) { return record.id() == *ids.begin(); });
-    if (found == m_records.end()) {
-        return std::nullopt;
-    }
-    return *found;
 }
 
 std::optional<CollectionBrowseEmptyKind> DesktopCollectionViewModel::browseEmptyKind() const
@@ -228,24 +102,8 @@ std::optional<CollectionBrowseEmptyKind> DesktopCollectionViewModel::browseEmpty
                                    m_workspace.collectionBrowse().searchText().toStdString());
 }
 
-std::vector<CollectionItemID> DesktopCollectionViewModel::orderedIDs() const
-{
-    std::vector<CollectionItemID> ids;
-    ids.reserve(m_records.size());
-    for (const auto& record : m_records) {
-        ids.push_back(record.id());
-    }
-    return ids;
-}
-
 void DesktopCollectionViewModel::replaceRecords(std::vector<CollectionItemRecord> records)
 {
-    std::vector<DesktopCollectionRow> rows;
-    rows.reserve(records.size());
-    for (const auto& record : records) {
-        rows.push_back(DesktopCollectionRow{DesktopCollectionRowID{record.id()}, record});
-    }
-    m_rows = std::move(rows);
     assignProperty(this, m_records, std::move(records), &DesktopCollectionViewModel::recordsChanged);
 }
 
@@ -262,10 +120,7 @@ void DesktopCollectionViewModel::adoptSessionSearchText()
 
 void DesktopCollectionViewModel::persistPreferences()
 {
-    DesktopPreferences::setLayout(m_layout, m_preferences);
-    DesktopPreferences::setGridSize(m_gridSize, m_preferences);
-    DesktopPreferences::saveTableColumns(m_columns, m_preferences);
-    m_preferences.setBool(DesktopPreferences::inspectorVisibleKey, m_inspectorVisible);
+    m_viewOptions->save();
     m_preferences.setText(DesktopPreferences::collectionSortKey, std::string(toString(m_query.sort)));
     m_preferences.setBool(DesktopPreferences::sortAscendingKey, m_query.ascending);
 }
@@ -275,12 +130,6 @@ std::uint64_t DesktopCollectionViewModel::advanceSearchGate()
     const auto next = static_cast<std::uint64_t>(m_searchGate.generation) + 1;
     m_searchGate.generation = static_cast<std::int64_t>(next);
     return next;
-}
-
-void DesktopCollectionViewModel::advanceSelectionGeneration()
-{
-    ++m_selectionGeneration;
-    Q_EMIT selectionGenerationChanged();
 }
 
 QCoro::Task<void> DesktopCollectionViewModel::loadTaxonomy()
@@ -398,36 +247,16 @@ QCoro::Task<void> DesktopCollectionViewModel::reload(bool resetPage, bool preser
         }
     }
 
-    reconcileSelection(m_records, full && !m_didLoad);
-    advanceSelectionGeneration();
+    const bool firstLoad = full && !m_didLoad;
+    if (firstLoad) {
+        m_didLoad = true;
+    }
+    m_selection->reconcile(m_records, firstLoad);
+    m_selection->advanceSelectionGeneration();
     if (full) {
         persistPreferences();
     }
     setIsLoading(false);
-}
-
-void DesktopCollectionViewModel::reconcileSelection(const std::vector<CollectionItemRecord>& loaded, bool firstLoad)
-{
-    auto& selection = m_selectionStorage->selection;
-    if (firstLoad) {
-        m_didLoad = true;
-        if (selection.ids.empty() && !loaded.empty()) {
-            selection.ids = {loaded.front().id()};
-            selection.anchor = loaded.front().id();
-        }
-        return;
-    }
-    CollectionItemIDSet visible;
-    for (const auto& record : loaded) {
-        if (selection.ids.contains(record.id())) {
-            visible.insert(record.id());
-        }
-    }
-    selection.ids = std::move(visible);
-    if (selection.anchor && !selection.ids.contains(*selection.anchor)) {
-        selection.anchor =
-            selection.ids.empty() ? std::nullopt : std::optional<CollectionItemID>(*selection.ids.begin());
-    }
 }
 
 void DesktopCollectionViewModel::reportLoadFailure(const std::exception_ptr& failure)
@@ -558,44 +387,6 @@ void DesktopCollectionViewModel::applySearchText(const QString& text)
     setQuery(query);
 }
 
-void DesktopCollectionViewModel::clearSelectionForSearchFocus()
-{
-    auto& selection = m_selectionStorage->selection;
-    if (selection.ids.empty()) {
-        return;
-    }
-    selection.clear();
-    advanceSelectionGeneration();
-}
-
-void DesktopCollectionViewModel::select(const CollectionItemID& item, DesktopSelectionModifiers modifiers)
-{
-    m_selectionStorage->selection.click(item, modifiers, orderedIDs());
-    advanceSelectionGeneration();
-    revealQuickLookIfSingle();
-}
-
-void DesktopCollectionViewModel::selectAllVisible()
-{
-    m_selectionStorage->selection.selectAll(orderedIDs());
-    advanceSelectionGeneration();
-}
-
-void DesktopCollectionViewModel::moveSelection(DesktopMoveDirection direction, int columns, bool shift)
-{
-    m_selectionStorage->selection.move(direction, columns, orderedIDs(), shift);
-    advanceSelectionGeneration();
-}
-
-void DesktopCollectionViewModel::revealQuickLookIfSingle()
-{
-    if (m_selectionStorage->selection.ids.size() != 1) {
-        return;
-    }
-    setInspectorVisible(true);
-    persistPreferences();
-}
-
 QCoro::Task<void> DesktopCollectionViewModel::addAnother(CollectionItemRecord record)
 {
     const QPointer<DesktopCollectionViewModel> self(this);
@@ -606,7 +397,7 @@ QCoro::Task<void> DesktopCollectionViewModel::addAnother(CollectionItemRecord re
     if (!self) {
         co_return;
     }
-    setShowAdd(card.value ? *card.value : std::nullopt);
+    m_sheets->setShowAdd(card.value ? *card.value : std::nullopt);
 }
 
 void DesktopCollectionViewModel::revealStorage(const CollectionItemRecord& record)
@@ -639,84 +430,6 @@ void DesktopCollectionViewModel::mirrorSessionQuery()
     if (!(m_query == current)) {
         m_query = current;
         Q_EMIT queryChanged();
-    }
-}
-
-DesktopCollectionSessionHandle DesktopCollectionViewModel::commandSession()
-{
-    const QPointer<DesktopCollectionViewModel> self(this);
-    auto session = std::make_shared<DesktopCollectionSession>();
-    session->selectedCount = static_cast<int>(m_selectionStorage->selection.ids.size());
-    session->selectAll = [self] {
-        if (self) {
-            self->selectAllVisible();
-        }
-    };
-    session->open = [self] {
-        if (self && self->selection().ids.size() == 1) {
-            self->m_workspace.openOwned(*self->selection().ids.begin(), CardDetailOrigin::collection);
-        }
-    };
-    session->edit = [self] {
-        if (self && self->selection().ids.size() == 1) {
-            self->setShowEdit(*self->selection().ids.begin());
-        }
-    };
-    session->move = [self] {
-        if (self) {
-            self->setShowMove(true);
-        }
-    };
-    session->favorite = [self] {
-        if (self) {
-            detached(self->applyFavorite(true), "change the favourite flag");
-        }
-    };
-    session->trade = [self] {
-        if (self) {
-            self->requestTrade(true);
-        }
-    };
-    session->sale = [self] {
-        if (self) {
-            detached(self->applySale(true), "change the for-sale flag");
-        }
-    };
-    if (offersExport()) {
-        session->exportSelection = [self] {
-            if (self) {
-                detached(self->exportSelected(), "export the selected copies");
-            }
-        };
-    }
-    session->remove = [self] {
-        if (self) {
-            self->setConfirmRemove(true);
-        }
-    };
-    if (const auto& registrar = m_batch->undoRegistrar()) {
-        if (auto name = registrar->nextUndoName()) {
-            session->undoName = std::move(*name);
-            session->undo = [history = std::weak_ptr<UndoRegistrar>(registrar)] {
-                if (const auto locked = history.lock()) {
-                    locked->undo();
-                }
-            };
-        }
-    }
-    return session;
-}
-
-void DesktopCollectionViewModel::setPublishesCommandSession(bool publishes)
-{
-    m_publishesCommandSession = publishes;
-    m_workspace.setCollectionSession(publishes ? commandSession() : nullptr);
-}
-
-void DesktopCollectionViewModel::noteUndoHistoryChanged()
-{
-    if (m_publishesCommandSession) {
-        m_workspace.setCollectionSession(commandSession());
     }
 }
 

@@ -109,12 +109,14 @@ DesktopCollectionWorkspace::DesktopCollectionWorkspace(CollectionPageWorkspace& 
 
     PreferenceStore& preferences = m_services->preferences ? *m_services->preferences : PreferenceStore::standard();
     m_model = new DesktopCollectionViewModel(workspace, m_services->repository, preferences, this);
-    m_model->attachUndoManager(std::make_shared<UndoStackRegistrar>(m_undoStack));
-    m_model->attachSelectionExport(m_services->selectionExport, m_services->filePanels);
+    m_model->selectionActions().attachUndoManager(std::make_shared<UndoStackRegistrar>(m_undoStack));
+    m_model->selectionActions().attachSelectionExport(m_services->selectionExport, m_services->filePanels);
     addUndoCommand();
     // The menu's Undo follows the page's history.
-    connect(m_undoStack, &QUndoStack::canUndoChanged, m_model, &DesktopCollectionViewModel::noteUndoHistoryChanged);
-    connect(m_undoStack, &QUndoStack::undoTextChanged, m_model, &DesktopCollectionViewModel::noteUndoHistoryChanged);
+    connect(m_undoStack, &QUndoStack::canUndoChanged, &m_model->selectionActions(),
+            &DesktopCollectionSelectionActions::noteUndoHistoryChanged);
+    connect(m_undoStack, &QUndoStack::undoTextChanged, &m_model->selectionActions(),
+            &DesktopCollectionSelectionActions::noteUndoHistoryChanged);
     m_keys = std::make_unique<DesktopCollectionKeys>(*m_model, workspace, *this);
     m_events = new DesktopCollectionEvents(*m_model, workspace, *this, this);
     m_stack->addWidget(buildContent());
@@ -142,7 +144,7 @@ DesktopCollectionWorkspace::~DesktopCollectionWorkspace()
         m_services->notifications->removeObserver(token);
     }
     if (m_model) {
-        m_model->setPublishesCommandSession(false);
+        m_model->selectionActions().setPublishesCommandSession(false);
         // The views that would redraw from it are going too: as part of a window's teardown, a redraw that makes
         // a widget under a parent being destroyed crashes.
         const QSignalBlocker quiet(m_model);
@@ -181,7 +183,7 @@ QWidget* DesktopCollectionWorkspace::buildContent()
     m_inspectorToggle->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolbarLayout->addWidget(m_inspectorToggle);
     connect(m_inspectorToggle, &QToolButton::clicked, this, [this] {
-        m_model->setInspectorVisible(!m_model->inspectorVisible());
+        m_model->viewOptions().setInspectorVisible(!m_model->viewOptions().inspectorVisible());
         m_model->persistPreferences();
     });
     layout->addWidget(toolbar);
@@ -217,7 +219,7 @@ QWidget* DesktopCollectionWorkspace::buildContent()
     m_batchBanner = new DesktopCollectionBatchBanner(*m_model, content);
     m_content = content;
     content->installEventFilter(this);
-    connect(m_model, &DesktopCollectionViewModel::batchProgressChanged, this,
+    connect(&m_model->selectionActions(), &DesktopCollectionSelectionActions::batchProgressChanged, this,
             &DesktopCollectionWorkspace::placeBatchBanner);
     placeBatchBanner();
 
@@ -300,14 +302,17 @@ void DesktopCollectionWorkspace::observe()
         m_model->setQuery(browse.query());
         detached(m_model->reload(true, false), "reload the collection page");
     });
-    connect(m_model, &DesktopCollectionViewModel::pendingBulkTradeChanged, this,
+    connect(&m_model->sheets(), &DesktopCollectionSheets::pendingBulkTradeChanged, this,
             &DesktopCollectionWorkspace::followPendingBulkTrade);
-    connect(m_model, &DesktopCollectionViewModel::confirmRemoveChanged, this,
+    connect(&m_model->sheets(), &DesktopCollectionSheets::confirmRemoveChanged, this,
             &DesktopCollectionWorkspace::followConfirmRemove);
-    connect(m_model, &DesktopCollectionViewModel::showAddChanged, this, &DesktopCollectionWorkspace::followShowAdd);
-    connect(m_model, &DesktopCollectionViewModel::showEditChanged, this, &DesktopCollectionWorkspace::followShowEdit);
-    connect(m_model, &DesktopCollectionViewModel::showMoveChanged, this, &DesktopCollectionWorkspace::followShowMove);
-    connect(m_model, &DesktopCollectionViewModel::inspectorVisibleChanged, this,
+    connect(&m_model->sheets(), &DesktopCollectionSheets::showAddChanged, this,
+            &DesktopCollectionWorkspace::followShowAdd);
+    connect(&m_model->sheets(), &DesktopCollectionSheets::showEditChanged, this,
+            &DesktopCollectionWorkspace::followShowEdit);
+    connect(&m_model->sheets(), &DesktopCollectionSheets::showMoveChanged, this,
+            &DesktopCollectionWorkspace::followShowMove);
+    connect(&m_model->viewOptions(), &DesktopCollectionViewOptions::inspectorVisibleChanged, this,
             &DesktopCollectionWorkspace::followInspectorVisible);
 }
 
@@ -339,7 +344,7 @@ void DesktopCollectionWorkspace::showEvent(QShowEvent* event)
     if (!m_model) {
         return;
     }
-    m_model->setPublishesCommandSession(true);
+    m_model->selectionActions().setPublishesCommandSession(true);
     detached(start(), "start the collection page");
 }
 
@@ -349,7 +354,7 @@ void DesktopCollectionWorkspace::hideEvent(QHideEvent* event)
     if (!m_model) {
         return;
     }
-    m_model->setPublishesCommandSession(false);
+    m_model->selectionActions().setPublishesCommandSession(false);
     if (m_workspace.destination() != DesktopDestination::collection) {
         m_model->releaseTransientResults();
     }
@@ -408,7 +413,7 @@ void DesktopCollectionWorkspace::noteSearchFieldFocus(bool focused)
     }
     m_searchFieldFocused = focused;
     if (focused && m_model) {
-        m_model->clearSelectionForSearchFocus();
+        m_model->selection().clearSelectionForSearchFocus();
     }
 }
 
@@ -433,7 +438,7 @@ bool DesktopCollectionWorkspace::eventFilter(QObject* watched, QEvent* event)
 
 void DesktopCollectionWorkspace::followInspectorVisible()
 {
-    const bool visible = m_model->inspectorVisible();
+    const bool visible = m_model->viewOptions().inspectorVisible();
     m_inspectorDivider->setVisible(visible);
     m_inspectorColumn->setVisible(visible);
     layoutInspector();
@@ -450,7 +455,7 @@ void DesktopCollectionWorkspace::refreshInspectorToggle()
     if (!m_inspectorToggle) {
         return;
     }
-    const bool visible = m_model->inspectorVisible();
+    const bool visible = m_model->viewOptions().inspectorVisible();
     const QString title = localizedText(visible ? "desktop.hide_inspector" : "desktop.show_inspector");
     m_inspectorToggle->setText(title);
     m_inspectorToggle->setToolTip(title);
@@ -460,7 +465,7 @@ void DesktopCollectionWorkspace::refreshInspectorToggle()
 
 void DesktopCollectionWorkspace::followPendingBulkTrade()
 {
-    const auto& pending = m_model->pendingBulkTrade();
+    const auto& pending = m_model->sheets().pendingBulkTrade();
     if (!pending || m_askingBulkTrade) {
         return;
     }
@@ -477,22 +482,23 @@ void DesktopCollectionWorkspace::followPendingBulkTrade()
             return;
         }
         self->m_askingBulkTrade = false;
-        const auto pendingNow = self->m_model->pendingBulkTrade();
-        self->m_model->setPendingBulkTrade(std::nullopt);
+        const auto pendingNow = self->m_model->sheets().pendingBulkTrade();
+        self->m_model->sheets().setPendingBulkTrade(std::nullopt);
         if (confirmed) {
-            detached(self->m_model->applyTrade(pendingNow ? pendingNow->flag : true), "change the trade flag");
+            detached(self->m_model->selectionActions().applyTrade(pendingNow ? pendingNow->flag : true),
+                     "change the trade flag");
         }
     });
 }
 
 void DesktopCollectionWorkspace::followConfirmRemove()
 {
-    if (!m_model->confirmRemove() || m_askingRemove) {
+    if (!m_model->sheets().confirmRemove() || m_askingRemove) {
         return;
     }
     m_askingRemove = true;
     UserConfirmation question;
-    question.title = QString::fromStdString(m_model->removeQuestion());
+    question.title = QString::fromStdString(m_model->selectionActions().removeQuestion());
     question.confirmTitle = localizedText("collection.remove");
     question.cancelTitle = localizedText("settings.cancel");
     question.destructive = true;
@@ -502,16 +508,16 @@ void DesktopCollectionWorkspace::followConfirmRemove()
             return;
         }
         self->m_askingRemove = false;
-        self->m_model->setConfirmRemove(false);
+        self->m_model->sheets().setConfirmRemove(false);
         if (confirmed) {
-            detached(self->m_model->removeSelected(), "remove the selected copies");
+            detached(self->m_model->selectionActions().removeSelected(), "remove the selected copies");
         }
     });
 }
 
 void DesktopCollectionWorkspace::followShowAdd()
 {
-    const auto& card = m_model->showAdd();
+    const auto& card = m_model->sheets().showAdd();
     if (!card) {
         dismissItemSheet(m_addSheet.data());
         return;
@@ -529,14 +535,14 @@ void DesktopCollectionWorkspace::followShowAdd()
     const QPointer<DesktopCollectionViewModel> model(m_model);
     connect(sheet, &QObject::destroyed, m_model, [model] {
         if (model) {
-            model->setShowAdd(std::nullopt);
+            model->sheets().setShowAdd(std::nullopt);
         }
     });
 }
 
 void DesktopCollectionWorkspace::followShowEdit()
 {
-    const auto& item = m_model->showEdit();
+    const auto& item = m_model->sheets().showEdit();
     if (!item) {
         dismissItemSheet(m_editSheet.data());
         return;
@@ -552,14 +558,14 @@ void DesktopCollectionWorkspace::followShowEdit()
         if (!model) {
             return;
         }
-        model->setShowEdit(std::nullopt);
+        model->sheets().setShowEdit(std::nullopt);
         detached(model->reload(false, false), "reload the collection page");
     });
 }
 
 void DesktopCollectionWorkspace::followShowMove()
 {
-    if (!m_model->showMove()) {
+    if (!m_model->sheets().showMove()) {
         if (m_moveSheet) {
             m_moveSheet->reject();
         }

@@ -72,7 +72,7 @@ DesktopMoveSheet::DesktopMoveSheet(DesktopCollectionViewModel& model, QWidget* w
             return;
         }
         const QPointer<DesktopMoveSheet> sheet(this);
-        auto move = m_model->confirmMove();
+        auto move = m_model->selectionActions().confirmMove();
         detached(
             [](QCoro::Task<void> running, QPointer<DesktopMoveSheet> closing) -> QCoro::Task<void> {
                 co_await running;
@@ -88,20 +88,22 @@ DesktopMoveSheet::DesktopMoveSheet(DesktopCollectionViewModel& model, QWidget* w
         }
         const auto chosen = m_list->selectedItems();
         if (chosen.isEmpty()) {
-            m_model->setMoveDestination(std::nullopt);
+            m_model->sheets().setMoveDestination(std::nullopt);
         } else {
-            m_model->setMoveDestination(LocationID(chosen.first()->data(locationRole).toString().toStdString()));
+            m_model->sheets().setMoveDestination(
+                LocationID(chosen.first()->data(locationRole).toString().toStdString()));
         }
     });
     // The model clears `showMove` when a confirmed move starts; the sheet goes with it.
-    connect(&model, &DesktopCollectionViewModel::showMoveChanged, this, [this] {
-        if (m_model && !m_model->showMove() && !m_closing) {
+    connect(&model.sheets(), &DesktopCollectionSheets::showMoveChanged, this, [this] {
+        if (m_model && !m_model->sheets().showMove() && !m_closing) {
             accept();
         }
     });
     connect(&model, &DesktopCollectionViewModel::locationsChanged, this, &DesktopMoveSheet::refreshLocations);
-    connect(&model, &DesktopCollectionViewModel::moveDestinationChanged, this, &DesktopMoveSheet::refreshDestination);
-    connect(&model, &DesktopCollectionViewModel::selectionGenerationChanged, this,
+    connect(&model.sheets(), &DesktopCollectionSheets::moveDestinationChanged, this,
+            &DesktopMoveSheet::refreshDestination);
+    connect(&model.selection(), &DesktopCollectionSelectionFlow::selectionGenerationChanged, this,
             &DesktopMoveSheet::refreshDestination);
 
     applyTessavaneSheetChrome(this);
@@ -154,7 +156,7 @@ void DesktopMoveSheet::done(int result)
     }
     m_closing = true;
     if (m_model) {
-        m_model->setShowMove(false);
+        m_model->sheets().setShowMove(false);
     }
     QDialog::done(result);
 }
@@ -179,7 +181,7 @@ void DesktopMoveSheet::refreshDestination()
     if (!m_model) {
         return;
     }
-    const auto& destination = m_model->moveDestination();
+    const auto& destination = m_model->sheets().moveDestination();
     m_fillingList = true;
     m_list->clearSelection();
     if (destination) {
@@ -201,7 +203,7 @@ void DesktopMoveSheet::refreshDestination()
 
 std::int64_t DesktopMoveSheet::selectedCount() const
 {
-    return m_model ? static_cast<std::int64_t>(m_model->selection().ids.size()) : 0;
+    return m_model ? static_cast<std::int64_t>(m_model->selection().selection().ids.size()) : 0;
 }
 
 } // namespace tessavane

@@ -20,7 +20,7 @@ class DesktopCollectionViewModel;
 
 // The window-modal sheet in which the user picks the storage location the selected copies move to. It keeps no state
 // of its own: the chosen row is the model's `moveDestination` and confirming runs the model's `confirmMove()`.
-// Closing it in any way clears the model's `showMove`. Deleted once closed.
+// Closing it in any way clears `showMove` of the model's sheets. Deleted once closed.
 class DesktopMoveSheet : public QDialog {
     Q_OBJECT
 

@@ -51,7 +51,7 @@ DesktopMultiSelectionInspector::DesktopMultiSelectionInspector(DesktopCollection
     scroll->setContent(m_body);
     outer->addWidget(scroll);
 
-    connect(&model, &DesktopCollectionViewModel::selectionGenerationChanged, this,
+    connect(&model.selection(), &DesktopCollectionSelectionFlow::selectionGenerationChanged, this,
             &DesktopMultiSelectionInspector::rebuild);
     connect(&model, &DesktopCollectionViewModel::recordsChanged, this, &DesktopMultiSelectionInspector::rebuild);
     connect(&model, &DesktopCollectionViewModel::preferredCurrencyChanged, this,
@@ -72,7 +72,8 @@ void DesktopMultiSelectionInspector::rebuild()
         return;
     }
     // Values are summed and labelled in the user's preferred currency, not a fixed one.
-    const auto summary = DesktopSelectionSummary::make(m_model->selectedRecords(), m_model->preferredCurrency());
+    const auto summary =
+        DesktopSelectionSummary::make(m_model->selection().selectedRecords(), m_model->preferredCurrency());
 
     auto* title = inspectorLabel(
         QString::fromStdString(L10n::resolved("desktop.cards_selected", "%lld Cards Selected", {summary.cardCount})),
@@ -113,17 +114,18 @@ void DesktopMultiSelectionInspector::rebuild()
     m_column->addWidget(caption);
 
     // A selection none of whose copies is on the page has nothing to move or export.
-    auto* move =
-        addButton(QString::fromStdString(L10n::resolved("desktop.move_n", "Move %lld Cards…", {summary.cardCount})),
-                  "collection.inspector.move", [](DesktopCollectionViewModel& model) { model.setShowMove(true); });
+    auto* move = addButton(
+        QString::fromStdString(L10n::resolved("desktop.move_n", "Move %lld Cards…", {summary.cardCount})),
+        "collection.inspector.move", [](DesktopCollectionViewModel& model) { model.sheets().setShowMove(true); });
     move->setEnabled(summary.cardCount > 0);
     addFavoriteButtons(summary);
     addTradeButtons(summary);
     auto* exportButton = addButton(
         QString::fromStdString(L10n::resolved("desktop.export_n", "Export %lld Selected Cards…", {summary.cardCount})),
-        "collection.inspector.export",
-        [](DesktopCollectionViewModel& model) { detached(model.exportSelected(), "export the selected copies"); });
-    exportButton->setEnabled(summary.cardCount > 0 && m_model->offersExport());
+        "collection.inspector.export", [](DesktopCollectionViewModel& model) {
+            detached(model.selectionActions().exportSelected(), "export the selected copies");
+        });
+    exportButton->setEnabled(summary.cardCount > 0 && m_model->selectionActions().offersExport());
 }
 
 void DesktopMultiSelectionInspector::addRow(const char* labelKey, const QString& value, const char* objectName)
@@ -165,7 +167,7 @@ void DesktopMultiSelectionInspector::addFavoriteButtons(const DesktopSelectionSu
     const bool mixed = summary.favorite.state == State::mixed;
     const auto favorite = [](bool flag) {
         return [flag](DesktopCollectionViewModel& model) {
-            detached(model.applyFavorite(flag), "change the favourite flag");
+            detached(model.selectionActions().applyFavorite(flag), "change the favourite flag");
         };
     };
     if (!allFavorite) {
@@ -182,7 +184,7 @@ void DesktopMultiSelectionInspector::addTradeButtons(const DesktopSelectionSumma
     const bool allForTrade = summary.trade.state == State::value && summary.trade.element.value_or(false);
     const bool mixed = summary.trade.state == State::mixed;
     const auto trade = [](bool flag) {
-        return [flag](DesktopCollectionViewModel& model) { model.requestTrade(flag); };
+        return [flag](DesktopCollectionViewModel& model) { model.selectionActions().requestTrade(flag); };
     };
     if (!allForTrade) {
         addButton(localizedText("desktop.mark_for_trade"), "collection.inspector.markForTrade", trade(true));

@@ -72,7 +72,7 @@ protected:
 
     void showLoaded(DesktopCollectionLayout layout = DesktopCollectionLayout::grid)
     {
-        model->setLayout(layout);
+        model->viewOptions().setLayout(layout);
         QCoro::waitFor(model->reload(true, false));
         window.show();
         QApplication::setActiveWindow(&window);
@@ -152,8 +152,8 @@ TEST_F(DesktopCollectionAreaTest, GridMakesOnlyVisibleTilesAndRedrawsOnlyThoseWh
     EXPECT_EQ(grid->tileAt(0)->accessibleName(), "Card 1, Owned ×1");
 
     {
-        const QSignalBlocker quiet(model.get());
-        model->select(item(3), {});
+        const QSignalBlocker quiet(&model->selection());
+        model->selection().select(item(3), {});
     }
     EXPECT_EQ(grid->refreshSelection(), 2);
     EXPECT_EQ(grid->refreshSelection(), 0);
@@ -171,22 +171,22 @@ TEST_F(DesktopCollectionAreaTest, GridClicksAndKeysGoToTheModelWithTheirModifier
     };
 
     click(2, Qt::ControlModifier);
-    EXPECT_EQ(model->selection().ids, items({1, 3}));
+    EXPECT_EQ(model->selection().selection().ids, items({1, 3}));
     click(5, Qt::ShiftModifier);
-    EXPECT_EQ(model->selection().ids, items({3, 4, 5, 6}));
+    EXPECT_EQ(model->selection().selection().ids, items({3, 4, 5, 6}));
     click(1, Qt::NoModifier);
-    EXPECT_EQ(model->selection().ids, items({2}));
+    EXPECT_EQ(model->selection().selection().ids, items({2}));
     EXPECT_TRUE(grid->tileAt(1)->value().isSelected);
     EXPECT_FALSE(grid->tileAt(2)->value().isSelected);
 
     // 720 wide at the medium size: four columns down.
     EXPECT_EQ(area->columnCount(), 4);
     QTest::keyClick(grid, Qt::Key_Down);
-    EXPECT_EQ(model->selection().ids, items({6}));
+    EXPECT_EQ(model->selection().selection().ids, items({6}));
     QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(model->selection().ids, items({6, 7}));
+    EXPECT_EQ(model->selection().selection().ids, items({6, 7}));
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(model->selection().ids.size(), 100U);
+    EXPECT_EQ(model->selection().selection().ids.size(), 100U);
 }
 
 // Sends the event; returns the titles of the menu it opened, closing it.
@@ -216,9 +216,9 @@ TEST_F(DesktopCollectionAreaTest, ARightClickedTileOpensItsRecordsMenuAndLeavesT
         asked.push_back(record.cardName);
         menu.addAction(QString::fromStdString(record.cardName));
     });
-    model->select(item(3), {.command = true});
+    model->selection().select(item(3), {.command = true});
     const auto selected = items({1, 3});
-    ASSERT_EQ(model->selection().ids, selected);
+    ASSERT_EQ(model->selection().selection().ids, selected);
 
     // A right click as the platform delivers it; returns the titles of the menu it opened, closing it.
     const auto rightClick = [&](int index) {
@@ -241,12 +241,12 @@ TEST_F(DesktopCollectionAreaTest, ARightClickedTileOpensItsRecordsMenuAndLeavesT
     bar->setValue(bar->maximum());
     QApplication::processEvents();
     EXPECT_EQ(rightClick(99), std::vector<std::string>{"Card 100"});
-    model->setLayout(DesktopCollectionLayout::list);
-    model->setLayout(DesktopCollectionLayout::grid);
+    model->viewOptions().setLayout(DesktopCollectionLayout::list);
+    model->viewOptions().setLayout(DesktopCollectionLayout::grid);
     QApplication::processEvents();
     EXPECT_EQ(rightClick(0), std::vector<std::string>{"Card 1"});
     EXPECT_EQ(asked, (std::vector<std::string>{"Card 5", "Card 3", "Card 100", "Card 1"}));
-    EXPECT_EQ(model->selection().ids, selected);
+    EXPECT_EQ(model->selection().selection().ids, selected);
 }
 
 TEST_F(DesktopCollectionAreaTest, TheMenuKeyOpensTheAnchorTilesMenuInTheGrid)
@@ -262,8 +262,8 @@ TEST_F(DesktopCollectionAreaTest, TheMenuKeyOpensTheAnchorTilesMenuInTheGrid)
         return menuTitlesOpenedBy(*grid, event);
     };
 
-    model->select(item(3), {});
-    model->select(item(90), {.command = true});
+    model->selection().select(item(3), {});
+    model->selection().select(item(90), {.command = true});
     EXPECT_EQ(menuKey(), std::vector<std::string>{"Card 90"});
     EXPECT_NE(grid->tileAt(89), nullptr);
 }
@@ -273,12 +273,12 @@ TEST_F(DesktopCollectionAreaTest, ReturnOpensTheOneSelectedCopyOnlyFromTheCollec
     showLoaded();
     auto* grid = area->grid();
     grid->setFocus();
-    model->select(item(1), {.shift = true});
-    model->select(item(2), {.shift = true});
+    model->selection().select(item(1), {.shift = true});
+    model->selection().select(item(2), {.shift = true});
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_TRUE(opened().empty());
 
-    model->select(item(2), {});
+    model->selection().select(item(2), {});
     search->setFocus();
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_TRUE(opened().empty());
@@ -292,15 +292,15 @@ TEST_F(DesktopCollectionAreaTest, ReturnOpensTheOneSelectedCopyOnlyFromTheCollec
 TEST_F(DesktopCollectionAreaTest, ANewSelectionTakesTheFocusUnlessTheSearchFieldHasIt)
 {
     showLoaded();
-    model->select(item(1), {.command = true});
-    ASSERT_TRUE(model->selection().ids.empty());
+    model->selection().select(item(1), {.command = true});
+    ASSERT_TRUE(model->selection().selection().ids.empty());
     search->setFocus();
-    model->select(item(4), {});
+    model->selection().select(item(4), {});
     EXPECT_TRUE(search->hasFocus());
 
-    model->select(item(4), {.command = true});
+    model->selection().select(item(4), {.command = true});
     area->setSearchFieldFocused([] { return false; });
-    model->select(item(5), {});
+    model->selection().select(item(5), {});
     EXPECT_TRUE(area->grid()->hasFocus());
 }
 
@@ -322,10 +322,10 @@ TEST_F(DesktopCollectionAreaTest, ListMirrorsTheModelsSelectionAndForwardsClicks
 
     const QRect third = list->visualRect(list->model()->index(2, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, third.center());
-    EXPECT_EQ(model->selection().ids, items({1, 3}));
+    EXPECT_EQ(model->selection().selection().ids, items({1, 3}));
     EXPECT_EQ(shownRows(), (std::set<int>{0, 2}));
     QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(model->selection().ids, items({3, 4}));
+    EXPECT_EQ(model->selection().selection().ids, items({3, 4}));
     EXPECT_EQ(shownRows(), (std::set<int>{2, 3}));
 
     QMenu menu;
@@ -336,7 +336,7 @@ TEST_F(DesktopCollectionAreaTest, ListMirrorsTheModelsSelectionAndForwardsClicks
     });
     list->fillContextMenu(menu, 9);
     EXPECT_EQ(asked, std::vector<std::string>{"Card 10"});
-    EXPECT_EQ(model->selection().ids, items({3, 4}));
+    EXPECT_EQ(model->selection().selection().ids, items({3, 4}));
 
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
     EXPECT_EQ(opened(), std::vector<std::string>{"item-3"});
@@ -344,21 +344,21 @@ TEST_F(DesktopCollectionAreaTest, ListMirrorsTheModelsSelectionAndForwardsClicks
 
 TEST_F(DesktopCollectionAreaTest, TableShowsTheVisibleColumnsInOrderAndIsRebuiltWhenTheyChange)
 {
-    model->setColumn(DesktopTableColumn::trade, true);
+    model->viewOptions().setColumn(DesktopTableColumn::trade, true);
     for (const auto column : allDesktopTableColumns) {
         if (column != DesktopTableColumn::trade) {
-            model->setColumn(column, false);
+            model->viewOptions().setColumn(column, false);
         }
     }
-    ASSERT_EQ(model->columns(), DesktopTableColumns{DesktopTableColumn::trade});
+    ASSERT_EQ(model->viewOptions().columns(), DesktopTableColumns{DesktopTableColumn::trade});
     showLoaded(DesktopCollectionLayout::table);
     auto* table = area->table();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->model()->columnCount(), 1);
     EXPECT_EQ(table->identity(), "trade");
 
-    model->setColumn(DesktopTableColumn::location, true);
-    model->setColumn(DesktopTableColumn::name, true);
+    model->viewOptions().setColumn(DesktopTableColumn::location, true);
+    model->viewOptions().setColumn(DesktopTableColumn::name, true);
     QApplication::processEvents();
     table = area->table();
     EXPECT_EQ(table->identity(), "name,location,trade");
@@ -401,7 +401,7 @@ TEST_F(DesktopCollectionAreaTest, NameCellsLeaveTheNameToTheirWidget)
     EXPECT_EQ(paintedCell(*table, *table->itemDelegateForIndex(second), second),
               paintedCell(*table, *table->itemDelegateForIndex(third), third));
 
-    model->setLayout(DesktopCollectionLayout::list);
+    model->viewOptions().setLayout(DesktopCollectionLayout::list);
     auto* list = area->list();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(paintedCell(*list, *list->itemDelegate(), list->model()->index(1, 0)),
@@ -415,8 +415,8 @@ TEST_F(DesktopCollectionAreaTest, TableMenuAndDoubleClickFollowTheSelection)
     std::vector<std::string> asked;
     area->setRecordMenu([&](QMenu&, const CollectionItemRecord& record) { asked.push_back(record.cardName); });
 
-    model->select(item(1), {.command = true});
-    ASSERT_TRUE(model->selection().ids.empty());
+    model->selection().select(item(1), {.command = true});
+    ASSERT_TRUE(model->selection().selection().ids.empty());
     // The double click alone: its first press would select the row.
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), table->viewport()->mapToGlobal(QPointF(2, 2)),
                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -433,15 +433,15 @@ TEST_F(DesktopCollectionAreaTest, TableMenuAndDoubleClickFollowTheSelection)
               (std::vector<QString>{"collection.sort_name", "collection.sort_set", "collection.sort_number",
                                     "collection.sort_quantity", "collection.sort_condition", "collection.sort_value"}));
 
-    model->select(item(5), {});
-    model->select(item(3), {.command = true});
+    model->selection().select(item(5), {});
+    model->selection().select(item(3), {.command = true});
     QMenu selected;
     table->fillContextMenu(selected);
     EXPECT_EQ(asked, std::vector<std::string>{"Card 3"});
     const auto rows = table->selectionModel()->selectedRows();
     EXPECT_EQ(rows.size(), 2);
 
-    model->select(item(3), {});
+    model->selection().select(item(3), {});
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
                        table->visualRect(table->model()->index(2, 1)).center());
     EXPECT_EQ(opened(), std::vector<std::string>{"item-3"});

@@ -112,11 +112,11 @@ TEST_F(DesktopCollectionControlsTest, FilterButtonCountsActiveFiltersAndOpensThe
     EXPECT_EQ(button->text(), "Filters 3");
 
     button->click();
-    ASSERT_TRUE(model->showFilters());
+    ASSERT_TRUE(model->sheets().showFilters());
     ASSERT_NE(toolbar->filterPopover(), nullptr);
     EXPECT_TRUE(toolbar->filterPopover()->isVisible());
     toolbar->filterPopover()->close();
-    EXPECT_FALSE(model->showFilters());
+    EXPECT_FALSE(model->sheets().showFilters());
 }
 
 TEST_F(DesktopCollectionControlsTest, FilterPopoverIsSizedToShowItsWholeCategoryPicker)
@@ -143,10 +143,10 @@ TEST_F(DesktopCollectionControlsTest, SelectionLabelShowsOnlyForSeveralSelectedC
     const auto toolbar = makeToolbar();
     const auto& shown = model->records();
 
-    model->select(shown[0].item.id, {});
+    model->selection().select(shown[0].item.id, {});
     EXPECT_FALSE(toolbar->selectionLabel()->isVisible());
 
-    model->select(shown[1].item.id, {.shift = false, .command = true});
+    model->selection().select(shown[1].item.id, {.shift = false, .command = true});
     EXPECT_TRUE(toolbar->selectionLabel()->isVisible());
     EXPECT_EQ(toolbar->selectionLabel()->text(), "2 Selected");
 }
@@ -171,7 +171,7 @@ TEST_F(DesktopCollectionControlsTest, ChoosingATypeTileReplacesTheTypeFilterAndR
 
     EXPECT_EQ(model->query().pokemonType, PokemonTypeClassification::fire);
     EXPECT_EQ(workspace->collectionBrowse().query().pokemonType, PokemonTypeClassification::fire);
-    EXPECT_FALSE(model->showTypes());
+    EXPECT_FALSE(model->sheets().showTypes());
     EXPECT_EQ(toolbar->typesPopover(), nullptr);
     EXPECT_EQ(model->page().pageIndex, 0);
     EXPECT_EQ(repository->browseQueries().back().offset, 0);
@@ -187,7 +187,7 @@ TEST_F(DesktopCollectionControlsTest, LayoutDecidesBetweenTheSizePickerAndTheCol
     };
     for (const auto& [layout, size, columns] : cases) {
         toolbar->layoutPicker()->segment(static_cast<int>(layout))->click();
-        EXPECT_EQ(model->layout(), layout);
+        EXPECT_EQ(model->viewOptions().layout(), layout);
         EXPECT_EQ(toolbar->sizePicker()->isVisible(), size) << toString(layout);
         EXPECT_EQ(toolbar->columnsMenu()->isVisible(), columns) << toString(layout);
     }
@@ -234,20 +234,20 @@ TEST_F(DesktopCollectionControlsTest, SortMenuKeepsTheDirectionAndReloadsFromThe
 TEST_F(DesktopCollectionControlsTest, ColumnMenuKeepsOneColumnAndResetsToTheDefaults)
 {
     DesktopCollectionColumnsMenu menu(*model);
-    model->setColumn(DesktopTableColumn::trade, true);
+    model->viewOptions().setColumn(DesktopTableColumn::trade, true);
     for (const DesktopTableColumn column : allDesktopTableColumns) {
         if (column != DesktopTableColumn::trade) {
-            model->setColumn(column, false);
+            model->viewOptions().setColumn(column, false);
         }
     }
-    ASSERT_EQ(model->columns(), DesktopTableColumns{DesktopTableColumn::trade});
+    ASSERT_EQ(model->viewOptions().columns(), DesktopTableColumns{DesktopTableColumn::trade});
 
     menu.columnToggle(DesktopTableColumn::trade)->trigger();
-    EXPECT_EQ(model->columns(), DesktopTableColumns{DesktopTableColumn::trade});
+    EXPECT_EQ(model->viewOptions().columns(), DesktopTableColumns{DesktopTableColumn::trade});
     EXPECT_TRUE(menu.columnToggle(DesktopTableColumn::trade)->isChecked());
 
     menu.resetAction()->trigger();
-    EXPECT_EQ(model->columns(), DesktopTableColumnSet::defaultVisible());
+    EXPECT_EQ(model->viewOptions().columns(), DesktopTableColumnSet::defaultVisible());
     EXPECT_EQ(DesktopPreferences::tableColumns(store), DesktopTableColumnSet::defaultVisible());
     EXPECT_FALSE(menu.columnToggle(DesktopTableColumn::trade)->isChecked());
 }

@@ -43,14 +43,14 @@ public:
 
 class DesktopCollectionEditActionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { model->attachUndoManager(undo); }
+    void SetUp() override { model->selectionActions().attachUndoManager(undo); }
 
     // Shows the copies and selects them all.
     void showSelected(std::vector<CollectionItemRecord> copies)
     {
         repository->edit([&](auto& script) { script.records = std::move(copies); });
         QCoro::waitFor(model->reload(true, false));
-        model->selectAllVisible();
+        model->selection().selectAllVisible();
     }
     std::vector<CollectionItemRecord> stored() const
     {
@@ -92,14 +92,14 @@ TEST_F(DesktopCollectionEditActionsTest, TenOrMoreTradeChangesWaitForConfirmatio
         showSelected(copies);
         const auto writes = repository->writes().size();
 
-        model->requestTrade(true);
+        model->selectionActions().requestTrade(true);
         if (count == 9) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return banner() == "9 cards updated"; }));
             EXPECT_EQ(repository->writes().size(), writes + 9);
-            EXPECT_EQ(model->pendingBulkTrade(), std::nullopt);
+            EXPECT_EQ(model->sheets().pendingBulkTrade(), std::nullopt);
         } else {
             QCoreApplication::processEvents();
-            EXPECT_EQ(model->pendingBulkTrade(), (DesktopPendingBulkTrade{true, 10}));
+            EXPECT_EQ(model->sheets().pendingBulkTrade(), (DesktopPendingBulkTrade{true, 10}));
             EXPECT_EQ(repository->writes().size(), writes);
         }
     }
@@ -111,7 +111,7 @@ TEST_F(DesktopCollectionEditActionsTest, FavoritingRunsOneEntryPerCardAndUndoRes
     b.ownedCardFavorite = true;
     showSelected({copy(1, "card-A"), copy(2, "card-A"), copy(3, "card-A"), b});
 
-    QCoro::waitFor(model->applyFavorite(false));
+    QCoro::waitFor(model->selectionActions().applyFavorite(false));
 
     EXPECT_EQ(repository->writes(), std::vector<std::string>{"favorite 2 off"});
     EXPECT_EQ(banner(), "2 cards updated");
@@ -132,8 +132,8 @@ TEST_F(DesktopCollectionEditActionsTest, MarkingForTradeOrSaleKeepsNotesAndAskin
     priced.item.tradeNotes = "only for a Charizard";
     showSelected({priced, copy(2, "card-B")});
 
-    QCoro::waitFor(model->applySale(true));
-    QCoro::waitFor(model->applyTrade(true));
+    QCoro::waitFor(model->selectionActions().applySale(true));
+    QCoro::waitFor(model->selectionActions().applyTrade(true));
 
     const auto after = stored();
     EXPECT_TRUE(after[0].item.isForSale);
@@ -161,18 +161,18 @@ TEST_F(DesktopCollectionEditActionsTest, MoveNeedsADestinationAndUndoPutsCopiesB
     placed.item.locationID = LocationID("binder");
     placed.item.page = 3;
     showSelected({placed, copy(2, "card-B")});
-    model->setShowMove(true);
+    model->sheets().setShowMove(true);
 
-    QCoro::waitFor(model->confirmMove());
+    QCoro::waitFor(model->selectionActions().confirmMove());
     EXPECT_TRUE(repository->writes().empty());
-    EXPECT_TRUE(model->showMove());
+    EXPECT_TRUE(model->sheets().showMove());
 
-    model->setMoveDestination(LocationID("box"));
-    QCoro::waitFor(model->confirmMove());
+    model->sheets().setMoveDestination(LocationID("box"));
+    QCoro::waitFor(model->selectionActions().confirmMove());
 
     EXPECT_EQ(repository->writes(), std::vector<std::string>{"move 2"});
-    EXPECT_FALSE(model->showMove());
-    EXPECT_EQ(model->moveDestination(), std::nullopt);
+    EXPECT_FALSE(model->sheets().showMove());
+    EXPECT_EQ(model->sheets().moveDestination(), std::nullopt);
     EXPECT_EQ(banner(), "2 cards moved");
     EXPECT_EQ(stored()[0].item.locationID, LocationID("box"));
     ASSERT_EQ(undo->names, std::vector<std::string>{"Move"});
@@ -186,15 +186,15 @@ TEST_F(DesktopCollectionEditActionsTest, RemovalDeletesPhotosClosesOpenDetailsAn
     showSelected({copy(1, "card-A"), copy(2, "card-B")});
     repository->edit([](auto& script) { script.photos["item-1"] = {0xFF, 0xD8}; });
     workspace->setShowOwnedDetail(CollectionItemID("item-2"));
-    model->setConfirmRemove(true);
+    model->sheets().setConfirmRemove(true);
 
-    QCoro::waitFor(model->removeSelected());
+    QCoro::waitFor(model->selectionActions().removeSelected());
 
     EXPECT_EQ(repository->writes(), (std::vector<std::string>{"delete 2", "photo item-1"}));
     EXPECT_EQ(banner(), "2 cards removed");
-    EXPECT_FALSE(model->confirmRemove());
+    EXPECT_FALSE(model->sheets().confirmRemove());
     EXPECT_EQ(workspace->showOwnedDetail(), std::nullopt);
-    EXPECT_TRUE(model->selection().ids.empty());
+    EXPECT_TRUE(model->selection().selection().ids.empty());
     EXPECT_TRUE(model->records().empty());
     EXPECT_EQ(undo->names, std::vector<std::string>{"Remove"});
 }
@@ -217,7 +217,7 @@ TEST_F(DesktopCollectionEditActionsTest, UndoingARemovalPutsBackWhatWasRemovedWi
         script.chunkWritesBeforeFailure = 1;
     });
 
-    QCoro::waitFor(model->removeSelected());
+    QCoro::waitFor(model->selectionActions().removeSelected());
     EXPECT_EQ(stored().size(), 10U);
     ASSERT_EQ(undo->names, std::vector<std::string>{"Remove"});
     undoLast();
@@ -243,33 +243,33 @@ TEST_F(DesktopCollectionEditActionsTest, TheRemovalQuestionNamesOneCardAndCounts
     auto stack = copy(2, "card-B");
     stack.item.quantity = 3;
     showSelected({copy(1, "card-A"), stack, copy(3, "card-C")});
-    EXPECT_EQ(model->removeQuestion(), "Remove 3 cards from your collection?");
-    model->select(CollectionItemID("item-1"), {});
-    EXPECT_EQ(model->removeQuestion(), "Remove Card 1 from your collection?");
-    model->select(CollectionItemID("item-2"), {});
-    EXPECT_EQ(model->removeQuestion(), "Remove all 3 copies of Card 2 represented by this entry?");
+    EXPECT_EQ(model->selectionActions().removeQuestion(), "Remove 3 cards from your collection?");
+    model->selection().select(CollectionItemID("item-1"), {});
+    EXPECT_EQ(model->selectionActions().removeQuestion(), "Remove Card 1 from your collection?");
+    model->selection().select(CollectionItemID("item-2"), {});
+    EXPECT_EQ(model->selectionActions().removeQuestion(), "Remove all 3 copies of Card 2 represented by this entry?");
 }
 
 TEST_F(DesktopCollectionEditActionsTest, ContextSelectionKeepsAMultiSelectionThatHoldsTheRecord)
 {
     showSelected({copy(1, "card-A"), copy(2, "card-B"), copy(3, "card-C")});
-    model->select(CollectionItemID("item-3"), {.command = true});
-    const auto generation = model->selectionGeneration();
+    model->selection().select(CollectionItemID("item-3"), {.command = true});
+    const auto generation = model->selection().selectionGeneration();
 
-    model->applyContextSelection(copy(1, "card-A"));
-    EXPECT_EQ(model->selection().ids.size(), 2U);
-    EXPECT_EQ(model->selectionGeneration(), generation);
+    model->selection().applyContextSelection(copy(1, "card-A"));
+    EXPECT_EQ(model->selection().selection().ids.size(), 2U);
+    EXPECT_EQ(model->selection().selectionGeneration(), generation);
 
-    model->applyContextSelection(copy(3, "card-C"));
-    EXPECT_EQ(model->selection().ids, CollectionItemIDSet{CollectionItemID("item-3")});
-    EXPECT_EQ(model->selection().anchor, CollectionItemID("item-3"));
-    EXPECT_EQ(model->selectionGeneration(), generation + 1);
+    model->selection().applyContextSelection(copy(3, "card-C"));
+    EXPECT_EQ(model->selection().selection().ids, CollectionItemIDSet{CollectionItemID("item-3")});
+    EXPECT_EQ(model->selection().selection().anchor, CollectionItemID("item-3"));
+    EXPECT_EQ(model->selection().selectionGeneration(), generation + 1);
 }
 
 TEST_F(DesktopCollectionEditActionsTest, PublishedSessionFollowsTheSelectionAndOffersNoExportYet)
 {
     showSelected({copy(1, "card-A"), copy(2, "card-B"), copy(3, "card-C")});
-    model->setPublishesCommandSession(true);
+    model->selectionActions().setPublishesCommandSession(true);
     const auto session = workspace->collectionSession();
     ASSERT_TRUE(session);
     EXPECT_EQ(session->selectedCount, 3);
@@ -278,9 +278,9 @@ TEST_F(DesktopCollectionEditActionsTest, PublishedSessionFollowsTheSelectionAndO
     session->open();
     session->edit();
     EXPECT_EQ(workspace->showOwnedDetail(), std::nullopt);
-    EXPECT_EQ(model->showEdit(), std::nullopt);
+    EXPECT_EQ(model->sheets().showEdit(), std::nullopt);
 
-    model->select(CollectionItemID("item-2"), {});
+    model->selection().select(CollectionItemID("item-2"), {});
     const auto single = workspace->collectionSession();
     ASSERT_NE(single, session);
     EXPECT_EQ(single->selectedCount, 1);
@@ -288,9 +288,9 @@ TEST_F(DesktopCollectionEditActionsTest, PublishedSessionFollowsTheSelectionAndO
     single->edit();
     EXPECT_EQ(workspace->showOwnedDetail(), CollectionItemID("item-2"));
     EXPECT_EQ(workspace->ownedDetailOrigin(), CardDetailOrigin::collection);
-    EXPECT_EQ(model->showEdit(), CollectionItemID("item-2"));
+    EXPECT_EQ(model->sheets().showEdit(), CollectionItemID("item-2"));
 
-    model->setPublishesCommandSession(false);
+    model->selectionActions().setPublishesCommandSession(false);
     EXPECT_EQ(workspace->collectionSession(), nullptr);
 }
 

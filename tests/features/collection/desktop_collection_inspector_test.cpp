@@ -131,9 +131,9 @@ TEST_F(DesktopCollectionInspectorTest, RailExpandOpensTheCopyAndCloseHidesThePan
     EXPECT_EQ(workspace->ownedDetailOrigin(), CardDetailOrigin::collection);
 
     actions.close();
-    EXPECT_FALSE(model->inspectorVisible());
+    EXPECT_FALSE(model->viewOptions().inspectorVisible());
     const DesktopCollectionViewModel restarted(*workspace, repository, store);
-    EXPECT_FALSE(restarted.inspectorVisible());
+    EXPECT_FALSE(restarted.viewOptions().inspectorVisible());
 }
 
 TEST_F(DesktopCollectionInspectorTest, MultiSelectionOffersTheButtonsOfTheSharedFlags)
@@ -179,7 +179,8 @@ TEST_F(DesktopCollectionInspectorTest, MultiSelectionOffersOnlyTheActionsItCanRu
     EXPECT_FALSE(button(shown, "collection.inspector.export")->isEnabled()) << "the page offers no export";
 
     // Copies selected through the list's binding that are not on the page.
-    model->selectionStorage().applyBrowserSelection({CollectionItemID("item-98"), CollectionItemID("item-99")});
+    model->selection().selectionStorage().applyBrowserSelection(
+        {CollectionItemID("item-98"), CollectionItemID("item-99")});
     const DesktopMultiSelectionInspector elsewhere(*model);
     EXPECT_EQ(button(elsewhere, "collection.inspector.move")->text(), QString::fromUtf8("Move 0 Cards\u2026"));
     EXPECT_FALSE(button(elsewhere, "collection.inspector.move")->isEnabled());
@@ -234,7 +235,7 @@ TEST_F(DesktopCollectionInspectorTest, MultiSelectionButtonsActOnTheModel)
     const DesktopMultiSelectionInspector inspector(*model);
 
     inspector.findChild<QAbstractButton*>("collection.inspector.move")->click();
-    EXPECT_TRUE(model->showMove());
+    EXPECT_TRUE(model->sheets().showMove());
     inspector.findChild<QAbstractButton*>("collection.inspector.markForTrade")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository->writes().size() == 2; }));
     EXPECT_EQ(repository->writes(), (std::vector<std::string>{"trade item-1", "trade item-2"}));

@@ -69,25 +69,25 @@ TEST_F(DesktopCollectionKeysTest, EscapeWithoutAnAppliedSearchLeavesTheFieldAndK
 {
     model.noteSearchInput("unsubmitted");
     focus.focused = true;
-    model.setShowFilters(true);
+    model.sheets().setShowFilters(true);
 
     EXPECT_TRUE(keys.handleEscape());
     EXPECT_FALSE(focus.focused);
     EXPECT_EQ(model.collectionSearch().mobile.draft, "unsubmitted");
-    EXPECT_TRUE(model.showFilters());
+    EXPECT_TRUE(model.sheets().showFilters());
 }
 
 TEST_F(DesktopCollectionKeysTest, EscapeClosesThePopoverThenHidesAndPersistsTheInspector)
 {
-    model.setShowFilters(true);
-    ASSERT_TRUE(model.inspectorVisible());
+    model.sheets().setShowFilters(true);
+    ASSERT_TRUE(model.viewOptions().inspectorVisible());
 
     EXPECT_TRUE(keys.handleEscape());
-    EXPECT_FALSE(model.showFilters());
-    EXPECT_TRUE(model.inspectorVisible());
+    EXPECT_FALSE(model.sheets().showFilters());
+    EXPECT_TRUE(model.viewOptions().inspectorVisible());
 
     EXPECT_TRUE(keys.handleEscape());
-    EXPECT_FALSE(model.inspectorVisible());
+    EXPECT_FALSE(model.viewOptions().inspectorVisible());
     EXPECT_FALSE(DesktopPreferences::inspectorVisible(store));
 
     EXPECT_FALSE(keys.handleEscape());
@@ -101,15 +101,15 @@ TEST_F(DesktopCollectionKeysTest, DeleteAsksToRemoveOnlyWithASelectionOutsideThe
         bool asks;
     };
     for (const Case& each : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
-        model.setConfirmRemove(false);
-        model.clearSelectionForSearchFocus();
+        model.sheets().setConfirmRemove(false);
+        model.selection().clearSelectionForSearchFocus();
         if (each.selected) {
-            model.select(CollectionItemID("item-2"), {});
+            model.selection().select(CollectionItemID("item-2"), {});
         }
         focus.focused = each.searchFocused;
 
         EXPECT_EQ(keys.handleDelete(), each.asks) << each.selected << each.searchFocused;
-        EXPECT_EQ(model.confirmRemove(), each.asks) << each.selected << each.searchFocused;
+        EXPECT_EQ(model.sheets().confirmRemove(), each.asks) << each.selected << each.searchFocused;
     }
 }
 
@@ -127,11 +127,11 @@ TEST_F(DesktopCollectionKeysTest, ViewChoicesAreSavedWhenTheyChange)
 {
     DesktopCollectionEvents events(model, workspace, focus);
 
-    model.setLayout(DesktopCollectionLayout::table);
+    model.viewOptions().setLayout(DesktopCollectionLayout::table);
     EXPECT_EQ(DesktopPreferences::layout(store), DesktopCollectionLayout::table);
-    model.setGridSize(DesktopGridSize::large);
+    model.viewOptions().setGridSize(DesktopGridSize::large);
     EXPECT_EQ(DesktopPreferences::gridSize(store), DesktopGridSize::large);
-    model.setInspectorVisible(false);
+    model.viewOptions().setInspectorVisible(false);
     EXPECT_FALSE(DesktopPreferences::inspectorVisible(store));
 }
 

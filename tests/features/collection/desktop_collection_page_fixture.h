@@ -44,9 +44,10 @@ protected:
     // Selects exactly the given copies.
     void selectOnly(const std::vector<int>& numbers)
     {
-        model->clearSelectionForSearchFocus();
+        model->selection().clearSelectionForSearchFocus();
         for (const int number : numbers) {
-            model->select(CollectionItemID("item-" + std::to_string(number)), {.shift = false, .command = true});
+            model->selection().select(CollectionItemID("item-" + std::to_string(number)),
+                                      {.shift = false, .command = true});
         }
     }
 

@@ -29,7 +29,7 @@ protected:
     std::vector<std::string> selected() const
     {
         std::vector<std::string> ids;
-        for (const auto& record : model->selectedRecords()) {
+        for (const auto& record : model->selection().selectedRecords()) {
             ids.push_back(record.item.id.rawValue());
         }
         return ids;
@@ -46,7 +46,7 @@ TEST_F(DesktopCollectionRecordMenuTest, EditCommandsOnAnUnselectedCopySelectItAl
     EXPECT_EQ(entry(2, "collection.menu.export")->text(), "Export 3 Selected Cards…");
 
     entry(2, "collection.menu.move")->trigger();
-    EXPECT_TRUE(model->showMove());
+    EXPECT_TRUE(model->sheets().showMove());
     EXPECT_EQ(selected(), (std::vector<std::string>{"item-1", "item-2", "item-3"}));
 
     entry(4, "collection.menu.trade")->trigger();
@@ -55,7 +55,7 @@ TEST_F(DesktopCollectionRecordMenuTest, EditCommandsOnAnUnselectedCopySelectItAl
     EXPECT_EQ(repository->writes(), std::vector<std::string>{"trade item-4"});
 
     entry(1, "collection.menu.remove")->trigger();
-    EXPECT_TRUE(model->confirmRemove());
+    EXPECT_TRUE(model->sheets().confirmRemove());
     EXPECT_EQ(selected(), std::vector<std::string>{"item-1"});
 }
 
@@ -70,7 +70,7 @@ TEST_F(DesktopCollectionRecordMenuTest, OpeningCommandsActOnTheCopyAloneAndLeave
     EXPECT_EQ(workspace->showOwnedDetail(), CollectionItemID("item-2"));
     EXPECT_EQ(workspace->ownedDetailOrigin(), CardDetailOrigin::collection);
     entry(2, "collection.menu.edit")->trigger();
-    EXPECT_EQ(model->showEdit(), CollectionItemID("item-2"));
+    EXPECT_EQ(model->sheets().showEdit(), CollectionItemID("item-2"));
     EXPECT_FALSE(entry(2, "collection.menu.revealStorage")->isEnabled());
     QAction* reveal = entry(3, "collection.menu.revealStorage");
     ASSERT_TRUE(reveal->isEnabled());
@@ -133,7 +133,7 @@ TEST_F(DesktopCollectionRecordMenuTest, BannerShowsOnlyWhileABatchRuns)
     page.show();
     EXPECT_FALSE(banner->isVisible());
 
-    auto favorite = model->applyFavorite(true);
+    auto favorite = model->selectionActions().applyFavorite(true);
     ASSERT_TRUE(banner->isVisible());
     EXPECT_EQ(banner->findChild<QLabel*>("collection.batchBanner.title")->text(), "Updating 2 cards…");
     EXPECT_TRUE(banner->findChild<QPushButton*>("collection.batchBanner.cancel")->isVisible());

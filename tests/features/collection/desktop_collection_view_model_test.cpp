@@ -54,11 +54,11 @@ TEST_F(DesktopCollectionViewModelTest, FreshModelStartsFromTheDefaultPreferences
 {
     const auto model = makeModel();
 
-    EXPECT_EQ(model->layout(), DesktopCollectionLayout::grid);
-    EXPECT_EQ(model->gridSize(), DesktopGridSize::medium);
-    EXPECT_TRUE(model->inspectorVisible());
-    EXPECT_EQ(model->columns(), DesktopTableColumnSet::defaultVisible());
-    EXPECT_EQ(model->columns().size(), 8U);
+    EXPECT_EQ(model->viewOptions().layout(), DesktopCollectionLayout::grid);
+    EXPECT_EQ(model->viewOptions().gridSize(), DesktopGridSize::medium);
+    EXPECT_TRUE(model->viewOptions().inspectorVisible());
+    EXPECT_EQ(model->viewOptions().columns(), DesktopTableColumnSet::defaultVisible());
+    EXPECT_EQ(model->viewOptions().columns().size(), 8U);
     EXPECT_EQ(model->query().sort, CollectionSort::recentlyAdded);
     EXPECT_FALSE(model->query().ascending);
     EXPECT_TRUE(model->isLoading());
@@ -75,8 +75,8 @@ TEST_F(DesktopCollectionViewModelTest, StoredPreferencesAndSessionSearchAreResto
 
     const auto model = makeModel();
 
-    EXPECT_EQ(model->layout(), DesktopCollectionLayout::table);
-    EXPECT_EQ(model->columns(), DesktopTableColumns{DesktopTableColumn::name});
+    EXPECT_EQ(model->viewOptions().layout(), DesktopCollectionLayout::table);
+    EXPECT_EQ(model->viewOptions().columns(), DesktopTableColumns{DesktopTableColumn::name});
     EXPECT_EQ(model->query().sort, CollectionSort::name);
     EXPECT_TRUE(model->query().ascending);
     EXPECT_EQ(workspace->collectionBrowse().query().sort, CollectionSort::name);
@@ -154,14 +154,14 @@ TEST_F(DesktopCollectionViewModelTest, OnlyTheFirstFullReloadSelectsTheFirstReco
     const auto model = makeModel();
 
     QCoro::waitFor(model->reload(true, false));
-    EXPECT_EQ(model->selection().ids, CollectionItemIDSet{CollectionItemID("item-1")});
-    EXPECT_EQ(model->selection().anchor, CollectionItemID("item-1"));
+    EXPECT_EQ(model->selection().selection().ids, CollectionItemIDSet{CollectionItemID("item-1")});
+    EXPECT_EQ(model->selection().selection().anchor, CollectionItemID("item-1"));
     EXPECT_TRUE(model->didLoad());
 
-    model->select(CollectionItemID("item-1"), {.command = true});
-    ASSERT_TRUE(model->selection().ids.empty());
+    model->selection().select(CollectionItemID("item-1"), {.command = true});
+    ASSERT_TRUE(model->selection().selection().ids.empty());
     QCoro::waitFor(model->reload(true, false));
-    EXPECT_TRUE(model->selection().ids.empty());
+    EXPECT_TRUE(model->selection().selection().ids.empty());
 }
 
 TEST_F(DesktopCollectionViewModelTest, ReloadKeepsOnlyTheVisibleSelectionAndMovesALostAnchor)
@@ -169,14 +169,14 @@ TEST_F(DesktopCollectionViewModelTest, ReloadKeepsOnlyTheVisibleSelectionAndMove
     script(3);
     const auto model = makeModel();
     QCoro::waitFor(model->reload(true, false));
-    model->selectAllVisible();
-    ASSERT_EQ(model->selection().anchor, CollectionItemID("item-3"));
+    model->selection().selectAllVisible();
+    ASSERT_EQ(model->selection().selection().anchor, CollectionItemID("item-3"));
     repository->edit([](auto& script) { script.records = {numberedRecord(1)}; });
 
     QCoro::waitFor(model->reload(false, false));
 
-    EXPECT_EQ(model->selection().ids, CollectionItemIDSet{CollectionItemID("item-1")});
-    EXPECT_EQ(model->selection().anchor, CollectionItemID("item-1"));
+    EXPECT_EQ(model->selection().selection().ids, CollectionItemIDSet{CollectionItemID("item-1")});
+    EXPECT_EQ(model->selection().selection().anchor, CollectionItemID("item-1"));
 }
 
 TEST_F(DesktopCollectionViewModelTest, ArrowKeysAndClicksFollowTheSelectionRules)
@@ -185,24 +185,24 @@ TEST_F(DesktopCollectionViewModelTest, ArrowKeysAndClicksFollowTheSelectionRules
     const auto model = makeModel();
     QCoro::waitFor(model->reload(true, false));
     const auto id = [](int number) { return CollectionItemID("item-" + std::to_string(number)); };
-    const auto generation = model->selectionGeneration();
+    const auto generation = model->selection().selectionGeneration();
 
-    model->moveSelection(DesktopMoveDirection::down, 4, false);
-    EXPECT_EQ(model->selection().ids, CollectionItemIDSet{id(5)});
-    model->moveSelection(DesktopMoveDirection::right, 4, true);
-    EXPECT_EQ(model->selection().ids, (CollectionItemIDSet{id(5), id(6)}));
-    EXPECT_EQ(model->selection().anchor, id(5));
-    EXPECT_EQ(model->selectionGeneration(), generation + 2);
+    model->selection().moveSelection(DesktopMoveDirection::down, 4, false);
+    EXPECT_EQ(model->selection().selection().ids, CollectionItemIDSet{id(5)});
+    model->selection().moveSelection(DesktopMoveDirection::right, 4, true);
+    EXPECT_EQ(model->selection().selection().ids, (CollectionItemIDSet{id(5), id(6)}));
+    EXPECT_EQ(model->selection().selection().anchor, id(5));
+    EXPECT_EQ(model->selection().selectionGeneration(), generation + 2);
 
-    model->setInspectorVisible(false);
-    model->select(id(2), {});
-    EXPECT_EQ(model->selection().ids, CollectionItemIDSet{id(2)});
-    EXPECT_TRUE(model->inspectorVisible());
+    model->viewOptions().setInspectorVisible(false);
+    model->selection().select(id(2), {});
+    EXPECT_EQ(model->selection().selection().ids, CollectionItemIDSet{id(2)});
+    EXPECT_TRUE(model->viewOptions().inspectorVisible());
     EXPECT_EQ(store.boolValue(DesktopPreferences::inspectorVisibleKey), true);
 
-    model->select(id(4), {.shift = true});
-    EXPECT_EQ(model->selection().ids, (CollectionItemIDSet{id(2), id(3), id(4)}));
-    EXPECT_EQ(model->selection().anchor, id(2));
+    model->selection().select(id(4), {.shift = true});
+    EXPECT_EQ(model->selection().selection().ids, (CollectionItemIDSet{id(2), id(3), id(4)}));
+    EXPECT_EQ(model->selection().selection().anchor, id(2));
 }
 
 TEST_F(DesktopCollectionViewModelTest, BindingWritesInOneTurnArePublishedOnce)
@@ -210,8 +210,8 @@ TEST_F(DesktopCollectionViewModelTest, BindingWritesInOneTurnArePublishedOnce)
     script(3);
     const auto model = makeModel();
     QCoro::waitFor(model->reload(true, false));
-    auto& storage = model->selectionStorage();
-    QSignalSpy generations(model.get(), &DesktopCollectionViewModel::selectionGenerationChanged);
+    auto& storage = model->selection().selectionStorage();
+    QSignalSpy generations(&model->selection(), &DesktopCollectionSelectionFlow::selectionGenerationChanged);
 
     storage.setRowSelection({DesktopCollectionRowID{CollectionItemID("item-2")}});
     storage.setRowSelection({DesktopCollectionRowID{CollectionItemID("item-3")}});
@@ -221,7 +221,7 @@ TEST_F(DesktopCollectionViewModelTest, BindingWritesInOneTurnArePublishedOnce)
 
     EXPECT_EQ(storage.bindingPublishCount(), 1);
     EXPECT_EQ(generations.count(), 1);
-    EXPECT_EQ(model->selection().ids, CollectionItemIDSet{CollectionItemID("item-3")});
+    EXPECT_EQ(model->selection().selection().ids, CollectionItemIDSet{CollectionItemID("item-3")});
 
     storage.setRowSelection({DesktopCollectionRowID{CollectionItemID("item-3")}});
     EXPECT_FALSE(storage.bindingPublishQueued());
@@ -320,14 +320,14 @@ TEST_F(DesktopCollectionViewModelTest, HidingTheLastColumnIsIgnoredButStillSaved
     const auto model = makeModel();
     for (const auto column : DesktopTableColumnSet::defaultVisible()) {
         if (column != DesktopTableColumn::grade) {
-            model->setColumn(column, false);
+            model->viewOptions().setColumn(column, false);
         }
     }
     store.remove(DesktopPreferences::tableColumnsKey);
 
-    model->setColumn(DesktopTableColumn::grade, false);
+    model->viewOptions().setColumn(DesktopTableColumn::grade, false);
 
-    EXPECT_EQ(model->columns(), DesktopTableColumns{DesktopTableColumn::grade});
+    EXPECT_EQ(model->viewOptions().columns(), DesktopTableColumns{DesktopTableColumn::grade});
     EXPECT_EQ(store.textListValue(DesktopPreferences::tableColumnsKey), std::vector<std::string>{"grade"});
 }
 

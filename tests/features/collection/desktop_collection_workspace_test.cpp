@@ -84,9 +84,9 @@ protected:
     }
     void selectItems(DesktopCollectionViewModel& model, std::initializer_list<const char*> ids)
     {
-        model.clearSelectionForSearchFocus();
+        model.selection().clearSelectionForSearchFocus();
         for (const char* id : ids) {
-            model.select(CollectionItemID(id), {.command = true});
+            model.selection().select(CollectionItemID(id), {.command = true});
         }
     }
 
@@ -158,7 +158,7 @@ TEST_F(DesktopCollectionWorkspaceTest, TheAddSheetsViewCardShowsTheCardPageThePa
     page.show();
     ASSERT_TRUE(!loaded.isEmpty() || loaded.wait());
 
-    page.model()->setShowAdd(items.card(testing::CatalogFixtureKeys::mrMime));
+    page.model()->sheets().setShowAdd(items.card(testing::CatalogFixtureKeys::mrMime));
     QWidget* sheet = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -248,20 +248,21 @@ TEST_F(DesktopCollectionWorkspaceTest, BulkTradeConfirmationRunsThePendingChange
 {
     const auto page = makeShownPage();
     auto& model = *page->model();
-    model.selectAllVisible();
+    model.selection().selectAllVisible();
 
     confirmation->answer = false;
-    model.setPendingBulkTrade(DesktopPendingBulkTrade{false, 12});
-    EXPECT_FALSE(model.pendingBulkTrade());
-    EXPECT_EQ(model.selection().ids.size(), 25U);
+    model.sheets().setPendingBulkTrade(DesktopPendingBulkTrade{false, 12});
+    EXPECT_FALSE(model.sheets().pendingBulkTrade());
+    EXPECT_EQ(model.selection().selection().ids.size(), 25U);
     EXPECT_TRUE(repository->writes().empty());
 
     confirmation->answer = true;
-    model.setPendingBulkTrade(DesktopPendingBulkTrade{false, 12});
+    model.sheets().setPendingBulkTrade(DesktopPendingBulkTrade{false, 12});
     ASSERT_EQ(confirmation->asked.size(), 2U);
     EXPECT_EQ(confirmation->asked.back().message, "Update trade status for 12 stacks?");
-    EXPECT_FALSE(model.pendingBulkTrade());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.batchProgress() && !repository->writes().empty(); }));
+    EXPECT_FALSE(model.sheets().pendingBulkTrade());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !model.selectionActions().batchProgress() && !repository->writes().empty(); }));
     EXPECT_NE(repository->writes().front().find("trade"), std::string::npos) << repository->writes().front();
 }
 
@@ -276,9 +277,10 @@ TEST_F(DesktopCollectionWorkspaceTest, RemovingTwoSelectedAfterConfirmationLeave
     ASSERT_EQ(confirmation->asked.size(), 1U);
     EXPECT_EQ(confirmation->asked.front().title, "Remove 2 cards from your collection?");
     EXPECT_TRUE(confirmation->asked.front().destructive);
-    EXPECT_FALSE(model.confirmRemove());
+    EXPECT_FALSE(model.sheets().confirmRemove());
     // The selection is emptied once the batch, with its reload, has finished.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.batchProgress() && model.selection().ids.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !model.selectionActions().batchProgress() && model.selection().selection().ids.empty(); }));
     EXPECT_EQ(model.records().size(), 25U);
     for (const auto& record : model.records()) {
         EXPECT_NE(record.id(), CollectionItemID("item-1"));
@@ -298,7 +300,8 @@ TEST_F(DesktopCollectionWorkspaceTest, ARemovalNamesItsCardAndTheMenusUndoPutsIt
     EXPECT_TRUE(page->handleDelete());
     ASSERT_EQ(confirmation->asked.size(), 1U);
     EXPECT_EQ(confirmation->asked.front().title, "Remove Card 1 from your collection?");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.batchProgress() && model.selection().ids.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !model.selectionActions().batchProgress() && model.selection().selection().ids.empty(); }));
     EXPECT_EQ(model.page().totalCount, 29);
     EXPECT_TRUE(commands.isEnabled(DesktopCommandID::undo));
     EXPECT_EQ(commands.title(DesktopCommandID::undo), "Undo Remove");
@@ -315,7 +318,7 @@ TEST_F(DesktopCollectionWorkspaceTest, UndoKeyRestoresTheLastBatchEdit)
     const auto page = makeShownPage();
     auto& model = *page->model();
     selectItems(model, {"item-1"});
-    QCoro::waitFor(model.applyFavorite(true));
+    QCoro::waitFor(model.selectionActions().applyFavorite(true));
     ASSERT_EQ(page->undoStack().count(), 1);
 
     QTest::keySequence(page.get(), QKeySequence::Undo);
@@ -351,7 +354,7 @@ TEST_F(DesktopCollectionWorkspaceTest, KeysReachThePageFromItsSearchFieldAndItsC
     selectItems(model, {"item-3"});
     workspace.focusSearch();
     ASSERT_TRUE(QTest::qWaitFor([&] { return search->isFieldFocused(); }));
-    EXPECT_TRUE(model.selection().ids.empty()) << "focusing the search field clears the selection";
+    EXPECT_TRUE(model.selection().selection().ids.empty()) << "focusing the search field clears the selection";
     EXPECT_FALSE(workspace.searchFocused());
 
     selectItems(model, {"item-3"});
@@ -367,7 +370,7 @@ TEST_F(DesktopCollectionWorkspaceTest, KeysReachThePageFromItsSearchFieldAndItsC
     EXPECT_EQ(confirmation->asked.size(), 1U);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_FALSE(model.inspectorVisible());
+    EXPECT_FALSE(model.viewOptions().inspectorVisible());
     EXPECT_FALSE(page->findChild<QWidget*>("collection.inspectorColumn")->isVisible());
 }
 
@@ -383,7 +386,7 @@ TEST_F(DesktopCollectionWorkspaceTest, EveryLayoutShowsAndSelectionsReachTheInsp
     ASSERT_NE(inspector, nullptr);
     const auto expectShown = [&](std::size_t count, DesktopInspectorContent content, const QString& label,
                                  const QString& moveTitle) {
-        EXPECT_EQ(model.selection().ids.size(), count);
+        EXPECT_EQ(model.selection().selection().ids.size(), count);
         EXPECT_EQ(inspector->content(), content) << count;
         EXPECT_EQ(toolbar->selectionLabel()->isVisibleTo(toolbar), !label.isEmpty()) << count;
         EXPECT_EQ(toolbar->selectionLabel()->text(), label);
@@ -402,7 +405,7 @@ TEST_F(DesktopCollectionWorkspaceTest, EveryLayoutShowsAndSelectionsReachTheInsp
     QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
     expectShown(2, DesktopInspectorContent::multiSelection, "2 Selected", "Move 2 Cards…");
 
-    model.setLayout(DesktopCollectionLayout::list);
+    model.viewOptions().setLayout(DesktopCollectionLayout::list);
     auto* list = area->list();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
@@ -410,7 +413,7 @@ TEST_F(DesktopCollectionWorkspaceTest, EveryLayoutShowsAndSelectionsReachTheInsp
     QTest::keyClick(list, Qt::Key_Down);
     expectShown(1, DesktopInspectorContent::quickDetailRail, "", "Move 1 Card…");
 
-    model.setLayout(DesktopCollectionLayout::table);
+    model.viewOptions().setLayout(DesktopCollectionLayout::table);
     auto* table = area->table();
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->isVisible());

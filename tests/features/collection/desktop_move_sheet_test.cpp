@@ -55,7 +55,7 @@ protected:
         QCoro::waitFor(model->loadTaxonomy());
         show({copy(1), copy(2)});
         selectOnly({1});
-        model->setShowMove(true);
+        model->sheets().setShowMove(true);
         sheet = DesktopMoveSheet::present(*model, &window);
     }
     QPushButton* confirm() const { return sheet->findChild<QPushButton*>("collection.moveSheet.confirm"); }
@@ -74,7 +74,7 @@ TEST_F(DesktopMoveSheetTest, ChoosingARowSetsTheDestinationAndEnablesTheButton)
     EXPECT_EQ(confirm()->text(), "Move 1 card to …?");
 
     list()->item(1)->setSelected(true);
-    EXPECT_EQ(model->moveDestination(), LocationID("loc-binder"));
+    EXPECT_EQ(model->sheets().moveDestination(), LocationID("loc-binder"));
     EXPECT_TRUE(confirm()->isEnabled());
     EXPECT_EQ(confirm()->text(), "Move 1 card to Binder A?");
 }
@@ -84,11 +84,11 @@ TEST_F(DesktopMoveSheetTest, CancelKeepsTheChoiceAndReopeningShowsIt)
     list()->item(0)->setSelected(true);
     sheet->findChild<QPushButton*>("collection.moveSheet.cancel")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
-    EXPECT_FALSE(model->showMove());
-    EXPECT_EQ(model->moveDestination(), LocationID("loc-shelf"));
+    EXPECT_FALSE(model->sheets().showMove());
+    EXPECT_EQ(model->sheets().moveDestination(), LocationID("loc-shelf"));
     EXPECT_TRUE(repository->writes().empty());
 
-    model->setShowMove(true);
+    model->sheets().setShowMove(true);
     sheet = DesktopMoveSheet::present(*model, &window);
     ASSERT_EQ(list()->selectedItems().size(), 1);
     EXPECT_EQ(list()->selectedItems().front()->text(), "Shelf");
@@ -101,8 +101,8 @@ TEST_F(DesktopMoveSheetTest, ConfirmMovesTheSelectionAndCloses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull() && !repository->writes().empty(); }));
     EXPECT_EQ(repository->writes(), std::vector<std::string>{"move 1"});
     // The choice is cleared once the move has run, so the next opening starts with none.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->moveDestination(); }));
-    EXPECT_FALSE(model->showMove());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->sheets().moveDestination(); }));
+    EXPECT_FALSE(model->sheets().showMove());
 }
 
 } // namespace

@@ -196,7 +196,7 @@ TEST_F(CollectionInspectorRailTest, SelectingOneCopyShowsItsNameFlagsAndValueAnd
     inspector.resize(320, 900);
     inspector.show();
     selectOnly({});
-    model->select(CollectionItemID("item-charizard-1"), {.shift = false, .command = true});
+    model->selection().select(CollectionItemID("item-charizard-1"), {.shift = false, .command = true});
     ASSERT_EQ(inspector.content(), DesktopInspectorContent::quickDetailRail);
     auto* rail = qobject_cast<CardQuickDetailRail*>(inspector.contentWidget());
     ASSERT_NE(rail, nullptr);

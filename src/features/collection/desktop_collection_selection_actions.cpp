@@ -1,16 +1,17 @@
+#include "features/collection/desktop_collection_selection_actions.h"
+
 #include "data/repositories/desktop_collection_repository.h"
-#include "features/collection/collection_browse_session.h"
 #include "features/collection/collection_page_workspace.h"
 #include "features/collection/desktop_batch_edit_runner.h"
 #include "features/collection/desktop_collection_repository_work.h"
+#include "features/collection/desktop_collection_selection_flow.h"
+#include "features/collection/desktop_collection_sheets.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_selection_exporting.h"
 #include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/preferences/preference_store.h"
-#include "services/feedback/user_facing_failure.h"
-#include "ui/components/explicit_search_draft_sync.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/platform/tessavane_file_panels.h"
@@ -120,39 +121,59 @@ QCoro::Task<void> runUndoableBatch(QPointer<DesktopCollectionViewModel> self, De
 
 } // namespace
 
-const std::optional<DesktopBatchProgress>& DesktopCollectionViewModel::batchProgress() const
+DesktopCollectionSelectionActions::DesktopCollectionSelectionActions(
+    DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
+    std::shared_ptr<DesktopCollectionRepository> repository, DesktopCollectionSelectionFlow& selection,
+    DesktopCollectionSheets& sheets, QObject* parent)
+    : QObject(parent)
+    , m_model(&model)
+    , m_workspace(workspace)
+    , m_repository(std::move(repository))
+    , m_selection(selection)
+    , m_sheets(sheets)
+    , m_batch(nullptr)
+{
+    m_batch = new DesktopBatchEditRunner(
+        &m_workspace.actionFeedback(), [guarded = m_model] { return reloadIfAlive(guarded); }, this);
+    connect(m_batch, &DesktopBatchEditRunner::batchProgressChanged, this,
+            &DesktopCollectionSelectionActions::batchProgressChanged);
+    connect(&m_selection, &DesktopCollectionSelectionFlow::selectionGenerationChanged, this,
+            &DesktopCollectionSelectionActions::republishCommandSession);
+}
+
+DesktopCollectionSelectionActions::~DesktopCollectionSelectionActions() = default;
+
+const std::optional<DesktopBatchProgress>& DesktopCollectionSelectionActions::batchProgress() const
 {
     return m_batch->batchProgress();
 }
 
-void DesktopCollectionViewModel::attachUndoManager(std::shared_ptr<UndoRegistrar> registrar)
+void DesktopCollectionSelectionActions::attachUndoManager(std::shared_ptr<UndoRegistrar> registrar)
 {
     m_batch->attachUndoRegistrar(std::move(registrar));
 }
 
-void DesktopCollectionViewModel::attachSelectionExport(std::shared_ptr<DesktopSelectionExporting> exporter,
-                                                       std::shared_ptr<TessavaneFilePanels> panels)
+void DesktopCollectionSelectionActions::attachSelectionExport(std::shared_ptr<DesktopSelectionExporting> exporter,
+                                                              std::shared_ptr<TessavaneFilePanels> panels)
 {
     m_exporter = std::move(exporter);
     m_filePanels = std::move(panels);
-    if (m_publishesCommandSession) {
-        m_workspace.setCollectionSession(commandSession());
-    }
+    republishCommandSession();
 }
 
-bool DesktopCollectionViewModel::offersExport() const
+bool DesktopCollectionSelectionActions::offersExport() const
 {
     return m_filePanels && m_exporter;
 }
 
-void DesktopCollectionViewModel::cancelBatch()
+void DesktopCollectionSelectionActions::cancelBatch()
 {
     m_batch->cancelBatch();
 }
 
-QCoro::Task<void> DesktopCollectionViewModel::exportSelected()
+QCoro::Task<void> DesktopCollectionSelectionActions::exportSelected()
 {
-    std::vector<CollectionItemID> ids = orderedSelectedIDs();
+    std::vector<CollectionItemID> ids = m_selection.orderedSelectedIDs();
     if (ids.empty() || !offersExport()) {
         co_return;
     }
@@ -160,7 +181,7 @@ QCoro::Task<void> DesktopCollectionViewModel::exportSelected()
     if (!file) {
         co_return;
     }
-    const QPointer<DesktopCollectionViewModel> self(this);
+    const QPointer<DesktopCollectionSelectionActions> self(this);
     auto exporter = m_exporter;
     auto written = exporter->exportSelection(std::move(ids), *file);
     const bool succeeded = co_await std::move(written);
@@ -175,9 +196,9 @@ QCoro::Task<void> DesktopCollectionViewModel::exportSelected()
     }
 }
 
-QCoro::Task<void> DesktopCollectionViewModel::applyFavorite(bool isFavorite)
+QCoro::Task<void> DesktopCollectionSelectionActions::applyFavorite(bool isFavorite)
 {
-    const auto selectedNow = selectedRecords();
+    const auto selectedNow = m_selection.selectedRecords();
     if (selectedNow.empty()) {
         co_return;
     }
@@ -194,8 +215,7 @@ QCoro::Task<void> DesktopCollectionViewModel::applyFavorite(bool isFavorite)
         cards.push_back(entry.cardID);
     }
     auto batch = runUndoableBatch<CardID>(
-        QPointer<DesktopCollectionViewModel>(this), m_batch, m_repository, DesktopBatchProgress::Kind::favorite,
-        std::move(cards),
+        m_model, m_batch, m_repository, DesktopBatchProgress::Kind::favorite, std::move(cards),
         [isFavorite](DesktopCollectionRepository& target, const std::vector<CardID>& chunk) {
             target.setCardFavorite(chunk, isFavorite);
         },
@@ -206,9 +226,9 @@ QCoro::Task<void> DesktopCollectionViewModel::applyFavorite(bool isFavorite)
     co_await std::move(batch);
 }
 
-void DesktopCollectionViewModel::requestTrade(bool isForTrade)
+void DesktopCollectionSelectionActions::requestTrade(bool isForTrade)
 {
-    const auto count = static_cast<std::int64_t>(selectedRecords().size());
+    const auto count = static_cast<std::int64_t>(m_selection.selectedRecords().size());
     if (count == 0) {
         return;
     }
@@ -216,12 +236,12 @@ void DesktopCollectionViewModel::requestTrade(bool isForTrade)
         detached(applyTrade(isForTrade), "change the trade flag");
         return;
     }
-    setPendingBulkTrade(DesktopPendingBulkTrade{isForTrade, count});
+    m_sheets.setPendingBulkTrade(DesktopPendingBulkTrade{isForTrade, count});
 }
 
-QCoro::Task<void> DesktopCollectionViewModel::applyTrade(bool isForTrade)
+QCoro::Task<void> DesktopCollectionSelectionActions::applyTrade(bool isForTrade)
 {
-    const auto selectedNow = selectedRecords();
+    const auto selectedNow = m_selection.selectedRecords();
     if (selectedNow.empty()) {
         co_return;
     }
@@ -232,8 +252,7 @@ QCoro::Task<void> DesktopCollectionViewModel::applyTrade(bool isForTrade)
     // Each copy keeps its own notes: only the flag changes.
     auto entries = recorded;
     auto batch = runUndoableBatch<TradeEntry>(
-        QPointer<DesktopCollectionViewModel>(this), m_batch, m_repository, DesktopBatchProgress::Kind::trade,
-        std::move(entries),
+        m_model, m_batch, m_repository, DesktopBatchProgress::Kind::trade, std::move(entries),
         [isForTrade](DesktopCollectionRepository& target, const std::vector<TradeEntry>& chunk) {
             for (const auto& entry : chunk) {
                 target.setForTrade(entry.id, isForTrade, entry.notes);
@@ -246,9 +265,9 @@ QCoro::Task<void> DesktopCollectionViewModel::applyTrade(bool isForTrade)
     co_await std::move(batch);
 }
 
-QCoro::Task<void> DesktopCollectionViewModel::applySale(bool isForSale)
+QCoro::Task<void> DesktopCollectionSelectionActions::applySale(bool isForSale)
 {
-    const auto selectedNow = selectedRecords();
+    const auto selectedNow = m_selection.selectedRecords();
     if (selectedNow.empty()) {
         co_return;
     }
@@ -260,8 +279,7 @@ QCoro::Task<void> DesktopCollectionViewModel::applySale(bool isForSale)
     // Each copy keeps its own asking price and notes: only the flag changes.
     auto entries = recorded;
     auto batch = runUndoableBatch<SaleEntry>(
-        QPointer<DesktopCollectionViewModel>(this), m_batch, m_repository, DesktopBatchProgress::Kind::sale,
-        std::move(entries),
+        m_model, m_batch, m_repository, DesktopBatchProgress::Kind::sale, std::move(entries),
         [isForSale](DesktopCollectionRepository& target, const std::vector<SaleEntry>& chunk) {
             for (const auto& entry : chunk) {
                 target.setForSale(entry.id, isForSale, entry.askingPrice, entry.notes);
@@ -274,26 +292,26 @@ QCoro::Task<void> DesktopCollectionViewModel::applySale(bool isForSale)
     co_await std::move(batch);
 }
 
-QCoro::Task<void> DesktopCollectionViewModel::confirmMove()
+QCoro::Task<void> DesktopCollectionSelectionActions::confirmMove()
 {
-    if (!m_moveDestination) {
+    if (!m_sheets.moveDestination()) {
         co_return;
     }
-    const auto selectedNow = selectedRecords();
+    const auto selectedNow = m_selection.selectedRecords();
     if (selectedNow.empty()) {
         co_return;
     }
-    const LocationID destination = *m_moveDestination;
+    const LocationID destination = *m_sheets.moveDestination();
     std::vector<MoveEntry> recorded;
     std::vector<CollectionItemID> ids;
     for (const auto& record : selectedNow) {
         recorded.push_back(MoveEntry{record.id(), record.item.locationID, record.item.page, record.item.slot});
         ids.push_back(record.id());
     }
-    setShowMove(false);
-    const QPointer<DesktopCollectionViewModel> self(this);
+    m_sheets.setShowMove(false);
+    const QPointer<DesktopCollectionSelectionActions> self(this);
     auto batch = runUndoableBatch<CollectionItemID>(
-        self, m_batch, m_repository, DesktopBatchProgress::Kind::move, std::move(ids),
+        m_model, m_batch, m_repository, DesktopBatchProgress::Kind::move, std::move(ids),
         [destination](DesktopCollectionRepository& target, const std::vector<CollectionItemID>& chunk) {
             target.move(chunk, destination, std::nullopt, std::nullopt);
         },
@@ -305,17 +323,18 @@ QCoro::Task<void> DesktopCollectionViewModel::confirmMove()
     if (!self) {
         co_return;
     }
-    setMoveDestination(std::nullopt);
+    m_sheets.setMoveDestination(std::nullopt);
 }
 
-QCoro::Task<void> DesktopCollectionViewModel::removeSelected()
+QCoro::Task<void> DesktopCollectionSelectionActions::removeSelected()
 {
-    const std::vector<CollectionItemID> ids = orderedSelectedIDs();
+    const std::vector<CollectionItemID> ids = m_selection.orderedSelectedIDs();
     if (ids.empty()) {
         co_return;
     }
-    setConfirmRemove(false);
-    const QPointer<DesktopCollectionViewModel> self(this);
+    m_sheets.setConfirmRemove(false);
+    const QPointer<DesktopCollectionSelectionActions> self(this);
+    const QPointer<DesktopCollectionViewModel> model = m_model;
     auto repository = m_repository;
     // What the written chunks took away, gathered on the main thread: a failed or cancelled batch can be undone too.
     auto removed = std::make_shared<std::vector<RemovedCollectionItem>>();
@@ -338,8 +357,8 @@ QCoro::Task<void> DesktopCollectionViewModel::removeSelected()
         co_return;
     }
     if (!removed->empty()) {
-        m_batch->registerUndo("collection.remove", [self, repository, removed]() -> QCoro::Task<void> {
-            return restoreThenReload(self,
+        m_batch->registerUndo("collection.remove", [model, repository, removed]() -> QCoro::Task<void> {
+            return restoreThenReload(model,
                                      restoreEach(repository, *removed,
                                                  [](DesktopCollectionRepository& target,
                                                     const RemovedCollectionItem& copy) { target.restoreItem(copy); }));
@@ -349,45 +368,98 @@ QCoro::Task<void> DesktopCollectionViewModel::removeSelected()
     if (shown && std::ranges::find(ids, *shown) != ids.end()) {
         m_workspace.setShowOwnedDetail(std::nullopt);
     }
-    m_selectionStorage->selection.clear();
-    advanceSelectionGeneration();
+    m_selection.clear();
 }
 
-std::string DesktopCollectionViewModel::removeQuestion() const
+std::string DesktopCollectionSelectionActions::removeQuestion() const
 {
-    if (const auto record = selected()) {
+    if (const auto record = m_selection.selected()) {
         return L10n::Collection::removeOwnedEntry(record->cardName, record->item.quantity);
     }
-    return L10n::Desktop::removeN(static_cast<std::int64_t>(m_selectionStorage->selection.ids.size()));
+    return L10n::Desktop::removeN(static_cast<std::int64_t>(m_selection.selection().ids.size()));
 }
 
-void DesktopCollectionViewModel::applyContextSelection(const CollectionItemRecord& record)
+DesktopCollectionSessionHandle DesktopCollectionSelectionActions::commandSession()
 {
-    auto& selection = m_selectionStorage->selection;
-    if (selection.ids.contains(record.id())) {
-        return;
+    const QPointer<DesktopCollectionSelectionActions> self(this);
+    auto session = std::make_shared<DesktopCollectionSession>();
+    session->selectedCount = static_cast<int>(m_selection.selection().ids.size());
+    session->selectAll = [self] {
+        if (self) {
+            self->m_selection.selectAllVisible();
+        }
+    };
+    session->open = [self] {
+        if (self && self->m_selection.selection().ids.size() == 1) {
+            self->m_workspace.openOwned(*self->m_selection.selection().ids.begin(), CardDetailOrigin::collection);
+        }
+    };
+    session->edit = [self] {
+        if (self && self->m_selection.selection().ids.size() == 1) {
+            self->m_sheets.setShowEdit(*self->m_selection.selection().ids.begin());
+        }
+    };
+    session->move = [self] {
+        if (self) {
+            self->m_sheets.setShowMove(true);
+        }
+    };
+    session->favorite = [self] {
+        if (self) {
+            detached(self->applyFavorite(true), "change the favourite flag");
+        }
+    };
+    session->trade = [self] {
+        if (self) {
+            self->requestTrade(true);
+        }
+    };
+    session->sale = [self] {
+        if (self) {
+            detached(self->applySale(true), "change the for-sale flag");
+        }
+    };
+    if (offersExport()) {
+        session->exportSelection = [self] {
+            if (self) {
+                detached(self->exportSelected(), "export the selected copies");
+            }
+        };
     }
-    selection.ids = {record.id()};
-    selection.anchor = record.id();
-    advanceSelectionGeneration();
+    session->remove = [self] {
+        if (self) {
+            self->m_sheets.setConfirmRemove(true);
+        }
+    };
+    if (const auto& registrar = m_batch->undoRegistrar()) {
+        if (auto name = registrar->nextUndoName()) {
+            session->undoName = std::move(*name);
+            session->undo = [history = std::weak_ptr<UndoRegistrar>(registrar)] {
+                if (const auto locked = history.lock()) {
+                    locked->undo();
+                }
+            };
+        }
+    }
+    return session;
 }
 
-std::vector<CollectionItemID> DesktopCollectionViewModel::orderedSelectedIDs() const
+void DesktopCollectionSelectionActions::setPublishesCommandSession(bool publishes)
 {
-    // Shown copies in page order first, then any selected copy no longer on the page.
-    const auto& selectedIDs = m_selectionStorage->selection.ids;
-    std::vector<CollectionItemID> ids;
-    for (const auto& record : m_records) {
-        if (selectedIDs.contains(record.id())) {
-            ids.push_back(record.id());
-        }
+    m_publishesCommandSession = publishes;
+    m_workspace.setCollectionSession(publishes ? commandSession() : nullptr);
+}
+
+void DesktopCollectionSelectionActions::noteUndoHistoryChanged()
+{
+    republishCommandSession();
+}
+
+void DesktopCollectionSelectionActions::republishCommandSession()
+{
+    if (m_publishesCommandSession) {
+        m_workspace.setCollectionSession(commandSession());
     }
-    for (const auto& id : selectedIDs) {
-        if (std::ranges::find(ids, id) == ids.end()) {
-            ids.push_back(id);
-        }
-    }
-    return ids;
 }
 
 } // namespace tessavane
