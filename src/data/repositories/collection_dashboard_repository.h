@@ -7,8 +7,8 @@
 #include "models/collection/collection_totals.h"
 #include "models/collection/home_activity_totals.h"
 #include "models/pricing/collection_pricing_ledger.h"
-#include "models/tracked_sets/set_completion_summary.h"
-#include "models/tracked_sets/set_goal.h"
+#include "models/collection_progress/set_completion_summary.h"
+#include "models/collection_progress/set_goal.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "foundation/decimal/decimal.h"
 #include "models/collection/completion_mode.h"
-#include "models/tracked_sets/set_completion_summary.h"
+#include "models/collection_progress/set_completion_summary.h"
 
 #include <cstdint>
 #include <optional>

@@ -11,7 +11,7 @@
 #include "models/catalog/expansion_set.h"
 #include "models/catalog/set_card_browse.h"
 #include "models/collection/completion_mode.h"
-#include "models/tracked_sets/set_completion_summary.h"
+#include "models/collection_progress/set_completion_summary.h"
 #include "services/catalog_browser/catalog_set_editing.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "features/dashboard/collection_dashboard_view_model.h"
 
 #include "data/repositories/collection_dashboard_repository.h"
-#include "models/tracked_sets/tracked_set_progress_builder.h"
+#include "models/collection_progress/tracked_set_progress_builder.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/thread_pool_start.h"
 

@@ -5,8 +5,8 @@
 #include "models/collection/collection_totals.h"
 #include "models/collection/home_activity_totals.h"
 #include "models/pricing/collection_pricing_ledger.h"
-#include "models/tracked_sets/set_goal.h"
-#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/collection_progress/set_goal.h"
+#include "models/collection_progress/tracked_set_progress.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -6,7 +6,7 @@
 #include "features/dashboard/home_row_grid_layout.h"
 #include "features/dashboard/home_text_label.h"
 #include "foundation/localization/localized_format.h"
-#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/collection_progress/tracked_set_progress.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_surface.h"

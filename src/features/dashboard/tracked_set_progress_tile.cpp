@@ -4,7 +4,7 @@
 #include "features/dashboard/home_text_label.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
-#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/collection_progress/tracked_set_progress.h"
 #include "ui/components/tz_card_tile.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/theme/tessavane_color.h"

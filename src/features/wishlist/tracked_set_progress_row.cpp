@@ -4,7 +4,7 @@
 #include "features/artwork/catalog_image_view.h"
 #include "features/artwork/catalog_logo_artwork.h"
 #include "features/dashboard/tracked_set_progress_tile.h"
-#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/collection_progress/tracked_set_progress.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/application_font_kept.h"

@@ -7,7 +7,7 @@
 #include "foundation/localization/l10n.h"
 #include "models/artwork/catalog_artwork_path.h"
 #include "models/pricing/pricing_page_query.h"
-#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/collection_progress/tracked_set_progress.h"
 #include "models/wishlist/wishlist_item.h"
 #include "ui/components/kept_look_scroll_bar.h"
 #include "ui/components/tz_busy_indicator.h"

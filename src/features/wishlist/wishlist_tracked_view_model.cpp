@@ -1,8 +1,8 @@
 #include "features/wishlist/wishlist_tracked_view_model.h"
 
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
-#include "models/tracked_sets/tracked_set_progress.h"
-#include "models/tracked_sets/tracked_set_progress_builder.h"
+#include "models/collection_progress/tracked_set_progress.h"
+#include "models/collection_progress/tracked_set_progress_builder.h"
 #include "models/wishlist/wishlist_item.h"
 #include "services/wishlist/wishlist_tracked_repository.h"
 #include "ui/concurrency/worker_call.h"

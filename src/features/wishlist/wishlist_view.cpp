@@ -6,7 +6,7 @@
 #include "features/catalog/offline_artwork_text_lines.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
-#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/collection_progress/tracked_set_progress.h"
 #include "models/wishlist/wishlist_item.h"
 #include "ui/components/kept_look_push_button.h"
 #include "ui/components/pagination_bar_model.h"

@@ -17,7 +17,7 @@
 #include "models/pricing/item_valuation.h"
 #include "models/pricing/price_mover.h"
 #include "models/pricing/price_snapshot.h"
-#include "models/tracked_sets/set_completion_summary.h"
+#include "models/collection_progress/set_completion_summary.h"
 
 #include <array>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "models/analytics/named_count.h"
 #include "models/pricing/collection_valuation_snapshot.h"
 #include "models/pricing/price_snapshot.h"
-#include "models/tracked_sets/set_completion_summary.h"
+#include "models/collection_progress/set_completion_summary.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "foundation/ids/typed_id.h"
 #include "models/catalog/expansion_set.h"
 #include "models/settings/app_settings.h"
-#include "models/tracked_sets/set_completion_summary.h"
-#include "models/tracked_sets/set_goal.h"
+#include "models/collection_progress/set_completion_summary.h"
+#include "models/collection_progress/set_goal.h"
 #include "models/wishlist/wishlist_item.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "features/dashboard/home_tracked_sets_section.h"
 #include "features/dashboard/tracked_set_progress_tile.h"
 #include "foundation/localization/l10n_test_support.h"
-#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/collection_progress/tracked_set_progress.h"
 #include "ui/components/tz_progress_bar.h"
 
 #include <QAbstractButton>

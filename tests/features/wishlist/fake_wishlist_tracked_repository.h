@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/paging/page_window.h"
-#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/collection_progress/tracked_set_progress.h"
 #include "services/wishlist/wishlist_tracked_repository.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "foundation/preferences/preference_store.h"
-#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/collection_progress/tracked_set_progress.h"
 #include "services/images/codec/image_bitmap.h"
 #include "support/appearance_switches.h"
 #include "support/drawn_contrast.h"

@@ -17,7 +17,7 @@
 #include "models/collection/usable_current_price.h"
 #include "models/pricing/card_valuation_service.h"
 #include "models/pricing/price_snapshot.h"
-#include "models/tracked_sets/set_completion_summary.h"
+#include "models/collection_progress/set_completion_summary.h"
 
 #include <cstdint>
 #include <functional>

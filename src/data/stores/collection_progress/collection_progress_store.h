@@ -8,8 +8,8 @@
 #include "models/collection/checklist_row.h"
 #include "models/collection/missing_card_filter.h"
 #include "models/collection/missing_card_record.h"
-#include "models/tracked_sets/set_completion_summary.h"
-#include "models/tracked_sets/set_goal.h"
+#include "models/collection_progress/set_completion_summary.h"
+#include "models/collection_progress/set_goal.h"
 
 #include <cstdint>
 #include <optional>

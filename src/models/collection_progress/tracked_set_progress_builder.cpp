@@ -1,4 +1,4 @@
-#include "models/tracked_sets/tracked_set_progress_builder.h"
+#include "models/collection_progress/tracked_set_progress_builder.h"
 
 #include "foundation/time/iso8601.h"
 #include "models/catalog/catalog_artwork_paths.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/catalog/expansion_set.h"
-#include "models/tracked_sets/set_completion_summary.h"
-#include "models/tracked_sets/set_goal.h"
-#include "models/tracked_sets/tracked_set_progress.h"
+#include "models/collection_progress/set_completion_summary.h"
+#include "models/collection_progress/set_goal.h"
+#include "models/collection_progress/tracked_set_progress.h"
 
 #include <optional>
 
