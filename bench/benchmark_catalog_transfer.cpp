@@ -190,7 +190,7 @@ void BM_VerifyAndInstall(benchmark::State& state)
         currentStep = std::string(step);
         stepStart = now;
     };
-    CatalogImportService importer({.notifications = &notifications, .stepProbe = enterStep});
+    CatalogImportService importer({.stepProbe = enterStep}, notifications);
     std::int64_t rise = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -333,7 +333,7 @@ private:
     PreferenceStore m_defaults;
     PeerIdentity m_identity;
     NotificationCenter m_notifications;
-    CatalogImportService m_importer{{.notifications = &m_notifications}};
+    CatalogImportService m_importer{{}, m_notifications};
     TLSPeerLinkTransport* m_transport = nullptr;
     PeerLinkTrustedPeersStore* m_trusted = nullptr;
     std::unique_ptr<PeerLinkSession> m_session;

@@ -174,8 +174,7 @@ void BM_CloudSyncFullPass(benchmark::State& state)
         auto transport = std::make_shared<TimedTransport>();
         auto provider = std::make_shared<TimedProvider>(CouchPersonalSyncProvider::Options{
             .login = [login] { return std::optional(login); }, .transport = transport, .database = scratch.database});
-        CloudSyncCoordinator coordinator(
-            {.database = scratch.database, .provider = provider, .notifications = &notifications});
+        CloudSyncCoordinator coordinator({.database = scratch.database, .provider = provider}, notifications);
         state.ResumeTiming();
 
         const auto status = coordinator.syncNow();
@@ -297,8 +296,7 @@ FirstUploadRound firstUploadRound(const testing::CouchTestServer& server, int it
     auto transport = std::make_shared<TimedTransport>();
     auto provider = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
         .login = [login] { return std::optional(login); }, .transport = transport, .database = scratch.database});
-    CloudSyncCoordinator coordinator(
-        {.database = scratch.database, .provider = provider, .notifications = &notifications});
+    CloudSyncCoordinator coordinator({.database = scratch.database, .provider = provider}, notifications);
 
     FirstUploadRound round;
     const auto start = Clock::now();

@@ -91,7 +91,7 @@ void BM_CollectionRefresh(benchmark::State& state)
     AppLogger::setMinimumLevel(AppLogLevel::error);
     PriceRefreshDatabase fixture;
     const auto providers = fixture.providers(true);
-    PricingRefreshService service(providers, fixture.repository, nullptr, 2, &fixture.notifications);
+    PricingRefreshService service(providers, fixture.repository, nullptr, 2, fixture.notifications);
     for (auto _ : state) {
         service.refreshCollection();
     }
@@ -107,7 +107,7 @@ void BM_MissingPriceRefreshThroughCoordinator(benchmark::State& state)
     InteractiveLookupCoordinator lookups;
     auto coordinator = std::make_shared<PricingRequestCoordinator>(
         providers, fixture.repository, std::vector<std::string>{"pp-tcgdex", "pp-tcgplayer-guide"}, &lookups);
-    PricingRefreshService service(providers, fixture.repository, coordinator, 2, &fixture.notifications);
+    PricingRefreshService service(providers, fixture.repository, coordinator, 2, fixture.notifications);
     for (auto _ : state) {
         service.refreshMissingCollection();
     }

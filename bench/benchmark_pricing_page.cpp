@@ -153,8 +153,8 @@ void BM_PricingBuildMonitorTick(benchmark::State& state)
         },
         facade, CatalogPriceBuildPolicy{}, std::make_shared<SystemCatalogPriceBuildClock>(), notifications, false);
     build->reconcileLaunchState();
-    auto refresh =
-        std::make_shared<PricingRefreshService>(std::vector<std::shared_ptr<PricingProvider>>{}, facade, nullptr, 1);
+    auto refresh = std::make_shared<PricingRefreshService>(std::vector<std::shared_ptr<PricingProvider>>{}, facade,
+                                                           nullptr, 1, NotificationCenter::shared());
     PricingPageDependencies dependencies;
     dependencies.repository =
         std::make_shared<FacadePricingPageRepository>(facade, facade, pricingPageDatabase().database);

@@ -65,7 +65,7 @@ int runOnePass(const std::filesystem::path& file, const CouchSyncLogin& login)
         .database = database,
         .storageRoot = file.parent_path(),
     });
-    CloudSyncCoordinator coordinator({.database = database, .provider = provider, .notifications = &notifications});
+    CloudSyncCoordinator coordinator({.database = database, .provider = provider}, notifications);
     const auto status = coordinator.syncNow();
     std::cout << "pass " << static_cast<int>(status.kind) << std::endl;
     return 0;

@@ -268,7 +268,7 @@ const std::shared_ptr<DeckRepository>& AppDependencies::decks() const
 PersonalDataPurgeService AppDependencies::personalDataPurgeService() const
 {
     return PersonalDataPurgeService({*m_core->database(), *m_core->imageCache(), m_cloudSync->coordinator().get(),
-                                     m_cloudSync->provider().get(), &m_core->notifications()});
+                                     m_cloudSync->provider().get(), m_core->notifications()});
 }
 
 PersonalDataPurgeDependencies AppDependencies::personalDataPurge() const

@@ -180,7 +180,8 @@ QWidget* DesktopLaunchRoot::buildScreen(Screen screen)
     case Screen::agreement:
         return new LicenseAcceptanceView(m_session, QString::fromStdString(LicenseDocument::mainText()), m_terminate);
     case Screen::ready: {
-        auto* root = new DesktopRootView(m_workspace, m_rootContainer->rootServices());
+        auto* root = new DesktopRootView(m_workspace, m_rootContainer->coreWiring().notifications(),
+                                         m_rootContainer->rootServices());
         m_rootView = root;
         return root;
     }

@@ -83,11 +83,13 @@ protected:
 
 } // namespace
 
-DesktopHomeView::DesktopHomeView(DesktopWorkspace& workspace, CatalogSetupState catalogSetupState,
+DesktopHomeView::DesktopHomeView(DesktopWorkspace& workspace, NotificationCenter& notifications,
+                                 CatalogSetupState catalogSetupState,
                                  std::shared_ptr<CollectionDashboardRepository> repository,
                                  std::shared_ptr<TimerSource> timers, QWidget* parent)
     : QWidget(parent)
     , m_workspace(workspace)
+    , m_notifications(notifications)
     , m_setupState(std::move(catalogSetupState))
     , m_repository(std::move(repository))
     , m_timers(timers ? std::move(timers) : std::make_shared<QtTimerSource>())
@@ -136,7 +138,7 @@ DesktopHomeView::DesktopHomeView(DesktopWorkspace& workspace, CatalogSetupState 
 DesktopHomeView::~DesktopHomeView()
 {
     for (const auto token : m_observers) {
-        NotificationCenter::shared().removeObserver(token);
+        m_notifications.removeObserver(token);
     }
 }
 
@@ -155,7 +157,7 @@ void DesktopHomeView::observe()
             });
         };
     };
-    auto& center = NotificationCenter::shared();
+    auto& center = m_notifications;
     m_observers.push_back(center.addObserver(NotificationName::desktopRefresh, onPage(&DesktopHomeView::startLoad)));
     m_observers.push_back(
         center.addObserver(NotificationName::catalogStoreDidReplace, onPage(&DesktopHomeView::startLoad)));

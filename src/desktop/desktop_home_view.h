@@ -33,8 +33,8 @@ class DesktopHomeView : public QWidget {
 
 public:
     // `repository` absent: the container is not there yet, so the page makes no model and stays on the welcome.
-    // `timers` runs the model's debounced reloads (Qt timers when absent).
-    DesktopHomeView(DesktopWorkspace& workspace, CatalogSetupState catalogSetupState,
+    // `timers` runs the model's debounced reloads (Qt timers when absent). The page listens on `notifications`.
+    DesktopHomeView(DesktopWorkspace& workspace, NotificationCenter& notifications, CatalogSetupState catalogSetupState,
                     std::shared_ptr<CollectionDashboardRepository> repository,
                     std::shared_ptr<TimerSource> timers = nullptr, QWidget* parent = nullptr);
     ~DesktopHomeView() override;
@@ -79,6 +79,7 @@ private:
     void sizeRail();
 
     DesktopWorkspace& m_workspace;
+    NotificationCenter& m_notifications;
     CatalogSetupState m_setupState;
     std::shared_ptr<CollectionDashboardRepository> m_repository;
     std::shared_ptr<TimerSource> m_timers;

@@ -86,10 +86,11 @@ private:
 
 } // namespace
 
-DesktopRootView::DesktopRootView(DesktopWorkspace* workspace, std::optional<DesktopRootServices> services,
-                                 QWidget* parent)
+DesktopRootView::DesktopRootView(DesktopWorkspace* workspace, NotificationCenter& notifications,
+                                 std::optional<DesktopRootServices> services, QWidget* parent)
     : QWidget(parent)
     , m_workspace(workspace)
+    , m_notifications(notifications)
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("desktop.root"));
@@ -137,7 +138,7 @@ DesktopRootView::~DesktopRootView()
         m_workspace->setFrontPageSearchFocus({});
     }
     for (const NotificationCenter::Token token : m_observers) {
-        NotificationCenter::shared().removeObserver(token);
+        m_notifications.removeObserver(token);
     }
     // The sheets are windows of their own; they go with the view.
     delete m_catalogSetupSheet;
@@ -190,7 +191,7 @@ void DesktopRootView::registerPages()
     // The home page's quick look and the collection page's inspector show the same rail.
     HomeQuickLookRail::install(ownedCopies ? cardQuickDetailRailFactory(*ownedCopies) : HomeQuickLookRail::Factory());
     m_detail->pages().registerPage(DesktopDestination::home, [this](QWidget* parent) -> QWidget* {
-        auto* home = new DesktopHomeView(*m_workspace, m_catalogSetupState,
+        auto* home = new DesktopHomeView(*m_workspace, m_notifications, m_catalogSetupState,
                                          m_services ? m_services->dashboard : nullptr, nullptr, parent);
         home->setCatalogRelease(m_services ? m_services->catalogSetup.release : nullptr);
         m_home = home;
@@ -343,7 +344,7 @@ void DesktopRootView::registerWishlistPages(const WishlistPageServices& wishlist
 
 void DesktopRootView::observeNotifications()
 {
-    auto& center = NotificationCenter::shared();
+    auto& center = m_notifications;
     const QPointer<DesktopRootView> self(this);
     m_observers.push_back(center.addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
         if (self) {

@@ -40,9 +40,10 @@ public:
     static constexpr QSize catalogSetupSheetMinimumSize{480, 360};
 
     // Without services (before launch is ready) the sidebar still lists every row, the bell is a placeholder, the
-    // refreshes change nothing and notice routes are not followed.
-    explicit DesktopRootView(DesktopWorkspace* workspace, std::optional<DesktopRootServices> services = std::nullopt,
-                             QWidget* parent = nullptr);
+    // refreshes change nothing and notice routes are not followed. The refresh and analytics hooks listen on
+    // `notifications`.
+    DesktopRootView(DesktopWorkspace* workspace, NotificationCenter& notifications,
+                    std::optional<DesktopRootServices> services = std::nullopt, QWidget* parent = nullptr);
     ~DesktopRootView() override;
 
     DesktopWorkspace& workspace() const { return *m_workspace; }
@@ -88,6 +89,7 @@ private:
     CardDetailsPageServices cardDetailsPageServices();
 
     QPointer<DesktopWorkspace> m_workspace;
+    NotificationCenter& m_notifications;
     std::optional<DesktopRootServices> m_services;
     CatalogSetupState m_catalogSetupState = CatalogSetupState::required();
     QSplitter* m_splitter = nullptr;

@@ -63,7 +63,8 @@ TEST_F(DeckScreensAppTest, TheDecksEntryAndTheCardPagesBuildAroundLinkShowTheDec
     ASSERT_TRUE(container);
     testing::fillSmallCatalog(*container->coreWiring().database());
     DesktopWorkspace workspace;
-    auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
+    auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
+                                                  container->rootServices());
     view->resize(1400, 1000);
     view->show();
     DesktopDetailColumn& column = view->detailColumn();
@@ -101,7 +102,8 @@ INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_for_tra
     ('item-fire-energy', 'card.tcgdex.base1-98', NULL, 40, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z');
 )SQL");
     DesktopWorkspace workspace;
-    auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
+    auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
+                                                  container->rootServices());
     view->resize(1400, 1000);
     view->show();
     DesktopDetailColumn& column = view->detailColumn();
@@ -165,7 +167,8 @@ TEST_F(DeckScreensAppTest, ASavedDecksDetailsShowItsExplanation)
     container->decks()->upsertBattleDeck(deck, false);
 
     DesktopWorkspace workspace;
-    auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
+    auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
+                                                  container->rootServices());
     view->resize(1400, 1000);
     view->show();
     DesktopDetailColumn& column = view->detailColumn();
@@ -203,7 +206,8 @@ TEST_F(DeckScreensAppTest, ATypedNameSurvivesLeavingTheFieldOrThePageAndARestart
         container->decks()->upsertBattleDeck(deck, false);
 
         DesktopWorkspace workspace;
-        auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
+        auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
+                                                      container->rootServices());
         view->resize(1400, 1000);
         view->show();
         DesktopDetailColumn& column = view->detailColumn();

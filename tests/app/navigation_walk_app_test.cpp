@@ -148,7 +148,8 @@ INSERT INTO collection_items (id, card_id, quantity, location_id, page, slot, cr
     closer.start(50);
 
     DesktopWorkspace workspace;
-    auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
+    auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
+                                                  container->rootServices());
     view->resize(1440, 900);
     view->show();
     DesktopDetailColumn& column = view->detailColumn();

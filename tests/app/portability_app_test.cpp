@@ -121,7 +121,8 @@ TEST_F(PortabilityAppTest, TheFileMenuExportsBacksUpAndRestoresRealFilesAndThePa
     EXPECT_EQ(manifest->itemCount, 3);
 
     container->coreWiring().database()->execute("DELETE FROM collection_items;");
-    auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
+    auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
+                                                  container->rootServices());
     view->resize(1400, 1000);
     view->show();
     DesktopDetailColumn& column = view->detailColumn();
@@ -150,7 +151,8 @@ TEST_F(PortabilityAppTest, TheCollectionPageExportsTheSelectedCopiesAsJSON)
 INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_for_trade, created_at, updated_at) VALUES
     ('item-ho-oh', 'card.tcgdex.sv03-30', NULL, 1, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z');
 )SQL");
-    auto view = std::make_unique<DesktopRootView>(&workspace, container->rootServices());
+    auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
+                                                  container->rootServices());
     view->resize(1400, 1000);
     view->show();
     workspace.setDestination(DesktopDestination::collection);

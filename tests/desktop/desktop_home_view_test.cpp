@@ -64,7 +64,7 @@ protected:
     std::unique_ptr<DesktopHomeView> makePage(CatalogSetupState state = CatalogSetupState::ready(),
                                               bool withRepository = true)
     {
-        auto page = std::make_unique<DesktopHomeView>(workspace, std::move(state),
+        auto page = std::make_unique<DesktopHomeView>(workspace, NotificationCenter::shared(), std::move(state),
                                                       withRepository ? repository : nullptr, timers);
         page->resize(900, 700);
         return page;

@@ -145,8 +145,9 @@ protected:
 
     std::unique_ptr<DesktopRootView> makeView(bool withServices = true)
     {
-        auto view = std::make_unique<DesktopRootView>(
-            &workspace, withServices ? std::optional<DesktopRootServices>(services()) : std::nullopt);
+        auto view = std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(),
+                                                      withServices ? std::optional<DesktopRootServices>(services())
+                                                                   : std::nullopt);
         view->resize(1280, 800);
         return view;
     }
@@ -158,7 +159,7 @@ protected:
         DesktopRootServices made = services();
         made.setPage = SetPageDependencies{SetDetailServices{repository, repository, repository, repository, nullptr},
                                            std::nullopt, nullptr};
-        auto view = std::make_unique<DesktopRootView>(&workspace, made);
+        auto view = std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), made);
         view->resize(1280, 800);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -353,7 +354,7 @@ TEST_F(DesktopRootViewTest, FilesChosenFromTheFileMenuBecomeJobsOfTheScanImportP
     workspace.setPanels({nullptr, std::make_shared<ScriptedRootImagePanels>(chosen), nullptr});
     auto made = services();
     made.scanImport = scanImportOver(scanQueue);
-    auto view = std::make_unique<DesktopRootView>(&workspace, made);
+    auto view = std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), made);
     view->resize(1280, 800);
     view->show();
 
@@ -377,7 +378,7 @@ TEST_F(DesktopRootViewTest, ScanWithCameraFromTheFileMenuShowsTheRunningLivePane
     auto made = services();
     made.scanImport = scanImportOver(scanQueue);
     made.camera = camera.capture;
-    auto view = std::make_unique<DesktopRootView>(&workspace, made);
+    auto view = std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), made);
     view->resize(1280, 800);
     view->show();
     DesktopMenuBar menus(workspace, nullptr);
@@ -419,7 +420,7 @@ TEST_F(DesktopRootViewTest, TheConditionPageOpensFromTheSidebarAndTheMenuAndAnal
     auto made = services();
     made.condition = DesktopConditionDependencies{std::make_shared<SQLiteCardRepository>(database),
                                                   LocalCardConditionAnalysisService::live()};
-    auto view = std::make_unique<DesktopRootView>(&workspace, made);
+    auto view = std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), made);
     view->resize(1280, 900);
     view->show();
     DesktopMenuBar menus(workspace, nullptr);
@@ -700,7 +701,7 @@ TEST_F(DesktopRootViewTest, ThePokedexAndACardPagesPokemonLinkShowTheSpeciesPage
     CatalogStore species(*database);
     DesktopRootServices withPokedex = services();
     withPokedex.pokedex = PokedexDependencies{&settings, &coverage, &species};
-    DesktopRootView view(&workspace, withPokedex);
+    DesktopRootView view(&workspace, NotificationCenter::shared(), withPokedex);
     view.resize(1280, 800);
     view.show();
     DesktopDetailColumn& column = view.detailColumn();
@@ -730,7 +731,7 @@ TEST_F(DesktopRootViewTest, MissingCardsTheChecklistAndTheSetListOpenOnTheColumn
     auto facade = std::make_shared<SQLiteCardRepository>(database);
     DesktopRootServices withSets = services();
     withSets.setIntelligence = SetIntelligenceServices{facade, facade, facade};
-    DesktopRootView view(&workspace, withSets);
+    DesktopRootView view(&workspace, NotificationCenter::shared(), withSets);
     view.resize(1280, 800);
     view.show();
     DesktopDetailColumn& column = view.detailColumn();
@@ -813,7 +814,7 @@ TEST_F(DesktopRootViewTest, TheAnalyticsPageLoadsAndItsSetPageOpensAboveItUntilG
                                                      .settings = repository,
                                                      .pricing = repository,
                                                      .defaults = &defaults};
-    DesktopRootView view(&workspace, made);
+    DesktopRootView view(&workspace, NotificationCenter::shared(), made);
     view.resize(1280, 800);
     view.show();
     DesktopMenuBar menus(workspace, nullptr);
@@ -949,7 +950,7 @@ TEST_F(DesktopRootViewTest, TheHomeTrackedLinkOpensTheWishlistOnItsTrackedTabWho
     DesktopRootServices made = services();
     made.wishlist = WishlistTrackedDependencies{repository, artwork};
     made.offlineArtwork = artwork;
-    auto view = std::make_unique<DesktopRootView>(&workspace, made);
+    auto view = std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), made);
     view->resize(1280, 800);
     view->show();
     // What the home page's "show all tracked sets" does.

@@ -28,7 +28,8 @@ protected:
     {
         DesktopRootServices services;
         services.storage = fixture.services();
-        auto view = std::make_unique<DesktopRootView>(&workspace, std::optional(services));
+        auto view =
+            std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), std::optional(services));
         view->resize(1280, 800);
         view->show();
         return view;

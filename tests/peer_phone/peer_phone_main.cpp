@@ -40,6 +40,7 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "foundation/notifications/notification_center.h"
 #include "foundation/preferences/preference_store.h"
 #include "models/peer_link/peer_link_envelope.h"
 #include "services/catalog_transfer/catalog_import_service.h"
@@ -259,7 +260,7 @@ private:
     std::filesystem::path m_temporaryFolder;
     std::optional<double> m_resourceFreezeShare;
     CatalogSnapshotService m_snapshots{m_timers, [](std::function<void()> job) { job(); }};
-    CatalogImportService m_importer{{}};
+    CatalogImportService m_importer{{}, NotificationCenter::shared()};
     std::shared_ptr<CatalogPeerSession> m_peer;
     PeerLinkTransport* m_link = nullptr;
     std::optional<CatalogManifest> m_lastOffer;

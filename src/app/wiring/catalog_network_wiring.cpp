@@ -22,13 +22,14 @@ CatalogNetworkWiring::CatalogNetworkWiring(const CoreWiring& core, PeerLinkWirin
 {
     const auto runner = poolRunner(core.background());
     m_snapshot = std::make_unique<CatalogSnapshotService>(peerLink.timers(), runner);
-    m_importer = std::make_unique<CatalogImportService>(CatalogImportService::Options{
-        .applicationVersion = AppDependencies::applicationVersion(), .notifications = &core.notifications()});
+    m_importer = std::make_unique<CatalogImportService>(
+        CatalogImportService::Options{.applicationVersion = AppDependencies::applicationVersion()},
+        core.notifications());
     m_coordinator = std::make_shared<PhoneCatalogSharingCoordinator>(
         *core.database(), *m_snapshot, *m_importer, core.settings(), core.storageRoot(), peerLink.runtime(),
         PhoneCatalogSharingCoordinator::Environment{peerLink.executor(), peerLink.timers(), runner,
                                                     peerLink.temporaryFolder(), peerLink.defaults(),
-                                                    DeviceName::current(), &core.notifications()});
+                                                    DeviceName::current(), core.notifications()});
 }
 
 CatalogNetworkWiring::~CatalogNetworkWiring()

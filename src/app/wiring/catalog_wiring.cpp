@@ -87,7 +87,7 @@ CatalogWiring::CatalogWiring(const CoreWiring& core, const std::string& applicat
     m_projection = std::make_unique<CatalogProjectionStore>(*stores.database, *m_evolution);
     m_catalogReleaseInstaller = std::make_shared<CatalogReleaseInstaller>(
         *m_projection, stores.storageRoot, applicationVersion, CatalogArtifactClient::live(core.httpTransport()),
-        CatalogReleaseInstaller::Options{.notifications = &core.notifications()});
+        core.notifications());
     CatalogReleaseController::Configuration configuration;
     configuration.database = CatalogReleaseDatabase::live(stores.database, stores.storageRoot);
     configuration.manifests = &m_trustManifest->coordinator();

@@ -29,13 +29,12 @@ CloudSyncWiring::CloudSyncWiring(const CoreWiring& core)
     options.database = database;
     options.provider = m_provider;
     options.imageRoot = core.storageRoot();
-    options.notifications = &core.notifications();
     // Quitting ends a pass at once, its waits and requests included, and starts none.
     options.quit = m_background->cancellation();
     if (const auto paths = core.networkPaths()) {
         options.pathMonitors = [paths] { return paths->makeMonitor(); };
     }
-    m_coordinator = std::make_shared<CloudSyncCoordinator>(std::move(options));
+    m_coordinator = std::make_shared<CloudSyncCoordinator>(std::move(options), core.notifications());
     m_windowActivation = std::make_shared<WindowActivation>();
 }
 

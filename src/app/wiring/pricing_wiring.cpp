@@ -52,7 +52,7 @@ PricingWiring::PricingWiring(const CoreWiring& core, LaunchPolicy policy)
     const auto& facade = core.facade();
     m_pricingCoordinator = std::make_shared<PricingRequestCoordinator>(providers, facade);
     m_pricingRefresh = std::make_shared<PricingRefreshService>(providers, facade, m_pricingCoordinator,
-                                                               pricingRefreshMaxConcurrent, &core.notifications());
+                                                               pricingRefreshMaxConcurrent, core.notifications());
     m_cardPriceRefresh = std::make_shared<RefreshServiceCardPriceRefresh>(m_pricingRefresh);
     m_ebayListings = std::make_shared<EBayMarketplaceProvider>(
         EBayMarketplaceProvider::marketplaceFrom(taxonomyMarketplaces(core.taxonomy())), core.stores().credentials);

@@ -9,4 +9,8 @@ namespace tessavane::SQLIdentifier {
 // stays one identifier.
 std::string quoted(std::string_view name);
 
+// Whether a name read from a database's own schema is one the stores put into SQL text: not empty, well-formed
+// UTF-8 of letters, marks, numbers and "_" only.
+bool isSafeIdentifier(std::string_view name);
+
 } // namespace tessavane::SQLIdentifier

@@ -103,7 +103,7 @@ std::filesystem::path resolveOrThrow(const std::filesystem::path& root, std::str
     return *resolved;
 }
 
-bool isSafeIdentifier(std::string_view identifier)
+bool isSafeFileName(std::string_view identifier)
 {
     if (identifier.empty() || identifier.size() > maximumNameLength || identifier == "." || identifier == "..") {
         return false;

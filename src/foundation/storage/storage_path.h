@@ -15,6 +15,6 @@ std::filesystem::path resolveOrThrow(const std::filesystem::path& root, std::str
 
 // Whether an identifier may serve as one file or folder name: 1 to 255 visible ASCII characters, no '/' or
 // '\', and neither "." nor "..".
-bool isSafeIdentifier(std::string_view identifier);
+bool isSafeFileName(std::string_view identifier);
 
 } // namespace tessavane::StoragePath

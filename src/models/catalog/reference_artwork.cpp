@@ -61,7 +61,7 @@ std::optional<ReferenceArtworkKind> referenceArtworkKindFromString(std::string_v
 
 std::optional<std::string> referenceArtworkRelativePath(ReferenceArtworkKind kind, std::string_view entityID)
 {
-    if (!StoragePath::isSafeIdentifier(entityID)) {
+    if (!StoragePath::isSafeFileName(entityID)) {
         return std::nullopt;
     }
     const auto& entry = entryOf(kind);

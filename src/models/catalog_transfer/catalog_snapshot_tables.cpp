@@ -1,8 +1,5 @@
 #include "models/catalog_transfer/catalog_snapshot_tables.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 namespace tessavane::CatalogSnapshotTables {
 
 const NameSet& publicCatalogTables()
@@ -102,22 +99,6 @@ const NameSet& metadataKeysToPreserveOnImport()
         "personal_data_purged_at",
     };
     return names;
-}
-
-bool isSafeIdentifier(std::string_view name)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
-    const auto length = static_cast<std::int32_t>(name.size());
-    std::int32_t offset = 0;
-    while (offset < length) {
-        UChar32 character = 0;
-        U8_NEXT(bytes, offset, length, character);
-        // Malformed UTF-8 comes back negative and is never safe.
-        if (character < 0 || !(character == '_' || u_isalnum(character))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace tessavane::CatalogSnapshotTables

@@ -21,9 +21,6 @@ const NameSet& installationMetadataKeys();
 const NameSet& deviceLocalMetadataKeys();
 const NameSet& metadataKeysToPreserveOnImport();
 
-// True when every character is a Unicode letter or digit or "_"; callers reject the empty name themselves.
-bool isSafeIdentifier(std::string_view name);
-
 } // namespace CatalogSnapshotTables
 
 // The files of catalog transfers, beside the live database or in the sender's snapshot folder.

@@ -60,7 +60,7 @@ void CatalogImageDownloadManager::registerLocalArtwork(const CardID& cardID)
 bool CatalogImageDownloadManager::isPresent(const CardID& cardID) const
 {
     // Identifiers come from catalog data: one that cannot name a folder has no file.
-    if (!StoragePath::isSafeIdentifier(cardID.rawValue())) {
+    if (!StoragePath::isSafeFileName(cardID.rawValue())) {
         return false;
     }
     const auto& root = m_services.cache->rootURL();
@@ -177,7 +177,7 @@ void CatalogImageDownloadManager::processCard(const std::stop_token& stop, const
         },
         Save::no, Publish::unforced);
     const bool cached =
-        StoragePath::isSafeIdentifier(card.cardID.rawValue()) &&
+        StoragePath::isSafeFileName(card.cardID.rawValue()) &&
         (m_services.cache->validImageExists(CatalogArtworkPaths::relativePath(card.cardID, ImageKind::cardLarge)) ||
          m_services.cache->validImageExists(CatalogArtworkPaths::relativePath(card.cardID, ImageKind::cardSmall)));
     if (cached) {

@@ -27,7 +27,7 @@ Timestamp editingNow()
 // A set id becomes a path component only when it is fit for one.
 void requireSafeSetID(const SetID& setID)
 {
-    if (!StoragePath::isSafeIdentifier(setID.rawValue())) {
+    if (!StoragePath::isSafeFileName(setID.rawValue())) {
         throw AppError::cache("Invalid set identifier");
     }
 }

@@ -106,19 +106,21 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path)
 } // namespace
 
 CatalogReleaseInstaller::CatalogReleaseInstaller(CatalogProjectionStore& projection, std::filesystem::path storageRoot,
-                                                 std::string applicationVersion, CatalogArtifactClient client)
+                                                 std::string applicationVersion, CatalogArtifactClient client,
+                                                 NotificationCenter& notifications)
     : CatalogReleaseInstaller(projection, std::move(storageRoot), std::move(applicationVersion), std::move(client),
-                              Options{})
+                              notifications, Options{})
 {
 }
 
 CatalogReleaseInstaller::CatalogReleaseInstaller(CatalogProjectionStore& projection, std::filesystem::path storageRoot,
                                                  std::string applicationVersion, CatalogArtifactClient client,
-                                                 Options options)
+                                                 NotificationCenter& notifications, Options options)
     : m_projection(projection)
     , m_storageRoot(std::move(storageRoot))
     , m_applicationVersion(std::move(applicationVersion))
     , m_client(std::move(client))
+    , m_notifications(notifications)
     , m_options(std::move(options))
 {
 }
@@ -363,8 +365,7 @@ void CatalogReleaseInstaller::swapAndProject(const CatalogReleaseOffer& offer, c
         m_log.error("trust.catalog.reopen.failed", error);
         throw CatalogReleaseFailure(CatalogReleaseFailure::Kind::reopenFailed);
     }
-    auto& notifications = m_options.notifications ? *m_options.notifications : NotificationCenter::shared();
-    notifications.post(NotificationName::catalogStoreDidReplace);
+    m_notifications.post(NotificationName::catalogStoreDidReplace);
     m_log.notice("trust.catalog.install.completed release=" + offer.release);
 }
 

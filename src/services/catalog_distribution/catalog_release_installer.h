@@ -35,14 +35,15 @@ public:
     struct Options {
         AvailableBytes availableBytes = VolumeSpace::availableBytes;
         Promote promote = installReference;
-        // Receives the replacement notice; the process-wide center when none is given.
-        NotificationCenter* notifications = nullptr;
     };
 
+    // `notifications` receives the replacement notice.
     CatalogReleaseInstaller(CatalogProjectionStore& projection, std::filesystem::path storageRoot,
-                            std::string applicationVersion, CatalogArtifactClient client);
+                            std::string applicationVersion, CatalogArtifactClient client,
+                            NotificationCenter& notifications);
     CatalogReleaseInstaller(CatalogProjectionStore& projection, std::filesystem::path storageRoot,
-                            std::string applicationVersion, CatalogArtifactClient client, Options options);
+                            std::string applicationVersion, CatalogArtifactClient client,
+                            NotificationCenter& notifications, Options options);
 
     void install(const CatalogReleaseOffer& offer, ProgressPipe& progress, StagePipe& stages,
                  const CancellationToken& cancellation = {}) override;
@@ -67,6 +68,7 @@ private:
     std::filesystem::path m_storageRoot;
     std::string m_applicationVersion;
     CatalogArtifactClient m_client;
+    NotificationCenter& m_notifications;
     Options m_options;
     AppLogger m_log{AppLogCategory::sync};
 

@@ -78,8 +78,9 @@ std::set<std::string> catalogSchemaTables(SQLiteDatabase& live)
 
 } // namespace
 
-CatalogImportService::CatalogImportService(Options options)
+CatalogImportService::CatalogImportService(Options options, NotificationCenter& notifications)
     : m_options(std::move(options))
+    , m_notifications(notifications)
 {
 }
 
@@ -177,8 +178,7 @@ CatalogManifest CatalogImportService::importSnapshot(const fs::path& received, c
         CatalogSyncLog::logger().error("[catalog.sync.install] pending catalog links not re-linked:", error);
     }
     const auto installed = commit(live, manifest);
-    auto& notifications = m_options.notifications ? *m_options.notifications : NotificationCenter::shared();
-    notifications.post(NotificationName::catalogStoreDidReplace);
+    m_notifications.post(NotificationName::catalogStoreDidReplace);
     CatalogSyncLog::install(manifest.catalogVersion, installed.cardCount, importSecondsSince(installStart));
     return installed;
 }

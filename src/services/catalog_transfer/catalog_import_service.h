@@ -29,13 +29,12 @@ public:
 
     struct Options {
         std::string applicationVersion = "1.0.0";
-        // Receives the replacement notice; the process-wide center when none is given.
-        NotificationCenter* notifications = nullptr;
         // Test seam: called with each step's name; a throw fails the import there.
         std::function<void(std::string_view step)> stepProbe;
     };
 
-    explicit CatalogImportService(Options options);
+    // `notifications` receives the replacement notice.
+    CatalogImportService(Options options, NotificationCenter& notifications);
     ~CatalogImportService();
 
     // Installs `received` (beside the main database) and returns the manifest of the catalog now installed. Throws
@@ -62,6 +61,7 @@ private:
     void step(std::string_view name) const;
 
     Options m_options;
+    NotificationCenter& m_notifications;
 };
 
 } // namespace tessavane

@@ -52,7 +52,7 @@ PhoneCatalogSharingCoordinator::PhoneCatalogSharingCoordinator(
 
 PhoneCatalogSharingCoordinator::~PhoneCatalogSharingCoordinator()
 {
-    auto& center = m_environment.notifications ? *m_environment.notifications : NotificationCenter::shared();
+    auto& center = m_environment.notifications;
     for (const auto& observer : {m_catalogChangeObserver, m_catalogReplaceObserver}) {
         if (observer) {
             center.removeObserver(*observer);
@@ -239,7 +239,7 @@ void PhoneCatalogSharingCoordinator::listenForCatalogMutations()
     if (m_catalogChangeObserver) {
         return;
     }
-    auto& center = m_environment.notifications ? *m_environment.notifications : NotificationCenter::shared();
+    auto& center = m_environment.notifications;
     std::weak_ptr<PhoneCatalogSharingCoordinator> weak = weak_from_this();
     auto& executor = m_environment.executor;
     // Delivered on the poster's thread: the work is posted to the executor. The service debounces.

@@ -64,8 +64,8 @@ public:
         PreferenceStore& defaults;
         // This computer's name as the phone shows it.
         std::string displayName;
-        // Where catalog changes are heard; the process-wide center when none is given.
-        NotificationCenter* notifications = nullptr;
+        // Where catalog changes are heard.
+        NotificationCenter& notifications;
     };
 
     static constexpr std::chrono::milliseconds discoveryPause = PeerDiscoveryMonitor::pause;

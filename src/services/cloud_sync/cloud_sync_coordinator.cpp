@@ -126,8 +126,9 @@ CollectionCloudSyncStatus overridden(CollectionCloudSyncStatus status, const Sto
 
 } // namespace
 
-CloudSyncCoordinator::CloudSyncCoordinator(Options options)
+CloudSyncCoordinator::CloudSyncCoordinator(Options options, NotificationCenter& notifications)
     : m_options(std::move(options))
+    , m_notifications(notifications)
     , m_store(*m_options.database)
     , m_outbox(*m_options.database)
     , m_cloudState(*m_options.database)
@@ -187,8 +188,7 @@ void CloudSyncCoordinator::setStatus(CollectionCloudSyncStatus status)
 
 void CloudSyncCoordinator::publishStatus()
 {
-    auto& center = m_options.notifications ? *m_options.notifications : NotificationCenter::shared();
-    center.post(NotificationName::collectionSyncStatusDidChange);
+    m_notifications.post(NotificationName::collectionSyncStatusDidChange);
 }
 
 std::optional<AppSettings> CloudSyncCoordinator::readSettings()

@@ -59,12 +59,10 @@ public:
         std::shared_ptr<CancellableWait> wait;
         // Cancelled when the application quits: a running pass stops at once, its waits and requests included.
         CancellationToken quit;
-        // Where status changes are posted; the shared center when null.
-        NotificationCenter* notifications = nullptr;
     };
 
-    // Creating it touches neither the database nor the cloud.
-    explicit CloudSyncCoordinator(Options options);
+    // Creating it touches neither the database nor the cloud. Status changes are posted to `notifications`.
+    CloudSyncCoordinator(Options options, NotificationCenter& notifications);
 
     CollectionCloudSyncStatus currentStatus() const;
     CloudSyncProgress currentProgress() const;
@@ -244,6 +242,7 @@ private:
     }
 
     Options m_options;
+    NotificationCenter& m_notifications;
     CollectionSyncRecordStore m_store;
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;

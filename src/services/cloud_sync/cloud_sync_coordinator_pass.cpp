@@ -149,8 +149,7 @@ CollectionCloudSyncStatus CloudSyncCoordinator::syncNow()
         priceChanges = m_marketObservationPull.inserted + m_marketObservationPull.updated;
     }
     if (priceChanges > 0) {
-        auto& center = m_options.notifications ? *m_options.notifications : NotificationCenter::shared();
-        center.post(NotificationName::pricingDidChange);
+        m_notifications.post(NotificationName::pricingDidChange);
     }
     publishStatus();
     return status;

@@ -52,7 +52,7 @@ CollectionItemPhotoService::CollectionItemPhotoService(CollectionStore& collecti
 std::string CollectionItemPhotoService::photoRelativePath(const CollectionItemID& itemID)
 {
     // The identifier becomes a folder name, so it must not be able to name another place.
-    if (!StoragePath::isSafeIdentifier(itemID.rawValue())) {
+    if (!StoragePath::isSafeFileName(itemID.rawValue())) {
         throw AppError::cache("Invalid storage path");
     }
     return "Images/Collection/" + itemID.rawValue() + "/front.jpg";

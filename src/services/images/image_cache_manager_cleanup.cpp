@@ -227,7 +227,7 @@ void ImageCacheManager::clearCatalogCache()
 fs::path ImageCacheManager::scanFolder(const ScanID& scanID) const
 {
     // Never "Images/Scans" itself, nor a folder deeper down.
-    if (!StoragePath::isSafeIdentifier(scanID.rawValue())) {
+    if (!StoragePath::isSafeFileName(scanID.rawValue())) {
         throw AppError::cache("Invalid scan identifier");
     }
     return StoragePath::resolveOrThrow(m_root, "Images/Scans/" + scanID.rawValue());

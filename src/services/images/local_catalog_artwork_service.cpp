@@ -221,7 +221,7 @@ void LocalCatalogArtworkService::removeIfInvalid(const std::string& relativePath
 CatalogArtworkEnsureResult LocalCatalogArtworkService::performEnsure(const CardID& cardID)
 {
     // Identifiers come from catalog data; one that cannot name a folder gets no file.
-    if (!m_cache || !StoragePath::isSafeIdentifier(cardID.rawValue())) {
+    if (!m_cache || !StoragePath::isSafeFileName(cardID.rawValue())) {
         return CatalogArtworkEnsureResult::failed;
     }
     const auto startPriority = inFlightPriority(cardID).value_or(CatalogRequestPriority::interactive);

@@ -94,7 +94,7 @@ void LocalCatalogArtworkService::reconcileFile(const std::string& folderName, co
     // "Images/Cards/<card.…>/large.webp" or "small.webp", as CatalogArtworkPath reads it.
     const bool large = fileName == "large.webp";
     if ((!large && fileName != "small.webp") || !folderName.starts_with("card.") ||
-        !StoragePath::isSafeIdentifier(folderName)) {
+        !StoragePath::isSafeFileName(folderName)) {
         ++result.skipped;
         return;
     }

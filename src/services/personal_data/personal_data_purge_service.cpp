@@ -245,9 +245,8 @@ std::string_view PersonalDataPurgeService::outcome(const PersonalDataPurgeResult
 
 void PersonalDataPurgeService::postNotifications()
 {
-    auto& center = m_with.notifications ? *m_with.notifications : NotificationCenter::shared();
-    center.post(NotificationName::personalDataDidPurge);
-    center.post(NotificationName::desktopRefresh);
+    m_with.notifications.post(NotificationName::personalDataDidPurge);
+    m_with.notifications.post(NotificationName::desktopRefresh);
 }
 
 } // namespace tessavane

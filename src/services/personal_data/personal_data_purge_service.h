@@ -27,8 +27,7 @@ public:
         CloudSyncCoordinator* collectionSync = nullptr;
         // Asked only for the account before a purge that includes the cloud.
         PersonalSyncProvider* cloudProvider = nullptr;
-        // The shared center when null.
-        NotificationCenter* notifications = nullptr;
+        NotificationCenter& notifications;
     };
 
     explicit PersonalDataPurgeService(Collaborators collaborators)

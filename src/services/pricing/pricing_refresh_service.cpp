@@ -58,12 +58,12 @@ private:
 PricingRefreshService::PricingRefreshService(std::vector<std::shared_ptr<PricingProvider>> providers,
                                              std::shared_ptr<PricingRepository> repository,
                                              std::shared_ptr<PricingRequestCoordinator> coordinator, int maxConcurrent,
-                                             NotificationCenter* notifications, Clock now)
+                                             NotificationCenter& notifications, Clock now)
     : m_providers(std::move(providers))
     , m_repository(std::move(repository))
     , m_coordinator(std::move(coordinator))
     , m_maxConcurrent(std::max(1, maxConcurrent))
-    , m_notifications(notifications != nullptr ? *notifications : NotificationCenter::shared())
+    , m_notifications(notifications)
     , m_now(now ? std::move(now) : Clock([] { return Timestamp(std::chrono::system_clock::now()); }))
 {
 }

@@ -37,7 +37,7 @@ public:
     PricingRefreshService(std::vector<std::shared_ptr<PricingProvider>> providers,
                           std::shared_ptr<PricingRepository> repository,
                           std::shared_ptr<PricingRequestCoordinator> coordinator, int maxConcurrent,
-                          NotificationCenter* notifications = nullptr, Clock now = {});
+                          NotificationCenter& notifications, Clock now = {});
     ~PricingRefreshService() override;
     PricingRefreshService(const PricingRefreshService&) = delete;
     PricingRefreshService& operator=(const PricingRefreshService&) = delete;

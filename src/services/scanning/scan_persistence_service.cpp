@@ -55,7 +55,7 @@ ScanPersistenceService::~ScanPersistenceService() = default;
 std::optional<std::string> ScanPersistenceService::scanFileRelativePath(const ScanID& scanID, std::string_view fileName)
 {
     // Scan ids reach here from rows that import and sync fill: one that is not a single folder name has no files.
-    if (!StoragePath::isSafeIdentifier(scanID.rawValue())) {
+    if (!StoragePath::isSafeFileName(scanID.rawValue())) {
         return std::nullopt;
     }
     return "Images/Scans/" + scanID.rawValue() + "/" + std::string(fileName);
@@ -137,7 +137,7 @@ void ScanPersistenceService::storeRecognitionImages(ScanHistoryRecord& record, c
 bool ScanPersistenceService::scanFolderReachable(const ScanID& scanID) const
 {
     // A folder planted as a link to elsewhere is never ours to clean.
-    if (!StoragePath::isSafeIdentifier(scanID.rawValue())) {
+    if (!StoragePath::isSafeFileName(scanID.rawValue())) {
         return false;
     }
     const auto folder = StoragePath::resolve(m_imageCache->rootURL(), "Images/Scans/" + scanID.rawValue());

@@ -20,7 +20,7 @@ constexpr auto scanRecognitionImageSourceKindNames = enumNames<ScanRecognitionIm
 std::optional<std::string> sourceResolverPath(std::string_view folder, const std::string& identifier,
                                               std::string_view fileName)
 {
-    if (!StoragePath::isSafeIdentifier(identifier)) {
+    if (!StoragePath::isSafeFileName(identifier)) {
         return std::nullopt;
     }
     return std::string(folder) + identifier + "/" + std::string(fileName);

@@ -19,6 +19,26 @@ TEST(SQLIdentifierTest, QuotesAndDoublesEmbeddedQuotes)
     }
 }
 
+TEST(SQLIdentifierTest, SafeNamesAreLettersMarksNumbersAndUnderscores)
+{
+    using std::string_view_literals::operator""sv;
+    const std::pair<std::string_view, bool> cases[] = {
+        {"card_variants", true},
+        {"Ca\u0301rtas_2", true},
+        {"\u00e9t\u00e9", true},
+        {"\u2163_sets", true},
+        {"", false},
+        {"a b", false},
+        {"we\"ird", false},
+        {"x;--", false},
+        {"nul\0"sv, false},
+        {"\xc3(", false},
+    };
+    for (const auto& [name, safe] : cases) {
+        EXPECT_EQ(SQLIdentifier::isSafeIdentifier(name), safe) << name;
+    }
+}
+
 TEST(SQLIdentifierTest, NameHoldingAQuoteStaysOneIdentifier)
 {
     tessavane::testing::TemporaryDirectory folder;

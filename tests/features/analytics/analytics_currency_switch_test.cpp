@@ -76,7 +76,7 @@ protected:
 
 TEST_F(AnalyticsCurrencySwitchTest, StoredDollarTotalsAreConvertedToEurosForTheChangeAndTheValueLine)
 {
-    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, &notifications);
+    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, notifications);
     serveDay("300", "400", "2");
     refresh.refreshCollection();
     serveDay("250", "420", "3");
@@ -104,7 +104,7 @@ TEST_F(AnalyticsCurrencySwitchTest, StoredDollarTotalsAreConvertedToEurosForTheC
 
 TEST_F(AnalyticsCurrencySwitchTest, TheMoversAreInEurosAfterTheSwitchLikeEveryOtherFigure)
 {
-    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, &notifications);
+    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, notifications);
     serveDay("300", "400", "2");
     refresh.refreshCollection();
     serveDay("250", "420", "3");
@@ -144,7 +144,7 @@ TEST_F(AnalyticsCurrencySwitchTest, TheMoversAreInEurosAfterTheSwitchLikeEveryOt
 
 TEST_F(AnalyticsCurrencySwitchTest, TotalsInACurrencyWithoutARateAreLeftOutAndCounted)
 {
-    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, &notifications);
+    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, notifications);
     serveDay("300", "400", "2");
     refresh.refreshCollection();
     refresh.refreshCollection();

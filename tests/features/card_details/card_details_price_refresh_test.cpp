@@ -68,7 +68,8 @@ protected:
         const std::vector<std::shared_ptr<PricingProvider>> providers{std::make_shared<TCGdexPricingProvider>(tcgdex)};
         const std::shared_ptr<SQLiteCardRepository> repository(std::shared_ptr<void>(), &fixture.repository);
         auto coordinator = std::make_shared<PricingRequestCoordinator>(providers, repository);
-        refreshService = std::make_shared<PricingRefreshService>(providers, repository, coordinator, 2);
+        refreshService = std::make_shared<PricingRefreshService>(providers, repository, coordinator, 2,
+                                                                 NotificationCenter::shared());
         return std::make_shared<RefreshServiceCardPriceRefresh>(refreshService);
     }
 

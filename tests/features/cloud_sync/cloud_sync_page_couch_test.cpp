@@ -94,13 +94,14 @@ protected:
             .database = database,
             .storageRoot = folder.path(),
         });
-        coordinator = std::make_shared<CloudSyncCoordinator>(CloudSyncCoordinator::Options{
-            .database = database,
-            .provider = provider,
-            .imageRoot = folder.path(),
-            .wait = std::make_shared<testing::ManualCancellableWait>(),
-            .notifications = &notifications,
-        });
+        coordinator = std::make_shared<CloudSyncCoordinator>(
+            CloudSyncCoordinator::Options{
+                .database = database,
+                .provider = provider,
+                .imageRoot = folder.path(),
+                .wait = std::make_shared<testing::ManualCancellableWait>(),
+            },
+            notifications);
         CloudSyncPageEnvironment environment;
         environment.services = {std::make_shared<CoordinatorCloudSyncScreenBackend>(
                                     coordinator, provider, std::make_shared<SQLiteCardRepository>(database), database),

@@ -174,7 +174,8 @@ TEST_F(CardDetailsPhotoCropTest, TheWindowsOwnCardPageOffersTheEditPhotoControlA
     DesktopRootServices rootServices;
     rootServices.cardDetails = services().dependencies;
     rootServices.collectionItems = fixture.catalog.services();
-    auto view = std::make_unique<DesktopRootView>(&workspace, std::optional(rootServices));
+    auto view =
+        std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), std::optional(rootServices));
     view->resize(1280, 1000);
     view->show();
 

@@ -132,7 +132,7 @@ public:
         scanQueue.openScan();
         QCoro::waitFor(scanQueue.queue->refresh());
         auto real = std::make_shared<ServicePersonalDataPurging>(database, [this] {
-            return PersonalDataPurgeService({*database, *scanQueue.imageCache, nullptr, nullptr, &notifications});
+            return PersonalDataPurgeService({*database, *scanQueue.imageCache, nullptr, nullptr, notifications});
         });
         purging = std::make_shared<ObservedPurging>(std::move(real));
     }

@@ -321,7 +321,7 @@ TEST_F(DesktopSettingsWorkspaceTest, WithItsServicesTheRootViewShowsTheSettingsP
 {
     DesktopRootServices rootServices;
     rootServices.settings = services();
-    DesktopRootView view(&workspace, std::move(rootServices));
+    DesktopRootView view(&workspace, NotificationCenter::shared(), std::move(rootServices));
     view.resize(1300, 860);
     view.show();
     auto* page = qobject_cast<DesktopSettingsWorkspace*>(view.detailColumn().rootPage());

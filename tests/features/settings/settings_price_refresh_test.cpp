@@ -52,7 +52,7 @@ protected:
         dependencies.store = std::make_shared<SQLiteCardRepository>(database);
         dependencies.storageRoot = root.path();
         dependencies.pricingRefresh =
-            std::make_shared<PricingRefreshService>(providers, dependencies.store, nullptr, 2, &notifications);
+            std::make_shared<PricingRefreshService>(providers, dependencies.store, nullptr, 2, notifications);
     }
 
     void answerPikachuInFull()

@@ -111,10 +111,10 @@ TEST(StoragePathTest, IdentifiersMustBeOneVisibleAsciiName)
         {"café", false},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(StoragePath::isSafeIdentifier(testCase.identifier), testCase.safe) << testCase.identifier;
+        EXPECT_EQ(StoragePath::isSafeFileName(testCase.identifier), testCase.safe) << testCase.identifier;
     }
-    EXPECT_TRUE(StoragePath::isSafeIdentifier(std::string(255, 'a')));
-    EXPECT_FALSE(StoragePath::isSafeIdentifier(std::string(256, 'a')));
+    EXPECT_TRUE(StoragePath::isSafeFileName(std::string(255, 'a')));
+    EXPECT_FALSE(StoragePath::isSafeFileName(std::string(256, 'a')));
 }
 
 } // namespace

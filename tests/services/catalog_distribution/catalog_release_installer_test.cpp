@@ -99,8 +99,7 @@ protected:
 
     CatalogReleaseInstaller installer(CatalogReleaseInstaller::Options options = {})
     {
-        options.notifications = &notifications;
-        return CatalogReleaseInstaller(projection, root, "1.2.0", client, std::move(options));
+        return CatalogReleaseInstaller(projection, root, "1.2.0", client, notifications, std::move(options));
     }
 
     // Runs an install and gives the failure it ended with, or none.
@@ -296,8 +295,7 @@ TEST_F(CatalogReleaseInstallerTest, ASecondInstallWhileOneRunsIsBusy)
         release.get_future().wait();
         live.download(url, destination, progress, handle);
     };
-    CatalogReleaseInstaller target(projection, root, "1.2.0", blockingClient,
-                                   {.availableBytes = {}, .notifications = &notifications});
+    CatalogReleaseInstaller target(projection, root, "1.2.0", blockingClient, notifications, {.availableBytes = {}});
     std::optional<CatalogReleaseFailure> first;
     std::thread running([&] { first = attempt(target, offer); });
     entered.get_future().wait();

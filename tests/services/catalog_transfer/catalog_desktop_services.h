@@ -19,7 +19,7 @@ struct CatalogDesktopServices {
     ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
     NotificationCenter notifications;
-    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
+    CatalogImportService importer{{.applicationVersion = "1.0.0"}, notifications};
     struct : SettingsRepository {
         AppSettings load() override { return {}; }
         void save(const AppSettings&) override {}

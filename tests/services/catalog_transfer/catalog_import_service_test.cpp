@@ -88,13 +88,15 @@ protected:
     NotificationCenter notifications;
     std::vector<std::string> steps;
     std::function<void(std::string_view)> onStep;
-    CatalogImportService service{
-        {.applicationVersion = "1.0.0", .notifications = &notifications, .stepProbe = [this](std::string_view step) {
-             steps.emplace_back(step);
-             if (onStep) {
-                 onStep(step);
-             }
-         }}};
+    CatalogImportService service{{.applicationVersion = "1.0.0",
+                                  .stepProbe =
+                                      [this](std::string_view step) {
+                                          steps.emplace_back(step);
+                                          if (onStep) {
+                                              onStep(step);
+                                          }
+                                      }},
+                                 notifications};
 };
 
 TEST_F(CatalogImportServiceTest, InstallsTheCatalogKeepingEveryPersonalRowAndTheDeviceIdentity)

@@ -61,7 +61,7 @@ struct LoopbackDevice {
     ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
     NotificationCenter notifications;
-    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
+    CatalogImportService importer{{.applicationVersion = "1.0.0"}, notifications};
     LoopbackCatalogTransport* transport = nullptr;
     std::unique_ptr<PeerLinkSession> session;
     std::shared_ptr<CatalogPeerSession> peer;

@@ -60,7 +60,7 @@ public:
     ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, [](std::function<void()> job) { job(); }};
     NotificationCenter notifications;
-    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
+    CatalogImportService importer{{.applicationVersion = "1.0.0"}, notifications};
     std::unique_ptr<PeerLinkEndpoint> endpoint;
     std::shared_ptr<CatalogPeerSession> peer;
 };
@@ -209,7 +209,7 @@ public:
                 catalog.database(), snapshots, importer, settings, catalog.folder(), runtime,
                 PhoneCatalogSharingCoordinator::Environment{
                     executor(), timers(), [](std::function<void()> job) { job(); },
-                    PeerLinkFolders::prepareTemporaryFolder(this->storage()), defaults(), "Desk", &notifications});
+                    PeerLinkFolders::prepareTemporaryFolder(this->storage()), defaults(), "Desk", notifications});
             coordinator->bootstrap([this] { booted = true; });
         });
         EXPECT_TRUE(waitUntil([&] { return booted.load(); }));

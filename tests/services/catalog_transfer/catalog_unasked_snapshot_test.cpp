@@ -58,7 +58,7 @@ struct CatalogDevice {
     ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, runInline};
     NotificationCenter notifications;
-    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
+    CatalogImportService importer{{.applicationVersion = "1.0.0"}, notifications};
     PeerLinkEndpoint endpoint;
     std::shared_ptr<CatalogPeerSession> peer;
 };

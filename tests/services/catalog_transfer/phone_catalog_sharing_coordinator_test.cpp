@@ -73,7 +73,7 @@ struct CoordinatorPhone {
     ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, runCoordinatorJobInline};
     NotificationCenter notifications;
-    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
+    CatalogImportService importer{{.applicationVersion = "1.0.0"}, notifications};
     LoopbackCatalogTransport* transport = nullptr;
     std::unique_ptr<PeerLinkSession> session;
     std::shared_ptr<CatalogPeerSession> peer;
@@ -158,7 +158,7 @@ public:
     ManualTimerSource snapshotTimers;
     CatalogSnapshotService snapshots{snapshotTimers, runCoordinatorJobInline};
     NotificationCenter notifications;
-    CatalogImportService importer{{.applicationVersion = "1.0.0", .notifications = &notifications}};
+    CatalogImportService importer{{.applicationVersion = "1.0.0"}, notifications};
     CoordinatorSettings settings;
     LoopbackCatalogTransport* desktopLink = nullptr;
     LocalPeerRuntime runtime{{executor, clock,
@@ -174,7 +174,7 @@ public:
     std::shared_ptr<PhoneCatalogSharingCoordinator> coordinator = std::make_shared<PhoneCatalogSharingCoordinator>(
         desktop.database(), snapshots, importer, settings, desktop.folder(), runtime,
         PhoneCatalogSharingCoordinator::Environment{executor, clock, runCoordinatorJobInline, desktop.folder() / "tmp",
-                                                    defaults, "Desk", &notifications});
+                                                    defaults, "Desk", notifications});
     int bootstraps = 0;
     bool sent = false;
 };

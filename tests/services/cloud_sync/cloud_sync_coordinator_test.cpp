@@ -133,13 +133,14 @@ protected:
     std::unique_ptr<CloudSyncCoordinator> coordinator(std::shared_ptr<PersonalSyncProvider> cloud,
                                                       std::optional<std::filesystem::path> imageRoot = std::nullopt)
     {
-        return std::make_unique<CloudSyncCoordinator>(CloudSyncCoordinator::Options{
-            .database = database,
-            .provider = std::move(cloud),
-            .imageRoot = std::move(imageRoot),
-            .wait = waits,
-            .notifications = &notifications,
-        });
+        return std::make_unique<CloudSyncCoordinator>(
+            CloudSyncCoordinator::Options{
+                .database = database,
+                .provider = std::move(cloud),
+                .imageRoot = std::move(imageRoot),
+                .wait = waits,
+            },
+            notifications);
     }
 
     std::optional<std::string> text(const std::string& sql)

@@ -516,9 +516,8 @@ TEST_F(CloudSyncCouchTest, AChangedAccountPausesSyncAndNoLoginNeedsAnAccount)
         .login = [] { return std::optional<CouchSyncLogin>(); }, .transport = std::make_shared<CurlHTTPTransport>()});
     NotificationCenter notifications;
     desk.cloudState().setSyncPauseReason(SyncPauseReason::none);
-    CloudSyncCoordinator coordinator({.database = std::shared_ptr<SQLiteDatabase>(&desk.db(), [](auto*) {}),
-                                      .provider = signedOut,
-                                      .notifications = &notifications});
+    CloudSyncCoordinator coordinator(
+        {.database = std::shared_ptr<SQLiteDatabase>(&desk.db(), [](auto*) {}), .provider = signedOut}, notifications);
     EXPECT_EQ(coordinator.syncNow(), CollectionCloudSyncStatus::of(Kind::needsAccount));
     EXPECT_EQ(desk.lastRunResult(), "needs_account");
 }

@@ -143,13 +143,14 @@ void SyncDevice::build()
         .database = m_database,
         .storageRoot = m_folder.path(),
     });
-    m_coordinator = std::make_unique<CloudSyncCoordinator>(CloudSyncCoordinator::Options{
-        .database = m_database,
-        .provider = m_provider,
-        .imageRoot = m_folder.path(),
-        .wait = std::make_shared<testing::ManualCancellableWait>(),
-        .notifications = &m_notifications,
-    });
+    m_coordinator = std::make_unique<CloudSyncCoordinator>(
+        CloudSyncCoordinator::Options{
+            .database = m_database,
+            .provider = m_provider,
+            .imageRoot = m_folder.path(),
+            .wait = std::make_shared<testing::ManualCancellableWait>(),
+        },
+        m_notifications);
 }
 
 void SyncDevice::restart()

@@ -84,13 +84,14 @@ protected:
             .transport = std::make_shared<CurlHTTPTransport>(),
             .wait = std::move(providerWait),
         });
-        return std::make_unique<CloudSyncCoordinator>(CloudSyncCoordinator::Options{
-            .database = database,
-            .provider = std::move(provider),
-            .wait = std::move(passWait),
-            .quit = quit,
-            .notifications = &notifications,
-        });
+        return std::make_unique<CloudSyncCoordinator>(
+            CloudSyncCoordinator::Options{
+                .database = database,
+                .provider = std::move(provider),
+                .wait = std::move(passWait),
+                .quit = quit,
+            },
+            notifications);
     }
 
     std::optional<std::string> lastRunResult()

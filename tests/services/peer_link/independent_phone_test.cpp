@@ -46,7 +46,7 @@ public:
                 catalog.database(), snapshots, importer, settings, catalog.folder(), runtime,
                 PhoneCatalogSharingCoordinator::Environment{
                     executor(), timers(), [](std::function<void()> job) { job(); },
-                    PeerLinkFolders::prepareTemporaryFolder(this->storage()), defaults(), "Desk", &notifications});
+                    PeerLinkFolders::prepareTemporaryFolder(this->storage()), defaults(), "Desk", notifications});
             catalogs->bootstrap([this] { ++booted; });
             collection = std::make_shared<PhoneCollectionSyncCoordinator>(
                 catalog.database(), *images, root(), runtime,

@@ -108,7 +108,7 @@ protected:
 
     PersonalDataPurgeService service(PersonalSyncProvider* provider = nullptr)
     {
-        return PersonalDataPurgeService({fixture.database(), *cache, nullptr, provider, &notifications});
+        return PersonalDataPurgeService({fixture.database(), *cache, nullptr, provider, notifications});
     }
     void make(const std::string& relativePath)
     {
@@ -317,7 +317,7 @@ TEST_F(PersonalDataPurgeCloudTest, ThePassAfterThePurgeLeavesTheServerHoldingEve
     const auto cache = ImageCacheManager::create(
         {.rootURL = images.path(), .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(), 0ms)});
     NotificationCenter notifications;
-    PersonalDataPurgeService purge({device.db(), *cache, &device.coordinator(), &device.provider(), &notifications});
+    PersonalDataPurgeService purge({device.db(), *cache, &device.coordinator(), &device.provider(), notifications});
     const auto result = purge.execute({{}, PersonalDataPurgeScope::cloudAndThisDevice});
 
     EXPECT_EQ(result.cloudDeletesEnqueued, 12);

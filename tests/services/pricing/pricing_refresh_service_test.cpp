@@ -59,7 +59,7 @@ protected:
             coordinator = std::make_shared<PricingRequestCoordinator>(
                 providers, repository, std::vector<std::string>{"pp-tcgdex", "pp-tcgplayer-guide"}, &lookups);
         }
-        return std::make_unique<PricingRefreshService>(providers, repository, coordinator, 2, &notifications);
+        return std::make_unique<PricingRefreshService>(providers, repository, coordinator, 2, notifications);
     }
 
     std::optional<RefreshServiceStateRow> stateRow(const std::string& scope)

@@ -1,3 +1,4 @@
+#include "data/database/sqlite_in_list.h"
 #include "data/database/sqlite_row_reader.h"
 #include "data/stores/catalog/card_name_folds.h"
 #include "data/stores/catalog/card_name_grams.h"
@@ -176,14 +177,10 @@ void appendSearchFilters(const SearchQuery& query, CatalogSearchSQL& sql, Search
         sql.bindText(query.setID->rawValue());
     }
     if (!query.excludedProviderSeriesIDs.empty()) {
-        std::string marks;
-        for (const auto& series : query.excludedProviderSeriesIDs) {
-            marks += marks.empty() ? "?" : ", ?";
-            sql.bindText(series);
-        }
         sql.append(" AND c.set_id NOT IN (SELECT xs.id FROM sets xs JOIN series xse ON xse.id = xs.series_id "
-                   "WHERE xse.provider_series_id IN (" +
-                   marks + "))");
+                   "WHERE xse.provider_series_id IN " +
+                   std::string(SQLiteInList::sql) + ")");
+        sql.bindText(SQLiteInList(query.excludedProviderSeriesIDs).json());
     }
     if (!includeTaxonomy) {
         return;

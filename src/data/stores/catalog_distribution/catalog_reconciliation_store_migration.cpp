@@ -1,3 +1,4 @@
+#include "data/database/sql_identifier.h"
 #include "data/database/statement_values.h"
 #include "data/stores/audit/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -16,8 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace tessavane {
 
@@ -33,34 +32,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 4> copyRefer
     {"condition_analysis_runs", "collection_item_id"},
     {"battle_deck_cards", "allocated_collection_item_id"},
 }};
-
-// Only names made of letters, marks, numbers and "_" are put into SQL text.
-bool isSafeIdentifier(std::string_view name)
-{
-    if (name.empty()) {
-        return false;
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
-    const auto length = static_cast<std::int32_t>(name.size());
-    std::int32_t index = 0;
-    while (index < length) {
-        UChar32 character = 0;
-        U8_NEXT(bytes, index, length, character);
-        if (character < 0) {
-            return false;
-        }
-        const auto mask = U_GET_GC_MASK(character);
-        if (character != '_' && (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string sqlIdentifier(std::string_view identifier)
-{
-    return "\"" + std::string(identifier) + "\"";
-}
 
 struct StoredCopy {
     std::string id;
@@ -270,7 +241,7 @@ void CatalogReconciliationStore::mergeMatchingVariants(const std::string& source
         {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
     std::vector<std::pair<std::string, std::string>> references;
     for (const auto& table : tables) {
-        if (!isSafeIdentifier(table)) {
+        if (!SQLIdentifier::isSafeIdentifier(table)) {
             continue;
         }
         for (const auto& column :
@@ -300,7 +271,7 @@ void CatalogReconciliationStore::retargetCardReferences(const std::string& sourc
                    "ORDER BY name;",
                    {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });
     for (const auto& table : tables) {
-        if (!isSafeIdentifier(table)) {
+        if (!SQLIdentifier::isSafeIdentifier(table)) {
             continue;
         }
         const auto columns =
@@ -319,10 +290,10 @@ void CatalogReconciliationStore::retargetCardReferences(const std::string& sourc
             const bool onePerCard = column->second == 1 || std::find(soleUniqueColumns.begin(), soleUniqueColumns.end(),
                                                                      column->first) != soleUniqueColumns.end();
             if (onePerCard) {
-                const auto where = " WHERE " + sqlIdentifier(column->first) + " = ?";
-                if (m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM " + sqlIdentifier(table) + where + ");",
+                const auto where = " WHERE " + SQLIdentifier::quoted(column->first) + " = ?";
+                if (m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM " + SQLIdentifier::quoted(table) + where + ");",
                                    bindValues(target)) != 0) {
-                    m_db.run("DELETE FROM " + sqlIdentifier(table) + where + ";", bindValues(source));
+                    m_db.run("DELETE FROM " + SQLIdentifier::quoted(table) + where + ";", bindValues(source));
                 }
             }
             retargetColumn(table, column->first, source, target);
@@ -333,11 +304,11 @@ void CatalogReconciliationStore::retargetCardReferences(const std::string& sourc
 void CatalogReconciliationStore::retargetColumn(const std::string& table, const std::string& column,
                                                 const std::string& from, const std::string& to)
 {
-    if (!isSafeIdentifier(table) || !isSafeIdentifier(column)) {
+    if (!SQLIdentifier::isSafeIdentifier(table) || !SQLIdentifier::isSafeIdentifier(column)) {
         return;
     }
-    m_db.run("UPDATE " + sqlIdentifier(table) + " SET " + sqlIdentifier(column) + " = ? WHERE " +
-                 sqlIdentifier(column) + " = ?;",
+    m_db.run("UPDATE " + SQLIdentifier::quoted(table) + " SET " + SQLIdentifier::quoted(column) + " = ? WHERE " +
+                 SQLIdentifier::quoted(column) + " = ?;",
              bindValues(to, from));
 }
 

@@ -1,3 +1,4 @@
+#include "data/database/sql_identifier.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/catalog_snapshot/catalog_user_owned_rows.h"
@@ -107,10 +108,10 @@ void CatalogSnapshotStore::stripPersonalTablesForCatalogSnapshot()
             emptied.insert(emptied.end(), group->begin(), group->end());
         }
         for (const auto& table : emptied) {
-            if (table.empty() || !CatalogSnapshotTables::isSafeIdentifier(table)) {
+            if (!SQLIdentifier::isSafeIdentifier(table)) {
                 continue;
             }
-            m_db.execute("DELETE FROM \"" + table + "\";");
+            m_db.execute("DELETE FROM " + SQLIdentifier::quoted(table) + ";");
         }
         m_db.execute("VACUUM;");
     });
@@ -137,14 +138,15 @@ void CatalogSnapshotStore::stripCatalogForBackup()
                 }
                 const auto condition = kept.find(table);
                 // A condition that is NULL for a row keeps nothing of it: only rows that surely are the user's stay.
-                m_db.execute("DELETE FROM \"" + table + "\"" +
+                m_db.execute("DELETE FROM " + SQLIdentifier::quoted(table) +
                              (catalog && condition != kept.end() ? " WHERE NOT IFNULL(" + condition->second + ", 0)"
                                                                  : std::string()) +
                              ";");
                 // A full-text index keeps what was deleted from it until its segments are merged, which the vacuum
                 // below does not do.
                 if (catalog && table.ends_with("_fts")) {
-                    m_db.execute("INSERT INTO \"" + table + "\" (\"" + table + "\") VALUES ('optimize');");
+                    m_db.execute("INSERT INTO " + SQLIdentifier::quoted(table) + " (" + SQLIdentifier::quoted(table) +
+                                 ") VALUES ('optimize');");
                 }
             }
         });

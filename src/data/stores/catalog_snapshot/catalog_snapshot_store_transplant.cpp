@@ -28,11 +28,6 @@ namespace {
 constexpr const char* catalogSnapshotStoreTransplantUserCardIDs =
     "(SELECT id FROM live.cards WHERE primary_provider = 'user')";
 
-bool isUsableTableName(std::string_view name)
-{
-    return !name.empty() && CatalogSnapshotTables::isSafeIdentifier(name);
-}
-
 // The live table's columns that the receiving table also has, in the live order, each quoted and prefixed; a
 // copy names its columns on both sides, so a sender that orders its columns differently gets each value in place.
 std::string sharedColumnList(SQLiteDatabase& database, std::string_view table, std::string_view prefix = {})
@@ -52,7 +47,7 @@ std::string sharedColumnList(SQLiteDatabase& database, std::string_view table, s
         if (std::find(receiving.begin(), receiving.end(), column) == receiving.end()) {
             continue;
         }
-        if (!isUsableTableName(column)) {
+        if (!SQLIdentifier::isSafeIdentifier(column)) {
             throw AppError::database("catalog-snapshot-unsafe-column-" + std::string(table));
         }
         list += (list.empty() ? "" : ", ") + std::string(prefix) + SQLIdentifier::quoted(column);
@@ -84,7 +79,7 @@ std::vector<std::pair<std::string, std::string>> rebuildableIndexes(SQLiteDataba
     std::vector<std::pair<std::string, std::string>> indexes;
     for (const auto& [name, sql] : stored) {
         if (auto definition = CatalogSchemaShape::ownIndexDefinition(name, sql);
-            definition && isUsableTableName(name)) {
+            definition && SQLIdentifier::isSafeIdentifier(name)) {
             indexes.emplace_back(name, std::move(*definition));
         }
     }
@@ -146,7 +141,7 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
             replacedTables.insert(replacedTables.end(), group->begin(), group->end());
         }
         for (const auto& table : replacedTables) {
-            if (!isUsableTableName(table) ||
+            if (!SQLIdentifier::isSafeIdentifier(table) ||
                 (missing == MissingSourceTable::keepOwnRows &&
                  m_db.scalarInt("SELECT COUNT(*) FROM live.sqlite_master WHERE type = 'table' AND name = ?;",
                                 [&](SQLiteStatement& statement) { bindAll(statement, table); }) == 0)) {
@@ -172,7 +167,7 @@ void CatalogSnapshotStore::transplantPersonalTables(const std::filesystem::path&
 
 void CatalogSnapshotStore::copyLiveRows(std::string_view table, std::string_view whereSQL)
 {
-    if (!isUsableTableName(table)) {
+    if (!SQLIdentifier::isSafeIdentifier(table)) {
         return;
     }
     insertLiveRows(m_db, "INSERT OR IGNORE", table, whereSQL);
@@ -321,7 +316,7 @@ std::vector<std::string> CatalogSnapshotStore::userTableNames()
     };
     std::vector<std::string> result;
     for (const auto& name : names) {
-        if (isUsableTableName(name) && !isShadowTable(name)) {
+        if (SQLIdentifier::isSafeIdentifier(name) && !isShadowTable(name)) {
             result.push_back(name);
         }
     }

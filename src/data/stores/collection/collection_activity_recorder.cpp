@@ -2,6 +2,7 @@
 
 #include "data/database/statement_values.h"
 #include "data/stores/settings/settings_store.h"
+#include "data/stores/sync_outbox/sync_outbox_next_record.h"
 #include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
@@ -65,15 +66,11 @@ PersonalSyncRecord CollectionActivityRecorder::writeActivityRow(const Collection
                  bindAll(s, id, itemID, cardID, word, entry.quantityDelta, activityValuesJSON(entry.oldValues),
                          activityValuesJSON(entry.newValues), toString(entry.source), createdAt);
              });
-    PersonalSyncRecord record;
-    record.recordType = SyncEntityType::activity;
-    record.recordName = id;
+    // The id was minted above, so the entity has neither metadata nor outbox rows yet.
+    auto record = nextOutboxRecord(SyncEntityType::activity, id, std::nullopt);
     record.fields =
         activityFields(word, createdAt, itemID, cardID, entry.quantityDelta, entry.oldValues, entry.newValues);
-    // The id was minted above, so the entity has neither metadata nor outbox rows yet.
-    record.syncVersion = SyncRecordValues::nextVersion(std::nullopt);
     record.updatedAt = ISO8601::nowString();
-    record.payloadVersion = 1;
     return record;
 }
 

@@ -2,6 +2,7 @@
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/collection/collection_sync_applier.h"
+#include "data/stores/sync_outbox/sync_outbox_next_record.h"
 #include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/time/iso8601.h"
 #include "models/cloud_sync/collection_activity_history.h"
@@ -149,16 +150,12 @@ void CollectionActivityRecorder::enqueueActivityCreatedAtBackfill()
             continue;
         }
         const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::activity, candidate.id);
-        PersonalSyncRecord record;
-        record.recordType = SyncEntityType::activity;
-        record.recordName = candidate.id;
+        auto record = nextOutboxRecord(SyncEntityType::activity, candidate.id, metadata);
         record.fields = CollectionActivityRecorder::activityFields(
             activityEventWord(candidate.eventType), candidate.createdAt, candidate.itemID, candidate.cardID,
             candidate.quantityDelta, activityValueMap(candidate.oldValues), activityValueMap(candidate.newValues));
-        record.syncVersion = SyncRecordValues::nextVersion(metadata);
         record.originDeviceID = identity;
         record.updatedAt = ISO8601::nowString();
-        record.payloadVersion = 1;
         const bool knownThere = metadata && metadata->lastSynced;
         m_outbox.enqueueOutbox(record, knownThere ? SyncOperation::update : SyncOperation::create);
     }
@@ -218,15 +215,11 @@ bool CollectionActivityRecorder::retireFabricatedActivity(const std::string& id)
     if (!metadata || metadata->deletedAt) {
         return false;
     }
-    PersonalSyncRecord tombstone;
-    tombstone.recordType = SyncEntityType::activity;
-    tombstone.recordName = id;
-    tombstone.syncVersion = SyncRecordValues::nextVersion(metadata);
+    auto tombstone = nextOutboxRecord(SyncEntityType::activity, id, metadata);
     tombstone.deleted = true;
     tombstone.deletedAt = ISO8601::nowString();
     tombstone.updatedAt = *tombstone.deletedAt;
     tombstone.originDeviceID = m_outbox.ensureInstallationIdentity();
-    tombstone.payloadVersion = 1;
     m_outbox.enqueueOutbox(tombstone, SyncOperation::remove);
     return true;
 }

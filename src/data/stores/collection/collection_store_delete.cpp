@@ -53,7 +53,7 @@ std::optional<std::string> CollectionStore::copyPhotoFile(const CollectionItemID
     if (photo->first && photo->second && !photo->second->empty()) {
         return photo->second;
     }
-    if (!StoragePath::isSafeIdentifier(id.rawValue())) {
+    if (!StoragePath::isSafeFileName(id.rawValue())) {
         return std::nullopt;
     }
     return "Images/Collection/" + id.rawValue() + "/front.jpg";

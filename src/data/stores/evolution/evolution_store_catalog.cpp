@@ -70,7 +70,7 @@ std::string safeRelativePath(const std::optional<std::string>& path)
 
 std::string smallArtworkPath(const CardID& cardID)
 {
-    if (!StoragePath::isSafeIdentifier(cardID.rawValue())) {
+    if (!StoragePath::isSafeFileName(cardID.rawValue())) {
         return {};
     }
     return CatalogArtworkPaths::relativePath(cardID, ImageKind::cardSmall);

@@ -30,15 +30,9 @@ void OwnedVariantStore::publishOwnedVariantEnrichment(const std::optional<CardID
     for (auto& record : ownedVariantRecords(narrowing, std::nullopt)) {
         const auto type = SyncEntityType::cardVariant;
         const auto metadata = outbox.entityMetadataRaw(type, record.recordName);
-        if (metadata) {
-            const auto stored = outbox.fieldModifiedMap(type, record.recordName);
-            const auto storedHash = stored.contains("enrichmentHash") ? stored.at("enrichmentHash") : std::string();
-            // An unchanged record goes out again only while the cloud never saw it and nothing is on its way.
-            if (storedHash == ownedVariantRecordHash(record) &&
-                (metadata->lastSynced ||
-                 outbox.outstandingOutboxCount(type, record.recordName, {"pending", "failed", "inFlight"}) > 0)) {
-                continue;
-            }
+        if (metadata && outbox.holdsUnchangedRecord(type, record.recordName, *metadata, "enrichmentHash",
+                                                    ownedVariantRecordHash(record))) {
+            continue;
         }
         record.syncVersion = SyncRecordValues::nextVersion(metadata);
         outbox.enqueueOutbox(record, record.syncVersion == 1 ? SyncOperation::create : SyncOperation::update, false);

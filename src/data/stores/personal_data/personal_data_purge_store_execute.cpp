@@ -3,6 +3,7 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/personal_data/personal_data_purge_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "data/stores/sync_outbox/sync_outbox_next_record.h"
 #include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
@@ -250,15 +251,13 @@ void PersonalDataPurgeStore::enqueueCloudDeletes(const std::vector<PersonalDataP
             device = outbox.ensureInstallationIdentity(false);
         }
         const auto stored = versions.find({tombstone.type, tombstone.id});
-        PersonalSyncRecord record;
-        record.recordType = tombstone.type;
-        record.recordName = tombstone.id;
-        record.syncVersion = stored == versions.end() ? 1 : stored->second + 1;
+        auto record = nextOutboxRecord(
+            tombstone.type, tombstone.id,
+            stored == versions.end() ? std::nullopt : std::optional(SyncEntityMetadata{.version = stored->second}));
         record.deleted = true;
         record.deletedAt = ISO8601::nowString();
         record.originDeviceID = *device;
         record.updatedAt = ISO8601::nowString();
-        record.payloadVersion = 1;
         outbox.enqueueOutbox(record, SyncOperation::remove, true);
     }
 }

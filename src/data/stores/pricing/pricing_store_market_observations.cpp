@@ -229,16 +229,10 @@ void PricingStore::publishOwnedMarketObservations(const std::optional<std::vecto
         bool queued = false;
         for (auto& record : records) {
             const auto metadata = outbox.entityMetadataRaw(record.recordType, record.recordName);
-            if (metadata && metadata->updatedAt == record.updatedAt) {
-                const auto stored = outbox.fieldModifiedMap(record.recordType, record.recordName);
-                const auto storedHash = stored.find("observationHash");
-                const bool sameHash =
-                    storedHash != stored.end() && storedHash->second == record.fieldModifiedAt.at("observationHash");
-                if (sameHash &&
-                    (metadata->lastSynced || outbox.outstandingOutboxCount(record.recordType, record.recordName,
-                                                                           {"pending", "failed", "inFlight"}) > 0)) {
-                    continue;
-                }
+            if (metadata && metadata->updatedAt == record.updatedAt &&
+                outbox.holdsUnchangedRecord(record.recordType, record.recordName, *metadata, "observationHash",
+                                            record.fieldModifiedAt.at("observationHash"))) {
+                continue;
             }
             record.syncVersion = SyncRecordValues::nextVersion(metadata);
             outbox.enqueueOutbox(record, record.syncVersion != 1 ? SyncOperation::update : SyncOperation::create,

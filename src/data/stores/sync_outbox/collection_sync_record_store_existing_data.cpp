@@ -4,6 +4,7 @@
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/sync_outbox_next_record.h"
 #include "data/stores/sync_outbox/sync_record_values.h"
 #include "data/stores/wishlist/wishlist_store.h"
 #include "models/collection/collection_location.h"
@@ -28,15 +29,11 @@ void CollectionSyncRecordStore::enqueueExistingPersonalEntitiesIfNeeded()
         if (m_outbox.outstandingOutboxCount(type, id, outstanding) > 0) {
             return;
         }
-        PersonalSyncRecord record;
-        record.recordType = type;
-        record.recordName = id;
-        record.syncVersion = SyncRecordValues::nextVersion(metadata);
+        auto record = nextOutboxRecord(type, id, metadata);
         record.originDeviceID = identity;
         record.updatedAt = ISO8601::nowString();
         record.fields = std::move(fields);
         record.catalog = std::move(catalog);
-        record.payloadVersion = 1;
         m_outbox.enqueueOutbox(record, SyncOperation::create);
     };
     for (const auto& location : LocationStore(m_db).allLocations()) {

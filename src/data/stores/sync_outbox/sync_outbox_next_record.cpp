@@ -12,10 +12,16 @@ std::int64_t nextOutboxVersion(SyncOutboxStore& outbox, SyncEntityType type, std
 
 PersonalSyncRecord nextOutboxRecord(SyncOutboxStore& outbox, SyncEntityType type, const std::string& id)
 {
+    return nextOutboxRecord(type, id, outbox.entityMetadataRaw(type, id));
+}
+
+PersonalSyncRecord nextOutboxRecord(SyncEntityType type, const std::string& id,
+                                    const std::optional<SyncEntityMetadata>& metadata)
+{
     PersonalSyncRecord record;
     record.recordType = type;
     record.recordName = id;
-    record.syncVersion = nextOutboxVersion(outbox, type, id);
+    record.syncVersion = SyncRecordValues::nextVersion(metadata);
     record.payloadVersion = 1;
     return record;
 }

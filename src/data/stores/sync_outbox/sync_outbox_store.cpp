@@ -277,6 +277,17 @@ std::int64_t SyncOutboxStore::outstandingOutboxCount(SyncEntityType type, std::s
                           [&](SQLiteStatement& s) { bindAll(s, toString(type), id, SQLiteInList(statuses)); });
 }
 
+bool SyncOutboxStore::holdsUnchangedRecord(SyncEntityType type, std::string_view id, const SyncEntityMetadata& metadata,
+                                           const std::string& hashField, std::string_view hash)
+{
+    const auto stored = fieldModifiedMap(type, id);
+    const auto storedHash = stored.find(hashField);
+    if (storedHash == stored.end() || storedHash->second != hash) {
+        return false;
+    }
+    return metadata.lastSynced || outstandingOutboxCount(type, id, {"pending", "failed", "inFlight"}) > 0;
+}
+
 std::vector<SyncOutboxEntry> SyncOutboxStore::pendingOutboxEntityBatch(std::int64_t entityLimit,
                                                                        const std::set<std::string>& excluding,
                                                                        bool includePermanentConfiguration,

@@ -92,6 +92,11 @@ public:
     // The entity's rows in any of the statuses.
     std::int64_t outstandingOutboxCount(SyncEntityType type, std::string_view id,
                                         const std::vector<std::string>& statuses);
+    // Whether an unchanged record may stay out of the outbox: its stored `hashField` time reads `hash`, and the cloud
+    // saw the entity or a row of it is on its way. An unchanged record goes out again only while the cloud never saw
+    // it.
+    bool holdsUnchangedRecord(SyncEntityType type, std::string_view id, const SyncEntityMetadata& metadata,
+                              const std::string& hashField, std::string_view hash);
     // Every outstanding row of up to `entityLimit` entities (by entity id alone), those whose oldest eligible row
     // is oldest first, ordered by created_at. Rows held by a retry-after time never choose their entity, rows held
     // by a schema refusal only with includePermanentConfiguration; once chosen, all its outstanding rows come back.

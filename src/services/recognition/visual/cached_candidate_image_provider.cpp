@@ -45,7 +45,7 @@ std::optional<std::vector<std::uint8_t>> candidateImageRead(const std::filesyste
 std::optional<CandidateLocalSource> candidateLocalSource(const std::filesystem::path& root, const CardID& cardID)
 {
     // An identifier that cannot name a folder has no reference picture.
-    if (!StoragePath::isSafeIdentifier(cardID.rawValue())) {
+    if (!StoragePath::isSafeFileName(cardID.rawValue())) {
         return std::nullopt;
     }
     const std::pair<std::string, bool> paths[] = {
@@ -127,7 +127,7 @@ std::optional<CandidateReferenceImage> CachedCandidateImageProvider::referenceSo
 std::optional<CandidateReferenceImage> CachedCandidateImageProvider::downloaded(const RecognitionCatalogRow& row)
 {
     const auto& remote = row.largeImageURL ? row.largeImageURL : row.smallImageURL;
-    if (!remote || !candidateImageDownloadAllowed(*remote) || !StoragePath::isSafeIdentifier(row.id.rawValue())) {
+    if (!remote || !candidateImageDownloadAllowed(*remote) || !StoragePath::isSafeFileName(row.id.rawValue())) {
         return std::nullopt;
     }
     ImageRequest request;
