@@ -80,12 +80,8 @@ public:
     void setSetID(std::optional<SetID> setID);
     void setCompletion(EvolutionCompletionFilter completion);
     void setLength(EvolutionLengthFilter length);
-    void setTypeName(std::optional<std::string> typeName);
-    void setGeneration(std::optional<std::int64_t> generation);
-    void setReleaseYear(std::optional<std::int64_t> releaseYear);
     void setOwnership(EvolutionOwnershipFilter ownership);
     void setSort(EvolutionSort sort);
-    void setFindMyEvolutions(bool findMyEvolutions);
     void setPage(std::int64_t page);
     void setLoadGeneration(std::int64_t generation);
     // Opens (a session) or closes (none) the chain editor.

@@ -98,11 +98,6 @@ void PeerLinkSession::setCollectionHandler(std::shared_ptr<LocalCollectionPeerEv
     m_collectionHandler = std::move(handler);
 }
 
-PeerLinkErrorCode PeerLinkSession::mapToCode(const PeerLinkError& error)
-{
-    return error.wireCode();
-}
-
 std::string PeerLinkSession::roleText() const
 {
     return std::string(peerLinkRoleNames.toString(m_role));

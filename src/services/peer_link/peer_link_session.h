@@ -130,9 +130,6 @@ public:
     void handle(PeerLinkTransportEvent& event);
     void handle(const PeerLinkEnvelope& envelope);
 
-    // The wire code sent for a link error.
-    static PeerLinkErrorCode mapToCode(const PeerLinkError& error);
-
 private:
     // The connected phone speaks another camera protocol version: the state says so, and the phone is remembered.
     void noteIncompatiblePeer(std::int64_t peerVersion);
