@@ -100,7 +100,7 @@ void PeerLinkSession::setCollectionHandler(std::shared_ptr<LocalCollectionPeerEv
 
 std::string PeerLinkSession::roleText() const
 {
-    return std::string(peerLinkRoleNames.toString(m_role));
+    return std::string(peerLinkRoleLogName(m_role));
 }
 
 bool PeerLinkSession::isConnected() const
