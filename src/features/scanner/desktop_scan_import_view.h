@@ -106,7 +106,6 @@ public:
     DesktopScanQueuePanel* queuePanel() const { return m_queuePanel; }
     DesktopScanReviewPanel* reviewPanel() const { return m_reviewPanel; }
     QWidget* leftWorkspace() const;
-    ScanConfirmDefaultActionShortcutHost* confirmShortcut() const { return m_confirmShortcut; }
     // Null without a model.
     DesktopScanCreateCardSheetPresenter* createCardSheet() const { return m_createCardSheet; }
 

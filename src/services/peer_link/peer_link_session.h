@@ -119,8 +119,6 @@ public:
 
     void setCatalogHandler(std::shared_ptr<CatalogPeerEventHandling> handler);
     void setCollectionHandler(std::shared_ptr<LocalCollectionPeerEventHandling> handler);
-    const std::shared_ptr<CatalogPeerEventHandling>& catalogHandler() const { return m_catalogHandler; }
-    const std::shared_ptr<LocalCollectionPeerEventHandling>& collectionHandler() const { return m_collectionHandler; }
 
     // Called after any published value changed, on the executor; returns a token for removeObserver.
     int addObserver(std::function<void()> observer);
