@@ -5,7 +5,8 @@
 // before it. Last, files as other tools write them, matched by name, set and number on the real English catalog
 // stored card by card: 10,000 rows of distinct cards against the same copies' inserts, the same file imported again
 // into the copies the first import stored, and 10,000 and 80,000 rows of one card that do not merge (each its own
-// note), whose times should grow with the row count. Those skip when the real catalog fixture is absent.
+// note), whose times should grow with the row count. Those skip when the real catalog fixture is absent. A case
+// that imports twice reports both passes, the first (cold) and the second (warm); its time is their mean.
 #include "data/stores/collection/collection_store.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/text/text_folding.h"
@@ -102,6 +103,30 @@ Workload workload(const std::vector<Row>& rows)
     return work;
 }
 
+// One pass's times: the whole import, its preview alone, and the inserts of the copies it ends with.
+struct ImportPass {
+    double imported = 0;
+    double parsed = 0;
+    double inserted = 0;
+};
+
+// A case of one pass reports it under plain names; a case of several, each pass under its own prefix: "cold_" for
+// the first, on a file the case has not read yet, "warm_" for the second, "warm3_" and on after it.
+void reportPasses(benchmark::State& state, const std::vector<ImportPass>& passes)
+{
+    for (std::size_t index = 0; index < passes.size(); ++index) {
+        const std::string prefix = passes.size() == 1 ? ""
+                                   : index == 0       ? "cold_"
+                                   : index == 1       ? "warm_"
+                                                      : "warm" + std::to_string(index + 1) + "_";
+        const auto& pass = passes[index];
+        state.counters[prefix + "import_ms"] = pass.imported;
+        state.counters[prefix + "preview_ms"] = pass.parsed;
+        state.counters[prefix + "store_insert_ms"] = pass.inserted;
+        state.counters[prefix + "ratio"] = pass.inserted > 0 ? pass.imported / pass.inserted : 0;
+    }
+}
+
 template <typename Data>
 void importAgainstStoreInserts(benchmark::State& state, Data& data, const std::string& csv,
                                const std::vector<CollectionItem>& expected)
@@ -109,11 +134,10 @@ void importAgainstStoreInserts(benchmark::State& state, Data& data, const std::s
     const auto path = data.file("rows.csv");
     std::ofstream(path, std::ios::binary) << csv;
     NotificationCenter notifications;
-    double imported = 0;
-    double parsed = 0;
-    double inserted = 0;
+    std::vector<ImportPass> passes;
     std::int64_t copies = 0;
     for (auto _ : state) {
+        ImportPass pass;
         state.PauseTiming();
         data.empty();
         state.ResumeTiming();
@@ -126,26 +150,24 @@ void importAgainstStoreInserts(benchmark::State& state, Data& data, const std::s
                 static_cast<void>(store.insertCollectionItem(copy, CollectionActivitySource::import, {}));
             }
         });
-        inserted = millisecondsSince(start);
+        pass.inserted = millisecondsSince(start);
         state.PauseTiming();
         data.empty();
         state.ResumeTiming();
         start = Clock::now();
         CollectionImportService service(data.db(), notifications);
         const auto preview = service.parse(path, "rows.csv", ImportCollisionPolicy::incrementCompatible);
-        parsed = millisecondsSince(start);
+        pass.parsed = millisecondsSince(start);
         const auto result = service.commit(preview, ImportCollisionPolicy::incrementCompatible);
-        imported = millisecondsSince(start);
-        state.SetIterationTime(imported / 1000);
+        pass.imported = millisecondsSince(start);
+        state.SetIterationTime(pass.imported / 1000);
+        passes.push_back(pass);
         copies = data.db().scalarInt("SELECT COUNT(*) FROM collection_items;");
         if (result.failed + result.needsReview > 0 || copies != static_cast<std::int64_t>(expected.size())) {
             state.SkipWithError("the import did not end with the same copies");
         }
     }
-    state.counters["import_ms"] = imported;
-    state.counters["preview_ms"] = parsed;
-    state.counters["store_insert_ms"] = inserted;
-    state.counters["ratio"] = inserted > 0 ? imported / inserted : 0;
+    reportPasses(state, passes);
     state.counters["copies"] = static_cast<double>(copies);
 }
 

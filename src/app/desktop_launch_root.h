@@ -40,8 +40,6 @@ public:
 
     using InstallServicesFactory = std::function<DesktopInstallServices(const AppDependencies&)>;
 
-    // Decides once per launch whether the support-contact screen replaces the workspace.
-    DesktopInstallLaunchModel* installLaunchModel() const { return m_installModel; }
     // Replaces the application's installation-registration services (desktopInstallServices).
     void setInstallServices(InstallServicesFactory factory) { m_installServices = std::move(factory); }
 

@@ -32,7 +32,6 @@ public:
     // requests try (and fail on their own) rather than calling the machine offline.
     static NetworkPath path(QNetworkInformation::Reachability reachability, bool isMetered);
 
-    bool followsBackend() const { return m_context != nullptr; }
     NetworkPath currentPath() const;
     // Stores the path and, when it changed, hands it to every subscriber.
     void setPath(const NetworkPath& path);

@@ -7,6 +7,7 @@
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
 #include "support/scoped_environment_variable.h"
+#include "support/started_work.h"
 #include "support/test_environment.h"
 #include "ui/navigation/desktop_destination.h"
 
@@ -103,7 +104,7 @@ protected:
                 } else {
                     QTest::mouseClick(target, Qt::LeftButton);
                 }
-                QTest::qWait(20);
+                EXPECT_TRUE(testing::settleStartedWorkServingMainThread());
             }
             if (column.depth() > 0) {
                 return true;
@@ -157,7 +158,8 @@ INSERT INTO collection_items (id, card_id, quantity, location_id, page, slot, cr
     for (const DesktopDestination destination : allDesktopDestinations) {
         view->sidebar().row(destination)->click();
         ASSERT_EQ(workspace.destination(), destination);
-        QTest::qWait(150);
+        // The page's first load, and whatever it starts in turn, ends before its items are looked for.
+        ASSERT_TRUE(testing::settleStartedWorkServingMainThread()) << toString(destination);
         // Storage's locations must open: its page is given time to load them, however busy the machine.
         const bool mustOpen = destination == DesktopDestination::storage;
         for (int round = 0; round < 2; ++round) {
@@ -168,11 +170,12 @@ INSERT INTO collection_items (id, card_id, quantity, location_id, page, slot, cr
             }
             opened.push_back(destination);
             ASSERT_NE(column.currentPage(), nullptr) << toString(destination);
-            QTest::qWait(50);
+            // The detail loads in full before it is left, and is gone in full before the page is walked again.
+            ASSERT_TRUE(testing::settleStartedWorkServingMainThread()) << toString(destination);
             while (column.depth() > 0) {
                 column.goBack();
             }
-            QTest::qWait(50);
+            ASSERT_TRUE(testing::settleStartedWorkServingMainThread()) << toString(destination);
         }
         ASSERT_EQ(column.depth(), 0) << toString(destination);
     }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <chrono>
+
 namespace tessavane::testing {
 
 namespace detail {
@@ -50,6 +52,23 @@ inline void settleStartedWork()
             return;
         }
     }
+}
+
+// The same for work that in turn waits on the main thread (a pool job that posts a question and waits for its answer):
+// the main thread goes on delivering while the pool works, instead of blocking until the pool is done. False when the
+// work has not ended within `limit`.
+inline bool settleStartedWorkServingMainThread(std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        // Returns once the pool is done, or soon after, so the main thread can deliver what a job waits on.
+        if (QThreadPool::globalInstance()->waitForDone(10) && detail::deliverOneRound() &&
+            QThreadPool::globalInstance()->activeThreadCount() == 0) {
+            return true;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return false;
 }
 
 // Delivers what the main thread has been posted, and what that posts in turn, without waiting for the pool: for a test

@@ -203,15 +203,7 @@ SettingsRepository& CoreWiring::settings() const
 {
     return *m_stores.repository;
 }
-CatalogIngestRepository& CoreWiring::catalogIngest() const
-{
-    return *m_stores.repository;
-}
 PricingRepository& CoreWiring::pricing() const
-{
-    return *m_stores.repository;
-}
-CollectionAnalyticsRepository& CoreWiring::collectionAnalytics() const
 {
     return *m_stores.repository;
 }

@@ -34,7 +34,6 @@ public:
     // Without background work it keeps its state but never runs its worker.
     const std::shared_ptr<CatalogPriceBuildService>& catalogPriceBuild() const { return m_catalogPriceBuild; }
     const std::shared_ptr<EBayMarketplaceProvider>& ebayListings() const { return m_ebayListings; }
-    const std::shared_ptr<OwnedCardVariantHydrator>& variantHydrator() const { return m_variantHydrator; }
 
     // Starts fetching owned cards' documents for their variants and prices; nothing without background work.
     void startHydration() const;

@@ -37,10 +37,6 @@ public:
     // "50.0% complete · 1 missing · 0 wishlist · 0 duplicate copies · 0 trade-marked stacks".
     static QString strategyLine(const AnalyticsSetProgress& row);
 
-    // The set lines and their menus, category by category.
-    const std::vector<AnalyticsPressableRow*>& setLines() const { return m_lines; }
-    const std::vector<AnalyticsActionMenu*>& setMenus() const { return m_menus; }
-
 private:
     QWidget* setLine(const AnalyticsSetProgress& row, QWidget* parent);
 

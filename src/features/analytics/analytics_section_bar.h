@@ -34,7 +34,6 @@ public:
     // The chip of a section, when offered.
     TzFilterChip* chip(AnalyticsDashboardSection section) const;
     const std::vector<TzFilterChip*>& chips() const { return m_chips; }
-    QToolButton* customizeButton() const { return m_customize; }
     // The switch of a visibility field.
     QAction* visibilityAction(bool AnalyticsVisibility::*field) const;
 

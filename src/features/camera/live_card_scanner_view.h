@@ -56,8 +56,6 @@ public:
     QPushButton* captureButton() const { return m_capture; }
     QPushButton* closeButton() const { return m_close; }
     QCheckBox* aspectLockSwitch() const { return m_aspectLock; }
-    QLabel* fallbackLabel() const { return m_fallback; }
-    QLabel* phoneCameraGuidance() const { return m_phoneCameraGuidance; }
     QLabel* messageTitle() const { return m_messageTitle; }
     QLabel* messageDetail() const { return m_messageDetail; }
     // True while the live picture (not a message) is shown.

@@ -28,8 +28,6 @@ public:
     QLabel* titleLabel() const { return m_title; }
     // Null when the line has no parts.
     QLabel* metadataLabel() const { return m_metadata; }
-    // Null without energy types.
-    QWidget* typeCluster() const { return m_types; }
     CardDetailsReleaseArtwork* releaseArtwork() const { return m_release; }
 
 private:

@@ -48,12 +48,7 @@ public:
                          QWidget* parent = nullptr);
     ~CatalogLocalSyncCard() override;
 
-    CatalogSyncTransferProgressView& progressView() const { return *m_progress; }
     CatalogPairingApprovalView& pairingView() const { return *m_pairing; }
-    CatalogInstallConfirmationView& installView() const { return *m_install; }
-    PhoneChooserView& chooserView() const { return *m_chooser; }
-    // None unless asked for.
-    CatalogTransferDiagnosticsView* diagnosticsView() const { return m_diagnostics; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -28,7 +28,6 @@ public:
     ~CatalogPairingApprovalView() override;
 
     bool isPromptShown() const { return m_promptShown; }
-    bool isHandlingPairing() const { return m_handling; }
 
     void acceptPairing();
     void rejectPairing();

@@ -29,9 +29,7 @@ public:
     QLabel* titleLabel() const { return m_title; }
     QLabel* messageLabel() const { return m_message; }
     QProgressBar* progressBar() const { return m_progress; }
-    QLabel* progressCaption() const { return m_caption; }
     QPushButton* actionButton() const { return m_button; }
-    QLabel* noteLabel() const { return m_note; }
 
     void rebuild();
     // The offline retry: shows checking at once, refreshes the trust manifest past its interval, then evaluates.

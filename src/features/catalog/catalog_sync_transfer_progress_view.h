@@ -23,9 +23,6 @@ public:
                                              QWidget* parent = nullptr);
     ~CatalogSyncTransferProgressView() override;
 
-    // Whether the block is drawn for the coordinator's current stage.
-    bool isBlockShown() const { return m_blockShown; }
-
 private:
     void refresh();
     void cancel();

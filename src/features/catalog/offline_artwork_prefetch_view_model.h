@@ -39,7 +39,6 @@ public:
     bool showConfirmation() const { return m_showConfirmation; }
     void setShowConfirmation(bool show);
     // A request to the holding page to show the download status page; the model never reads it.
-    bool showDownloadStatus() const { return m_showDownloadStatus; }
     void setShowDownloadStatus(bool show);
     // The holding page's answer to that request: clears it and runs `open` (when given) once for it.
     void takeDownloadStatusRequest(const std::function<void()>& open);

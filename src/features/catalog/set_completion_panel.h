@@ -38,9 +38,6 @@ public:
     QLabel* percentLabel() const;
     bool percentHighlighted() const;
     TzProgressBar* bar() const { return m_bar; }
-    // Hidden when unknown.
-    QLabel* physicalLabel() const { return m_physical; }
-    QLabel* ownedValueLabel() const { return m_ownedValue; }
     QWidget* secondaryMetrics() const { return m_metrics; }
 
 private:

@@ -52,7 +52,6 @@ public:
     const std::optional<SetCompletionSummary>& completion() const { return m_completion; }
     // The owned copies' value in the preferred currency; none when no copy of the set has a value.
     const std::optional<Decimal>& ownedValue() const { return m_ownedValue; }
-    const std::string& ownedValueCurrency() const { return m_ownedValueCurrency; }
     // The owned value as a currency amount with two fraction digits in the current locale.
     std::optional<std::string> ownedValueText() const;
     bool isTracked() const { return m_isTracked; }
@@ -61,9 +60,7 @@ public:
     const std::string& submittedSearchQuery() const { return m_submittedSearchQuery; }
     // Raised whenever the search field must take its text again from the submitted query.
     std::int64_t searchFieldRevision() const { return m_searchFieldRevision; }
-    const std::optional<std::string>& selectedTypeID() const { return m_selectedTypeID; }
     SetCardSort cardSort() const { return m_cardSort; }
-    bool cardSortAscending() const { return m_cardSortAscending; }
     const PageWindow& cardPage() const { return m_cardPage; }
     bool isResyncing() const { return m_isResyncing; }
     const std::optional<std::string>& actionError() const { return m_actionError; }

@@ -34,7 +34,6 @@ public:
     CatalogLogoArtwork* logo() const { return m_logo; }
     QLabel* titleLine() const { return m_title; }
     QLabel* seriesLine() const { return m_series; }
-    QLabel* releaseLineLabel() const { return m_release; }
     QLabel* localEditsLine() const { return m_localEdits; }
     QLabel* statusLine() const { return m_status; }
     QLabel* errorLine() const { return m_error; }

@@ -46,7 +46,6 @@ public:
     explicit CatalogBrowseTile(CatalogBrowseTileContent content, QWidget* parent = nullptr);
 
     QWidget* artwork() const { return m_artwork; }
-    QWidget* titleView() const { return m_title; }
     CatalogTextLine* subtitleLine() const { return m_subtitle; }
     CatalogTextLine* yearLine() const { return m_year; }
     // None when the tile has no accessory.

@@ -33,7 +33,6 @@ public:
     void setDatabase(const QString& database);
     // The typed password, cleared by every save.
     void setPassword(const QString& password);
-    bool hasTypedPassword() const { return !m_password.empty(); }
     bool passwordStored() const { return m_passwordStored; }
     bool isSaving() const { return m_saving; }
     // The string-table key of the last save's outcome; none before one.

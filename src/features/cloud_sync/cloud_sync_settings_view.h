@@ -78,12 +78,9 @@ public:
     std::vector<CloudSyncMetric> metrics() const;
 
     CloudSyncCard* primaryCard() const { return m_primaryCard; }
-    CloudSyncCard* accountCard() const { return m_accountCard; }
     CloudSyncCard* restoreCard() const { return m_restoreCard; }
     CloudSyncCard* accountChangeCard() const { return m_accountChangeCard; }
     CloudSyncCard* optionsCard() const { return m_optionsCard; }
-    CloudSyncCard* diagnosticsCard() const { return m_diagnosticsCard; }
-    CloudSyncCard* cloudDataCard() const { return m_cloudDataCard; }
     CloudSyncStatusBadge* badge() const { return m_badge; }
     QWidget* headerActions() const { return m_headerActions; }
     QWidget* headerColumn() const { return m_headerColumn; }
@@ -92,8 +89,6 @@ public:
     CloudSyncSettingRow* cloudSwitch() const { return m_cloudSwitch; }
     CloudSyncSettingTile* imagesTile() const { return m_imagesTile; }
     CloudSyncSettingTile* cellularTile() const { return m_cellularTile; }
-    QAbstractButton* mergeButton() const { return m_mergeButton; }
-    QAbstractButton* keepLocalButton() const { return m_keepLocalButton; }
     QAbstractButton* exportButton() const { return m_exportButton; }
     QAbstractButton* resetButton() const { return m_resetButton; }
     QAbstractButton* deleteCloudButton() const { return m_deleteButton; }
@@ -105,7 +100,6 @@ public:
     QLineEdit* usernameField() const { return m_usernameField; }
     QLineEdit* databaseField() const { return m_databaseField; }
     QLineEdit* passwordField() const { return m_passwordField; }
-    QAbstractButton* saveAccountButton() const { return m_saveAccountButton; }
     QLabel* accountMessage() const { return m_accountMessage; }
     // The diagnostics card's rows, label and value, as shown.
     std::vector<std::pair<QString, QString>> diagnosticRows() const;

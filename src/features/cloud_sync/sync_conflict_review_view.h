@@ -32,7 +32,6 @@ public:
     const SyncConflictRecord& conflict() const { return m_conflict; }
     QString localSummary() const;
     QString remoteSummary() const;
-    QAbstractButton* keepThisDeviceButton() const { return m_keepLocal; }
     QAbstractButton* useOtherDeviceButton() const { return m_useRemote; }
 
     // Settles the conflict, reports it and closes the page.

@@ -32,7 +32,6 @@ public:
     // Null when the result leaves the card out.
     QWidget* centeringCard() const { return m_centering; }
     QWidget* cornersCard() const { return m_corners; }
-    QWidget* edgesCard() const { return m_edges; }
     QWidget* surfaceCard() const { return m_surface; }
     QWidget* qualityCard() const { return m_quality; }
     // The visible texts of an aspect card, in order.

@@ -55,8 +55,6 @@ public:
     QLabel* fileNameLabel() const { return m_fileName; }
     QLabel* pixelSizeLabel() const { return m_pixelSize; }
     QLabel* messageLabel() const { return m_message; }
-    QPushButton* replaceButton() const { return m_replace; }
-    QPushButton* removeButton() const { return m_remove; }
     ConditionPictureView* picture() const { return m_picture; }
 
     // "width × height".

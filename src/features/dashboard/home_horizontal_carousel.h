@@ -25,7 +25,6 @@ public:
                            std::optional<std::string> accessibilityIdentifier, std::vector<QWidget*> content,
                            ItemWidth itemWidth = nullptr, QWidget* parent = nullptr);
 
-    bool isLazy() const { return m_lazy; }
     const std::vector<QWidget*>& items() const { return m_items; }
 
     QSize sizeHint() const override;

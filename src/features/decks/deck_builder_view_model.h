@@ -44,7 +44,6 @@ public:
     const std::optional<BattleFormat>& format() const { return m_format; }
     const std::optional<DeckValidationResult>& validation() const { return m_validation; }
     const std::vector<CatalogCardSummary>& results() const { return m_results; }
-    const std::string& queryText() const { return m_queryText; }
     void setQueryText(std::string text) { m_queryText = std::move(text); }
     bool ownedOnly() const { return m_ownedOnly; }
     void setOwnedOnly(bool ownedOnly) { m_ownedOnly = ownedOnly; }

@@ -25,9 +25,6 @@ public:
     DeckDetailsView(DeckDetailsSource source, DeckPageEnvironment environment, QWidget* parent = nullptr);
 
     DeckDetailsViewModel* model() const { return m_model; }
-    // "decks.edit_deck" for a stored deck, "decks.save_deck" for a recommendation.
-    QPushButton* toolbarButton() const { return m_toolbar; }
-    QWidget* analysisPanel() const { return m_analysis; }
 
     void saveRecommendation();
     void addMissingToWishlist();

@@ -32,7 +32,6 @@ public:
     DeckDetailsViewModel(DeckDetailsSource source, DeckScreenDependencies dependencies, QObject* parent = nullptr);
 
     const DeckDetailsSource& source() const { return m_source; }
-    bool showsRecommendation() const { return std::holds_alternative<DeckRecommendation>(m_source); }
     const std::optional<BattleDeck>& deck() const { return m_deck; }
     const std::optional<BattleFormat>& format() const { return m_format; }
     const std::optional<DeckValidationResult>& validation() const { return m_validation; }

@@ -61,7 +61,6 @@ public:
     QPlainTextEdit* notesField() const { return m_notes; }
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
-    QPushButton* clearStage2Button() const { return m_clearStage2; }
     // The chosen names joined by arrows; hidden while no card is chosen and the hint shows instead.
     QLabel* previewText() const { return m_previewText; }
     QLabel* previewHint() const { return m_previewHint; }

@@ -129,18 +129,6 @@ void EvolvedPokemonViewModel::setLength(EvolutionLengthFilter length)
 {
     writeFilter(m_query.length, length);
 }
-void EvolvedPokemonViewModel::setTypeName(std::optional<std::string> typeName)
-{
-    writeFilter(m_query.typeName, std::move(typeName));
-}
-void EvolvedPokemonViewModel::setGeneration(std::optional<std::int64_t> generation)
-{
-    writeFilter(m_query.generation, generation);
-}
-void EvolvedPokemonViewModel::setReleaseYear(std::optional<std::int64_t> releaseYear)
-{
-    writeFilter(m_query.releaseYear, releaseYear);
-}
 void EvolvedPokemonViewModel::setOwnership(EvolutionOwnershipFilter ownership)
 {
     writeFilter(m_query.ownership, ownership);
@@ -148,10 +136,6 @@ void EvolvedPokemonViewModel::setOwnership(EvolutionOwnershipFilter ownership)
 void EvolvedPokemonViewModel::setSort(EvolutionSort sort)
 {
     writeFilter(m_query.sort, sort);
-}
-void EvolvedPokemonViewModel::setFindMyEvolutions(bool findMyEvolutions)
-{
-    writeFilter(m_query.findMyEvolutions, findMyEvolutions);
 }
 
 void EvolvedPokemonViewModel::setPage(std::int64_t page)

@@ -39,9 +39,6 @@ public:
     const std::vector<EvolutionSetSummary>& setSummaries() const { return m_setSummaries; }
     const std::vector<EvolutionSeriesOption>& seriesOptions() const { return m_seriesOptions; }
     const std::vector<EvolutionSetOption>& setOptions() const { return m_setOptions; }
-    const std::vector<std::string>& typeOptions() const { return m_typeOptions; }
-    const std::vector<std::int64_t>& generationOptions() const { return m_generationOptions; }
-    const std::vector<std::int64_t>& yearOptions() const { return m_yearOptions; }
 
     const EvolutionBrowserQuery& query() const { return m_query; }
     const std::string& searchText() const { return m_query.text; }
@@ -68,7 +65,6 @@ public:
     bool ownsAnyCard() const { return m_ownsAnyCard; }
     std::int64_t catalogFamilyCount() const { return m_catalogFamilyCount; }
     std::int64_t loadGeneration() const { return m_loadGeneration; }
-    bool isSavingChain() const { return m_savingChain; }
 
     // The requested page of `families`.
     EvolutionChainPage<EvolutionFamilyEvaluation> currentPage() const;
@@ -80,12 +76,8 @@ public:
     void setSetID(std::optional<SetID> setID);
     void setCompletion(EvolutionCompletionFilter completion);
     void setLength(EvolutionLengthFilter length);
-    void setTypeName(std::optional<std::string> typeName);
-    void setGeneration(std::optional<std::int64_t> generation);
-    void setReleaseYear(std::optional<std::int64_t> releaseYear);
     void setOwnership(EvolutionOwnershipFilter ownership);
     void setSort(EvolutionSort sort);
-    void setFindMyEvolutions(bool findMyEvolutions);
     void setPage(std::int64_t page);
     void setLoadGeneration(std::int64_t generation);
     // Opens (a session) or closes (none) the chain editor.

@@ -36,7 +36,6 @@ public:
     QLabel* detailLine() const { return m_detail; }
     // Null without both a price and its currency.
     QLabel* priceLine() const { return m_price; }
-    bool showsWishlistStar() const { return m_star != nullptr; }
 
     // Collector number and rarity name around " · ", each left out when absent.
     static QString detailText(const CatalogCardSummary& summary);

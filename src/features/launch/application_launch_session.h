@@ -72,7 +72,6 @@ public:
     bool didInvokePersonalBootstrap() const { return m_didInvokePersonalBootstrap; }
     std::int64_t personalBootstrapCount() const { return m_personalBootstrapCount; }
     const std::vector<Phase>& observedPhases() const { return m_observedPhases; }
-    bool isInitializationInFlight() const { return m_initializationInFlight; }
     // True once the work started after the launch became ready has run to its end.
     bool hasFinishedDeferredWork() const { return m_deferredWorkFinished; }
     // True after an acceptance whose record could not be saved, until the next acceptance attempt.

@@ -46,9 +46,7 @@ public:
     explicit MemoryDiagnosticsViewModel(std::shared_ptr<MemoryDiagnosticsSource> source, QObject* parent = nullptr);
 
     const std::optional<MemoryDiagnosticsSnapshot>& snapshot() const { return m_snapshot; }
-    const std::optional<MemoryReclaimEffect>& lastEffect() const { return m_lastEffect; }
     bool isWorking() const { return m_isWorking; }
-    bool allocatorNoteVisible() const { return m_allocatorNoteVisible; }
 
     // Replaces the snapshot; shows the service's last reclaim when it has one.
     QCoro::Task<void> refresh();

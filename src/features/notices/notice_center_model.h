@@ -22,7 +22,6 @@ public:
     ~NoticeCenterModel() override;
 
     int unreadCount() const;
-    bool hasUnread() const { return unreadCount() > 0; }
     // The newest five, as the bell lists them.
     std::vector<AppNotice> recent() const;
     std::optional<AppNotice> notice(const UUID& id) const;

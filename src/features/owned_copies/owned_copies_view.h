@@ -34,7 +34,6 @@ public:
 
     OwnedCopiesViewModel* model() const;
     CatalogVirtualGrid* rows() const { return m_rows; }
-    QScrollArea* scrollArea() const { return m_scroll; }
 
     // The page's task: makes the model when there is none, then loads the first page.
     QCoro::Task<void> start();

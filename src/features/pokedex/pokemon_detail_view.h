@@ -53,7 +53,6 @@ public:
     PokemonDetailViewModel& model() const { return *m_model; }
     PokemonDetailSummaryCard* summaryCard() const { return m_summary; }
     TzSectionHeader* sectionHeader() const { return m_header; }
-    PokedexGridView* cardList() const { return m_cards; }
     PokemonAssociatedCardsModel* cardRows() const { return m_rows; }
     TzPaginationBar* paginationBar() const { return m_bar; }
     // Null while the cards show.

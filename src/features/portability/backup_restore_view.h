@@ -44,7 +44,6 @@ public:
     QCheckBox* includeImagesToggle() const { return m_includeImages; }
     QCheckBox* includeAnalyticsToggle() const { return m_includeAnalytics; }
     QPushButton* createButton() const { return m_create; }
-    QPushButton* restoreButton() const { return m_restore; }
     const std::optional<std::filesystem::path>& pendingRestore() const { return m_pendingRestore; }
 
     QCoro::Task<void> createBackup();

@@ -28,9 +28,7 @@ public:
     const CardID& cardID() const { return m_cardID; }
     const std::vector<MarketplaceComparison>& comparisons() const { return m_comparisons; }
     const std::vector<MarketplaceListing>& listings() const { return m_listings; }
-    bool showGradedOnly() const { return m_showGradedOnly; }
     void setShowGradedOnly(bool on);
-    bool showRawOnly() const { return m_showRawOnly; }
     void setShowRawOnly(bool on);
     // The listings after the two toggles: raw drops all but raw ones, graded all but graded ones.
     std::vector<MarketplaceListing> filteredListings() const;

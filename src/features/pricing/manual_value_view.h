@@ -30,10 +30,7 @@ public:
 
     QComboBox* sourcePicker() const { return m_source; }
     QLineEdit* amountField() const { return m_amount; }
-    QComboBox* currencyPicker() const { return m_currency; }
     QLineEdit* notesField() const { return m_notes; }
-    // Null for an ungraded copy.
-    QComboBox* gradedModePicker() const { return m_gradedMode; }
     QAbstractButton* saveButton() const { return m_save; }
     QAbstractButton* cancelButton() const { return m_cancel; }
 

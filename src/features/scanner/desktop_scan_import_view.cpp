@@ -327,11 +327,6 @@ void DesktopScanImportView::confirmActiveMatch()
     }
 }
 
-QString DesktopScanImportView::confidenceText(double confidence)
-{
-    return desktopScanConfidenceText(confidence);
-}
-
 QCoro::Task<void> DesktopScanImportView::appear()
 {
     const QPointer<DesktopScanImportView> self(this);

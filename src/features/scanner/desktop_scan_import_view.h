@@ -75,8 +75,6 @@ public:
     static double queueColumnWidth(double width);
     // The two regions for a workspace size; negative sizes count as 0.
     static SplitLayout splitWorkspace(QSize size);
-    // A candidate's confidence as the queue and the review show it: "desktop.confidence", two spaces, "88%".
-    static QString confidenceText(double confidence);
 
     DesktopScanImportViewModel* model() const { return m_model; }
     DesktopScanImportPageState& state() const { return *m_state; }
@@ -108,7 +106,6 @@ public:
     DesktopScanQueuePanel* queuePanel() const { return m_queuePanel; }
     DesktopScanReviewPanel* reviewPanel() const { return m_reviewPanel; }
     QWidget* leftWorkspace() const;
-    ScanConfirmDefaultActionShortcutHost* confirmShortcut() const { return m_confirmShortcut; }
     // Null without a model.
     DesktopScanCreateCardSheetPresenter* createCardSheet() const { return m_createCardSheet; }
 

@@ -58,7 +58,6 @@ public:
 
     QPushButton* confirmButton() const;
     QPushButton* createCardButton() const { return m_createCard; }
-    QPushButton* editImageButton() const { return m_editImage; }
     DesktopScanMatchDetails* details() const { return m_details; }
     DesktopScanAddSheetPresenter& addSheet() const { return *m_addSheet; }
     const DesktopScanPictureCache& reviewPictures() const { return *m_pictures; }

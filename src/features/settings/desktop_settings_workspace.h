@@ -71,7 +71,6 @@ public:
     const DesktopSettingsServices& services() const { return m_services; }
     // None until the page first shows.
     SettingsViewModel* model() const { return m_model.get(); }
-    const std::shared_ptr<SettingsViewModel>& sharedModel() const { return m_model; }
     DesktopSettingsCategory category() const { return m_category; }
     void selectCategory(DesktopSettingsCategory category);
     // One checkable row per category, named "settings.category." and its identifier.
@@ -100,8 +99,6 @@ public:
     void refreshContent();
     TzDesktopSettingsToggleRow* toggleRow(const LocalizableResource& title, bool AppSettings::*field);
 
-    // The sheets of the page while shown.
-    QWidget* catalogReviewSheet() const { return m_reviewSheet; }
     void openCatalogReview();
 
     // The start task: makes the model when there is none, hands it the window's feedback center, loads it and

@@ -65,19 +65,16 @@ public:
     const std::optional<DatabaseInformation>& information() const { return m_information; }
     std::int64_t cacheBytes() const { return m_cacheBytes; }
     std::int64_t cardImageBytes() const { return m_cardImageBytes; }
-    std::int64_t collectionPhotoBytes() const { return m_collectionPhotoBytes; }
     std::int64_t scanImageBytes() const { return m_scanImageBytes; }
     std::int64_t conditionImageBytes() const { return m_conditionImageBytes; }
     const RecognitionReadiness& readiness() const { return m_readiness; }
     const VisualIndexProgress& visualIndexProgress() const { return m_visualIndexProgress; }
-    const std::optional<ArtworkIndexStatus>& artworkStatus() const { return m_artworkStatus; }
     const ReferenceArtworkStatus& referenceArtworkStatus() const { return m_referenceArtworkStatus; }
     const std::vector<Condition>& conditions() const { return m_conditions; }
     const std::vector<CollectionLanguage>& languages() const { return m_languages; }
     const std::vector<CollectionLocation>& locations() const { return m_locations; }
     bool ebayConfigured() const { return m_ebayConfigured; }
     bool priceChartingConfigured() const { return m_priceChartingConfigured; }
-    const std::optional<std::string>& installedCatalogRelease() const { return m_installedCatalogRelease; }
     std::int64_t pendingCatalogMatches() const { return m_pendingCatalogMatches; }
 
     // ---- Long actions ----

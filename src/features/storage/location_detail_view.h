@@ -38,7 +38,6 @@ public:
     QString navigationTitle() const;
     StorageActionLabel* editButton() const { return m_edit; }
     LocationEditorView* editor() const { return m_editor; }
-    LocationDetailMetricGrid* metricGrid() const { return m_metrics; }
     LocationDetailActionCard* auditCard() const { return m_auditCard; }
     LocationDetailActionCard* exportCard() const { return m_exportCard; }
     BinderPageView* binderPage() const { return m_binder; }

@@ -29,7 +29,6 @@ public:
 
     LocationEditorModel& model() const { return *m_model; }
     QLineEdit* nameField() const { return m_name; }
-    QComboBox* kindPicker() const { return m_kind; }
     QComboBox* parentPicker() const { return m_parent; }
     QPushButton* saveButton() const { return m_save; }
 

@@ -60,29 +60,9 @@ std::string_view toString(AnalyticsGrowthMode value)
     return growthModeNames.toString(value);
 }
 
-std::optional<AnalyticsMetricMode> analyticsMetricModeFromString(std::string_view text)
-{
-    return metricModeNames.fromString(text);
-}
-
-std::optional<AnalyticsValueGrouping> analyticsValueGroupingFromString(std::string_view text)
-{
-    return valueGroupingNames.fromString(text);
-}
-
 std::optional<AnalyticsDashboardSection> analyticsDashboardSectionFromString(std::string_view text)
 {
     return sectionNames.fromString(text);
-}
-
-std::optional<AnalyticsMatrixScope> analyticsMatrixScopeFromString(std::string_view text)
-{
-    return matrixScopeNames.fromString(text);
-}
-
-std::optional<AnalyticsGrowthMode> analyticsGrowthModeFromString(std::string_view text)
-{
-    return growthModeNames.fromString(text);
 }
 
 std::string_view labelKey(AnalyticsMetricMode value)

@@ -61,11 +61,7 @@ std::string_view toString(AnalyticsValueGrouping value);
 std::string_view toString(AnalyticsDashboardSection value);
 std::string_view toString(AnalyticsMatrixScope value);
 std::string_view toString(AnalyticsGrowthMode value);
-std::optional<AnalyticsMetricMode> analyticsMetricModeFromString(std::string_view text);
-std::optional<AnalyticsValueGrouping> analyticsValueGroupingFromString(std::string_view text);
 std::optional<AnalyticsDashboardSection> analyticsDashboardSectionFromString(std::string_view text);
-std::optional<AnalyticsMatrixScope> analyticsMatrixScopeFromString(std::string_view text);
-std::optional<AnalyticsGrowthMode> analyticsGrowthModeFromString(std::string_view text);
 // The localization keys the selectors show the choices under.
 std::string_view labelKey(AnalyticsMetricMode value);
 std::string_view labelKey(AnalyticsValueGrouping value);

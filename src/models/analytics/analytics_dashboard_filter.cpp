@@ -52,16 +52,6 @@ std::string_view toString(AnalyticsDateAddedFilter value)
     return dateAddedNames.toString(value);
 }
 
-std::optional<AnalyticsConditionFilter> analyticsConditionFilterFromString(std::string_view text)
-{
-    return conditionNames.fromString(text);
-}
-
-std::optional<AnalyticsPricingFilter> analyticsPricingFilterFromString(std::string_view text)
-{
-    return pricingNames.fromString(text);
-}
-
 std::optional<AnalyticsDateAddedFilter> analyticsDateAddedFilterFromString(std::string_view text)
 {
     return dateAddedNames.fromString(text);

@@ -51,8 +51,6 @@ std::string_view toString(AnalyticsConditionFilter value);
 std::string_view toString(AnalyticsPricingFilter value);
 std::string_view toString(AnalyticsDateAddedFilter value);
 // Exact, case-sensitive raw texts only; any other text gives none.
-std::optional<AnalyticsConditionFilter> analyticsConditionFilterFromString(std::string_view text);
-std::optional<AnalyticsPricingFilter> analyticsPricingFilterFromString(std::string_view text);
 std::optional<AnalyticsDateAddedFilter> analyticsDateAddedFilterFromString(std::string_view text);
 // The localization keys the analytics page shows the choices under.
 std::string_view labelKey(AnalyticsConditionFilter value);

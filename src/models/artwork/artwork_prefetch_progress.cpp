@@ -46,11 +46,6 @@ std::string_view toString(ArtworkPrefetchProgress::Phase phase)
     return phaseTexts.toString(phase, "preparing");
 }
 
-std::optional<ArtworkPrefetchProgress::Phase> artworkPrefetchPhaseFromString(std::string_view text)
-{
-    return phaseTexts.fromString(text);
-}
-
 ArtworkPrefetchProgress ArtworkPrefetchProgress::from(const CatalogImageDownloadJob& job,
                                                       std::int64_t featuresCompleted, std::int64_t featuresTotal)
 {

@@ -39,6 +39,5 @@ struct ArtworkPrefetchProgress {
 };
 
 std::string_view toString(ArtworkPrefetchProgress::Phase phase);
-std::optional<ArtworkPrefetchProgress::Phase> artworkPrefetchPhaseFromString(std::string_view text);
 
 } // namespace tessavane

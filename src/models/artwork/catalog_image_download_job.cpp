@@ -80,11 +80,6 @@ std::string_view toString(CatalogImageDownloadScopeKind kind)
     return scopeKindTexts.toString(kind, "trackedSetsAndSeries");
 }
 
-std::optional<CatalogImageDownloadScopeKind> catalogImageDownloadScopeKindFromString(std::string_view text)
-{
-    return scopeKindTexts.fromString(text);
-}
-
 std::string CatalogImageDownloadScope::displayTitle() const
 {
     switch (kind) {

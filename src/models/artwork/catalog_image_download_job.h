@@ -33,7 +33,6 @@ enum class CatalogImageDownloadScopeKind {
 };
 
 std::string_view toString(CatalogImageDownloadScopeKind kind);
-std::optional<CatalogImageDownloadScopeKind> catalogImageDownloadScopeKindFromString(std::string_view text);
 
 // The controls a screen may offer for a job, in their display order.
 enum class CatalogImageDownloadControl {

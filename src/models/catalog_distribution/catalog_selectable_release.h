@@ -9,9 +9,6 @@ namespace tessavane {
 
 enum class CatalogReleaseKind { full, incremental };
 
-// "full" or "incremental".
-std::string_view catalogReleaseKindName(CatalogReleaseKind kind);
-
 // One downloadable release of a catalog channel, as the rest of the distribution road sees it.
 struct CatalogSelectableRelease {
     // Always a release identifier ("r" and six digits).

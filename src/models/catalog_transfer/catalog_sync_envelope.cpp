@@ -60,11 +60,6 @@ std::string_view toString(CatalogSyncMessageKind kind)
     return catalogMessageKindTexts.toString(kind);
 }
 
-std::optional<CatalogSyncMessageKind> catalogSyncMessageKindFromString(std::string_view text)
-{
-    return catalogMessageKindTexts.fromString(text);
-}
-
 CatalogSyncEnvelope CatalogSyncEnvelopes::statusRequest()
 {
     return stampedCatalogEnvelope(MessageKind::catalogStatusRequest);

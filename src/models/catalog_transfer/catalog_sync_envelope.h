@@ -31,8 +31,6 @@ enum class CatalogSyncMessageKind {
 };
 
 std::string_view toString(CatalogSyncMessageKind kind);
-// Exact, case-sensitive.
-std::optional<CatalogSyncMessageKind> catalogSyncMessageKindFromString(std::string_view text);
 
 // One control message of the catalog protocol. A well-formed message fills at most the payload its kind carries;
 // decoding does not insist on it.

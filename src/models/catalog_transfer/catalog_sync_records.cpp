@@ -22,17 +22,6 @@ std::string_view toString(CatalogSnapshotTransport transport)
     return transport == CatalogSnapshotTransport::chunks ? "chunks" : "resource";
 }
 
-std::optional<CatalogSnapshotTransport> catalogSnapshotTransportFromString(std::string_view text)
-{
-    if (text == "chunks") {
-        return CatalogSnapshotTransport::chunks;
-    }
-    if (text == "resource") {
-        return CatalogSnapshotTransport::resource;
-    }
-    return std::nullopt;
-}
-
 CatalogPeerCatalogCounts CatalogPeerCatalogCounts::resolve(const std::optional<CatalogStatusPayload>& status,
                                                            const std::optional<CatalogManifest>& manifest)
 {

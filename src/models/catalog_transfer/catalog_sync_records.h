@@ -19,7 +19,6 @@ enum class CatalogSnapshotTransport { resource, chunks };
 
 std::string_view toString(CatalogSnapshotReadiness readiness);
 std::string_view toString(CatalogSnapshotTransport transport);
-std::optional<CatalogSnapshotTransport> catalogSnapshotTransportFromString(std::string_view text);
 
 // The progress shown to the user; the stage is one of the fixed stage texts ("transfer", "installing" ...).
 struct CatalogSyncProgress {

@@ -162,20 +162,6 @@ std::string_view toString(SyncOperation operation)
     return "update";
 }
 
-std::optional<SyncOperation> syncOperationFromString(std::string_view text)
-{
-    if (text == "create") {
-        return SyncOperation::create;
-    }
-    if (text == "update") {
-        return SyncOperation::update;
-    }
-    if (text == "delete") {
-        return SyncOperation::remove;
-    }
-    return std::nullopt;
-}
-
 PersonalSyncRecord withImpliedOwnedCopyValues(PersonalSyncRecord record)
 {
     if (record.recordType == SyncEntityType::collectionItem && !record.deleted) {

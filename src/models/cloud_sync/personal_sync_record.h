@@ -50,8 +50,6 @@ enum class SyncOperation {
 };
 
 std::string_view toString(SyncOperation operation);
-// Exact match of "create", "update" or "delete".
-std::optional<SyncOperation> syncOperationFromString(std::string_view text);
 
 using SyncFieldMap = std::map<std::string, std::string>;
 

@@ -24,11 +24,6 @@ std::string_view toString(MissingCardSort value)
     return missingCardSortNames.toString(value);
 }
 
-std::optional<MissingCardSort> missingCardSortFromString(std::string_view text)
-{
-    return missingCardSortNames.fromString(text);
-}
-
 bool usesDirection(MissingCardSort sort)
 {
     return sort != MissingCardSort::estimatedValueAscending && sort != MissingCardSort::estimatedValueDescending;

@@ -23,8 +23,6 @@ inline constexpr MissingCardSort allMissingCardSorts[] = {
     MissingCardSort::estimatedValueAscending, MissingCardSort::estimatedValueDescending};
 
 std::string_view toString(MissingCardSort value);
-// Case-sensitive; unknown text gives none.
-std::optional<MissingCardSort> missingCardSortFromString(std::string_view text);
 // Whether the filter's direction applies to the sort.
 bool usesDirection(MissingCardSort sort);
 

@@ -56,49 +56,4 @@ std::string_view toString(AnalysisConfidenceBand value)
     return Names::confidenceBand.toString(value);
 }
 
-std::optional<CardCorner> cardCornerFromString(std::string_view text)
-{
-    return Names::corner.fromString(text);
-}
-
-std::optional<CardEdge> cardEdgeFromString(std::string_view text)
-{
-    return Names::edge.fromString(text);
-}
-
-std::optional<CenteringGradeBand> centeringGradeBandFromString(std::string_view text)
-{
-    return Names::centeringBand.fromString(text);
-}
-
-std::optional<CornerObservation> cornerObservationFromString(std::string_view text)
-{
-    return Names::cornerObservation.fromString(text);
-}
-
-std::optional<EdgeObservation> edgeObservationFromString(std::string_view text)
-{
-    return Names::edgeObservation.fromString(text);
-}
-
-std::optional<CardDefectType> cardDefectTypeFromString(std::string_view text)
-{
-    return Names::defectType.fromString(text);
-}
-
-std::optional<DefectSeverity> defectSeverityFromString(std::string_view text)
-{
-    return Names::severity.fromString(text);
-}
-
-std::optional<ConditionQualityWarning> conditionQualityWarningFromString(std::string_view text)
-{
-    return Names::warning.fromString(text);
-}
-
-std::optional<AnalysisConfidenceBand> analysisConfidenceBandFromString(std::string_view text)
-{
-    return Names::confidenceBand.fromString(text);
-}
-
 } // namespace tessavane

@@ -80,14 +80,4 @@ std::string_view toString(DefectSeverity value);
 std::string_view toString(ConditionQualityWarning value);
 std::string_view toString(AnalysisConfidenceBand value);
 
-std::optional<CardCorner> cardCornerFromString(std::string_view text);
-std::optional<CardEdge> cardEdgeFromString(std::string_view text);
-std::optional<CenteringGradeBand> centeringGradeBandFromString(std::string_view text);
-std::optional<CornerObservation> cornerObservationFromString(std::string_view text);
-std::optional<EdgeObservation> edgeObservationFromString(std::string_view text);
-std::optional<CardDefectType> cardDefectTypeFromString(std::string_view text);
-std::optional<DefectSeverity> defectSeverityFromString(std::string_view text);
-std::optional<ConditionQualityWarning> conditionQualityWarningFromString(std::string_view text);
-std::optional<AnalysisConfidenceBand> analysisConfidenceBandFromString(std::string_view text);
-
 } // namespace tessavane

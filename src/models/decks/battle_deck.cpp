@@ -56,24 +56,10 @@ std::optional<BattleDeckSource> battleDeckSourceFromString(std::string_view text
 {
     return sourceNames.fromString(text);
 }
-const std::array<BattleDeckSource, 3>& allBattleDeckSources()
-{
-    static const auto cases = sourceNames.values();
-    return cases;
-}
 
 std::string_view toString(BattleDeckStatus status)
 {
     return statusNames.toString(status);
-}
-std::optional<BattleDeckStatus> battleDeckStatusFromString(std::string_view text)
-{
-    return statusNames.fromString(text);
-}
-const std::array<BattleDeckStatus, 6>& allBattleDeckStatuses()
-{
-    static const auto cases = statusNames.values();
-    return cases;
 }
 
 std::string_view toString(BattleCardRole role)

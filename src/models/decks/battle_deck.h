@@ -56,10 +56,7 @@ enum class BattleCardRole {
 std::string_view toString(BattleDeckSource source);
 // Exact case names only.
 std::optional<BattleDeckSource> battleDeckSourceFromString(std::string_view text);
-const std::array<BattleDeckSource, 3>& allBattleDeckSources();
 std::string_view toString(BattleDeckStatus status);
-std::optional<BattleDeckStatus> battleDeckStatusFromString(std::string_view text);
-const std::array<BattleDeckStatus, 6>& allBattleDeckStatuses();
 std::string_view toString(BattleCardRole role);
 std::optional<BattleCardRole> battleCardRoleFromString(std::string_view text);
 const std::array<BattleCardRole, 18>& allBattleCardRoles();

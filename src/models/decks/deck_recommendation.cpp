@@ -30,23 +30,10 @@ std::string_view toString(DeckRecommendationGoal goal)
 {
     return goalNames.toString(goal);
 }
-std::optional<DeckRecommendationGoal> deckRecommendationGoalFromString(std::string_view text)
-{
-    return goalNames.fromString(text);
-}
 
-const std::array<DeckCandidatePool, 2>& allDeckCandidatePools()
-{
-    static const auto cases = poolNames.values();
-    return cases;
-}
 std::string_view toString(DeckCandidatePool pool)
 {
     return poolNames.toString(pool);
-}
-std::optional<DeckCandidatePool> deckCandidatePoolFromString(std::string_view text)
-{
-    return poolNames.fromString(text);
 }
 
 const std::array<DeckMissingCardLimit, 6>& allDeckMissingCardLimits()

@@ -46,10 +46,7 @@ enum class DeckMissingCardLimit {
 };
 
 std::string_view toString(DeckRecommendationGoal goal);
-std::optional<DeckRecommendationGoal> deckRecommendationGoalFromString(std::string_view text);
-const std::array<DeckCandidatePool, 2>& allDeckCandidatePools();
 std::string_view toString(DeckCandidatePool pool);
-std::optional<DeckCandidatePool> deckCandidatePoolFromString(std::string_view text);
 const std::array<DeckMissingCardLimit, 6>& allDeckMissingCardLimits();
 // Only the six values above.
 std::optional<DeckMissingCardLimit> deckMissingCardLimitFromValue(std::int64_t value);

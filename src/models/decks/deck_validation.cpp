@@ -31,11 +31,6 @@ std::string_view toString(DeckValidationIssue::Kind kind)
     return kindNames.toString(kind);
 }
 
-std::optional<DeckValidationIssue::Kind> deckValidationIssueKindFromString(std::string_view text)
-{
-    return kindNames.fromString(text);
-}
-
 std::string DeckValidationIssue::id() const
 {
     return std::string(toString(kind)) + "." + code;

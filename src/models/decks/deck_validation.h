@@ -44,7 +44,6 @@ struct DeckValidationIssue {
 };
 
 std::string_view toString(DeckValidationIssue::Kind kind);
-std::optional<DeckValidationIssue::Kind> deckValidationIssueKindFromString(std::string_view text);
 
 // The outcome of checking a deck against a format.
 struct DeckValidationResult {

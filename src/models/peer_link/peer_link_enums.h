@@ -30,6 +30,12 @@ enum class PeerLinkErrorCode {
 inline constexpr auto peerLinkRoleNames = enumNames<PeerLinkRole>(
     {"role"}, {{PeerLinkRole::desktop, "macBrowser"}, {PeerLinkRole::phone, "iPhoneAdvertiser"}});
 
+// The role as log lines name it; the wire keeps the names above.
+constexpr std::string_view peerLinkRoleLogName(PeerLinkRole role)
+{
+    return role == PeerLinkRole::desktop ? "desktop" : "phone";
+}
+
 inline constexpr auto peerLinkPermissionStateNames =
     enumNames<PeerLinkPermissionState>({"permission"}, {{PeerLinkPermissionState::notDetermined, "notDetermined"},
                                                         {PeerLinkPermissionState::authorized, "authorized"},

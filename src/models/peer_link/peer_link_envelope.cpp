@@ -59,15 +59,6 @@ constexpr auto peerLinkEnvelopeCodec = envelopeCodec<PeerLinkEnvelope>(
 
 } // namespace
 
-std::array<PeerLinkMessageKind, 13> allPeerLinkMessageKinds()
-{
-    std::array<PeerLinkMessageKind, 13> kinds{};
-    for (std::size_t index = 0; index < kinds.size(); ++index) {
-        kinds[index] = peerLinkMessageKindNames.entries()[index].value;
-    }
-    return kinds;
-}
-
 PeerLinkEnvelope PeerLinkEnvelope::makeHello(PeerLinkHello payload)
 {
     return carrying<&PeerLinkEnvelope::hello>(PeerLinkMessageKind::hello, std::move(payload));

@@ -45,9 +45,6 @@ inline constexpr auto peerLinkMessageKindNames =
                                                       {PeerLinkMessageKind::disconnect, "disconnect"},
                                                       {PeerLinkMessageKind::heartbeat, "heartbeat"}});
 
-// The thirteen kinds in declaration order.
-std::array<PeerLinkMessageKind, 13> allPeerLinkMessageKinds();
-
 // One camera control message. Builders set exactly their own payload; a received envelope may carry any
 // combination, and its receiver reads only the payload of its kind.
 struct PeerLinkEnvelope {

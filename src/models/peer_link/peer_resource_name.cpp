@@ -10,17 +10,16 @@ struct KindForm {
     std::string_view prefix;
     std::string_view suffix;
     std::int64_t limit;
-    std::string_view name;
 };
 
 constexpr std::int64_t resourceMebibyte = 1024 * 1024;
 
 // Catalog first, then the collection forms, then photos: the order a receiver tries them in.
 constexpr std::array<KindForm, 4> kindForms{{
-    {PeerResourceKind::catalogSnapshot, "qvd-catalog-", ".sqlite", 8 * 1024 * resourceMebibyte, "catalogSnapshot"},
-    {PeerResourceKind::collectionRecordBatch, "qvd-colrec-", ".json", 512 * resourceMebibyte, "collectionRecordBatch"},
-    {PeerResourceKind::collectionImage, "qvd-colimg-", ".bin", 12 * resourceMebibyte, "collectionImage"},
-    {PeerResourceKind::photo, "qvd-capture-", ".jpg", 20 * resourceMebibyte, "photo"},
+    {PeerResourceKind::catalogSnapshot, "qvd-catalog-", ".sqlite", 8 * 1024 * resourceMebibyte},
+    {PeerResourceKind::collectionRecordBatch, "qvd-colrec-", ".json", 512 * resourceMebibyte},
+    {PeerResourceKind::collectionImage, "qvd-colimg-", ".bin", 12 * resourceMebibyte},
+    {PeerResourceKind::photo, "qvd-capture-", ".jpg", 20 * resourceMebibyte},
 }};
 
 const KindForm& formOf(PeerResourceKind kind)
@@ -44,11 +43,6 @@ std::string make(PeerResourceKind kind, const UUID& id)
 std::int64_t sizeLimit(PeerResourceKind kind)
 {
     return formOf(kind).limit;
-}
-
-std::string_view kindName(PeerResourceKind kind)
-{
-    return formOf(kind).name;
 }
 
 std::optional<PeerResourceIdentity> identify(std::string_view name)

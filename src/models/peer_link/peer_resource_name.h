@@ -26,8 +26,6 @@ namespace PeerResourceName {
 std::string make(PeerResourceKind kind, const UUID& id);
 // The largest resource of that kind: 20 MiB photos, 12 MiB images, 512 MiB record batches, 8 GiB snapshots.
 std::int64_t sizeLimit(PeerResourceKind kind);
-// "photo", "catalogSnapshot", "collectionRecordBatch", "collectionImage".
-std::string_view kindName(PeerResourceKind kind);
 
 // A whole received name, no folder part, that is one of the four forms around a hyphenated UUID of either case.
 std::optional<PeerResourceIdentity> identify(std::string_view name);

@@ -96,11 +96,6 @@ std::string_view toString(LocalCollectionSyncMessageKind kind)
     return messageKindNames.toString(kind);
 }
 
-std::optional<LocalCollectionSyncMessageKind> localCollectionSyncMessageKindFromString(std::string_view text)
-{
-    return messageKindNames.fromString(text);
-}
-
 Envelope Envelope::statusRequest()
 {
     return stamped(Kind::collectionStatusRequest);

@@ -33,8 +33,6 @@ enum class LocalCollectionSyncMessageKind {
 };
 
 std::string_view toString(LocalCollectionSyncMessageKind kind);
-// Exact, case-sensitive.
-std::optional<LocalCollectionSyncMessageKind> localCollectionSyncMessageKindFromString(std::string_view text);
 
 // One control message of the collection sync, carried as a "QVCL" frame. Decoding does not insist that the payload
 // its kind needs is present; the receiver checks it.

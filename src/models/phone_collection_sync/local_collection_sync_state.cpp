@@ -49,11 +49,6 @@ std::string_view toString(LocalCollectionSyncRuntimeState state)
     return runtimeStateNames.toString(state);
 }
 
-std::optional<LocalCollectionSyncRuntimeState> localCollectionSyncRuntimeStateFromString(std::string_view text)
-{
-    return runtimeStateNames.fromString(text);
-}
-
 std::string_view toString(LocalCollectionSyncSessionPhase phase)
 {
     return phaseNames.toString(phase);

@@ -26,8 +26,6 @@ enum class LocalCollectionSyncRuntimeState {
 };
 
 std::string_view toString(LocalCollectionSyncRuntimeState state);
-// Exact, case-sensitive.
-std::optional<LocalCollectionSyncRuntimeState> localCollectionSyncRuntimeStateFromString(std::string_view text);
 
 // The phase of the sync conversation; never stored.
 enum class LocalCollectionSyncSessionPhase {

@@ -85,6 +85,7 @@ std::string_view flagView(bool value)
     return value ? "1" : "0";
 }
 
+// "Standard", "Holofoil" or "Reverse Holofoil" when the finish resolves, else the variant name, else "".
 std::string_view foilLabelView(const CollectionExportItem& item)
 {
     if (const auto type = item.resolvedFoilType()) {
@@ -161,11 +162,6 @@ template <typename Cell> void eachField(const CollectionExportItem& item, Layout
 }
 
 } // namespace
-
-std::string foilLabel(const CollectionExportItem& item)
-{
-    return std::string(foilLabelView(item));
-}
 
 std::string suggestedCondition(const CollectionExportItem& item)
 {

@@ -19,8 +19,6 @@ void appendRow(std::string& csv, const CollectionExportItem& item, const Collect
 // The header row and one row per item, joined by "\n" without a final line feed.
 std::string text(const CollectionExportMode& mode, const std::vector<CollectionExportItem>& items);
 
-// "Standard", "Holofoil" or "Reverse Holofoil" when the finish resolves, else the variant name, else "".
-std::string foilLabel(const CollectionExportItem& item);
 // The minimum alone, or the minimum, "–" and a different maximum; "" without a minimum.
 std::string suggestedCondition(const CollectionExportItem& item);
 

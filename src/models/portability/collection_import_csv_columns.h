@@ -24,8 +24,6 @@ public:
     CollectionExportItem item(const std::vector<std::string>& cells) const;
     const std::vector<std::string>& unreadColumns() const { return m_unread; }
     bool hasLanguageColumn() const;
-    // Whether the header is one of this program's own export layouts, whose amounts are plain decimals.
-    bool isOwnLayout() const { return m_ownLayout; }
 
 private:
     // The finish a finish column names, else the one a "Reverse Holo" or "Foil" yes/no column marks.

@@ -30,11 +30,6 @@ std::string_view toString(ImportCollisionPolicy policy)
     return policyNames.toString(policy);
 }
 
-std::optional<ImportCollisionPolicy> importCollisionPolicyFromString(std::string_view text)
-{
-    return policyNames.fromString(text);
-}
-
 std::string_view toString(ImportMatchKind kind)
 {
     return matchKindNames.toString(kind);

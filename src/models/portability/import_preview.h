@@ -26,7 +26,6 @@ enum class ImportCollisionPolicy {
 };
 
 std::string_view toString(ImportCollisionPolicy policy);
-std::optional<ImportCollisionPolicy> importCollisionPolicyFromString(std::string_view text);
 
 // How a row was matched; the label says which fields the row carried, not which lookup found the card.
 enum class ImportMatchKind {

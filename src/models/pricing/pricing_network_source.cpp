@@ -20,11 +20,6 @@ std::string_view toString(PricingNetworkSource source)
     return pricingNetworkSourceNames.toString(source);
 }
 
-std::optional<PricingNetworkSource> pricingNetworkSourceFromString(std::string_view text)
-{
-    return pricingNetworkSourceNames.fromString(text);
-}
-
 bool isInteractive(PricingNetworkSource source)
 {
     return source == PricingNetworkSource::matchConfirmation || source == PricingNetworkSource::manualRefresh;

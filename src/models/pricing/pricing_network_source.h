@@ -16,7 +16,6 @@ enum class PricingNetworkSource {
 };
 
 std::string_view toString(PricingNetworkSource source);
-std::optional<PricingNetworkSource> pricingNetworkSourceFromString(std::string_view text);
 // A request the user waits for, counted as an interactive lookup.
 bool isInteractive(PricingNetworkSource source);
 

@@ -109,11 +109,6 @@ std::string_view toString(HeaderTypeSymbolLayoutProfile profile)
     return headerTypeSymbolLayoutProfileNames.toString(profile);
 }
 
-std::optional<HeaderTypeSymbolLayoutProfile> headerTypeSymbolLayoutProfileFromString(std::string_view text)
-{
-    return headerTypeSymbolLayoutProfileNames.fromString(text);
-}
-
 void to_json(nlohmann::json& json, HeaderTypeSymbolLayoutProfile profile)
 {
     json = headerTypeSymbolLayoutProfileNames.encode(profile);
@@ -127,11 +122,6 @@ void from_json(const nlohmann::json& json, HeaderTypeSymbolLayoutProfile& profil
 std::string_view toString(CardTypeSymbolSource source)
 {
     return cardTypeSymbolSourceNames.toString(source);
-}
-
-std::optional<CardTypeSymbolSource> cardTypeSymbolSourceFromString(std::string_view text)
-{
-    return cardTypeSymbolSourceNames.fromString(text);
 }
 
 void to_json(nlohmann::json& json, CardTypeSymbolSource source)

@@ -34,7 +34,6 @@ enum class HeaderTypeSymbolLayoutProfile {
 };
 
 std::string_view toString(HeaderTypeSymbolLayoutProfile profile);
-std::optional<HeaderTypeSymbolLayoutProfile> headerTypeSymbolLayoutProfileFromString(std::string_view text);
 
 // Where symbol evidence comes from; stored as the case name. Only the header row is read here; the centre value is
 // still accepted from stored scans.
@@ -44,7 +43,6 @@ enum class CardTypeSymbolSource {
 };
 
 std::string_view toString(CardTypeSymbolSource source);
-std::optional<CardTypeSymbolSource> cardTypeSymbolSourceFromString(std::string_view text);
 
 // One alternative type with its score.
 struct TypeScore {

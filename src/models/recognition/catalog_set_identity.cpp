@@ -57,29 +57,14 @@ std::string_view toString(CatalogSetCodeProvenance provenance)
     return setCodeProvenanceNames.toString(provenance);
 }
 
-std::optional<CatalogSetCodeProvenance> catalogSetCodeProvenanceFromString(std::string_view text)
-{
-    return setCodeProvenanceNames.fromString(text);
-}
-
 std::string_view toString(CatalogSetIdentityEvidence evidence)
 {
     return setIdentityEvidenceNames.toString(evidence);
 }
 
-std::optional<CatalogSetIdentityEvidence> catalogSetIdentityEvidenceFromString(std::string_view text)
-{
-    return setIdentityEvidenceNames.fromString(text);
-}
-
 std::string_view toString(CatalogSetTotalCompatibility compatibility)
 {
     return setTotalCompatibilityNames.toString(compatibility);
-}
-
-std::optional<CatalogSetTotalCompatibility> catalogSetTotalCompatibilityFromString(std::string_view text)
-{
-    return setTotalCompatibilityNames.fromString(text);
 }
 
 std::size_t CatalogSetCodeMatch::hashValue() const

@@ -24,7 +24,6 @@ enum class CatalogSetCodeProvenance {
 };
 
 std::string_view toString(CatalogSetCodeProvenance provenance);
-std::optional<CatalogSetCodeProvenance> catalogSetCodeProvenanceFromString(std::string_view text);
 
 // One kind of evidence behind a candidate set.
 enum class CatalogSetIdentityEvidence {
@@ -37,7 +36,6 @@ enum class CatalogSetIdentityEvidence {
 };
 
 std::string_view toString(CatalogSetIdentityEvidence evidence);
-std::optional<CatalogSetIdentityEvidence> catalogSetIdentityEvidenceFromString(std::string_view text);
 
 // How a candidate's printed total compares with the total read on the card.
 enum class CatalogSetTotalCompatibility {
@@ -50,7 +48,6 @@ enum class CatalogSetTotalCompatibility {
 };
 
 std::string_view toString(CatalogSetTotalCompatibility compatibility);
-std::optional<CatalogSetTotalCompatibility> catalogSetTotalCompatibilityFromString(std::string_view text);
 
 // One catalog set found for a code, in short form.
 struct CatalogSetCodeMatch {

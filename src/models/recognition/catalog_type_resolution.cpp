@@ -27,11 +27,6 @@ std::string_view toString(CatalogTypeResolutionSource source)
     return catalogTypeResolutionSourceNames.toString(source);
 }
 
-std::optional<CatalogTypeResolutionSource> catalogTypeResolutionSourceFromString(std::string_view text)
-{
-    return catalogTypeResolutionSourceNames.fromString(text);
-}
-
 void to_json(nlohmann::json& json, CatalogTypeResolutionSource source)
 {
     json = catalogTypeResolutionSourceNames.encode(source);

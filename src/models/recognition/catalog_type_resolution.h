@@ -19,7 +19,6 @@ enum class CatalogTypeResolutionSource {
 };
 
 std::string_view toString(CatalogTypeResolutionSource source);
-std::optional<CatalogTypeResolutionSource> catalogTypeResolutionSourceFromString(std::string_view text);
 
 // The type the exact catalog identity or the header-symbol fallback settled for a scan.
 struct CatalogTypeResolution {

@@ -32,11 +32,6 @@ ScanFileReleasePlan plan(ScanCommitDisposition disposition, ScanImageRetention r
             .removeDebugImages = true};
 }
 
-ScanFileReleasePlan confirmedRecognitionPlan(ScanImageRetention retention)
-{
-    return plan(ScanCommitDisposition::collectionCardAdded, retention);
-}
-
 bool shouldRetainPendingImages(RecognitionStatus status, ScanImageRetention retention)
 {
     switch (status) {

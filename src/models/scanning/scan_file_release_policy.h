@@ -26,9 +26,6 @@ namespace ScanFileReleasePolicy {
 // image too.
 ScanFileReleasePlan plan(ScanCommitDisposition disposition, ScanImageRetention retention);
 
-// The plan after a recognition that ended confirmed: that of a new collection card.
-ScanFileReleasePlan confirmedRecognitionPlan(ScanImageRetention retention);
-
 // Whether a scan in this status keeps its images under the retention: every status still in work does; a
 // confirmed scan under `always` and `confirmedOnly`, a cancelled one under `always` only.
 bool shouldRetainPendingImages(RecognitionStatus status, ScanImageRetention retention);

@@ -101,13 +101,6 @@ void ReferenceArtworkPrefetchCoordinator::waitUntilFinished()
     }
 }
 
-std::shared_ptr<ReferenceArtworkPrefetchCoordinator::StatusStream> ReferenceArtworkPrefetchCoordinator::statusStream()
-{
-    std::lock_guard publishing(m_publishMutex);
-    std::lock_guard lock(m_mutex);
-    return m_streams.subscribe(m_lastStatus);
-}
-
 // ---- Controls ----
 
 void ReferenceArtworkPrefetchCoordinator::reconcile(bool preferenceEnabled, bool metadataReady)
@@ -228,13 +221,12 @@ void ReferenceArtworkPrefetchCoordinator::publishLater()
 
 void ReferenceArtworkPrefetchCoordinator::publishStatus()
 {
-    // One publication at a time, so subscribers see the records in the order they were worked out.
+    // One publication at a time, so the last status kept is the last one worked out.
     std::lock_guard publishing(m_publishMutex);
     auto status = computeStatus();
     std::lock_guard lock(m_mutex);
     status.workerStatus = m_workerStatus;
     m_lastStatus = status;
-    m_streams.publish(status);
 }
 
 ReferenceArtworkStatus ReferenceArtworkPrefetchCoordinator::currentStatus()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/concurrency/snapshot_stream.h"
 #include "foundation/concurrency/task_group.h"
 #include "foundation/logging/app_logger.h"
 #include "models/catalog/reference_artwork.h"
@@ -31,8 +30,6 @@ class SQLiteDatabase;
 // store call or a folder walk.
 class ReferenceArtworkPrefetchCoordinator final : public MemoryPressureParticipating {
 public:
-    using StatusStream = SnapshotStream<ReferenceArtworkStatus>;
-
     static constexpr char participantID[] = "reference-artwork-prefetch";
 
     struct Collaborators {
@@ -49,12 +46,10 @@ public:
     ReferenceArtworkPrefetchCoordinator(const ReferenceArtworkPrefetchCoordinator&) = delete;
     ReferenceArtworkPrefetchCoordinator& operator=(const ReferenceArtworkPrefetchCoordinator&) = delete;
 
-    // Worked out afresh; also what the next subscriber gets first.
+    // Worked out afresh.
     ReferenceArtworkStatus currentStatus();
     // Whether a run is in progress.
     bool isRunning() const;
-    // Every published status, the last one first.
-    std::shared_ptr<StatusStream> statusStream();
 
     // Follows the user's preference: off cancels a run, on starts one once the catalog names series or sets.
     void reconcile(bool preferenceEnabled, bool metadataReady);
@@ -121,7 +116,6 @@ private:
     ReferenceArtworkStatus m_lastStatus;
     MemoryConcurrencyPolicy m_policy = MemoryConcurrencyPolicy::initial();
     std::stop_source m_runStop;
-    SnapshotPublisher<ReferenceArtworkStatus> m_streams;
     std::mutex m_publishMutex;
 
     TaskGroup m_publications;

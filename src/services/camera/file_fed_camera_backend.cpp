@@ -1,7 +1,5 @@
 #include "services/camera/file_fed_camera_backend.h"
 
-#include "services/images/codec/platform_image_codec.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -60,23 +58,6 @@ void FileFedCameraBackend::setStillMode(StillMode mode, std::vector<std::uint8_t
     m_stillMode = mode;
     m_photo = std::move(photo);
     m_stillError = std::move(error);
-}
-
-SharedCameraFrame FileFedCameraBackend::frameFromFile(const std::filesystem::path& file)
-{
-    const auto bitmap = PlatformImageCodec::thumbnailOfFile(file, PlatformImageCodec::maximumOrientedPixel);
-    if (!bitmap) {
-        return nullptr;
-    }
-    auto frame = std::make_shared<CameraFrame>();
-    frame->width = bitmap->width();
-    frame->height = bitmap->height();
-    frame->stride = bitmap->width() * 4;
-    frame->bgra.assign(bitmap->pixels().begin(), bitmap->pixels().end());
-    for (std::size_t index = 0; index + 3 < frame->bgra.size(); index += 4) {
-        std::swap(frame->bgra[index], frame->bgra[index + 2]);
-    }
-    return frame;
 }
 
 bool FileFedCameraBackend::feedFrame(SharedCameraFrame frame)

@@ -2,7 +2,6 @@
 
 #include "services/camera/camera_capture_backend.h"
 
-#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -45,9 +44,6 @@ public:
     std::int64_t openCount() const;
     std::optional<std::string> openDeviceID() const;
     std::int64_t stillRequests() const;
-
-    // Decodes an image file into a BGRA frame; null when it cannot be read or decoded.
-    static SharedCameraFrame frameFromFile(const std::filesystem::path& file);
 
     std::vector<CameraDevice> devices() override;
     std::optional<CameraDevice> defaultDevice() override;

@@ -209,11 +209,6 @@ std::int64_t sqliteCastInteger(const std::optional<std::string>& text)
     return negative ? -signedValue : signedValue;
 }
 
-std::weak_ordering compareSetOrder(const CatalogCardSummary& lhs, const CatalogCardSummary& rhs)
-{
-    return compareSetOrderKeys(lhs, sortKeys(lhs, SetCardSort::setOrder), rhs, sortKeys(rhs, SetCardSort::setOrder));
-}
-
 std::weak_ordering compareFoil(const std::vector<FoilType>& lhs, const std::vector<FoilType>& rhs)
 {
     return threeWay(foilRank(lhs), foilRank(rhs));

@@ -45,8 +45,6 @@ std::vector<SetCardTypeCount> counts(const std::vector<CatalogCardSummary>& card
 std::vector<SetCardSection> groupedSections(const std::vector<CatalogCardSummary>& cards);
 // Sort order, then name (case ignored, user's locale), then id.
 bool categoryBefore(const SetCardTypeCategory& lhs, const SetCardTypeCategory& rhs);
-// The collector number's integer value, then its text (canonically composed), then the id.
-std::weak_ordering compareSetOrder(const CatalogCardSummary& lhs, const CatalogCardSummary& rhs);
 // By finish rank: only standard, only holofoil, only reverse holofoil, two or more, none (missing, last).
 std::weak_ordering compareFoil(const std::vector<FoilType>& lhs, const std::vector<FoilType>& rhs);
 // The value SQLite's CAST(text AS INTEGER) gives: optional sign, then ASCII digits; no digits, or a leading blank,

@@ -75,7 +75,7 @@ void CatalogPeerSession::changed()
 
 std::string CatalogPeerSession::roleLabel() const
 {
-    return std::string(peerLinkRoleNames.toString(m_session.role()));
+    return std::string(peerLinkRoleLogName(m_session.role()));
 }
 
 void CatalogPeerSession::send(const CatalogSyncEnvelope& envelope)

@@ -97,7 +97,6 @@ public:
     const std::optional<CatalogSyncError>& lastError() const { return m_lastError; }
     bool isSending() const { return m_isSending; }
     bool isReceiving() const { return m_isReceiving; }
-    bool isFinishing() const { return m_isFinishing; }
     // A serve was asked for and has not ended yet, whether or not it has claimed the sending side.
     bool isServing() const { return m_sendTask != nullptr || m_isSending; }
     std::int64_t transferGeneration() const { return m_transferGeneration; }

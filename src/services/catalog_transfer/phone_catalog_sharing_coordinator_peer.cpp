@@ -32,7 +32,7 @@ void PhoneCatalogSharingCoordinator::startPeerIfNeeded()
         m_catalogSession = std::dynamic_pointer_cast<CatalogPeerSession>(m_runtime.catalogSession());
     }
     refreshPeerState();
-    CatalogSyncLog::discovery(peerLinkRoleNames.toString(PeerLinkRole::desktop), peerName(), isPeerConnected());
+    CatalogSyncLog::discovery(peerLinkRoleLogName(PeerLinkRole::desktop), peerName(), isPeerConnected());
     m_discovery.start();
 }
 

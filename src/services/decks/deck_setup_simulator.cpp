@@ -135,13 +135,6 @@ std::uint64_t SeededGenerator::below(std::uint64_t bound)
     return static_cast<std::uint64_t>(product >> 64);
 }
 
-DeckSetupTrial DeckSetupSimulator::trial(const BattleDeck& deck, const std::optional<GameplayIdentityID>& attacker,
-                                         SeededGenerator& rng)
-{
-    const auto lines = simulatedLines(deck, attacker);
-    return trialOf(laidOut(deck, lines), rng);
-}
-
 DeckConsistencyReport
 DeckSetupSimulator::simulate(const BattleDeck& deck,
                              const std::optional<GameplayIdentityID>& primaryAttackerIdentity) const

@@ -42,8 +42,6 @@ struct DeckSetupSimulator {
     // the role counts.
     DeckConsistencyReport simulate(const BattleDeck& deck,
                                    const std::optional<GameplayIdentityID>& primaryAttackerIdentity) const;
-    static DeckSetupTrial trial(const BattleDeck& deck, const std::optional<GameplayIdentityID>& attacker,
-                                SeededGenerator& rng);
 };
 
 } // namespace tessavane

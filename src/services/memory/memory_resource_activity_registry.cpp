@@ -44,10 +44,6 @@ void MemoryResourceActivityRegistry::beginNetworkTransfer()
 {
     add(m_networkTransfers, 1);
 }
-void MemoryResourceActivityRegistry::endNetworkTransfer()
-{
-    add(m_networkTransfers, -1);
-}
 
 MemoryResourceCounts MemoryResourceActivityRegistry::snapshot(std::int64_t recognitionInFlight,
                                                               std::int64_t pendingScans) const

@@ -19,7 +19,6 @@ public:
     void beginCatalogDownload();
     void endCatalogDownload();
     void beginNetworkTransfer();
-    void endNetworkTransfer();
 
     MemoryResourceCounts snapshot(std::int64_t recognitionInFlight, std::int64_t pendingScans) const;
 

@@ -93,7 +93,6 @@ public:
     void closeAfterFlush(std::string reason);
     // Its end is reported to nobody.
     void suppressDisconnect() override;
-    bool isDisconnectSuppressed() const { return m_suppressed.load(); }
     // Queues one outer frame; throws PeerLinkError::queueFull past the queue's limit.
     void enqueue(PeerLinkChannel channel, std::span<const std::uint8_t> body);
     void sendPing();

@@ -98,14 +98,9 @@ void PeerLinkSession::setCollectionHandler(std::shared_ptr<LocalCollectionPeerEv
     m_collectionHandler = std::move(handler);
 }
 
-PeerLinkErrorCode PeerLinkSession::mapToCode(const PeerLinkError& error)
-{
-    return error.wireCode();
-}
-
 std::string PeerLinkSession::roleText() const
 {
-    return std::string(peerLinkRoleNames.toString(m_role));
+    return std::string(peerLinkRoleLogName(m_role));
 }
 
 bool PeerLinkSession::isConnected() const

@@ -119,8 +119,6 @@ public:
 
     void setCatalogHandler(std::shared_ptr<CatalogPeerEventHandling> handler);
     void setCollectionHandler(std::shared_ptr<LocalCollectionPeerEventHandling> handler);
-    const std::shared_ptr<CatalogPeerEventHandling>& catalogHandler() const { return m_catalogHandler; }
-    const std::shared_ptr<LocalCollectionPeerEventHandling>& collectionHandler() const { return m_collectionHandler; }
 
     // Called after any published value changed, on the executor; returns a token for removeObserver.
     int addObserver(std::function<void()> observer);
@@ -129,9 +127,6 @@ public:
     // Exposed for the event loop and tests: one transport event or camera control message.
     void handle(PeerLinkTransportEvent& event);
     void handle(const PeerLinkEnvelope& envelope);
-
-    // The wire code sent for a link error.
-    static PeerLinkErrorCode mapToCode(const PeerLinkError& error);
 
 private:
     // The connected phone speaks another camera protocol version: the state says so, and the phone is remembered.

@@ -102,13 +102,6 @@ template <typename Key> struct StageBox {
         }
         found->second[std::string(name)] = detail.empty() ? std::string("yes") : std::string(detail);
     }
-
-    template <typename Lookup> std::map<std::string, std::string> of(const Lookup& key)
-    {
-        std::lock_guard guard(lock);
-        const auto found = stages.find(key);
-        return found == stages.end() ? std::map<std::string, std::string>{} : found->second;
-    }
 };
 
 struct LineBox {
@@ -128,12 +121,6 @@ struct LineBox {
         if (lines.size() > limit) {
             lines.pop_front();
         }
-    }
-
-    std::vector<std::string> all()
-    {
-        std::lock_guard guard(lock);
-        return {lines.begin(), lines.end()};
     }
 };
 
@@ -220,11 +207,6 @@ void RemoteDiscoveryTrace::event(std::string_view name, std::string_view detail)
     discoveryLines().add(std::string("[RemoteDiscovery] ") + std::string(name) + " " + std::string(detail));
 }
 
-std::vector<std::string> RemoteDiscoveryTrace::recentLines()
-{
-    return discoveryLines().all();
-}
-
 void PeerLinkPreviewTrace::stage(std::string_view name, std::uint64_t frameID, std::string_view detail)
 {
     previewStages().record(frameID, name, detail);
@@ -235,24 +217,9 @@ void PeerLinkPreviewTrace::note(std::string_view text)
     previewNotes().add(std::string(text));
 }
 
-std::map<std::string, std::string> PeerLinkPreviewTrace::stagesOf(std::uint64_t frameID)
-{
-    return previewStages().of(frameID);
-}
-
-std::vector<std::string> PeerLinkPreviewTrace::notes()
-{
-    return previewNotes().all();
-}
-
 void PeerLinkCaptureTrace::stage(std::string_view name, std::string_view captureLabel, std::string_view detail)
 {
     captureStages().record(std::string(captureLabel), name, detail);
-}
-
-std::map<std::string, std::string> PeerLinkCaptureTrace::stagesOf(std::string_view captureLabel)
-{
-    return captureStages().of(captureLabel);
 }
 
 } // namespace tessavane

@@ -25,22 +25,16 @@ void resetFirstFrame();
 namespace RemoteDiscoveryTrace {
 // The line "[RemoteDiscovery] <name>" (written) or "[RemoteDiscovery] <name> <detail>" (kept).
 void event(std::string_view name, std::string_view detail);
-// The newest lines with a detail, oldest first.
-std::vector<std::string> recentLines();
 } // namespace RemoteDiscoveryTrace
 
 namespace PeerLinkPreviewTrace {
 // Records the stage for the frame; an empty detail is kept as "yes".
 void stage(std::string_view name, std::uint64_t frameID, std::string_view detail);
 void note(std::string_view text);
-// The stages of a frame still held; empty once it has been pushed out.
-std::map<std::string, std::string> stagesOf(std::uint64_t frameID);
-std::vector<std::string> notes();
 } // namespace PeerLinkPreviewTrace
 
 namespace PeerLinkCaptureTrace {
 void stage(std::string_view name, std::string_view captureLabel, std::string_view detail);
-std::map<std::string, std::string> stagesOf(std::string_view captureLabel);
 } // namespace PeerLinkCaptureTrace
 
 } // namespace tessavane

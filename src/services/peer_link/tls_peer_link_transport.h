@@ -88,7 +88,6 @@ public:
     // Ends discovery, every connection and their threads, and the event stream; for shutting down.
     void stop();
 
-    const std::string& localPeerName() const { return m_peerName; }
     const PeerIdentity& identity() const { return m_identity; }
     const PeerLinkConfiguration& configuration() const { return m_configuration; }
     // The ports actually bound, once browsing or advertising.

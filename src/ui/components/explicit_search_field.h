@@ -26,7 +26,6 @@ public:
 
     const QString& appliedQuery() const { return m_appliedQuery; }
     void setAppliedQuery(const QString& query);
-    std::int64_t synchronizationID() const { return m_synchronizationID; }
     void setSynchronizationID(std::int64_t id);
 
     void setOnTextChange(std::function<void(const QString&)> action);

@@ -9,6 +9,7 @@
 #include "foundation/text/text_folding.h"
 #include "support/appearance_switches.h"
 #include "support/drawn_contrast.h"
+#include "support/started_work.h"
 #include "support/test_environment.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/tz_pagination_bar.h"
@@ -264,9 +265,8 @@ TEST_F(InventoryIssuesTest, ADoubleClickOnAResolutionButtonResolvesOnlyTheIssueI
         ASSERT_NE(moved, nullptr);
         QTest::mouseDClick(moved, Qt::LeftButton);
         QTest::mouseRelease(moved, Qt::LeftButton);
-        QTest::qWait(200);
-        QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(50);
+        // A resolution the presses started, and the reload after it, end before the counts are read.
+        testing::settleStartedWork();
 
         EXPECT_EQ(fixture.scalar("SELECT COUNT(*) FROM audit_resolutions;"), 1);
         EXPECT_EQ(page.issueRows().size(), 1U);

@@ -108,19 +108,6 @@ AnalyticsSQLFilter AnalyticsSQLFilter::ofCards(const std::vector<CardID>& cards)
     return narrowed;
 }
 
-const std::string& AnalyticsSQLFilter::fromClause()
-{
-    static const std::string text = "FROM collection_items ci\n"
-                                    "JOIN cards c ON c.id = ci.card_id\n"
-                                    "JOIN sets st ON st.id = c.set_id\n"
-                                    "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
-                                    "JOIN series s ON s.id = COALESCE(ov.series_id, st.series_id)\n"
-                                    "LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id\n"
-                                    "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
-                                    "LEFT JOIN collection_card_flags f ON f.card_id = ci.card_id";
-    return text;
-}
-
 std::string AnalyticsSQLFilter::from(unsigned needed) const
 {
     const auto joins = needed | m_joins;

@@ -45,10 +45,8 @@ public:
         allJoins = 7,
     };
 
-    // Eight lines of FROM and JOIN text, the same for every filter.
-    static const std::string& fromClause();
-    // The same text with only the optional joins the statement (`needed`) or the filter's conditions use. Each of
-    // them is on a unique key, so leaving an unused one out changes no row.
+    // The FROM and JOIN text with only the optional joins the statement (`needed`) or the filter's conditions use.
+    // Each of them is on a unique key, so leaving an unused one out changes no row.
     std::string from(unsigned needed) const;
     // "WHERE 1=1" without a condition, else "WHERE " and the conditions joined with " AND ".
     const std::string& whereClause() const { return m_whereClause; }

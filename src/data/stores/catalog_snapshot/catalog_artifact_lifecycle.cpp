@@ -123,7 +123,7 @@ void cleanupDesktopSnapshotDirectory(const fs::path& directory, const std::optio
     removeIfExists(directory / CatalogFileNames::snapshotBuilding);
     std::error_code error;
     if (!keeping || *keeping == directory / CatalogFileNames::snapshot || fs::exists(*keeping, error)) {
-        CatalogSyncLog::logger().notice("[catalog.sync.cleanup] mac snapshot directory pruned");
+        CatalogSyncLog::logger().notice("[catalog.sync.cleanup] desktop snapshot directory pruned");
     }
 }
 

@@ -51,10 +51,9 @@ public:
     std::vector<std::string> allTableNames();
     // Rows of price_snapshots.
     std::int64_t priceSnapshotCount();
-    // Opens a read transaction and reads the schema under it: until endReadSnapshot the connection sees the file as it
-    // is now, whatever another connection commits meanwhile.
+    // Opens a read transaction and reads the schema under it: until the connection closes it sees the file as it is
+    // now, whatever another connection commits meanwhile.
     void beginReadSnapshot();
-    void endReadSnapshot();
     // Re-creates the provider-confirmed enriched variants of existing cards in card_variants.
     void reprojectEnrichedVariants();
 

@@ -350,12 +350,6 @@ void CatalogSnapshotStore::beginReadSnapshot()
     }
 }
 
-void CatalogSnapshotStore::endReadSnapshot()
-{
-    const auto lock = m_db.exclusiveAccess();
-    m_db.execute("ROLLBACK;");
-}
-
 std::vector<std::string> CatalogSnapshotStore::personalTableNames()
 {
     std::vector<std::string> result;

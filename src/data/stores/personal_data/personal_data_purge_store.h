@@ -41,9 +41,6 @@ public:
     // throws, with nothing changed, when any step fails or the catalog would not be left as it was. Returns the plan
     // measured before the deletions.
     PersonalDataPurgePlan executePersonalDataPurge(const PersonalDataPurgeRequest& request);
-    // Queues one deletion per tombstone of an uploaded kind, at the version after the entity's stored one (1 for an
-    // entity without metadata); other kinds are skipped.
-    void enqueuePersonalDataPurgeCloudDeletes(const std::vector<PersonalDataPurgeCloudTombstone>& tombstones);
 
 private:
     using StoredVersions = std::map<std::pair<SyncEntityType, std::string>, std::int64_t>;
@@ -59,6 +56,8 @@ private:
     void deletePersonalSyncEntityMetadata();
     // The sync versions of the tombstones' entities, read before the metadata goes.
     StoredVersions storedSyncVersions(const std::vector<PersonalDataPurgeCloudTombstone>& tombstones);
+    // Queues one deletion per tombstone of an uploaded kind, at the version after the entity's stored one (1 for an
+    // entity without metadata); other kinds are skipped.
     void enqueueCloudDeletes(const std::vector<PersonalDataPurgeCloudTombstone>& tombstones,
                              const StoredVersions& versions);
 

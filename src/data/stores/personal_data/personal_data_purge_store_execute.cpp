@@ -231,13 +231,6 @@ PersonalDataPurgeStore::storedSyncVersions(const std::vector<PersonalDataPurgeCl
     return versions;
 }
 
-void PersonalDataPurgeStore::enqueuePersonalDataPurgeCloudDeletes(
-    const std::vector<PersonalDataPurgeCloudTombstone>& tombstones)
-{
-    const auto lock = m_db.exclusiveAccess();
-    m_db.transaction([&] { enqueueCloudDeletes(tombstones, storedSyncVersions(tombstones)); });
-}
-
 void PersonalDataPurgeStore::enqueueCloudDeletes(const std::vector<PersonalDataPurgeCloudTombstone>& tombstones,
                                                  const StoredVersions& versions)
 {

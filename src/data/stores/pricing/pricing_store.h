@@ -84,8 +84,6 @@ public:
                                                       const std::optional<std::string>& setName,
                                                       const std::optional<std::string>& seriesName,
                                                       const std::optional<std::string>& variantName);
-    std::vector<std::string> distinctMissingNames(std::string_view column, std::string_view fromSQL,
-                                                  const MissingCatalogPriceScope& scope);
 
     // ---- Currency rates (pricing_store_currency_rates.cpp) ----
     // The newest stored rate of the pair, whatever its provider; never the reverse pair, never a derived rate.

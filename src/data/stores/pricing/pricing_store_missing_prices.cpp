@@ -111,17 +111,6 @@ MissingCatalogPriceScope PricingStore::missingCatalogPriceScope(MissingPriceStat
     return scope;
 }
 
-std::vector<std::string> PricingStore::distinctMissingNames(std::string_view column, std::string_view fromSQL,
-                                                            const MissingCatalogPriceScope& scope)
-{
-    const std::string name(column);
-    return m_db.query(
-        "SELECT DISTINCT " + name + " " + std::string(fromSQL) + " WHERE " + scope.whereSQL + " AND " + name +
-            " IS NOT NULL AND " + name + " != '' ORDER BY " + name + " COLLATE NOCASE ASC;",
-        [&](SQLiteStatement& statement) { scope.bind(statement, 1); },
-        [](SQLiteStatement& row) { return row.text(0).value_or(""); });
-}
-
 CatalogMissingPricePage PricingStore::missingCatalogPriceRows(
     CatalogMissingPriceSort sort, MissingPriceStatusFilter filter, std::int64_t limit, std::int64_t offset,
     Timestamp now, const std::optional<std::string>& search, const std::optional<std::string>& setName,
