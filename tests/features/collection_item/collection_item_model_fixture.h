@@ -2,6 +2,10 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_image_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/scanning/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
@@ -163,17 +167,23 @@ public:
 
     CollectionItemModelServices services(SettingsRepository* settings = nullptr)
     {
-        return {&repository, &scanStore, settings ? settings : &repository, &settingsStore, &repository, &repository,
-                localImages, scanQueue};
+        return {repository.collection().get(),
+                &scanStore,
+                settings ? settings : repository.settings().get(),
+                &settingsStore,
+                repository.images().get(),
+                repository.catalog().get(),
+                localImages,
+                scanQueue};
     }
 
-    CatalogCardDetail card(const std::string& id) { return *repository.card(CardID(id)); }
+    CatalogCardDetail card(const std::string& id) { return *repository.catalog()->card(CardID(id)); }
 
     void saveSettings(const std::function<void(AppSettings&)>& change)
     {
-        auto settings = repository.load();
+        auto settings = repository.settings()->load();
         change(settings);
-        repository.save(settings);
+        repository.settings()->save(settings);
     }
 
     std::int64_t copies(const std::string& cardID)

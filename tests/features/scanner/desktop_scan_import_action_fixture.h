@@ -1,6 +1,10 @@
 #pragma once
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_image_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
@@ -134,8 +138,14 @@ public:
         dependencies.scanQueue = harness.queue;
         dependencies.recognition = engine;
         dependencies.decodedImages = harness.decoded;
-        dependencies.collectionItems = {store.get(), harness.scans.get(), store.get(), &settingsStore,
-                                        store.get(), store.get(),         localImages, nullptr};
+        dependencies.collectionItems = {store->collection().get(),
+                                        harness.scans.get(),
+                                        store->settings().get(),
+                                        &settingsStore,
+                                        store->images().get(),
+                                        store->catalog().get(),
+                                        localImages,
+                                        nullptr};
         dependencies.priceRefresh = prices;
         dependencies.commitGate = &gate;
         dependencies.timers = harness.timers;
@@ -221,9 +231,9 @@ public:
 
     void saveSettings(const std::function<void(AppSettings&)>& change)
     {
-        auto settings = store->load();
+        auto settings = store->settings()->load();
         change(settings);
-        store->save(settings);
+        store->settings()->save(settings);
     }
 
     std::int64_t userCardCount()

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_image_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
@@ -113,8 +117,14 @@ public:
         made.scanQueue = harness.queue;
         made.recognition = harness.engine;
         made.decodedImages = harness.decoded;
-        made.collectionItems = {store.get(), harness.scans.get(), store.get(), &settingsStore,
-                                store.get(), store.get(),         localImages, nullptr};
+        made.collectionItems = {store->collection().get(),
+                                harness.scans.get(),
+                                store->settings().get(),
+                                &settingsStore,
+                                store->images().get(),
+                                store->catalog().get(),
+                                localImages,
+                                nullptr};
         made.commitGate = &gate;
         made.timers = harness.timers;
         return made;
