@@ -112,17 +112,6 @@ void SQLiteCatalogRepository::applyUserCreatedDetails(const CardID& cardID, std:
     CatalogStore(*m_database).applyUserCreatedDetails(cardID, setTotal, printedName, rawJSON);
 }
 
-void SQLiteCatalogRepository::reindex(const CardID& cardID)
-{
-    CatalogStore(*m_database).reindexCard(cardID);
-}
-
-std::optional<SeriesID> SQLiteCatalogRepository::existingSeries(std::string_view provider,
-                                                                std::string_view providerSeriesID)
-{
-    return CatalogStore(*m_database).existingSeriesID(provider, providerSeriesID);
-}
-
 void SQLiteCatalogRepository::failStaleCatalogSyncRuns()
 {
     CatalogStore(*m_database).failStaleCatalogSyncRuns();

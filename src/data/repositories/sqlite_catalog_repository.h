@@ -45,8 +45,6 @@ public:
     void applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
                                  const std::optional<std::string>& printedName,
                                  const std::optional<std::string>& rawJSON) override;
-    void reindex(const CardID& cardID) override;
-    std::optional<SeriesID> existingSeries(std::string_view provider, std::string_view providerSeriesID) override;
     void failStaleCatalogSyncRuns() override;
     std::optional<CatalogUpdatePersistentJob> loadCatalogUpdateJob() override;
     void saveCatalogUpdateJob(const CatalogUpdatePersistentJob& job) override;

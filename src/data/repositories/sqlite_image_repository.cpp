@@ -21,13 +21,6 @@ void SQLiteImageRepository::upsert(const CardImageRecord& record)
     ArtworkStore(*m_database).upsertImage(record);
 }
 
-void SQLiteImageRepository::markLocalPath(const std::string& relativePath, const std::optional<std::string>& checksum,
-                                          std::optional<std::pair<std::int64_t, std::int64_t>> dimensions,
-                                          const ImageID& id)
-{
-    ArtworkStore(*m_database).markImageLocal(relativePath, checksum, dimensions, id);
-}
-
 void SQLiteImageRepository::queuePhotoSync(const ImageID& id)
 {
     CollectionSyncRecordStore(*m_database).enqueuePersonalImageChange(id.rawValue());

@@ -19,8 +19,6 @@ public:
 
     std::optional<CardImageRecord> record(const ImageID& id) override;
     void upsert(const CardImageRecord& record) override;
-    void markLocalPath(const std::string& relativePath, const std::optional<std::string>& checksum,
-                       std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id) override;
     void queuePhotoSync(const ImageID& id) override;
     void deletePhoto(const ImageID& id) override;
 
