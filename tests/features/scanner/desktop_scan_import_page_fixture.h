@@ -1,14 +1,11 @@
 #pragma once
 
 #include "data/repositories/sqlite_card_repository.h"
-#include "data/repositories/sqlite_catalog_repository.h"
-#include "data/repositories/sqlite_collection_repository.h"
-#include "data/repositories/sqlite_image_repository.h"
-#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
+#include "features/collection_item/repository_item_services.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/scanner/desktop_scan_image_replacement.h"
 #include "features/scanner/desktop_scan_import_view.h"
@@ -117,14 +114,7 @@ public:
         made.scanQueue = harness.queue;
         made.recognition = harness.engine;
         made.decodedImages = harness.decoded;
-        made.collectionItems = {store->collection().get(),
-                                harness.scans.get(),
-                                store->settings().get(),
-                                &settingsStore,
-                                store->images().get(),
-                                store->catalog().get(),
-                                localImages,
-                                nullptr};
+        made.collectionItems = repositoryItemServices(*store, harness.scans.get(), &settingsStore, localImages);
         made.commitGate = &gate;
         made.timers = harness.timers;
         return made;

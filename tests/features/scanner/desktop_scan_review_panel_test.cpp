@@ -1,8 +1,5 @@
-#include "data/repositories/sqlite_catalog_repository.h"
-#include "data/repositories/sqlite_collection_repository.h"
-#include "data/repositories/sqlite_image_repository.h"
-#include "data/repositories/sqlite_settings_repository.h"
 #include "features/collection_item/item_sheet_dialog.h"
+#include "features/collection_item/repository_item_services.h"
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
 #include "features/scanner/desktop_scan_match_details.h"
 #include "features/scanner/desktop_scan_picture_cache.h"
@@ -27,14 +24,7 @@ public:
     DesktopScanReviewPanel& showPanel()
     {
         DesktopScanReviewPanel::Services services;
-        services.addSheet.services = CollectionItemModelServices{store->collection().get(),
-                                                                 harness.scans.get(),
-                                                                 store->settings().get(),
-                                                                 &settingsStore,
-                                                                 store->images().get(),
-                                                                 store->catalog().get(),
-                                                                 localImages,
-                                                                 nullptr};
+        services.addSheet.services = repositoryItemServices(*store, harness.scans.get(), &settingsStore, localImages);
         services.addSheet.confirmationGate = &gate;
         panel = new DesktopScanReviewPanel(*model, std::move(services));
         showInWindow(panel);
