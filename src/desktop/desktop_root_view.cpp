@@ -225,8 +225,9 @@ void DesktopRootView::registerPages()
                                 pokedex, catalogNavigation);
     registerDesktopAnalyticsPage(m_detail->pages(), *m_workspace, m_services ? m_services->analytics : std::nullopt,
                                  catalogNavigation, m_detail->path(),
-                                 m_services && m_services->cardDetails ? m_services->cardDetails->store->collection()
-                                                                       : nullptr);
+                                 m_services && m_services->cardDetails && m_services->cardDetails->store
+                                     ? m_services->cardDetails->store->collection()
+                                     : nullptr);
     registerDesktopCloudSyncPage(m_detail->pages(), m_detail->routePages(), m_detail->path(), *m_workspace,
                                  m_services ? m_services->cloudSyncScreens : std::nullopt,
                                  m_services ? m_services->windowActivation.get() : nullptr);

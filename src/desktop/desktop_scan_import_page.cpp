@@ -92,9 +92,10 @@ void registerDesktopScanImportPage(DesktopDestinationPageRegistry& pages, Deskto
                            auto* pageWorkspace = new DesktopScanImportWorkspace(*workspace, release);
                            DesktopScanImportHosts hosts;
                            if (camera) {
-                               // The pane keeps its settings in the repository facade the page's model reads.
-                               hosts = liveCardScannerHosts(*camera,
-                                                            dependencies ? dependencies->store->settings() : nullptr);
+                               // The pane keeps its settings where the page's model reads them.
+                               hosts = liveCardScannerHosts(*camera, dependencies && dependencies->store
+                                                                         ? dependencies->store->settings()
+                                                                         : nullptr);
                            }
                            hosts.cardPage = cardPage;
                            auto* page = new DesktopScanImportView(*pageWorkspace, dependencies, hosts, parent);

@@ -31,8 +31,8 @@ void changePhoto(const CardDetailsDependencies& dependencies, const CollectionIt
     }
     ScanStore scans(*dependencies.database);
     CollectionItemModelServices services;
-    services.collection = dependencies.store->collection().get();
-    services.images = dependencies.store->images().get();
+    services.collection = dependencies.store ? dependencies.store->collection().get() : nullptr;
+    services.images = dependencies.store ? dependencies.store->images().get() : nullptr;
     services.scans = &scans;
     CollectionItemPhotoStores stores(services);
     CollectionItemPhotoService service(stores.collection, stores.images, stores.scans, *dependencies.localImages,

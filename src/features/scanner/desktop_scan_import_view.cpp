@@ -63,7 +63,7 @@ DesktopScanImportView::DesktopScanImportView(ScanImportPageWorkspace& workspace,
     if (dependencies) {
         reviewServices = DesktopScanReviewPanel::Services{
             {dependencies->collectionItems, dependencies->commitGate, dependencies->timers, m_hosts.cardPage},
-            dependencies->store->settings()};
+            dependencies->store ? dependencies->store->settings() : nullptr};
         m_model = new DesktopScanImportViewModel(std::move(*dependencies), this);
     }
     buildRegions(std::move(reviewServices));

@@ -57,9 +57,10 @@ void DesktopScanUserCardCreation::setShowCreateCard(bool show)
 
 UserCreatedCardService DesktopScanUserCardCreation::userCardService() const
 {
-    return {.ingest = m_services.store->catalog(),
-            .cards = m_services.store->catalog(),
-            .images = m_services.store->images(),
+    const auto& store = m_services.store;
+    return {.ingest = store ? store->catalog() : nullptr,
+            .cards = store ? store->catalog() : nullptr,
+            .images = store ? store->images() : nullptr,
             .imageCache = m_services.imageCache,
             .persistence = m_services.persistence};
 }
