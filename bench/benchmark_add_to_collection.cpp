@@ -4,6 +4,7 @@
 // condition, language and location each, so the lookup meets the owned copies of one card as in a real collection.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/notifications/notification_center.h"
 #include "models/collection/collection_item.h"
@@ -84,7 +85,7 @@ void BM_CompatibleCopyLookup(benchmark::State& state)
     int card = 1;
     std::int64_t found = 0;
     for (auto _ : state) {
-        const auto match = owned.repository.compatibleItem(owned.probe("probe", card));
+        const auto match = owned.repository.collection()->compatibleItem(owned.probe("probe", card));
         found += match ? 1 : 0;
         card = card % cardCount + 1;
     }
@@ -97,7 +98,7 @@ void BM_AddCommitInsert(benchmark::State& state)
     auto& owned = collection();
     int card = 1;
     for (auto _ : state) {
-        owned.repository.insert(owned.probe(UUID::random().lowercasedString(), card));
+        owned.repository.collection()->insert(owned.probe(UUID::random().lowercasedString(), card));
         card = card % cardCount + 1;
     }
 }

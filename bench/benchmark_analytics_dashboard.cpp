@@ -7,6 +7,8 @@
 // and as far as a 900-point window shows of it (argument 900).
 // Ceilings: publishing under 5 ms of main-thread time; each painting under 16 ms.
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "features/analytics/analytics_calendar_heatmap.h"
 #include "features/analytics/analytics_distribution_strip.h"
@@ -54,8 +56,8 @@ void BM_AnalyticsSnapshotPublishing(benchmark::State& state)
     auto facade = std::make_shared<SQLiteCardRepository>(data.database, notifications);
     CollectionAnalyticsDependencies dependencies;
     dependencies.analytics = std::make_shared<ReplayedAnalyticsPayload>(*data.database);
-    dependencies.settings = facade;
-    dependencies.pricing = facade;
+    dependencies.settings = facade->settings();
+    dependencies.pricing = facade->pricing();
     dependencies.defaults = &defaults;
     dependencies.notifications = &notifications;
     CollectionAnalyticsViewModel model(std::move(dependencies));

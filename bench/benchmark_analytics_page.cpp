@@ -6,6 +6,8 @@
 // out and painted; main-thread CPU time.
 // Ceilings: building under 150 ms; each switch under 50 ms.
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "features/analytics/collection_analytics_view.h"
@@ -64,8 +66,8 @@ struct PageData {
     {
         CollectionAnalyticsDependencies made;
         made.analytics = payload;
-        made.settings = facade;
-        made.pricing = facade;
+        made.settings = facade->settings();
+        made.pricing = facade->pricing();
         made.defaults = &defaults;
         made.notifications = &notifications;
         return made;

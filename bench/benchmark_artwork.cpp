@@ -10,6 +10,8 @@
 //   50 ms).
 #include "data/database/statement_values.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
 #include "foundation/checksum/checksum.h"
 #include "scratch_database.h"
 #include "services/artwork_downloads/catalog_image_download_manager.h"
@@ -232,8 +234,8 @@ void DownloadJobFromLoopback(benchmark::State& state)
         CatalogImageDownloadManager manager({.database = fixture.scratch.database,
                                              .cache = fixture.host->cache,
                                              .artwork = artwork,
-                                             .cards = fixture.repository,
-                                             .analytics = fixture.repository,
+                                             .cards = fixture.repository->catalog(),
+                                             .analytics = fixture.repository->collectionAnalytics(),
                                              .clock = fixture.clock,
                                              .cleanup = [] {}});
         auto policy = MemoryConcurrencyPolicy::initial();

@@ -3,6 +3,8 @@
 // through the browser's repository on a generated catalog of 25,000 cards in 300 sets.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/text/localized_comparison.h"
@@ -160,7 +162,7 @@ public:
         settingsStore = std::make_shared<SettingsStore>(*database);
         repository = std::make_shared<SQLiteCardRepository>(database);
         browser = std::make_shared<FacadeCatalogBrowserRepository>(FacadeCatalogBrowserRepository::Sources{
-            repository, catalogStore, repository,
+            repository->catalog(), catalogStore, repository->settings(),
             std::make_shared<ArtworkStoreOfflineArtworkStatusSource>(
                 database, std::make_shared<HueGradientGridSimilarityProvider>())});
     }

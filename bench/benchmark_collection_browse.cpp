@@ -8,6 +8,7 @@
 // values the collection once and the next page not again.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/collection/collection_store.h"
@@ -280,7 +281,7 @@ void BM_BrowsePageValueBandThroughRepository(benchmark::State& state)
     const bool cold = state.range(0) == 2;
     const bool written = state.range(0) == 3;
     const auto& asked = state.range(0) == 1 ? next : query;
-    repository.browse(query);
+    repository.collection()->browse(query);
     std::size_t found = 0;
     std::int64_t step = 1;
     for (auto _ : state) {
@@ -289,12 +290,12 @@ void BM_BrowsePageValueBandThroughRepository(benchmark::State& state)
         }
         if (written) {
             state.PauseTiming();
-            repository.incrementQuantity(CollectionItemID("item-000042"), step);
+            repository.collection()->incrementQuantity(CollectionItemID("item-000042"), step);
             step = -step;
             state.ResumeTiming();
         }
-        found = repository.browse(asked).size();
-        benchmark::DoNotOptimize(repository.browseCount(asked));
+        found = repository.collection()->browse(asked).size();
+        benchmark::DoNotOptimize(repository.collection()->browseCount(asked));
     }
     state.counters["rows"] = static_cast<double>(found);
 }

@@ -5,6 +5,7 @@
 // TESSAVANE_BENCH_COLLECTION_INSERTS overrides the number of inserts for a quicker run.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
 #include "models/collection/collection_item.h"
 #include "real_catalog.h"
 #include "scratch_database.h"
@@ -285,7 +286,7 @@ void runInserts(benchmark::State& state, ScratchDatabase& scratch)
             item.createdAt = std::chrono::system_clock::now();
             item.updatedAt = item.createdAt;
             const auto start = Clock::now();
-            repository.insert(item);
+            repository.collection()->insert(item);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             totalSeconds += seconds;
             tenthSeconds[std::min<std::size_t>(static_cast<std::size_t>(index / std::max(tenth, 1)), 9)] += seconds;

@@ -1,6 +1,7 @@
 // One full reload of the desktop collection page's model (settings, count, one page of rows, type counts) through the
 // repository facade, on a 25,000-card catalog with 100,000 owned copies, at the page sizes 25 and 100.
 #include "collection_page_harness.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/collection/desktop_collection_view_model.h"
 
 #include <benchmark/benchmark.h>
@@ -23,9 +24,9 @@ bench::CollectionPageHarness& shared()
 void BM_CollectionPageFullReload(benchmark::State& state)
 {
     auto& page = shared();
-    auto settings = page.facade->load();
+    auto settings = page.facade->settings()->load();
     settings.itemsPerPage = state.range(0);
-    page.facade->save(settings);
+    page.facade->settings()->save(settings);
     for (auto _ : state) {
         QCoro::waitFor(page.model->reload(false, false));
     }

@@ -4,6 +4,11 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/audit/audit_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -176,7 +181,8 @@ struct Dashboard {
         auto facade = std::make_shared<SQLiteCardRepository>(data.database, notifications);
         repository = std::make_shared<CountingDashboardRepository>(
             std::make_shared<FacadeCollectionDashboardRepository>(FacadeCollectionDashboardRepository::Sources{
-                facade, facade, facade, facade, facade, std::make_shared<AuditStore>(*data.database)}));
+                facade->collection(), facade->catalog(), facade->settings(), facade->collectionAnalytics(),
+                facade->pricing(), std::make_shared<AuditStore>(*data.database)}));
         model = std::make_unique<CollectionDashboardViewModel>(repository, timers);
     }
 

@@ -11,7 +11,7 @@
 #include "data/providers/tcgdex/scheduling/tcgdex_clock.h"
 #include "data/providers/tcgdex/scheduling/tcgdex_request_observer.h"
 #include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
@@ -90,7 +90,7 @@ public:
         provider = std::make_shared<TCGdexProvider>(CatalogLanguage::english, settings,
                                                     TCGdexHTTPClient(settings, scheduler, transport));
         source = std::make_shared<TCGdexOwnedCardDetailSource>(provider);
-        repository = std::make_shared<SQLiteCardRepository>(scratch.database);
+        repository = std::make_shared<SQLitePricingRepository>(scratch.database);
         coordinator =
             std::make_shared<PricingRequestCoordinator>(std::vector<std::shared_ptr<PricingProvider>>{}, repository);
         pricing = std::make_shared<OwnedCardMarketPricing>(repository, coordinator);
@@ -116,7 +116,7 @@ public:
     tessavane::testing::LocalHTTPServer server;
     std::shared_ptr<TCGdexProvider> provider;
     std::shared_ptr<TCGdexOwnedCardDetailSource> source;
-    std::shared_ptr<SQLiteCardRepository> repository;
+    std::shared_ptr<SQLitePricingRepository> repository;
     std::shared_ptr<PricingRequestCoordinator> coordinator;
     std::shared_ptr<OwnedCardMarketPricing> pricing;
     NotificationCenter notifications;

@@ -7,7 +7,7 @@
 //   baseline the coordinator's overhead is measured against: (coordinator run - bare loop) / 10,000 cards.
 // Card refreshes run on worker threads, so every figure is wall-clock time.
 #include "data/database/sqlite_database.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
@@ -67,7 +67,7 @@ public:
     {
         bench::fillGeneratedCollection(
             *database, {.cards = priceRefreshCardCount, .items = priceRefreshCardCount, .ownedInTurn = true});
-        repository = std::make_shared<SQLiteCardRepository>(database, notifications);
+        repository = std::make_shared<SQLitePricingRepository>(database);
     }
 
     std::vector<std::shared_ptr<PricingProvider>> providers(bool quotes) const
@@ -77,7 +77,7 @@ public:
     }
 
     NotificationCenter notifications;
-    std::shared_ptr<SQLiteCardRepository> repository;
+    std::shared_ptr<SQLitePricingRepository> repository;
 };
 
 void reportPerCard(benchmark::State& state)

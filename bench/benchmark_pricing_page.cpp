@@ -5,6 +5,8 @@
 // while the page is shown.
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/collection/usable_price_sql.h"
 #include "data/stores/pricing/catalog_missing_price_sort_sql.h"
 #include "data/stores/pricing/missing_catalog_price_scope.h"
@@ -127,7 +129,7 @@ std::shared_ptr<SQLiteCardRepository> pricingPageFacade()
 
 void BM_PricingLedgerKeystrokeFilter(benchmark::State& state)
 {
-    const CollectionPricingLedger ledger = pricingPageFacade()->collectionPricingLedger();
+    const CollectionPricingLedger ledger = pricingPageFacade()->pricing()->collectionPricingLedger();
     std::vector<CollectionPricingLedgerRow> rows = ledger.pricedRows;
     rows.insert(rows.end(), ledger.missingRows.begin(), ledger.missingRows.end());
     const PricingLedgerIndex index(rows);
@@ -151,13 +153,14 @@ void BM_PricingBuildMonitorTick(benchmark::State& state)
         [](const CardID& card, const std::optional<CardVariantID>&, const CancellationToken&) {
             return PricingCardFetchResult{.cardID = card};
         },
-        facade, CatalogPriceBuildPolicy{}, std::make_shared<SystemCatalogPriceBuildClock>(), notifications, false);
+        facade->pricing(), CatalogPriceBuildPolicy{}, std::make_shared<SystemCatalogPriceBuildClock>(), notifications,
+        false);
     build->reconcileLaunchState();
-    auto refresh = std::make_shared<PricingRefreshService>(std::vector<std::shared_ptr<PricingProvider>>{}, facade,
-                                                           nullptr, 1, NotificationCenter::shared());
+    auto refresh = std::make_shared<PricingRefreshService>(std::vector<std::shared_ptr<PricingProvider>>{},
+                                                           facade->pricing(), nullptr, 1, NotificationCenter::shared());
     PricingPageDependencies dependencies;
-    dependencies.repository =
-        std::make_shared<FacadePricingPageRepository>(facade, facade, pricingPageDatabase().database);
+    dependencies.repository = std::make_shared<FacadePricingPageRepository>(facade->pricing(), facade->settings(),
+                                                                            pricingPageDatabase().database);
     dependencies.priceBuild = build;
     dependencies.collectionRefresh = refresh;
     PricingPageViewModel model(PricingPageTab::priced, dependencies);

@@ -5,6 +5,10 @@
 #include "bare_rows.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "features/catalog/set_detail_view_model.h"
 #include "foundation/notifications/notification_center.h"
@@ -169,8 +173,8 @@ public:
 void BM_SetPageLoad(benchmark::State& state)
 {
     static SetPageCollection collection;
-    const SetDetailServices services{collection.repository, collection.repository, collection.repository,
-                                     collection.repository, nullptr};
+    const SetDetailServices services{collection.repository->catalog(), collection.repository->collectionAnalytics(),
+                                     collection.repository->settings(), collection.repository->pricing(), nullptr};
     const auto copies = collection.database->scalarInt(
         "SELECT COALESCE(SUM(1), 0) FROM collection_items ci JOIN cards c ON c.id = ci.card_id "
         "WHERE c.set_id = 'set-1';");

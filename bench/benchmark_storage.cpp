@@ -5,6 +5,8 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/location_inventory_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/audit/audit_store.h"
 #include "data/stores/locations/location_store.h"
 #include "features/storage/location_detail_view_model.h"
@@ -37,8 +39,9 @@ public:
     {
         fill();
         repository = std::make_shared<SQLiteCardRepository>(database);
-        services = StorageServices{repository, std::make_shared<AuditStore>(*database), repository,
-                                   std::make_shared<StoreLocationInventoryRepository>(database)};
+        services =
+            StorageServices{repository->collection(), std::make_shared<AuditStore>(*database), repository->settings(),
+                            std::make_shared<StoreLocationInventoryRepository>(database)};
         defaults = std::make_unique<PreferenceStore>(folder() / "defaults.json");
     }
 

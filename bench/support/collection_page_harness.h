@@ -2,6 +2,9 @@
 
 #include "data/repositories/desktop_collection_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/settings/settings_store.h"
 #include "desktop/desktop_workspace.h"
 #include "features/collection/desktop_collection_view_model.h"
@@ -26,12 +29,16 @@ struct CollectionPageHarness {
         fillGeneratedCollection(*data.database, shape);
         facade = std::make_shared<SQLiteCardRepository>(data.database, notifications);
         if (itemsPerPage) {
-            auto settings = facade->load();
+            auto settings = facade->settings()->load();
             settings.itemsPerPage = *itemsPerPage;
-            facade->save(settings);
+            facade->settings()->save(settings);
         }
-        repository = std::make_shared<FacadeDesktopCollectionRepository>(FacadeDesktopCollectionRepository::Sources{
-            facade, facade, facade, std::make_shared<SettingsStore>(*data.database), {}});
+        repository = std::make_shared<FacadeDesktopCollectionRepository>(
+            FacadeDesktopCollectionRepository::Sources{facade->collection(),
+                                                       facade->catalog(),
+                                                       facade->settings(),
+                                                       std::make_shared<SettingsStore>(*data.database),
+                                                       {}});
         workspace = std::make_unique<DesktopWorkspace>(DesktopDestination::collection, preferences);
         model = std::make_unique<DesktopCollectionViewModel>(*workspace, repository, preferences);
     }

@@ -1,6 +1,7 @@
 #include "desktop/desktop_root_view.h"
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
 #include "desktop/desktop_analytics_page.h"
 #include "desktop/desktop_cloud_sync_page.h"
 #include "desktop/desktop_condition_page.h"
@@ -225,7 +226,9 @@ void DesktopRootView::registerPages()
                                 pokedex, catalogNavigation);
     registerDesktopAnalyticsPage(m_detail->pages(), *m_workspace, m_services ? m_services->analytics : std::nullopt,
                                  catalogNavigation, m_detail->path(),
-                                 m_services && m_services->cardDetails ? m_services->cardDetails->store : nullptr);
+                                 m_services && m_services->cardDetails && m_services->cardDetails->store
+                                     ? m_services->cardDetails->store->collection()
+                                     : nullptr);
     registerDesktopCloudSyncPage(m_detail->pages(), m_detail->routePages(), m_detail->path(), *m_workspace,
                                  m_services ? m_services->cloudSyncScreens : std::nullopt,
                                  m_services ? m_services->windowActivation.get() : nullptr);

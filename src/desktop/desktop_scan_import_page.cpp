@@ -1,6 +1,7 @@
 #include "desktop/desktop_scan_import_page.h"
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "desktop/desktop_destination_page_registry.h"
 #include "desktop/desktop_file_panels.h"
 #include "desktop/desktop_workspace.h"
@@ -91,8 +92,10 @@ void registerDesktopScanImportPage(DesktopDestinationPageRegistry& pages, Deskto
                            auto* pageWorkspace = new DesktopScanImportWorkspace(*workspace, release);
                            DesktopScanImportHosts hosts;
                            if (camera) {
-                               // The pane keeps its settings in the repository facade the page's model reads.
-                               hosts = liveCardScannerHosts(*camera, dependencies ? dependencies->store : nullptr);
+                               // The pane keeps its settings where the page's model reads them.
+                               hosts = liveCardScannerHosts(*camera, dependencies && dependencies->store
+                                                                         ? dependencies->store->settings()
+                                                                         : nullptr);
                            }
                            hosts.cardPage = cardPage;
                            auto* page = new DesktopScanImportView(*pageWorkspace, dependencies, hosts, parent);

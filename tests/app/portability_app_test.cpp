@@ -1,6 +1,7 @@
 #include "app/app_dependencies.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_home_view.h"
@@ -89,9 +90,9 @@ private:
 TEST_F(PortabilityAppTest, TheFileMenuExportsBacksUpAndRestoresRealFilesAndThePagesShowTheRestoredCopies)
 {
     // The saved options, which the menu's backup waits for.
-    auto settings = container->coreWiring().facade()->load();
+    auto settings = container->coreWiring().facade()->settings()->load();
     settings.includePersonalImagesInBackup = false;
-    container->coreWiring().facade()->save(settings);
+    container->coreWiring().facade()->settings()->save(settings);
     DesktopMenuBar menus(workspace, container,
                          std::make_shared<ViewModelDesktopPortability>(container->portabilityServices()), files);
     for (const auto id :

@@ -1,5 +1,10 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
@@ -114,7 +119,7 @@ protected:
     {
         database->open();
         database->ensureSchema("1.0.0");
-        auto repository = std::make_shared<SQLiteCardRepository>(database);
+        auto repository = std::make_shared<SQLiteCatalogRepository>(database);
         bootstrap = std::make_shared<CatalogBootstrapCoordinator>(
             std::make_shared<CatalogSyncService>(nullptr, repository), repository, repository);
     }
@@ -157,7 +162,8 @@ protected:
     {
         const auto repository = std::make_shared<SQLiteCardRepository>(database);
         DesktopRootServices made = services();
-        made.setPage = SetPageDependencies{SetDetailServices{repository, repository, repository, repository, nullptr},
+        made.setPage = SetPageDependencies{SetDetailServices{repository->catalog(), repository->collectionAnalytics(),
+                                                             repository->settings(), repository->pricing(), nullptr},
                                            std::nullopt, nullptr};
         auto view = std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), made);
         view->resize(1280, 800);
@@ -418,7 +424,7 @@ TEST_F(DesktopRootViewTest, TheConditionPageOpensFromTheSidebarAndTheMenuAndAnal
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(photo.jpeg.data()), static_cast<std::streamsize>(photo.jpeg.size()));
     auto made = services();
-    made.condition = DesktopConditionDependencies{std::make_shared<SQLiteCardRepository>(database),
+    made.condition = DesktopConditionDependencies{std::make_shared<SQLiteCardRepository>(database)->collection(),
                                                   LocalCardConditionAnalysisService::live()};
     auto view = std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), made);
     view->resize(1280, 900);
@@ -696,7 +702,7 @@ TEST_F(DesktopRootViewTest, CatalogLinksPushOnTheRootPathAndGoBackToThePageThatO
 
 TEST_F(DesktopRootViewTest, ThePokedexAndACardPagesPokemonLinkShowTheSpeciesPages)
 {
-    SQLiteCardRepository settings(database);
+    SQLiteSettingsRepository settings(database);
     CollectionProgressStore coverage(*database);
     CatalogStore species(*database);
     DesktopRootServices withPokedex = services();
@@ -730,7 +736,8 @@ TEST_F(DesktopRootViewTest, MissingCardsTheChecklistAndTheSetListOpenOnTheColumn
 {
     auto facade = std::make_shared<SQLiteCardRepository>(database);
     DesktopRootServices withSets = services();
-    withSets.setIntelligence = SetIntelligenceServices{facade, facade, facade};
+    withSets.setIntelligence =
+        SetIntelligenceServices{facade->catalog(), facade->collectionAnalytics(), facade->settings()};
     DesktopRootView view(&workspace, NotificationCenter::shared(), withSets);
     view.resize(1280, 800);
     view.show();
@@ -811,8 +818,8 @@ TEST_F(DesktopRootViewTest, TheAnalyticsPageLoadsAndItsSetPageOpensAboveItUntilG
     auto made = services();
     auto repository = std::make_shared<SQLiteCardRepository>(database);
     made.analytics = CollectionAnalyticsDependencies{.analytics = std::make_shared<AnalyticsStore>(*database),
-                                                     .settings = repository,
-                                                     .pricing = repository,
+                                                     .settings = repository->settings(),
+                                                     .pricing = repository->pricing(),
                                                      .defaults = &defaults};
     DesktopRootView view(&workspace, NotificationCenter::shared(), made);
     view.resize(1280, 800);

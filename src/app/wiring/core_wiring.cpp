@@ -8,6 +8,12 @@
 #include "data/providers/tcgdex/scheduling/http_tcgdex_transport.h"
 #include "data/repositories/pricing_ledger_memory_participant.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_image_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/collection/collection_store.h"
@@ -110,9 +116,9 @@ private:
     void buildCatalogSync()
     {
         // The catalog provider is attached once the core builds it; the service only uses it to cancel requests.
-        m_stores.catalogSync = std::make_shared<CatalogSyncService>(nullptr, m_stores.repository);
+        m_stores.catalogSync = std::make_shared<CatalogSyncService>(nullptr, m_stores.repository->catalog());
         m_stores.catalogBootstrap = std::make_shared<CatalogBootstrapCoordinator>(
-            m_stores.catalogSync, m_stores.repository, m_stores.repository);
+            m_stores.catalogSync, m_stores.repository->catalog(), m_stores.repository->catalog());
         m_stores.catalogBootstrap->syncFromCatalog();
         m_stores.catalogSync->recoverInterruptedJobIfNeeded();
     }
@@ -182,30 +188,31 @@ void CoreWiring::buildMemoryService()
     m_memory->registerParticipant(m_imageCache);
     m_memory->registerParticipant(m_decodedImages);
     m_memory->registerParticipant(std::make_shared<HTTPResponseCacheMemoryParticipant>(), true);
-    m_memory->registerParticipant(std::make_shared<PricingLedgerMemoryParticipant>(m_stores.repository), true);
+    m_memory->registerParticipant(std::make_shared<PricingLedgerMemoryParticipant>(m_stores.repository->pricing()),
+                                  true);
     m_memory->registerParticipant(std::make_shared<SQLiteMemoryParticipant>(m_stores.database), true);
     m_memory->startMonitoring();
 }
 
 CardRepository& CoreWiring::cards() const
 {
-    return *m_stores.repository;
+    return *m_stores.repository->catalog();
 }
 CollectionRepository& CoreWiring::collection() const
 {
-    return *m_stores.repository;
+    return *m_stores.repository->collection();
 }
 ImageRepository& CoreWiring::images() const
 {
-    return *m_stores.repository;
+    return *m_stores.repository->images();
 }
 SettingsRepository& CoreWiring::settings() const
 {
-    return *m_stores.repository;
+    return *m_stores.repository->settings();
 }
 PricingRepository& CoreWiring::pricing() const
 {
-    return *m_stores.repository;
+    return *m_stores.repository->pricing();
 }
 SpeciesRepository& CoreWiring::species() const
 {

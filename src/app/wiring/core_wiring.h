@@ -47,7 +47,8 @@ public:
     // What the launch opens on a worker thread before any area is built.
     struct Stores {
         std::shared_ptr<SQLiteDatabase> database;
-        // The facade and the stores that serve a repository interface themselves; all work over the database.
+        // The owner of the repository parts, and the stores that serve a repository interface themselves; all work
+        // over the database.
         std::shared_ptr<SQLiteCardRepository> repository;
         std::shared_ptr<CatalogStore> catalog;
         std::shared_ptr<SettingsStore> settings;

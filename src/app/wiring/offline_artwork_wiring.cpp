@@ -6,6 +6,8 @@
 #include "data/database/sqlite_database.h"
 #include "data/providers/tcgdex/client/tcgdex_asset_client.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/concurrency/task_group.h"
@@ -40,8 +42,8 @@ OfflineArtworkWiring::OfflineArtworkWiring(const CoreWiring& core, const Artwork
         CatalogImageDownloadManager::Collaborators{.database = core.database(),
                                                    .cache = core.imageCache(),
                                                    .artwork = artwork.catalogArtwork(),
-                                                   .cards = core.facade(),
-                                                   .analytics = core.facade(),
+                                                   .cards = core.facade()->catalog(),
+                                                   .analytics = core.facade()->collectionAnalytics(),
                                                    .clock = MemoryServiceClock::system(),
                                                    .cleanup = {}});
     m_artworkPrefetch = std::make_shared<CatalogArtworkPrefetchCoordinator>(

@@ -10,6 +10,12 @@
 #include "data/repositories/desktop_collection_repository.h"
 #include "data/repositories/location_inventory_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_image_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/audit/audit_store.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -90,7 +96,7 @@ DesktopRootServices AppDependencies::rootServices() const
     services.dashboard = collectionDashboard();
     services.catalogBrowser = catalogBrowser();
     services.setEditing = m_catalog->setEditing();
-    services.setEditorCards = facade;
+    services.setEditorCards = facade->catalog();
     services.catalogSetup = CatalogSetupViewModel::Environment{
         .release = &m_catalog->catalogRelease(),
         .bootstrap = m_core->stores().catalogBootstrap,
@@ -120,11 +126,11 @@ DesktopRootServices AppDependencies::rootServices() const
                                                    .database = m_core->database(),
                                                    .memory = m_core->memoryService(),
                                                    .imageLoading = m_artwork->artworkLoading()};
-    services.pricingPage = PricingPageDependencies{
-        .repository = std::make_shared<FacadePricingPageRepository>(facade, facade, m_core->database()),
-        .priceBuild = m_pricing->catalogPriceBuild(),
-        .collectionRefresh = m_pricing->pricingRefresh(),
-        .coordinator = m_pricing->pricingCoordinator()};
+    services.pricingPage = PricingPageDependencies{.repository = std::make_shared<FacadePricingPageRepository>(
+                                                       facade->pricing(), facade->settings(), m_core->database()),
+                                                   .priceBuild = m_pricing->catalogPriceBuild(),
+                                                   .collectionRefresh = m_pricing->pricingRefresh(),
+                                                   .coordinator = m_pricing->pricingCoordinator()};
     services.pricingScreens = PricingScreenDependencies{.store = facade,
                                                         .database = m_core->database(),
                                                         .listings = m_pricing->ebayListings(),
@@ -134,8 +140,8 @@ DesktopRootServices AppDependencies::rootServices() const
     services.notifications = &m_core->notifications();
     services.storage = storageServices();
     services.scanImport = desktopScanImport();
-    services.condition =
-        DesktopConditionDependencies{.store = facade, .conditionAnalysis = m_recognition->conditionAnalysis()};
+    services.condition = DesktopConditionDependencies{.store = facade->collection(),
+                                                      .conditionAnalysis = m_recognition->conditionAnalysis()};
     services.evolution = EvolutionBrowserDependencies{
         .repository = std::make_shared<StoreEvolutionBrowserRepository>(m_catalog->evolution(), m_core->search()),
         .loads = &EvolutionCatalogLoadCoordinator::shared(),
@@ -145,8 +151,8 @@ DesktopRootServices AppDependencies::rootServices() const
     // The container outlives the window's pages; the store is held through it.
     services.analytics = CollectionAnalyticsDependencies{
         .analytics = std::shared_ptr<AnalyticsDashboardRepository>(shared_from_this(), &analyticsDashboard()),
-        .settings = facade,
-        .pricing = facade,
+        .settings = facade->settings(),
+        .pricing = facade->pricing(),
         .notifications = &m_core->notifications(),
         .memory = m_core->memoryService()};
     services.setPage = setPage();
@@ -187,20 +193,20 @@ std::shared_ptr<CollectionDashboardRepository> AppDependencies::collectionDashbo
 {
     const auto& facade = m_core->facade();
     return std::make_shared<FacadeCollectionDashboardRepository>(
-        FacadeCollectionDashboardRepository::Sources{.collection = facade,
-                                                     .cards = facade,
-                                                     .settings = facade,
-                                                     .analytics = facade,
-                                                     .pricing = facade,
+        FacadeCollectionDashboardRepository::Sources{.collection = facade->collection(),
+                                                     .cards = facade->catalog(),
+                                                     .settings = facade->settings(),
+                                                     .analytics = facade->collectionAnalytics(),
+                                                     .pricing = facade->pricing(),
                                                      .audits = m_storage->audits()});
 }
 
 std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() const
 {
     return std::make_shared<FacadeCatalogBrowserRepository>(FacadeCatalogBrowserRepository::Sources{
-        .cards = m_core->facade(),
+        .cards = m_core->facade()->catalog(),
         .search = m_core->stores().catalog,
-        .settings = m_core->facade(),
+        .settings = m_core->facade()->settings(),
         .offlineArtwork = std::make_shared<ArtworkStoreOfflineArtworkStatusSource>(m_core->database(),
                                                                                    m_recognition->imageSimilarity())});
 }
@@ -208,8 +214,9 @@ std::shared_ptr<CatalogBrowserRepository> AppDependencies::catalogBrowser() cons
 std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection() const
 {
     const auto& facade = m_core->facade();
-    const CollectionItemModelServices photoServices{
-        .collection = facade.get(), .scans = m_core->stores().scans.get(), .images = facade.get()};
+    const CollectionItemModelServices photoServices{.collection = facade->collection().get(),
+                                                    .scans = m_core->stores().scans.get(),
+                                                    .images = facade->images().get()};
     auto localImages = std::make_shared<LocalImageStore>(m_core->imageCache()->rootURL());
     // Each call builds the photo service over the stores it needs.
     const auto withPhotos = [photoServices, localImages](const auto& use) {
@@ -218,9 +225,9 @@ std::shared_ptr<DesktopCollectionRepository> AppDependencies::desktopCollection(
         return use(service);
     };
     return std::make_shared<FacadeDesktopCollectionRepository>(FacadeDesktopCollectionRepository::Sources{
-        .collection = facade,
-        .cards = facade,
-        .settings = facade,
+        .collection = facade->collection(),
+        .cards = facade->catalog(),
+        .settings = facade->settings(),
         .taxonomy = m_core->stores().settings,
         // By the path the removal read before the photo's row went: a phone's photo lies under a name of its own.
         .removePhotoFile = [localImages](const std::string& path) { localImages->removeCollectionPhotos({path}); },
@@ -245,9 +252,9 @@ CollectionItemModelServices AppDependencies::collectionItemServices() const
 
 StorageServices AppDependencies::storageServices() const
 {
-    return {.collection = m_core->facade(),
+    return {.collection = m_core->facade()->collection(),
             .audits = m_storage->audits(),
-            .settings = m_core->facade(),
+            .settings = m_core->facade()->settings(),
             .inventory = m_storage->locationInventory(),
             .notifications = &m_core->notifications()};
 }
@@ -271,13 +278,13 @@ DesktopScanImportDependencies AppDependencies::desktopScanImport() const
 SetPageDependencies AppDependencies::setPage() const
 {
     const auto& facade = m_core->facade();
-    SetPageDependencies page{.services = SetDetailServices{.cards = facade,
-                                                           .analytics = facade,
-                                                           .settings = facade,
-                                                           .pricing = facade,
+    SetPageDependencies page{.services = SetDetailServices{.cards = facade->catalog(),
+                                                           .analytics = facade->collectionAnalytics(),
+                                                           .settings = facade->settings(),
+                                                           .pricing = facade->pricing(),
                                                            .setEditing = m_catalog->setEditing()}};
     if (m_catalog->setEditing()) {
-        page.editor = SetEditorServices{.cards = facade, .editing = m_catalog->setEditing()};
+        page.editor = SetEditorServices{.cards = facade->catalog(), .editing = m_catalog->setEditing()};
     }
     page.offlineArtwork = offlineArtworkServices();
     return page;
@@ -299,14 +306,17 @@ WishlistTrackedDependencies AppDependencies::wishlistPage() const
 SetIntelligenceServices AppDependencies::setIntelligence() const
 {
     const auto& facade = m_core->facade();
-    return {.cards = facade, .analytics = facade, .settings = facade, .notifications = &m_core->notifications()};
+    return {.cards = facade->catalog(),
+            .analytics = facade->collectionAnalytics(),
+            .settings = facade->settings(),
+            .notifications = &m_core->notifications()};
 }
 
 PortabilityServices AppDependencies::portabilityServices() const
 {
     PortabilityServices services;
     services.wiring = m_portability;
-    services.settings = m_core->facade();
+    services.settings = m_core->facade()->settings();
     services.latestBackup = m_latestBackup;
     return services;
 }

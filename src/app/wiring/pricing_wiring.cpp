@@ -5,6 +5,7 @@
 #include "data/providers/pricing/price_charting_pricing_provider.h"
 #include "data/providers/pricing/tcgplayer_price_guide_provider.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/concurrency/task_group.h"
 #include "foundation/environment/environment_variables.h"
@@ -49,24 +50,24 @@ PricingWiring::PricingWiring(const CoreWiring& core, LaunchPolicy policy)
         std::make_shared<TCGdexPricingProvider>(core.tcgdexProvider()),
         std::make_shared<TCGplayerPriceGuideProvider>(std::move(guide), TCGplayerPriceGuideProvider::defaultCacheTTL),
         std::make_shared<PriceChartingPricingProvider>(core.stores().credentials)};
-    const auto& facade = core.facade();
-    m_pricingCoordinator = std::make_shared<PricingRequestCoordinator>(providers, facade);
-    m_pricingRefresh = std::make_shared<PricingRefreshService>(providers, facade, m_pricingCoordinator,
+    const auto& pricing = core.facade()->pricing();
+    m_pricingCoordinator = std::make_shared<PricingRequestCoordinator>(providers, pricing);
+    m_pricingRefresh = std::make_shared<PricingRefreshService>(providers, pricing, m_pricingCoordinator,
                                                                pricingRefreshMaxConcurrent, core.notifications());
     m_cardPriceRefresh = std::make_shared<RefreshServiceCardPriceRefresh>(m_pricingRefresh);
     m_ebayListings = std::make_shared<EBayMarketplaceProvider>(
         EBayMarketplaceProvider::marketplaceFrom(taxonomyMarketplaces(core.taxonomy())), core.stores().credentials);
     m_variantHydrator = std::make_shared<OwnedCardVariantHydrator>(
         core.database(), std::make_shared<TCGdexOwnedCardDetailSource>(core.tcgdexProvider()),
-        std::make_shared<OwnedCardMarketPricing>(facade, m_pricingCoordinator), core.notifications());
+        std::make_shared<OwnedCardMarketPricing>(pricing, m_pricingCoordinator), core.notifications());
     m_catalogPriceBuild = std::make_shared<CatalogPriceBuildService>(
-        CatalogPriceBuildService::refreshThrough(m_pricingCoordinator), facade, CatalogPriceBuildPolicy{},
+        CatalogPriceBuildService::refreshThrough(m_pricingCoordinator), pricing, CatalogPriceBuildPolicy{},
         std::make_shared<SystemCatalogPriceBuildClock>(), core.notifications(), policy.startsBackgroundWork);
     if (policy.startsBackgroundWork) {
         m_newestObservations = std::make_shared<NewestPriceObservationRebuild>(core.database());
         m_newestObservations->start();
         m_launchValuation = std::make_unique<TaskGroup>();
-        m_launchValuation->spawn([repository = facade] {
+        m_launchValuation->spawn([repository = pricing] {
             try {
                 static_cast<void>(repository->collectionPricingSummary());
             } catch (const std::exception& error) {

@@ -30,8 +30,6 @@ public:
     virtual void applyUserCreatedDetails(const CardID& cardID, std::optional<std::int64_t> setTotal,
                                          const std::optional<std::string>& printedName,
                                          const std::optional<std::string>& rawJSON) = 0;
-    virtual void reindex(const CardID& cardID) = 0;
-    virtual std::optional<SeriesID> existingSeries(std::string_view provider, std::string_view providerSeriesID) = 0;
     virtual void failStaleCatalogSyncRuns() = 0;
     virtual std::optional<CatalogUpdatePersistentJob> loadCatalogUpdateJob() = 0;
     virtual void saveCatalogUpdateJob(const CatalogUpdatePersistentJob& job) = 0;

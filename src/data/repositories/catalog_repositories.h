@@ -54,8 +54,6 @@ public:
     // On an existing row: card, set, kind, provider and creation stay; the remote URL is replaced even by none,
     // path, checksum, size and MIME type only by present values.
     virtual void upsert(const CardImageRecord& record) = 0;
-    virtual void markLocalPath(const std::string& relativePath, const std::optional<std::string>& checksum,
-                               std::optional<std::pair<std::int64_t, std::int64_t>> dimensions, const ImageID& id) = 0;
     // A copy's photo queued for sync as its row now stands, a version on.
     virtual void queuePhotoSync(const ImageID& id) = 0;
     // Deletes a copy's photo that no copy shows any more, its deletion queued for sync.

@@ -1,12 +1,12 @@
 #include "data/repositories/pricing_ledger_memory_participant.h"
 
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 
 #include <utility>
 
 namespace tessavane {
 
-PricingLedgerMemoryParticipant::PricingLedgerMemoryParticipant(std::weak_ptr<SQLiteCardRepository> repository)
+PricingLedgerMemoryParticipant::PricingLedgerMemoryParticipant(std::weak_ptr<SQLitePricingRepository> repository)
     : m_repository(std::move(repository))
 {
 }

@@ -3,7 +3,7 @@
 #include "data/repositories/analytics_dashboard_repository.h"
 #include "data/repositories/catalog_repositories.h"
 #include "data/repositories/pricing_repository.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/valuation_currency_rates.h"
 #include "features/feedback/qt_timer_source.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/logging/app_logger.h"
@@ -30,7 +30,7 @@ namespace {
 std::vector<CurrencyRate> loadRates(PricingRepository& pricing, const std::string& currency)
 {
     std::vector<CurrencyRate> rates;
-    for (const auto& source : SQLiteCardRepository::rateSourceCurrencies()) {
+    for (const auto& source : ValuationCurrencyRates::sourceCurrencies()) {
         try {
             if (auto rate = pricing.currencyRate(source, currency)) {
                 rates.push_back(std::move(*rate));

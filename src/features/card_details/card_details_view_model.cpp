@@ -1,6 +1,8 @@
 #include "features/card_details/card_details_view_model.h"
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
@@ -158,7 +160,7 @@ QCoro::Task<void> CardDetailsViewModel::load(bool showsLoading)
     std::optional<CollectionItemRecord> loadedFocus;
     std::optional<CardID> cardID;
     if (const auto* itemID = m_identity.ownedItemID()) {
-        auto copyRead = runOnWorker([store, itemID = *itemID] { return store->item(itemID); });
+        auto copyRead = runOnWorker([store, itemID = *itemID] { return store->collection()->item(itemID); });
         auto copy = co_await copyRead;
         if (!self || !isCurrent(token)) {
             co_return;
@@ -177,7 +179,7 @@ QCoro::Task<void> CardDetailsViewModel::load(bool showsLoading)
     }
 
     if (cardID) {
-        auto catalogRead = runOnWorker([store, id = *cardID] { return store->card(id); });
+        auto catalogRead = runOnWorker([store, id = *cardID] { return store->catalog()->card(id); });
         auto catalog = co_await catalogRead;
         if (!self || !isCurrent(token)) {
             co_return;

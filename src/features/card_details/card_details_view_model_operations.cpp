@@ -1,4 +1,7 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_image_repository.h"
+#include "data/repositories/sqlite_wishlist_repository.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/scanning/scan_store.h"
 #include "features/card_details/card_details_view_model.h"
@@ -28,8 +31,8 @@ void changePhoto(const CardDetailsDependencies& dependencies, const CollectionIt
     }
     ScanStore scans(*dependencies.database);
     CollectionItemModelServices services;
-    services.collection = dependencies.store.get();
-    services.images = dependencies.store.get();
+    services.collection = dependencies.store ? dependencies.store->collection().get() : nullptr;
+    services.images = dependencies.store ? dependencies.store->images().get() : nullptr;
     services.scans = &scans;
     CollectionItemPhotoStores stores(services);
     CollectionItemPhotoService service(stores.collection, stores.images, stores.scans, *dependencies.localImages,
@@ -62,7 +65,7 @@ QCoro::Task<void> CardDetailsViewModel::toggleFavorite()
     // Without a copy in focus the page can only set the flag.
     const bool favorite = !m_snapshot->focusedCopy || !m_snapshot->focusedCopy->ownedCardFavorite;
     auto task = writeThenReload([store = m_dependencies.store, cardID = m_snapshot->catalog.card.id, favorite] {
-        store->setCardFavorite(cardID, favorite);
+        store->collection()->setCardFavorite(cardID, favorite);
     });
     co_await task;
 }
@@ -73,7 +76,7 @@ QCoro::Task<void> CardDetailsViewModel::toggleTrade()
         throw CancellationError();
     }
     auto task = writeThenReload([store = m_dependencies.store, item = m_snapshot->focusedCopy->item] {
-        store->setForTrade(item.id, !item.isForTrade, item.tradeNotes);
+        store->collection()->setForTrade(item.id, !item.isForTrade, item.tradeNotes);
     });
     co_await task;
 }
@@ -108,7 +111,7 @@ QCoro::Task<void> CardDetailsViewModel::duplicate()
         throw CancellationError();
     }
     auto task = writeThenReload(
-        [store = m_dependencies.store, id = m_snapshot->focusedCopy->item.id] { store->duplicate(id); });
+        [store = m_dependencies.store, id = m_snapshot->focusedCopy->item.id] { store->collection()->duplicate(id); });
     co_await task;
 }
 
@@ -126,7 +129,7 @@ QCoro::Task<void> CardDetailsViewModel::deleteFocusedCopy()
     // Taken before the wait: the photo file goes with the copy even when the page closes meanwhile.
     const auto dependencies = m_dependencies;
     const QPointer<CardDetailsViewModel> self(this);
-    auto removal = onWorker([store, itemID] { return store->deleteItem(itemID); });
+    auto removal = onWorker([store, itemID] { return store->collection()->deleteItem(itemID); });
     const auto leftPhoto = co_await removal;
 
     // Where the photo's row said the file lay, read before the row went: a phone's photo lies under a name of its own.
@@ -253,7 +256,7 @@ QCoro::Task<void> CardDetailsViewModel::toggleWishlist()
     const auto store = m_dependencies.store;
     const QPointer<CardDetailsViewModel> self(this);
     if (const auto entry = m_wishlistItemID) {
-        auto removal = onWorker([store, entry] { store->deleteWishlistItem(*entry, true); });
+        auto removal = onWorker([store, entry] { store->wishlist()->deleteWishlistItem(*entry, true); });
         co_await removal;
         if (self) {
             setWishlistItemID(std::nullopt);
@@ -261,8 +264,8 @@ QCoro::Task<void> CardDetailsViewModel::toggleWishlist()
         co_return;
     }
     auto addition = onWorker([store, cardID = m_snapshot->catalog.card.id] {
-        return store->upsertWishlistItem(std::nullopt, cardID, std::nullopt, WishlistPriority::medium, std::nullopt,
-                                         std::nullopt, std::nullopt, true);
+        return store->wishlist()->upsertWishlistItem(std::nullopt, cardID, std::nullopt, WishlistPriority::medium,
+                                                     std::nullopt, std::nullopt, std::nullopt, true);
     });
     auto entry = co_await addition;
     if (self) {

@@ -1,5 +1,9 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
+#include "data/repositories/valuation_currency_rates.h"
 #include "data/stores/condition/condition_analysis_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/scanning/scan_store.h"
@@ -60,8 +64,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
     copies.sort = CollectionSort::recentlyAdded;
 
     auto ownershipRead = runOnWorker([store, cardID, copies] {
-        return Ownership{.quantity = orFallback([&] { return store->ownedQuantity(cardID); }),
-                         .copyCount = orFallback([&] { return store->browseCount(copies); })};
+        return Ownership{.quantity = orFallback([&] { return store->collection()->ownedQuantity(cardID); }),
+                         .copyCount = orFallback([&] { return store->collection()->browseCount(copies); })};
     });
     auto ownershipReadResult = co_await ownershipRead;
     const auto ownership = std::move(ownershipReadResult.value).value_or(Ownership{});
@@ -72,8 +76,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
     std::optional<CollectionItemRecord> focus = std::move(loadedFocus);
     const auto* ownedItemID = m_identity.ownedItemID();
     if (ownedItemID && !focus) {
-        auto focusRead =
-            runOnWorker([store, itemID = *ownedItemID] { return orFallback([&] { return store->item(itemID); }); });
+        auto focusRead = runOnWorker(
+            [store, itemID = *ownedItemID] { return orFallback([&] { return store->collection()->item(itemID); }); });
         auto focusReadResult = co_await focusRead;
         focus = std::move(focusReadResult.value).value_or(std::nullopt);
         if (!self || !isCurrent(token)) {
@@ -83,7 +87,7 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
         CollectionQuery single = copies;
         single.limit = 1;
         auto focusRead = runOnWorker([store, single] {
-            auto records = orFallback([&] { return store->browse(single); });
+            auto records = orFallback([&] { return store->collection()->browse(single); });
             return records.empty() ? std::nullopt : std::optional<CollectionItemRecord>(std::move(records.front()));
         });
         auto focusReadResult = co_await focusRead;
@@ -109,11 +113,12 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
                                            MarketplaceLinks::searchText(catalog), m_dependencies.webSearchEndpoint));
 
     auto settingsRead = runOnWorker([store] {
-        const std::string currency = orFallback([&] { return store->load(); }, AppSettings{}).preferredCurrency;
+        const std::string currency =
+            orFallback([&] { return store->settings()->load(); }, AppSettings{}).preferredCurrency;
         std::vector<CurrencyRate> rates;
-        for (const auto& source : SQLiteCardRepository::rateSourceCurrencies()) {
+        for (const auto& source : ValuationCurrencyRates::sourceCurrencies()) {
             // A pair that cannot be read is skipped; the others still count.
-            if (auto rate = orFallback([&] { return store->currencyRate(source, currency); })) {
+            if (auto rate = orFallback([&] { return store->pricing()->currencyRate(source, currency); })) {
                 rates.push_back(std::move(*rate));
             }
         }

@@ -1,6 +1,6 @@
 #include "features/catalog/set_detail_view_model.h"
 
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/valuation_currency_rates.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/localization/l10n.h"
@@ -48,7 +48,7 @@ SetOwnedValue setOwnedValue(const SetDetailServices& services, const SetID& setI
         settings = AppSettings{};
     }
     std::vector<CurrencyRate> rates;
-    for (const auto& source : SQLiteCardRepository::rateSourceCurrencies()) {
+    for (const auto& source : ValuationCurrencyRates::sourceCurrencies()) {
         try {
             if (auto rate = services.pricing->currencyRate(source, settings.preferredCurrency)) {
                 rates.push_back(std::move(*rate));

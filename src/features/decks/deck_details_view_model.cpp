@@ -2,6 +2,7 @@
 
 #include "data/repositories/deck_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_wishlist_repository.h"
 #include "features/decks/deck_library_writes.h"
 #include "foundation/localization/l10n.h"
 #include "services/decks/deck_rules_engine.h"
@@ -199,8 +200,9 @@ QCoro::Task<void> DeckDetailsViewModel::saveRecommendation()
 
 QCoro::Task<void> DeckDetailsViewModel::addMissingToWishlist()
 {
-    auto work3 =
-        onWorker([store = m_dependencies.store, missing = m_missing] { addMissingCardsToWishlist(*store, missing); });
+    auto work3 = onWorker([store = m_dependencies.store, missing = m_missing] {
+        addMissingCardsToWishlist(*store->wishlist(), missing);
+    });
     co_await std::move(work3);
 }
 

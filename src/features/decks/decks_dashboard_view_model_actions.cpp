@@ -1,6 +1,8 @@
 #include "data/providers/competitive/competitive_deck_provider.h"
 #include "data/repositories/deck_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_wishlist_repository.h"
 #include "features/decks/deck_library_writes.h"
 #include "features/decks/decks_dashboard_view_model.h"
 #include "foundation/errors/app_error.h"
@@ -92,7 +94,7 @@ QCoro::Task<void> DecksDashboardViewModel::loadBuildAroundCard()
     }
     const QPointer<DecksDashboardViewModel> self(this);
     auto work2 = onWorker([store = m_dependencies->store, card = *m_buildAroundCardID] {
-        return dashboardOrEmpty<std::optional<CatalogCardDetail>>([&] { return store->card(card); });
+        return dashboardOrEmpty<std::optional<CatalogCardDetail>>([&] { return store->catalog()->card(card); });
     });
     auto detail = co_await std::move(work2);
     if (self) {
@@ -366,8 +368,9 @@ QCoro::Task<void> DecksDashboardViewModel::addMissingToWishlist(std::vector<Deck
     if (!m_dependencies) {
         co_return;
     }
-    auto work15 = onWorker(
-        [store = m_dependencies->store, missing = std::move(missing)] { addMissingCardsToWishlist(*store, missing); });
+    auto work15 = onWorker([store = m_dependencies->store, missing = std::move(missing)] {
+        addMissingCardsToWishlist(*store->wishlist(), missing);
+    });
     co_await std::move(work15);
 }
 

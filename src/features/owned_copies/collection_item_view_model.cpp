@@ -2,6 +2,11 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
+#include "data/repositories/valuation_currency_rates.h"
 #include "data/stores/condition/condition_analysis_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "models/card_details/card_details_snapshot.h"
@@ -41,7 +46,7 @@ CollectionItemReads readCollectionItem(const OwnedCopiesDependencies& dependenci
     CollectionItemReads reads;
     const auto& store = dependencies.store;
     const auto& database = dependencies.database;
-    reads.record = collectionItemReadOr([&] { return store->item(itemID); });
+    reads.record = collectionItemReadOr([&] { return store->collection()->item(itemID); });
     reads.latestAnalysis = collectionItemReadOr([&]() -> std::optional<ConditionAnalysisRun> {
         auto runs = ConditionAnalysisStore(*database).conditionAnalysisRuns(itemID);
         if (runs.empty()) {
@@ -53,12 +58,13 @@ CollectionItemReads readCollectionItem(const OwnedCopiesDependencies& dependenci
         return reads;
     }
     const CardID cardID = reads.record->item.cardID;
-    reads.catalog = collectionItemReadOr([&] { return store->card(cardID); });
-    const std::string currency = collectionItemReadOr([&] { return store->load(); }, AppSettings{}).preferredCurrency;
+    reads.catalog = collectionItemReadOr([&] { return store->catalog()->card(cardID); });
+    const std::string currency =
+        collectionItemReadOr([&] { return store->settings()->load(); }, AppSettings{}).preferredCurrency;
     std::vector<CurrencyRate> rates;
-    for (const auto& source : SQLiteCardRepository::rateSourceCurrencies()) {
+    for (const auto& source : ValuationCurrencyRates::sourceCurrencies()) {
         // A pair that cannot be read is skipped; the others still count.
-        if (auto rate = collectionItemReadOr([&] { return store->currencyRate(source, currency); })) {
+        if (auto rate = collectionItemReadOr([&] { return store->pricing()->currencyRate(source, currency); })) {
             rates.push_back(std::move(*rate));
         }
     }

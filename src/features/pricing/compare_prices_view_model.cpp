@@ -2,6 +2,8 @@
 
 #include "data/providers/pricing/ebay_marketplace_provider.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "models/pricing/marketplace_links.h"
@@ -126,7 +128,7 @@ QCoro::Task<void> ComparePricesViewModel::load()
     auto reading = onWorker([store, database, endpoint, card = m_cardID] {
         Reads result;
         try {
-            result.detail = store->card(card);
+            result.detail = store->catalog()->card(card);
         } catch (...) {
             return result;
         }
@@ -135,9 +137,10 @@ QCoro::Task<void> ComparePricesViewModel::load()
         }
         const auto marketplaces =
             emptyOnFailure<Marketplace>([&] { return SettingsStore(*database).taxonomyMarketplaces(); });
-        const auto products = emptyOnFailure<MarketplaceProduct>([&] { return store->marketplaceProducts(card); });
+        const auto products =
+            emptyOnFailure<MarketplaceProduct>([&] { return store->pricing()->marketplaceProducts(card); });
         const auto snapshots =
-            emptyOnFailure<PriceSnapshot>([&] { return store->latestSnapshots(card, std::nullopt); });
+            emptyOnFailure<PriceSnapshot>([&] { return store->pricing()->latestSnapshots(card, std::nullopt); });
         result.comparisons = marketplaceComparisons(marketplaces, products, snapshots,
                                                     MarketplaceLinks::searchText(*result.detail), endpoint);
         return result;

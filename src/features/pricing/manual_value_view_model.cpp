@@ -1,6 +1,8 @@
 #include "features/pricing/manual_value_view_model.h"
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/text/text_folding.h"
@@ -86,8 +88,8 @@ QCoro::Task<bool> ManualValueViewModel::save()
             throw AppError::featureUnavailable();
         }
         auto writing = onWorker([store, updated] {
-            store->upsertItemValuation(updated);
-            store->update(updated);
+            store->pricing()->upsertItemValuation(updated);
+            store->collection()->update(updated);
         });
         co_await writing;
     };

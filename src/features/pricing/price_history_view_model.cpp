@@ -1,6 +1,7 @@
 #include "features/pricing/price_history_view_model.h"
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "data/stores/settings/settings_store.h"
 #include "ui/concurrency/detached.h"
 #include "ui/concurrency/worker_call.h"
@@ -66,7 +67,7 @@ QCoro::Task<void> PriceHistoryViewModel::load()
                              marketplace = m_marketplaceID] {
         Reads result;
         try {
-            result.history = store->priceHistory(card, variant, marketplace, from);
+            result.history = store->pricing()->priceHistory(card, variant, marketplace, from);
         } catch (...) {
             // Read as an empty history.
         }

@@ -1,6 +1,7 @@
 #include "features/scanner/desktop_scan_import_view.h"
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/owned_copies/card_image_crop_sheet.h"
 #include "features/scanner/desktop_scan_create_card_sheet_presenter.h"
@@ -62,7 +63,7 @@ DesktopScanImportView::DesktopScanImportView(ScanImportPageWorkspace& workspace,
     if (dependencies) {
         reviewServices = DesktopScanReviewPanel::Services{
             {dependencies->collectionItems, dependencies->commitGate, dependencies->timers, m_hosts.cardPage},
-            dependencies->store};
+            dependencies->store ? dependencies->store->settings() : nullptr};
         m_model = new DesktopScanImportViewModel(std::move(*dependencies), this);
     }
     buildRegions(std::move(reviewServices));

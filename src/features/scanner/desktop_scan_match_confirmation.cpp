@@ -1,6 +1,8 @@
 #include "features/scanner/desktop_scan_match_confirmation.h"
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/scanning/scan_store.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/scanner/desktop_scan_job_queue.h"
@@ -190,7 +192,8 @@ QCoro::Task<void> DesktopScanMatchConfirmation::confirm(ScanMatchChoice choice)
 
     std::optional<CatalogCardDetail> detail;
     try {
-        auto reading = onWorker([store = m_services.store, cardID = choice.cardID] { return store->card(cardID); });
+        auto reading =
+            onWorker([store = m_services.store, cardID = choice.cardID] { return store->catalog()->card(cardID); });
         detail = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
@@ -230,7 +233,7 @@ void DesktopScanMatchConfirmation::releaseScanClaim(const std::optional<ScanID>&
 QCoro::Task<CollectionCommitMode> DesktopScanMatchConfirmation::readCommitMode()
 {
     try {
-        auto reading = onWorker([store = m_services.store] { return store->load(); });
+        auto reading = onWorker([store = m_services.store] { return store->settings()->load(); });
         const auto settings = co_await std::move(reading);
         co_return settings.addExistingBehavior == AddExistingBehavior::incrementWhenCompatible
             ? CollectionCommitMode::automaticScanConfirmation

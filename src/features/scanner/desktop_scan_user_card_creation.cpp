@@ -1,6 +1,8 @@
 #include "features/scanner/desktop_scan_user_card_creation.h"
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_image_repository.h"
 #include "data/stores/scanning/scan_store.h"
 #include "features/scanner/desktop_scan_job_queue.h"
 #include "features/scanner/desktop_scan_match_confirmation.h"
@@ -55,9 +57,10 @@ void DesktopScanUserCardCreation::setShowCreateCard(bool show)
 
 UserCreatedCardService DesktopScanUserCardCreation::userCardService() const
 {
-    return {.ingest = m_services.store,
-            .cards = m_services.store,
-            .images = m_services.store,
+    const auto& store = m_services.store;
+    return {.ingest = store ? store->catalog() : nullptr,
+            .cards = store ? store->catalog() : nullptr,
+            .images = store ? store->images() : nullptr,
             .imageCache = m_services.imageCache,
             .persistence = m_services.persistence};
 }

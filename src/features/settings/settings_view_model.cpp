@@ -1,6 +1,8 @@
 #include "features/settings/settings_view_model.h"
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -150,7 +152,7 @@ QCoro::Task<void> SettingsViewModel::load()
     auto store = m_dependencies.store;
     auto database = m_dependencies.database;
     {
-        auto work1 = attemptOnWorker([store] { return store->databaseInformation(); });
+        auto work1 = attemptOnWorker([store] { return store->settings()->databaseInformation(); });
         auto read = co_await std::move(work1);
         assign(m_information, read.value);
     }
@@ -161,10 +163,10 @@ QCoro::Task<void> SettingsViewModel::load()
         auto work2 = attemptOnWorker([database] { return SettingsStore(*database).taxonomyConditions(); });
         auto conditions = co_await std::move(work2);
         assign(m_conditions, conditions.value.value_or(std::vector<Condition>{}));
-        auto work3 = attemptOnWorker([store] { return store->languages(); });
+        auto work3 = attemptOnWorker([store] { return store->collection()->languages(); });
         auto languages = co_await std::move(work3);
         assign(m_languages, languages.value.value_or(std::vector<CollectionLanguage>{}));
-        auto work4 = attemptOnWorker([store] { return store->locations(); });
+        auto work4 = attemptOnWorker([store] { return store->collection()->locations(); });
         auto locations = co_await std::move(work4);
         assign(m_locations, locations.value.value_or(std::vector<CollectionLocation>{}));
     }
@@ -184,7 +186,7 @@ QCoro::Task<void> SettingsViewModel::load()
 QCoro::Task<void> SettingsViewModel::loadSettingsRecord()
 {
     auto store = m_dependencies.store;
-    auto work6 = attemptOnWorker([store] { return store->load(); });
+    auto work6 = attemptOnWorker([store] { return store->settings()->load(); });
     auto read = co_await std::move(work6);
     if (read.value) {
         m_hasReadSettings = true;
@@ -258,7 +260,7 @@ QCoro::Task<void> SettingsViewModel::loadCatalogRelease()
 QCoro::Task<bool> SettingsViewModel::writeSettings(const AppSettings& settings)
 {
     auto store = m_dependencies.store;
-    auto work11 = attemptOnWorker([store, settings] { store->save(settings); });
+    auto work11 = attemptOnWorker([store, settings] { store->settings()->save(settings); });
     auto written = co_await std::move(work11);
     if (written.error) {
         reportFailure("feedback.unable_to_save_settings", "persist_settings", written.error);

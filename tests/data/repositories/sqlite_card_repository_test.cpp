@@ -2,6 +2,13 @@
 #include "data/database/statement_values.h"
 #include "data/repositories/pricing_ledger_memory_participant.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_image_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
+#include "data/repositories/valuation_currency_rates.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
@@ -135,27 +142,29 @@ TEST_F(SQLiteCardRepositoryTest, OwnedCopyWritesSignalTheChangeAndFetchArtworkOf
     const auto capture = UUID::random();
     const std::vector<Case> cases{
         {"insert",
-         [&] { EXPECT_TRUE(repository.insert(makeItem("item-new", Keys::raichu))); },
+         [&] { EXPECT_TRUE(repository.collection()->insert(makeItem("item-new", Keys::raichu))); },
          [&] { return quantityOf("item-new") == 1; },
          {Keys::raichu}},
         {"increment",
-         [&] { EXPECT_TRUE(repository.incrementQuantity(CollectionItemID("item-pikachu-1"), 2)); },
+         [&] { EXPECT_TRUE(repository.collection()->incrementQuantity(CollectionItemID("item-pikachu-1"), 2)); },
          [&] { return quantityOf("item-pikachu-1") == 3; },
          {Keys::pikachuBase}},
         {"increment from a capture",
-         [&] { EXPECT_TRUE(repository.incrementQuantity(CollectionItemID("item-charizard-2"), 1, capture)); },
-         [&] { return repository.collectionItemID(capture) == CollectionItemID("item-charizard-2"); },
+         [&] {
+             EXPECT_TRUE(repository.collection()->incrementQuantity(CollectionItemID("item-charizard-2"), 1, capture));
+         },
+         [&] { return repository.collection()->collectionItemID(capture) == CollectionItemID("item-charizard-2"); },
          {Keys::charizard}},
         {"increment by zero",
-         [&] { EXPECT_TRUE(repository.incrementQuantity(CollectionItemID("item-pikachu-1"), 0)); },
+         [&] { EXPECT_TRUE(repository.collection()->incrementQuantity(CollectionItemID("item-pikachu-1"), 0)); },
          [&] { return quantityOf("item-pikachu-1") == 3; },
          {}},
         {"decrement",
-         [&] { EXPECT_TRUE(repository.incrementQuantity(CollectionItemID("item-pikachu-1"), -1)); },
+         [&] { EXPECT_TRUE(repository.collection()->incrementQuantity(CollectionItemID("item-pikachu-1"), -1)); },
          [&] { return quantityOf("item-pikachu-1") == 2; },
          {}},
         {"favourite card",
-         [&] { repository.setCardFavorite(CardID(Keys::charizard), true); },
+         [&] { repository.collection()->setCardFavorite(CardID(Keys::charizard), true); },
          [&] {
              return db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE card_id = ? AND is_favorite = 1;",
                                    [](SQLiteStatement& s) { s.bind(Keys::charizard, 1); }) == 2;
@@ -163,16 +172,23 @@ TEST_F(SQLiteCardRepositoryTest, OwnedCopyWritesSignalTheChangeAndFetchArtworkOf
          {}},
         {"favourite cards",
          [&] {
-             repository.setCardFavorite(std::vector{CardID(Keys::charizard), CardID(Keys::pikachuBase)}, false);
+             repository.collection()->setCardFavorite(std::vector{CardID(Keys::charizard), CardID(Keys::pikachuBase)},
+                                                      false);
          },
          [&] { return db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE is_favorite = 1;") == 0; },
          {}},
         {"import insert",
-         [&] { repository.insertItem(makeItem("item-imported", Keys::mrMime), CollectionActivitySource::import); },
+         [&] {
+             repository.collectionAnalytics()->insertItem(makeItem("item-imported", Keys::mrMime),
+                                                          CollectionActivitySource::import);
+         },
          [&] { return quantityOf("item-imported") == 1; },
          {Keys::mrMime}},
         {"import increment",
-         [&] { repository.incrementQuantity(CollectionItemID("item-imported"), 4, CollectionActivitySource::import); },
+         [&] {
+             repository.collectionAnalytics()->incrementQuantity(CollectionItemID("item-imported"), 4,
+                                                                 CollectionActivitySource::import);
+         },
          [&] { return quantityOf("item-imported") == 5; },
          {Keys::mrMime}},
     };
@@ -185,58 +201,65 @@ TEST_F(SQLiteCardRepositoryTest, OwnedCopyWritesSignalTheChangeAndFetchArtworkOf
     const std::vector<Case> moreCases{
         {"update",
          [&] {
-             auto changed = *repository.item(CollectionItemID("item-pikachu-1"));
+             auto changed = *repository.collection()->item(CollectionItemID("item-pikachu-1"));
              changed.item.notes = "shiny";
-             repository.update(changed.item);
+             repository.collection()->update(changed.item);
          },
-         [&] { return repository.item(CollectionItemID("item-pikachu-1"))->item.notes == "shiny"; },
+         [&] { return repository.collection()->item(CollectionItemID("item-pikachu-1"))->item.notes == "shiny"; },
          {}},
         {"duplicate",
-         [&] { copyID = repository.duplicate(CollectionItemID("item-pikachu-1")); },
-         [&] { return repository.item(copyID).has_value(); },
+         [&] { copyID = repository.collection()->duplicate(CollectionItemID("item-pikachu-1")); },
+         [&] { return repository.collection()->item(copyID).has_value(); },
          {Keys::pikachuBase}},
         {"move",
-         [&] { repository.move(copyID, CollectionLocation::mainID, 2, 3); },
-         [&] { return repository.item(copyID)->item.page == 2; },
+         [&] { repository.collection()->move(copyID, CollectionLocation::mainID, 2, 3); },
+         [&] { return repository.collection()->item(copyID)->item.page == 2; },
          {}},
         {"move several",
          [&] {
-             repository.move(std::vector{copyID, CollectionItemID("item-imported")}, std::nullopt, 1, std::nullopt);
+             repository.collection()->move(std::vector{copyID, CollectionItemID("item-imported")}, std::nullopt, 1,
+                                           std::nullopt);
          },
-         [&] { return repository.item(CollectionItemID("item-imported"))->item.page == 1; },
+         [&] { return repository.collection()->item(CollectionItemID("item-imported"))->item.page == 1; },
          {}},
         {"trade",
-         [&] { repository.setForTrade(copyID, true, std::string("swap")); },
-         [&] { return repository.item(copyID)->item.tradeNotes == "swap"; },
+         [&] { repository.collection()->setForTrade(copyID, true, std::string("swap")); },
+         [&] { return repository.collection()->item(copyID)->item.tradeNotes == "swap"; },
          {}},
         {"trade several",
-         [&] { repository.setForTrade(std::vector{copyID}, false, std::nullopt); },
-         [&] { return !repository.item(copyID)->item.isForTrade; },
+         [&] { repository.collection()->setForTrade(std::vector{copyID}, false, std::nullopt); },
+         [&] { return !repository.collection()->item(copyID)->item.isForTrade; },
          {}},
         {"sale",
-         [&] { repository.setForSale(copyID, true, Decimal::fromString("4.20"), std::nullopt); },
-         [&] { return repository.item(copyID)->item.isForSale; },
+         [&] { repository.collection()->setForSale(copyID, true, Decimal::fromString("4.20"), std::nullopt); },
+         [&] { return repository.collection()->item(copyID)->item.isForSale; },
          {}},
         {"sale of none",
-         [&] { repository.setForSale(std::vector<CollectionItemID>{}, true, std::nullopt, std::nullopt); },
+         [&] {
+             repository.collection()->setForSale(std::vector<CollectionItemID>{}, true, std::nullopt, std::nullopt);
+         },
          [] { return true; },
          {}},
-        {"delete", [&] { repository.deleteItem(copyID); }, [&] { return !repository.item(copyID).has_value(); }, {}},
+        {"delete",
+         [&] { repository.collection()->deleteItem(copyID); },
+         [&] { return !repository.collection()->item(copyID).has_value(); },
+         {}},
         {"delete several",
-         [&] { repository.deleteItems({CollectionItemID("item-imported")}); },
-         [&] { return !repository.item(CollectionItemID("item-imported")).has_value(); },
+         [&] { repository.collection()->deleteItems({CollectionItemID("item-imported")}); },
+         [&] { return !repository.collection()->item(CollectionItemID("item-imported")).has_value(); },
          {}},
         {"delete location",
          [&] {
-             repository.insertLocation(binder);
+             repository.collection()->insertLocation(binder);
              EXPECT_EQ(changeSignals, 0); // a new location changes no owned copy
-             repository.move(CollectionItemID("item-pikachu-1"), binder.id, std::nullopt, std::nullopt);
+             repository.collection()->move(CollectionItemID("item-pikachu-1"), binder.id, std::nullopt, std::nullopt);
              changeSignals = 0;
-             repository.deleteLocation(binder.id, CollectionLocation::mainID);
+             repository.collection()->deleteLocation(binder.id, CollectionLocation::mainID);
          },
          [&] {
-             return !repository.location(binder.id) &&
-                    repository.item(CollectionItemID("item-pikachu-1"))->item.locationID == CollectionLocation::mainID;
+             return !repository.collection()->location(binder.id) &&
+                    repository.collection()->item(CollectionItemID("item-pikachu-1"))->item.locationID ==
+                        CollectionLocation::mainID;
          },
          {}},
     };
@@ -261,18 +284,18 @@ TEST_F(SQLiteCardRepositoryTest, ACaptureAlreadyCommittedSignalsOnlyForImports)
 {
     auto first = makeItem("item-first", Keys::raichu);
     first.sourceCaptureID = UUID::random();
-    ASSERT_TRUE(repository.insert(first));
+    ASSERT_TRUE(repository.collection()->insert(first));
     changeSignals = 0;
     artwork->scheduled.clear();
 
     auto again = makeItem("item-again", Keys::raichu);
     again.sourceCaptureID = first.sourceCaptureID;
-    EXPECT_FALSE(repository.insert(again));
-    EXPECT_FALSE(repository.incrementQuantity(CollectionItemID("item-first"), 1, *first.sourceCaptureID));
+    EXPECT_FALSE(repository.collection()->insert(again));
+    EXPECT_FALSE(repository.collection()->incrementQuantity(CollectionItemID("item-first"), 1, *first.sourceCaptureID));
     EXPECT_EQ(changeSignals, 0);
     EXPECT_TRUE(artwork->scheduled.empty());
 
-    repository.insertItem(again, CollectionActivitySource::import);
+    repository.collectionAnalytics()->insertItem(again, CollectionActivitySource::import);
     EXPECT_EQ(changeSignals, 1);
     EXPECT_EQ(quantityOf("item-first"), 1);
     EXPECT_EQ(db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE id = 'item-again';"), 0);
@@ -287,18 +310,22 @@ TEST_F(SQLiteCardRepositoryTest, DatabaseErrorsPassThroughUnchangedAndSignalNoth
         std::string detail;
     };
     const std::vector<Case> cases{
-        {"insert below one copy", [&] { repository.insert(makeItem("item-none", Keys::raichu, 0)); },
+        {"insert below one copy", [&] { repository.collection()->insert(makeItem("item-none", Keys::raichu, 0)); },
          AppError::Kind::validation, "Quantity must be greater than zero"},
-        {"increment below one copy", [&] { repository.incrementQuantity(CollectionItemID("item-pikachu-1"), -1); },
+        {"increment below one copy",
+         [&] { repository.collection()->incrementQuantity(CollectionItemID("item-pikachu-1"), -1); },
          AppError::Kind::validation, "Quantity must remain at least 1"},
         {"import increment below one copy",
          [&] {
-             repository.incrementQuantity(CollectionItemID("item-pikachu-1"), -5, CollectionActivitySource::import);
+             repository.collectionAnalytics()->incrementQuantity(CollectionItemID("item-pikachu-1"), -5,
+                                                                 CollectionActivitySource::import);
          },
          AppError::Kind::validation, "Quantity must remain at least 1"},
-        {"increment unknown item", [&] { repository.incrementQuantity(CollectionItemID("item-unknown"), 1); },
+        {"increment unknown item",
+         [&] { repository.collection()->incrementQuantity(CollectionItemID("item-unknown"), 1); },
          AppError::Kind::notFound, "collection item"},
-        {"favourite unknown card", [&] { repository.setCardFavorite(CardID("card.tcgdex.nowhere-1"), true); },
+        {"favourite unknown card",
+         [&] { repository.collection()->setCardFavorite(CardID("card.tcgdex.nowhere-1"), true); },
          AppError::Kind::notFound, "card"},
     };
     for (const auto& testCase : cases) {
@@ -320,11 +347,12 @@ TEST_F(SQLiteCardRepositoryTest, ASaleBatchChangesEveryItemOrNone)
 {
     const std::vector<CollectionItemID> ids{CollectionItemID("item-charizard-1"), CollectionItemID("item-pikachu-1"),
                                             CollectionItemID("item-unknown")};
-    EXPECT_THROW(repository.setForSale(ids, true, Decimal::fromString("10"), std::string("mint")), AppError);
+    EXPECT_THROW(repository.collection()->setForSale(ids, true, Decimal::fromString("10"), std::string("mint")),
+                 AppError);
     EXPECT_EQ(db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE is_for_sale = 1;"), 0);
     EXPECT_EQ(changeSignals, 0);
 
-    repository.setForSale({ids[0], ids[1]}, true, Decimal::fromString("10"), std::string("mint"));
+    repository.collection()->setForSale({ids[0], ids[1]}, true, Decimal::fromString("10"), std::string("mint"));
     EXPECT_EQ(db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE is_for_sale = 1;"), 2);
     EXPECT_EQ(changeSignals, 1);
 }
@@ -333,8 +361,8 @@ TEST_F(SQLiteCardRepositoryTest, WithoutAnArtworkServiceWritesStillSignal)
 {
     SQLiteCardRepository bare(std::shared_ptr<SQLiteDatabase>(&db(), [](SQLiteDatabase*) {}), notifications);
     EXPECT_EQ(bare.ownedCatalogArtwork(), nullptr);
-    EXPECT_TRUE(bare.insert(makeItem("item-bare", Keys::raichu)));
-    EXPECT_TRUE(bare.incrementQuantity(CollectionItemID("item-bare"), 1));
+    EXPECT_TRUE(bare.collection()->insert(makeItem("item-bare", Keys::raichu)));
+    EXPECT_TRUE(bare.collection()->incrementQuantity(CollectionItemID("item-bare"), 1));
     EXPECT_EQ(changeSignals, 2);
     EXPECT_TRUE(artwork->scheduled.empty());
 }
@@ -369,38 +397,41 @@ TEST_F(SQLiteCardRepositoryTest, ReadsReturnWhatTheDatabaseGives)
     const std::vector<Case> cases{
         {"card",
          [&] {
-             return repository.card(CardID(Keys::charizard)) == CatalogStore(db()).cardDetail(CardID(Keys::charizard));
+             return repository.catalog()->card(CardID(Keys::charizard)) ==
+                    CatalogStore(db()).cardDetail(CardID(Keys::charizard));
          },
-         [&] { return repository.card(CardID(Keys::charizard)).has_value(); }},
+         [&] { return repository.catalog()->card(CardID(Keys::charizard)).has_value(); }},
         {"set cards",
          [&] {
-             return repository.setBrowseCards(SetID(Keys::baseSet)) ==
+             return repository.catalog()->setBrowseCards(SetID(Keys::baseSet)) ==
                     CatalogStore(db()).setBrowseCards(SetID(Keys::baseSet));
          },
-         [&] { return !repository.setBrowseCards(SetID(Keys::baseSet)).empty(); }},
-        {"series", [&] { return repository.seriesList() == CatalogStore(db()).allSeries(); },
-         [&] { return repository.series(SeriesID(Keys::baseSeries)).has_value(); }},
+         [&] { return !repository.catalog()->setBrowseCards(SetID(Keys::baseSet)).empty(); }},
+        {"series", [&] { return repository.catalog()->seriesList() == CatalogStore(db()).allSeries(); },
+         [&] { return repository.catalog()->series(SeriesID(Keys::baseSeries)).has_value(); }},
         {"sets",
          [&] {
-             return repository.sets(SeriesID(Keys::baseSeries)) == CatalogStore(db()).sets(SeriesID(Keys::baseSeries));
+             return repository.catalog()->sets(SeriesID(Keys::baseSeries)) ==
+                    CatalogStore(db()).sets(SeriesID(Keys::baseSeries));
          },
          [&] {
-             return repository.allSets() == CatalogStore(db()).allSets() && repository.set(SetID(Keys::jungleSet));
+             return repository.catalog()->allSets() == CatalogStore(db()).allSets() &&
+                    repository.catalog()->set(SetID(Keys::jungleSet));
          }},
-        {"counts", [&] { return repository.catalogCounts() == CatalogStore(db()).catalogCounts(); },
-         [&] { return repository.catalogCounts().cards > 0; }},
+        {"counts", [&] { return repository.catalog()->catalogCounts() == CatalogStore(db()).catalogCounts(); },
+         [&] { return repository.catalog()->catalogCounts().cards > 0; }},
         {"set collection count",
          [&] {
-             return repository.setCollectionCount(SetID(Keys::baseSet)) ==
+             return repository.catalog()->setCollectionCount(SetID(Keys::baseSet)) ==
                     CollectionStore(db()).setCollectionCount(SetID(Keys::baseSet));
          },
-         [&] { return repository.setCollectionCount(SetID(Keys::baseSet)).has_value(); }},
+         [&] { return repository.catalog()->setCollectionCount(SetID(Keys::baseSet)).has_value(); }},
         {"set override",
          [&] {
-             return repository.setOverride(SetID(Keys::obsidianFlamesSet)) ==
+             return repository.catalog()->setOverride(SetID(Keys::obsidianFlamesSet)) ==
                     CatalogStore(db()).setOverride(SetID(Keys::obsidianFlamesSet));
          },
-         [&] { return repository.setOverride(SetID(Keys::obsidianFlamesSet)).has_value(); }},
+         [&] { return repository.catalog()->setOverride(SetID(Keys::obsidianFlamesSet)).has_value(); }},
         {"species",
          [&] {
              return speciesRepository.allSpecies() == CatalogStore(db()).allSpecies() &&
@@ -435,34 +466,36 @@ TEST_F(SQLiteCardRepositoryTest, ReadsReturnWhatTheDatabaseGives)
                     taxonomyRepository.marketplaces() == SettingsStore(db()).taxonomyMarketplaces();
          },
          [&] { return !taxonomyRepository.conditions().empty(); }},
-        {"collection snapshot", [&] { return repository.snapshot() == CollectionStore(db()).collectionSnapshot(); },
-         [&] { return repository.ownedQuantity(CardID(Keys::charizard)) == 2; }},
+        {"collection snapshot",
+         [&] { return repository.collection()->snapshot() == CollectionStore(db()).collectionSnapshot(); },
+         [&] { return repository.collection()->ownedQuantity(CardID(Keys::charizard)) == 2; }},
         {"collection item",
          [&] {
-             return repository.item(CollectionItemID("item-pikachu-1")) ==
+             return repository.collection()->item(CollectionItemID("item-pikachu-1")) ==
                     CollectionStore(db()).collectionItemRecord(CollectionItemID("item-pikachu-1"));
          },
-         [&] { return repository.item(CollectionItemID("item-pikachu-1")).has_value(); }},
+         [&] { return repository.collection()->item(CollectionItemID("item-pikachu-1")).has_value(); }},
         {"browse",
          [&] {
-             return repository.browse(everything) == CollectionStore(db()).browseCollection(everything, nullptr) &&
-                    repository.browseCount(everything) ==
+             return repository.collection()->browse(everything) ==
+                        CollectionStore(db()).browseCollection(everything, nullptr) &&
+                    repository.collection()->browseCount(everything) ==
                         CollectionStore(db()).browseCollectionCount(everything, nullptr);
          },
-         [&] { return repository.browseCount(everything) == 3; }},
+         [&] { return repository.collection()->browseCount(everything) == 3; }},
         {"collection lists",
          [&] {
-             return repository.typeCounts() == CollectionStore(db()).collectionTypeCounts() &&
-                    repository.recentlyAdded(10) == CollectionStore(db()).recentlyAddedCollection(10) &&
-                    repository.languages() == CollectionStore(db()).collectionLanguages();
+             return repository.collection()->typeCounts() == CollectionStore(db()).collectionTypeCounts() &&
+                    repository.collection()->recentlyAdded(10) == CollectionStore(db()).recentlyAddedCollection(10) &&
+                    repository.collection()->languages() == CollectionStore(db()).collectionLanguages();
          },
-         [&] { return repository.recentlyAdded(10).size() == 3; }},
+         [&] { return repository.collection()->recentlyAdded(10).size() == 3; }},
         {"image record",
          [&] {
-             return repository.record(ImageID("card.tcgdex.base1-4.image.cardLarge")) ==
+             return repository.images()->record(ImageID("card.tcgdex.base1-4.image.cardLarge")) ==
                     ArtworkStore(db()).imageRecord(ImageID("card.tcgdex.base1-4.image.cardLarge"));
          },
-         [&] { return repository.record(ImageID("card.tcgdex.base1-4.image.cardLarge")).has_value(); }},
+         [&] { return repository.images()->record(ImageID("card.tcgdex.base1-4.image.cardLarge")).has_value(); }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -479,24 +512,24 @@ TEST_F(SQLiteCardRepositoryTest, BrowseValuesOnlyForPriceFiltersWithSettingsAndR
     repository.attachUsablePriceValuator(valuator);
     AppSettings settings;
     settings.preferredCurrency = "EUR";
-    repository.save(settings);
+    repository.settings()->save(settings);
     storeRate("USD", "EUR", "0.9");
     storeRate("EUR", "EUR", "1");
 
     CollectionQuery plain;
     plain.limit = 50;
-    EXPECT_EQ(repository.browseCount(plain), 3);
+    EXPECT_EQ(repository.collection()->browseCount(plain), 3);
     EXPECT_TRUE(valuator->currencies.empty());
 
     CollectionQuery priced = plain;
     priced.pricedOnly = true;
-    const auto records = repository.browse(priced);
+    const auto records = repository.collection()->browse(priced);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.front().item.id, CollectionItemID("item-pikachu-1"));
     ASSERT_EQ(valuator->currencies, std::vector<std::string>{"EUR"});
     // Every source currency in its fixed order, each as the database reads it.
     std::vector<CurrencyRate> expectedRates;
-    for (const auto& source : SQLiteCardRepository::rateSourceCurrencies()) {
+    for (const auto& source : ValuationCurrencyRates::sourceCurrencies()) {
         if (auto rate = PricingStore(db()).currencyRate(source, "EUR")) {
             expectedRates.push_back(*rate);
         }
@@ -510,7 +543,7 @@ TEST_F(SQLiteCardRepositoryTest, BrowseValuesOnlyForPriceFiltersWithSettingsAndR
     db().execute("DROP TABLE currency_rates;");
     CollectionQuery stale = plain;
     stale.stalePriceOnly = true;
-    EXPECT_EQ(repository.browseCount(stale), 0);
+    EXPECT_EQ(repository.collection()->browseCount(stale), 0);
     EXPECT_EQ(valuator->currencies.back(), "USD");
     EXPECT_TRUE(valuator->lastRates.empty());
 }
@@ -524,36 +557,36 @@ TEST_F(SQLiteCardRepositoryTest, APriceFilteredPageAndItsCountValueTheCollection
     band.limit = 50;
     band.valueBand = AnalyticsValueBand::fiveToTen;
 
-    EXPECT_EQ(repository.browse(band).size(), 1u);
-    EXPECT_EQ(repository.browseCount(band), 1);
+    EXPECT_EQ(repository.collection()->browse(band).size(), 1u);
+    EXPECT_EQ(repository.collection()->browseCount(band), 1);
     EXPECT_EQ(valuator->currencies.size(), 1u);
 
     // The written copy's price shows at once; only its card is valued again.
-    repository.insert(makeItem("item-new", Keys::raichu));
+    repository.collection()->insert(makeItem("item-new", Keys::raichu));
     valuator->prices[CollectionItemID("item-new")] = UsableCurrentPrice{.amount = Decimal::fromString("6")};
-    EXPECT_EQ(repository.browseCount(band), 2);
-    EXPECT_EQ(repository.browse(band).size(), 2u);
+    EXPECT_EQ(repository.collection()->browseCount(band), 2);
+    EXPECT_EQ(repository.collection()->browse(band).size(), 2u);
     ASSERT_EQ(valuator->currencies.size(), 2u);
     EXPECT_EQ(valuator->valuedCards.back(), std::vector<CardID>{CardID(Keys::raichu)});
 
     // A write that no price reads keeps the prices as they were.
     AppSettings settings;
     settings.itemsPerPage = 50;
-    repository.save(settings);
-    EXPECT_EQ(repository.browseCount(band), 2);
+    repository.settings()->save(settings);
+    EXPECT_EQ(repository.collection()->browseCount(band), 2);
     EXPECT_EQ(valuator->currencies.size(), 2u);
 
     // A browse without the filter lets the kept prices go.
     CollectionQuery plain;
     plain.limit = 50;
-    repository.browse(plain);
-    repository.browseCount(band);
+    repository.collection()->browse(plain);
+    repository.collection()->browseCount(band);
     EXPECT_EQ(valuator->currencies.size(), 3u);
 
     // Inside a transaction the prices may be of work that is rolled back: nothing is kept.
     db().transaction([&] {
-        repository.browseCount(band);
-        repository.browseCount(band);
+        repository.collection()->browseCount(band);
+        repository.collection()->browseCount(band);
     });
     EXPECT_EQ(valuator->currencies.size(), 5u);
 }
@@ -561,8 +594,8 @@ TEST_F(SQLiteCardRepositoryTest, APriceFilteredPageAndItsCountValueTheCollection
 TEST_F(SQLiteCardRepositoryTest, APriceFilteredCountIsTheRowsItsPagesShowUnderEveryOtherFilter)
 {
     // Two more copies of one card, so the representative and stacked views show fewer rows than there are copies.
-    ASSERT_TRUE(repository.insert(makeItem("item-raichu-a", Keys::raichu)));
-    ASSERT_TRUE(repository.insert(makeItem("item-raichu-b", Keys::raichu)));
+    ASSERT_TRUE(repository.collection()->insert(makeItem("item-raichu-a", Keys::raichu)));
+    ASSERT_TRUE(repository.collection()->insert(makeItem("item-raichu-b", Keys::raichu)));
     auto valuator = std::make_shared<RecordingPriceValuator>(db());
     for (const auto& id : db().query("SELECT id FROM collection_items;", {},
                                      [](SQLiteStatement& row) { return CollectionItemID(row.string(0)); })) {
@@ -585,15 +618,15 @@ TEST_F(SQLiteCardRepositoryTest, APriceFilteredCountIsTheRowsItsPagesShowUnderEv
         SCOPED_TRACE(name);
         auto query = band;
         narrow(query);
-        const auto shown = repository.browse(query).size();
-        EXPECT_EQ(repository.browseCount(query), static_cast<std::int64_t>(shown));
+        const auto shown = repository.collection()->browse(query).size();
+        EXPECT_EQ(repository.collection()->browseCount(query), static_cast<std::int64_t>(shown));
         // A count asked first, with nothing kept yet, is the same.
         repository.attachUsablePriceValuator(valuator);
-        EXPECT_EQ(repository.browseCount(query), static_cast<std::int64_t>(shown));
+        EXPECT_EQ(repository.collection()->browseCount(query), static_cast<std::int64_t>(shown));
     }
     auto representative = band;
     representative.representativeStackOnly = true;
-    EXPECT_LT(repository.browseCount(representative), repository.browseCount(band));
+    EXPECT_LT(repository.collection()->browseCount(representative), repository.collection()->browseCount(band));
 }
 
 TEST_F(SQLiteCardRepositoryTest, TheLedgerIsMadeOnceForTheContentAndAgainAfterAWriteOrAnotherCurrency)
@@ -604,36 +637,37 @@ TEST_F(SQLiteCardRepositoryTest, TheLedgerIsMadeOnceForTheContentAndAgainAfterAW
         return db().currentSQLOperationCount();
     };
     CollectionPricingSummary first;
-    const auto made = valuationReads([&] { first = repository.collectionPricingSummary(); });
-    const auto kept = valuationReads([&] { EXPECT_EQ(repository.collectionPricingSummary(), first); });
+    const auto made = valuationReads([&] { first = repository.pricing()->collectionPricingSummary(); });
+    const auto kept = valuationReads([&] { EXPECT_EQ(repository.pricing()->collectionPricingSummary(), first); });
     // The kept one reads the settings and the rates, not the copies and their observations.
     EXPECT_LT(kept, made);
-    const auto ledgerMade = valuationReads([&] { EXPECT_EQ(repository.collectionPricingLedger().summary, first); });
-    EXPECT_LT(valuationReads([&] { static_cast<void>(repository.collectionPricingLedger()); }), ledgerMade);
+    const auto ledgerMade =
+        valuationReads([&] { EXPECT_EQ(repository.pricing()->collectionPricingLedger().summary, first); });
+    EXPECT_LT(valuationReads([&] { static_cast<void>(repository.pricing()->collectionPricingLedger()); }), ledgerMade);
 
-    repository.insert(makeItem("item-new", Keys::raichu, 2));
-    const auto afterWrite = repository.collectionPricingSummary();
+    repository.collection()->insert(makeItem("item-new", Keys::raichu, 2));
+    const auto afterWrite = repository.pricing()->collectionPricingSummary();
     EXPECT_EQ(afterWrite.ownedCopyCount, first.ownedCopyCount + 2);
 
     AppSettings settings;
     settings.preferredCurrency = "EUR";
-    repository.save(settings);
-    EXPECT_EQ(repository.collectionPricingSummary().currency, "EUR");
+    repository.settings()->save(settings);
+    EXPECT_EQ(repository.pricing()->collectionPricingSummary().currency, "EUR");
 }
 
 TEST_F(SQLiteCardRepositoryTest, MemoryPressureLetsTheKeptLedgerGoUntilItIsAskedForAgain)
 {
     auto kept = std::make_shared<SQLiteCardRepository>(sharedDatabase(), notifications);
-    PricingLedgerMemoryParticipant participant(kept);
+    PricingLedgerMemoryParticipant participant(kept->pricing());
     const auto ledgerReads = [&] {
         db().resetSQLOperationCount();
-        static_cast<void>(kept->collectionPricingLedger());
+        static_cast<void>(kept->pricing()->collectionPricingLedger());
         return db().currentSQLOperationCount();
     };
     const auto made = ledgerReads();
     const auto keptRead = ledgerReads();
     ASSERT_LT(keptRead, made);
-    const auto items = kept->collectionPricingLedger().items.size();
+    const auto items = kept->pricing()->collectionPricingLedger().items.size();
     ASSERT_GT(items, 0U);
 
     EXPECT_FALSE(participant.handleMemoryPressure({.level = MemoryPressureLevel::normal}).releasedSomething());
@@ -659,8 +693,8 @@ TEST_F(SQLiteCardRepositoryTest, CardImageUpsertKeepsWhatAnIncompleteRecordLacks
     record.remoteURL = "https://assets.tcgdex.net/en/base/base1/14/low.webp";
     record.localRelativePath = "Images/Cards/card.tcgdex.base1-14/small.webp";
     record.width = 245;
-    repository.upsert(record);
-    auto stored = repository.record(record.id);
+    repository.images()->upsert(record);
+    auto stored = repository.images()->record(record.id);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->provider, "local");
     EXPECT_EQ(stored->width, 245);
@@ -670,8 +704,8 @@ TEST_F(SQLiteCardRepositoryTest, CardImageUpsertKeepsWhatAnIncompleteRecordLacks
     update.kind = ImageKind::cardLarge;
     update.provider = "tcgdex";
     update.height = 342;
-    repository.upsert(update);
-    stored = repository.record(record.id);
+    repository.images()->upsert(update);
+    stored = repository.images()->record(record.id);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->provider, "local");
     EXPECT_EQ(stored->kind, ImageKind::cardSmall);
@@ -691,10 +725,10 @@ TEST_F(SQLiteCardRepositoryTest, ACardBatchGivesTheRowsOfOneByOneUpserts)
                                     otherNotifications);
     std::vector<CardID> expectedIDs;
     for (const auto& card : cards) {
-        expectedIDs.push_back(cardByCard.upsert(card, SetID(Keys::baseSet), "tcgdex"));
+        expectedIDs.push_back(cardByCard.catalog()->upsert(card, SetID(Keys::baseSet), "tcgdex"));
     }
 
-    CatalogIngestRepository& ingest = repository;
+    CatalogIngestRepository& ingest = *repository.catalog();
     EXPECT_EQ(ingest.upsert(cards, SetID(Keys::baseSet), "tcgdex"), expectedIDs);
     EXPECT_EQ(catalogRows(db()), catalogRows(oneByOne.database()));
 }
@@ -707,7 +741,7 @@ TEST_F(SQLiteCardRepositoryTest, DatabaseInformationReadsOneRecordWithDefaults)
                  "('run-1', 'pricing', 'tcgdex', 'completed', '2025-02-01T00:00:00.000Z', '2025-02-01T01:00:00.000Z'),"
                  "('run-2', 'catalog', 'tcgdex', 'failed', '2025-02-02T00:00:00.000Z', '2025-02-02T01:00:00.000Z');");
 
-    const auto information = repository.databaseInformation();
+    const auto information = repository.settings()->databaseInformation();
     const auto counts = CatalogStore(db()).officialCatalogCounts();
     EXPECT_EQ(information.catalogCardCount, counts.cards);
     EXPECT_EQ(information.setCount, counts.sets);
@@ -719,26 +753,26 @@ TEST_F(SQLiteCardRepositoryTest, DatabaseInformationReadsOneRecordWithDefaults)
     EXPECT_EQ(information.lastCatalogUpdate, std::nullopt);
     EXPECT_EQ(information.lastPricingUpdate, ISO8601::date("2025-02-01T01:00:00.000Z"));
     EXPECT_EQ(information.imageCacheByteCount, 0);
-    EXPECT_EQ(repository.lastUpdate(SyncKind::pricing), information.lastPricingUpdate);
+    EXPECT_EQ(repository.settings()->lastUpdate(SyncKind::pricing), information.lastPricingUpdate);
 
     db().execute("INSERT INTO database_metadata (key, value) VALUES ('application_version', '2.3.0'), "
                  "('created_at', '2024-05-06T07:08:09.000Z');");
-    const auto stamped = repository.databaseInformation();
+    const auto stamped = repository.settings()->databaseInformation();
     EXPECT_EQ(stamped.applicationVersion, "2.3.0");
     EXPECT_EQ(stamped.createdAt, ISO8601::date("2024-05-06T07:08:09.000Z"));
 
     // Any failing read fails the whole record.
     db().execute("DROP TABLE sync_history;");
-    EXPECT_ANY_THROW(repository.databaseInformation());
+    EXPECT_ANY_THROW(repository.settings()->databaseInformation());
 }
 
 TEST_F(SQLiteCardRepositoryTest, RecentSetsFollowTheBrowseOrderUpToTheLimit)
 {
-    const auto all = repository.allSets();
+    const auto all = repository.catalog()->allSets();
     ASSERT_GE(all.size(), 3U);
-    EXPECT_EQ(repository.recentSets(2), std::vector(all.begin(), all.begin() + 2));
-    EXPECT_EQ(repository.recentSets(100), all);
-    EXPECT_TRUE(repository.recentSets(0).empty());
+    EXPECT_EQ(repository.catalog()->recentSets(2), std::vector(all.begin(), all.begin() + 2));
+    EXPECT_EQ(repository.catalog()->recentSets(100), all);
+    EXPECT_TRUE(repository.catalog()->recentSets(0).empty());
 }
 
 TEST_F(SQLiteCardRepositoryTest, HomeActivityTotalsCountAcquisitionsOfThisWeekAndMonth)
@@ -749,7 +783,7 @@ TEST_F(SQLiteCardRepositoryTest, HomeActivityTotalsCountAcquisitionsOfThisWeekAn
         "('import', 'imported', 2, ?1), ('restore', 'restored', 1, ?1), ('decrease', 'quantityIncreased', -1, ?1), "
         "('removal', 'cardRemoved', 3, ?1), ('old', 'cardAdded', 7, '2001-01-01T00:00:00.000Z');",
         bindValues(ISO8601::nowString()));
-    EXPECT_EQ(repository.homeActivityTotals(), (HomeActivityTotals{3, 3}));
+    EXPECT_EQ(repository.collectionAnalytics()->homeActivityTotals(), (HomeActivityTotals{3, 3}));
 }
 
 } // namespace

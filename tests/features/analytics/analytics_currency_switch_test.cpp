@@ -1,5 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
@@ -58,8 +60,8 @@ protected:
     {
         CollectionAnalyticsDependencies dependencies;
         dependencies.analytics = std::make_shared<AnalyticsStore>(*database);
-        dependencies.settings = repository;
-        dependencies.pricing = repository;
+        dependencies.settings = repository->settings();
+        dependencies.pricing = repository->pricing();
         dependencies.defaults = &defaults;
         dependencies.notifications = &notifications;
         dependencies.timers = std::make_shared<testing::ManualTimerSource>();
@@ -76,7 +78,8 @@ protected:
 
 TEST_F(AnalyticsCurrencySwitchTest, StoredDollarTotalsAreConvertedToEurosForTheChangeAndTheValueLine)
 {
-    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, notifications);
+    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository->pricing(), nullptr, 2,
+                                  notifications);
     serveDay("300", "400", "2");
     refresh.refreshCollection();
     serveDay("250", "420", "3");
@@ -104,7 +107,8 @@ TEST_F(AnalyticsCurrencySwitchTest, StoredDollarTotalsAreConvertedToEurosForTheC
 
 TEST_F(AnalyticsCurrencySwitchTest, TheMoversAreInEurosAfterTheSwitchLikeEveryOtherFigure)
 {
-    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, notifications);
+    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository->pricing(), nullptr, 2,
+                                  notifications);
     serveDay("300", "400", "2");
     refresh.refreshCollection();
     serveDay("250", "420", "3");
@@ -144,7 +148,8 @@ TEST_F(AnalyticsCurrencySwitchTest, TheMoversAreInEurosAfterTheSwitchLikeEveryOt
 
 TEST_F(AnalyticsCurrencySwitchTest, TotalsInACurrencyWithoutARateAreLeftOutAndCounted)
 {
-    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository, nullptr, 2, notifications);
+    PricingRefreshService refresh({testing::loopbackTCGdexPricing(server)}, repository->pricing(), nullptr, 2,
+                                  notifications);
     serveDay("300", "400", "2");
     refresh.refreshCollection();
     refresh.refreshCollection();

@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "features/analytics/analytics_duplicate_intelligence_section.h"
 #include "features/analytics/analytics_stack_trade_action.h"
@@ -45,7 +46,7 @@ protected:
     std::shared_ptr<SQLiteCardRepository> repository = std::make_shared<SQLiteCardRepository>(
         std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}), notifications);
     UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
-    AnalyticsStackTradeAction action{repository, feedback};
+    AnalyticsStackTradeAction action{repository->collection(), feedback};
 };
 
 TEST_F(AnalyticsStackTradeActionTest, RemovingFromTradeClearsTheMarkOfEveryCopyOfTheStack)
@@ -75,7 +76,7 @@ TEST_F(AnalyticsStackTradeActionTest, RemovingFromTradeClearsTheMarkOfEveryCopyO
     ASSERT_TRUE(QTest::qWaitFor([&] { return markedPikachus() == 0; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return feedback.current().has_value(); }, 10000));
     EXPECT_EQ(feedback.current()->kind, UserActionFeedbackKind::success);
-    EXPECT_EQ(repository->item(CollectionItemID("item-pikachu-1"))->item.tradeNotes, "corner ding");
+    EXPECT_EQ(repository->collection()->item(CollectionItemID("item-pikachu-1"))->item.tradeNotes, "corner ding");
 
     EXPECT_TRUE(QCoro::waitFor(action.setForTrade(CollectionItemID("item-pikachu-1"), true)));
     EXPECT_EQ(markedPikachus(), 2);

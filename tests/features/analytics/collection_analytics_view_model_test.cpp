@@ -1,4 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/support/analytics_fixture.h"
 #include "features/analytics/collection_analytics_view_model.h"
@@ -109,8 +111,8 @@ protected:
     {
         CollectionAnalyticsDependencies dependencies;
         dependencies.analytics = analytics;
-        dependencies.settings = facade;
-        dependencies.pricing = facade;
+        dependencies.settings = facade->settings();
+        dependencies.pricing = facade->pricing();
         dependencies.defaults = &defaults;
         dependencies.notifications = &notifications;
         dependencies.timers = timers;

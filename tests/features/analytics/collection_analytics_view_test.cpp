@@ -1,4 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/support/analytics_fixture.h"
 #include "features/analytics/analytics_chart_empty_state.h"
@@ -88,8 +90,8 @@ protected:
     {
         CollectionAnalyticsDependencies made;
         made.analytics = analytics;
-        made.settings = facade;
-        made.pricing = facade;
+        made.settings = facade->settings();
+        made.pricing = facade->pricing();
         made.defaults = &defaults;
         made.notifications = &notifications;
         made.timers = timers;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/live_card_scanner_view_model.h"
 #include "features/scanner/desktop_scan_import_fixture.h"
@@ -108,7 +109,7 @@ public:
     LiveCardScannerViewModel& makeScanner(bool withSettings = true)
     {
         scanner = std::make_unique<LiveCardScannerViewModel>(
-            *capture, withSettings ? scanImport.repository : nullptr,
+            *capture, withSettings ? scanImport.repository->settings() : nullptr,
             [this](const std::vector<std::uint8_t>& data, const std::string& name, const UUID& captureID) {
                 return scanImport.model->photoIntake().enqueue(data, name, captureID);
             });
@@ -124,7 +125,7 @@ public:
             [&] { return capture->isRunning() && model.engine().state != LiveCardScanState::inactive; });
     }
 
-    AppSettings storedSettings() { return scanImport.repository->load(); }
+    AppSettings storedSettings() { return scanImport.repository->settings()->load(); }
 
     DesktopScanImportHarness scanImport;
     std::unique_ptr<LiveCardScannerViewModel> scanner;

@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/camera/live_card_scanner_fixture.h"
 #include "features/camera/live_card_scanner_host.h"
 #include "features/camera/live_card_scanner_view.h"
@@ -16,7 +17,7 @@ protected:
     DesktopScanImportView& showCameraPage()
     {
         page = std::make_unique<DesktopScanImportView>(workspace, dependencies(),
-                                                       liveCardScannerHosts(*camera.capture, store));
+                                                       liveCardScannerHosts(*camera.capture, store->settings()));
         page->resize(1100, 800);
         page->show();
         EXPECT_TRUE(eventually([&] { return page->hasLoadedQueue(); }));

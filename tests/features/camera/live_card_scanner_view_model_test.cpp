@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/camera/live_card_scanner_fixture.h"
 #include "models/scanning/card_scan_frame_geometry.h"
 
@@ -47,7 +48,7 @@ TEST_F(LiveCardScannerViewModelTest, StartDropsTheRemoteScannerPreferenceAndClai
     settings.defaultCameraUniqueID = "vellor.remote-scanner";
     settings.cameraResumeAfterScan = false;
     settings.lockCardAspect = false;
-    harness->scanImport.repository->save(settings);
+    harness->scanImport.repository->settings()->save(settings);
 
     ASSERT_TRUE(harness->startScanner());
     EXPECT_EQ(scanner().engine().state, LiveScannerState::lookingForCard);
@@ -70,7 +71,7 @@ TEST_F(LiveCardScannerViewModelTest, AMissingPreferredCameraStaysStoredAndRaises
 {
     AppSettings settings = harness->storedSettings();
     settings.defaultCameraUniqueID = "usb-cam-gone";
-    harness->scanImport.repository->save(settings);
+    harness->scanImport.repository->settings()->save(settings);
 
     ASSERT_TRUE(harness->startScanner());
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanner().fallbackNotice(); }));
@@ -173,7 +174,7 @@ TEST_F(LiveCardScannerViewModelTest, ACaptureIsQueuedUnderItsCaptureIDAndFollowe
         harness->scanImport.engine().answer(testCase.answers);
         AppSettings settings = harness->storedSettings();
         settings.cameraResumeAfterScan = testCase.resumeAfterScan;
-        harness->scanImport.repository->save(settings);
+        harness->scanImport.repository->settings()->save(settings);
         ASSERT_TRUE(harness->startScanner()) << testCase.name;
 
         scanner().captureNow();

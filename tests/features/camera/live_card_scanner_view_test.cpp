@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/camera/camera_preview_widget.h"
 #include "features/camera/live_card_scanner_fixture.h"
 #include "features/camera/live_card_scanner_view.h"
@@ -29,7 +30,7 @@ protected:
     LiveCardScannerView& makePane()
     {
         pane = std::make_unique<LiveCardScannerView>(*harness.capture, *harness.scanImport.model,
-                                                     harness.scanImport.repository, [this] { ++closes; });
+                                                     harness.scanImport.repository->settings(), [this] { ++closes; });
         pane->resize(700, 900);
         return *pane;
     }

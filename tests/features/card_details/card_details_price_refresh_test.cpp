@@ -3,6 +3,7 @@
 #include "data/providers/tcgdex/scheduling/tcgdex_clock.h"
 #include "data/providers/tcgdex/scheduling/tcgdex_request_observer.h"
 #include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "features/card_details/card_details_view.h"
 #include "features/card_details/card_metadata_row.h"
 #include "features/collection_item/collection_item_model_fixture.h"
@@ -66,10 +67,10 @@ protected:
         auto tcgdex = std::make_shared<TCGdexProvider>(CatalogLanguage::english, settings,
                                                        TCGdexHTTPClient(settings, scheduler, transport));
         const std::vector<std::shared_ptr<PricingProvider>> providers{std::make_shared<TCGdexPricingProvider>(tcgdex)};
-        const std::shared_ptr<SQLiteCardRepository> repository(std::shared_ptr<void>(), &fixture.repository);
-        auto coordinator = std::make_shared<PricingRequestCoordinator>(providers, repository);
-        refreshService = std::make_shared<PricingRefreshService>(providers, repository, coordinator, 2,
-                                                                 NotificationCenter::shared());
+        const auto& pricing = fixture.repository.pricing();
+        auto coordinator = std::make_shared<PricingRequestCoordinator>(providers, pricing);
+        refreshService =
+            std::make_shared<PricingRefreshService>(providers, pricing, coordinator, 2, NotificationCenter::shared());
         return std::make_shared<RefreshServiceCardPriceRefresh>(refreshService);
     }
 

@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "features/card_details/card_details_view_model.h"
 #include "foundation/localization/l10n.h"
@@ -164,7 +165,7 @@ TEST_F(CardDetailsViewModelTest, OwnedPageOfADeletedCopyClosesWithoutAnError)
     load(*page);
     ASSERT_TRUE(page->snapshot().has_value());
 
-    store->deleteItem(CollectionItemID("item-pikachu-1"));
+    store->collection()->deleteItem(CollectionItemID("item-pikachu-1"));
     // The collection change reloads on a worker, however long a busy machine takes.
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->didDeleteFocusedCopy(); }, 20000));
     settle(*page);
@@ -233,7 +234,7 @@ TEST_F(CardDetailsViewModelTest, FieldsNotifyOnlyWhenTheirValueChanges)
     page->setPersonalPhotoEditorData(QByteArray("jpeg"));
     EXPECT_EQ(photo.count(), 1);
 
-    store->incrementQuantity(CollectionItemID("item-pikachu-1"), 2);
+    store->collection()->incrementQuantity(CollectionItemID("item-pikachu-1"), 2);
     // The collection change reloads on a worker, however long a busy machine takes.
     ASSERT_TRUE(QTest::qWaitFor([&] { return published.count() > 0; }, 20000));
     settle(*page);

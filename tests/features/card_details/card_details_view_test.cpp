@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_collection_repository.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/artwork/catalog_image_view.h"
 #include "features/artwork/catalog_logo_artwork.h"
@@ -215,7 +216,7 @@ TEST_F(CardDetailsViewTest, TheAddButtonOpensTheCompactAddSheetAndItsCloseReload
 TEST_F(CardDetailsViewTest, AddAnotherCopyOnAnOwnedCardAsksOnceAndAddsOneCopy)
 {
     const CardID pikachu(pikachuBase);
-    const std::int64_t before = fixture.repository.ownedQuantity(pikachu);
+    const std::int64_t before = fixture.repository.collection()->ownedQuantity(pikachu);
     ASSERT_GE(before, 1);
     const auto page = show(CardDetailsIdentity::catalog(pikachu));
     ASSERT_TRUE(loaded(*page));
@@ -261,7 +262,7 @@ TEST_F(CardDetailsViewTest, AddAnotherCopyOnAnOwnedCardAsksOnceAndAddsOneCopy)
     QCoreApplication::processEvents();
     collectQuestions();
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_EQ(fixture.repository.ownedQuantity(pikachu), before + 1);
+    EXPECT_EQ(fixture.repository.collection()->ownedQuantity(pikachu), before + 1);
 
     // Closed as the collector closes it once the save has ended, and the page reloads behind it.
     ASSERT_TRUE(eventually([&] { return !sheet->model()->isSaving(); }));

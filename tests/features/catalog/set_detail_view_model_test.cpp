@@ -1,4 +1,8 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "features/catalog/set_detail_view_model.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -48,13 +52,14 @@ public:
     SQLiteDatabase& db() { return catalog.database(); }
     SetDetailServices services(std::shared_ptr<CatalogSetEditing> editing = nullptr)
     {
-        return {repository, repository, repository, repository, std::move(editing)};
+        return {repository->catalog(), repository->collectionAnalytics(), repository->settings(), repository->pricing(),
+                std::move(editing)};
     }
     void storePageSize(std::int64_t size)
     {
-        auto settings = repository->load();
+        auto settings = repository->settings()->load();
         settings.itemsPerPage = size;
-        repository->save(settings);
+        repository->settings()->save(settings);
     }
     std::int64_t count(const std::string& sql) { return db().scalarInt(sql); }
 
@@ -126,7 +131,7 @@ TEST(SetDetailViewModelTest, TrackingWritesACoreGoalAndUntrackingQueuesItsDeleti
     ASSERT_FALSE(model.isTracked());
     QCoro::waitFor(model.toggleGoal());
     EXPECT_TRUE(model.isTracked());
-    const auto goals = fixture.repository->setGoals();
+    const auto goals = fixture.repository->collectionAnalytics()->setGoals();
     ASSERT_EQ(goals.size(), 1U);
     EXPECT_EQ(goals[0].setID, SetID(Keys::jungleSet));
     EXPECT_EQ(goals[0].completionMode, CompletionMode::core);
@@ -139,7 +144,7 @@ TEST(SetDetailViewModelTest, TrackingWritesACoreGoalAndUntrackingQueuesItsDeleti
 
     QCoro::waitFor(model.toggleGoal());
     EXPECT_FALSE(model.isTracked());
-    EXPECT_TRUE(fixture.repository->setGoals().empty());
+    EXPECT_TRUE(fixture.repository->collectionAnalytics()->setGoals().empty());
     EXPECT_EQ(fixture.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'setGoal' AND operation = 'delete';"),
               1);
 }

@@ -1,4 +1,8 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "features/card_details/catalog_navigation.h"
 #include "features/catalog/fake_offline_artwork_services.h"
@@ -72,7 +76,9 @@ protected:
 
     SetPageDependencies dependencies()
     {
-        return {SetDetailServices{repository, repository, repository, repository, nullptr}, std::nullopt, &feedback};
+        return {SetDetailServices{repository->catalog(), repository->collectionAnalytics(), repository->settings(),
+                                  repository->pricing(), nullptr},
+                std::nullopt, &feedback};
     }
 
     CatalogNavigationContext recordingNavigation()
@@ -216,8 +222,8 @@ TEST_F(SetDetailViewTest, TheGoalWritesTheLinksPushTheirRoutesAndThePageSizeIsKe
 
     page.goalButton()->click();
     ASSERT_TRUE(setPageEventually([&] { return page.model().isTracked(); }));
-    ASSERT_EQ(repository->setGoals().size(), 1u);
-    EXPECT_EQ(repository->setGoals().front().setID, base);
+    ASSERT_EQ(repository->collectionAnalytics()->setGoals().size(), 1u);
+    EXPECT_EQ(repository->collectionAnalytics()->setGoals().front().setID, base);
     EXPECT_EQ(page.goalButton()->text(), localizedText("intelligence.untrack_set"));
 
     page.missingCardsButton()->click();
@@ -231,7 +237,7 @@ TEST_F(SetDetailViewTest, TheGoalWritesTheLinksPushTheirRoutesAndThePageSizeIsKe
 
     page.browser()->paginationBar()->model().choosePageSize(50);
     EXPECT_EQ(page.model().cardPage().pageSize, 50);
-    EXPECT_TRUE(setPageEventually([&] { return repository->load().itemsPerPage == 50; }));
+    EXPECT_TRUE(setPageEventually([&] { return repository->settings()->load().itemsPerPage == 50; }));
 }
 
 TEST_F(SetDetailViewTest, EditOpensTheEditorSheetAndClosingItReloads)

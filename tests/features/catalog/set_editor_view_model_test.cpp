@@ -1,4 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/artwork/catalog_logo_artwork.h"
@@ -71,7 +73,8 @@ public:
 
     std::unique_ptr<SetEditorViewModel> model(const char* setID)
     {
-        auto made = std::make_unique<SetEditorViewModel>(SetEditorServices{repository, editing}, SetID(setID));
+        auto made =
+            std::make_unique<SetEditorViewModel>(SetEditorServices{repository->catalog(), editing}, SetID(setID));
         QCoro::waitFor(made->load());
         return made;
     }
@@ -176,7 +179,8 @@ TEST(SetEditorViewTest, OpensOnTheFormSavesAndClosesOnce)
     UserActionFeedbackCenter feedback(std::make_shared<testing::ManualTimerSource>());
     int finished = 0;
     SetEditorView view(
-        SetEditorServices{fixture.repository, fixture.editing}, SetID(Keys::baseSet), [&] { ++finished; }, &feedback);
+        SetEditorServices{fixture.repository->catalog(), fixture.editing}, SetID(Keys::baseSet), [&] { ++finished; },
+        &feedback);
     view.show();
     ASSERT_TRUE(view.model());
     QTRY_VERIFY(view.model()->currentSet().has_value());
@@ -205,11 +209,11 @@ TEST(SetEditorViewTest, CatalogBrowserEditButtonOpensTheEditorWhichSaves)
     UserActionFeedbackCenter feedback(std::make_shared<testing::ManualTimerSource>());
     CatalogBrowserView::Environment environment;
     environment.browser = CatalogBrowserViewModel::Environment{
-        std::make_shared<FacadeCatalogBrowserRepository>(
-            FacadeCatalogBrowserRepository::Sources{fixture.repository, fixture.store, fixture.repository, nullptr}),
+        std::make_shared<FacadeCatalogBrowserRepository>(FacadeCatalogBrowserRepository::Sources{
+            fixture.repository->catalog(), fixture.store, fixture.repository->settings(), nullptr}),
         fixture.editing, &feedback};
     environment.defaults = &defaults;
-    environment.editor = SetEditorServices{fixture.repository, fixture.editing};
+    environment.editor = SetEditorServices{fixture.repository->catalog(), fixture.editing};
     CatalogBrowserView browser(std::move(environment), CatalogBrowserScope::catalog(), CatalogBrowseKind::sets);
     browser.resize(1000, 700);
     browser.show();

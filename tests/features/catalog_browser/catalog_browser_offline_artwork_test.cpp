@@ -1,4 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/catalog/fake_offline_artwork_services.h"
@@ -41,7 +43,7 @@ protected:
         CatalogBrowserView::Environment made;
         made.browser = CatalogBrowserViewModel::Environment{
             std::make_shared<FacadeCatalogBrowserRepository>(FacadeCatalogBrowserRepository::Sources{
-                repository, store, repository,
+                repository->catalog(), store, repository->settings(),
                 std::make_shared<ArtworkStoreOfflineArtworkStatusSource>(
                     database, std::make_shared<HueGradientGridSimilarityProvider>())}),
             nullptr, &feedback};

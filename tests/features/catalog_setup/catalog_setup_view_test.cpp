@@ -1,5 +1,5 @@
 #include "data/database/sqlite_database.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -53,7 +53,7 @@ protected:
         release = std::make_unique<CatalogReleasePublisher>(
             std::make_unique<CatalogReleaseController>(std::move(configuration)), *manifests);
 
-        auto repository = std::make_shared<SQLiteCardRepository>(database);
+        auto repository = std::make_shared<SQLiteCatalogRepository>(database);
         bootstrap = std::make_shared<CatalogBootstrapCoordinator>(
             std::make_shared<CatalogSyncService>(nullptr, repository), repository, repository);
     }

@@ -4,7 +4,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/providers/cloud_sync/cloud_sync_account_store.h"
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/cloud_sync/cloud_sync_account_model.h"
@@ -103,9 +103,10 @@ protected:
             },
             notifications);
         CloudSyncPageEnvironment environment;
-        environment.services = {std::make_shared<CoordinatorCloudSyncScreenBackend>(
-                                    coordinator, provider, std::make_shared<SQLiteCardRepository>(database), database),
-                                account};
+        environment.services = {
+            std::make_shared<CoordinatorCloudSyncScreenBackend>(
+                coordinator, provider, std::make_shared<SQLiteSettingsRepository>(database), database),
+            account};
         environment.feedback = &feedback;
         environment.confirming = confirming;
         environment.notifications = &notifications;

@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_collection_repository.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "services/scanning/scan_capture_commit_gate.h"
@@ -40,7 +41,8 @@ protected:
         QCoro::waitFor(probe->load());
         auto draft = probe->draft();
         draft.quantity = 3;
-        ASSERT_TRUE(fixture.repository.insert(draft.makeItem(CollectionItemID(ownedCopy), std::nullopt, std::nullopt)));
+        ASSERT_TRUE(fixture.repository.collection()->insert(
+            draft.makeItem(CollectionItemID(ownedCopy), std::nullopt, std::nullopt)));
     }
 
     bool hasMessage(const testing::CapturedLog& log, const std::string& text)
@@ -159,7 +161,8 @@ TEST_F(AddToCollectionViewModelTest, CommitDecisions)
             QCoro::waitFor(probe->load());
             auto draft = probe->draft();
             draft.quantity = 3;
-            caseFixture.repository.insert(draft.makeItem(CollectionItemID(ownedCopy), std::nullopt, std::nullopt));
+            caseFixture.repository.collection()->insert(
+                draft.makeItem(CollectionItemID(ownedCopy), std::nullopt, std::nullopt));
         }
         const auto before = caseFixture.copies(cardID);
         AddToCollectionViewModel added(caseFixture.card(cardID), caseFixture.services(), std::nullopt, testCase.mode,
@@ -264,7 +267,7 @@ TEST_F(AddToCollectionViewModelTest, AnUnreadablePriceIsRefusedOnItsField)
 
 TEST_F(AddToCollectionViewModelTest, AFavouriteThatCannotBeSetStillReportsTheAdd)
 {
-    testing::FavoriteRefusingCollection collection(fixture.repository);
+    testing::FavoriteRefusingCollection collection(*fixture.repository.collection());
     auto services = fixture.services();
     services.collection = &collection;
     auto added = std::make_unique<AddToCollectionViewModel>(fixture.card(Keys::mrMime), services, std::nullopt,
@@ -285,7 +288,7 @@ TEST_F(AddToCollectionViewModelTest, AFavouriteThatCannotBeSetStillReportsTheAdd
 
 TEST_F(AddToCollectionViewModelTest, AFavouriteRefusedAfterTheSheetClosedIsNotReported)
 {
-    testing::FavoriteRefusingCollection collection(fixture.repository);
+    testing::FavoriteRefusingCollection collection(*fixture.repository.collection());
     auto services = fixture.services();
     services.collection = &collection;
     auto added = std::make_unique<AddToCollectionViewModel>(fixture.card(Keys::mrMime), services, std::nullopt,
@@ -337,8 +340,8 @@ TEST_F(AddToCollectionViewModelTest, ASheetClosedWhileItsCopyIsWrittenLeavesTheS
             QCoro::waitFor(probe.load());
             auto draft = probe.draft();
             draft.quantity = 3;
-            ASSERT_TRUE(
-                caseFixture.repository.insert(draft.makeItem(CollectionItemID(ownedCopy), std::nullopt, std::nullopt)));
+            ASSERT_TRUE(caseFixture.repository.collection()->insert(
+                draft.makeItem(CollectionItemID(ownedCopy), std::nullopt, std::nullopt)));
         }
         const auto before = caseFixture.copies(cardID);
         auto added = std::make_unique<AddToCollectionViewModel>(
@@ -449,7 +452,7 @@ TEST_F(AddToCollectionViewModelTest, ANewCopyFromAScanTakesItsPhotoOnlyWhereTheR
         ASSERT_TRUE(added->didSave()) << toString(testCase.retention);
         const auto item = fixture.scanStore.scanRecord(scan)->collectionItemID;
         ASSERT_TRUE(item) << toString(testCase.retention);
-        EXPECT_EQ(fixture.repository.item(*item)->item.userPhotoImageID.has_value(), testCase.keepsPhoto)
+        EXPECT_EQ(fixture.repository.collection()->item(*item)->item.userPhotoImageID.has_value(), testCase.keepsPhoto)
             << toString(testCase.retention);
     }
 }

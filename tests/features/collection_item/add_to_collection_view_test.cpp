@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_collection_repository.h"
 #include "features/collection_item/add_to_collection_view.h"
 #include "features/collection_item/add_to_collection_view_model.h"
 #include "features/collection_item/collection_item_form.h"
@@ -79,7 +80,7 @@ protected:
 
     // Mr. Mime of Jungle, not owned.
     CatalogCardDetail card() { return fixture.card(Keys::mrMime); }
-    std::int64_t owned() { return fixture.repository.ownedQuantity(CardID(Keys::mrMime)); }
+    std::int64_t owned() { return fixture.repository.collection()->ownedQuantity(CardID(Keys::mrMime)); }
 
     CollectionItemModelFixture fixture;
     ScanCaptureCommitGate gate;

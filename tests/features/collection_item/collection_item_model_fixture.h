@@ -2,10 +2,13 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/scanning/scan_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/collection_item/collection_item_model_services.h"
+#include "features/collection_item/repository_item_services.h"
 #include "features/collection_item/scan_queue_commit_handling.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
@@ -163,17 +166,20 @@ public:
 
     CollectionItemModelServices services(SettingsRepository* settings = nullptr)
     {
-        return {&repository, &scanStore, settings ? settings : &repository, &settingsStore, &repository, &repository,
-                localImages, scanQueue};
+        auto made = repositoryItemServices(repository, &scanStore, &settingsStore, localImages, scanQueue);
+        if (settings) {
+            made.settings = settings;
+        }
+        return made;
     }
 
-    CatalogCardDetail card(const std::string& id) { return *repository.card(CardID(id)); }
+    CatalogCardDetail card(const std::string& id) { return *repository.catalog()->card(CardID(id)); }
 
     void saveSettings(const std::function<void(AppSettings&)>& change)
     {
-        auto settings = repository.load();
+        auto settings = repository.settings()->load();
         change(settings);
-        repository.save(settings);
+        repository.settings()->save(settings);
     }
 
     std::int64_t copies(const std::string& cardID)

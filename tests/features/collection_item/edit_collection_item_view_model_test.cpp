@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_collection_repository.h"
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "features/collection_item/edit_collection_item_view_model.h"
 #include "ui/localization/localized_text.h"
@@ -37,10 +38,10 @@ protected:
         stored.sourceCaptureID = UUID::random();
         stored.createdAt = Timestamp(std::chrono::seconds(1'690'000'000));
         stored.updatedAt = stored.createdAt;
-        ASSERT_TRUE(fixture.repository.insert(stored));
+        ASSERT_TRUE(fixture.repository.collection()->insert(stored));
     }
 
-    CollectionItem reloaded() { return fixture.repository.item(CollectionItemID(itemID))->item; }
+    CollectionItem reloaded() { return fixture.repository.collection()->item(CollectionItemID(itemID))->item; }
 
     std::unique_ptr<EditCollectionItemViewModel> loadedModel()
     {

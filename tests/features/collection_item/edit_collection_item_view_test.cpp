@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_collection_repository.h"
 #include "features/collection_item/collection_item_form.h"
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "features/collection_item/edit_collection_item_view.h"
@@ -34,7 +35,7 @@ protected:
         item.quantity = 2;
         item.createdAt = std::chrono::sys_days{std::chrono::year{2025} / 1 / 1};
         item.updatedAt = item.createdAt;
-        fixture.repository.insert(item);
+        fixture.repository.collection()->insert(item);
     }
 
     // Shows the sheet and waits until the copy is in the form with its card's variants, the last of the load.
@@ -55,7 +56,7 @@ protected:
         view.model()->setDraft(draft);
     }
 
-    std::int64_t storedQuantity() { return fixture.repository.item(itemID)->item.quantity; }
+    std::int64_t storedQuantity() { return fixture.repository.collection()->item(itemID)->item.quantity; }
 
     template <typename T> static T* child(const QWidget& view, const char* name)
     {
@@ -125,12 +126,12 @@ TEST_F(EditCollectionItemViewTest, RefusedSavesStayOpenWithTheirMessageAndNoBann
 
 TEST_F(EditCollectionItemViewTest, DateAndPricesShowWhatIsStoredAndAPickedDateIsSaved)
 {
-    auto stored = fixture.repository.item(itemID)->item;
+    auto stored = fixture.repository.collection()->item(itemID)->item;
     stored.purchasePrice = Decimal::fromString("12.5");
     stored.purchaseCurrency = "USD";
     stored.isForSale = true;
     stored.askingPrice = Decimal::fromString("40");
-    fixture.repository.update(stored);
+    fixture.repository.collection()->update(stored);
 
     auto view = shownView();
     EXPECT_EQ(child<QLineEdit>(*view, "collectionItemForm.purchasePrice")->text(), "12.50");
@@ -142,7 +143,7 @@ TEST_F(EditCollectionItemViewTest, DateAndPricesShowWhatIsStoredAndAPickedDateIs
     date->setDate(QDate(2024, 3, 5));
     child<QPushButton>(*view, "editCollectionItem.save")->click();
     ASSERT_TRUE(eventually([&] { return dismissals == 1; }));
-    const auto saved = fixture.repository.item(itemID)->item;
+    const auto saved = fixture.repository.collection()->item(itemID)->item;
     ASSERT_TRUE(saved.acquiredAt.has_value());
     const auto milliseconds =
         static_cast<std::int64_t>(saved.acquiredAt->time_since_epoch().count() / TimestampTicks(1'000'000));

@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_collection_repository.h"
 #include "features/condition/condition_page_fixture.h"
 #include "features/condition/desktop_condition_view_model.h"
 #include "foundation/ids/uuid.h"
@@ -32,7 +33,7 @@ protected:
         collection = std::make_unique<testing::ConditionCollection>(withCopies);
         analysis = std::make_shared<ScriptedConditionAnalysis>(gated);
         return std::make_unique<DesktopConditionViewModel>(
-            DesktopConditionDependencies{collection->repository, analysis});
+            DesktopConditionDependencies{collection->repository->collection(), analysis});
     }
 
     // A named coroutine: a lambda's captures would be gone before it resumes.
@@ -83,8 +84,8 @@ TEST_F(DesktopConditionViewModelTest, AFailedReadOffersNothingAndSaysNothing)
     testing::TemporaryDirectory folder;
     // Never opened: every read fails.
     auto database = std::make_shared<SQLiteDatabase>(folder / "closed.sqlite");
-    DesktopConditionViewModel model(
-        {std::make_shared<SQLiteCardRepository>(database), std::make_shared<ScriptedConditionAnalysis>()});
+    DesktopConditionViewModel model({std::make_shared<SQLiteCardRepository>(database)->collection(),
+                                     std::make_shared<ScriptedConditionAnalysis>()});
     loaded(model);
     EXPECT_TRUE(model.items().empty());
     EXPECT_FALSE(model.selectedItemID());

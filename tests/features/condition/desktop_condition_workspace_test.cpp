@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_collection_repository.h"
 #include "features/condition/condition_analysis_results_view.h"
 #include "features/condition/condition_image_intake.h"
 #include "features/condition/condition_page_fixture.h"
@@ -55,7 +56,7 @@ protected:
         analysis = std::make_shared<ScriptedConditionAnalysis>(gated);
         DesktopConditionWorkspace::Environment environment;
         if (withServices) {
-            environment.dependencies = DesktopConditionDependencies{collection.repository, analysis};
+            environment.dependencies = DesktopConditionDependencies{collection.repository->collection(), analysis};
         }
         environment.openImages = [this](bool multiple) {
             EXPECT_FALSE(multiple);

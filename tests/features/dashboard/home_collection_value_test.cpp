@@ -1,5 +1,10 @@
 #include "data/repositories/collection_dashboard_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/audit/audit_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/dashboard/collection_dashboard_view_model.h"
@@ -37,7 +42,8 @@ TEST_F(HomeCollectionValueTest, ValueCardShowsTheValueAndPricedShareOfTheStoredO
     const auto facade = std::make_shared<SQLiteCardRepository>(database, notifications);
     const auto reads =
         std::make_shared<FacadeCollectionDashboardRepository>(FacadeCollectionDashboardRepository::Sources{
-            facade, facade, facade, facade, facade, std::make_shared<AuditStore>(*database)});
+            facade->collection(), facade->catalog(), facade->settings(), facade->collectionAnalytics(),
+            facade->pricing(), std::make_shared<AuditStore>(*database)});
     CollectionDashboardViewModel model(reads, std::make_shared<testing::ManualTimerSource>());
 
     QCoro::waitFor(model.load());

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "features/intelligence/set_intelligence_services.h"
 #include "foundation/notifications/notification_center.h"
@@ -32,12 +35,15 @@ public:
     ~SetIntelligenceFixture() { QThreadPool::globalInstance()->waitForDone(); }
 
     SQLiteDatabase& db() { return catalog.database(); }
-    SetIntelligenceServices services() { return {repository, repository, repository, &notifications}; }
+    SetIntelligenceServices services()
+    {
+        return {repository->catalog(), repository->collectionAnalytics(), repository->settings(), &notifications};
+    }
     void storePageSize(std::int64_t size)
     {
-        auto settings = repository->load();
+        auto settings = repository->settings()->load();
         settings.itemsPerPage = size;
-        repository->save(settings);
+        repository->settings()->save(settings);
     }
     void own(const std::string& cardID)
     {

@@ -1,3 +1,5 @@
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "features/catalog/series_detail_view.h"
 #include "features/catalog/set_list_pages.h"
@@ -145,7 +147,7 @@ TEST_F(SetIntelligenceScreensTest, TheMissingCardsMenuFiltersFromTheFirstPageAnd
     EXPECT_TRUE(page.rows().front()->cardID() == CardID("card.test.sixty-1"));
     page.paginationBar()->model().choosePageSize(50);
     EXPECT_EQ(page.rows().size(), 50U);
-    ASSERT_TRUE(screensEventually([&] { return fixture.repository->load().itemsPerPage == 50; }));
+    ASSERT_TRUE(screensEventually([&] { return fixture.repository->settings()->load().itemsPerPage == 50; }));
 
     page.chooseScope(MissingCardScope::owned);
     ASSERT_TRUE(screensEventually([&] { return loaded(page, 0); }));
@@ -247,8 +249,9 @@ protected:
     SetListDestinationsTest()
     {
         SetListPageServices services;
-        services.browser.repository = std::make_shared<FacadeCatalogBrowserRepository>(
-            FacadeCatalogBrowserRepository::Sources{fixture.repository, search, fixture.repository, nullptr});
+        services.browser.repository =
+            std::make_shared<FacadeCatalogBrowserRepository>(FacadeCatalogBrowserRepository::Sources{
+                fixture.repository->catalog(), search, fixture.repository->settings(), nullptr});
         services.browser.defaults = &defaults;
         services.intelligence = fixture.services();
         registerCatalogNavigation(

@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_collection_repository.h"
 #include "features/card_details/card_metadata_row.h"
 #include "features/collection/desktop_collection_inspector.h"
 #include "features/collection/desktop_collection_page_fixture.h"
@@ -39,11 +40,11 @@ QString textOf(const QWidget& root, const char* name)
 
 void setManualValue(testing::OwnedCopiesFixture& fixture, const std::string& itemID, const char* amount)
 {
-    auto item = fixture.catalog.repository.item(CollectionItemID(itemID))->item;
+    auto item = fixture.catalog.repository.collection()->item(CollectionItemID(itemID))->item;
     item.manualEstimatedValue = Decimal::fromString(amount);
     item.manualValueCurrency = "USD";
     item.valuationSourcePreference = ItemValuationPreference::manual;
-    fixture.catalog.repository.update(item);
+    fixture.catalog.repository.collection()->update(item);
 }
 
 class CardQuickDetailRailTest : public ::testing::Test {
@@ -130,7 +131,7 @@ TEST_F(CardQuickDetailRailTest, AnotherCopyResetsThePictureAndAGoneCopyStaysOnTh
     ASSERT_TRUE(eventually([&] { return textOf(*shown, "cardQuickDetailRail.title") == "Charizard"; }));
     EXPECT_NE(shown->model(), first);
 
-    fixture.catalog.repository.deleteItem(CollectionItemID("item-charizard-2"));
+    fixture.catalog.repository.collection()->deleteItem(CollectionItemID("item-charizard-2"));
     QCoro::waitFor(shown->load());
     EXPECT_EQ(textOf(*shown, "cardQuickDetailRail.title"), localizedText("desktop.card_quick_look"));
     EXPECT_EQ(shown->body(), nullptr);

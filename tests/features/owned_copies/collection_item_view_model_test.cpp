@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_collection_repository.h"
 #include "features/owned_copies/collection_item_view_model.h"
 #include "features/owned_copies/owned_copies_fixture.h"
 
@@ -18,11 +19,11 @@ protected:
 
     void setManualValue(const std::string& itemID, const char* amount, const char* currency)
     {
-        auto item = fixture.catalog.repository.item(CollectionItemID(itemID))->item;
+        auto item = fixture.catalog.repository.collection()->item(CollectionItemID(itemID))->item;
         item.manualEstimatedValue = Decimal::fromString(amount);
         item.valuationSourcePreference = ItemValuationPreference::manual;
         item.manualValueCurrency = currency;
-        fixture.catalog.repository.update(item);
+        fixture.catalog.repository.collection()->update(item);
     }
 
     testing::OwnedCopiesFixture fixture;
@@ -80,7 +81,7 @@ TEST_F(CollectionItemViewModelTest, ASecondLoadOfUnchangedDataNotifiesNothingAnd
     QCoro::waitFor(copy->load());
     EXPECT_EQ(records.count() + catalogs.count() + valuations.count() + analyses.count(), 0);
 
-    fixture.catalog.repository.deleteItem(CollectionItemID("item-pikachu-1"));
+    fixture.catalog.repository.collection()->deleteItem(CollectionItemID("item-pikachu-1"));
     QCoro::waitFor(copy->load());
     EXPECT_FALSE(copy->record());
     EXPECT_EQ(records.count(), 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/support/catalog_fixture.h"
@@ -27,13 +28,13 @@ inline PokemonCollectionSummary pokedexRow(const char* id, const char* name, std
 
 // The small catalog behind the Pokédex pages: settings through the facade, coverage and species through the stores.
 struct PokedexFixture {
-    PokedexDependencies dependencies() { return {facade.get(), &coverage, &species}; }
+    PokedexDependencies dependencies() { return {facade->settings().get(), &coverage, &species}; }
     SQLiteDatabase& database() { return catalog.database(); }
     void storeItemsPerPage(std::int64_t size)
     {
-        auto settings = facade->load();
+        auto settings = facade->settings()->load();
         settings.itemsPerPage = size;
-        facade->save(settings);
+        facade->settings()->save(settings);
     }
 
     CatalogFixture catalog;

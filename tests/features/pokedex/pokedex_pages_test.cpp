@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/card_details/catalog_destinations.h"
 #include "features/pokedex/pokedex_fixture.h"
 #include "features/pokedex/pokedex_grid_view.h"
@@ -123,7 +124,7 @@ TEST_F(PokedexPagesTest, ChoosingPageSizeFiftyStoresItAndKeepsTheFirstSpeciesSho
     const auto& rows = page.model()->visibleRows();
     EXPECT_NE(std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == firstShown; }),
               rows.end());
-    ASSERT_TRUE(pokedexEventually([&] { return fixture.facade->load().itemsPerPage == 50; }));
+    ASSERT_TRUE(pokedexEventually([&] { return fixture.facade->settings()->load().itemsPerPage == 50; }));
 }
 
 TEST_F(PokedexPagesTest, SpeciesCardsAndFiguresKeepTheirSizeAtEveryWidth)

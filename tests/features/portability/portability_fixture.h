@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "features/portability/portability_services.h"
 #include "features/portability/portability_wiring.h"
@@ -83,7 +84,7 @@ public:
 
     SQLiteDatabase& db() { return catalog.database(); }
     const std::filesystem::path& root() const { return catalog.folder(); }
-    PortabilityServices services() const { return {wiring, repository}; }
+    PortabilityServices services() const { return {wiring, repository->settings()}; }
     std::int64_t copies() { return db().scalarInt("SELECT COUNT(*) FROM collection_items;"); }
     void storeSetting(const std::string& key, const std::string& value)
     {

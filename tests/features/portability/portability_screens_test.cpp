@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/portability/backup_restore_view.h"
 #include "features/portability/backup_view_model.h"
@@ -390,8 +391,8 @@ TEST_F(PortabilityBackupPageTest, TheOptionsShapeTheContentsAndABackupShowsItsRo
     EXPECT_FALSE(page.model()->includeImages());
     EXPECT_EQ(page.contentsItems().size(), 5);
     EXPECT_FALSE(page.contentsItems().contains(images));
-    ASSERT_TRUE(
-        screensPortabilityEventually([&] { return !fixture.repository->load().includePersonalImagesInBackup; }));
+    ASSERT_TRUE(screensPortabilityEventually(
+        [&] { return !fixture.repository->settings()->load().includePersonalImagesInBackup; }));
 
     panels->chosen = fixture.folder.path();
     QCoro::waitFor(page.createBackup());

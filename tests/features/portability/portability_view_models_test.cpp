@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/portability/backup_view_model.h"
 #include "features/portability/export_view_model.h"
 #include "features/portability/import_view_model.h"
@@ -191,8 +192,8 @@ TEST_F(PortabilityViewModelsTest, AChangedOptionIsStoredAndAnOptionSetBeforeTheL
         // The model goes before its stores have run: the settings still end with the last change.
     }
     QThreadPool::globalInstance()->waitForDone();
-    EXPECT_FALSE(fixture.repository->load().includePersonalImagesInBackup);
-    EXPECT_TRUE(fixture.repository->load().includeAnalyticsInBackup);
+    EXPECT_FALSE(fixture.repository->settings()->load().includePersonalImagesInBackup);
+    EXPECT_TRUE(fixture.repository->settings()->load().includeAnalyticsInBackup);
     BackupViewModel reread(fixture.services());
     QCoro::waitFor(reread.optionsLoaded());
     EXPECT_FALSE(reread.includeImages());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/collection_item/collection_item_model_fixture.h"
 #include "features/pricing/pricing_page_view_model.h"
 #include "services/pricing/catalog_price_build_controls.h"
@@ -197,7 +199,7 @@ public:
     PricingPageFixture()
         : store(std::shared_ptr<SQLiteCardRepository>(std::shared_ptr<void>(), &items.repository))
         , repository(std::make_shared<GatedPricingPageRepository>(
-              std::make_shared<FacadePricingPageRepository>(store, store, items.database)))
+              std::make_shared<FacadePricingPageRepository>(store->pricing(), store->settings(), items.database)))
         , build(std::make_shared<ScriptedPriceBuild>())
         , refresh(std::make_shared<ScriptedCollectionRefresh>())
     {

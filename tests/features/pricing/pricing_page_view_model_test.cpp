@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "features/pricing/pricing_page_fixture.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/scoped_icu_locale.h"
@@ -67,7 +68,7 @@ TEST_F(PricingPageViewModelTest, TheCatalogMissingCountIsTheMissingListsTotalAft
     // The real build, which took its one look at launch, before these cards were installed.
     NotificationCenter notifications;
     auto build = std::make_shared<CatalogPriceBuildService>(
-        CatalogPriceBuildService::CardRefresh(), fixture.store, CatalogPriceBuildPolicy{},
+        CatalogPriceBuildService::CardRefresh(), fixture.store->pricing(), CatalogPriceBuildPolicy{},
         std::make_shared<SystemCatalogPriceBuildClock>(), notifications, false);
     build->reconcileLaunchState();
     const auto before = build->currentSnapshot().coverage.missingCount;

@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/pricing/catalog_pricing_status_section.h"
 #include "features/pricing/pricing_metric_row.h"
@@ -113,7 +114,7 @@ protected:
         source = std::make_shared<CountingPriceSource>(sourceFails);
         auto result = fixture.dependencies();
         result.coordinator = std::make_shared<PricingRequestCoordinator>(
-            std::vector<std::shared_ptr<PricingProvider>>{source}, fixture.store);
+            std::vector<std::shared_ptr<PricingProvider>>{source}, fixture.store->pricing());
         return result;
     }
 

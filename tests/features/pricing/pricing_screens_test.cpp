@@ -1,5 +1,6 @@
 #include "data/database/statement_values.h"
 #include "data/providers/pricing/ebay_marketplace_provider.h"
+#include "data/repositories/sqlite_collection_repository.h"
 #include "features/card_details/card_details_view.h"
 #include "features/card_details/desktop_card_details_later_sheets.h"
 #include "features/collection_item/collection_item_model_fixture.h"
@@ -227,7 +228,7 @@ TEST_F(PricingScreensTest, TheListingTogglesKeepRawOrGradedListings)
 
 TEST_F(PricingScreensTest, SavingTwiceKeepsOneValuationRowAndAnAmountWithoutDigitsSavesNone)
 {
-    const auto item = *fixture.repository.item(CollectionItemID(ownedItem(PricingKeys::pikachuBase)));
+    const auto item = *fixture.repository.collection()->item(CollectionItemID(ownedItem(PricingKeys::pikachuBase)));
     ManualValueViewModel model(item.item, store, &center);
     model.amount = "12.5";
     model.preference = ItemValuationPreference::manual;
@@ -256,7 +257,7 @@ TEST_F(PricingScreensTest, SavingTwiceKeepsOneValuationRowAndAnAmountWithoutDigi
 
 TEST_F(PricingScreensTest, TypingAValueMakesTheSourceManual)
 {
-    const auto item = *fixture.repository.item(CollectionItemID(ownedItem(PricingKeys::pikachuBase)));
+    const auto item = *fixture.repository.collection()->item(CollectionItemID(ownedItem(PricingKeys::pikachuBase)));
     const struct {
         ItemValuationPreference before;
         const char* typed;

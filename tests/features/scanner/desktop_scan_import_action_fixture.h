@@ -1,9 +1,11 @@
 #pragma once
 
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
+#include "features/collection_item/repository_item_services.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/scanner/desktop_scan_image_replacement.h"
 #include "features/scanner/desktop_scan_import_test_access.h"
@@ -134,8 +136,7 @@ public:
         dependencies.scanQueue = harness.queue;
         dependencies.recognition = engine;
         dependencies.decodedImages = harness.decoded;
-        dependencies.collectionItems = {store.get(), harness.scans.get(), store.get(), &settingsStore,
-                                        store.get(), store.get(),         localImages, nullptr};
+        dependencies.collectionItems = repositoryItemServices(*store, harness.scans.get(), &settingsStore, localImages);
         dependencies.priceRefresh = prices;
         dependencies.commitGate = &gate;
         dependencies.timers = harness.timers;
@@ -221,9 +222,9 @@ public:
 
     void saveSettings(const std::function<void(AppSettings&)>& change)
     {
-        auto settings = store->load();
+        auto settings = store->settings()->load();
         change(settings);
-        store->save(settings);
+        store->settings()->save(settings);
     }
 
     std::int64_t userCardCount()

@@ -5,6 +5,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
+#include "features/collection_item/repository_item_services.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/scanner/desktop_scan_image_replacement.h"
 #include "features/scanner/desktop_scan_import_view.h"
@@ -113,8 +114,7 @@ public:
         made.scanQueue = harness.queue;
         made.recognition = harness.engine;
         made.decodedImages = harness.decoded;
-        made.collectionItems = {store.get(), harness.scans.get(), store.get(), &settingsStore,
-                                store.get(), store.get(),         localImages, nullptr};
+        made.collectionItems = repositoryItemServices(*store, harness.scans.get(), &settingsStore, localImages);
         made.commitGate = &gate;
         made.timers = harness.timers;
         return made;

@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/owned_copies/card_image_crop_editor.h"
 #include "features/scanner/create_user_card_view.h"
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
@@ -552,9 +553,9 @@ TEST_F(DesktopScanImportReturnKeyTest, AnUnsureMatchIsConfirmedNeitherByReturnNo
 
 TEST_F(DesktopScanImportReturnKeyTest, TheAddSheetsViewCardShowsTheCardPageThePageIsGiven)
 {
-    auto settings = store->load();
+    auto settings = store->settings()->load();
     settings.addExistingBehavior = AddExistingBehavior::alwaysCreateCopy;
-    store->save(settings);
+    store->settings()->save(settings);
     std::vector<CardID> built;
     hosts.cardPage = [&](const CardID& card, CardDetailOrigin, QWidget* parent) {
         built.push_back(card);

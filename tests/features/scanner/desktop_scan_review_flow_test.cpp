@@ -1,3 +1,7 @@
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_image_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/scanner/catalog_match_search_model.h"
 #include "features/scanner/desktop_scan_import_action_fixture.h"
@@ -35,12 +39,12 @@ protected:
                         .imageCache = harness.imageCache,
                         .scanQueue = harness.queue,
                         .priceRefresh = prices,
-                        .collectionItems = {.collection = store.get(),
+                        .collectionItems = {.collection = store->collection().get(),
                                             .scans = harness.scans.get(),
-                                            .settings = store.get(),
+                                            .settings = store->settings().get(),
                                             .taxonomy = &settingsStore,
-                                            .images = store.get(),
-                                            .cards = store.get(),
+                                            .images = store->images().get(),
+                                            .cards = store->catalog().get(),
                                             .localImages = std::make_shared<LocalImageStore>(catalog.folder()),
                                             .scanQueue = nullptr},
                         .commitGate = &gate,

@@ -1,4 +1,5 @@
 #include "features/collection_item/item_sheet_dialog.h"
+#include "features/collection_item/repository_item_services.h"
 #include "features/scanner/desktop_scan_add_sheet_presenter.h"
 #include "features/scanner/desktop_scan_match_details.h"
 #include "features/scanner/desktop_scan_picture_cache.h"
@@ -23,9 +24,7 @@ public:
     DesktopScanReviewPanel& showPanel()
     {
         DesktopScanReviewPanel::Services services;
-        services.addSheet.services =
-            CollectionItemModelServices{store.get(), harness.scans.get(), store.get(), &settingsStore,
-                                        store.get(), store.get(),         localImages, nullptr};
+        services.addSheet.services = repositoryItemServices(*store, harness.scans.get(), &settingsStore, localImages);
         services.addSheet.confirmationGate = &gate;
         panel = new DesktopScanReviewPanel(*model, std::move(services));
         showInWindow(panel);

@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/catalog_fixture.h"
 #include "desktop/desktop_workspace.h"
@@ -51,8 +52,8 @@ protected:
         dependencies.database = database;
         dependencies.store = std::make_shared<SQLiteCardRepository>(database);
         dependencies.storageRoot = root.path();
-        dependencies.pricingRefresh =
-            std::make_shared<PricingRefreshService>(providers, dependencies.store, nullptr, 2, notifications);
+        dependencies.pricingRefresh = std::make_shared<PricingRefreshService>(providers, dependencies.store->pricing(),
+                                                                              nullptr, 2, notifications);
     }
 
     void answerPikachuInFull()

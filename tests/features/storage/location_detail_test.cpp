@@ -1,3 +1,4 @@
+#include "data/repositories/sqlite_settings_repository.h"
 #include "features/collection/collection_record_row.h"
 #include "features/storage/binder_page_geometry.h"
 #include "features/storage/binder_page_view.h"
@@ -293,13 +294,13 @@ TEST_F(LocationDetailTest, ANestedLocationReadsItsPathAuditAndBinderPockets)
 
 TEST_F(LocationDetailTest, AStoredPageSizeThatIsNoOptionReadsAsTwentyFiveAndAPickedSizeIsStored)
 {
-    auto settings = fixture.repository->load();
+    auto settings = fixture.repository->settings()->load();
     settings.itemsPerPage = 30;
-    fixture.repository->save(settings);
+    fixture.repository->settings()->save(settings);
     auto& model = loaded("shelf");
     EXPECT_EQ(model.page().pageSize, 25);
     QCoro::waitFor(model.persistPageSize(50));
-    EXPECT_EQ(fixture.repository->load().itemsPerPage, 50);
+    EXPECT_EQ(fixture.repository->settings()->load().itemsPerPage, 50);
     QCoro::waitFor(model.load());
     EXPECT_EQ(model.page().pageSize, 50);
 }

@@ -2,6 +2,8 @@
 
 #include "data/repositories/location_inventory_repository.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/audit/audit_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/locations/location_store.h"
@@ -45,8 +47,8 @@ public:
 
     StorageServices services()
     {
-        return {repository, audits, repository, std::make_shared<StoreLocationInventoryRepository>(database),
-                &notifications};
+        return {repository->collection(), audits, repository->settings(),
+                std::make_shared<StoreLocationInventoryRepository>(database), &notifications};
     }
 
     void addLocation(const std::string& id, const std::optional<std::string>& parent, const std::string& name,

@@ -1,5 +1,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
 #include "features/catalog/fake_offline_artwork_services.h"
 #include "features/catalog/offline_artwork_prefetch_view_model.h"
 #include "features/wishlist/fake_wishlist_tracked_repository.h"
@@ -300,12 +302,12 @@ TEST_F(WishlistTrackedStoreTest, EachGoalsRowCarriesItsOwnSetAndCompletionInTheG
     EXPECT_EQ(alpha.owned, 1);
     EXPECT_EQ(alpha.total, 2);
     // The same rows as one read of the set and one of its completion per goal.
-    const std::vector<SetGoal> goals = facade->setGoals();
+    const std::vector<SetGoal> goals = facade->collectionAnalytics()->setGoals();
     ASSERT_EQ(goals.size(), 2u);
     for (std::size_t index = 0; index < goals.size(); ++index) {
         EXPECT_EQ(model->trackedSets()[index],
-                  TrackedSetProgressBuilder::make(goals[index], facade->set(goals[index].setID),
-                                                  facade->setCompletion(goals[index].setID)))
+                  TrackedSetProgressBuilder::make(goals[index], facade->catalog()->set(goals[index].setID),
+                                                  facade->collectionAnalytics()->setCompletion(goals[index].setID)))
             << goals[index].setID.rawValue();
     }
 }

@@ -1,4 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/analytics_fixture.h"
@@ -37,7 +39,7 @@ protected:
         const CardValuationService service(PreferredPricingMarket::tcgplayer, "USD", {});
         auto dashboard = AnalyticsDashboardAssembler::assemble(
             payload, filter, service, AnalyticsActivityRange::thirtyDays, AnalyticsValueRange::all, now, calendar);
-        AnalyticsDashboardService{store, repository, repository}.recordOpenSnapshot(dashboard);
+        AnalyticsDashboardService{store, *repository.settings(), *repository.pricing()}.recordOpenSnapshot(dashboard);
         return dashboard;
     }
 

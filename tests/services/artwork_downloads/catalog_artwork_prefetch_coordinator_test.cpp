@@ -1,4 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "services/artwork_downloads/catalog_artwork_prefetch_coordinator.h"
@@ -32,8 +34,8 @@ protected:
             CatalogImageDownloadManager::Collaborators{.database = database,
                                                        .cache = host.cache,
                                                        .artwork = artwork,
-                                                       .cards = repository,
-                                                       .analytics = repository,
+                                                       .cards = repository->catalog(),
+                                                       .analytics = repository->collectionAnalytics(),
                                                        .clock = clock,
                                                        .cleanup = [] {}});
         auto similarity = std::make_shared<HueGradientGridSimilarityProvider>();

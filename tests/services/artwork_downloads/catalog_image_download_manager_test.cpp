@@ -1,4 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_collection_analytics_repository.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "services/artwork_downloads/catalog_image_download_manager.h"
 #include "services/images/artwork_test_support.h"
@@ -69,8 +71,8 @@ protected:
             CatalogImageDownloadManager::Collaborators{.database = database,
                                                        .cache = host.cache,
                                                        .artwork = artwork,
-                                                       .cards = repository,
-                                                       .analytics = repository,
+                                                       .cards = repository->catalog(),
+                                                       .analytics = repository->collectionAnalytics(),
                                                        .clock = clock,
                                                        .cleanup = [this] { ++cleanups; }});
     }

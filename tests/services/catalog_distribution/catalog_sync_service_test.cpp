@@ -1,6 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/providers/tcgdex/catalog_provider/catalog_provider.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
 #include "foundation/errors/app_error.h"
 #include "services/catalog_distribution/catalog_bootstrap_coordinator.h"
 #include "services/catalog_distribution/catalog_sync_service.h"
@@ -47,7 +47,7 @@ protected:
 
     testing::TemporaryDirectory folder;
     std::shared_ptr<SQLiteDatabase> database = std::make_shared<SQLiteDatabase>(folder / "main.sqlite");
-    std::shared_ptr<SQLiteCardRepository> repository = std::make_shared<SQLiteCardRepository>(database);
+    std::shared_ptr<SQLiteCatalogRepository> repository = std::make_shared<SQLiteCatalogRepository>(database);
     CatalogSyncService service{nullptr, repository};
 };
 

@@ -1,6 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/catalog_repositories.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "services/collection/pagination_preference.h"
 #include "support/test_environment.h"
 
@@ -82,7 +82,7 @@ TEST(PaginationPreferenceTest, StoredSizeReadsBackFromTheSettings)
     auto database = std::make_shared<SQLiteDatabase>(folder / "main.sqlite");
     database->open();
     database->ensureSchema("1.0.0");
-    SQLiteCardRepository repository(database);
+    SQLiteSettingsRepository repository(database);
     for (const auto& [chosen, stored] : {std::pair{75, 75}, std::pair{30, 25}, std::pair{100, 100}}) {
         PaginationPreference::persist(chosen, repository);
         EXPECT_EQ(repository.load().itemsPerPage, stored) << chosen;

@@ -1,4 +1,5 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "models/collection/collection_item.h"
 #include "services/images/artwork_test_support.h"
@@ -214,7 +215,7 @@ TEST_F(CatalogArtworkEnsureTest, AddingAnOwnedCopyDownloadsItsPicture)
     item.quantity = 1;
     item.createdAt = std::chrono::sys_days{std::chrono::year{2025} / 1 / 1};
     item.updatedAt = item.createdAt;
-    ASSERT_TRUE(repository.insert(item));
+    ASSERT_TRUE(repository.collection()->insert(item));
     service->waitForScheduledWork();
     EXPECT_TRUE(largeFileExists());
     EXPECT_EQ(row("card.a", ImageKind::cardLarge)->localRelativePath, "Images/Cards/card.a/large.webp");

@@ -4,7 +4,7 @@
 #include "data/providers/tcgdex/scheduling/tcgdex_clock.h"
 #include "data/providers/tcgdex/scheduling/tcgdex_request_observer.h"
 #include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/checksum/checksum.h"
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(OwnedCardLoopbackHydrationTest, OwnedCardsAreHydratedFromTheirServedDocuments)
 {
-    auto repository = std::make_shared<SQLiteCardRepository>(database);
+    auto repository = std::make_shared<SQLitePricingRepository>(database);
     auto coordinator =
         std::make_shared<PricingRequestCoordinator>(std::vector<std::shared_ptr<PricingProvider>>{}, repository);
     OwnedCardVariantHydrator hydrator(database, std::make_shared<TCGdexOwnedCardDetailSource>(provider()),

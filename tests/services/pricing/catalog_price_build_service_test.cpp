@@ -1,5 +1,5 @@
 #include "data/database/statement_values.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "data/stores/collection/usable_price_sql.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/notifications/notification_center.h"
@@ -79,7 +79,7 @@ class CatalogPriceBuildServiceTest : public ::testing::Test {
 protected:
     CatalogPriceBuildServiceTest()
         : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
-        , repository(std::make_shared<SQLiteCardRepository>(database))
+        , repository(std::make_shared<SQLitePricingRepository>(database))
         , clock(std::make_shared<PriceBuildTestClock>())
         , completions(notifications.addObserver(NotificationName::catalogContentDidChange,
                                                 [this](const Notification&) { ++contentChanges; }))
@@ -137,7 +137,7 @@ protected:
     CatalogFixture catalog;
     NotificationCenter notifications;
     std::shared_ptr<SQLiteDatabase> database;
-    std::shared_ptr<SQLiteCardRepository> repository;
+    std::shared_ptr<SQLitePricingRepository> repository;
     std::shared_ptr<PriceBuildTestClock> clock;
     std::vector<std::pair<CardID, std::optional<CardVariantID>>> asked;
     std::atomic<int> contentChanges{0};

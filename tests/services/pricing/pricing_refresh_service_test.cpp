@@ -1,6 +1,6 @@
 #include "data/database/sqlite_error.h"
 #include "data/database/statement_values.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
@@ -43,7 +43,7 @@ class PricingRefreshServiceTest : public ::testing::Test {
 protected:
     PricingRefreshServiceTest()
         : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
-        , repository(std::make_shared<SQLiteCardRepository>(database))
+        , repository(std::make_shared<SQLitePricingRepository>(database))
     {
     }
 
@@ -82,7 +82,7 @@ protected:
 
     CatalogFixture catalog;
     std::shared_ptr<SQLiteDatabase> database;
-    std::shared_ptr<SQLiteCardRepository> repository;
+    std::shared_ptr<SQLitePricingRepository> repository;
     InteractiveLookupCoordinator lookups;
     NotificationCenter notifications;
     std::shared_ptr<ScriptedPricingProvider> tcgdex;

@@ -1,5 +1,5 @@
 #include "data/database/statement_values.h"
-#include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_pricing_repository.h"
 #include "data/support/catalog_fixture.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/http_transport.h"
@@ -27,7 +27,7 @@ class PricingRequestCoordinatorTest : public ::testing::Test {
 protected:
     PricingRequestCoordinatorTest()
         : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
-        , repository(std::make_shared<SQLiteCardRepository>(database))
+        , repository(std::make_shared<SQLitePricingRepository>(database))
     {
     }
 
@@ -60,7 +60,7 @@ protected:
 
     CatalogFixture catalog;
     std::shared_ptr<SQLiteDatabase> database;
-    std::shared_ptr<SQLiteCardRepository> repository;
+    std::shared_ptr<SQLitePricingRepository> repository;
     InteractiveLookupCoordinator lookups;
     Timestamp now = coordinatorNow;
     std::shared_ptr<ScriptedPricingProvider> tcgdex;

@@ -1,4 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_catalog_repository.h"
+#include "data/repositories/sqlite_image_repository.h"
 #include "foundation/localization/l10n.h"
 #include "services/scanning/scan_persistence_fixture.h"
 #include "services/scanning/user_created_card_service.h"
@@ -13,7 +15,8 @@ public:
     UserCreatedCardServiceTest()
     {
         auto persistence = std::make_shared<ScanPersistenceService>(database, imageCache);
-        userCards = UserCreatedCardService{repository, repository, repository, imageCache, persistence};
+        userCards = UserCreatedCardService{repository->catalog(), repository->catalog(), repository->images(),
+                                           imageCache, persistence};
     }
 
     static UserCreatedCardDraft draft(std::string title)

@@ -1,10 +1,12 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_collection_repository.h"
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/analytics_fixture.h"
 #include "models/collection/collection_item_record.h"
+#include "models/pricing/normalized_market_quote.h"
 
 #include <algorithm>
 #include <functional>
@@ -22,7 +24,7 @@ std::vector<std::string> browsedItems(SQLiteCardRepository& repository, Collecti
 {
     query.limit = 100;
     std::vector<std::string> ids;
-    for (const auto& record : repository.browse(query)) {
+    for (const auto& record : repository.collection()->browse(query)) {
         ids.push_back(record.item.id.rawValue());
     }
     std::ranges::sort(ids);
@@ -85,7 +87,7 @@ TEST_F(AnalyticsUsablePricesTest, PriceFiltersKeepTheCopiesPricedInTheBandOfTheP
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(browsedItems(repository, c.query), c.items);
-        EXPECT_EQ(repository.browseCount(c.query), static_cast<std::int64_t>(c.items.size()));
+        EXPECT_EQ(repository.collection()->browseCount(c.query), static_cast<std::int64_t>(c.items.size()));
     }
 }
 
@@ -142,7 +144,7 @@ TEST_F(AnalyticsUsablePricesTest, AfterAWriteThePricesKeptAreThoseOfAFreshValuat
             SQLiteCardRepository fresh{fixture.shared()};
             fresh.attachUsablePriceValuator(std::make_shared<AnalyticsStore>(fixture.database()));
             EXPECT_EQ(browsedItems(repository, filter), browsedItems(fresh, filter));
-            EXPECT_EQ(repository.browseCount(filter), fresh.browseCount(filter));
+            EXPECT_EQ(repository.collection()->browseCount(filter), fresh.collection()->browseCount(filter));
         }
     };
     browseEveryFilter();

@@ -1,4 +1,5 @@
 #include "data/repositories/sqlite_card_repository.h"
+#include "data/repositories/sqlite_settings_repository.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/catalog_distribution/catalog_projection_store.h"
 #include "data/stores/evolution/evolution_store.h"
@@ -67,12 +68,12 @@ TEST_F(CatalogProjectionStoreTest, CopiesCatalogRowsAndRecordsTheRelease)
 TEST_F(CatalogProjectionStoreTest, TheInstalledReleaseIsTheLastCatalogUpdate)
 {
     SQLiteCardRepository repository(std::shared_ptr<SQLiteDatabase>(&main, [](SQLiteDatabase*) {}));
-    EXPECT_EQ(repository.databaseInformation().lastCatalogUpdate, std::nullopt);
+    EXPECT_EQ(repository.settings()->databaseInformation().lastCatalogUpdate, std::nullopt);
     const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
 
     project(testing::vellorCatalogRows);
 
-    const auto updated = repository.databaseInformation().lastCatalogUpdate;
+    const auto updated = repository.settings()->databaseInformation().lastCatalogUpdate;
     ASSERT_TRUE(updated);
     EXPECT_GE(*updated, before);
 }
