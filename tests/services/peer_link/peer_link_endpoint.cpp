@@ -10,11 +10,7 @@ void RecordingCollectionHandler::handlePeerConnected()
     ++m_connections;
 }
 
-void RecordingCollectionHandler::handlePeerDisconnected()
-{
-    std::lock_guard lock(m_mutex);
-    ++m_disconnections;
-}
+void RecordingCollectionHandler::handlePeerDisconnected() {}
 
 void RecordingCollectionHandler::handleCollectionMessage(const LocalCollectionSyncEnvelope& envelope)
 {
@@ -57,12 +53,6 @@ int RecordingCollectionHandler::connections() const
 {
     std::lock_guard lock(m_mutex);
     return m_connections;
-}
-
-int RecordingCollectionHandler::disconnections() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_disconnections;
 }
 
 PeerLinkConfiguration PeerLinkEndpoint::loopbackConfiguration()

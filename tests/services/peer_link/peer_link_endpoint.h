@@ -42,7 +42,6 @@ public:
     std::vector<ReceivedFile> files() const;
     std::vector<UUID> failures() const;
     int connections() const;
-    int disconnections() const;
 
 private:
     mutable std::mutex m_mutex;
@@ -50,7 +49,6 @@ private:
     std::vector<ReceivedFile> m_files;
     std::vector<UUID> m_failures;
     int m_connections = 0;
-    int m_disconnections = 0;
 };
 
 // One device of the link inside the test process: its own storage, defaults, identity, executor thread, clock,
