@@ -7,6 +7,7 @@
 
 namespace tessavane {
 
+class PricingRepository;
 class SQLiteDatabase;
 
 // The stored rates a valuation in the preferred currency loads.
@@ -16,6 +17,7 @@ public:
     static const std::vector<std::string>& sourceCurrencies();
     // Failed lookups are skipped, so a valuation always gets what rates could be read.
     static std::vector<CurrencyRate> loadSkippingFailures(SQLiteDatabase& database, const std::string& currency);
+    static std::vector<CurrencyRate> loadSkippingFailures(PricingRepository& pricing, const std::string& currency);
 };
 
 } // namespace tessavane

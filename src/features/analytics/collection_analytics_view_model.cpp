@@ -26,22 +26,6 @@
 namespace tessavane {
 namespace {
 
-// Every rate a stored pair gives into the currency; a pair that cannot be read is skipped.
-std::vector<CurrencyRate> loadRates(PricingRepository& pricing, const std::string& currency)
-{
-    std::vector<CurrencyRate> rates;
-    for (const auto& source : ValuationCurrencyRates::sourceCurrencies()) {
-        try {
-            if (auto rate = pricing.currencyRate(source, currency)) {
-                rates.push_back(std::move(*rate));
-            }
-        } catch (...) {
-            // One unreadable pair must not keep the others out of the valuation.
-        }
-    }
-    return rates;
-}
-
 AppSettings loadSettingsOrDefault(SettingsRepository& settings)
 {
     try {
@@ -261,7 +245,7 @@ CollectionAnalyticsViewModel::LoadOutcome CollectionAnalyticsViewModel::loadOnWo
 {
     const AppSettings settings = loadSettingsOrDefault(*inputs.settings);
     const std::string currency = settings.preferredCurrency;
-    auto rates = loadRates(*inputs.pricing, currency);
+    auto rates = ValuationCurrencyRates::loadSkippingFailures(*inputs.pricing, currency);
     // The page values in TCGplayer's prices whatever market the settings prefer.
     const CardValuationService service(PreferredPricingMarket::tcgplayer, currency, rates);
     const AnalyticsValuationContext context{

@@ -70,8 +70,7 @@ CardDetailsIdentityHeader::CardDetailsIdentityHeader(const CardDetailsSnapshot& 
         }
         bandLayout->addWidget(m_types);
     }
-    m_release = new CardDetailsReleaseArtwork(catalog, std::move(navigation), band, std::move(loading));
-    bandLayout->addWidget(m_release);
+    bandLayout->addWidget(new CardDetailsReleaseArtwork(catalog, std::move(navigation), band, std::move(loading)));
     stack->addWidget(band);
 
     if (const auto line = CardDetailsIdentityRules::metadataLine(catalog)) {

@@ -12,8 +12,6 @@ class QLabel;
 
 namespace tessavane {
 
-class CardDetailsReleaseArtwork;
-
 // The top of the card page: the card's name, a band of its energy types ("cardDetails.type") beside its release
 // artwork, and the "HP · rarity · #number" line ("cardDetails.metadata") when it has parts.
 class CardDetailsIdentityHeader : public QWidget {
@@ -28,13 +26,11 @@ public:
     QLabel* titleLabel() const { return m_title; }
     // Null when the line has no parts.
     QLabel* metadataLabel() const { return m_metadata; }
-    CardDetailsReleaseArtwork* releaseArtwork() const { return m_release; }
 
 private:
     QLabel* m_title = nullptr;
     QLabel* m_metadata = nullptr;
     QWidget* m_types = nullptr;
-    CardDetailsReleaseArtwork* m_release = nullptr;
 };
 
 } // namespace tessavane

@@ -144,7 +144,6 @@ private:
     bool m_askingRemovePhoto = false;
     QPointer<QWidget> m_editSheet;
     QPointer<QWidget> m_addSheet;
-    bool m_startRunning = false;
 
     QStackedWidget* m_states = nullptr;
     DesktopPageScroll* m_scroll = nullptr;

@@ -115,14 +115,8 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
     auto settingsRead = runOnWorker([store] {
         const std::string currency =
             orFallback([&] { return store->settings()->load(); }, AppSettings{}).preferredCurrency;
-        std::vector<CurrencyRate> rates;
-        for (const auto& source : ValuationCurrencyRates::sourceCurrencies()) {
-            // A pair that cannot be read is skipped; the others still count.
-            if (auto rate = orFallback([&] { return store->pricing()->currencyRate(source, currency); })) {
-                rates.push_back(std::move(*rate));
-            }
-        }
-        return ValuationSettings{.currency = currency, .rates = std::move(rates)};
+        return ValuationSettings{.currency = currency,
+                                 .rates = ValuationCurrencyRates::loadSkippingFailures(*store->pricing(), currency)};
     });
     auto settingsReadResult = co_await settingsRead;
     // Unreadable settings value in US dollars, the default currency.

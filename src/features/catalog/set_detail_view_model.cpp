@@ -47,16 +47,7 @@ SetOwnedValue setOwnedValue(const SetDetailServices& services, const SetID& setI
     } catch (...) {
         settings = AppSettings{};
     }
-    std::vector<CurrencyRate> rates;
-    for (const auto& source : ValuationCurrencyRates::sourceCurrencies()) {
-        try {
-            if (auto rate = services.pricing->currencyRate(source, settings.preferredCurrency)) {
-                rates.push_back(std::move(*rate));
-            }
-        } catch (...) {
-            // One unreadable pair must not keep the others out.
-        }
-    }
+    const auto rates = ValuationCurrencyRates::loadSkippingFailures(*services.pricing, settings.preferredCurrency);
     const CardValuationService valuation(PreferredPricingMarket::tcgplayer, settings.preferredCurrency, rates);
     // Only the set's rows are read: the same rows a filter of the whole collection keeps, without reading it all.
     std::vector<OwnedValuationRow> rows;

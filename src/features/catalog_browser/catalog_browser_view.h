@@ -75,7 +75,6 @@ public:
 
     // The chrome's parts; none without a view model.
     CatalogBrowserToolbar* toolbar() const { return m_toolbar; }
-    QLabel* actionMessage() const { return m_actionMessage; }
     SeriesArtworkPrefetchBanner* prefetchBanner() const { return m_banner; }
     // The results column inside the page's scroll area.
     QWidget* results() const { return m_results; }

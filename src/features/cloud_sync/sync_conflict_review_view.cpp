@@ -61,7 +61,6 @@ SyncConflictReviewView::SyncConflictReviewView(std::shared_ptr<CloudSyncScreenBa
     useRemote->setObjectName("cloud.conflict.useOtherDevice");
     stack->addWidget(keepLocal);
     stack->addWidget(useRemote);
-    m_keepLocal = keepLocal;
     m_useRemote = useRemote;
     section->addRow(buttons);
     column->addWidget(section);

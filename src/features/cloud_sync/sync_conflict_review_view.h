@@ -49,7 +49,6 @@ private:
     SyncConflictRecord m_conflict;
     UserActionFeedbackCenter* m_feedback;
     std::function<void()> m_dismiss;
-    QAbstractButton* m_keepLocal = nullptr;
     QAbstractButton* m_useRemote = nullptr;
     TzDesktopSettingsValueRow* m_localRow = nullptr;
     TzDesktopSettingsValueRow* m_remoteRow = nullptr;

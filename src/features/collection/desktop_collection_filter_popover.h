@@ -32,11 +32,6 @@ public:
     CollectionCardCategoryPicker* categoryPicker() const { return m_category; }
     QCheckBox* ownedToggle() const { return m_owned; }
     QCheckBox* favoritesToggle() const { return m_favorites; }
-    QCheckBox* gradedToggle() const { return m_graded; }
-    QCheckBox* forTradeToggle() const { return m_forTrade; }
-    QCheckBox* forSaleToggle() const { return m_forSale; }
-    QComboBox* setPicker() const { return m_set; }
-    QComboBox* conditionPicker() const { return m_condition; }
     QComboBox* foilPicker() const { return m_foil; }
     QAbstractButton* clearButton() const { return m_clear; }
 

@@ -284,7 +284,6 @@ QCoro::Task<void> AddToCollectionViewModel::restoreExistingCollectionCommitIfNee
         co_return;
     }
     m_linkedCollectionItemID = record->collectionItemID;
-    m_committedScanID = scan;
     if (!m_commitOutcome) {
         setCommitOutcome(CollectionCommitOutcome::added());
     }

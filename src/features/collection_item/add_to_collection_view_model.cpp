@@ -295,7 +295,6 @@ QCoro::Task<void> AddToCollectionViewModel::save(bool forceNew, bool increment)
         workflow.scanReviewCompleted = true;
     }
     setWorkflow(workflow);
-    m_committedScanID = scanID();
     setDidSave(true);
     if (const auto capture = captureID(); capture && m_linkedCollectionItemID) {
         m_confirmationGate.finishCommit(*capture, *m_linkedCollectionItemID);

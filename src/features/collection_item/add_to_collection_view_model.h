@@ -170,7 +170,6 @@ private:
 
     std::optional<CollectionScanAttachment> m_scanAttachment;
     AppSettings m_settings;
-    std::optional<ScanID> m_committedScanID;
     std::optional<CollectionItemID> m_linkedCollectionItemID;
     bool m_didStartLoad = false;
     bool m_isLoaded = false;

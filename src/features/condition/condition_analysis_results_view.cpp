@@ -145,7 +145,6 @@ ConditionAnalysisResultsView::ConditionAnalysisResultsView(const CardConditionAn
     edgeCard->addWidget(nestedStack(4, edgeRows));
     rimRows(edgeRows, evidence.edges, Texts::edgeKey, Texts::edgeObservationKey,
             [](const EdgeEvidence& item) { return item.edge; });
-    m_edges = edges;
     layout->addWidget(edges);
 
     if (evidence.frontSurface) {

@@ -49,7 +49,6 @@ private:
     QLabel* m_confidence = nullptr;
     QWidget* m_centering = nullptr;
     QWidget* m_corners = nullptr;
-    QWidget* m_edges = nullptr;
     QWidget* m_surface = nullptr;
     QWidget* m_quality = nullptr;
 };

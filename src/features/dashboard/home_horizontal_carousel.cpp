@@ -8,11 +8,10 @@
 
 namespace tessavane {
 
-HomeHorizontalCarousel::HomeHorizontalCarousel(Qt::Alignment alignment, double spacing, bool lazy,
+HomeHorizontalCarousel::HomeHorizontalCarousel(Qt::Alignment alignment, double spacing, bool /*lazy*/,
                                                std::optional<std::string> accessibilityIdentifier,
                                                std::vector<QWidget*> content, ItemWidth itemWidth, QWidget* parent)
     : QScrollArea(parent)
-    , m_lazy(lazy)
     , m_itemWidth(std::move(itemWidth))
     , m_items(std::move(content))
 {

@@ -35,7 +35,6 @@ protected:
 private:
     void sizeItems();
 
-    bool m_lazy;
     ItemWidth m_itemWidth;
     std::vector<QWidget*> m_items;
     QHBoxLayout* m_row;

@@ -47,7 +47,6 @@ public:
     void setQueryText(std::string text) { m_queryText = std::move(text); }
     bool ownedOnly() const { return m_ownedOnly; }
     void setOwnedOnly(bool ownedOnly) { m_ownedOnly = ownedOnly; }
-    const std::optional<CardFamily>& familyFilter() const { return m_familyFilter; }
     void setFamilyFilter(std::optional<CardFamily> family) { m_familyFilter = family; }
     // "<copies> / <deck size>".
     std::string countText() const;

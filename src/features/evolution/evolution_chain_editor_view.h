@@ -58,7 +58,6 @@ public:
 
     EvolutionChainSlotRow* slotRow(EvolutionChainSlot slot) const;
     QLineEdit* searchField() const { return m_search; }
-    QPlainTextEdit* notesField() const { return m_notes; }
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
     // The chosen names joined by arrows; hidden while no card is chosen and the hint shows instead.

@@ -61,13 +61,7 @@ CollectionItemReads readCollectionItem(const OwnedCopiesDependencies& dependenci
     reads.catalog = collectionItemReadOr([&] { return store->catalog()->card(cardID); });
     const std::string currency =
         collectionItemReadOr([&] { return store->settings()->load(); }, AppSettings{}).preferredCurrency;
-    std::vector<CurrencyRate> rates;
-    for (const auto& source : ValuationCurrencyRates::sourceCurrencies()) {
-        // A pair that cannot be read is skipped; the others still count.
-        if (auto rate = collectionItemReadOr([&] { return store->pricing()->currencyRate(source, currency); })) {
-            rates.push_back(std::move(*rate));
-        }
-    }
+    auto rates = ValuationCurrencyRates::loadSkippingFailures(*store->pricing(), currency);
     const auto snapshots =
         collectionItemReadOr([&] { return PricingStore(*database).latestSnapshots(cardID, std::nullopt); });
     // Valued in TCGplayer's prices whatever market the settings prefer.

@@ -26,7 +26,6 @@ public:
 
     ComparePricesViewModel& model() const { return *m_model; }
     QString navigationTitle() const;
-    QCheckBox* gradedToggle() const { return m_graded; }
     // The links in page order: the reference cards', the listings', then the search-link rows'.
     std::vector<QAbstractButton*> links() const;
 

@@ -30,7 +30,6 @@ public:
 
     QComboBox* sourcePicker() const { return m_source; }
     QLineEdit* amountField() const { return m_amount; }
-    QLineEdit* notesField() const { return m_notes; }
     QAbstractButton* saveButton() const { return m_save; }
     QAbstractButton* cancelButton() const { return m_cancel; }
 

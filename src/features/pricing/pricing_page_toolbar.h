@@ -23,16 +23,9 @@ public:
     explicit PricingPageToolbar(PricingPageViewModel& model, QWidget* parent = nullptr);
 
     TzSearchField* searchField() const { return m_search; }
-    QComboBox* statusPicker() const { return m_status; }
-    QComboBox* setPicker() const { return m_set; }
-    QComboBox* seriesPicker() const { return m_series; }
     QComboBox* foilPicker() const { return m_foil; }
-    QToolButton* sortButton() const { return m_sort; }
     QAbstractButton* clearFiltersButton() const { return m_clear; }
-    QAbstractButton* refreshMissingButton() const { return m_refreshMissing; }
     QAbstractButton* buildToggle() const { return m_buildToggle; }
-    // The filters stand on a second line.
-    bool isTwoLines() const { return m_twoLines; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

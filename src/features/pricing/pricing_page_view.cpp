@@ -232,8 +232,7 @@ QWidget* PricingPageContent::makeChrome()
     layout->setSpacing(8);
     m_toolbar = new PricingPageToolbar(m_model, chrome);
     layout->addWidget(m_toolbar);
-    m_metrics = new PricingMetricRow(m_model, chrome);
-    layout->addWidget(m_metrics);
+    layout->addWidget(new PricingMetricRow(m_model, chrome));
 
     auto* picker = new QWidget(chrome);
     picker->setObjectName(QStringLiteral("pricing-tab-picker"));

@@ -20,7 +20,6 @@ class CatalogPricingStatusSection;
 class NotificationCenter;
 class PaginationBarModel;
 class PricingLedgerTable;
-class PricingMetricRow;
 class PricingMissingTable;
 class PricingPageToolbar;
 class TzPaginationBar;
@@ -48,11 +47,9 @@ public:
     void setContentWidth(double width);
 
     PricingPageToolbar* toolbar() const { return m_toolbar; }
-    PricingMetricRow* metricRow() const { return m_metrics; }
     QAbstractButton* tabButton(PricingPageTab tab) const;
     // What the shown list is of: the collection's copies or the catalog's cards.
     QLabel* scopeLabel() const { return m_scope; }
-    CatalogPricingStatusSection* buildBanner() const { return m_banner; }
     bool showsBuildBanner() const;
     PricingLedgerTable* ledgerTable() const { return m_ledgerTable; }
     PricingMissingTable* missingTable() const { return m_missingTable; }
@@ -80,7 +77,6 @@ private:
     UserActionFeedbackCenter* m_feedback;
     double m_contentWidth = 1100;
     PricingPageToolbar* m_toolbar = nullptr;
-    PricingMetricRow* m_metrics = nullptr;
     QButtonGroup* m_tabs = nullptr;
     QLabel* m_scope = nullptr;
     QWidget* m_bannerFrame = nullptr;

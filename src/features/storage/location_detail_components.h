@@ -106,7 +106,6 @@ public:
                              QWidget* parent = nullptr);
 
     StorageActionRank rank() const { return m_rank; }
-    bool isHovering() const { return m_hovering; }
     bool isDrawnSelected() const;
     // Accent for primary and prominent, secondary text for secondary, warning for warning.
     QColor iconColor() const;

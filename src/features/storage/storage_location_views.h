@@ -87,7 +87,6 @@ public:
     StorageLocationItem(const CollectionLocation& location, CollectionViewStyle style, QWidget* parent = nullptr);
 
     const CollectionLocation& location() const { return m_location; }
-    bool isHovering() const { return m_hovering; }
     StorageLocationTile* tile() const { return m_tile; }
     StorageLocationRow* row() const { return m_row; }
     StorageLocationOverflowMenu* overflowMenu() const { return m_menu; }

@@ -90,11 +90,9 @@ void CatalogImageDownloadManager::publishLocked(const CatalogImageDownloadJob& j
 {
     const auto instant = m_services.clock->now();
     if (!force && instant - m_lastUIPublishAt < publishSpacing) {
-        m_pendingUIPublish = true;
         return;
     }
     m_lastUIPublishAt = instant;
-    m_pendingUIPublish = false;
     m_streams.publish(job);
 }
 

@@ -137,7 +137,6 @@ private:
     MemoryConcurrencyPolicy m_policy = MemoryConcurrencyPolicy::initial();
     MemoryServiceClock::Instant m_lastUIPublishAt;
     std::optional<MemoryServiceClock::Instant> m_lastPersistAt;
-    bool m_pendingUIPublish = false;
     SnapshotPublisher<CatalogImageDownloadJob> m_streams;
 
     // The run's cancellation, handed out under the lock; the thread itself is touched by start and the destructor.

@@ -131,7 +131,6 @@ void PeerLinkSession::start(bool enableCamera)
         notifyObservers();
         return;
     }
-    m_transportRunning = true;
     assign(m_lastError, std::optional<PeerLinkError>{});
     ensureEventLoop();
     if (m_role == PeerLinkRole::phone) {

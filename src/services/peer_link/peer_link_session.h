@@ -221,7 +221,6 @@ private:
     // This connection was told its envelopes' version is not spoken here and is closing: what it sent before the
     // close arrives is dropped, so the peer is told once.
     bool m_closingIncompatible = false;
-    bool m_transportRunning = false;
     ObservedFields m_observed;
     // Last: it holds references to the members above.
     PeerCameraController m_camera;
