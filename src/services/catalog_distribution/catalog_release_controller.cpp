@@ -226,7 +226,7 @@ void CatalogReleaseController::logPhase() const
 void CatalogReleaseController::startDownload()
 {
     if (!allowsDirectDownload()) {
-        m_log.info("trust.catalog.download.blocked delivery=mac-only");
+        m_log.info("trust.catalog.download.blocked delivery=desktop-only");
         return;
     }
     if (m_run || m_channelInstall || !m_phase.offer()) {

@@ -257,7 +257,7 @@ void CatalogImportService::checkStaged(SQLiteDatabase& staged, const PersonalDat
                                         std::to_string(report.personalViolations.size()));
     }
     if (!report.catalogViolations.empty()) {
-        CatalogSyncLog::failure(CatalogSyncFailureCode::integrityCheckFailed, "foreign-keys", "iOS");
+        CatalogSyncLog::failure(CatalogSyncFailureCode::integrityCheckFailed, "foreign-keys", "phone");
         throw CatalogSyncError::catalogRelationshipCorrupt();
     }
     CatalogSnapshotStore(staged).checkpointFully();

@@ -167,8 +167,6 @@ private:
     void finishVerified(const CatalogManifest& installed);
     void finishFailed(std::exception_ptr failure);
     std::filesystem::path canonicalIncoming() const;
-    // The label of this side in failure lines: "macOS" on the desktop, "iOS" on the phone.
-    std::string_view platformLabel() const;
 
     // Confirming an unasked snapshot on the desktop (catalog_peer_session_confirm.cpp).
     void holdForConfirmation(const VerifiedReceive& verified);

@@ -92,11 +92,6 @@ fs::path CatalogPeerSession::canonicalIncoming() const
     return m_directory / CatalogFileNames::incoming;
 }
 
-std::string_view CatalogPeerSession::platformLabel() const
-{
-    return m_session.role() == PeerLinkRole::desktop ? "macOS" : "iOS";
-}
-
 void CatalogPeerSession::beginReceive(const CatalogSnapshotBeginPayload& begin)
 {
     if (m_heldInstall) {
@@ -269,7 +264,7 @@ void CatalogPeerSession::failReceive(const CatalogSyncError& error)
     m_isFinishing = false;
     if (error != CatalogSyncError::cancelled()) {
         m_lastError = error;
-        CatalogSyncLog::failure(error.failureCode(), "receive", platformLabel());
+        CatalogSyncLog::failure(error.failureCode(), "receive", roleLabel());
     }
     setProgress(0, 0, 0, "idle");
     if (underWay && m_onReceiveFailed) {

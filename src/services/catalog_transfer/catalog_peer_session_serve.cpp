@@ -198,7 +198,7 @@ void CatalogPeerSession::serveBegin(const std::shared_ptr<ServeTask>& task)
     task->transferID = UUID::random();
     task->total = manifest.databaseSize;
     const auto chunkCount = CatalogSyncProtocol::chunkCount(task->total, CatalogSyncProtocol::desktopChunkSize);
-    CatalogSyncLog::logger().info("[catalog.sync.transfer] role=macOS stage=begin bytes=0/" +
+    CatalogSyncLog::logger().info("[catalog.sync.transfer] role=desktop stage=begin bytes=0/" +
                                   std::to_string(task->total) + " chunks=" + std::to_string(chunkCount));
     const bool resource = m_preferResourceTransfer;
     const auto begin = snapshotBeginOf(manifest, task->transferID, resource);
@@ -367,12 +367,12 @@ void CatalogPeerSession::failServe(const std::shared_ptr<ServeTask>& task, std::
         setProgress(0, 0, 0, "idle");
     } catch (const CatalogSyncError& error) {
         m_lastError = error;
-        CatalogSyncLog::failure(error.failureCode(), "transfer", "macOS");
+        CatalogSyncLog::failure(error.failureCode(), "transfer", "desktop");
         sendError(std::string(toString(error.failureCode())), "send");
     } catch (const std::exception& error) {
         CatalogSyncLog::logger().error("[catalog.sync.transfer] serve failed:", error);
         m_lastError = CatalogSyncError::snapshotPreparationFailed();
-        CatalogSyncLog::failure(CatalogSyncFailureCode::snapshotPreparationFailed, "transfer", "macOS");
+        CatalogSyncLog::failure(CatalogSyncFailureCode::snapshotPreparationFailed, "transfer", "desktop");
         sendError("snapshotPreparationFailed", "send");
     }
     endServe(task);

@@ -385,7 +385,7 @@ void CatalogSnapshotService::performScheduledPrepare(SQLiteDatabase& main, const
             m_lastFailure = keptSealFailure(std::current_exception());
             m_readiness = CatalogSnapshotReadiness::failed;
         }
-        CatalogSyncLog::failure(CatalogSyncFailureCode::snapshotPreparationFailed, "snapshot", "macOS");
+        CatalogSyncLog::failure(CatalogSyncFailureCode::snapshotPreparationFailed, "snapshot", "desktop");
         return;
     }
     if (onReady) {

@@ -203,7 +203,7 @@ private:
     void recordCancelled(Done done);
     // `role` names the side that failed in the log line: the phone's install, unless this desktop's receive.
     void recordFailure(const CatalogSyncError& error, CatalogSyncRuntimeState state, Done done,
-                       std::string_view role = "iOS");
+                       std::string_view role = "phone");
     void persistDurableState(const std::string& stage, Done done);
 
     // Plumbing.

@@ -71,7 +71,7 @@ void PhoneCatalogSharingCoordinator::prepareSnapshot(Done done)
             if (!prepared) {
                 assign(m_lastErrorMessage, std::optional(L10n::text("catalog_sync.snapshot_failed")));
                 assign(m_snapshotReadiness, CatalogSnapshotReadiness::failed);
-                CatalogSyncLog::failure(CatalogSyncFailureCode::snapshotPreparationFailed, "snapshot", "macOS");
+                CatalogSyncLog::failure(CatalogSyncFailureCode::snapshotPreparationFailed, "snapshot", "desktop");
                 assign(m_isPreparingSnapshot, false);
                 finish(done);
                 return;

@@ -336,15 +336,15 @@ TEST(CatalogSyncPersistentStateTest, AStateLeftInProgressReadsAsInterrupted)
 TEST(CatalogSyncLogTest, LinesKeepTheirFixedFormats)
 {
     CapturedLog log;
-    CatalogSyncLog::failure(CatalogSyncFailureCode::unknown, "serve", "macOS");
-    CatalogSyncLog::discovery("macOS", std::nullopt, false);
-    CatalogSyncLog::discovery("macOS", std::string(), true);
+    CatalogSyncLog::failure(CatalogSyncFailureCode::unknown, "serve", "desktop");
+    CatalogSyncLog::discovery("desktop", std::nullopt, false);
+    CatalogSyncLog::discovery("desktop", std::string(), true);
     CatalogSyncLog::validation("v1", "abcde", 1.2349);
     CatalogSyncLog::install("v1", 0, 0.0004);
     EXPECT_EQ(log.messages(), (std::vector<std::string>{
-                                  "[catalog.sync.failure] role=macOS stage=serve code=unknown",
-                                  "[catalog.sync.discovery] role=macOS peer=- connected=false",
-                                  "[catalog.sync.discovery] role=macOS peer= connected=true",
+                                  "[catalog.sync.failure] role=desktop stage=serve code=unknown",
+                                  "[catalog.sync.discovery] role=desktop peer=- connected=false",
+                                  "[catalog.sync.discovery] role=desktop peer= connected=true",
                                   "[catalog.sync.validation] version=v1 fingerprint=abcde durationMs=1234",
                                   "[catalog.sync.install] version=v1 cards=0 durationMs=0",
                               }));

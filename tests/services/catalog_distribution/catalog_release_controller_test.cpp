@@ -384,7 +384,7 @@ TEST_F(CatalogReleaseControllerTest, StartingIsGuarded)
     log.records.clear();
     controller->startDownload();
     queue.runAll();
-    EXPECT_EQ(log.messages(), std::vector<std::string>{"trust.catalog.download.blocked delivery=mac-only"});
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"trust.catalog.download.blocked delivery=desktop-only"});
     EXPECT_EQ(installer->installs, 0);
     EXPECT_EQ(controller->phase().kind(), CatalogReleasePhase::Kind::updateAvailable);
 
