@@ -40,6 +40,18 @@ std::vector<CollectionTypeCount> emptyTypeCounts()
     return counts;
 }
 
+// The text a submit or a clear has the page search for, while it is still the newest; adopting it counts a search.
+std::optional<QString> adoptedSubmission(MobileCollectionSearch& search,
+                                         const std::optional<MobileCollectionSearchSubmission>& submission)
+{
+    if (!submission || !search.isCurrent(*submission)) {
+        return std::nullopt;
+    }
+    search.applied = submission->text;
+    ++search.metrics.sqliteSearches;
+    return submission->text;
+}
+
 // Reads one list the filters offer on a worker and shows it, empty when the read fails; false once the model is gone.
 template <typename Value, typename Read, typename Signal>
 QCoro::Task<bool> showFilterChoices(DesktopCollectionViewModel* model,
@@ -348,12 +360,9 @@ void DesktopCollectionViewModel::submitSearch(const QString& text)
     auto& search = m_collectionSearch.mobile;
     const auto submission = search.prepareSubmit(text);
     Q_EMIT collectionSearchChanged();
-    if (!submission || !search.isCurrent(*submission)) {
-        return;
+    if (const auto adopted = adoptedSubmission(search, submission)) {
+        commitBrowse(*adopted);
     }
-    search.applied = submission->text;
-    ++search.metrics.sqliteSearches;
-    commitBrowse(submission->text);
 }
 
 void DesktopCollectionViewModel::clearSearch()
@@ -361,12 +370,9 @@ void DesktopCollectionViewModel::clearSearch()
     auto& search = m_collectionSearch.mobile;
     const auto submission = search.prepareClear();
     Q_EMIT collectionSearchChanged();
-    if (!submission || !search.isCurrent(*submission)) {
-        return;
+    if (const auto adopted = adoptedSubmission(search, submission)) {
+        commitBrowse(*adopted);
     }
-    search.applied = submission->text;
-    ++search.metrics.sqliteSearches;
-    commitBrowse(submission->text);
 }
 
 void DesktopCollectionViewModel::commitBrowse(const QString& text)
