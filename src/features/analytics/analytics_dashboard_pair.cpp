@@ -60,12 +60,6 @@ std::vector<QRectF> AnalyticsDashboardColumnLayout::frames(double spacing, const
     return result;
 }
 
-LayoutMeasurements AnalyticsDashboardColumnLayout::measurements() const
-{
-    return {[this](int position) { return itemIdealSize(position); },
-            [this](int position, double width) { return itemHeight(position, width); }};
-}
-
 QSize AnalyticsDashboardColumnLayout::sizeHint() const
 {
     const QSizeF size = sizeThatFits(m_spacing, std::nullopt, count(), measurements());

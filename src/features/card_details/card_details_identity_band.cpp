@@ -75,12 +75,6 @@ std::vector<std::optional<QRectF>> CardDetailsIdentityBand::frames(double spacin
     return result;
 }
 
-LayoutMeasurements CardDetailsIdentityBand::measurements() const
-{
-    return {[this](int position) { return itemIdealSize(position); },
-            [this](int position, double width) { return itemHeight(position, width); }};
-}
-
 QSize CardDetailsIdentityBand::sizeHint() const
 {
     return sizeThatFits(m_spacing, std::nullopt, count(), measurements()).toSize();

@@ -31,8 +31,6 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    LayoutMeasurements measurements() const;
-
     double m_spacing;
 };
 

@@ -8,49 +8,24 @@
 #include "models/artwork/set_offline_artwork_status.h"
 #include "models/catalog/expansion_set.h"
 #include "models/catalog/series.h"
-#include "ui/components/tz_card_tile.h"
+#include "ui/components/two_line_tile_title.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tessavane {
 namespace {
 
-// The title in at most two lines, the second cut with an ellipsis, in a box of fixed height so tiles line up.
-class CatalogTileTitle : public QWidget {
-public:
-    CatalogTileTitle(QString title, QWidget* parent)
-        : QWidget(parent)
-        , m_title(std::move(title))
-    {
-        setObjectName("catalogTile.title");
-        setFixedHeight(CatalogBrowseTile::titleHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAccessibleName(m_title);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        QPainter painter(this);
-        const QFont font = TessavaneTypography::headline();
-        painter.setFont(font);
-        painter.setPen(TessavaneColor::textPrimary());
-        const QFontMetricsF metrics(font);
-        double y = metrics.ascent();
-        for (const QString& line : cardTileTitleLines(m_title, font, width())) {
-            painter.drawText(QPointF(0, y), line);
-            y += metrics.lineSpacing();
-        }
-    }
-
-private:
-    QString m_title;
-};
+QWidget* tileTitle(const QString& title, QWidget* parent)
+{
+    auto* label = new TwoLineTileTitle(title, CatalogBrowseTile::titleHeight, parent);
+    label->setObjectName("catalogTile.title");
+    label->setAccessibleName(title);
+    return label;
+}
 
 CatalogTextLine* reservedLine(const QString& text, CatalogTextLine::FontRole font, CatalogTextLine::ColorRole color,
                               QWidget* parent)
@@ -97,7 +72,7 @@ QString joinedAccessibility(const CatalogBrowseTileContent& content, const QStri
 CatalogBrowseTile::CatalogBrowseTile(CatalogBrowseTileContent content, QWidget* parent)
     : TessavaneSurface(&TessavaneColor::surface, 12, false, parent)
     , m_artwork(content.artwork ? content.artwork : new QWidget)
-    , m_title(new CatalogTileTitle(content.title, this))
+    , m_title(tileTitle(content.title, this))
     , m_subtitle(reservedLine(content.subtitle, &TessavaneTypography::caption, &TessavaneColor::textSecondary, this))
     , m_year(reservedLine(content.year, &TessavaneTypography::caption2, &TessavaneColor::textMuted, this))
     , m_footerLeading(content.footerLeading ? content.footerLeading : new QWidget)

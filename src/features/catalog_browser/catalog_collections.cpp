@@ -31,12 +31,14 @@ namespace {
 constexpr int listPadding = 20;
 constexpr int rowVerticalPadding = 8;
 
-CatalogVirtualGrid::Options fillWidthGrid(CollectionViewStyle style, int minimumColumnWidth,
-                                          std::function<int(int)> cellHeight)
+// Tiles of the browse tile's height, or rows of one measured height.
+CatalogVirtualGrid::Options fillWidthGrid(CollectionViewStyle style, int minimumColumnWidth, int listRowHeight)
 {
     CatalogVirtualGrid::Options options;
     options.horizontalPadding = listPadding;
-    options.cellHeight = std::move(cellHeight);
+    options.cellHeight = [style, listRowHeight](int) {
+        return style == CollectionViewStyle::grid ? CatalogBrowseTile::tileHeight : listRowHeight;
+    };
     if (style == CollectionViewStyle::grid) {
         options.minimumColumnWidth = minimumColumnWidth;
     } else {
@@ -76,6 +78,16 @@ TzCardTileContent cardTileContent(const CatalogCardSummary& card)
     // Results mix sets: identical names ("Farfetch'd") are told apart by their set.
     content.showsSetName = true;
     return content;
+}
+
+// What a link runs: the page opens the destination, when it can open anything.
+std::function<void()> openingDestination(const CatalogBrowserOpen& open, CatalogBrowserDestination destination)
+{
+    return [open, destination = std::move(destination)] {
+        if (open) {
+            open(destination);
+        }
+    };
 }
 
 } // namespace
@@ -153,13 +165,7 @@ CatalogSeriesCollection::CatalogSeriesCollection(CatalogBrowserViewModel& model,
         CatalogSeriesRow probe(series.front(), model.catalogSets());
         listRowHeight = catalogCollectionsRowHeight(probe);
     }
-    m_grid = new CatalogVirtualGrid(fillWidthGrid(style, minimumColumnWidth,
-                                                  [style, listRowHeight](int) {
-                                                      return style == CollectionViewStyle::grid
-                                                                 ? CatalogBrowseTile::tileHeight
-                                                                 : listRowHeight;
-                                                  }),
-                                    this);
+    m_grid = new CatalogVirtualGrid(fillWidthGrid(style, minimumColumnWidth, listRowHeight), this);
     stack->addWidget(m_grid);
     auto shared = std::make_shared<std::vector<Series>>(std::move(series));
     const auto sets = std::make_shared<std::vector<ExpansionSet>>(model.catalogSets());
@@ -172,11 +178,8 @@ CatalogSeriesCollection::CatalogSeriesCollection(CatalogBrowserViewModel& model,
             label = new CatalogSeriesRow(record, *sets);
             label->setContentsMargins(0, rowVerticalPadding, 0, rowVerticalPadding);
         }
-        return new CatalogBrowserLink(label, "sets.result_type_series", [open, id = record.id] {
-            if (open) {
-                open(CatalogBrowserDestination::series(id));
-            }
-        });
+        return new CatalogBrowserLink(label, "sets.result_type_series",
+                                      openingDestination(open, CatalogBrowserDestination::series(record.id)));
     });
 }
 
@@ -206,13 +209,7 @@ CatalogSetCollection::CatalogSetCollection(CatalogBrowserViewModel& model, std::
         SetRow probe(tallest, counted);
         listRowHeight = catalogCollectionsRowHeight(probe);
     }
-    m_grid = new CatalogVirtualGrid(fillWidthGrid(style, minimumColumnWidth,
-                                                  [style, listRowHeight](int) {
-                                                      return style == CollectionViewStyle::grid
-                                                                 ? CatalogBrowseTile::tileHeight
-                                                                 : listRowHeight;
-                                                  }),
-                                    this);
+    m_grid = new CatalogVirtualGrid(fillWidthGrid(style, minimumColumnWidth, listRowHeight), this);
     stack->addWidget(m_grid);
     m_grid->setCells(static_cast<int>(m_sets.size()),
                      [this](int index) { return makeItem(m_sets[static_cast<std::size_t>(index)]); });
@@ -231,11 +228,8 @@ QWidget* CatalogSetCollection::makeItem(const ExpansionSet& set)
         label = new SetRow(set, offline);
         label->setContentsMargins(0, rowVerticalPadding, 0, rowVerticalPadding);
     }
-    auto* link = new CatalogBrowserLink(label, "sets.result_type_set", [open = m_open, id = set.id] {
-        if (open) {
-            open(CatalogBrowserDestination::set(id));
-        }
-    });
+    auto* link = new CatalogBrowserLink(label, "sets.result_type_set",
+                                        openingDestination(m_open, CatalogBrowserDestination::set(set.id)));
     if (!m_model.setEditingAvailable()) {
         return link;
     }
@@ -393,11 +387,8 @@ CatalogCardResults::CatalogCardResults(CatalogBrowserViewModel& model, std::vect
         } else {
             label = new CatalogCardSearchRow(card, *sets);
         }
-        return new CatalogBrowserLink(label, "sets.result_type_card", [open, id = card.id] {
-            if (open) {
-                open(CatalogBrowserDestination::card(id));
-            }
-        });
+        return new CatalogBrowserLink(label, "sets.result_type_card",
+                                      openingDestination(open, CatalogBrowserDestination::card(card.id)));
     });
 }
 

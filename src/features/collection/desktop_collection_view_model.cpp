@@ -40,6 +40,34 @@ std::vector<CollectionTypeCount> emptyTypeCounts()
     return counts;
 }
 
+// The text a submit or a clear has the page search for, while it is still the newest; adopting it counts a search.
+std::optional<QString> adoptedSubmission(MobileCollectionSearch& search,
+                                         const std::optional<MobileCollectionSearchSubmission>& submission)
+{
+    if (!submission || !search.isCurrent(*submission)) {
+        return std::nullopt;
+    }
+    search.applied = submission->text;
+    ++search.metrics.sqliteSearches;
+    return submission->text;
+}
+
+// Reads one list the filters offer on a worker and shows it, empty when the read fails; false once the model is gone.
+template <typename Value, typename Read, typename Signal>
+QCoro::Task<bool> showFilterChoices(DesktopCollectionViewModel* model,
+                                    std::shared_ptr<DesktopCollectionRepository> repository, Read read,
+                                    std::vector<Value>& field, Signal changed)
+{
+    const QPointer<DesktopCollectionViewModel> self(model);
+    auto reading = onWorker(std::move(repository), std::move(read));
+    auto outcome = co_await reading;
+    if (!self) {
+        co_return false;
+    }
+    assignProperty(model, field, outcome.value.value_or(std::vector<Value>{}), changed);
+    co_return true;
+}
+
 } // namespace
 
 DesktopCollectionViewModel::DesktopCollectionViewModel(CollectionPageWorkspace& workspace,
@@ -134,33 +162,24 @@ std::uint64_t DesktopCollectionViewModel::advanceSearchGate()
 
 QCoro::Task<void> DesktopCollectionViewModel::loadTaxonomy()
 {
-    const QPointer<DesktopCollectionViewModel> self(this);
-    auto setsRead =
-        onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.allSets(); });
-    auto sets = co_await setsRead;
-    if (!self) {
+    auto sets = showFilterChoices(
+        this, m_repository, [](DesktopCollectionRepository& repository) { return repository.allSets(); }, m_sets,
+        &DesktopCollectionViewModel::setsChanged);
+    if (!co_await std::move(sets)) {
         co_return;
     }
-    assignProperty(this, m_sets, sets.value.value_or(std::vector<ExpansionSet>{}),
-                   &DesktopCollectionViewModel::setsChanged);
-
-    auto conditionsRead =
-        onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.conditions(); });
-    auto conditions = co_await conditionsRead;
-    if (!self) {
+    auto conditions = showFilterChoices(
+        this, m_repository, [](DesktopCollectionRepository& repository) { return repository.conditions(); },
+        m_conditions, &DesktopCollectionViewModel::conditionsChanged);
+    if (!co_await std::move(conditions)) {
         co_return;
     }
-    assignProperty(this, m_conditions, conditions.value.value_or(std::vector<Condition>{}),
-                   &DesktopCollectionViewModel::conditionsChanged);
-
-    auto locationsRead =
-        onWorker(m_repository, [](DesktopCollectionRepository& repository) { return repository.locations(); });
-    auto locations = co_await locationsRead;
-    if (!self) {
+    auto locations = showFilterChoices(
+        this, m_repository, [](DesktopCollectionRepository& repository) { return repository.locations(); }, m_locations,
+        &DesktopCollectionViewModel::locationsChanged);
+    if (!co_await std::move(locations)) {
         co_return;
     }
-    assignProperty(this, m_locations, locations.value.value_or(std::vector<CollectionLocation>{}),
-                   &DesktopCollectionViewModel::locationsChanged);
 
     auto fullReload = reload(true, false);
     co_await std::move(fullReload);
@@ -341,12 +360,9 @@ void DesktopCollectionViewModel::submitSearch(const QString& text)
     auto& search = m_collectionSearch.mobile;
     const auto submission = search.prepareSubmit(text);
     Q_EMIT collectionSearchChanged();
-    if (!submission || !search.isCurrent(*submission)) {
-        return;
+    if (const auto adopted = adoptedSubmission(search, submission)) {
+        commitBrowse(*adopted);
     }
-    search.applied = submission->text;
-    ++search.metrics.sqliteSearches;
-    commitBrowse(submission->text);
 }
 
 void DesktopCollectionViewModel::clearSearch()
@@ -354,12 +370,9 @@ void DesktopCollectionViewModel::clearSearch()
     auto& search = m_collectionSearch.mobile;
     const auto submission = search.prepareClear();
     Q_EMIT collectionSearchChanged();
-    if (!submission || !search.isCurrent(*submission)) {
-        return;
+    if (const auto adopted = adoptedSubmission(search, submission)) {
+        commitBrowse(*adopted);
     }
-    search.applied = submission->text;
-    ++search.metrics.sqliteSearches;
-    commitBrowse(submission->text);
 }
 
 void DesktopCollectionViewModel::commitBrowse(const QString& text)

@@ -30,6 +30,7 @@
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/components/user_confirming.h"
 #include "ui/concurrency/detached.h"
+#include "ui/concurrency/queued_observer.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
@@ -284,17 +285,9 @@ QWidget* DesktopCollectionWorkspace::buildCollectionArea()
 
 void DesktopCollectionWorkspace::observe()
 {
-    const QPointer<DesktopCollectionWorkspace> self(this);
     if (auto* center = m_services ? m_services->notifications : nullptr) {
-        m_observers.push_back(center->addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
-            QMetaObject::invokeMethod(
-                self,
-                [self] {
-                    if (self && self->m_model) {
-                        detached(self->m_model->reload(false, false), "reload the collection page");
-                    }
-                },
-                Qt::QueuedConnection);
+        m_observers.push_back(addQueuedObserver(*center, NotificationName::desktopRefresh, this, [this] {
+            detached(m_model->reload(false, false), "reload the collection page");
         }));
     }
     auto& browse = m_workspace.collectionBrowse();

@@ -384,30 +384,16 @@ std::uint64_t DesktopConditionWorkspace::beginIntake(CardSide side)
 
 QCoro::Task<void> DesktopConditionWorkspace::takeFile(std::filesystem::path file, CardSide side)
 {
-    if (!m_model) {
-        co_return;
-    }
-    const QPointer<DesktopConditionWorkspace> self(this);
-    const std::uint64_t generation = beginIntake(side);
-    ++m_pendingIntakes;
-    // Named before it is awaited: GCC 12 destroys the captures of an awaited temporary twice.
-    auto reading = onWorker([file] { return ConditionImageIntake::readFile(file); });
-    const auto outcome = co_await std::move(reading);
-    if (!self) {
-        co_return;
-    }
-    --m_pendingIntakes;
-    if (!m_model || generation != m_intakeGenerations[conditionSlot(side)]) {
-        co_return;
-    }
-    if (outcome.refusal) {
-        m_model->setSlotValidationMessage(ConditionImageIntake::message(*outcome.refusal));
-        co_return;
-    }
-    m_model->apply(*outcome.bytes, outcome.fileName, side);
+    return takeIntake([file = std::move(file)] { return ConditionImageIntake::readFile(file); }, side);
 }
 
 QCoro::Task<void> DesktopConditionWorkspace::takeImageData(QByteArray data, CardSide side)
+{
+    return takeIntake([data = std::move(data)] { return ConditionImageIntake::reencodedImageData(data); }, side);
+}
+
+QCoro::Task<void> DesktopConditionWorkspace::takeIntake(std::function<ConditionImageIntake::Outcome()> read,
+                                                        CardSide side)
 {
     if (!m_model) {
         co_return;
@@ -415,8 +401,9 @@ QCoro::Task<void> DesktopConditionWorkspace::takeImageData(QByteArray data, Card
     const QPointer<DesktopConditionWorkspace> self(this);
     const std::uint64_t generation = beginIntake(side);
     ++m_pendingIntakes;
-    auto encoding = onWorker([data = std::move(data)] { return ConditionImageIntake::reencodedImageData(data); });
-    const auto outcome = co_await std::move(encoding);
+    // Named before it is awaited: GCC 12 destroys the captures of an awaited temporary twice.
+    auto reading = onWorker(std::move(read));
+    const auto outcome = co_await std::move(reading);
     if (!self) {
         co_return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/condition/condition_image_intake.h"
 #include "features/condition/desktop_condition_view_model.h"
 #include "models/condition/condition_evidence_vocabulary.h"
 
@@ -91,6 +92,8 @@ private:
     QCoro::Task<void> appear();
     QCoro::Task<void> takeFile(std::filesystem::path file, CardSide side);
     QCoro::Task<void> takeImageData(QByteArray data, CardSide side);
+    // Runs `read` on a worker and fills the slot with what it gives, unless a later intake of the slot came since.
+    QCoro::Task<void> takeIntake(std::function<ConditionImageIntake::Outcome()> read, CardSide side);
     void startAnalysis();
     void render();
     void renderPicker();

@@ -52,12 +52,6 @@ int HomeRowGridLayout::columnCount() const
     return std::max(m_options.columns(m_width.value(), count()), 1);
 }
 
-LayoutMeasurements HomeRowGridLayout::measurements() const
-{
-    return {[this](int position) { return itemIdealSize(position); },
-            [this](int position, double width) { return itemHeight(position, width); }};
-}
-
 QSize HomeRowGridLayout::sizeHint() const
 {
     const double width = m_width.value();

@@ -49,8 +49,6 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    LayoutMeasurements measurements() const;
-
     Options m_options;
     HomeDashboardGrids::MeasuredWidth m_width;
 };

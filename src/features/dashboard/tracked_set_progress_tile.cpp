@@ -5,48 +5,17 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
 #include "models/collection_progress/tracked_set_progress.h"
-#include "ui/components/tz_card_tile.h"
+#include "ui/components/two_line_tile_title.h"
 #include "ui/components/tz_progress_bar.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace tessavane {
 namespace {
-
-// The set name in at most two lines, the second cut with an ellipsis, in a box of fixed height so tiles align.
-class TrackedSetName : public QWidget {
-public:
-    TrackedSetName(QString name, QWidget* parent)
-        : QWidget(parent)
-        , m_name(std::move(name))
-    {
-        setFixedHeight(36);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        QPainter painter(this);
-        const QFont font = TessavaneTypography::headline();
-        painter.setFont(font);
-        painter.setPen(TessavaneColor::textPrimary());
-        const QFontMetricsF metrics(font);
-        double y = metrics.ascent();
-        for (const QString& line : cardTileTitleLines(m_name, font, width())) {
-            painter.drawText(QPointF(0, y), line);
-            y += metrics.lineSpacing();
-        }
-    }
-
-private:
-    QString m_name;
-};
 
 HomeTextLabel* fixedLine(const std::string& text, QColor (*color)(), int height, QWidget* parent)
 {
@@ -100,7 +69,7 @@ TrackedSetProgressTile::TrackedSetProgressTile(const TrackedSetProgress& row, QW
     m_logo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     stack->addWidget(m_logo);
 
-    stack->addWidget(new TrackedSetName(QString::fromStdString(row.name), this));
+    stack->addWidget(new TwoLineTileTitle(QString::fromStdString(row.name), 36, this));
     stack->addWidget(fixedLine(countsText(row), &TessavaneColor::textSecondary, 18, this));
 
     const double progress = barProgress(row.owned, row.total);

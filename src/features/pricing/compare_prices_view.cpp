@@ -1,12 +1,11 @@
 #include "features/pricing/compare_prices_view.h"
 
+#include "features/pricing/pricing_detail_column.h"
 #include "models/pricing/pricing_page_query.h"
 #include "ui/concurrency/detached.h"
 #include "ui/layout/card_detail_containers.h"
-#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
-#include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
 
@@ -63,16 +62,8 @@ ComparePricesView::ComparePricesView(CardID cardID, std::optional<PricingScreenD
     , m_openLink(std::move(openLink))
 {
     setObjectName(QStringLiteral("pricing.compare"));
-    SchemeBackground::install(this, &TessavaneColor::background, false);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), this);
-    outer->addWidget(scroll);
-    auto* column = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(16);
-    scroll->setContent(column);
+    QVBoxLayout* layout = addPricingDetailColumn(*this);
+    QWidget* column = layout->parentWidget();
 
     layout->addWidget(compareHeading("pricing.market_reference", column));
     m_references = new QWidget(column);

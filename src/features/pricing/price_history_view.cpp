@@ -1,10 +1,9 @@
 #include "features/pricing/price_history_view.h"
 
+#include "features/pricing/pricing_detail_column.h"
 #include "ui/concurrency/detached.h"
-#include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/brand_text_color.h"
-#include "ui/theme/scheme_background.h"
 #include "ui/theme/tessavane_color.h"
 
 #include <QButtonGroup>
@@ -57,16 +56,8 @@ PriceHistoryView::PriceHistoryView(CardID cardID, std::optional<CardVariantID> v
     , m_model(new PriceHistoryViewModel(std::move(cardID), std::move(variantID), std::move(dependencies), this))
 {
     setObjectName(QStringLiteral("pricing.history"));
-    SchemeBackground::install(this, &TessavaneColor::background, false);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new DesktopPageScroll(nullptr, PageScrollSettings::form(), this);
-    outer->addWidget(scroll);
-    auto* column = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(16);
-    scroll->setContent(column);
+    QVBoxLayout* layout = addPricingDetailColumn(*this);
+    QWidget* column = layout->parentWidget();
 
     auto* rangeRow = new QWidget(column);
     rangeRow->setObjectName(QStringLiteral("pricing.history.range"));

@@ -50,13 +50,14 @@ QAbstractButton* makeCardButton(const std::string& title, std::function<void()> 
     return button;
 }
 
-void applyColumnWidths(QTableView& table, const std::vector<PricingTableColumns::Width>& widths)
+template <typename Column>
+void applyColumnWidths(QTableView& table, const std::vector<Column>& columns, double contentWidth)
 {
     auto* header = table.horizontalHeader();
-    for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
-        const auto& width = widths[static_cast<std::size_t>(column)];
-        header->setSectionResizeMode(column, width.maximum == 0 ? QHeaderView::Stretch : QHeaderView::Interactive);
-        table.setColumnWidth(column, width.ideal);
+    for (int index = 0; index < static_cast<int>(columns.size()); ++index) {
+        const auto width = PricingTableColumns::width(columns[static_cast<std::size_t>(index)], contentWidth);
+        header->setSectionResizeMode(index, width.maximum == 0 ? QHeaderView::Stretch : QHeaderView::Interactive);
+        table.setColumnWidth(index, width.ideal);
     }
     header->setMinimumSectionSize(36);
 }
@@ -75,7 +76,7 @@ void setupPricingTable(QTableView& table)
     table.horizontalHeader()->setHighlightSections(false);
 }
 
-template <typename Column, typename Row>
+template <typename Column>
 void showSortIndicator(QTableView& table, const std::optional<std::pair<Column, bool>>& sort,
                        const std::optional<int>& section)
 {
@@ -86,6 +87,44 @@ void showSortIndicator(QTableView& table, const std::optional<std::pair<Column, 
     } else {
         header->setSortIndicatorShown(false);
     }
+}
+
+// Sorts by a clicked header the column shows and allows; a second click on the sorted column reverses it.
+template <typename Cells, typename Column>
+void connectHeaderSort(QTableView& table, const Cells& cells, bool (*sortable)(Column),
+                       const std::function<void(Column, bool)>& sort)
+{
+    QObject::connect(
+        table.horizontalHeader(), &QHeaderView::sectionClicked, &table, [&table, &cells, sortable, &sort](int section) {
+            if (section < 0 || section >= cells.columnCount()) {
+                return;
+            }
+            const Column column = cells.columns()[static_cast<std::size_t>(section)];
+            if (!sortable(column) || !sort) {
+                return;
+            }
+            const auto* header = table.horizontalHeader();
+            const bool reverse = header->isSortIndicatorShown() && header->sortIndicatorSection() == section &&
+                                 header->sortIndicatorOrder() == Qt::AscendingOrder;
+            sort(column, !reverse);
+        });
+}
+
+// Runs the table's action, when it has one, on the row.
+template <typename Row> std::function<void()> rowAction(const std::function<void(const Row&)>& action, Row row)
+{
+    return [&action, row = std::move(row)] {
+        if (action) {
+            action(row);
+        }
+    };
+}
+
+template <typename Cells, typename Column>
+QAbstractButton* buttonInCell(const QTableView& table, const Cells& cells, Column column, int row)
+{
+    const auto index = cells.columnIndex(column);
+    return index ? qobject_cast<QAbstractButton*>(table.indexWidget(cells.index(row, *index))) : nullptr;
 }
 
 } // namespace
@@ -308,6 +347,11 @@ bool isSortableLedgerColumn(PricingLedgerColumn column)
     }
 }
 
+bool isSortableMissingColumn(PricingMissingColumn column)
+{
+    return column == PricingMissingColumn::card || column == PricingMissingColumn::set;
+}
+
 } // namespace
 
 PricingLedgerTable::PricingLedgerTable(PricingTableActions actions, QWidget* parent)
@@ -318,20 +362,7 @@ PricingLedgerTable::PricingLedgerTable(PricingTableActions actions, QWidget* par
     setObjectName(QStringLiteral("pricing.ledgerTable"));
     setModel(m_cells);
     setupPricingTable(*this);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (section < 0 || section >= m_cells->columnCount()) {
-            return;
-        }
-        const PricingLedgerColumn column = m_cells->columns()[static_cast<std::size_t>(section)];
-        if (!isSortableLedgerColumn(column) || !m_actions.sortLedger) {
-            return;
-        }
-        // A second click on the sorted column reverses it.
-        const auto* header = horizontalHeader();
-        const bool reverse = header->isSortIndicatorShown() && header->sortIndicatorSection() == section &&
-                             header->sortIndicatorOrder() == Qt::AscendingOrder;
-        m_actions.sortLedger(column, !reverse);
-    });
+    connectHeaderSort(*this, *m_cells, &isSortableLedgerColumn, m_actions.sortLedger);
 }
 
 void PricingLedgerTable::setContent(std::vector<CollectionPricingLedgerRow> rows, double contentWidth,
@@ -340,50 +371,33 @@ void PricingLedgerTable::setContent(std::vector<CollectionPricingLedgerRow> rows
 {
     const auto columns = PricingTableColumns::ledger(contentWidth);
     m_cells->setContent(std::move(rows), columns);
-    std::vector<PricingTableColumns::Width> widths;
-    for (const auto column : columns) {
-        widths.push_back(PricingTableColumns::width(column, contentWidth));
-    }
-    applyColumnWidths(*this, widths);
+    applyColumnWidths(*this, columns, contentWidth);
     const bool compact = PricingTableColumns::compactButtons(contentWidth);
     const int cardColumn = *m_cells->columnIndex(PricingLedgerColumn::card);
     const int actionColumn = *m_cells->columnIndex(PricingLedgerColumn::action);
     for (int index = 0; index < m_cells->rowCount(); ++index) {
         const auto& row = m_cells->rows()[static_cast<std::size_t>(index)];
-        setIndexWidget(m_cells->index(index, cardColumn), makeCardButton(
-                                                              row.title,
-                                                              [this, row] {
-                                                                  if (m_actions.openOwned) {
-                                                                      m_actions.openOwned(row);
-                                                                  }
-                                                              },
-                                                              nullptr));
+        setIndexWidget(m_cells->index(index, cardColumn),
+                       makeCardButton(row.title, rowAction(m_actions.openOwned, row), nullptr));
         if (!row.isPriced()) {
-            setIndexWidget(m_cells->index(index, actionColumn), makePricingRefreshButton(
-                                                                    refreshing.contains(row.id.rawValue()), compact,
-                                                                    [this, row] {
-                                                                        if (m_actions.refreshOwned) {
-                                                                            m_actions.refreshOwned(row);
-                                                                        }
-                                                                    },
-                                                                    nullptr));
+            setIndexWidget(m_cells->index(index, actionColumn),
+                           makePricingRefreshButton(refreshing.contains(row.id.rawValue()), compact,
+                                                    rowAction(m_actions.refreshOwned, row), nullptr));
         }
     }
     const std::optional<int> section =
         sort && isSortableLedgerColumn(sort->first) ? m_cells->columnIndex(sort->first) : std::nullopt;
-    showSortIndicator<PricingLedgerColumn, CollectionPricingLedgerRow>(*this, sort, section);
+    showSortIndicator(*this, sort, section);
 }
 
 QAbstractButton* PricingLedgerTable::refreshButton(int row) const
 {
-    const auto column = m_cells->columnIndex(PricingLedgerColumn::action);
-    return column ? qobject_cast<QAbstractButton*>(indexWidget(m_cells->index(row, *column))) : nullptr;
+    return buttonInCell(*this, *m_cells, PricingLedgerColumn::action, row);
 }
 
 QAbstractButton* PricingLedgerTable::cardButton(int row) const
 {
-    const auto column = m_cells->columnIndex(PricingLedgerColumn::card);
-    return column ? qobject_cast<QAbstractButton*>(indexWidget(m_cells->index(row, *column))) : nullptr;
+    return buttonInCell(*this, *m_cells, PricingLedgerColumn::card, row);
 }
 
 PricingMissingTable::PricingMissingTable(PricingTableActions actions, QWidget* parent)
@@ -394,19 +408,7 @@ PricingMissingTable::PricingMissingTable(PricingTableActions actions, QWidget* p
     setObjectName(QStringLiteral("pricing.missingTable"));
     setModel(m_cells);
     setupPricingTable(*this);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (section < 0 || section >= m_cells->columnCount()) {
-            return;
-        }
-        const PricingMissingColumn column = m_cells->columns()[static_cast<std::size_t>(section)];
-        if ((column != PricingMissingColumn::card && column != PricingMissingColumn::set) || !m_actions.sortMissing) {
-            return;
-        }
-        const auto* header = horizontalHeader();
-        const bool reverse = header->isSortIndicatorShown() && header->sortIndicatorSection() == section &&
-                             header->sortIndicatorOrder() == Qt::AscendingOrder;
-        m_actions.sortMissing(column, !reverse);
-    });
+    connectHeaderSort(*this, *m_cells, &isSortableMissingColumn, m_actions.sortMissing);
 }
 
 void PricingMissingTable::setContent(std::vector<MissingCatalogPriceRow> rows, double contentWidth,
@@ -414,48 +416,30 @@ void PricingMissingTable::setContent(std::vector<MissingCatalogPriceRow> rows, d
 {
     const auto columns = PricingTableColumns::missing(contentWidth);
     m_cells->setContent(std::move(rows), columns);
-    std::vector<PricingTableColumns::Width> widths;
-    for (const auto column : columns) {
-        widths.push_back(PricingTableColumns::width(column, contentWidth));
-    }
-    applyColumnWidths(*this, widths);
+    applyColumnWidths(*this, columns, contentWidth);
     const bool compact = PricingTableColumns::compactButtons(contentWidth);
     const int cardColumn = *m_cells->columnIndex(PricingMissingColumn::card);
     const int actionColumn = *m_cells->columnIndex(PricingMissingColumn::action);
     for (int index = 0; index < m_cells->rowCount(); ++index) {
         const auto& row = m_cells->rows()[static_cast<std::size_t>(index)];
-        setIndexWidget(m_cells->index(index, cardColumn), makeCardButton(
-                                                              row.title,
-                                                              [this, row] {
-                                                                  if (m_actions.openCard) {
-                                                                      m_actions.openCard(row);
-                                                                  }
-                                                              },
-                                                              nullptr));
+        setIndexWidget(m_cells->index(index, cardColumn),
+                       makeCardButton(row.title, rowAction(m_actions.openCard, row), nullptr));
         setIndexWidget(m_cells->index(index, actionColumn),
-                       makePricingRefreshButton(
-                           row.status == MissingPriceRowStatus::refreshing, compact,
-                           [this, row] {
-                               if (m_actions.refreshMissing) {
-                                   m_actions.refreshMissing(row);
-                               }
-                           },
-                           nullptr));
+                       makePricingRefreshButton(row.status == MissingPriceRowStatus::refreshing, compact,
+                                                rowAction(m_actions.refreshMissing, row), nullptr));
     }
     const std::optional<int> section = sort ? m_cells->columnIndex(sort->first) : std::nullopt;
-    showSortIndicator<PricingMissingColumn, MissingCatalogPriceRow>(*this, sort, section);
+    showSortIndicator(*this, sort, section);
 }
 
 QAbstractButton* PricingMissingTable::refreshButton(int row) const
 {
-    const auto column = m_cells->columnIndex(PricingMissingColumn::action);
-    return column ? qobject_cast<QAbstractButton*>(indexWidget(m_cells->index(row, *column))) : nullptr;
+    return buttonInCell(*this, *m_cells, PricingMissingColumn::action, row);
 }
 
 QAbstractButton* PricingMissingTable::cardButton(int row) const
 {
-    const auto column = m_cells->columnIndex(PricingMissingColumn::card);
-    return column ? qobject_cast<QAbstractButton*>(indexWidget(m_cells->index(row, *column))) : nullptr;
+    return buttonInCell(*this, *m_cells, PricingMissingColumn::card, row);
 }
 
 } // namespace tessavane

@@ -4,6 +4,7 @@
 #include "features/scanner/desktop_scan_job_queue.h"
 #include "features/scanner/desktop_scan_processing_loop.h"
 #include "features/scanner/desktop_scan_review_flow.h"
+#include "features/scanner/scan_folder_sweep.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/logging/app_logger.h"
@@ -357,16 +358,7 @@ QCoro::Task<void> DesktopScanPhotoIntake::loadPersistedQueue()
         co_return;
     }
     auto recovering = onWorker([persistence, scans = m_services.scans] {
-        try {
-            scans->recoverInterruptedImportScans();
-        } catch (...) {
-            // Folders are swept only after a launch whose rows could be settled.
-            return;
-        }
-        try {
-            persistence->removeAbandonedScanDirectories();
-        } catch (...) {
-        }
+        recoverScansThenSweepFolders(*persistence, [&scans] { scans->recoverInterruptedImportScans(); });
     });
     co_await std::move(recovering);
     if (!self) {

@@ -1,4 +1,5 @@
 #include "data/repositories/scan_repository.h"
+#include "features/scanner/scan_folder_sweep.h"
 #include "features/scanner/scan_queue_service.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/memory/process_memory_footprint.h"
@@ -45,16 +46,7 @@ QCoro::Task<void> ScanQueueService::recoverInterrupted()
 {
     const QPointer<ScanQueueService> self(this);
     auto recovering = onWorker([persistence = m_persistence] {
-        try {
-            persistence->recoverInterruptedScans();
-        } catch (...) {
-            // The sweep waits for a launch whose rows could be settled.
-            return;
-        }
-        try {
-            persistence->removeAbandonedScanDirectories();
-        } catch (...) {
-        }
+        recoverScansThenSweepFolders(*persistence, [&persistence] { persistence->recoverInterruptedScans(); });
     });
     co_await std::move(recovering);
     if (!self) {

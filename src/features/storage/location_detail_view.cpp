@@ -13,6 +13,7 @@
 #include "ui/components/pagination_bar_model.h"
 #include "ui/components/tz_pagination_bar.h"
 #include "ui/concurrency/detached.h"
+#include "ui/concurrency/queued_observer.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/scheme_background.h"
@@ -141,16 +142,8 @@ LocationDetailView::LocationDetailView(LocationID locationID, StoragePageService
     if (m_model) {
         connect(m_model, &LocationDetailViewModel::snapshotChanged, this, &LocationDetailView::rebuild);
         if (auto* center = m_services.storage->notifications) {
-            m_observers.push_back(center->addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
-                QMetaObject::invokeMethod(
-                    self,
-                    [self] {
-                        if (self && self->m_model) {
-                            detached(self->m_model->load(), "load the location page");
-                        }
-                    },
-                    Qt::QueuedConnection);
-            }));
+            m_observers.push_back(addQueuedObserver(*center, NotificationName::desktopRefresh, this,
+                                                    [this] { detached(m_model->load(), "load the location page"); }));
         }
     }
     rebuild();

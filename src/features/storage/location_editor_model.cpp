@@ -97,12 +97,8 @@ QCoro::Task<void> LocationEditorModel::load()
     const QPointer<LocationEditorModel> self(this);
     std::vector<CollectionLocation> loaded;
     if (m_services) {
-        try {
-            auto reading = storageCall(*m_services, [](const StorageServices& s) { return s.collection->locations(); });
-            loaded = co_await reading;
-        } catch (...) {
-            loaded.clear();
-        }
+        auto reading = readLocationsOrNone(*m_services);
+        loaded = co_await reading;
     }
     if (!self) {
         co_return;

@@ -29,12 +29,8 @@ QCoro::Task<void> MoveCardModel::load()
     const QPointer<MoveCardModel> self(this);
     std::vector<CollectionLocation> loaded;
     if (m_services) {
-        try {
-            auto reading = storageCall(*m_services, [](const StorageServices& s) { return s.collection->locations(); });
-            loaded = co_await reading;
-        } catch (...) {
-            loaded.clear();
-        }
+        auto reading = readLocationsOrNone(*m_services);
+        loaded = co_await reading;
     }
     if (self && self->m_locations != loaded) {
         self->m_locations = std::move(loaded);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "models/collection/collection_location.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <QCoroTask>
 
 #include <memory>
+#include <vector>
 
 namespace tessavane {
 
@@ -30,5 +32,8 @@ template <typename Read> auto storageCall(const StorageServices& services, Read 
 {
     return onWorker([services, read = std::move(read)]() mutable { return read(services); });
 }
+
+// Every location, read on a worker thread; none when the read fails.
+QCoro::Task<std::vector<CollectionLocation>> readLocationsOrNone(StorageServices services);
 
 } // namespace tessavane

@@ -10,6 +10,7 @@
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/user_confirming.h"
 #include "ui/concurrency/detached.h"
+#include "ui/concurrency/queued_observer.h"
 #include "ui/layout/desktop_page_scroll.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/scheme_background.h"
@@ -98,18 +99,9 @@ StorageView::StorageView(StoragePageServices services, QWidget* parent)
         connect(m_model, &StorageViewModel::locationsChanged, this, &StorageView::rebuildContent);
         connect(m_model, &StorageViewModel::viewStyleChanged, this, &StorageView::rebuildContent);
         connect(m_model, &StorageViewModel::confirmDeleteChanged, this, &StorageView::askAboutDeletion);
-        const QPointer<StorageView> self(this);
         if (auto* center = m_services.storage->notifications) {
-            m_observers.push_back(center->addObserver(NotificationName::desktopRefresh, [self](const Notification&) {
-                QMetaObject::invokeMethod(
-                    self,
-                    [self] {
-                        if (self && self->m_model) {
-                            detached(self->m_model->load(), "load the storage page");
-                        }
-                    },
-                    Qt::QueuedConnection);
-            }));
+            m_observers.push_back(addQueuedObserver(*center, NotificationName::desktopRefresh, this,
+                                                    [this] { detached(m_model->load(), "load the storage page"); }));
         }
     }
     rebuildContent();

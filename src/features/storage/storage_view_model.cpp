@@ -131,13 +131,8 @@ QCoro::Task<void> StorageViewModel::load()
         co_return;
     }
     const QPointer<StorageViewModel> self(this);
-    std::vector<CollectionLocation> loaded;
-    try {
-        auto reading = storageCall(*m_services, [](const StorageServices& s) { return s.collection->locations(); });
-        loaded = co_await reading;
-    } catch (...) {
-        loaded.clear();
-    }
+    auto reading = readLocationsOrNone(*m_services);
+    std::vector<CollectionLocation> loaded = co_await reading;
     if (!self) {
         co_return;
     }

@@ -42,12 +42,6 @@ AdaptiveFillWidthGrid::Arrangement AdaptiveFillWidthGrid::arrange(const Options&
     return result;
 }
 
-LayoutMeasurements AdaptiveFillWidthGrid::measurements() const
-{
-    return {[this](int position) { return itemIdealSize(position); },
-            [this](int position, double width) { return itemHeight(position, width); }};
-}
-
 QSize AdaptiveFillWidthGrid::sizeHint() const
 {
     const auto arrangement = arrange(m_options, m_containerWidth, count(), measurements());

@@ -46,8 +46,6 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    LayoutMeasurements measurements() const;
-
     Options m_options;
     double m_containerWidth = 0;
 };

@@ -93,12 +93,6 @@ std::vector<QRectF> CardDetailAdaptiveColumns::frames(const Options& options, co
     return result;
 }
 
-LayoutMeasurements CardDetailAdaptiveColumns::measurements() const
-{
-    return {[this](int position) { return itemIdealSize(position); },
-            [this](int position, double width) { return itemHeight(position, width); }};
-}
-
 QSize CardDetailAdaptiveColumns::sizeHint() const
 {
     return sizeThatFits(m_options, std::nullopt, count(), measurements()).toSize();

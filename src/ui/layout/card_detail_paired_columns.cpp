@@ -71,12 +71,6 @@ std::vector<QRectF> CardDetailPairedColumns::frames(const Options& options, cons
     return result;
 }
 
-LayoutMeasurements CardDetailPairedColumns::measurements() const
-{
-    return {[this](int position) { return itemIdealSize(position); },
-            [this](int position, double width) { return itemHeight(position, width); }};
-}
-
 QSize CardDetailPairedColumns::sizeHint() const
 {
     return sizeThatFits(m_options, std::nullopt, count(), measurements()).toSize();

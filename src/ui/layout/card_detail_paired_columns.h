@@ -40,8 +40,6 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    LayoutMeasurements measurements() const;
-
     Options m_options;
 };
 

@@ -70,4 +70,10 @@ void ItemListLayout::placeItem(int index, const QRectF& frame) const
     }
 }
 
+LayoutMeasurements ItemListLayout::measurements() const
+{
+    return {[this](int position) { return itemIdealSize(position); },
+            [this](int position, double width) { return itemHeight(position, width); }};
+}
+
 } // namespace tessavane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/layout/layout_measurements.h"
+
 #include <QLayout>
 #include <QSizeF>
 
@@ -27,6 +29,8 @@ protected:
     double itemHeight(int index, double width) const;
     QSizeF itemIdealSize(int index) const;
     void placeItem(int index, const QRectF& frame) const;
+    // The items' sizes as the layout arithmetic asks for them.
+    LayoutMeasurements measurements() const;
 
 private:
     std::vector<QLayoutItem*> m_items;

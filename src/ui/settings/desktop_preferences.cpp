@@ -77,6 +77,15 @@ std::optional<bool> booleanReading(const PreferenceStore& store, std::string_vie
     return std::nullopt;
 }
 
+// The choice stored under `key`; `fallback` when none is stored or the stored text names none.
+template <typename Choice>
+Choice storedChoice(const PreferenceStore& store, std::string_view key,
+                    std::optional<Choice> (*parse)(std::string_view), Choice fallback)
+{
+    const auto text = store.textValue(key);
+    return text ? parse(*text).value_or(fallback) : fallback;
+}
+
 } // namespace
 
 std::string_view toString(DesktopLibraryStartPage value)
@@ -188,9 +197,7 @@ namespace DesktopPreferences {
 
 DesktopLibraryStartPage startPage(const PreferenceStore& store)
 {
-    const auto text = store.textValue(startPageKey);
-    return text ? desktopLibraryStartPageFromString(*text).value_or(DesktopLibraryStartPage::home)
-                : DesktopLibraryStartPage::home;
+    return storedChoice(store, startPageKey, &desktopLibraryStartPageFromString, DesktopLibraryStartPage::home);
 }
 
 void setStartPage(DesktopLibraryStartPage value, PreferenceStore& store)
@@ -200,9 +207,7 @@ void setStartPage(DesktopLibraryStartPage value, PreferenceStore& store)
 
 DesktopCollectionLayout layout(const PreferenceStore& store)
 {
-    const auto text = store.textValue(collectionLayoutKey);
-    return text ? desktopCollectionLayoutFromString(*text).value_or(DesktopCollectionLayout::grid)
-                : DesktopCollectionLayout::grid;
+    return storedChoice(store, collectionLayoutKey, &desktopCollectionLayoutFromString, DesktopCollectionLayout::grid);
 }
 
 void setLayout(DesktopCollectionLayout value, PreferenceStore& store)
@@ -212,8 +217,7 @@ void setLayout(DesktopCollectionLayout value, PreferenceStore& store)
 
 DesktopGridSize gridSize(const PreferenceStore& store)
 {
-    const auto text = store.textValue(gridSizeKey);
-    return text ? desktopGridSizeFromString(*text).value_or(DesktopGridSize::medium) : DesktopGridSize::medium;
+    return storedChoice(store, gridSizeKey, &desktopGridSizeFromString, DesktopGridSize::medium);
 }
 
 void setGridSize(DesktopGridSize value, PreferenceStore& store)
@@ -228,9 +232,7 @@ bool inspectorVisible(const PreferenceStore& store)
 
 CollectionSort sort(const PreferenceStore& store)
 {
-    const auto text = store.textValue(collectionSortKey);
-    return text ? collectionSortFromString(*text).value_or(CollectionSort::recentlyAdded)
-                : CollectionSort::recentlyAdded;
+    return storedChoice(store, collectionSortKey, &collectionSortFromString, CollectionSort::recentlyAdded);
 }
 
 bool sortAscending(const PreferenceStore& store)
