@@ -84,6 +84,14 @@ std::string text(const nlohmann::json& value, const char* key, Wording wording)
     return value.get<std::string>();
 }
 
+UUID uuid(const nlohmann::json& value, const char* key)
+{
+    if (const auto parsed = UUID::fromString(text(value, key))) {
+        return *parsed;
+    }
+    throw JSONCoding::DecodingError(std::string("Invalid UUID for key: ") + key);
+}
+
 std::int64_t requiredInteger(const nlohmann::json& object, const char* key, Wording wording)
 {
     return integer(required(object, key), key, wording);
@@ -102,6 +110,11 @@ bool requiredBoolean(const nlohmann::json& object, const char* key, Wording word
 std::string requiredText(const nlohmann::json& object, const char* key, Wording wording)
 {
     return text(required(object, key), key, wording);
+}
+
+UUID requiredUUID(const nlohmann::json& object, const char* key)
+{
+    return uuid(required(object, key), key);
 }
 
 Timestamp requiredDate(const nlohmann::json& object, const char* key, Null null)

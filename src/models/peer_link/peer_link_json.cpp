@@ -44,15 +44,6 @@ std::optional<bool> optionalBoolean(const nlohmann::json& object, const char* ke
     return value ? std::optional(JSONFields::boolean(*value, key)) : std::nullopt;
 }
 
-UUID requiredUUID(const nlohmann::json& object, const char* key)
-{
-    const auto text = JSONFields::requiredText(object, key);
-    if (const auto uuid = UUID::fromString(text)) {
-        return *uuid;
-    }
-    throw JSONCoding::DecodingError(std::string("Invalid UUID for key: ") + key);
-}
-
 std::int64_t roundedPixels(double value)
 {
     const double rounded = std::round(value);

@@ -6,10 +6,10 @@
 
 namespace tessavane {
 
+using JSONFields::requiredUUID;
 using PeerLinkJSON::optionalBoolean;
 using PeerLinkJSON::optionalNumber;
 using PeerLinkJSON::optionalUnsigned;
-using PeerLinkJSON::requiredUUID;
 
 nlohmann::json encode(const PeerLinkHello& hello)
 {
