@@ -25,9 +25,6 @@ constexpr std::array<ValuationInput, 7> valuationInputs{{
     {"series", std::nullopt},
 }};
 
-// Below this many changed cards, a small collection is still brought up to date card by card.
-constexpr std::size_t fewChangedCards = 64;
-
 } // namespace
 
 OwnedValuationSummaryKeeper::OwnedValuationSummaryKeeper(SQLiteDatabase& database)
@@ -82,7 +79,7 @@ bool OwnedValuationSummaryKeeper::valueChangedCards(PricingStore& pricing, const
         return false;
     }
     const auto cards = cardsChangedSince(m_database, *since);
-    if (!cards || cards->size() > std::max(fewChangedCards, m_parts.size() / 4)) {
+    if (!cards || !updatesCardByCard(cards->size(), m_parts.size())) {
         return false;
     }
     const std::vector<CardID> changedCards(cards->begin(), cards->end());
