@@ -134,6 +134,18 @@ std::optional<std::string> optionalText(const nlohmann::json& object, const char
     return value ? std::optional(text(*value, key, wording)) : std::nullopt;
 }
 
+std::optional<double> optionalNumber(const nlohmann::json& object, const char* key, Wording wording)
+{
+    const auto* value = optional(object, key);
+    return value ? std::optional(number(*value, key, wording)) : std::nullopt;
+}
+
+std::optional<bool> optionalBoolean(const nlohmann::json& object, const char* key, Wording wording)
+{
+    const auto* value = optional(object, key);
+    return value ? std::optional(boolean(*value, key, wording)) : std::nullopt;
+}
+
 std::optional<Timestamp> optionalDate(const nlohmann::json& object, const char* key)
 {
     const auto* value = optional(object, key);

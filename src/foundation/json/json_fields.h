@@ -46,6 +46,8 @@ std::optional<std::int64_t> optionalInteger(const nlohmann::json& object, const 
                                             Wording wording = Wording::colon);
 std::optional<std::string> optionalText(const nlohmann::json& object, const char* key,
                                         Wording wording = Wording::colon);
+std::optional<double> optionalNumber(const nlohmann::json& object, const char* key, Wording wording = Wording::colon);
+std::optional<bool> optionalBoolean(const nlohmann::json& object, const char* key, Wording wording = Wording::colon);
 std::optional<Timestamp> optionalDate(const nlohmann::json& object, const char* key);
 
 // nlohmann's own conversion; its errors pass through unchanged.

@@ -10,8 +10,6 @@ namespace tessavane::PeerLinkJSON {
 // holding null reads as absent.
 std::uint64_t requiredUnsigned(const nlohmann::json& object, const char* key);
 std::optional<std::uint64_t> optionalUnsigned(const nlohmann::json& object, const char* key);
-std::optional<double> optionalNumber(const nlohmann::json& object, const char* key);
-std::optional<bool> optionalBoolean(const nlohmann::json& object, const char* key);
 
 // A pixel count rounded half away from zero; values outside the signed 64-bit range or NaN give 0.
 std::int64_t roundedPixels(double value);

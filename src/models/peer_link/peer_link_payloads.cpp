@@ -6,9 +6,9 @@
 
 namespace tessavane {
 
+using JSONFields::optionalBoolean;
+using JSONFields::optionalNumber;
 using JSONFields::requiredUUID;
-using PeerLinkJSON::optionalBoolean;
-using PeerLinkJSON::optionalNumber;
 using PeerLinkJSON::optionalUnsigned;
 
 nlohmann::json encode(const PeerLinkHello& hello)
