@@ -5,7 +5,6 @@
 #include "models/pricing/card_valuation_service.h"
 #include "models/pricing/collection_pricing_ledger_builder.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 #include <unordered_set>
