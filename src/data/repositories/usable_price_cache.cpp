@@ -23,9 +23,6 @@ constexpr std::array<ValuationInput, 8> priceInputs{{
     {"set_overrides", std::nullopt},
 }};
 
-// Below this many changed cards, a small collection is still brought up to date card by card.
-constexpr std::size_t fewChangedCards = 64;
-
 } // namespace
 
 UsablePriceCache::UsablePriceCache(SQLiteDatabase& database, Clock clock)
@@ -112,7 +109,7 @@ bool UsablePriceCache::valueChangedCards(Kept& kept, CollectionUsablePriceValuat
         return false;
     }
     const std::vector<CardID> cards(changed->begin(), changed->end());
-    if (cards.size() > std::max(fewChangedCards, kept.copiesOfCards.size() / 4)) {
+    if (!updatesCardByCard(cards.size(), kept.copiesOfCards.size())) {
         return false;
     }
     m_last = {.everyCopy = false, .cards = cards.size()};

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
 
 namespace tessavane {
 
@@ -71,6 +72,13 @@ template <typename Envelope> constexpr EnvelopeMember<Envelope> sentAt()
             [](const nlohmann::json& json, const char* name, Envelope& envelope) {
                 envelope.sentAt = JSONFields::requiredDate(json, name);
             }};
+}
+
+// The envelope with `payload` in its optional member: how a message that carries one payload is made.
+template <auto Field> EnvelopeOf<Field> carrying(EnvelopeOf<Field> envelope, ValueOf<Field> payload)
+{
+    envelope.*Field = std::move(payload);
+    return envelope;
 }
 
 } // namespace EnvelopeMembers

@@ -84,6 +84,14 @@ std::string text(const nlohmann::json& value, const char* key, Wording wording)
     return value.get<std::string>();
 }
 
+UUID uuid(const nlohmann::json& value, const char* key)
+{
+    if (const auto parsed = UUID::fromString(text(value, key))) {
+        return *parsed;
+    }
+    throw JSONCoding::DecodingError(std::string("Invalid UUID for key: ") + key);
+}
+
 std::int64_t requiredInteger(const nlohmann::json& object, const char* key, Wording wording)
 {
     return integer(required(object, key), key, wording);
@@ -104,6 +112,11 @@ std::string requiredText(const nlohmann::json& object, const char* key, Wording 
     return text(required(object, key), key, wording);
 }
 
+UUID requiredUUID(const nlohmann::json& object, const char* key)
+{
+    return uuid(required(object, key), key);
+}
+
 Timestamp requiredDate(const nlohmann::json& object, const char* key, Null null)
 {
     return JSONCoding::decodeDate(required(object, key, null));
@@ -119,6 +132,18 @@ std::optional<std::string> optionalText(const nlohmann::json& object, const char
 {
     const auto* value = optional(object, key);
     return value ? std::optional(text(*value, key, wording)) : std::nullopt;
+}
+
+std::optional<double> optionalNumber(const nlohmann::json& object, const char* key, Wording wording)
+{
+    const auto* value = optional(object, key);
+    return value ? std::optional(number(*value, key, wording)) : std::nullopt;
+}
+
+std::optional<bool> optionalBoolean(const nlohmann::json& object, const char* key, Wording wording)
+{
+    const auto* value = optional(object, key);
+    return value ? std::optional(boolean(*value, key, wording)) : std::nullopt;
 }
 
 std::optional<Timestamp> optionalDate(const nlohmann::json& object, const char* key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ids/uuid.h"
 #include "foundation/json/json_coding.h"
 
 #include <cstdint>
@@ -30,11 +31,14 @@ std::int64_t wholeNumber(const nlohmann::json& value, const char* key, Wording w
 double number(const nlohmann::json& value, const char* key, Wording wording = Wording::colon);
 bool boolean(const nlohmann::json& value, const char* key, Wording wording = Wording::colon);
 std::string text(const nlohmann::json& value, const char* key, Wording wording = Wording::colon);
+// A text holding a hyphenated UUID in either case; throws "Invalid UUID for key: <key>" for another text.
+UUID uuid(const nlohmann::json& value, const char* key);
 
 std::int64_t requiredInteger(const nlohmann::json& object, const char* key, Wording wording = Wording::colon);
 double requiredNumber(const nlohmann::json& object, const char* key, Wording wording = Wording::colon);
 bool requiredBoolean(const nlohmann::json& object, const char* key, Wording wording = Wording::colon);
 std::string requiredText(const nlohmann::json& object, const char* key, Wording wording = Wording::colon);
+UUID requiredUUID(const nlohmann::json& object, const char* key);
 // Throws "Unrecognized date: <text>" for a value that is not a stamp.
 Timestamp requiredDate(const nlohmann::json& object, const char* key, Null null = Null::isValue);
 
@@ -42,6 +46,8 @@ std::optional<std::int64_t> optionalInteger(const nlohmann::json& object, const 
                                             Wording wording = Wording::colon);
 std::optional<std::string> optionalText(const nlohmann::json& object, const char* key,
                                         Wording wording = Wording::colon);
+std::optional<double> optionalNumber(const nlohmann::json& object, const char* key, Wording wording = Wording::colon);
+std::optional<bool> optionalBoolean(const nlohmann::json& object, const char* key, Wording wording = Wording::colon);
 std::optional<Timestamp> optionalDate(const nlohmann::json& object, const char* key);
 
 // nlohmann's own conversion; its errors pass through unchanged.

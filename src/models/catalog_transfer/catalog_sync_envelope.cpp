@@ -11,6 +11,7 @@ namespace tessavane {
 namespace {
 
 using MessageKind = CatalogSyncMessageKind;
+using EnvelopeMembers::carrying;
 
 constexpr auto catalogMessageKindTexts =
     enumNames<MessageKind>({.what = "catalog message kind", .unknownAsJSON = true},
@@ -67,9 +68,8 @@ CatalogSyncEnvelope CatalogSyncEnvelopes::statusRequest()
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::statusResponse(CatalogStatusPayload payload)
 {
-    auto envelope = stampedCatalogEnvelope(MessageKind::catalogStatusResponse);
-    envelope.status = std::move(payload);
-    return envelope;
+    return carrying<&CatalogSyncEnvelope::status>(stampedCatalogEnvelope(MessageKind::catalogStatusResponse),
+                                                  std::move(payload));
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::manifestRequest()
@@ -79,16 +79,14 @@ CatalogSyncEnvelope CatalogSyncEnvelopes::manifestRequest()
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::manifestResponse(CatalogManifest manifest)
 {
-    auto envelope = stampedCatalogEnvelope(MessageKind::catalogManifestResponse);
-    envelope.manifest = std::move(manifest);
-    return envelope;
+    return carrying<&CatalogSyncEnvelope::manifest>(stampedCatalogEnvelope(MessageKind::catalogManifestResponse),
+                                                    std::move(manifest));
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::snapshotOffer(CatalogManifest manifest)
 {
-    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSnapshotOffer);
-    envelope.manifest = std::move(manifest);
-    return envelope;
+    return carrying<&CatalogSyncEnvelope::manifest>(stampedCatalogEnvelope(MessageKind::catalogSnapshotOffer),
+                                                    std::move(manifest));
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::snapshotCancel()
@@ -98,37 +96,32 @@ CatalogSyncEnvelope CatalogSyncEnvelopes::snapshotCancel()
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::snapshotBegin(CatalogSnapshotBeginPayload payload)
 {
-    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSnapshotBegin);
-    envelope.snapshotBegin = std::move(payload);
-    return envelope;
+    return carrying<&CatalogSyncEnvelope::snapshotBegin>(stampedCatalogEnvelope(MessageKind::catalogSnapshotBegin),
+                                                         std::move(payload));
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::snapshotEnd(CatalogSnapshotEndPayload payload)
 {
-    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSnapshotEnd);
-    envelope.snapshotEnd = std::move(payload);
-    return envelope;
+    return carrying<&CatalogSyncEnvelope::snapshotEnd>(stampedCatalogEnvelope(MessageKind::catalogSnapshotEnd),
+                                                       std::move(payload));
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::progress(CatalogSyncProgressPayload payload)
 {
-    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSyncProgress);
-    envelope.progress = payload;
-    return envelope;
+    return carrying<&CatalogSyncEnvelope::progress>(stampedCatalogEnvelope(MessageKind::catalogSyncProgress),
+                                                    std::move(payload));
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::complete(CatalogSyncCompletePayload payload)
 {
-    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSyncComplete);
-    envelope.complete = std::move(payload);
-    return envelope;
+    return carrying<&CatalogSyncEnvelope::complete>(stampedCatalogEnvelope(MessageKind::catalogSyncComplete),
+                                                    std::move(payload));
 }
 
 CatalogSyncEnvelope CatalogSyncEnvelopes::error(CatalogSyncErrorPayload payload)
 {
-    auto envelope = stampedCatalogEnvelope(MessageKind::catalogSyncError);
-    envelope.error = std::move(payload);
-    return envelope;
+    return carrying<&CatalogSyncEnvelope::error>(stampedCatalogEnvelope(MessageKind::catalogSyncError),
+                                                 std::move(payload));
 }
 
 nlohmann::json encode(const CatalogSyncEnvelope& envelope)

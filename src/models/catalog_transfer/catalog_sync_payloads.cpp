@@ -20,16 +20,7 @@ using JSONFields::requiredBoolean;
 using JSONFields::requiredInteger;
 using JSONFields::requiredNumber;
 using JSONFields::requiredText;
-
-UUID requiredTransferID(const nlohmann::json& object, const char* key)
-{
-    const auto text = requiredText(object, key);
-    const auto uuid = UUID::fromString(text);
-    if (!uuid) {
-        throw JSONCoding::DecodingError(std::string("Invalid UUID for key: ") + key);
-    }
-    return *uuid;
-}
+using JSONFields::requiredUUID;
 
 std::uint32_t requiredChunkIndex(const nlohmann::json& object, const char* key)
 {
@@ -92,7 +83,7 @@ void to_json(nlohmann::json& json, const CatalogSnapshotBeginPayload& payload)
 void from_json(const nlohmann::json& json, CatalogSnapshotBeginPayload& payload)
 {
     CatalogSnapshotBeginPayload decoded;
-    decoded.transferID = requiredTransferID(json, "transferID");
+    decoded.transferID = requiredUUID(json, "transferID");
     decoded.byteCount = requiredInteger(json, "byteCount");
     decoded.checksum = requiredText(json, "checksum");
     decoded.chunkCount = requiredInteger(json, "chunkCount");
@@ -116,7 +107,7 @@ void to_json(nlohmann::json& json, const CatalogSnapshotChunkMeta& payload)
 void from_json(const nlohmann::json& json, CatalogSnapshotChunkMeta& payload)
 {
     CatalogSnapshotChunkMeta decoded;
-    decoded.transferID = requiredTransferID(json, "transferID");
+    decoded.transferID = requiredUUID(json, "transferID");
     decoded.index = requiredChunkIndex(json, "index");
     decoded.byteCount = requiredInteger(json, "byteCount");
     payload = decoded;
@@ -137,7 +128,7 @@ void to_json(nlohmann::json& json, const CatalogSnapshotEndPayload& payload)
 void from_json(const nlohmann::json& json, CatalogSnapshotEndPayload& payload)
 {
     CatalogSnapshotEndPayload decoded;
-    decoded.transferID = requiredTransferID(json, "transferID");
+    decoded.transferID = requiredUUID(json, "transferID");
     decoded.byteCount = requiredInteger(json, "byteCount");
     decoded.checksum = requiredText(json, "checksum");
     decoded.catalogVersion = requiredText(json, "catalogVersion");
@@ -159,7 +150,7 @@ void to_json(nlohmann::json& json, const CatalogSyncProgressPayload& payload)
 void from_json(const nlohmann::json& json, CatalogSyncProgressPayload& payload)
 {
     CatalogSyncProgressPayload decoded;
-    decoded.transferID = requiredTransferID(json, "transferID");
+    decoded.transferID = requiredUUID(json, "transferID");
     decoded.bytesTransferred = requiredInteger(json, "bytesTransferred");
     decoded.bytesTotal = requiredInteger(json, "bytesTotal");
     decoded.fraction = requiredNumber(json, "fraction");
@@ -179,7 +170,7 @@ void to_json(nlohmann::json& json, const CatalogSyncCompletePayload& payload)
 void from_json(const nlohmann::json& json, CatalogSyncCompletePayload& payload)
 {
     CatalogSyncCompletePayload decoded;
-    decoded.transferID = requiredTransferID(json, "transferID");
+    decoded.transferID = requiredUUID(json, "transferID");
     decoded.catalogVersion = requiredText(json, "catalogVersion");
     decoded.cardCount = requiredInteger(json, "cardCount");
     decoded.setCount = requiredInteger(json, "setCount");

@@ -111,17 +111,37 @@ std::optional<DefectSeverity> decodeOptionalSeverity(const Json& value)
     return std::nullopt;
 }
 
-Json encodeCorner(const CornerEvidence& evidence)
+// Corners and edges are observed alike: these fields beside the place each names.
+template <typename Evidence, typename ObservationNames>
+Json encodedSpot(const Evidence& evidence, const ObservationNames& observations)
 {
-    Json json{{"corner", Names::corner.encode(evidence.corner)},
-              {"side", Names::side.encode(evidence.side)},
-              {"observation", Names::cornerObservation.encode(evidence.observation)},
+    Json json{{"side", Names::side.encode(evidence.side)},
+              {"observation", observations.encode(evidence.observation)},
               {"confidence", evidence.confidence},
               {"region", encodeRect(evidence.region)},
               {"glareLimited", evidence.glareLimited}};
     if (evidence.severity) {
         json["severity"] = Names::severity.encode(*evidence.severity);
     }
+    return json;
+}
+
+// Read after the place, in the order a fault is reported.
+template <typename Evidence, typename ObservationNames>
+void decodeSpot(const Json& value, const ObservationNames& observations, Evidence& evidence)
+{
+    evidence.side = Names::side.decode(required(value, "side"));
+    evidence.observation = observations.decode(required(value, "observation"));
+    evidence.severity = decodeOptionalSeverity(value);
+    evidence.confidence = requiredDouble(value, "confidence");
+    evidence.region = decodeRect(required(value, "region"));
+    evidence.glareLimited = requiredFlag(value, "glareLimited");
+}
+
+Json encodeCorner(const CornerEvidence& evidence)
+{
+    Json json = encodedSpot(evidence, Names::cornerObservation);
+    json["corner"] = Names::corner.encode(evidence.corner);
     return json;
 }
 
@@ -129,26 +149,14 @@ CornerEvidence decodeCorner(const Json& value)
 {
     CornerEvidence evidence;
     evidence.corner = Names::corner.decode(required(value, "corner"));
-    evidence.side = Names::side.decode(required(value, "side"));
-    evidence.observation = Names::cornerObservation.decode(required(value, "observation"));
-    evidence.severity = decodeOptionalSeverity(value);
-    evidence.confidence = requiredDouble(value, "confidence");
-    evidence.region = decodeRect(required(value, "region"));
-    evidence.glareLimited = requiredFlag(value, "glareLimited");
+    decodeSpot(value, Names::cornerObservation, evidence);
     return evidence;
 }
 
 Json encodeEdge(const EdgeEvidence& evidence)
 {
-    Json json{{"edge", Names::edge.encode(evidence.edge)},
-              {"side", Names::side.encode(evidence.side)},
-              {"observation", Names::edgeObservation.encode(evidence.observation)},
-              {"confidence", evidence.confidence},
-              {"region", encodeRect(evidence.region)},
-              {"glareLimited", evidence.glareLimited}};
-    if (evidence.severity) {
-        json["severity"] = Names::severity.encode(*evidence.severity);
-    }
+    Json json = encodedSpot(evidence, Names::edgeObservation);
+    json["edge"] = Names::edge.encode(evidence.edge);
     return json;
 }
 
@@ -156,12 +164,7 @@ EdgeEvidence decodeEdge(const Json& value)
 {
     EdgeEvidence evidence;
     evidence.edge = Names::edge.decode(required(value, "edge"));
-    evidence.side = Names::side.decode(required(value, "side"));
-    evidence.observation = Names::edgeObservation.decode(required(value, "observation"));
-    evidence.severity = decodeOptionalSeverity(value);
-    evidence.confidence = requiredDouble(value, "confidence");
-    evidence.region = decodeRect(required(value, "region"));
-    evidence.glareLimited = requiredFlag(value, "glareLimited");
+    decodeSpot(value, Names::edgeObservation, evidence);
     return evidence;
 }
 

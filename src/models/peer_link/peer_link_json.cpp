@@ -32,27 +32,6 @@ std::optional<std::uint64_t> optionalUnsigned(const nlohmann::json& object, cons
     return value ? std::optional(unsignedFieldValue(*value, key)) : std::nullopt;
 }
 
-std::optional<double> optionalNumber(const nlohmann::json& object, const char* key)
-{
-    const auto* value = JSONFields::optional(object, key);
-    return value ? std::optional(JSONFields::number(*value, key)) : std::nullopt;
-}
-
-std::optional<bool> optionalBoolean(const nlohmann::json& object, const char* key)
-{
-    const auto* value = JSONFields::optional(object, key);
-    return value ? std::optional(JSONFields::boolean(*value, key)) : std::nullopt;
-}
-
-UUID requiredUUID(const nlohmann::json& object, const char* key)
-{
-    const auto text = JSONFields::requiredText(object, key);
-    if (const auto uuid = UUID::fromString(text)) {
-        return *uuid;
-    }
-    throw JSONCoding::DecodingError(std::string("Invalid UUID for key: ") + key);
-}
-
 std::int64_t roundedPixels(double value)
 {
     const double rounded = std::round(value);

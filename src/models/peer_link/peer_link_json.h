@@ -1,7 +1,5 @@
 #pragma once
 
-#include "foundation/ids/uuid.h"
-
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -12,10 +10,6 @@ namespace tessavane::PeerLinkJSON {
 // holding null reads as absent.
 std::uint64_t requiredUnsigned(const nlohmann::json& object, const char* key);
 std::optional<std::uint64_t> optionalUnsigned(const nlohmann::json& object, const char* key);
-std::optional<double> optionalNumber(const nlohmann::json& object, const char* key);
-std::optional<bool> optionalBoolean(const nlohmann::json& object, const char* key);
-// Hyphenated UUID text in either case.
-UUID requiredUUID(const nlohmann::json& object, const char* key);
 
 // A pixel count rounded half away from zero; values outside the signed 64-bit range or NaN give 0.
 std::int64_t roundedPixels(double value);

@@ -6,10 +6,10 @@
 
 namespace tessavane {
 
-using PeerLinkJSON::optionalBoolean;
-using PeerLinkJSON::optionalNumber;
+using JSONFields::optionalBoolean;
+using JSONFields::optionalNumber;
+using JSONFields::requiredUUID;
 using PeerLinkJSON::optionalUnsigned;
-using PeerLinkJSON::requiredUUID;
 
 nlohmann::json encode(const PeerLinkHello& hello)
 {

@@ -12,6 +12,7 @@ namespace {
 
 using Kind = LocalCollectionSyncMessageKind;
 using Envelope = LocalCollectionSyncEnvelope;
+using EnvelopeMembers::carrying;
 
 constexpr auto messageKindNames = enumNames<Kind>({.what = "collection message kind", .unknownAsJSON = true},
                                                   {
@@ -40,20 +41,6 @@ Envelope stamped(Kind kind)
     return envelope;
 }
 
-Envelope batchMessage(Kind kind, LocalCollectionBatchBeginPayload payload)
-{
-    auto envelope = stamped(kind);
-    envelope.batchBegin = std::move(payload);
-    return envelope;
-}
-
-Envelope imageMessage(Kind kind, LocalCollectionImageBeginPayload payload)
-{
-    auto envelope = stamped(kind);
-    envelope.imageBegin = std::move(payload);
-    return envelope;
-}
-
 nlohmann::json encodedQueryID(const UUID& queryID)
 {
     return queryID.uuidString();
@@ -61,10 +48,7 @@ nlohmann::json encodedQueryID(const UUID& queryID)
 
 UUID decodedQueryID(const nlohmann::json& json)
 {
-    if (const auto queryID = UUID::fromString(JSONFields::text(json, "manifestQueryID"))) {
-        return *queryID;
-    }
-    throw JSONCoding::DecodingError("Invalid UUID for key: manifestQueryID");
+    return JSONFields::uuid(json, "manifestQueryID");
 }
 
 nlohmann::json encodedProgress(const LocalCollectionProgressPayload& progress)
@@ -103,9 +87,7 @@ Envelope Envelope::statusRequest()
 
 Envelope Envelope::statusResponse(LocalCollectionStatusPayload payload)
 {
-    auto envelope = stamped(Kind::collectionStatusResponse);
-    envelope.status = std::move(payload);
-    return envelope;
+    return carrying<&Envelope::status>(stamped(Kind::collectionStatusResponse), std::move(payload));
 }
 
 Envelope Envelope::manifestRequest(const std::optional<UUID>& queryID)
@@ -125,50 +107,42 @@ Envelope Envelope::manifestResponse(LocalCollectionManifest manifest, const std:
 
 Envelope Envelope::syncRequest(LocalCollectionChangesRequest request)
 {
-    auto envelope = stamped(Kind::collectionSyncRequest);
-    envelope.changesRequest = std::move(request);
-    return envelope;
+    return carrying<&Envelope::changesRequest>(stamped(Kind::collectionSyncRequest), std::move(request));
 }
 
 Envelope Envelope::batchBeginMessage(LocalCollectionBatchBeginPayload payload)
 {
-    return batchMessage(Kind::collectionBatchBegin, std::move(payload));
+    return carrying<&Envelope::batchBegin>(stamped(Kind::collectionBatchBegin), std::move(payload));
 }
 
 Envelope Envelope::batchEndMessage(LocalCollectionBatchBeginPayload payload)
 {
-    return batchMessage(Kind::collectionBatchEnd, std::move(payload));
+    return carrying<&Envelope::batchBegin>(stamped(Kind::collectionBatchEnd), std::move(payload));
 }
 
 Envelope Envelope::imageBeginMessage(LocalCollectionImageBeginPayload payload)
 {
-    return imageMessage(Kind::collectionImageBegin, std::move(payload));
+    return carrying<&Envelope::imageBegin>(stamped(Kind::collectionImageBegin), std::move(payload));
 }
 
 Envelope Envelope::imageEndMessage(LocalCollectionImageBeginPayload payload)
 {
-    return imageMessage(Kind::collectionImageEnd, std::move(payload));
+    return carrying<&Envelope::imageBegin>(stamped(Kind::collectionImageEnd), std::move(payload));
 }
 
 Envelope Envelope::imagesNeededMessage(std::vector<std::string> hashes)
 {
-    auto envelope = stamped(Kind::collectionImagesNeeded);
-    envelope.imagesNeeded = LocalCollectionImagesNeededPayload{.hashes = std::move(hashes)};
-    return envelope;
+    return carrying<&Envelope::imagesNeeded>(stamped(Kind::collectionImagesNeeded), {.hashes = std::move(hashes)});
 }
 
 Envelope Envelope::completeMessage(LocalCollectionCompletePayload payload)
 {
-    auto envelope = stamped(Kind::collectionComplete);
-    envelope.complete = std::move(payload);
-    return envelope;
+    return carrying<&Envelope::complete>(stamped(Kind::collectionComplete), std::move(payload));
 }
 
 Envelope Envelope::errorMessage(LocalCollectionErrorPayload payload)
 {
-    auto envelope = stamped(Kind::collectionError);
-    envelope.error = std::move(payload);
-    return envelope;
+    return carrying<&Envelope::error>(stamped(Kind::collectionError), std::move(payload));
 }
 
 Envelope Envelope::cancel()

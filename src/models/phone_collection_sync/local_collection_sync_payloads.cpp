@@ -15,21 +15,13 @@ using JSONFields::putIfPresent;
 using JSONFields::requiredBoolean;
 using JSONFields::requiredInteger;
 using JSONFields::requiredText;
+using JSONFields::requiredUUID;
 
 void requireObject(const nlohmann::json& json, const char* what)
 {
     if (!json.is_object()) {
         throw JSONCoding::DecodingError(std::string("Expected an object: ") + what);
     }
-}
-
-UUID requiredUUID(const nlohmann::json& object, const char* key)
-{
-    const auto uuid = UUID::fromString(requiredText(object, key));
-    if (!uuid) {
-        throw JSONCoding::DecodingError(std::string("Invalid UUID for key: ") + key);
-    }
-    return *uuid;
 }
 
 std::vector<std::string> requiredTexts(const nlohmann::json& object, const char* key)

@@ -6,15 +6,6 @@
 #include <nlohmann/json.hpp>
 
 namespace tessavane::BackupManifestCoding {
-namespace {
-
-std::optional<bool> optionalBoolean(const nlohmann::json& object, const char* key)
-{
-    const auto* value = JSONFields::optional(object, key);
-    return value ? std::optional(JSONFields::boolean(*value, key)) : std::nullopt;
-}
-
-} // namespace
 
 nlohmann::json encode(const BackupManifest& manifest)
 {
@@ -55,7 +46,7 @@ BackupManifest decode(const nlohmann::json& object)
     manifest.appVersion = JSONFields::requiredText(object, "appVersion");
     manifest.schemaVersion = JSONFields::requiredInteger(object, "schemaVersion");
     manifest.includesImages = JSONFields::requiredBoolean(object, "includesImages");
-    manifest.includesAnalytics = optionalBoolean(object, "includesAnalytics");
+    manifest.includesAnalytics = JSONFields::optionalBoolean(object, "includesAnalytics");
     manifest.includesCatalogCache = JSONFields::requiredBoolean(object, "includesCatalogCache");
     manifest.itemCount = JSONFields::requiredInteger(object, "itemCount");
     manifest.imageCount = JSONFields::requiredInteger(object, "imageCount");

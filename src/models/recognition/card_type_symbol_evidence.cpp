@@ -3,6 +3,7 @@
 #include "foundation/json/enum_names.h"
 #include "foundation/json/json_fields.h"
 #include "models/recognition/recognition_record_hashing.h"
+#include "models/recognition/type_symbol_crop_fields.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -189,13 +190,7 @@ std::size_t HeaderTypeSymbolRegion::hashValue() const
 void to_json(nlohmann::json& json, const CardTypeSymbolEvidence& evidence)
 {
     json = nlohmann::json::object();
-    JSONFields::putIfPresent(json, "detectedType", evidence.detectedType);
-    json["confidence"] = evidence.confidence;
-    json["cropQuality"] = evidence.cropQuality;
-    json["x"] = evidence.x;
-    json["y"] = evidence.y;
-    json["width"] = evidence.width;
-    json["height"] = evidence.height;
+    TypeSymbolCropFields::put(json, evidence);
     json["topCandidates"] = evidence.topCandidates;
     json["source"] = evidence.source;
     json["status"] = evidence.status;
@@ -210,13 +205,7 @@ void to_json(nlohmann::json& json, const CardTypeSymbolEvidence& evidence)
 
 void from_json(const nlohmann::json& json, CardTypeSymbolEvidence& evidence)
 {
-    evidence.detectedType = JSONFields::optionalValue<PokemonTypeClassification>(json, "detectedType");
-    evidence.confidence = JSONFields::requiredNumber(json, "confidence", cardTypeSymbolEvidenceForKey);
-    evidence.cropQuality = JSONFields::requiredNumber(json, "cropQuality", cardTypeSymbolEvidenceForKey);
-    evidence.x = JSONFields::requiredNumber(json, "x", cardTypeSymbolEvidenceForKey);
-    evidence.y = JSONFields::requiredNumber(json, "y", cardTypeSymbolEvidenceForKey);
-    evidence.width = JSONFields::requiredNumber(json, "width", cardTypeSymbolEvidenceForKey);
-    evidence.height = JSONFields::requiredNumber(json, "height", cardTypeSymbolEvidenceForKey);
+    TypeSymbolCropFields::read(json, evidence);
     const auto& candidates = JSONFields::required(json, "topCandidates");
     if (!candidates.is_array()) {
         throw JSONCoding::DecodingError("Expected an array for key topCandidates");
@@ -239,8 +228,8 @@ void from_json(const nlohmann::json& json, CardTypeSymbolEvidence& evidence)
 std::size_t CardTypeSymbolEvidence::hashValue() const
 {
     HashCombiner combiner;
-    combiner.add(RecognitionRecordHashing::storedName(detectedType)).add(confidence).add(cropQuality);
-    combiner.add(x).add(y).add(width).add(height).add(topCandidates.size());
+    TypeSymbolCropFields::add(combiner, *this);
+    combiner.add(topCandidates.size());
     for (const auto& candidate : topCandidates) {
         combiner.add(toString(candidate.type)).add(candidate.score);
     }

@@ -225,8 +225,8 @@ void from_json(const nlohmann::json& json, CatalogSetIdentityResolution& resolut
     resolution.candidatesAfterTotal = setIdentityCandidateList(json, "candidatesAfterTotal");
     resolution.resolvedSetIDBeforeTotal = JSONFields::optionalText(json, "resolvedSetIDBeforeTotal");
     resolution.resolvedSetIDAfterTotal = JSONFields::optionalText(json, "resolvedSetIDAfterTotal");
-    resolution.confidenceBeforeTotal = FooterIdentityJSON::optionalNumber(json, "confidenceBeforeTotal");
-    resolution.confidenceAfterTotal = FooterIdentityJSON::optionalNumber(json, "confidenceAfterTotal");
+    resolution.confidenceBeforeTotal = JSONFields::optionalNumber(json, "confidenceBeforeTotal");
+    resolution.confidenceAfterTotal = JSONFields::optionalNumber(json, "confidenceAfterTotal");
     resolution.didChangeResolvedSet = FooterIdentityJSON::requiredBoolean(json, "didChangeResolvedSet");
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/json/enum_names.h"
 #include "foundation/json/json_fields.h"
 #include "models/recognition/recognition_record_hashing.h"
+#include "models/recognition/type_symbol_crop_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,13 +45,7 @@ bool isCatalogAuthoritative(EnergyTypeResolutionSource source)
 void to_json(nlohmann::json& json, const EnergyTitleSymbolEvidence& evidence)
 {
     json = nlohmann::json::object();
-    JSONFields::putIfPresent(json, "detectedType", evidence.detectedType);
-    json["confidence"] = evidence.confidence;
-    json["cropQuality"] = evidence.cropQuality;
-    json["x"] = evidence.x;
-    json["y"] = evidence.y;
-    json["width"] = evidence.width;
-    json["height"] = evidence.height;
+    TypeSymbolCropFields::put(json, evidence);
     json["basicTokenFound"] = evidence.basicTokenFound;
     json["energyTokenFound"] = evidence.energyTokenFound;
     json["gapCalculated"] = evidence.gapCalculated;
@@ -64,13 +59,7 @@ void to_json(nlohmann::json& json, const EnergyTitleSymbolEvidence& evidence)
 void from_json(const nlohmann::json& json, EnergyTitleSymbolEvidence& evidence)
 {
     constexpr auto wording = energyTypeEvidenceForKey;
-    evidence.detectedType = JSONFields::optionalValue<PokemonTypeClassification>(json, "detectedType");
-    evidence.confidence = JSONFields::requiredNumber(json, "confidence", wording);
-    evidence.cropQuality = JSONFields::requiredNumber(json, "cropQuality", wording);
-    evidence.x = JSONFields::requiredNumber(json, "x", wording);
-    evidence.y = JSONFields::requiredNumber(json, "y", wording);
-    evidence.width = JSONFields::requiredNumber(json, "width", wording);
-    evidence.height = JSONFields::requiredNumber(json, "height", wording);
+    TypeSymbolCropFields::read(json, evidence);
     evidence.basicTokenFound = JSONFields::requiredBoolean(json, "basicTokenFound", wording);
     evidence.energyTokenFound = JSONFields::requiredBoolean(json, "energyTokenFound", wording);
     evidence.gapCalculated = JSONFields::requiredBoolean(json, "gapCalculated", wording);
@@ -138,8 +127,8 @@ void from_json(const nlohmann::json& json, EnergyTypeEvidence& evidence)
 std::size_t EnergyTitleSymbolEvidence::hashValue() const
 {
     HashCombiner combiner;
-    combiner.add(RecognitionRecordHashing::storedName(detectedType)).add(confidence).add(cropQuality);
-    combiner.add(x).add(y).add(width).add(height).add(basicTokenFound).add(energyTokenFound).add(gapCalculated);
+    TypeSymbolCropFields::add(combiner, *this);
+    combiner.add(basicTokenFound).add(energyTokenFound).add(gapCalculated);
     combiner.add(cropObtained).add(classified).add(holeCount).add(occupancy).add(topCandidates);
     return combiner.value();
 }

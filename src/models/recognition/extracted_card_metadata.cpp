@@ -14,12 +14,6 @@ namespace {
 
 constexpr auto extractedCardMetadataForKey = JSONFields::Wording::forKey;
 
-std::optional<double> extractedCardMetadataOptionalNumber(const nlohmann::json& object, const char* key)
-{
-    const auto* value = JSONFields::optional(object, key);
-    return value ? std::optional<double>(JSONFields::number(*value, key, extractedCardMetadataForKey)) : std::nullopt;
-}
-
 template <typename Element>
 std::vector<Element> extractedCardMetadataRequiredList(const nlohmann::json& object, const char* key)
 {
@@ -70,7 +64,7 @@ void from_json(const nlohmann::json& json, ExtractedCardAttack& attack)
 {
     attack.name = JSONFields::requiredText(json, "name", extractedCardMetadataForKey);
     attack.damage = JSONFields::optionalText(json, "damage", extractedCardMetadataForKey);
-    attack.confidence = extractedCardMetadataOptionalNumber(json, "confidence");
+    attack.confidence = JSONFields::optionalNumber(json, "confidence", extractedCardMetadataForKey);
 }
 
 void to_json(nlohmann::json& json, const ExtractedCardAbility& ability)
@@ -83,7 +77,7 @@ void to_json(nlohmann::json& json, const ExtractedCardAbility& ability)
 void from_json(const nlohmann::json& json, ExtractedCardAbility& ability)
 {
     ability.name = JSONFields::requiredText(json, "name", extractedCardMetadataForKey);
-    ability.confidence = extractedCardMetadataOptionalNumber(json, "confidence");
+    ability.confidence = JSONFields::optionalNumber(json, "confidence", extractedCardMetadataForKey);
 }
 
 void to_json(nlohmann::json& json, const ExtractedCardMetadata& metadata)
@@ -138,11 +132,11 @@ void from_json(const nlohmann::json& json, ExtractedCardMetadata& metadata)
     metadata.retreatCost = JSONFields::optionalInteger(json, "retreatCost", wording);
     metadata.editionHint = JSONFields::optionalText(json, "editionHint", wording);
     metadata.rawText = JSONFields::requiredText(json, "rawText", wording);
-    metadata.nameConfidence = extractedCardMetadataOptionalNumber(json, "nameConfidence");
-    metadata.classConfidence = extractedCardMetadataOptionalNumber(json, "classConfidence");
-    metadata.hpConfidence = extractedCardMetadataOptionalNumber(json, "hpConfidence");
-    metadata.collectorConfidence = extractedCardMetadataOptionalNumber(json, "collectorConfidence");
-    metadata.stageConfidence = extractedCardMetadataOptionalNumber(json, "stageConfidence");
+    metadata.nameConfidence = JSONFields::optionalNumber(json, "nameConfidence", extractedCardMetadataForKey);
+    metadata.classConfidence = JSONFields::optionalNumber(json, "classConfidence", extractedCardMetadataForKey);
+    metadata.hpConfidence = JSONFields::optionalNumber(json, "hpConfidence", extractedCardMetadataForKey);
+    metadata.collectorConfidence = JSONFields::optionalNumber(json, "collectorConfidence", extractedCardMetadataForKey);
+    metadata.stageConfidence = JSONFields::optionalNumber(json, "stageConfidence", extractedCardMetadataForKey);
     metadata.detectedType = JSONFields::optionalValue<DetectedTypeClassification>(json, "detectedType");
     metadata.energyCategory = JSONFields::optionalValue<EnergyCategoryEvidence>(json, "energyCategory");
     metadata.energyFooter = JSONFields::optionalValue<EnergyFooterMetadata>(json, "energyFooter");

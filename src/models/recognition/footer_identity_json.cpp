@@ -29,12 +29,6 @@ bool requiredBoolean(const nlohmann::json& object, const char* key)
     return JSONFields::boolean(footerIdentityRequired(object, key), key);
 }
 
-std::optional<double> optionalNumber(const nlohmann::json& object, const char* key)
-{
-    const auto* value = JSONFields::optional(object, key);
-    return value ? std::optional(JSONFields::number(*value, key)) : std::nullopt;
-}
-
 std::optional<std::int64_t> optionalWholeNumber(const nlohmann::json& object, const char* key)
 {
     const auto* value = JSONFields::optional(object, key);

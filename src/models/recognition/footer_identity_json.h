@@ -17,7 +17,6 @@ namespace FooterIdentityJSON {
 std::string requiredText(const nlohmann::json& object, const char* key);
 double requiredNumber(const nlohmann::json& object, const char* key);
 bool requiredBoolean(const nlohmann::json& object, const char* key);
-std::optional<double> optionalNumber(const nlohmann::json& object, const char* key);
 std::optional<std::int64_t> optionalWholeNumber(const nlohmann::json& object, const char* key);
 
 template <typename Enum> Enum requiredEnum(const nlohmann::json& object, const char* key)

@@ -88,8 +88,8 @@ void to_json(nlohmann::json& json, const HybridMatchSignal& signal)
 void from_json(const nlohmann::json& json, HybridMatchSignal& signal)
 {
     signal.status = FooterIdentityJSON::requiredEnum<HybridMatchSignal::Status>(json, "status");
-    signal.score = FooterIdentityJSON::optionalNumber(json, "score");
-    signal.confidence = FooterIdentityJSON::optionalNumber(json, "confidence");
+    signal.score = JSONFields::optionalNumber(json, "score");
+    signal.confidence = JSONFields::optionalNumber(json, "confidence");
     signal.detail = JSONFields::optionalText(json, "detail");
 }
 

@@ -72,12 +72,6 @@ template <typename Record> Record draftRecord(const nlohmann::json& json, const 
     return JSONFields::required(json, key, JSONFields::Null::isMissing).get<Record>();
 }
 
-std::optional<bool> draftFlag(const nlohmann::json& json, const char* key)
-{
-    const auto* value = JSONFields::optional(json, key);
-    return value ? std::optional(JSONFields::boolean(*value, key)) : std::nullopt;
-}
-
 template <typename Record> void addDraftRecord(HashCombiner& combiner, const std::optional<Record>& record)
 {
     combiner.add(record.has_value());
@@ -174,7 +168,7 @@ void from_json(const nlohmann::json& json, PersistedScanDraft& draft)
     draft.classificationOutcome = JSONFields::optionalValue<ScanClassificationOutcome>(json, "classificationOutcome");
     draft.matchCategory = JSONFields::optionalValue<RecognitionMatchCategory>(json, "matchCategory");
     draft.lookupConfidence = JSONFields::optionalValue<ScanLookupConfidence>(json, "lookupConfidence");
-    draft.onlineLookupUnavailable = draftFlag(json, "onlineLookupUnavailable");
+    draft.onlineLookupUnavailable = JSONFields::optionalBoolean(json, "onlineLookupUnavailable");
     draft.warnings = draftWarnings(json);
     draft.perceptualHash = JSONFields::optionalText(json, "perceptualHash");
     draft.fieldProvenance = draftMap<OCRFieldProvenance>(json, "fieldProvenance");

@@ -84,15 +84,15 @@ void to_json(nlohmann::json& json, const VisualRecognitionEvidence& evidence)
 
 void from_json(const nlohmann::json& json, VisualRecognitionEvidence& evidence)
 {
-    evidence.perceptualHashSimilarity = FooterIdentityJSON::optionalNumber(json, "perceptualHashSimilarity");
-    evidence.wholeCardSimilarity = FooterIdentityJSON::optionalNumber(json, "wholeCardSimilarity");
-    const auto distance = FooterIdentityJSON::optionalNumber(json, "wholeCardDistance");
+    evidence.perceptualHashSimilarity = JSONFields::optionalNumber(json, "perceptualHashSimilarity");
+    evidence.wholeCardSimilarity = JSONFields::optionalNumber(json, "wholeCardSimilarity");
+    const auto distance = JSONFields::optionalNumber(json, "wholeCardDistance");
     evidence.wholeCardDistance = distance ? std::optional(static_cast<float>(*distance)) : std::nullopt;
-    evidence.artworkSimilarity = FooterIdentityJSON::optionalNumber(json, "artworkSimilarity");
-    evidence.headerSimilarity = FooterIdentityJSON::optionalNumber(json, "headerSimilarity");
-    evidence.footerSimilarity = FooterIdentityJSON::optionalNumber(json, "footerSimilarity");
-    evidence.setSymbolSimilarity = FooterIdentityJSON::optionalNumber(json, "setSymbolSimilarity");
-    evidence.editionSimilarity = FooterIdentityJSON::optionalNumber(json, "editionSimilarity");
+    evidence.artworkSimilarity = JSONFields::optionalNumber(json, "artworkSimilarity");
+    evidence.headerSimilarity = JSONFields::optionalNumber(json, "headerSimilarity");
+    evidence.footerSimilarity = JSONFields::optionalNumber(json, "footerSimilarity");
+    evidence.setSymbolSimilarity = JSONFields::optionalNumber(json, "setSymbolSimilarity");
+    evidence.editionSimilarity = JSONFields::optionalNumber(json, "editionSimilarity");
     evidence.availability = FooterIdentityJSON::requiredEnum<VisualMatchAvailability>(json, "availability");
 }
 

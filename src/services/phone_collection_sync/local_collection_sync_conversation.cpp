@@ -191,6 +191,21 @@ CollectionSyncWait<std::string> LocalCollectionSyncConversation::installationIde
         [&database = m_database] { return SyncOutboxStore(database).ensureInstallationIdentity(false); });
 }
 
+CollectionSyncWait<LocalCollectionSyncPersistentState> LocalCollectionSyncConversation::persistedState()
+{
+    return m_parts.scheduler.onBackground<LocalCollectionSyncPersistentState>(
+        [&database = m_database] { return PhoneSyncStateStore(database).loadLocalCollectionSyncState(); });
+}
+
+void LocalCollectionSyncConversation::openRun(const UUID& id, const std::string& role, std::string_view trigger)
+{
+    m_parts.state.setSending(true);
+    m_parts.state.setPhase(SyncPhase::negotiating);
+    CollectionSyncLog::session(id, "SESSION START", "role=" + role);
+    CollectionSyncLines::metadata(role + "-start", 0, 0, trigger);
+    m_parts.channel.requireTrustedPeer();
+}
+
 CollectionSyncTask LocalCollectionSyncConversation::runInitiatorSync()
 {
     auto& state = m_parts.state;
@@ -203,16 +218,11 @@ CollectionSyncTask LocalCollectionSyncConversation::runInitiatorSync()
     std::optional<std::filesystem::path> inboundFile;
     std::exception_ptr failure;
     try {
-        state.setSending(true);
-        state.setPhase(SyncPhase::negotiating);
-        CollectionSyncLog::session(id, "SESSION START", "role=initiator");
-        CollectionSyncLines::metadata("initiator-start", 0, 0, "syncNow");
-        m_parts.channel.requireTrustedPeer();
+        openRun(id, "initiator", "syncNow");
         auto manifestStep = m_parts.exchange.waitForFreshManifest();
         const auto manifest = co_await manifestStep;
         CollectionSyncLog::session(id, "NEGOTIATING", "");
-        auto stateStep = scheduler.onBackground<LocalCollectionSyncPersistentState>(
-            [&database = m_database] { return PhoneSyncStateStore(database).loadLocalCollectionSyncState(); });
+        auto stateStep = persistedState();
         const auto persisted = co_await stateStep;
         auto localStep = sender.presentImageChecksums();
         const auto local = co_await localStep;
@@ -278,7 +288,6 @@ CollectionSyncTask LocalCollectionSyncConversation::runInitiatorSync()
 CollectionSyncTask LocalCollectionSyncConversation::runResponderSync(LocalCollectionChangesRequest request)
 {
     auto& state = m_parts.state;
-    auto& scheduler = m_parts.scheduler;
     auto& sender = m_parts.sender;
     auto& receiver = m_parts.receiver;
     auto& completion = m_parts.completion;
@@ -287,11 +296,7 @@ CollectionSyncTask LocalCollectionSyncConversation::runResponderSync(LocalCollec
     std::optional<std::filesystem::path> inboundFile;
     std::exception_ptr failure;
     try {
-        state.setSending(true);
-        state.setPhase(SyncPhase::negotiating);
-        CollectionSyncLog::session(id, "SESSION START", "role=responder");
-        CollectionSyncLines::metadata("responder-start", 0, 0, "syncRequest");
-        m_parts.channel.requireTrustedPeer();
+        openRun(id, "responder", "syncRequest");
         auto attemptStep = completion.persistDurableAttempt();
         co_await attemptStep;
         const std::set<std::string> known(request.knownImageHashes.begin(), request.knownImageHashes.end());
@@ -310,8 +315,7 @@ CollectionSyncTask LocalCollectionSyncConversation::runResponderSync(LocalCollec
         state.publishProgress("merging", received, received, state.progress().imagesCompleted,
                               std::int64_t(inbound->images().size()));
         CollectionSyncLog::session(id, "APPLYING", "inbound=" + std::to_string(received));
-        auto stateStep = scheduler.onBackground<LocalCollectionSyncPersistentState>(
-            [&database = m_database] { return PhoneSyncStateStore(database).loadLocalCollectionSyncState(); });
+        auto stateStep = persistedState();
         const auto persisted = co_await stateStep;
         auto resultStep = receiver.applyInboundBatch(inbound, persisted.lastSuccessfulSync);
         const auto result = co_await resultStep;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessavane {
 
@@ -23,6 +24,7 @@ class LocalCollectionSessionState;
 class LocalCollectionStatusExchange;
 class LocalCollectionSyncEnding;
 class SQLiteDatabase;
+struct LocalCollectionSyncPersistentState;
 
 // The two conversations of a collection sync, as initiator and as responder: each gated by trust and purge
 // isolation, each a run from the request to the recorded success that reports its failure once.
@@ -57,6 +59,9 @@ private:
     CollectionSyncTask runInitiatorSync();
     CollectionSyncTask runResponderSync(LocalCollectionChangesRequest request);
     CollectionSyncWait<std::string> installationIdentity();
+    CollectionSyncWait<LocalCollectionSyncPersistentState> persistedState();
+    // A run's first steps on either side: sending, negotiating, logged with what started it, the peer trusted.
+    void openRun(const UUID& id, const std::string& role, std::string_view trigger);
     // Starts a transfer in the role ("initiator" or "responder"); returns its generation.
     std::int64_t beginNewTransfer(const UUID& id, const std::string& role);
     // Releases the received batch file and reports the run's failure, unless a newer transfer began.

@@ -22,12 +22,6 @@ std::vector<Record> tcgplayerGuideResults(std::string_view body, Decode decode)
     return records;
 }
 
-std::optional<double> tcgplayerGuideOptionalNumber(const nlohmann::json& object, const char* key)
-{
-    const auto* value = JSONFields::optional(object, key);
-    return value ? std::optional(JSONFields::number(*value, key)) : std::nullopt;
-}
-
 TCGplayerGuideExtendedData tcgplayerGuideExtendedData(const nlohmann::json& object)
 {
     return {JSONFields::requiredText(object, "name"), JSONFields::requiredText(object, "value")};
@@ -71,11 +65,11 @@ std::vector<TCGplayerGuidePrice> prices(std::string_view body)
     return tcgplayerGuideResults<TCGplayerGuidePrice>(body, [](const nlohmann::json& object) {
         TCGplayerGuidePrice price;
         price.productId = JSONFields::requiredInteger(object, "productId");
-        price.lowPrice = tcgplayerGuideOptionalNumber(object, "lowPrice");
-        price.midPrice = tcgplayerGuideOptionalNumber(object, "midPrice");
-        price.highPrice = tcgplayerGuideOptionalNumber(object, "highPrice");
-        price.marketPrice = tcgplayerGuideOptionalNumber(object, "marketPrice");
-        price.directLowPrice = tcgplayerGuideOptionalNumber(object, "directLowPrice");
+        price.lowPrice = JSONFields::optionalNumber(object, "lowPrice");
+        price.midPrice = JSONFields::optionalNumber(object, "midPrice");
+        price.highPrice = JSONFields::optionalNumber(object, "highPrice");
+        price.marketPrice = JSONFields::optionalNumber(object, "marketPrice");
+        price.directLowPrice = JSONFields::optionalNumber(object, "directLowPrice");
         price.subTypeName = JSONFields::requiredText(object, "subTypeName");
         return price;
     });

@@ -1,6 +1,5 @@
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "foundation/text/sql_placeholders.h"
 #include "models/catalog/foil_type.h"
 
 namespace tessavane {
@@ -63,27 +62,17 @@ std::vector<CatalogStore::NamedCard> CatalogStore::cardsBySetAndNumbers(const st
     if (set.empty() || numbers.empty()) {
         return {};
     }
-    const auto places = SQLPlaceholders::list(numbers.size());
     const auto sql = "SELECT c.id, c.name FROM sets st JOIN cards c ON c.set_id = st.id "
                      "WHERE (st.name = ?1 COLLATE NOCASE OR st.set_code = ?1 COLLATE NOCASE "
                      "OR st.provider_set_id = ?1 COLLATE NOCASE OR st.abbreviation = ?1 COLLATE NOCASE "
                      "OR st.tcg_online_code = ?1 COLLATE NOCASE) AND ((?2 IS NOT NULL AND c.collector_number <> '' "
                      "AND c.collector_number NOT GLOB '*[^0-9]*' AND CAST(c.collector_number AS INTEGER) = ?2) "
-                     "OR c.collector_number IN (" +
-                     places + ")) ORDER BY c.id;";
+                     "OR c.collector_number IN " +
+                     std::string(SQLiteInList::sql) + ") ORDER BY c.id;";
     const auto lock = m_db.exclusiveAccess();
-    return m_db.query(
-        sql,
-        [&](SQLiteStatement& s) {
-            s.bind(set, 1);
-            s.bind(numberValue, 2);
-            for (std::size_t index = 0; index < numbers.size(); ++index) {
-                s.bind(numbers[index], static_cast<int>(index) + 3);
-            }
-        },
-        [](SQLiteStatement& row) {
-            return NamedCard{CardID(row.text(0).value_or("")), row.text(1).value_or("")};
-        });
+    return m_db.query(sql, bindValues(set, numberValue, SQLiteInList(numbers)), [](SQLiteStatement& row) {
+        return NamedCard{CardID(row.text(0).value_or("")), row.text(1).value_or("")};
+    });
 }
 
 std::vector<CatalogStore::NamedCard> CatalogStore::cardsInSubsetsByNumbers(const std::string& set,
@@ -92,27 +81,18 @@ std::vector<CatalogStore::NamedCard> CatalogStore::cardsInSubsetsByNumbers(const
     if (set.empty() || numbers.empty()) {
         return {};
     }
-    const auto places = SQLPlaceholders::list(numbers.size());
     const auto sql = "SELECT DISTINCT c.id, c.name FROM sets parent JOIN sets st ON st.series_id = parent.series_id "
                      "AND st.id <> parent.id AND length(st.name) > length(parent.name) + 1 "
                      "AND substr(st.name, 1, length(parent.name) + 1) = parent.name || ' ' "
                      "JOIN cards c ON c.set_id = st.id "
                      "WHERE (parent.name = ?1 COLLATE NOCASE OR parent.set_code = ?1 COLLATE NOCASE "
                      "OR parent.provider_set_id = ?1 COLLATE NOCASE OR parent.abbreviation = ?1 COLLATE NOCASE "
-                     "OR parent.tcg_online_code = ?1 COLLATE NOCASE) AND c.collector_number IN (" +
-                     places + ") ORDER BY c.id;";
+                     "OR parent.tcg_online_code = ?1 COLLATE NOCASE) AND c.collector_number IN " +
+                     std::string(SQLiteInList::sql) + " ORDER BY c.id;";
     const auto lock = m_db.exclusiveAccess();
-    return m_db.query(
-        sql,
-        [&](SQLiteStatement& s) {
-            s.bind(set, 1);
-            for (std::size_t index = 0; index < numbers.size(); ++index) {
-                s.bind(numbers[index], static_cast<int>(index) + 2);
-            }
-        },
-        [](SQLiteStatement& row) {
-            return NamedCard{CardID(row.text(0).value_or("")), row.text(1).value_or("")};
-        });
+    return m_db.query(sql, bindValues(set, SQLiteInList(numbers)), [](SQLiteStatement& row) {
+        return NamedCard{CardID(row.text(0).value_or("")), row.text(1).value_or("")};
+    });
 }
 
 std::optional<CardVariantID> CatalogStore::variantID(const CardID& cardID, const std::optional<std::string>& key)

@@ -45,18 +45,6 @@ constexpr std::array<std::string_view, 32> copiedColumns{
     "raw_payload",
 };
 
-std::string joined(std::string_view prefix)
-{
-    std::string text;
-    for (const auto column : copiedColumns) {
-        if (!text.empty()) {
-            text += ", ";
-        }
-        text.append(prefix).append(column);
-    }
-    return text;
-}
-
 std::string assignedFromExcluded()
 {
     std::string text;
@@ -71,8 +59,8 @@ std::string assignedFromExcluded()
 
 const std::string& insertHead()
 {
-    static const std::string sql =
-        "INSERT INTO price_snapshot_newest (card_id, variant_key, marketplace_id, " + joined("") + ")\n";
+    static const std::string sql = "INSERT INTO price_snapshot_newest (card_id, variant_key, marketplace_id, " +
+                                   pricingColumnList(copiedColumns) + ")\n";
     return sql;
 }
 
@@ -80,7 +68,7 @@ std::string selectedRow(std::string_view alias)
 {
     const std::string a(alias);
     return "SELECT " + a + ".card_id, COALESCE(" + a + ".card_variant_id, ''), " + a + ".marketplace_id, " +
-           joined(a + ".");
+           pricingColumnList(copiedColumns, alias);
 }
 
 // The newest observation of every key of the observations the condition over ps keeps.

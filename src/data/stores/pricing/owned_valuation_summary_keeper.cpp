@@ -5,7 +5,6 @@
 #include "models/pricing/card_valuation_service.h"
 #include "models/pricing/collection_pricing_ledger_builder.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 #include <unordered_set>
@@ -24,9 +23,6 @@ constexpr std::array<ValuationInput, 7> valuationInputs{{
     {"sets", std::nullopt},
     {"series", std::nullopt},
 }};
-
-// Below this many changed cards, a small collection is still brought up to date card by card.
-constexpr std::size_t fewChangedCards = 64;
 
 } // namespace
 
@@ -82,7 +78,7 @@ bool OwnedValuationSummaryKeeper::valueChangedCards(PricingStore& pricing, const
         return false;
     }
     const auto cards = cardsChangedSince(m_database, *since);
-    if (!cards || cards->size() > std::max(fewChangedCards, m_parts.size() / 4)) {
+    if (!cards || !updatesCardByCard(cards->size(), m_parts.size())) {
         return false;
     }
     const std::vector<CardID> changedCards(cards->begin(), cards->end());

@@ -52,21 +52,6 @@ constexpr std::array<std::string_view, priceSnapshotColumnCount> columnNames{
 constexpr int firstRealFigure = 7;
 constexpr int firstTextFigure = 17;
 
-std::string priceSnapshotRowJoined(std::string_view alias)
-{
-    std::string result;
-    for (const auto name : columnNames) {
-        if (!result.empty()) {
-            result += ", ";
-        }
-        if (!alias.empty()) {
-            result.append(alias).append(".");
-        }
-        result += name;
-    }
-    return result;
-}
-
 std::optional<Decimal> figure(const SQLiteStatement& row, int index)
 {
     return pricingColumnFigure(row, firstTextFigure + index, firstRealFigure + index);
@@ -110,15 +95,30 @@ std::optional<std::int64_t> pricingColumnInt64(const SQLiteStatement& row, int c
     return sqlite3_value_int64(value);
 }
 
+std::string pricingColumnList(std::span<const std::string_view> names, std::string_view alias)
+{
+    std::string list;
+    for (const auto name : names) {
+        if (!list.empty()) {
+            list += ", ";
+        }
+        if (!alias.empty()) {
+            list.append(alias).append(".");
+        }
+        list += name;
+    }
+    return list;
+}
+
 std::string_view priceSnapshotColumns()
 {
-    static const std::string columns = priceSnapshotRowJoined({});
+    static const std::string columns = pricingColumnList(columnNames);
     return columns;
 }
 
 std::string priceSnapshotColumns(std::string_view alias)
 {
-    return priceSnapshotRowJoined(alias);
+    return pricingColumnList(columnNames, alias);
 }
 
 std::string newestObservationOrder(std::string_view alias)
@@ -202,17 +202,7 @@ std::string valuationObservationColumns(std::string_view alias)
                                                             "provider_timestamp",
                                                             "retrieved_at",
                                                             "data_source"};
-    std::string columns;
-    for (const auto name : names) {
-        if (!columns.empty()) {
-            columns += ", ";
-        }
-        if (!alias.empty()) {
-            columns.append(alias).append(".");
-        }
-        columns += name;
-    }
-    return columns;
+    return pricingColumnList(names, alias);
 }
 
 namespace {

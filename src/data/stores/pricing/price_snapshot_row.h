@@ -5,10 +5,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tessavane {
+
+// The names joined by ", ", each qualified by the table alias when one is given.
+std::string pricingColumnList(std::span<const std::string_view> names, std::string_view alias = {});
 
 // The columns every read of price observations selects, in the order mapPriceSnapshot reads them.
 constexpr int priceSnapshotColumnCount = 34;

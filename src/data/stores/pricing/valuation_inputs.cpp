@@ -2,6 +2,7 @@
 
 #include "data/stores/pricing/pricing_store.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ void watchValuationInputs(SQLiteDatabase& database, std::span<const ValuationInp
         database.watchChanges(std::string(input.table),
                               input.cardColumn ? std::optional<std::string>(*input.cardColumn) : std::nullopt);
     }
+}
+
+bool updatesCardByCard(std::size_t changedCards, std::size_t keptCards)
+{
+    constexpr std::size_t fewChangedCards = 64;
+    return changedCards <= std::max(fewChangedCards, keptCards / 4);
 }
 
 std::optional<std::unordered_set<CardID>> cardsChangedSince(SQLiteDatabase& database,

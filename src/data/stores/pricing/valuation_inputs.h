@@ -3,6 +3,7 @@
 #include "data/database/sqlite_database.h"
 #include "foundation/ids/typed_id.h"
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -25,5 +26,8 @@ void watchValuationInputs(SQLiteDatabase& database, std::span<const ValuationInp
 // (SQLiteDatabase::changedKeysSince), or when the newest observations are searched rather than kept.
 std::optional<std::unordered_set<CardID>> cardsChangedSince(SQLiteDatabase& database,
                                                             const SQLiteDatabase::ChangeMark& mark);
+// Whether a valuation kept for `keptCards` cards is brought up to date card by card for `changedCards` of them
+// rather than made again: for up to 64 changed cards, so a small collection is too, or up to a quarter of the kept.
+bool updatesCardByCard(std::size_t changedCards, std::size_t keptCards);
 
 } // namespace tessavane

@@ -2,6 +2,7 @@
 
 #include "foundation/sorting/stable_merge_sort.h"
 #include "services/recognition/image_processing/card_region_extractor.h"
+#include "services/recognition/type_symbols/type_symbol_crop_analysis.h"
 #include "services/recognition/type_symbols/type_symbol_crop_canvas.h"
 
 #include <algorithm>
@@ -71,13 +72,11 @@ std::optional<CandidatesPixels> candidatesPixels(const ImageBitmap& cut)
         const double red = bytes[index * 4] / 255.0;
         const double green = bytes[index * 4 + 1] / 255.0;
         const double blue = bytes[index * 4 + 2] / 255.0;
-        const double high = std::max({red, green, blue});
-        const double low = std::min({red, green, blue});
         pixels.red[index] = red;
         pixels.green[index] = green;
         pixels.blue[index] = blue;
-        pixels.luminance[index] = 0.299 * red + 0.587 * green + 0.114 * blue;
-        pixels.saturation[index] = high > 0 ? (high - low) / high : 0;
+        pixels.luminance[index] = TypeSymbolCropAnalysis::luminance(red, green, blue);
+        pixels.saturation[index] = TypeSymbolCropAnalysis::saturation(red, green, blue);
     }
     return pixels;
 }
@@ -115,10 +114,8 @@ CandidatesBorder candidatesBorder(const CandidatesPixels& pixels)
     border.red = candidatesMedian(std::move(reds));
     border.green = candidatesMedian(std::move(greens));
     border.blue = candidatesMedian(std::move(blues));
-    border.luminance = 0.299 * border.red + 0.587 * border.green + 0.114 * border.blue;
-    const double high = std::max({border.red, border.green, border.blue});
-    const double low = std::min({border.red, border.green, border.blue});
-    border.saturation = high > 0 ? (high - low) / high : 0;
+    border.luminance = TypeSymbolCropAnalysis::luminance(border.red, border.green, border.blue);
+    border.saturation = TypeSymbolCropAnalysis::saturation(border.red, border.green, border.blue);
     return border;
 }
 

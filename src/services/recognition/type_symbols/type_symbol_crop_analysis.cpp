@@ -20,18 +20,6 @@ struct CropAnalysisPixels {
     std::size_t count() const { return red.size(); }
 };
 
-double cropAnalysisLuminance(double red, double green, double blue)
-{
-    return 0.299 * red + 0.587 * green + 0.114 * blue;
-}
-
-double cropAnalysisSaturation(double red, double green, double blue)
-{
-    const double high = std::max({red, green, blue});
-    const double low = std::min({red, green, blue});
-    return high > 0 ? (high - low) / high : 0;
-}
-
 std::optional<CropAnalysisPixels> cropAnalysisReadPixels(const ImageBitmap& canvas, int size)
 {
     const auto bytes = canvas.pixels();
@@ -60,8 +48,8 @@ std::optional<CropAnalysisPixels> cropAnalysisReadPixels(const ImageBitmap& canv
             pixels.red[index] = red;
             pixels.green[index] = green;
             pixels.blue[index] = blue;
-            pixels.luminance[index] = cropAnalysisLuminance(red, green, blue);
-            pixels.saturation[index] = cropAnalysisSaturation(red, green, blue);
+            pixels.luminance[index] = luminance(red, green, blue);
+            pixels.saturation[index] = saturation(red, green, blue);
         }
     }
     return pixels;
@@ -496,6 +484,18 @@ std::vector<double> cropAnalysisRadial(const std::vector<double>& glyph, int siz
 
 } // namespace
 
+double luminance(double red, double green, double blue)
+{
+    return 0.299 * red + 0.587 * green + 0.114 * blue;
+}
+
+double saturation(double red, double green, double blue)
+{
+    const double high = std::max({red, green, blue});
+    const double low = std::min({red, green, blue});
+    return high > 0 ? (high - low) / high : 0;
+}
+
 TypeSymbolHSV rgbToHSV(double red, double green, double blue)
 {
     const double high = std::max({red, green, blue});
@@ -557,7 +557,7 @@ std::optional<TypeSymbolAnalyzedCrop> analyze(const ImageBitmap& canvas, int siz
         return std::nullopt;
     }
     const auto background = cropAnalysisBackground(*pixels);
-    const double backgroundLuminance = cropAnalysisLuminance(background.red, background.green, background.blue);
+    const double backgroundLuminance = luminance(background.red, background.green, background.blue);
     TypeSymbolAnalyzedCrop crop;
     crop.luminance = pixels->luminance;
     crop.edges = cropAnalysisSobel(crop.luminance, size);

@@ -61,6 +61,9 @@ std::optional<TypeSymbolAnalyzedCrop> analyze(const ImageBitmap& canvas, int siz
 std::optional<TypeSymbolSampleColor> borderColor(const ImageBitmap& canvas, int size);
 
 TypeSymbolHSV rgbToHSV(double red, double green, double blue);
+// Of channels in 0...1: the weighted luminance (0.299, 0.587, 0.114) and the saturation (max − min) / max, 0 for black.
+double luminance(double red, double green, double blue);
+double saturation(double red, double green, double blue);
 // Circular local maxima above 1.12 × the mean; 0 for fewer than 3 bins.
 std::int64_t peakCount(const std::vector<double>& histogram);
 

@@ -62,6 +62,18 @@ CatalogDuration durationOf(double seconds)
     return CatalogDuration(static_cast<CatalogDuration::rep>(std::ceil(seconds * 1e9)));
 }
 
+// The observer told of any other failure: as itself when it is a std::exception, else as an unknown one.
+void failRequestWith(TCGdexRequestObserver& observer, const UUID& id, std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        observer.failRequest(id, error);
+    } catch (...) {
+        observer.failRequest(id, std::runtime_error("unknown failure"));
+    }
+}
+
 CatalogDuration backoff(std::int64_t attempt)
 {
     return TCGdexRetryAfterParser::exponentialBackoff(static_cast<int>(attempt));
@@ -474,23 +486,8 @@ std::string TCGdexRequestScheduler::execute(const std::string& url, TCGdexReques
             }
             TCGdexLog::notice(fmt::format("[TCGdex] retry path={} attempt={} network={} backoff={}", path,
                                           attemptsText(attempt + 2), error.code(), TCGdexLog::durationText(wait)));
-        } catch (const std::exception& error) {
-            m_observer->failRequest(id, error);
-            if (isLast) {
-                throw;
-            }
-            const auto delay = backoff(attempt);
-            {
-                std::lock_guard lock(m_mutex);
-                ++m_metrics.retries;
-                raiseCooldown(delay);
-            }
-            TCGdexLog::notice(fmt::format("[TCGdex] retry path={} attempt={} backoff={}", path,
-                                          attemptsText(attempt + 2), TCGdexLog::durationText(delay)));
-            lastError = failure;
         } catch (...) {
-            const std::runtime_error unknown("unknown failure");
-            m_observer->failRequest(id, unknown);
+            failRequestWith(*m_observer, id, failure);
             if (isLast) {
                 throw;
             }
