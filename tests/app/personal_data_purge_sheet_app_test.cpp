@@ -4,6 +4,7 @@
 #include "features/portability/personal_data_purge_sheet.h"
 #include "features/scanner/scan_queue_service.h"
 #include "services/scanning/scan_persistence_service.h"
+#include "support/temporary_data_home.h"
 #include "support/test_environment.h"
 #include "ui/components/user_confirming.h"
 
@@ -45,18 +46,7 @@ std::vector<std::uint8_t> photoBytes()
 
 class PersonalDataPurgeSheetAppTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_previousDataHome = previous ? previous : "";
-        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    }
-    void TearDown() override { setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1); }
-
-    testing::TemporaryDirectory folder;
-
-private:
-    std::string m_previousDataHome;
+    testing::TemporaryDataHome folder;
 };
 
 TEST_F(PersonalDataPurgeSheetAppTest, TheWindowsServicesOpenTheEraseSheetWhichErasesTheCollectionsFilesAndScans)
