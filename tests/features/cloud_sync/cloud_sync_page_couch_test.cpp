@@ -18,6 +18,7 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
+#include "support/answering_confirming.h"
 #include "support/couch_test_server.h"
 #include "support/manual_cancellable_wait.h"
 #include "support/manual_timer_source.h"
@@ -48,16 +49,6 @@ bool couchPageHasSessionBus()
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     return runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus");
 }
-
-class ConfirmingYes final : public UserConfirming {
-public:
-    void ask(QWidget*, const UserConfirmation&, std::function<void(bool)> answered) override
-    {
-        ++asked;
-        answered(true);
-    }
-    int asked = 0;
-};
 
 class CloudSyncPageCouchTest : public ::testing::Test {
 protected:
@@ -157,7 +148,7 @@ protected:
     std::shared_ptr<StoredCloudSyncAccount> account;
     std::shared_ptr<CouchPersonalSyncProvider> provider;
     std::shared_ptr<CloudSyncCoordinator> coordinator;
-    std::shared_ptr<ConfirmingYes> confirming = std::make_shared<ConfirmingYes>();
+    std::shared_ptr<testing::AnsweringConfirming> confirming = std::make_shared<testing::AnsweringConfirming>();
     UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::unique_ptr<CloudSyncSettingsView> page;
 };
@@ -180,7 +171,7 @@ TEST_F(CloudSyncPageCouchTest, DeletingTheCloudDataAsksFirstAndLeavesTheServersC
     QSignalSpy settled(page.get(), &CloudSyncSettingsView::destructiveActionSettled);
     page->deleteCloudButton()->click();
     ASSERT_TRUE(waitFor([&] { return settled.count() == 1; }));
-    EXPECT_EQ(confirming->asked, 1);
+    EXPECT_EQ(confirming->asked.size(), 1u);
     EXPECT_EQ(feedback.current()->title, L10n::text("feedback.cloud_data_deleted"));
     EXPECT_TRUE(provider->fetchCollectionSnapshot().live.empty());
     // The collection on this computer stays.
