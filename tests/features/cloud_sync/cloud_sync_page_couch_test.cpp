@@ -41,15 +41,6 @@
 namespace tessavane {
 namespace {
 
-bool couchPageHasSessionBus()
-{
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address != '\0') {
-        return true;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus");
-}
-
 class CloudSyncPageCouchTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,7 +48,7 @@ protected:
         if (!testing::CouchTestServer::isAvailable()) {
             GTEST_SKIP() << "the CouchDB-protocol server is not installed; run scripts/setup.sh";
         }
-        if (!couchPageHasSessionBus()) {
+        if (!testing::hasSessionBus()) {
             GTEST_SKIP() << "no D-Bus session; run the tests through scripts/test.sh";
         }
         server = std::make_unique<testing::CouchTestServer>();
@@ -112,7 +103,7 @@ protected:
         page.reset();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        if (credentials && couchPageHasSessionBus()) {
+        if (credentials && testing::hasSessionBus()) {
             credentials->remove(CouchSyncLogin::passwordAccount);
         }
     }
