@@ -2,6 +2,7 @@
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/support/candidate_pool_readings.h"
 #include "data/support/catalog_fixture.h"
+#include "support/raw_ids.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 namespace keys = testing::CatalogFixtureKeys;
 
 using testing::candidatePoolCounts;
-using testing::candidateRowIDs;
+using testing::rawIDs;
 
 class RecognitionCandidatePoolsTest : public ::testing::Test {
 protected:
@@ -45,7 +46,7 @@ TEST_F(RecognitionCandidatePoolsTest, UnsureFooterLeavesTheStagedSearchAlone)
                                               .collectorConfidence = 1,
                                               .confidence = 0.40});
     const auto pool = store.generalRecognitionPool(scanned, 2);
-    EXPECT_EQ(candidateRowIDs(pool.rows), candidateRowIDs(store.recognitionRowsUngated(scanned, 2)));
+    EXPECT_EQ(rawIDs(pool.rows), rawIDs(store.recognitionRowsUngated(scanned, 2)));
     EXPECT_EQ(candidatePoolCounts(pool), std::vector<std::int64_t>(8, 2));
 }
 
@@ -57,7 +58,7 @@ TEST_F(RecognitionCandidatePoolsTest, StrongFooterIdentityDecidesTheGeneralPoolA
                                               .collectorConfidence = 0.5,
                                               .confidence = 0.8});
     const auto pool = store.generalRecognitionPool(scanned, 25);
-    EXPECT_EQ(candidateRowIDs(pool.rows), std::vector<std::string>{keys::pikachuBase});
+    EXPECT_EQ(rawIDs(pool.rows), std::vector<std::string>{keys::pikachuBase});
     EXPECT_EQ(candidatePoolCounts(pool), (std::vector<std::int64_t>{3, 3, 3, 1, 3, 1, 3, 1}));
 }
 
@@ -66,12 +67,12 @@ TEST_F(RecognitionCandidatePoolsTest, FooterSetNarrowsTheStagedSearchOrReplacesI
     auto footer =
         EnergyFooterMetadata{.mappedSetID = keys::scarletVioletSet, .mappingConfidence = 0.8, .confidence = 0.60};
     const auto narrowed = store.generalRecognitionPool(poolScan("Pikachu", footer), 25);
-    EXPECT_EQ(candidateRowIDs(narrowed.rows), std::vector<std::string>{keys::pikachuScarletViolet});
+    EXPECT_EQ(rawIDs(narrowed.rows), std::vector<std::string>{keys::pikachuScarletViolet});
     EXPECT_EQ(candidatePoolCounts(narrowed), (std::vector<std::int64_t>{3, 3, 3, 3, 3, 1, 1, 3}));
 
     footer.mappedSetID = keys::jungleSet;
     const auto replaced = store.generalRecognitionPool(poolScan("Pikachu", footer), 25);
-    EXPECT_EQ(candidateRowIDs(replaced.rows), std::vector<std::string>{keys::mrMime});
+    EXPECT_EQ(rawIDs(replaced.rows), std::vector<std::string>{keys::mrMime});
     EXPECT_EQ(replaced.footerSetFilterCandidateCountAfter, 1);
 }
 
@@ -83,7 +84,7 @@ TEST_F(RecognitionCandidatePoolsTest, FooterNumberKeepsTheMatchingRowsOfTheWorki
                                         .collectorConfidence = 0.2,
                                         .confidence = 0.5});
     const auto pool = store.generalRecognitionPool(scanned, 25);
-    EXPECT_EQ(candidateRowIDs(pool.rows), std::vector<std::string>{keys::pikachuScarletViolet});
+    EXPECT_EQ(rawIDs(pool.rows), std::vector<std::string>{keys::pikachuScarletViolet});
     EXPECT_EQ(candidatePoolCounts(pool), (std::vector<std::int64_t>{3, 3, 3, 1, 3, 3, 3, 1}));
 
     ExtractedCardMetadata nothing;
@@ -98,7 +99,7 @@ TEST_F(RecognitionCandidatePoolsTest, EnergyPoolPutsTheFooterSetsEnergyFirstAndK
         poolScan(std::nullopt, {.mappedSetID = keys::scarletVioletSet, .mappingConfidence = 0.3, .confidence = 0.2}),
         25, std::nullopt);
     // The store returns the set's rows in no particular order.
-    auto ids = candidateRowIDs(pool.rows);
+    auto ids = rawIDs(pool.rows);
     std::ranges::sort(ids);
     EXPECT_EQ(ids, (std::vector<std::string>{"card.sv01-energy-unmarked", "card.sv01-energy-water"}));
     EXPECT_EQ(candidatePoolCounts(pool), (std::vector<std::int64_t>{0, 3, 3, 2, 3, 2, 3, 2}));

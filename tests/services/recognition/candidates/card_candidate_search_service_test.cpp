@@ -2,6 +2,7 @@
 #include "data/support/candidate_pool_readings.h"
 #include "data/support/catalog_fixture.h"
 #include "services/recognition/candidates/card_candidate_search_service.h"
+#include "support/raw_ids.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,7 +14,7 @@ namespace {
 namespace keys = testing::CatalogFixtureKeys;
 
 using testing::candidatePoolCounts;
-using testing::candidateRowIDs;
+using testing::rawIDs;
 
 class CardCandidateSearchServiceTest : public ::testing::Test {
 protected:
@@ -39,9 +40,9 @@ TEST_F(CardCandidateSearchServiceTest, AnOrdinaryCardGetsTheGeneralPoolOfItsReso
     const auto resolved = store.resolveEnergyFooter(scan);
     ASSERT_TRUE(resolved.energyFooter->mappedSetID);
     const auto direct = store.generalRecognitionPool(resolved, 25);
-    EXPECT_EQ(candidateRowIDs(pool.rows), candidateRowIDs(direct.rows));
+    EXPECT_EQ(rawIDs(pool.rows), rawIDs(direct.rows));
     EXPECT_EQ(candidatePoolCounts(pool), candidatePoolCounts(direct));
-    EXPECT_EQ(candidateRowIDs(pool.rows), std::vector<std::string>{keys::pikachuScarletViolet});
+    EXPECT_EQ(rawIDs(pool.rows), std::vector<std::string>{keys::pikachuScarletViolet});
 }
 
 TEST_F(CardCandidateSearchServiceTest, AScanReadAsAnEnergyCardGetsTheEnergyPoolWithItsRankingType)
@@ -55,9 +56,9 @@ TEST_F(CardCandidateSearchServiceTest, AScanReadAsAnEnergyCardGetsTheEnergyPoolW
     const auto pool = search.candidatePool(scan, 10);
 
     const auto direct = store.energyRecognitionPool(scan, 10, PokemonTypeClassification::fire);
-    EXPECT_EQ(candidateRowIDs(pool.rows), candidateRowIDs(direct.rows));
+    EXPECT_EQ(rawIDs(pool.rows), rawIDs(direct.rows));
     EXPECT_EQ(candidatePoolCounts(pool), candidatePoolCounts(direct));
-    const auto ids = candidateRowIDs(pool.rows);
+    const auto ids = rawIDs(pool.rows);
     EXPECT_NE(std::find(ids.begin(), ids.end(), keys::fireEnergy), ids.end());
 }
 
