@@ -9,6 +9,7 @@
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_settings_view.h"
 #include "features/install/desktop_support_email_settings_section.h"
+#include "features/memory/empty_memory_source.h"
 #include "features/memory/memory_diagnostics_view.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/settings/desktop_settings_workspace.h"
@@ -39,12 +40,6 @@
 namespace tessavane {
 namespace {
 
-class FixedMemorySource final : public MemoryDiagnosticsSource {
-public:
-    MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() override { return {}; }
-    MemoryReclaimEffect reclaimMemory(MemoryReclaimLevel) override { return {}; }
-};
-
 class DesktopSettingsWorkspaceTest : public ::testing::Test {
 protected:
     DesktopSettingsWorkspaceTest()
@@ -60,7 +55,7 @@ protected:
         made.model.database = database;
         made.model.store = std::make_shared<SQLiteCardRepository>(database);
         made.model.storageRoot = root.path();
-        made.memoryDiagnostics = std::make_shared<FixedMemorySource>();
+        made.memoryDiagnostics = std::make_shared<testing::EmptyMemorySource>();
         made.notifications = &notifications;
         return made;
     }
