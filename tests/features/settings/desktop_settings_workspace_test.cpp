@@ -49,6 +49,16 @@ protected:
         testing::fillSmallCatalog(*database);
     }
 
+    // The install services of an offline computer: every telemetry request fails.
+    DesktopInstallServices offlineInstall()
+    {
+        return {nullptr,
+                DesktopInstallTelemetryClient(
+                    [](const HTTPRequest&) -> HTTPResponse { throw std::runtime_error("offline"); }),
+                secrets.store(),
+                {"1.4.2", "57", "12.0.0"}};
+    }
+
     DesktopSettingsServices services()
     {
         DesktopSettingsServices made;
@@ -139,11 +149,7 @@ TEST_F(DesktopSettingsWorkspaceTest, EveryLinkAndCaptionOfGeneralReadsAfterEachA
     PreferenceStore defaults(root / "defaults.json");
     ThemeController theme(defaults, nullptr);
     auto made = services();
-    made.install = DesktopInstallServices{
-        nullptr,
-        DesktopInstallTelemetryClient([](const HTTPRequest&) -> HTTPResponse { throw std::runtime_error("offline"); }),
-        secrets.store(),
-        {"1.4.2", "57", "12.0.0"}};
+    made.install = offlineInstall();
     const auto page = makePage(std::move(made));
     open(*page);
     testing::afterEachAppearanceSwitch(theme, AppAppearance::dark, [&](AppAppearance appearance) {
@@ -297,11 +303,7 @@ TEST_F(DesktopSettingsWorkspaceTest, TheCameraPanelShowsTheDefaultsBeforeTheMode
 TEST_F(DesktopSettingsWorkspaceTest, GeneralHostsTheSupportContactSectionAndTheVersionOnceLoaded)
 {
     auto made = services();
-    made.install = DesktopInstallServices{
-        nullptr,
-        DesktopInstallTelemetryClient([](const HTTPRequest&) -> HTTPResponse { throw std::runtime_error("offline"); }),
-        secrets.store(),
-        {"1.4.2", "57", "12.0.0"}};
+    made.install = offlineInstall();
     const auto page = makePage(std::move(made));
     auto* version = page->findChild<QLabel*>("settings.general.version");
     ASSERT_NE(version, nullptr);
